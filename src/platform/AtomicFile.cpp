@@ -1,0 +1,203 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "platform/FileError.h"
+#include "platform/PosixFileSink.h"
+
+namespace vantra {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Keeps "." + name + ".XXXXXX" within the usual 255-byte name limit.
+constexpr std::size_t kMaxTempStem = 200;
+
+// A symbolic link is saved through: the file it points to is replaced, and
+// the link stays.
+std::filesystem::path ResolveTarget(std::filesystem::path target) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
+    auto resolved = std::filesystem::weakly_canonical(target, ec);
+    return ec ? target : resolved;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    auto folder = target.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// The file name cut to at most max bytes, never inside a UTF-8 sequence.
+std::string ShortenName(std::string name, std::size_t max) {
+    if (name.size() <= max) return name;
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
+
+// The process's umask, read without changing it (umask() would, for a
+// moment, for every thread).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
+// Gives the temporary file the target's permissions and owner when the target
+// exists (the owner only where the system allows it), else the permissions a
+// newly created file would get. Failures leave the safe 0600 of mkstemp.
+void MatchPermissions(int fd, const std::filesystem::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        [[maybe_unused]] int owned = ::fchown(fd, st.st_uid, st.st_gid);
+        ::fchmod(fd, st.st_mode & 07777);
+        return;
+    }
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
+    : m_target(ResolveTarget(std::move(target))) {
+    // A folder cannot be replaced by a file; say so before anything is written.
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw FileError::FromErrno(EISDIR, m_target, "save");
+    CreateTemp(wrapSink);
+    m_buffer.reserve(kBufferSize);
+}
+
+AtomicFile::~AtomicFile() {
+    Abort();
+}
+
+void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
+    std::string stem = ShortenName(m_target.filename().string(), kMaxTempStem);
+    std::string pattern = (FolderOf(m_target) / ("." + stem + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) throw FileError::FromErrno(errno, m_target, "save");
+    try {
+        m_tempPath = name.data();
+        MatchPermissions(fd, m_target);
+        std::unique_ptr<FileSink> sink = std::make_unique<PosixFileSink>(std::exchange(fd, -1), m_tempPath);
+        m_sink = wrapSink ? wrapSink(std::move(sink)) : std::move(sink);
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(name.data());
+        throw;
+    }
+}
+
+void AtomicFile::RequireOpen(std::string_view action) const {
+    if (!m_sink) throw FileError(FileError::kInvalidFile, EBADF, m_target, action);
+}
+
+void AtomicFile::Write(const void* data, std::size_t n) {
+    RequireOpen("write");
+    if (n == 0) return;
+    if (m_buffer.size() + n <= kBufferSize) {
+        m_buffer.append(static_cast<const char*>(data), n);
+        return;
+    }
+    Flush();
+    if (n < kBufferSize) {
+        m_buffer.append(static_cast<const char*>(data), n);
+    } else {
+        WriteToSink(data, n);
+    }
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    Write(bytes.data(), bytes.size());
+}
+
+void AtomicFile::Flush() {
+    RequireOpen("write");
+    if (m_buffer.empty()) return;
+    WriteToSink(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+// A failed write ends the save at once, so nothing half-written can be
+// committed later by mistake.
+void AtomicFile::WriteToSink(const void* data, std::size_t n) {
+    try {
+        m_sink->Write(data, n);
+    } catch (...) {
+        Abort();
+        throw;
+    }
+}
+
+void AtomicFile::Commit() {
+    RequireOpen("save");
+    try {
+        FinishTemp();
+        RenameOverTarget();
+    } catch (...) {
+        Abort();
+        throw;
+    }
+    m_sink.reset();
+    m_tempPath.clear();
+    SyncFolder();
+}
+
+void AtomicFile::FinishTemp() {
+    Flush();
+    m_sink->Sync();
+    m_sink->Close();
+}
+
+void AtomicFile::RenameOverTarget() {
+    if (std::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
+        throw FileError::FromErrno(errno, m_target, "save");
+    }
+}
+
+// Makes the rename itself durable. File systems that cannot sync a folder
+// say EINVAL; that is no failure of the save.
+void AtomicFile::SyncFolder() const {
+    auto folder = FolderOf(m_target);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int result = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    if (result != 0 && error != EINVAL) throw FileError::FromErrno(error, m_target, "save");
+}
+
+void AtomicFile::Abort() noexcept {
+    if (m_sink) {
+        m_sink->Discard();
+        m_sink.reset();
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+    m_buffer.clear();
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicFile file(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+}  // namespace vantra

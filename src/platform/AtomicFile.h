@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSink.h"
+
+namespace vantra {
+
+// The safe-save file. Bytes go to a new temporary file beside the target
+// (same folder, so the final rename stays on one file system); Commit makes
+// them durable and renames the temporary file over the target. Until Commit
+// has succeeded the target keeps its old content byte for byte, and any
+// failure removes the temporary file again. A target that is a symbolic link
+// is saved through the link. An existing target's permissions are kept.
+class AtomicFile {
+public:
+    // Lets tests put a wrapper (one that fails after N bytes, say) around the
+    // sink that writes the temporary file.
+    using SinkWrapper = std::function<std::unique_ptr<FileSink>(std::unique_ptr<FileSink>)>;
+
+    // Creates the temporary file now; throws FileError when it cannot be made.
+    explicit AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink = {});
+    ~AtomicFile();  // aborts when not committed
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Throws FileError; a failed write abandons the save (the temporary file
+    // is removed, later calls fail).
+    void Write(const void* data, std::size_t n);
+    void Write(std::string_view bytes);
+
+    // Hands the buffered bytes to the temporary file (no fsync).
+    void Flush();
+
+    // Flushes, fsyncs and closes the temporary file, renames it over the
+    // target and fsyncs the folder. Throws FileError; the target is then
+    // either the old file, untouched, or (for a failed folder sync only) the
+    // complete new one.
+    void Commit();
+
+    // Gives the save up: closes and removes the temporary file.
+    void Abort() noexcept;
+
+    bool IsOpen() const { return m_sink != nullptr; }
+    const std::filesystem::path& Target() const { return m_target; }
+    const std::filesystem::path& TempPath() const { return m_tempPath; }
+
+private:
+    void CreateTemp(const SinkWrapper& wrapSink);
+    void RequireOpen(std::string_view action) const;
+    void WriteToSink(const void* data, std::size_t n);
+    void FinishTemp();
+    void RenameOverTarget();
+    void SyncFolder() const;
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_tempPath;
+    std::unique_ptr<FileSink> m_sink;
+    std::string m_buffer;
+};
+
+// Writes bytes to path through an AtomicFile.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace vantra

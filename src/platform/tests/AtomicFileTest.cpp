@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
+#include "platform/tests/FileTestSupport.h"
+
+namespace vantra {
+namespace {
+
+using testing::FailingSink;
+using testing::NoiseBytes;
+using testing::ReadPlain;
+using testing::TempFolder;
+using testing::WritePlain;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path Target() const { return m_folder / "tune.mus"; }
+    void WriteOld() { WritePlain(Target(), m_old); }
+    void ExpectOldFileAlone() const {
+        EXPECT_EQ(ReadPlain(Target()), m_old);
+        EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{"tune.mus"});
+    }
+
+    TempFolder m_folder;
+    const std::string m_old = "old content\n";
+};
+
+TEST_F(AtomicFileTest, SavesANewFile) {
+    WriteFileAtomically(Target(), "fresh");
+    EXPECT_EQ(ReadPlain(Target()), "fresh");
+    EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{"tune.mus"});
+}
+
+TEST_F(AtomicFileTest, TargetKeepsOldContentUntilCommit) {
+    WriteOld();
+    AtomicFile file(Target());
+    std::string big = NoiseBytes(300000);  // more than the buffer holds
+    file.Write(big);
+    file.Flush();
+    EXPECT_EQ(ReadPlain(Target()), m_old);
+    EXPECT_EQ(ReadPlain(file.TempPath()), big);
+    EXPECT_EQ(file.TempPath().parent_path(), m_folder.Path());
+
+    file.Commit();
+    EXPECT_EQ(ReadPlain(Target()), big);
+    EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{"tune.mus"});
+}
+
+TEST_F(AtomicFileTest, WriteFailingAfterNBytesKeepsOldFileAndLeavesNoTemporary) {
+    const std::string data = NoiseBytes(200000);
+    for (std::size_t budget : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{65536},
+                               std::size_t{150000}, data.size() - 1}) {
+        SCOPED_TRACE(budget);
+        WriteOld();
+        EXPECT_THROW(
+            {
+                AtomicFile file(Target(), FailingSink::Wrapper(FailingSink::FailAt::Write, budget));
+                for (std::size_t at = 0; at < data.size(); at += 1000) file.Write(data.substr(at, 1000));
+                file.Commit();
+            },
+            FileError);
+        ExpectOldFileAlone();
+    }
+}
+
+TEST_F(AtomicFileTest, FailedWriteCannotBeCommittedLater) {
+    WriteOld();
+    AtomicFile file(Target(), FailingSink::Wrapper(FailingSink::FailAt::Write, 10));
+    EXPECT_THROW(file.Write(NoiseBytes(100000)), FileError);
+    EXPECT_FALSE(file.IsOpen());
+    try {
+        file.Commit();
+        FAIL() << "a save whose write failed was committed";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Cause(), FileError::kInvalidFile);
+    }
+    ExpectOldFileAlone();
+}
+
+TEST_F(AtomicFileTest, FailingSyncOrCloseIsReportedAndKeepsOldFile) {
+    for (auto at : {FailingSink::FailAt::Sync, FailingSink::FailAt::Close}) {
+        WriteOld();
+        AtomicFile file(Target(), FailingSink::Wrapper(at));
+        file.Write("new content");
+        EXPECT_THROW(file.Commit(), FileError);
+        ExpectOldFileAlone();
+    }
+}
+
+TEST_F(AtomicFileTest, AbortAndDestructionLeaveTargetAndRemoveTemporary) {
+    WriteOld();
+    {
+        AtomicFile file(Target());
+        file.Write("half a score");
+        file.Flush();
+        EXPECT_EQ(m_folder.Listing().size(), 2u);
+        file.Abort();
+        ExpectOldFileAlone();
+        EXPECT_THROW(file.Write("more"), FileError);
+    }
+    {
+        AtomicFile file(Target());
+        file.Write("dropped without commit");
+    }
+    ExpectOldFileAlone();
+}
+
+TEST_F(AtomicFileTest, TemporaryThatCannotBeMadeFailsTheSave) {
+    // The target's folder is a regular file: nothing can be created in it.
+    WritePlain(m_folder / "plain", "x");
+    try {
+        WriteFileAtomically(m_folder / "plain" / "tune.mus", "new");
+        FAIL() << "saving below a regular file succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Cause(), FileError::kBadPath);
+        EXPECT_EQ(e.Path(), m_folder / "plain" / "tune.mus");
+    }
+    EXPECT_EQ(ReadPlain(m_folder / "plain"), "x");
+}
+
+// No descriptor left for the temporary file: the existing target must stay.
+TEST_F(AtomicFileTest, TemporaryThatCannotBeOpenedKeepsExistingFile) {
+    WriteOld();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int cause = -1;
+    try {
+        WriteFileAtomically(Target(), "new");
+    } catch (const FileError& e) {
+        cause = e.Cause();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(cause, FileError::kTooManyOpenFiles);
+    ExpectOldFileAlone();
+}
+
+TEST_F(AtomicFileTest, KeepsPermissionsOfExistingFileAndUmaskForNewOnes) {
+    WriteOld();
+    ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
+    WriteFileAtomically(Target(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(Target().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    mode_t savedMask = ::umask(027);
+    WriteFileAtomically(m_folder / "fresh.mus", "new");
+    ::umask(savedMask);
+    ASSERT_EQ(::stat((m_folder / "fresh.mus").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFileTest, SavesThroughASymbolicLink) {
+    std::filesystem::create_directory(m_folder / "real");
+    WritePlain(m_folder / "real" / "tune.mus", m_old);
+    std::filesystem::create_symlink("real/tune.mus", m_folder / "link.mus");
+    WriteFileAtomically(m_folder / "link.mus", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "link.mus"));
+    EXPECT_EQ(ReadPlain(m_folder / "real" / "tune.mus"), "new");
+    EXPECT_EQ(m_folder.Listing(), (std::vector<std::string>{"link.mus", "real"}));
+}
+
+TEST_F(AtomicFileTest, LongNamesStillGetATemporaryBeside) {
+    std::string name(250, 'n');
+    WriteFileAtomically(m_folder / name, "new");
+    EXPECT_EQ(ReadPlain(m_folder / name), "new");
+    EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{name});
+}
+
+TEST_F(AtomicFileTest, ReadWholeFileReadsBytesAndReportsFailures) {
+    std::string bytes = NoiseBytes(100000) + std::string("\0end", 4);
+    WritePlain(Target(), bytes);
+    EXPECT_EQ(ReadWholeFile(Target()), bytes);
+    struct Case {
+        std::filesystem::path path;
+        int cause;
+    } cases[] = {
+        {m_folder / "missing.mus", FileError::kFileNotFound},
+        {m_folder.Path(), FileError::kAccessDenied},
+        {Target() / "below-a-file", FileError::kBadPath},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadWholeFile(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Cause(), c.cause) << c.path;
+            EXPECT_EQ(e.Path(), c.path);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantra

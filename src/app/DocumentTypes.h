@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantra {
+
+// The kinds of window a document template makes.
+enum class DocumentKind { Score, Collection };
+
+// One document template: the fields of its document string and the kind of
+// document and window it makes. The program's templates, in registration
+// order, are .vt3, .vtm, .abc (scores) and .col (collection).
+struct DocumentTemplateInfo {
+    std::string documentName;   // "Vantra3", "Vantra", "Collection"
+    std::string newFileName;
+    std::string filterName;     // "Vantra3 Files (*.vt3)"
+    std::string filterExt;      // ".VT3"
+    std::string typeId;         // "Vantra3.Document"
+    std::string typeName;       // "Vantra3 Document"
+    DocumentKind kind = DocumentKind::Score;
+};
+
+// File types, filters and the extension checks of opening a document.
+class DocumentTypes {
+public:
+    // The filter text of File Open (also the text the extension checks
+    // search), and the one of Import MusicXML.
+    static constexpr std::string_view kOpenFilter =
+        "Vantra3 Files (*.vt3)|*.vt3|Vantra2 Files (*.vtm)|*.vtm|ABC Files (*.abc)|*.abc|BGP Files "
+        "(*.bgp)|*.bgp|BMW Files (*.bmw)|*.bmw|BWW Files (*.bww)|*.bww|All Music Files "
+        "(*.vt;*.abc;*.bgp;*.bmw;*.bww)|*.vt3;*.vtm;*.abc;*.bgp;*.bmw;*.bww|Project Files "
+        "(*.vtj)|*.vtj|Collection Files (*.col)|*.col||";
+    static constexpr std::string_view kMusicXmlFilter = "MusicXML Files (*.xml)|*.xml|";
+    static constexpr std::string_view kProjectExtension = "vtj";
+    static constexpr std::string_view kApplicationTitle = "Vantra3";
+    static constexpr std::string_view kCollectionName = "Collection";
+    static constexpr std::string_view kUnsupportedExtension = "The file extension %s is not supported.";
+    static constexpr std::string_view kProjectNotOpened = "The project file %s could not be opened. %s";
+    static constexpr std::string_view kOpenError = "Error occurred during open.";
+
+    static const std::vector<DocumentTemplateInfo>& Templates();
+    // The first template whose filter extension equals the path's extension
+    // (without regard to case); null when none does or the path has none.
+    static const DocumentTemplateInfo* FindTemplateByExtension(std::string_view path);
+    // The template that opens a path: the one of its extension, else the
+    // first (score) template, which reads the foreign formats by extension.
+    static const DocumentTemplateInfo& TemplateForOpen(std::string_view path);
+    static const DocumentTemplateInfo* FindTemplateByName(std::string_view documentName);
+
+    // The extension as the open check takes it: from the last "." to the end,
+    // lower-cased, when that "." is not the first character; else empty.
+    static std::string OpenExtension(std::string_view path);
+    // Whether the application opens the path at all: its extension occurs in
+    // the open filter or the MusicXML filter (a plain text search; an empty
+    // extension is always found).
+    static bool PassesOpenCheck(std::string_view path);
+    static bool IsProject(std::string_view path);
+    // The text File Open checks for each chosen file: from the last "." on,
+    // lower-cased, the whole path when it has no "."; empty when accepted.
+    static std::string FileOpenRefusal(std::string_view path);
+
+    // The child window's icon for a template's filter extension: 7 for
+    // ".vtm", 8 for ".abc", 11 for ".xml", 6 for anything else.
+    static int IconIdForExtension(std::string_view filterExt);
+    // The icon id for a path, by its extension.
+    static int IconIdForPath(std::string_view path);
+
+    // The file-name patterns of the open filter for a file dialog
+    // ("Vantra3 Files (*.vt3)" ...), in order.
+    static std::vector<std::string> FilterEntries(std::string_view filter);
+};
+
+}  // namespace vantra

@@ -1,0 +1,157 @@
+#include "score/model/BarNumbering.h"
+
+#include <algorithm>
+
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended) {
+    if (suspended) return 0;
+    BarNumbering numbering;
+    for (CStaff* staff : staffs) {
+        if (staff != nullptr) numbering.NumberStaff(*staff);
+    }
+    return numbering.m_maxPartIndex;
+}
+
+void BarNumbering::NumberStaff(CStaff& staff) {
+    m_maxPartIndex = std::max(m_maxPartIndex, staff.GetPartIndex());
+    if (staff.IsTitleStaff() && !staff.m_titleText.empty()) {
+        StartTune();
+        return;
+    }
+    const StaffRole role = EnterStaff(staff);
+    CloseRepeatAtStaffStart(staff);
+    for (const auto& bar : staff.m_bars) NumberBar(*bar, role);
+}
+
+void BarNumbering::StartTune() {
+    m_barsInPart = 0;
+    m_part = 1;
+    m_barNumber = 1;
+    m_groupPart = 1;
+    m_groupBar = 1;
+    m_pendingRepeat = 0;
+}
+
+// A single staff or the first staff of a group records where the group
+// starts; a further staff goes back there to repeat its numbering.
+BarNumbering::StaffRole BarNumbering::EnterStaff(CStaff& staff) {
+    StaffRole role;
+    role.further = staff.ContinuesPartGroup() != 0;
+    role.groupFirst = staff.IsPartGroupFirst() != 0;
+    if (role.further) {
+        m_barNumber = m_groupBar;
+        m_part = m_groupPart;
+        m_pendingRepeat = 0;
+    } else {
+        m_groupPart = m_part + (m_pendingRepeat != 0 ? 1 : 0);
+        m_groupBar = m_barNumber;
+    }
+    staff.SetFirstBarNumber(m_groupBar);
+    return role;
+}
+
+// A right repeat that ended the staff before closes at the start of this
+// one. A staff without bars leaves it pending.
+void BarNumbering::CloseRepeatAtStaffStart(const CStaff& staff) {
+    if (m_pendingRepeat == 0 || staff.IsTitleStaff() || staff.m_bars.IsEmpty()) return;
+    const int firstType = staff.GetFirstBar()->GetBarLineType();
+    const int lastType = staff.GetLastBar()->GetBarLineType();
+    if (firstType > CBar::kBarLineThinThick || lastType < CBar::kBarLineThinThick || lastType == m_pendingRepeat) {
+        ++m_part;
+    }
+    m_pendingRepeat = 0;
+}
+
+void BarNumbering::NumberBar(CBar& bar, const StaffRole& role) {
+    const int type = bar.GetBarLineType();
+    const int barsBefore = m_barsInPart;
+    bar.ResetPlayCount();
+    bar.SetBarNumber(m_barNumber);
+    bar.SetPartNumber(m_part, m_part != m_lastPart);
+    m_lastPart = m_part;
+    // A counting bar line on a bar more than half full takes a number of its
+    // own; a pickup shares its number with the bar after it.
+    if (m_pendingRepeat == 0 && type > CBar::kBarLineDotted && !bar.HasNoNotes() &&
+        bar.m_capacity / 2 < bar.m_filledTicks) {
+        ++m_barNumber;
+    }
+    m_barsInPart = barsBefore + 1;
+    ApplyBarLine(bar, type, barsBefore, role);
+    m_previousType = type;
+}
+
+void BarNumbering::ApplyBarLine(CBar& bar, int type, int barsBefore, const StaffRole& role) {
+    switch (type) {
+        case CBar::kBarLineNone:
+            m_barsInPart = barsBefore;
+            [[fallthrough]];
+        case CBar::kBarLineDotted:
+        case CBar::kBarLineSingle:
+            if (m_pendingRepeat == CBar::kBarLineRightRepeat) {
+                // The bar after a right repeat opens the next part.
+                m_pendingRepeat = 0;
+                ++m_part;
+                m_barsInPart = 0;
+                bar.SetBarNumber(m_barNumber++);
+                GivePartStart(bar);
+            }
+            break;
+        case CBar::kBarLineThinThick:
+            if (!role.groupFirst) {
+                m_barsInPart = 0;
+                m_pendingRepeat = 0;
+                ++m_part;
+            }
+            break;
+        case CBar::kBarLineDouble:
+            if (!role.groupFirst) ApplyDoubleBar(bar, barsBefore);
+            break;
+        case CBar::kBarLineThickThin:
+        case CBar::kBarLineLeftRepeat:
+            if (!role.further) {
+                if (m_pendingRepeat != 0 && barsBefore == 0) {
+                    m_pendingRepeat = 0;
+                    ++m_part;
+                    GivePartStart(bar);
+                }
+                m_barsInPart = 0;
+            }
+            break;
+        case CBar::kBarLineRightRepeat:
+            if (!role.groupFirst) m_barsInPart = 0;
+            m_pendingRepeat = CBar::kBarLineRightRepeat;
+            break;
+        case CBar::kBarLineRightLeftRepeat:
+            if (!role.groupFirst) {
+                m_barsInPart = 0;
+                ++m_part;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void BarNumbering::ApplyDoubleBar(CBar& bar, int barsBefore) {
+    const bool hasNotes = !bar.HasNoNotes();
+    if (barsBefore >= 1 || m_previousType > CBar::kBarLineSingle) {
+        m_pendingRepeat = 0;
+        if (hasNotes) ++m_part;
+    } else if (!hasNotes && m_pendingRepeat != 0) {
+        m_pendingRepeat = 0;
+        ++m_part;
+        GivePartStart(bar);
+    }
+    m_barsInPart = 0;
+}
+
+void BarNumbering::GivePartStart(CBar& bar) {
+    bar.SetPartNumber(m_part, true);
+    m_lastPart = m_part;
+}
+
+}  // namespace vantra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "platform/ArchiveObject.h"
+
+namespace vantra {
+
+// One recorded edit: its command id, the zoom at which it was made, three
+// words for the command's own use, the object it concerns, the live objects
+// it changed (not owned) and the copies of their former state or the
+// objects taken out of the score (owned).
+class CEditBlock : public ArchiveObject {
+public:
+    CEditBlock() = default;
+    CEditBlock(int command, float scale, ArchiveObject* data);
+    // Deletes the saved objects still held, the last first.
+    ~CEditBlock() override;
+
+    CEditBlock(const CEditBlock&) = delete;
+    CEditBlock& operator=(const CEditBlock&) = delete;
+
+    const char* GetArchiveClassName() const override { return "CEditBlock"; }
+
+    void AddTarget(ArchiveObject* object) { m_targets.push_back(object); }
+    // The block owns the object from now on.
+    void AddSaved(std::unique_ptr<ArchiveObject> object) { m_saved.push_back(std::move(object)); }
+    // Hands the first saved object back to the caller (undo puts taken-out
+    // objects back into the score); null when none is left.
+    std::unique_ptr<ArchiveObject> TakeSavedHead();
+    void SetParam(int value) { m_nParam1 = value; }
+    // Stores the data object while none is set; a null always clears it.
+    void SetDataOnce(ArchiveObject* data);
+    // Stores the command id only while the block has none.
+    void SetCommandOnce(int command);
+
+    int m_nCommand = 0;
+    float m_fScale = 1.0f;
+    int m_nParam1 = 0;
+    int m_nParam2 = 0;
+    int m_nParam3 = 0;
+    ArchiveObject* m_pData = nullptr;  // not owned
+    std::list<ArchiveObject*> m_targets;
+    std::list<std::unique_ptr<ArchiveObject>> m_saved;
+};
+
+}  // namespace vantra

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <list>
+#include <memory>
+
+namespace vantra {
+
+// An ordered list that owns its elements, walked with positions in the
+// manner of the classic typed pointer lists:
+//
+//     for (auto pos = list.GetHeadPosition(); pos;) {
+//         T* item = list.GetNext(pos);   // item at pos; pos moves on
+//     }
+//
+// A position stays valid while other elements are inserted or removed; only
+// removing its own element invalidates it. An empty position (tested false)
+// stands for "none": running off either end gives one, and the queries
+// answer null or do nothing for it. Range-for walks the owned pointers.
+template <class T>
+class ObjectList {
+    using Storage = std::list<std::unique_ptr<T>>;
+    using Iter = typename Storage::iterator;
+
+public:
+    class Position {
+    public:
+        Position() = default;
+        explicit operator bool() const { return m_valid; }
+        bool operator==(const Position& o) const {
+            return m_valid == o.m_valid && (!m_valid || m_it == o.m_it);
+        }
+
+    private:
+        friend class ObjectList;
+        Position(Iter it, bool valid) : m_it(it), m_valid(valid) {}
+        Iter m_it{};
+        bool m_valid = false;
+    };
+
+    ObjectList() = default;
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+    ObjectList(ObjectList&&) = default;
+    ObjectList& operator=(ObjectList&&) = default;
+
+    std::size_t GetCount() const { return m_items.size(); }
+    bool IsEmpty() const { return m_items.empty(); }
+
+    Position GetHeadPosition() const { return Make(Items().begin()); }
+    Position GetTailPosition() const {
+        return m_items.empty() ? Position() : Position(std::prev(Items().end()), true);
+    }
+    T* GetHead() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+    T* GetTail() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+
+    // The element at pos, or null for an empty position.
+    T* GetAt(Position pos) const { return pos ? pos.m_it->get() : nullptr; }
+
+    // The element at pos; pos moves to the next (or previous) one, or
+    // becomes empty at the end. An empty pos gives null and stays empty.
+    T* GetNext(Position& pos) const {
+        if (!pos) return nullptr;
+        T* item = pos.m_it->get();
+        pos = Make(std::next(pos.m_it));
+        return item;
+    }
+    T* GetPrev(Position& pos) const {
+        if (!pos) return nullptr;
+        T* item = pos.m_it->get();
+        pos = pos.m_it == Items().begin() ? Position() : Position(std::prev(pos.m_it), true);
+        return item;
+    }
+
+    // Position of item, searching after `after` when given (else from the
+    // head); empty when the item is not in the list.
+    Position Find(const T* item, Position after = Position()) const {
+        Iter it = after ? std::next(after.m_it) : Items().begin();
+        for (; it != Items().end(); ++it) {
+            if (it->get() == item) return Position(it, true);
+        }
+        return Position();
+    }
+    // Position of the index-th element, or empty.
+    Position FindIndex(std::size_t index) const {
+        if (index >= m_items.size()) return Position();
+        return Position(std::next(Items().begin(), static_cast<std::ptrdiff_t>(index)), true);
+    }
+    bool Contains(const T* item) const { return static_cast<bool>(Find(item)); }
+
+    Position AddHead(std::unique_ptr<T> item) { return Position(m_items.insert(m_items.begin(), std::move(item)), true); }
+    Position AddTail(std::unique_ptr<T> item) { return Position(m_items.insert(m_items.end(), std::move(item)), true); }
+    // Insert after (before) pos; an empty pos inserts at the tail (head).
+    Position InsertAfter(Position pos, std::unique_ptr<T> item) {
+        if (!pos) return AddTail(std::move(item));
+        return Position(m_items.insert(std::next(pos.m_it), std::move(item)), true);
+    }
+    Position InsertBefore(Position pos, std::unique_ptr<T> item) {
+        if (!pos) return AddHead(std::move(item));
+        return Position(m_items.insert(pos.m_it, std::move(item)), true);
+    }
+
+    // Takes the element at pos out of the list and hands it to the caller;
+    // null for an empty position.
+    std::unique_ptr<T> RemoveAt(Position pos) {
+        if (!pos) return nullptr;
+        std::unique_ptr<T> item = std::move(*pos.m_it);
+        m_items.erase(pos.m_it);
+        return item;
+    }
+    std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
+    std::unique_ptr<T> RemoveTail() { return RemoveAt(GetTailPosition()); }
+    std::unique_ptr<T> Remove(const T* item) { return RemoveAt(Find(item)); }
+    void RemoveAll() { m_items.clear(); }
+
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    // Positions are handed out from const lists too; the list itself stays
+    // const, only the iterator type is the mutable one.
+    Storage& Items() const { return const_cast<Storage&>(m_items); }
+    Position Make(Iter it) const { return it == Items().end() ? Position() : Position(it, true); }
+
+    Storage m_items;
+};
+
+}  // namespace vantra

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "score/model/BarNumbering.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+// One bar of a test score: its line type and how it is filled in a 2/4 bar
+// of 32 ticks.
+enum Fill { kFull, kPickup, kEmpty };
+struct BarEntry {
+    int type;
+    Fill fill = kFull;
+};
+
+// What a numbered bar carries.
+struct Numbered {
+    int bar, part, start;
+    bool operator==(const Numbered&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Numbered& n) {
+    return os << "{bar " << n.bar << ", part " << n.part << ", start " << n.start << "}";
+}
+
+class Score {
+public:
+    CStaff& Title(const std::string& title) {
+        CStaff& staff = Add(CStaff::kFlagTitle, 0);
+        staff.m_titleText = title;
+        return staff;
+    }
+    CStaff& Music(std::vector<BarEntry> bars, uint16_t groupBits = 0, int partIndex = 0) {
+        CStaff& staff = Add(groupBits, partIndex);
+        for (const auto& entry : bars) {
+            auto bar = std::make_unique<CBar>();
+            bar->SetTimeSignature(2, 4);
+            bar->SetBarLineType(entry.type);
+            bar->m_playCount = 9;
+            if (entry.fill != kEmpty) {
+                auto note = std::make_unique<CNote>();
+                note->m_pitch = 8;
+                note->m_duration = entry.fill == kFull ? 32 : 8;
+                bar->m_filledTicks = note->m_duration;
+                bar->AddNote(std::move(note));
+            }
+            staff.AddBar(std::move(bar));
+        }
+        return staff;
+    }
+    int Number(bool suspended = false) { return BarNumbering::NumberBars(m_pointers, suspended); }
+    std::vector<Numbered> Numbers(const CStaff& staff) const {
+        std::vector<Numbered> out;
+        for (const auto& bar : staff.m_bars) out.push_back({bar->GetBarNumber(), bar->GetPartNumber(), bar->GetPartStart()});
+        return out;
+    }
+
+private:
+    CStaff& Add(uint16_t flags, int partIndex) {
+        m_staffs.push_back(std::make_unique<CStaff>());
+        CStaff& staff = *m_staffs.back();
+        staff.m_flags = flags;
+        staff.SetPartIndex(partIndex);
+        m_pointers.push_back(&staff);
+        return staff;
+    }
+    std::vector<std::unique_ptr<CStaff>> m_staffs;
+    std::vector<CStaff*> m_pointers;
+};
+
+constexpr int kSingle = CBar::kBarLineSingle;
+constexpr int kFinal = CBar::kBarLineThinThick;
+constexpr int kDouble = CBar::kBarLineDouble;
+constexpr int kRightRepeat = CBar::kBarLineRightRepeat;
+constexpr int kLeftRepeat = CBar::kBarLineLeftRepeat;
+
+// Two tunes. The first: a repeated part A with a pickup, a part B whose
+// first ending closes with a right repeat at the end of a line and whose
+// second ending and final bar line stand on the next line. The second: a
+// repeated part played by a group of two staffs, then an untitled text
+// staff and a line with an empty bar and a double bar line.
+TEST(BarNumbering, TwoTunesWithPickupRepeatsEndingsAndAPartGroup) {
+    Score score;
+    score.Title("Tune One");
+    CStaff& partA = score.Music({{kSingle, kPickup}, {kSingle}, {kSingle}, {kRightRepeat}});
+    CStaff& partB = score.Music({{kSingle}, {kSingle}, {kRightRepeat}});
+    CStaff& secondEnding = score.Music({{kSingle}, {kFinal}});
+    score.Title("Tune Two");
+    CStaff& groupFirst = score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+    CStaff& groupSecond = score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+    score.Title("");
+    CStaff& last = score.Music({{kSingle}, {kSingle, kEmpty}, {kDouble}, {kSingle}});
+
+    EXPECT_EQ(score.Number(), 1) << "the largest index within a part group";
+
+    // The pickup shares number 1 with the first full bar; the right repeat
+    // at the end of the line makes the next line part B.
+    EXPECT_EQ(score.Numbers(partA), (std::vector<Numbered>{{1, 1, 1}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}}));
+    EXPECT_EQ(partA.GetFirstBarNumber(), 1);
+    EXPECT_EQ(score.Numbers(partB), (std::vector<Numbered>{{4, 2, 1}, {5, 2, 0}, {6, 2, 0}}));
+    EXPECT_EQ(partB.GetFirstBarNumber(), 4);
+    // A line that ends with the final bar line after a repeat holds the
+    // second ending: still part B.
+    EXPECT_EQ(score.Numbers(secondEnding), (std::vector<Numbered>{{7, 2, 0}, {8, 2, 0}}));
+    EXPECT_EQ(secondEnding.GetFirstBarNumber(), 7);
+    // The second tune starts again at bar 1, part A; the further staff of
+    // the group repeats the numbers of the first.
+    EXPECT_EQ(score.Numbers(groupFirst), (std::vector<Numbered>{{1, 1, 1}, {2, 1, 0}, {3, 1, 0}}));
+    // Same bar and part numbers; its first bar is no part start, as the bar
+    // before it already carried part 1.
+    EXPECT_EQ(score.Numbers(groupSecond), (std::vector<Numbered>{{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}));
+    EXPECT_EQ(groupSecond.GetFirstBarNumber(), 1);
+    // The untitled text staff does not restart; the repeat still pending
+    // starts part B; the empty bar shares its number; the double bar line
+    // closes the part.
+    EXPECT_EQ(score.Numbers(last), (std::vector<Numbered>{{4, 2, 1}, {5, 2, 0}, {5, 2, 0}, {6, 3, 1}}));
+    EXPECT_EQ(last.GetFirstBarNumber(), 4);
+    for (const CStaff* staff : {&partA, &partB, &secondEnding, &groupFirst, &groupSecond, &last}) {
+        for (const auto& bar : staff->m_bars) EXPECT_EQ(bar->m_playCount, 0);
+    }
+}
+
+TEST(BarNumbering, RightRepeatInsideALineStartsTheNextPart) {
+    Score score;
+    CStaff& staff = score.Music({{kSingle}, {kRightRepeat}, {kSingle}, {kSingle}});
+    score.Number();
+    EXPECT_EQ(score.Numbers(staff), (std::vector<Numbered>{{1, 1, 1}, {2, 1, 0}, {3, 2, 1}, {4, 2, 0}}));
+}
+
+TEST(BarNumbering, EmptyTitleDoesNotRestartButATitleDoes) {
+    Score score;
+    score.Music({{kSingle}, {kSingle}});
+    score.Title("");
+    CStaff& continued = score.Music({{kSingle}});
+    score.Title("Next");
+    CStaff& restarted = score.Music({{kSingle}});
+    score.Number();
+    EXPECT_EQ(score.Numbers(continued), (std::vector<Numbered>{{3, 1, 0}}));
+    EXPECT_EQ(score.Numbers(restarted), (std::vector<Numbered>{{1, 1, 0}}))
+        << "part 1 again: the same part as the bar before, so no start mark";
+}
+
+TEST(BarNumbering, StaffWithoutBarsLeavesTheRepeatPending) {
+    Score score;
+    score.Music({{kSingle}, {kRightRepeat}});
+    score.Music({});
+    CStaff& next = score.Music({{kSingle}, {kSingle}});
+    score.Number();
+    EXPECT_EQ(score.Numbers(next), (std::vector<Numbered>{{3, 2, 1}, {4, 2, 0}}));
+}
+
+TEST(BarNumbering, SuspendedScoreIsNeverNumbered) {
+    Score score;
+    CStaff& staff = score.Music({{kSingle}, {kSingle}}, 0, 3);
+    EXPECT_EQ(score.Number(true), 0);
+    EXPECT_EQ(score.Numbers(staff), (std::vector<Numbered>{{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(staff.GetFirstBar()->m_playCount, 9);
+}
+
+TEST(BarNumbering, EmptyScore) {
+    Score score;
+    EXPECT_EQ(score.Number(), 0);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTransform>
+
+#include "platform/Surface.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace vantra {
+
+// The surface on a QPainter: a widget on screen, a printer, a PDF
+// (QPdfWriter), an SVG (QSvgGenerator) or an image (QImage, for PNG).
+//
+// The metric mode maps 0.1 mm, y up, onto the device through a transform
+// built from the device's resolution and a zoom. Fonts are measured in
+// floating point at the font's design size (one pixel per font unit) and
+// scaled to the requested height, so text metrics do not depend on the
+// device's pixel grid: a symbol face designed with ascent + descent = em
+// reports a text height equal to the requested character height at every
+// zoom. Text is drawn with the same scaled font, so what is drawn matches
+// what was measured.
+class QtSurface : public Surface {
+public:
+    // The painter must be active on its device for the surface's lifetime;
+    // the painter's transform at this moment is kept as the base of all
+    // drawing (a widget may have moved it). The surface leaves the painter's
+    // state as it found it when it is destroyed.
+    QtSurface(QPainter& painter, const SurfaceMapping& mapping, bool printing);
+    ~QtSurface() override;
+
+    // The metric mode on device at zoom, logical (0, 0) at device origin.
+    static SurfaceMapping MetricMapping(const QPaintDevice& device, double zoom = 1.0, Point origin = {});
+    static SurfaceMapping DeviceMapping(const QPaintDevice& device, Point origin = {});
+
+    Size GetTextExtent(std::string_view text) override;
+    TextMetrics GetTextMetrics() override;
+    void Polyline(std::span<const Point> points) override;
+    void Polygon(std::span<const Point> points) override;
+    void Rectangle(const Rect& r) override;
+    void FillRect(const Rect& r, ColorRef colour) override;
+    void InvertRect(const Rect& r) override;
+    void TextOut(Point p, std::string_view text) override;
+    void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
+
+    // The family a LogFont face name resolves to (after the program's own
+    // face names and the metric-compatible stand-ins).
+    static QString FamilyFor(const std::string& faceName);
+
+protected:
+    void StateChanged(Change what) override;
+    void DrawLine(Point from, Point to) override;
+    Rect DeviceBounds() const override;
+
+private:
+    // A font at its design size and the factor that scales it to logical units.
+    struct MeasuredFont {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics;
+        double scale = 1.0;  // logical units per design pixel
+        TextMetrics textMetrics;
+    };
+
+    MeasuredFont& Current();
+    std::unique_ptr<MeasuredFont> MakeFont(const LogFont& logFont) const;
+    static std::string FontKey(const LogFont& f);
+    QTransform LogicalTransform(double deviceShift = 0.0) const;
+    QTransform TextTransform(Point p, const MeasuredFont& font) const;
+    void UseLogicalTransform(bool strokeOffset);
+    void ApplyClip();
+    void ApplyPenAndBrush();
+    void DrawText(Point p, std::string_view text);
+
+    QPainter& m_painter;
+    QTransform m_base;
+    std::unordered_map<std::string, std::unique_ptr<MeasuredFont>> m_fonts;
+    MeasuredFont* m_current = nullptr;
+};
+
+}  // namespace vantra

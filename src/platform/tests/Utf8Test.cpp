@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "platform/SymbolText.h"
+#include "platform/Utf8.h"
+
+namespace vantra {
+namespace {
+
+TEST(Utf8, DecodesAndReplacesMalformedSequencesByteByByte) {
+    struct Case {
+        std::string in;
+        std::u32string out;
+    } cases[] = {
+        {"abc", U"abc"},
+        {"\xC2\xB8", U"\u00B8"},
+        {"\xE2\x82\xAC", U"\u20AC"},
+        {"\xF0\x9D\x84\x9E", U"\U0001D11E"},
+        {"\xC2", U"\uFFFD"},                                // truncated at the end
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"a\x80"
+         "b",
+         U"a\uFFFDb"},                    // stray continuation byte
+        {"\xE2\x82z", U"\uFFFD\uFFFDz"},  // broken in the middle
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.in), c.out) << c.in;
+}
+
+TEST(Utf8, EncodeRoundTripsAndReplacesUnencodable) {
+    std::u32string text = U"A\u00B8\u20AC\U0001D11E";
+    EXPECT_EQ(Utf8::Decode(Utf8::Encode(text)), text);
+    EXPECT_EQ(Utf8::Encode(U"\xD800"), "\xEF\xBF\xBD");
+}
+
+TEST(SymbolText, CodesBecomeLatinOneCodePoints) {
+    EXPECT_EQ(SymbolText::FromCodes({'&', 0x82, 0xB8}), "&\xC2\x82\xC2\xB8");
+    EXPECT_EQ(SymbolText::FromBytes("BC\xAA"), "BC\xC2\xAA");
+    EXPECT_EQ(SymbolText::FromCodes({0, 0x100, -1, 'x'}), "x");  // out of range codes are left out
+    EXPECT_EQ(Utf8::Decode(SymbolText::FromCode(0x8E)), U"\u008E");
+}
+
+}  // namespace
+}  // namespace vantra

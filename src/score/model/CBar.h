@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
@@ -11,6 +12,8 @@ namespace vantra {
 
 class CEditBlock;
 class CStaff;
+class ScoreEditView;
+class Surface;
 class CVantraItem;
 class DeviceMapper;
 
@@ -81,6 +84,7 @@ public:
     void AssignFrom(const CBar* source);
 
     const char* GetArchiveClassName() const override { return "CBar"; }
+    void Serialize(Archive& ar) override;
 
     // --- time signature
     void SetTimeSignature(int beats, int unit);
@@ -182,6 +186,23 @@ public:
     // inserts it after pos). Counts are the caller's business.
     CNoteList::Position AddNote(std::unique_ptr<CNote> note);
     CNoteList::Position InsertNoteAfter(CNoteList::Position pos, std::unique_ptr<CNote> note);
+
+    // --- layout of the notes (defined in score/layout)
+    // Measures, spaces and beams the notes in the symbol font selected into
+    // surface. baseY is the bottom staff line's offset from the bar's top,
+    // signedHeight the font height (positive when y grows upward),
+    // graceLengths the play length of each gracenote shape; durationSpacing
+    // spaces notes by their duration alone.
+    void LayoutNotes(Surface& surface, int baseY, int signedHeight, std::span<const int> graceLengths,
+                     bool durationSpacing = false);
+    void LayoutBeams(Surface& surface, int baseY, int signedHeight);
+    void SetStemEnd(CNote* note, int stemLength, int fixedY, float g, int kind, bool force) const;
+
+    // --- note edits for the score view (defined in score/edit)
+    bool InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,
+                           CEditBlock* block);
+    bool ApplyNoteCommand(ScoreEditView& view, int command, int duration, uint32_t flags, int pitch, CNote* note);
+    void ShiftEmbellishment(ScoreEditView& view, CNote* note, int& pitch);
 
     // ---------------- fields, in the order of the class's record
     Rect m_rect;

@@ -101,6 +101,7 @@ public:
     CNote& operator=(const CNote& source);
 
     const char* GetArchiveClassName() const override { return "CNote"; }
+    void Serialize(Archive& ar) override;
 
     // --- dots, tie, accidental, accent, roll, slurs, fermata, invisible
     int IsDotted() const { return (m_flags & kFlagDotted) != 0; }

@@ -16,6 +16,9 @@ namespace vantra {
 
 class CVarStack;
 class CVantraItem;
+class PropertySheets;
+class ScoreEditView;
+struct StaffLayoutContext;
 class DeviceMapper;
 struct StaffBuildContext;
 
@@ -94,6 +97,7 @@ public:
     void CopyFrom(const CStaff* source);
 
     const char* GetArchiveClassName() const override { return "CStaff"; }
+    void Serialize(Archive& ar) override;
 
     // --- flags
     int IsTitleStaff() const { return (m_flags & kFlagTitle) != 0; }
@@ -190,6 +194,25 @@ public:
     // hint bar is tried first. count grows by one for each bar passed.
     CBar* HitTestBar(const DeviceMapper& mapper, CBar* hint, int x, int y, int& count) const;
     int GetClampedCentreY(const Rect& rect, int offset, bool twice) const;
+
+    // --- layout across the staff (defined in score/layout)
+    // The indent the bar drawing measured (five spaces of the staff font).
+    static constexpr int kIndentWord = 0;
+    int GetIndent() const { return m_layoutCounters[kIndentWord]; }
+    void SetIndent(int indent) { m_layoutCounters[kIndentWord] = indent; }
+    // Maps the bars from the saved extent onto the staff's rectangle.
+    void RefitBars(bool applyFormat, bool timeSignatureApplied);
+    // Distributes a run of count bars from first (null: the first bar) from
+    // oldExtent over newExtent (null rectangle: the run is about to go).
+    bool LayoutBars(const StaffLayoutContext& context, CBar* first, const Rect& oldExtent, const Rect& newExtent,
+                    int count);
+    bool AlignBarsWithPrevious(const StaffLayoutContext& context);
+    void ScaleByZoom(const StaffLayoutContext& context);
+    void UnscaleByZoom(const StaffLayoutContext& context);
+
+    // --- bar edits for the score view (defined in score/edit)
+    int InsertBars(ScoreEditView& view, PropertySheets& sheets, int command, Point& point, CBar* bar);
+    bool CopyBarSettingsForward(const StaffLayoutContext& context, PropertySheets& sheets, CBar* first, int count);
 
     // ---------------- fields, in the order of the class's record
     uint16_t m_flags = 0;

@@ -1,0 +1,292 @@
+// The native archive of a score document: the document record and the
+// staff list. Member functions of CVantraDoc kept beside the other records.
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Archive.h"
+#include "platform/Text.h"
+#include "score/archive/FontSpecArchive.h"
+#include "score/archive/ScoreArchiveContext.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/CheckedMath.h"
+#include "score/document/HeadingText.h"
+#include "score/document/ScaleWord.h"
+
+namespace vantra {
+
+namespace {
+
+uint16_t VersionForLevel(int level) {
+    switch (level) {
+        case 2: return CVantraDoc::kVersionLevel2;
+        case 3: return CVantraDoc::kVersionLevel3;
+        default: return CVantraDoc::kVersionLevel1;
+    }
+}
+
+// Old files kept the centre and right alignment of a heading in its font.
+void ReadHeading(Archive& ar, uint16_t version, std::string& text, FontSpec& font) {
+    text = ar.ReadString();
+    font = FontSpecArchive::Read(ar);
+    if (font.alignment > 2 || font.alignment < 0) font.alignment = 0;
+    if (version < 3001) text = HeadingText::PrefixForOldAlignment(text, font.alignment);
+}
+
+void WriteHeading(Archive& ar, const std::string& text, FontSpec font) {
+    ar.WriteString(HeadingText::SubstitutePageFields(text, ar.Context().writeLevel));
+    font.alignment = 0;
+    FontSpecArchive::Write(ar, font);
+}
+
+// Level 3 keeps title and pipe staffs only.
+bool KeptAtLevel(const CStaff& staff, int level) { return level != 3 || staff.IsTitleStaff() || staff.IsPipeStaff(); }
+
+// The kept staffs of every part group that loses a staff at this level:
+// their group bits are written cleared, so the group cannot chain on to the
+// wrong head when the file is read.
+std::unordered_set<const CStaff*> GroupsBrokenByDroppedStaffs(const CStaffList& staffs, int level) {
+    std::unordered_set<const CStaff*> cleared;
+    std::vector<const CStaff*> run;
+    bool runLostAStaff = false;
+    auto closeRun = [&]() {
+        if (runLostAStaff) {
+            for (const CStaff* s : run) {
+                if (KeptAtLevel(*s, level)) cleared.insert(s);
+            }
+        }
+        run.clear();
+        runLostAStaff = false;
+    };
+    const CStaff* previous = nullptr;
+    for (const auto& s : staffs) {
+        bool linked = previous && (previous->m_flags & CStaff::kFlagContinuedByNext) &&
+                      (s->m_flags & CStaff::kFlagContinuesGroup);
+        if (!linked) closeRun();
+        run.push_back(s.get());
+        runLostAStaff = runLostAStaff || !KeptAtLevel(*s, level);
+        previous = s.get();
+    }
+    closeRun();
+    return cleared;
+}
+
+}  // namespace
+
+std::string CVantraDoc::SaveNativeBytes(SaveType type) const {
+    int level = IsNativeSaveType(type) ? static_cast<int>(type) : 1;
+    Archive ar = Archive::ForStoring({VersionForLevel(level), level});
+    WriteRecord(ar);
+    return ar.TakeBytes();
+}
+
+void CVantraDoc::LoadNativeBytes(std::string bytes) {
+    Archive ar = Archive::ForLoading(std::move(bytes));
+    ReadRecord(ar);
+}
+
+void CVantraDoc::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        int level = IsNativeSaveType(m_saveType) ? static_cast<int>(m_saveType) : 1;
+        ar.Context().writeLevel = level;
+        ar.Context().fileVersion = VersionForLevel(level);
+        WriteRecord(ar);
+    } else {
+        ReadRecord(ar);
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+void CVantraDoc::WriteRecord(Archive& ar) const {
+    ar.WriteWord(VersionForLevel(ar.Context().writeLevel));
+    WritePageFields(ar);
+    WriteDefaultFormat(ar);
+    WriteHeadings(ar);
+    WriteStaffList(ar);
+}
+
+void CVantraDoc::WritePageFields(Archive& ar) const {
+    const PageSettings& p = m_pageSettings;
+    ar.WriteWord(p.paperCode);
+    ar.WriteWord(p.orientation);
+    ar.WriteDword(p.pageSetupFlags);
+    if (ar.Context().writeLevel == 1) ar.WriteDword(m_formatFlags);
+    for (int m : {p.margins.top, p.margins.bottom, p.margins.left, p.margins.right}) ar.WriteInt32(m);
+    ar.WriteInt32(p.paperSize.cy);
+    ar.WriteInt32(p.paperSize.cx);
+    const Rect& r = m_printRectOrigin;
+    int32_t dx = CheckedMath::WrapNegate(r.left), dy = CheckedMath::WrapNegate(r.top);
+    for (int32_t v : {0, CheckedMath::WrapAdd(r.bottom, dy), 0, CheckedMath::WrapAdd(r.right, dx)}) ar.WriteInt32(v);
+}
+
+void CVantraDoc::WriteDefaultFormat(Archive& ar) const {
+    const DefaultStaffFormat& f = m_defaultFormat;
+    int level = ar.Context().writeLevel;
+    ar.WriteByte(f.beats);
+    ar.WriteByte(f.beatUnit);
+    ar.WriteWord(f.timeSigKind);
+    ar.WriteWord(f.tempo);
+    ar.WriteInt32(f.optionWords[0]);
+    ar.WriteWord(f.formatWord);
+    ar.WriteFloat(f.lineSpace);
+    if (level == 1) ar.WriteFloat(f.minSpaceAbove);
+    ar.WriteByte(f.instrument);
+    ar.WriteInt32(f.gracing);
+    ar.WriteInt32(f.pointing);
+    ar.WriteInt32(f.beating);
+    if (level <= 2) {
+        ar.WriteByte(f.kind);
+        ar.WriteByte(f.key);
+    }
+}
+
+// The zoom is written as kept when it is usable, else as the saved word.
+void CVantraDoc::WriteHeadings(Archive& ar) const {
+    uint16_t scaleWord = m_scaleWord;
+    float scaleY = m_scaleY;
+    if (scaleWord < ScaleWord::kMinimumUsable || scaleY == 0.0f) {
+        scaleWord = m_savedScaleWord;
+        scaleY = static_cast<float>(scaleWord & ScaleWord::kPercentMask) / 100.0f;
+    }
+    ar.WriteWord(scaleWord);
+    ar.WriteFloat(scaleY);
+    WriteHeading(ar, m_headerText, m_headerFont);
+    WriteHeading(ar, m_footerText, m_footerFont);
+    if (ar.Context().writeLevel == 1) ar.WriteString(HeadingText::SubstitutePageFields(m_notationsText, 1));
+}
+
+void CVantraDoc::WriteStaffList(Archive& ar) const {
+    int level = ar.Context().writeLevel;
+    ScoreArchiveContext context;
+    if (const CStaff* first = m_staffs.GetHead()) {
+        context.origin = {CheckedMath::WrapNegate(first->m_rect.left), CheckedMath::WrapNegate(first->m_rect.top)};
+    }
+    std::unordered_set<const CStaff*> cleared;
+    if (level == 3) {
+        cleared = GroupsBrokenByDroppedStaffs(m_staffs, level);
+        context.groupBitsCleared = &cleared;
+    }
+    ScoreArchiveContext::Scope scope(context);
+    std::vector<const CStaff*> written;
+    for (const auto& s : m_staffs) {
+        if (KeptAtLevel(*s, level)) written.push_back(s.get());
+    }
+    ar.WriteObjectList(written);
+}
+
+// ---------------------------------------------------------------- reading
+
+void CVantraDoc::ReadRecord(Archive& ar) {
+    uint16_t version = ar.ReadWord();
+    if (version < kOldestVersion || version > kNewestVersion) {
+        throw ArchiveError(ArchiveError::Cause::BadIndex,
+                           "file version " + text::FormatInt(version) + " is not one this program reads (" +
+                               text::FormatInt(kOldestVersion) + " to " + text::FormatInt(kNewestVersion) + ")");
+    }
+    ar.Context().fileVersion = version;
+    if (version < 3004) {
+        m_legacyLayout = true;
+        m_saveType = SaveType::Legacy;
+        ar.Context().writeLevel = 3;
+    }
+    ReadPageFields(ar);
+    ReadDefaultFormat(ar);
+    ReadHeadings(ar);
+    UpdatePrinterDevMode(true);
+    ReadStaffList(ar);
+    FinishReadStaffs(version);
+    UpdateHeaderFooterFields();
+}
+
+void CVantraDoc::ReadPageFields(Archive& ar) {
+    uint16_t v = ar.Context().fileVersion;
+    PageSettings& p = m_pageSettings;
+    p.paperCode = ar.ReadWord();
+    p.orientation = ar.ReadWord();
+    p.pageSetupFlags = ar.ReadDword();
+    if (v >= 3010) m_formatFlags = ar.ReadDword();
+    p.margins.top = ar.ReadInt32();
+    p.margins.bottom = ar.ReadInt32();
+    p.margins.left = ar.ReadInt32();
+    p.margins.right = ar.ReadInt32();
+    p.paperSize.cy = ar.ReadInt32();
+    p.paperSize.cx = ar.ReadInt32();
+    m_printRectOrigin.top = ar.ReadInt32();
+    m_printRectOrigin.bottom = ar.ReadInt32();
+    m_printRectOrigin.left = ar.ReadInt32();
+    m_printRectOrigin.right = ar.ReadInt32();
+    m_pageRect = p.PageRect();
+    m_printRect = p.PrintRect();
+}
+
+void CVantraDoc::ReadDefaultFormat(Archive& ar) {
+    uint16_t v = ar.Context().fileVersion;
+    DefaultStaffFormat& f = m_defaultFormat;
+    f.beats = ar.ReadByte();
+    f.beatUnit = ar.ReadByte();
+    f.timeSigKind = ar.ReadWord();
+    f.tempo = ar.ReadWord();
+    f.optionWords[0] = ar.ReadInt32();
+    f.formatWord = ar.ReadWord();
+    f.lineSpace = ar.ReadFloat();
+    if (v >= 3009) f.minSpaceAbove = ar.ReadFloat();
+    f.instrument = ar.ReadByte();
+    f.gracing = ar.ReadInt32();
+    f.pointing = ar.ReadInt32();
+    f.beating = ar.ReadInt32();
+    if (v >= 3001) {
+        f.kind = ar.ReadByte();
+        f.key = ar.ReadByte();
+    }
+}
+
+void CVantraDoc::ReadHeadings(Archive& ar) {
+    uint16_t v = ar.Context().fileVersion;
+    m_scaleWord = ar.ReadWord();
+    m_scaleY = ar.ReadFloat();
+    if (m_scaleWord < ScaleWord::kMinimumUsable || m_scaleY == 0.0f) {
+        m_scaleWord = ScaleWord::kDefault;
+        m_scaleY = 1.0f;
+    }
+    m_scaleX = m_scaleY;
+    m_savedScaleWord = m_scaleWord;
+    ReadHeading(ar, v, m_headerText, m_headerFont);
+    ReadHeading(ar, v, m_footerText, m_footerFont);
+    if (v >= 3011) m_notationsText = ar.ReadString();
+}
+
+void CVantraDoc::ReadStaffList(Archive& ar) {
+    const DocumentDefaults& d = Defaults();
+    ScoreArchiveContext context;
+    context.defaultInstrument = static_cast<uint8_t>(d.defaultSampleIndex + 1);
+    context.staffFonts = {d.fonts.annotation, d.fonts.chord, d.fonts.staff};
+    ScoreArchiveContext::Scope scope(context);
+    m_staffs.RemoveAll();
+    for (std::unique_ptr<CStaff>& staff : ar.ReadObjectList<CStaff>()) m_staffs.AddTail(std::move(staff));
+}
+
+// Part groups are linked again from the group bits; old files get the
+// minimum space above of their time; every staff takes the document's
+// staff fonts.
+void CVantraDoc::FinishReadStaffs(uint16_t version) {
+    float minSpace = std::max(105.0f, Defaults().minSpaceAbove) * m_scaleY;
+    CStaff* previous = nullptr;
+    for (auto& owned : m_staffs) {
+        CStaff* staff = owned.get();
+        uint16_t group = staff->m_flags & CStaff::kMaskPartGroup;
+        if (group == CStaff::kFlagContinuedByNext) {
+            staff->SetPartGroupHead(staff);
+        } else if ((group & CStaff::kFlagContinuesGroup) && previous) {
+            previous->m_flags |= CStaff::kFlagContinuedByNext;
+            if (!previous->GetPartGroupHead()) previous->SetPartGroupHead(previous);
+            staff->SetPartGroupHead(previous->GetPartGroupHead());
+        }
+        if (version < 3009) staff->m_minSpaceAbove = minSpace;
+        for (int i = 0; i < 3; ++i) staff->m_fonts[i] = m_staffFonts[i];
+        previous = staff;
+    }
+}
+
+}  // namespace vantra

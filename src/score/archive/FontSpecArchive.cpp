@@ -1,0 +1,55 @@
+#include "score/archive/FontSpecArchive.h"
+
+#include "platform/Archive.h"
+
+namespace vantra {
+
+namespace {
+
+// The first n UTF-8 characters of s.
+std::string FirstCharacters(const std::string& s, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        bool startsCharacter = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+        if (startsCharacter && count++ == n) return s.substr(0, i);
+    }
+    return s;
+}
+
+}  // namespace
+
+void FontSpecArchive::Write(Archive& ar, const FontSpec& font) {
+    const LogFont& f = font.logFont;
+    ar.WriteInt32(f.height);
+    ar.WriteInt32(f.width);
+    ar.WriteInt32(f.escapement);
+    ar.WriteInt32(f.orientation);
+    ar.WriteInt32(f.weight);
+    for (uint8_t b : {f.italic, f.underline, f.strikeOut, f.charSet, f.outPrecision, f.clipPrecision, f.quality,
+                      f.pitchAndFamily}) {
+        ar.WriteByte(b);
+    }
+    ar.WriteString(FirstCharacters(f.faceName, kMaxFaceChars));
+    ar.WriteDword(font.colour);
+    ar.WriteInt32(font.alignment);
+}
+
+FontSpec FontSpecArchive::Read(Archive& ar) {
+    FontSpec font;
+    LogFont& f = font.logFont;
+    f.height = ar.ReadInt32();
+    f.width = ar.ReadInt32();
+    f.escapement = ar.ReadInt32();
+    f.orientation = ar.ReadInt32();
+    f.weight = ar.ReadInt32();
+    for (uint8_t* b : {&f.italic, &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision, &f.clipPrecision,
+                       &f.quality, &f.pitchAndFamily}) {
+        *b = ar.ReadByte();
+    }
+    f.faceName = FirstCharacters(ar.ReadString(), kMaxFaceChars);
+    font.colour = ar.ReadDword();
+    font.alignment = ar.ReadInt32();
+    return font;
+}
+
+}  // namespace vantra

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "platform/Archive.h"
+#include "score/archive/tests/ArchiveTestSupport.h"
+#include "score/document/HeadingText.h"
+
+namespace vantra {
+namespace {
+
+using namespace vantra::testing;
+
+const std::string kSep(HeadingText::kSeparator);
+
+class RoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterScoreClasses();
+        m_doc = std::make_unique<CVantraDoc>(LoadDocument(ReadFixture("minimal-3011.vt3")));
+    }
+    CVantraDoc Reload(SaveType type) { return LoadDocument(m_doc->SaveNativeBytes(type)); }
+
+    std::unique_ptr<CVantraDoc> m_doc;
+};
+
+TEST_F(RoundTripTest, SavingAtAnyLevelLeavesTheModelAsItWas) {
+    CNote& note = NoteAt(BarAt(StaffAt(*m_doc, 1), 0), 0);
+    note.SetHighlight(true, 0xFF);
+    std::string before = m_doc->SaveNativeBytes(SaveType::Current);
+    uint16_t pipeFlags = StaffAt(*m_doc, 1).m_flags;
+    m_doc->SaveNativeBytes(SaveType::Previous);
+    m_doc->SaveNativeBytes(SaveType::Legacy);
+    EXPECT_EQ(m_doc->SaveNativeBytes(SaveType::Current), before);
+    EXPECT_EQ(StaffAt(*m_doc, 1).m_flags, pipeFlags);
+    EXPECT_TRUE(note.m_flags & CNote::kFlagHighlighted);
+    EXPECT_EQ(note.GetHighlightColor(), 0xFFu);
+}
+
+TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
+    CVantraDoc back = Reload(SaveType::Previous);
+    EXPECT_EQ(back.m_formatFlags, m_doc->Defaults().formatFlags);  // not stored at level 2
+    ASSERT_EQ(back.m_staffs.GetCount(), 3u);
+    CStaff& pipe = StaffAt(back, 1);
+    // Options 0x1 and 0x20 travel as flag 0x80, 0x10 is lost.
+    EXPECT_EQ(pipe.m_options, 0x21u);
+    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, 105.0f * back.m_scaleY);
+    EXPECT_EQ(pipe.m_titleText, "");
+    EXPECT_TRUE(StaffAt(back, 2).IsDrumStaff());
+    CBar& bar = BarAt(pipe, 0);
+    EXPECT_FALSE(bar.HasOwnSettings());
+    EXPECT_EQ(bar.m_instrument, 0);
+    EXPECT_FLOAT_EQ(bar.m_noteSpacing, 1.5f);
+    // Level 2 writes the same note record as level 1.
+    CNote& note = NoteAt(bar, 0);
+    CNote& original = NoteAt(BarAt(StaffAt(*m_doc, 1), 0), 0);
+    EXPECT_EQ(note.m_beamStates, original.m_beamStates);
+    EXPECT_EQ(note.m_chipWord, original.m_chipWord);
+    EXPECT_EQ(note.m_tupletWord, original.m_tupletWord);
+    EXPECT_EQ(note.m_colourWord, original.m_colourWord);
+}
+
+TEST_F(RoundTripTest, LevelThreeKeepsTitleAndPipeStaffsInTheOldForm) {
+    CVantraDoc back = Reload(SaveType::Legacy);
+    EXPECT_EQ(back.GetSaveType(), SaveType::Legacy);
+    ASSERT_EQ(back.m_staffs.GetCount(), 2u);  // the drum staff is dropped
+    CStaff& title = StaffAt(back, 0);
+    CStaff& pipe = StaffAt(back, 1);
+    EXPECT_EQ(title.m_titleText, "Mrs Macdonald\\nof Lochgarry");
+    EXPECT_EQ(title.m_fonts[CStaff::kFontComposer].alignment, 8 % 3 + 6);
+    EXPECT_EQ(back.m_headerText, "Reel" + kSep + kSep + "Page &[Page]");
+    // The pipe staff headed a group with the dropped drum staff.
+    EXPECT_EQ(pipe.m_flags & CStaff::kMaskPartGroup, 0);
+    EXPECT_EQ(pipe.GetPartGroupHead(), nullptr);
+    EXPECT_TRUE(pipe.ShowsKeySignature());
+    EXPECT_EQ(pipe.m_options, 0u);
+    ASSERT_EQ(pipe.m_bars.GetCount(), 2u);
+    CBar& first = BarAt(pipe, 0);
+    EXPECT_FALSE(first.HasOwnSettings());
+    EXPECT_FALSE(first.m_flags & CBar::kFlagAutoSize);  // first bar of its line
+    CNote& note = NoteAt(first, 0);
+    CNote& grace = NoteAt(first, 1);
+    EXPECT_EQ(note.m_pitch, 8);
+    EXPECT_EQ(note.m_flags, 0x4001u & 0xFF003FDFu);
+    EXPECT_EQ(note.m_tupletWord, 0);
+    EXPECT_EQ(note.m_beamStates, 0);
+    EXPECT_EQ(note.m_colourWord, -1);
+    EXPECT_EQ(grace.m_pitch, 10);
+    EXPECT_TRUE(grace.m_flags & 0x4000);  // F of the pipe scale gets its sharp
+    CNote& rest = NoteAt(BarAt(pipe, 1), 0);
+    EXPECT_EQ(rest.m_pitch, 255);
+    EXPECT_EQ(rest.m_duration, 1);
+}
+
+TEST_F(RoundTripTest, LevelThreeKeepsPitchElevenAndOtherGroupsIntact) {
+    CStaff& pipe = StaffAt(*m_doc, 1);
+    NoteAt(BarAt(pipe, 0), 0).m_pitch = 11;
+    // Make the drum staff a piper in a group of its own with a second pipe staff.
+    auto second = std::make_unique<CStaff>();
+    second->m_flags = CStaff::kFlagContinuesGroup;
+    second->m_rect = Rect(0, -1200, 1720, -1500);
+    second->AddBar(std::make_unique<CBar>());
+    CStaff& drum = StaffAt(*m_doc, 2);
+    drum.m_kind = CStaff::kKindPipe;
+    drum.m_flags = CStaff::kFlagContinuedByNext;
+    pipe.m_flags &= ~CStaff::kMaskPartGroup;
+    m_doc->AddStaff(std::move(second));
+    CVantraDoc back = Reload(SaveType::Legacy);
+    ASSERT_EQ(back.m_staffs.GetCount(), 4u);
+    EXPECT_EQ(NoteAt(BarAt(StaffAt(back, 1), 0), 0).m_pitch, 11);
+    EXPECT_EQ(StaffAt(back, 3).GetPartGroupHead(), &StaffAt(back, 2));
+}
+
+TEST_F(RoundTripTest, LevelOneKeepsOwnBarSettingsAndMidlineSymbol) {
+    CVantraDoc back = Reload(SaveType::Current);
+    CBar& bar = BarAt(StaffAt(back, 1), 0);
+    EXPECT_TRUE(bar.HasOwnSettings());
+    EXPECT_EQ(bar.m_gracing, 11);
+    EXPECT_EQ(NoteAt(bar, 0).m_chipWord & 0x200000u, 0x200000u);
+}
+
+TEST_F(RoundTripTest, GroupBitsOfThreeStaffsLinkToTheFirst) {
+    CVantraDoc doc(FixtureServices());
+    for (uint16_t flags : {0x20, 0x10, 0x10}) {
+        auto staff = std::make_unique<CStaff>();
+        staff->m_flags = flags;
+        staff->AddBar(std::make_unique<CBar>());
+        doc.AddStaff(std::move(staff));
+    }
+    CVantraDoc back = LoadDocument(doc.SaveNativeBytes(SaveType::Current));
+    ASSERT_EQ(back.m_staffs.GetCount(), 3u);
+    const uint16_t expected[] = {0x20, 0x30, 0x10};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(StaffAt(back, i).m_flags & CStaff::kMaskPartGroup, expected[i]) << i;
+        EXPECT_EQ(StaffAt(back, i).GetPartGroupHead(), &StaffAt(back, 0)) << i;
+    }
+}
+
+TEST_F(RoundTripTest, RectanglesAreStoredRelativeToTheFirstStaff) {
+    for (auto& staff : m_doc->m_staffs) {
+        staff->m_rect.OffsetRect(500, -1000);
+        for (auto& bar : staff->m_bars) bar->m_rect.OffsetRect(500, -1000);
+    }
+    EXPECT_EQ(m_doc->SaveNativeBytes(SaveType::Current), ReadFixture("minimal-3011.vt3"));
+    EXPECT_EQ(StaffAt(*m_doc, 0).m_rect.left, 500);  // the model keeps its own positions
+}
+
+TEST_F(RoundTripTest, MusicStaffWithoutBarsComesBackAsTitleStaff) {
+    StaffAt(*m_doc, 2).m_bars.RemoveAll();
+    CVantraDoc back = Reload(SaveType::Current);
+    EXPECT_EQ(StaffAt(back, 2).m_flags, CStaff::kFlagTitle);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "score/document/SaveType.h"
+
+namespace vantra {
+
+class CVantraDoc;
+
+// The readers and writers of the foreign formats (ABC, MusicXML, BWW/BMW,
+// BGP). The score library cannot reach them; the application hands the
+// document an implementation that dispatches to the registry of formats.
+class ForeignFormats {
+public:
+    virtual ~ForeignFormats() = default;
+
+    // Reads the file (its whole content is given) into doc, an empty
+    // document. extension is the lower-case extension without its dot. On
+    // failure returns false and says why in error.
+    virtual bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
+                        std::string_view content, std::string& error) = 0;
+
+    // The content of doc written as type (Abc or MusicXml), or nullopt with
+    // the reason in error. The document writes the bytes safely itself.
+    virtual std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) = 0;
+};
+
+}  // namespace vantra

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Rect.h"
+#include "platform/Size.h"
+#include "score/draw/HeadingRunStyle.h"
+#include "score/draw/HtmlHeadingParser.h"
+
+namespace vantra {
+
+class Surface;
+
+// Horizontal and vertical placement of a heading's lines in its rectangle.
+enum class HeadingHAlign { Left, Centre, Right };
+enum class HeadingVAlign { Top, Middle, Bottom };
+
+// Lays a heading's tokens out in lines on a surface and draws them.
+//
+// Text flows in runs of one style; <br> ends a line and <t> moves on to the
+// next tab stop, every kTabStopChars average character widths of the body
+// font from the line's start. With a maximum width, a line breaks before a
+// word that would pass it (a word wider than the whole width stands alone
+// on its line). A line is as high as its tallest run (ascent + descent); an
+// empty line as high as the style in force. All sizes are positive logical
+// units of the surface.
+class HeadingLayout {
+public:
+    static constexpr int kTabStopChars = 8;
+
+    struct Run {
+        HeadingRunStyle style;
+        std::string text;
+        int x = 0;  // from the line's start
+        int width = 0;
+    };
+    struct Line {
+        std::vector<Run> runs;
+        int width = 0;
+        int ascent = 0;
+        int descent = 0;
+        int Height() const { return ascent + descent; }
+    };
+
+    HeadingLayout(Surface& surface, const HeadingRunStyle& body, double scale, int maxWidth);
+
+    void Build(const std::vector<HtmlToken>& tokens);
+    const std::vector<Line>& Lines() const { return m_lines; }
+    // (widest line, sum of line heights)
+    Size Extent() const;
+    // Draws the lines into bounds (either orientation), each line placed
+    // across by hAlign and the block placed down by vAlign.
+    void Draw(const Rect& bounds, HeadingHAlign hAlign, HeadingVAlign vAlign) const;
+
+private:
+    struct Piece {
+        HeadingRunStyle style;
+        std::string text;
+        bool tab = false;
+    };
+    struct Metrics {
+        int ascent = 0;
+        int descent = 0;
+    };
+
+    void AddText(const std::string& text, const HeadingRunStyle& style);
+    void AddWord(const std::string& word, const HeadingRunStyle& style);
+    void AddTab(const HeadingRunStyle& style);
+    void EndLine(const HeadingRunStyle& style);
+    void PlaceRuns(Line& line) const;
+    void SetLineHeight(Line& line, const HeadingRunStyle& style) const;
+    int Measure(const std::string& text, const HeadingRunStyle& style) const;
+    Metrics MeasureFont(const HeadingRunStyle& style) const;
+    void SelectStyle(const HeadingRunStyle& style) const;
+    int TabStop() const;
+
+    Surface& m_surface;
+    HeadingRunStyle m_body;
+    double m_scale;
+    int m_maxWidth;
+    std::vector<Piece> m_pending;  // the line being filled
+    int m_pendingWidth = 0;
+    bool m_pendingHasText = false;
+    std::vector<Line> m_lines;
+};
+
+}  // namespace vantra

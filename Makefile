@@ -32,6 +32,20 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Runs every fuzz target for FUZZ_SECONDS each (clang and libFuzzer), seeded
+# with the fixtures and, when present, the shared test corpora.
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	@command -v clang++ >/dev/null || apt-get install -y --no-install-recommends clang
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRA_FUZZ=ON -DVANTRA_WITH_QT=OFF
+	cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$$/\1/p' | sort -u)
+	@for f in build-fuzz/src/fuzz_*; do \
+	  name=$$(basename $$f); seeds=build-fuzz/seeds/$$name; mkdir -p $$seeds; \
+	  bash tools/fuzz-seeds.sh $$name $$seeds; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 $$seeds || exit 1; \
+	done
+
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)

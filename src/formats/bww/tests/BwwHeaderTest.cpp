@@ -1,0 +1,138 @@
+#include "formats/bww/tests/BwwTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vantra {
+namespace {
+
+using bwwtest::MusicStaff;
+using bwwtest::MusicText;
+using bwwtest::Parsed;
+using bwwtest::ParseText;
+
+std::vector<const ImportedStaff*> StaffsOfKind(const ImportedScore& score, ImportedStaffKind kind) {
+    std::vector<const ImportedStaff*> staffs;
+    for (const auto& staff : score.staffs) {
+        if (staff->kind == kind) {
+            staffs.push_back(staff.get());
+        }
+    }
+    return staffs;
+}
+
+TEST(BwwHeader, BwwQuotedLinesGoByTheirTypeLetter) {
+    const Parsed parsed = ParseText(
+        "Bagpipe Reader:1.0\n"
+        "\"Trad.\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n"
+        "\"SCOTLAND  the   brave \",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n"
+        "\"4/4 March\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n"
+        "\"Page footer\",(F,R,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
+        "\"Second footer\",(F,R,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
+        "\"A remark without type\"\n"
+        "& LA_4 !t\n");
+    ASSERT_TRUE(parsed.result.Ok());
+    ASSERT_EQ(parsed.score.staffs.size(), 2u);
+    const ImportedStaff& title = *parsed.score.staffs[0];
+    EXPECT_EQ(title.kind, ImportedStaffKind::Title);
+    EXPECT_EQ(title.flagsWord, kStaffTitleOrText);
+    EXPECT_EQ(title.titleText, "Scotland  The   Brave");
+    EXPECT_EQ(title.categoryText, "4/4 MARCH");
+    EXPECT_EQ(title.composerText, "Trad.");
+    EXPECT_EQ(parsed.score.pageFooter, "Page footer");
+    EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, kStaffFirstOfTune);
+}
+
+TEST(BwwHeader, BmwQuotedLinesGoByTheirOrder) {
+    const Parsed parsed =
+        ParseText("\"amazing grace\"\n\"slow air\"\n\"Trad.\"\n\"Footer\"\n\"Fifth\"\n& LA_4 !t\n",
+                  BwwParser::Rules::Bmw);
+    const ImportedStaff& title = *parsed.score.staffs[0];
+    EXPECT_EQ(title.titleText, "Amazing Grace");
+    EXPECT_EQ(title.categoryText, "SLOW AIR");
+    EXPECT_EQ(title.composerText, "Trad.");
+    EXPECT_EQ(parsed.score.pageFooter, "Footer");
+    EXPECT_EQ(parsed.score.defaultTempoWord, 46);
+}
+
+TEST(BwwHeader, TuneTypeAndTempoLinesSetTheTempo) {
+    struct Case {
+        const char* lines;
+        int tempo;
+        size_t problems;
+    };
+    const Case cases[] = {
+        {"\"t\",(T)\n\"SLOW AIR\",(Y)\n", 46, 0},
+        {"\"t\",(T)\n\"Reel March\",(Y)\n", 84, 0},
+        {"\"t\",(T)\n\"Strathspey\",(Y)\n", 130, 0},
+        {"\"t\",(T)\n\"Jig\",(Y)\n", 132, 0},
+        {"\"t\",(T)\n\"Hornpipe\",(Y)\n", 94, 0},
+        {"\"t\",(T)\n\"Waltz\",(Y)\n", 84, 0},
+        {"\"t\",(T)\n\"Reel\",(Y)\ntunetempo,120\n", 120, 0},
+        {"TuneTempo,120\n\"t\",(T)\n\"Reel\",(Y)\n", 98, 0},
+        {"TuneTempo,300\n", 255, 1},
+        {"TuneTempo,-5\n", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Parsed parsed = ParseText(std::string(c.lines) + "& LA_4 !t\n");
+        EXPECT_EQ(MusicStaff(parsed.score, 0)->tempoWord, c.tempo);
+        EXPECT_EQ(parsed.score.defaultTempoWord, c.tempo);
+        EXPECT_EQ(parsed.result.Problems().size(), c.problems);
+    }
+}
+
+TEST(BwwHeader, VariationTempoInTheMusicSetsBothBytesForLaterStaffs) {
+    const Parsed parsed = ParseText("\"t\",(T)\n& LA_4 VariationTempo,(70,140) !t\n& B_4 !t\n");
+    EXPECT_EQ(MusicStaff(parsed.score, 0)->tempoWord, 84);
+    EXPECT_EQ(MusicStaff(parsed.score, 1)->tempoWord, 140 * 256 + 70);
+}
+
+TEST(BwwHeader, InlineTextStoresTheTitleFirstAndKeepsItsAlignment) {
+    const Parsed parsed = ParseText(
+        "\"Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n"
+        "\"A:\",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n"
+        "\"Late composer\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n"
+        "\"Centre\",(I,C,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n"
+        "\"Right\",(I,R,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n"
+        "& LA_4 !t\n");
+    ASSERT_EQ(parsed.score.staffs.size(), 5u);
+    EXPECT_EQ(parsed.score.staffs[0]->kind, ImportedStaffKind::Title);
+    // A composer line after the inline text still reaches the stored title staff.
+    EXPECT_EQ(parsed.score.staffs[0]->composerText, "Late composer");
+    EXPECT_EQ(parsed.score.staffs[1]->composerText, "A:\t\t");
+    EXPECT_EQ(parsed.score.staffs[2]->composerText, "\tCentre\t");
+    EXPECT_EQ(parsed.score.staffs[3]->composerText, "Right");
+    // After an inline text the music staff is no longer the tune's first.
+    EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, 0);
+}
+
+TEST(BwwHeader, ATuneWithoutTitleStillGetsBarLinesAndClef) {
+    const Parsed parsed = ParseText("Bagpipe Reader:1.0\n& LA_4 ! B_4 !t\n");
+    EXPECT_TRUE(StaffsOfKind(parsed.score, ImportedStaffKind::Title).empty());
+    const ImportedStaff* staff = MusicStaff(parsed.score, 0);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->bars[0].flags, 0xF002u);
+    EXPECT_EQ(staff->bars[1].flags, 0x3002u);
+}
+
+TEST(BwwHeader, FilesHoldSeveralTunes) {
+    // A tune ends at the mapping lines of the next tune's header, at its
+    // signature line or at its title line; each tune gets its own title staff.
+    const Parsed parsed = ParseText(
+        "Bagpipe Reader:1.0\n\"One\",(T)\n& LA_4 !t\n"
+        "MIDINoteMappings,(54,56)\nFrequencyMappings,(370,415)\n\"Two\",(T)\n& B_4 !t\n"
+        "Bagpipe Music Writer Gold:1.0\n\"Three\",(T)\n& C_4\n"
+        "\"Four\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n& D_4\n");
+    const auto titles = StaffsOfKind(parsed.score, ImportedStaffKind::Title);
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[3]->titleText, "Four");
+    EXPECT_EQ(titles[1]->titleText, "Two");
+    EXPECT_EQ(titles[2]->titleText, "Three");
+    EXPECT_EQ(MusicText(parsed.score), "LA16 || B16 || C16 || D16");
+    EXPECT_EQ(MusicStaff(parsed.score, 2)->flagsWord, kStaffFirstOfTune);
+    EXPECT_EQ(parsed.score.staffs[2]->kind, ImportedStaffKind::Title);
+    EXPECT_TRUE(parsed.result.Problems().empty()) << parsed.result.UserText();
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,111 @@
+#include "formats/common/ImportedScore.h"
+
+#include <cstring>
+
+namespace vantra {
+
+int PipePitchOfLetter(char letter) {
+    if (letter == '\0') {
+        return -1;
+    }
+    const char* found = std::strchr(kPipePitchLetters, letter);
+    return found ? static_cast<int>(found - kPipePitchLetters) + kPitchLowG : -1;
+}
+
+char PipeLetterOfPitch(int pitch) {
+    if (pitch < kPitchLowG || pitch > kPitchHighA) {
+        return '\0';
+    }
+    return kPipePitchLetters[pitch - kPitchLowG];
+}
+
+// Eighth-note time counts dotted quarters when the eighths go in threes, and
+// every eighth otherwise (5/8, 7/8), as the score model's bars do.
+int ImportedTimeSignature::BeatCount() const {
+    return (unit == 8 && beats % 3 == 0) ? beats / 3 : beats;
+}
+
+int ImportedTimeSignature::TicksPerBeat() const {
+    if (unit == 8) {
+        return beats % 3 == 0 ? 24 : 8;
+    }
+    return unit == 2 ? 32 : 16;
+}
+
+int ImportedNote::Abbreviation() const {
+    return static_cast<int>((flags & kNoteAbbreviationMask) >> kNoteAbbreviationShift);
+}
+
+void ImportedNote::SetAbbreviation(int index) {
+    flags = (flags & ~kNoteAbbreviationMask) |
+            ((static_cast<uint32_t>(index) << kNoteAbbreviationShift) & kNoteAbbreviationMask);
+}
+
+void ImportedNote::SetDots(int dots) {
+    if (dots == 0) {
+        flags &= ~(kNoteDot | kNoteDoubleDot);
+    } else if (dots == 1) {
+        flags |= kNoteDot;
+    } else if (dots == 2) {
+        flags |= kNoteDoubleDot;
+    }
+}
+
+int ImportedNote::Dots() const {
+    if (flags & kNoteDot) {
+        return 1;
+    }
+    return (flags & kNoteDoubleDot) ? 2 : 0;
+}
+
+int ImportedBar::SumOfLengths() const {
+    int sum = 0;
+    for (const ImportedNote& note : notes) {
+        sum += note.length;
+    }
+    return sum;
+}
+
+int ImportedBar::FilledCount() const {
+    int sum = 0;
+    for (const ImportedNote& note : notes) {
+        if (note.length > 1) {
+            sum += note.length;
+        }
+    }
+    return sum;
+}
+
+int ImportedStaff::NoteCount() const {
+    int count = 0;
+    for (const ImportedBar& bar : bars) {
+        count += static_cast<int>(bar.notes.size());
+    }
+    return count;
+}
+
+int ImportedScore::CountStaffs(ImportedStaffKind kind) const {
+    int count = 0;
+    for (const auto& staff : staffs) {
+        count += staff->kind == kind ? 1 : 0;
+    }
+    return count;
+}
+
+int ImportedScore::CountBars() const {
+    int count = 0;
+    for (const auto& staff : staffs) {
+        count += static_cast<int>(staff->bars.size());
+    }
+    return count;
+}
+
+int ImportedScore::CountNotes() const {
+    int count = 0;
+    for (const auto& staff : staffs) {
+        count += staff->NoteCount();
+    }
+    return count;
+}
+
+}  // namespace vantra

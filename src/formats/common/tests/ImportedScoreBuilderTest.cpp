@@ -1,0 +1,100 @@
+#include "formats/bww/BwwReader.h"
+#include "formats/common/ImportedScoreBuilder.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+
+#include <gtest/gtest.h>
+
+namespace vantra {
+namespace {
+
+class ImportedScoreBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_format.lineSpace = 200.0f;
+        m_format.barsPerStaff = 4;
+        m_format.tempo = 70;
+        m_context.format = &m_format;
+        m_context.pageArea = Rect(100, -100, 1900, -2700);
+        m_context.titleFonts[0].logFont.height = -16;
+        m_context.titleFonts[1].logFont.height = -12;
+        m_settings.firstTop = -100;
+        m_settings.inlineTextFontHeight = -11;
+        for (size_t i = 0; i < m_settings.gracenoteLengths.size(); ++i) {
+            m_settings.gracenoteLengths[i] = static_cast<uint16_t>(30 + i);
+        }
+    }
+
+    std::vector<std::unique_ptr<CStaff>> Build(const std::string& text) {
+        ImportedScore score;
+        EXPECT_TRUE(BwwReader::Read(text, BwwParser::Rules::Bww, ImportDefaults{}, score).Ok());
+        return ImportedScoreBuilder::Build(score, m_context, m_settings);
+    }
+
+    static std::vector<CBar*> Bars(const CStaff& staff) {
+        std::vector<CBar*> bars;
+        for (auto pos = staff.m_bars.GetHeadPosition(); pos;) {
+            bars.push_back(staff.m_bars.GetNext(pos));
+        }
+        return bars;
+    }
+
+    DefaultStaffFormat m_format;
+    StaffBuildContext m_context;
+    ImportBuildSettings m_settings;
+};
+
+TEST_F(ImportedScoreBuilderTest, StaffsFollowEachOtherDownThePage) {
+    const auto staffs = Build("\"Tune\",(T)\n\"March\",(Y)\n& LA_4 ! B_4 !t\n\"Left\",(I,L)\n& C_4 !t\n");
+    ASSERT_EQ(staffs.size(), 4u);
+    EXPECT_TRUE(staffs[0]->IsTitleStaff());
+    EXPECT_EQ(staffs[0]->m_titleText, "Tune");
+    EXPECT_EQ(staffs[0]->m_categoryText, "MARCH");
+    EXPECT_EQ(staffs[0]->m_rect.top, -100);
+    for (size_t i = 1; i < staffs.size(); ++i) {
+        EXPECT_EQ(staffs[i]->m_rect.top, staffs[i - 1]->m_rect.bottom) << i;
+    }
+    EXPECT_EQ(staffs[1]->m_flags, kStaffFirstOfTune);
+    EXPECT_EQ(staffs[1]->m_tempo, 84);
+    EXPECT_EQ(staffs[2]->m_composerText, "Left\t\t");
+    EXPECT_EQ(staffs[2]->m_rect.Height(), (-11 - 3) * 254 / 72);
+    EXPECT_EQ(m_format.barsPerStaff, 4);
+    EXPECT_EQ(m_format.tempo, 84);
+}
+
+TEST_F(ImportedScoreBuilderTest, BarsSplitTheStaffAndHoldTheNotes) {
+    const auto staffs = Build("\"Tune\",(T)\n& 6_8 LA_4 ! gg B_8 pdili D_4 !t\n");
+    ASSERT_EQ(staffs.size(), 2u);
+    const std::vector<CBar*> bars = Bars(*staffs[1]);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->m_rect.left, 100);
+    EXPECT_EQ(bars[0]->m_rect.right, 1000);
+    EXPECT_EQ(bars[1]->m_rect.left, 1000);
+    EXPECT_EQ(bars[1]->m_rect.right, 1900);
+    EXPECT_EQ(bars[0]->m_flags, 0xF002u);
+    EXPECT_EQ(bars[1]->m_flags, 0x3002u);
+    EXPECT_TRUE(bars[0]->ShowsKeySignature());
+    EXPECT_FALSE(bars[1]->ShowsKeySignature());
+    EXPECT_EQ(bars[1]->m_beats, 6);
+    EXPECT_EQ(bars[1]->m_beatUnit, 8);
+    EXPECT_EQ(staffs[1]->m_timeSigKind, 4);
+
+    std::vector<CNote*> notes;
+    for (auto pos = bars[1]->m_notes.GetHeadPosition(); pos;) {
+        notes.push_back(bars[1]->m_notes.GetNext(pos));
+    }
+    // gg B_8, then the movement's invisible gracenotes, the note as read and its printed copy.
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_EQ(notes[0]->m_pitch, 11);
+    EXPECT_EQ(notes[0]->m_duration, 1);
+    EXPECT_EQ(notes[1]->m_pitch, 6);
+    EXPECT_EQ(notes[1]->m_duration, 8);
+    EXPECT_EQ(notes[2]->m_shape, 1);
+    EXPECT_EQ(notes[2]->m_playLength, 31);
+    EXPECT_TRUE(notes[2]->IsInvisible());
+    EXPECT_EQ(notes[5]->GetAbbreviation(), 3);
+    EXPECT_EQ(notes[5]->GetBar(), bars[1]);
+}
+
+}  // namespace
+}  // namespace vantra

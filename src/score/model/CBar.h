@@ -15,6 +15,7 @@ class CStaff;
 class ScoreEditView;
 class Surface;
 class CVantraItem;
+class CVantraDoc;
 class DeviceMapper;
 
 // One bar of a music staff: its notes, time signature and the tick
@@ -198,10 +199,19 @@ public:
     void LayoutBeams(Surface& surface, int baseY, int signedHeight);
     void SetStemEnd(CNote* note, int stemLength, int fixedY, float g, int kind, bool force) const;
 
+    // --- drawing (defined in score/draw)
+    // Measures the header and trailer, lays the notes out when the staff
+    // must be measured again, and with texts draws the staff lines, bar
+    // line, clef, key, time, group joins, symbols and notes with the marks
+    // that span them. point: an end x and the preceding bar-line type, used
+    // only in the device mode with keep-bars-together.
+    void Draw(CVantraDoc* doc, Surface& surface, int x, int y, bool texts, Point point);
+
     // --- note edits for the score view (defined in score/edit)
     bool InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,
                            CEditBlock* block);
-    bool ApplyNoteCommand(ScoreEditView& view, int command, int duration, uint32_t flags, int pitch, CNote* note);
+    bool ApplyNoteCommand(ScoreEditView& view, int command, int duration, uint32_t flags, int pitch,
+                          std::unique_ptr<CNote> note = nullptr);
     void ShiftEmbellishment(ScoreEditView& view, CNote* note, int& pitch);
 
     // ---------------- fields, in the order of the class's record

@@ -13,6 +13,8 @@ namespace vantra {
 class CBar;
 class CStaff;
 class CVantraItem;
+class CVantraDoc;
+class Surface;
 
 // One entry of a bar: a sounding note, a gracenote, a rest or a symbol.
 // Stored fields first, then the results of the bar layout and note drawing
@@ -277,6 +279,15 @@ public:
     void AddRepeatMark(int group) { SetVariationOpenStart(group); }
     // Clears the open-end bit of the given half (1 low, 2 high).
     void ClearRepeatMarkFlag(int group);
+
+    // --- drawing (defined in score/draw)
+    // Draws the note's symbols in the staff's symbol font, selected into
+    // surface. barRect bounds the stems; g is the line gap (negative in the
+    // device mode); scale multiplies the layout points; glyphBase selects the
+    // plain-tail glyphs; overflow 1 draws a note past the bar's length red.
+    void Draw(const CVantraDoc* doc, Surface& surface, Rect barRect, float g, int bottomY, int scale,
+              bool manualColour, bool highlight, int glyphBase, bool preview, int overflow);
+    void DrawFlourish(Surface& surface, float g, int headX, int bottomY) const;
 
     // ---------------- stored fields, in file order
     Rect m_rect;

@@ -15,6 +15,8 @@
 namespace vantra {
 
 class CVarStack;
+class CVantraDoc;
+class Surface;
 class CVantraItem;
 class PropertySheets;
 class ScoreEditView;
@@ -210,8 +212,19 @@ public:
     void ScaleByZoom(const StaffLayoutContext& context);
     void UnscaleByZoom(const StaffLayoutContext& context);
 
+    // --- drawing (defined in score/draw)
+    // A title or text staff draws its texts, a music staff its bars, staff
+    // texts and variation lines; x and y are added to every position.
+    void Draw(CVantraDoc* doc, Surface& surface, int x, int y, bool texts);
+    void DrawMusicStaff(CVantraDoc* doc, Surface& surface, int x, int y, bool texts);
+    void DrawTitleStaff(CVantraDoc* doc, Surface& surface, int x, int y, bool texts);
+    void DrawVariationLines(CVantraDoc* doc, Surface& surface, int x, int y);
+
     // --- bar edits for the score view (defined in score/edit)
-    int InsertBars(ScoreEditView& view, PropertySheets& sheets, int command, Point& point, CBar* bar);
+    // Inserts a new or given bar at a device point, or opens the Bar
+    // Properties of the bar there; see BarInsertion.cpp.
+    int InsertBars(ScoreEditView& view, PropertySheets& sheets, const StaffLayoutContext& context, int command,
+                   Point& point, std::unique_ptr<CBar> bar = nullptr);
     bool CopyBarSettingsForward(const StaffLayoutContext& context, PropertySheets& sheets, CBar* first, int count);
 
     // ---------------- fields, in the order of the class's record
@@ -274,6 +287,23 @@ public:
     uint8_t m_tieIn = 0;
     uint8_t m_slurOut = 0;
     uint8_t m_slurIn = 0;
+
+    // State of one drawing pass, valid while the staff draws and until the
+    // next pass; never copied or stored.
+    struct DrawState {
+        uint32_t staffColour = 0;     // the symbol font's colour (pale: invisible notes shown)
+        uint32_t beatColour = 0;      // highlighted-beat colour of the notes
+        uint32_t modifiedColour = 0;  // modified-position colour of the notes
+        CVarStack* stack = nullptr;   // notes with variation marks, while drawing
+        CBar* firstDrawnBar = nullptr;
+        CBar* lastDrawnBar = nullptr;
+        int32_t barNumberX = 0;
+        int32_t tempoX = 0;
+        int32_t drawnBars = 0;
+        int32_t hairpinAbove = 0;
+        CNote* lastDrawnNote = nullptr;
+    };
+    DrawState m_draw;
 
     CBar* m_firstBar = nullptr;   // first bar made for this staff; not owned
     CBar* m_latestBar = nullptr;  // bar made last; not owned

@@ -1,0 +1,70 @@
+#include "score/edit/NoteEditRules.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "score/layout/BarNoteLayout.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr uint32_t kSharp = static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental;
+
+}  // namespace
+
+std::optional<uint32_t> NoteEditRules::PitchFlags(const CStaff* staff, const CBar& bar, int pitch) {
+    if (pitch == CNote::kPitchRest || pitch == CNote::kPitchNonNote) return 0u;
+    if (staff == nullptr || staff->IsTitleStaff()) return std::nullopt;
+    switch (staff->m_kind) {
+    case CStaff::kKindPipe:
+        if (pitch < 4 || pitch > 12) return std::nullopt;
+        return (pitch == 7 || pitch == 10) ? kSharp : 0u;
+    case CStaff::kKindDrum:
+        if ((pitch >= 5 && pitch <= 7) || (pitch >= -3 && pitch <= -1)) return 0u;
+        return std::nullopt;
+    case CStaff::kKindOther:
+        if (pitch < 0 || pitch > 20) return std::nullopt;
+        return BarNoteLayout::KeySharpens(bar.GetKeySignature(), pitch) ? kSharp : 0u;
+    default:
+        return std::nullopt;
+    }
+}
+
+int NoteEditRules::ApplyModifier(int duration, int modifier, uint32_t& flags) {
+    if (modifier == kModifierDotted) {
+        flags |= CNote::kFlagDotted;
+        return duration + duration / 2;
+    }
+    if (modifier == kModifierDoubleDotted) {
+        flags |= CNote::kFlagDoubleDotted;
+        return duration + duration * 3 / 4;
+    }
+    flags |= static_cast<uint32_t>(modifier);
+    return duration;
+}
+
+void NoteEditRules::CountNote(CBar& bar, int duration, int sign) {
+    const auto step = [&](uint16_t& total) {
+        total = static_cast<uint16_t>(std::clamp(total + sign * duration, 0, 0xFFFF));
+    };
+    step(bar.m_totalTicks);
+    if (duration > CNote::kGraceDuration) step(bar.m_filledTicks);
+}
+
+std::unique_ptr<CNote> NoteEditRules::MakeNote(CBar& bar, int pitch, int duration) {
+    std::unique_ptr<CNote> note;
+    if (bar.m_capacity != 0) {
+        note = std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(duration), &bar);
+    } else {
+        note = std::make_unique<CNote>();
+        note->m_pitch = static_cast<uint8_t>(pitch);
+        note->m_duration = static_cast<uint16_t>(duration);
+    }
+    note->m_bar = &bar;
+    return note;
+}
+
+}  // namespace vantra

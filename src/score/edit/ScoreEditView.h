@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "score/model/DeviceMapper.h"
+
+namespace vantra {
+
+class ArchiveObject;
+class CBar;
+class CEditBlock;
+class CNote;
+class CStaff;
+
+// What the bar, note and staff edits need of the score view: its current
+// objects, the pending note values, the conversions between its device
+// units and the score's logical units, its undo blocks, its delete
+// operation and a beep. The score view implements it; tests fake it.
+class ScoreEditView : public DeviceMapper {
+public:
+    // Item kind of notes for DeleteItems.
+    static constexpr int kItemNotes = 32961;
+
+    // Where ApplyNoteCommand puts a new note.
+    enum class NotePlace { Append, AfterCurrent };
+
+    virtual CStaff* CurrentStaff() const = 0;
+    virtual CBar* CurrentBar() const = 0;
+    virtual CNote* CurrentNote() const = 0;
+    virtual void SetCurrentStaff(CStaff* staff) = 0;
+    virtual void SetCurrentBar(CBar* bar) = 0;
+    virtual void SetCurrentNote(CNote* note) = 0;
+
+    // Takes the first of the pending note values (0 when none; a negative
+    // value asks for a dotted note); the others move up one place.
+    virtual int TakePendingValue() = 0;
+    // The default note value; 0 when none is set.
+    virtual int DefaultNoteValue() const = 0;
+    virtual NotePlace NewNotePlace() const = 0;
+
+    // Whether every edit redraws the edited staff at once, and the redraw.
+    virtual bool InvalidatesAtOnce() const = 0;
+    virtual void InvalidateLogical(const Rect& logical) = 0;
+
+    virtual Point DeviceToLogical(Point device) const = 0;
+    virtual Point LogicalToDevice(Point logical) const = 0;
+    virtual Rect DeviceToLogical(const Rect& device) const = 0;
+    using DeviceMapper::LogicalToDevice;
+
+    // The open undo block (edits add to it) and the block made last; null
+    // when there is none.
+    virtual CEditBlock* OpenUndoBlock() const = 0;
+    virtual CEditBlock* LatestUndoBlock() const = 0;
+    // Opens a new undo block with a command and data object and makes it
+    // the open block.
+    virtual CEditBlock* BeginUndoBlock(int command, ArchiveObject* data) = 0;
+
+    // The view's delete operation for one note (recorded in the open block).
+    virtual void DeleteNote(CNote* note, int itemKind) = 0;
+    virtual void HideEditCaret(bool destroy) = 0;
+    virtual void Beep() = 0;
+
+protected:
+    ScoreEditView() = default;
+};
+
+}  // namespace vantra

@@ -1,0 +1,168 @@
+#include "score/edit/StaffInsertion.h"
+
+#include <algorithm>
+
+#include "score/document/CVantraDoc.h"
+#include "score/edit/PropertySheets.h"
+#include "score/edit/ScoreEditView.h"
+#include "score/layout/PageLayout.h"
+#include "score/model/ScoreEnvironment.h"
+#include "score/model/StaffBuildContext.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr uint16_t kReferenceFlags = 0x80 | 0x1000 | 0x2000;
+
+}  // namespace
+
+bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CStaff> staff) {
+    m_view.HideEditCaret(true);
+    const Place place = FindPlace(point);
+    CStaff* inserted = nullptr;
+    switch (command) {
+    case kInsertStaff:
+        if (!m_sheets.EditDefaultStaffProperties()) return false;
+        inserted = InsertMusicStaffs(place);
+        break;
+    case kInsertStaffDirect:
+        inserted = InsertMusicStaffs(place);
+        break;
+    case kInsertTitle:
+        inserted = InsertTitle(place);
+        if (inserted == nullptr) return false;
+        break;
+    case kInsertGiven:
+        if (staff == nullptr) return false;
+        inserted = InsertGiven(place, point, std::move(staff));
+        break;
+    default:
+        return false;
+    }
+    m_view.SetCurrentStaff(inserted);
+    m_view.SetCurrentBar(inserted != nullptr ? inserted->GetFirstBar() : nullptr);
+    m_view.SetCurrentNote(nullptr);
+    return true;
+}
+
+// The staff under the point (the new staff goes before it), else the last
+// staff above the point (the new staff goes after it, at its bottom).
+StaffInsertion::Place StaffInsertion::FindPlace(Point point) const {
+    Place place;
+    const auto& staffs = m_doc.m_staffs;
+    if (point == Point(0, 0)) {
+        if (!staffs.IsEmpty()) {
+            place.after = staffs.GetTailPosition();
+            place.reference = staffs.GetTail();
+            place.newTop = place.reference->m_rect.bottom;
+        }
+        return place;
+    }
+    for (auto pos = staffs.GetHeadPosition(); pos;) {
+        const auto here = pos;
+        CStaff* staff = staffs.GetNext(pos);
+        const Rect device = m_view.LogicalToDevice(staff->m_rect).Normalized();
+        if (device.PtInRect(point)) {
+            place.hit = here;
+            break;
+        }
+        place.reference = staff;
+        if (point.y < device.top) break;
+        place.after = here;
+        place.newTop = staff->m_rect.bottom;
+    }
+    return place;
+}
+
+CStaff* StaffInsertion::Insert(const Place& place, ObjectList<CStaff>::Position afterNew, std::unique_ptr<CStaff> staff) {
+    CStaff* raw = staff.get();
+    auto& staffs = m_doc.m_staffs;
+    if (afterNew) {
+        staffs.InsertAfter(afterNew, std::move(staff));
+    } else if (place.hit) {
+        staffs.InsertBefore(place.hit, std::move(staff));
+    } else if (place.after) {
+        staffs.InsertAfter(place.after, std::move(staff));
+    } else {
+        staffs.AddHead(std::move(staff));
+    }
+    return raw;
+}
+
+CStaff* StaffInsertion::InsertMusicStaffs(const Place& place) {
+    const CStaff* reference = place.reference;
+    const bool titledReference = reference != nullptr && reference->IsTitleStaff() && !reference->m_titleText.empty();
+    int top = titledReference ? 0 : place.newTop;
+    const int count = std::max<int>(m_doc.m_defaultFormat.staffsPerInsert, 1);
+    const int32_t autoAdvance = ScoreEnvironment::Current().AutoAdvanceValue();
+    CStaff* first = nullptr;
+    ObjectList<CStaff>::Position afterNew;
+    for (int i = 0; i < count; ++i) {
+        StaffBuildContext context = m_doc.MakeStaffBuildContext();
+        auto staff = std::make_unique<CStaff>(context, top, autoAdvance);
+        TakeReferenceSettings(*staff, reference);
+        top = staff->m_rect.bottom;
+        CStaff* raw = Insert(place, afterNew, std::move(staff));
+        afterNew = m_doc.m_staffs.Find(raw);
+        if (first == nullptr) first = raw;
+    }
+    LayOutFrom(*first, false);
+    return first;
+}
+
+void StaffInsertion::TakeReferenceSettings(CStaff& staff, const CStaff* reference) const {
+    if (reference == nullptr || reference->IsTitleStaff()) return;
+    staff.m_flags = static_cast<uint16_t>((staff.m_flags & ~kReferenceFlags) | (reference->m_flags & kReferenceFlags));
+    staff.m_timeSigKind = reference->m_timeSigKind;
+    staff.m_gracing = reference->m_gracing;
+    staff.m_pointing = reference->m_pointing;
+    staff.m_beating = reference->m_beating;
+    staff.m_defaultWord = reference->m_defaultWord;
+}
+
+CStaff* StaffInsertion::InsertTitle(const Place& place) {
+    StaffBuildContext context = m_doc.MakeStaffBuildContext();
+    auto staff = std::make_unique<CStaff>(CStaff::kFlagTitle, context, place.newTop);
+    if (!m_sheets.EditTitleProperties(*staff)) return nullptr;
+    CStaff* raw = Insert(place, {}, std::move(staff));
+    m_doc.m_titleFonts = {raw->m_fonts[CStaff::kFontTitle], raw->m_fonts[CStaff::kFontCategory],
+                          raw->m_fonts[CStaff::kFontComposer]};
+    LayOutFrom(*raw, true);
+    return raw;
+}
+
+CStaff* StaffInsertion::InsertGiven(const Place& place, Point& point, std::unique_ptr<CStaff> staff) {
+    PageLayout layout(PageLayoutFields::Of(m_doc));
+    staff->ScaleByZoom(layout.Context());
+    const Rect before = staff->m_rect;
+    const Rect& print = m_doc.m_printRect;
+    staff->m_rect.left = print.left;
+    staff->m_rect.right = print.right;
+    staff->m_rect.top = std::min(place.newTop, print.top - static_cast<int>(static_cast<float>(m_doc.m_headerHeight) * m_doc.m_scaleY));
+    staff->m_rect.bottom = static_cast<int>(static_cast<float>(staff->m_rect.top) - staff->m_lineSpace);
+    CStaff* raw = Insert(place, {}, std::move(staff));
+    m_doc.m_formatApplyMask = 0;
+    const Rect area = BelowPredecessor(*raw, before);
+    layout.LayoutStaffs(raw, area, area, 1, true, false, false);
+    point = m_view.LogicalToDevice(Point(raw->m_rect.left, raw->m_rect.bottom + raw->m_rect.Height() / 5));
+    return raw;
+}
+
+void StaffInsertion::LayOutFrom(CStaff& staff, bool applyFormat) {
+    PageLayout layout(PageLayoutFields::Of(m_doc));
+    const Rect area = BelowPredecessor(staff, staff.m_rect);
+    layout.LayoutStaffs(&staff, area, area, 1, false, applyFormat, false);
+}
+
+// The area a new staff is laid out into starts at the bottom of the staff
+// before it, so that a staff built at the top of the page (the first staff
+// of a tune, after a title) never overlaps the staffs above it.
+Rect StaffInsertion::BelowPredecessor(const CStaff& staff, Rect area) const {
+    auto pos = m_doc.m_staffs.Find(&staff);
+    m_doc.m_staffs.GetPrev(pos);
+    if (const CStaff* before = m_doc.m_staffs.GetAt(pos)) area.OffsetRect(0, before->m_rect.bottom - area.top);
+    return area;
+}
+
+}  // namespace vantra

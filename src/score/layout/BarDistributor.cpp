@@ -1,0 +1,226 @@
+#include "score/layout/BarDistributor.h"
+
+#include <algorithm>
+
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+bool KeepsTogether(const CBar* bar) { return bar != nullptr && bar->IsKeptTogether(); }
+bool IsAutoAndKept(const CBar& bar) { return bar.IsAutoSize() && bar.IsKeptTogether(); }
+bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNotes(); }
+
+void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
+
+}  // namespace
+
+BarDistributor::BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent)
+    : m_staff(staff), m_first(first), m_count(count), m_old(oldExtent), m_new(newExtent) {
+    for (auto& bar : staff.m_bars) m_bars.push_back(bar.get());
+    m_count = std::max(1, std::min(m_count, static_cast<int>(m_bars.size()) - m_first));
+}
+
+void BarDistributor::Run() {
+    m_equal = m_staff.HasEqualWidthBars() || m_count == 1;
+    AnchorKeptTogetherRun();
+    m_cursor = m_new.left;
+    m_shift = m_new.left - m_old.left;
+    MeasureRun();
+    SqueezeBarsBefore();
+    if (m_new.IsRectNull()) {
+        CloseGapOfRemovedRun();
+        return;
+    }
+    PlaceRunAndFollowers();
+    WidenNarrowFollowers();
+}
+
+// A kept-together run that starts the staff starts at the staff's left; one
+// that ends the staff ends at its right.
+void BarDistributor::AnchorKeptTogetherRun() {
+    if (m_new.IsRectNull() || !KeepsTogether(m_bars[m_first])) return;
+    if (m_first == 0) {
+        m_new.left = m_staff.m_rect.left;
+    } else if (m_first + m_count == static_cast<int>(m_bars.size())) {
+        m_new.OffsetRect(m_staff.m_rect.right - m_new.right, 0);
+    }
+}
+
+// The room the run's automatic bars share (never more than the extent) and
+// the natural widths they share it by.
+void BarDistributor::MeasureRun() {
+    m_budget = m_staff.GetIndent();
+    int sized = 0;
+    for (int i = m_first; i < m_first + m_count; ++i) {
+        const CBar& bar = *m_bars[i];
+        if (!IsAutoAndKept(bar)) continue;
+        m_weight += static_cast<float>(bar.GetNaturalWidth());
+        if (m_equal && bar.HasNoNotes()) continue;
+        m_budget += bar.m_rect.Width();
+        ++sized;
+    }
+    m_budget = std::min(m_budget, m_new.Width());
+    m_average = sized != 0 ? m_budget / sized : 0;
+}
+
+// Bars before the run that reach past the run's new left are cut back to
+// the smallest width, ending at the cursor.
+void BarDistributor::SqueezeBarsBefore() {
+    const int indentLeft = m_staff.m_rect.left + m_staff.GetIndent();
+    for (int i = 0; i < m_first; ++i) {
+        CBar& bar = *m_bars[i];
+        if (bar.IsLineStart()) bar.m_rect.left = indentLeft;
+        if (m_new.IsRectNull() || bar.m_rect.right <= m_cursor) continue;
+        if (bar.m_rect.left + kMinimumBarWidth > m_cursor) {
+            bar.m_rect.left = m_cursor - kMinimumBarWidth;
+            if (i == 0) {
+                bar.m_rect.left = std::max(bar.m_rect.left, m_staff.m_rect.left);
+            } else {
+                CutBackEarlierBars(i);
+            }
+        }
+        SetWidth(bar, kMinimumBarWidth);
+        m_squeezed = true;
+    }
+}
+
+void BarDistributor::CutBackEarlierBars(int index) {
+    for (int k = index - 1; k >= 0; --k) {
+        CBar& bar = *m_bars[k];
+        const int successorLeft = m_bars[k + 1]->m_rect.left;
+        if (bar.m_rect.right <= successorLeft) break;
+        bar.m_rect.right = successorLeft;
+        bar.m_rect.left = std::min(bar.m_rect.left, bar.m_rect.right - kMinimumBarWidth);
+    }
+}
+
+// The run is about to be removed: the kept-together bars after it close up
+// from the run's left edge.
+void BarDistributor::CloseGapOfRemovedRun() {
+    const int size = static_cast<int>(m_bars.size());
+    int x = m_old.left;
+    for (int k = m_first + m_count; k < size; ++k) {
+        const CBar* previous = k == m_first + m_count ? (m_first > 0 ? m_bars[m_first - 1] : nullptr) : m_bars[k - 1];
+        if (!KeepsTogether(previous)) break;
+        CBar& bar = *m_bars[k];
+        const int width = bar.m_rect.Width();
+        bar.m_rect.left = x;
+        bar.m_rect.right = k == size - 1 ? m_staff.m_rect.right : x + width;
+        x = bar.m_rect.right;
+    }
+    if (m_first + m_count == size && m_first > 0) m_bars[m_first - 1]->m_rect.right = m_staff.m_rect.right;
+}
+
+void BarDistributor::PlaceRunAndFollowers() {
+    if (m_squeezed && m_first > 0) m_bars[m_first - 1]->m_rect.right = m_cursor;
+    CBar* previous = m_first > 0 ? m_bars[m_first - 1] : nullptr;
+    for (int j = 0; j <= m_count; ++j) {
+        EndPrevious(j, previous);
+        const int index = m_first + j;
+        if (index >= static_cast<int>(m_bars.size())) break;
+        CBar& bar = *m_bars[index];
+        if (m_average != 0) {
+            PlaceWithAverage(j, previous, bar);
+        } else {
+            PlaceWithoutAverage(j, previous, bar);
+        }
+        previous = &bar;
+    }
+}
+
+// The bar before the current one ends where the cursor stands when the two
+// keep together; the run's last bar takes what is left of the extent.
+void BarDistributor::EndPrevious(int j, CBar* previous) {
+    if (previous == nullptr) return;
+    const bool bothKept = KeepsTogether(previous) && (j > 0 || KeepsTogether(m_bars[m_first]));
+    const bool opensStaff = previous == m_bars[m_first] && m_first == 0;
+    if (bothKept || opensStaff) previous->m_rect.right = std::min(m_cursor, m_new.right);
+    if (j < 1) return;
+    m_runSum += previous->m_rect.Width();
+    if (j == m_count) {
+        previous->m_rect.right = std::min(m_new.Width() - m_runSum + previous->m_rect.right, m_staff.m_rect.right);
+    }
+}
+
+void BarDistributor::PlaceWithAverage(int j, CBar* previous, CBar& bar) {
+    const bool follows = previous != nullptr &&
+                         ((KeepsTogether(previous) && bar.IsKeptTogether()) || previous->m_rect.right > bar.m_rect.left);
+    if (follows) {
+        bar.m_rect.left = m_cursor;
+        m_cursor = CursorAfter(bar);
+    } else if (InRun(j)) {
+        PlaceInRun(previous, bar);
+    } else {
+        m_cursor = CursorAfter(bar);
+    }
+}
+
+void BarDistributor::PlaceInRun(CBar* previous, CBar& bar) {
+    const int width = bar.m_rect.Width();
+    bar.m_rect.left += m_shift;
+    if (m_equal && IsAutoWithNotes(bar)) {
+        SetWidth(bar, m_average);
+        m_cursor = bar.m_rect.right;
+    } else if (!m_equal && IsAutoAndKept(bar)) {
+        const int share = Share(bar);
+        if (bar.m_rect.left + share < m_new.right) {
+            SetWidth(bar, share);
+        } else {
+            const int limit = previous != nullptr ? previous->m_rect.right : bar.m_rect.left;
+            bar.m_rect.left = std::max(bar.m_rect.right - share, limit);
+        }
+        m_cursor = bar.m_rect.right;
+    } else {
+        SetWidth(bar, width);
+        m_cursor = bar.m_rect.left + width;
+    }
+}
+
+// The bar's share of the budget by its natural width. An empty bar that
+// opens a staff line takes its natural width and leaves the rest to the
+// others; without measured natural widths a bar keeps its own width.
+int BarDistributor::Share(CBar& bar) {
+    const int natural = bar.GetNaturalWidth();
+    if (bar.IsLineStart() && bar.HasNoNotes()) {
+        m_weight -= static_cast<float>(natural);
+        m_budget -= natural;
+        return natural;
+    }
+    if (m_weight <= 0.0f) return bar.m_rect.Width();
+    return static_cast<int>(static_cast<float>(natural) / m_weight * static_cast<float>(m_budget));
+}
+
+int BarDistributor::CursorAfter(const CBar& bar) const {
+    const int width = bar.m_rect.Width();
+    if (m_equal) return bar.m_rect.left + (IsAutoWithNotes(bar) ? m_average : width);
+    if (IsAutoAndKept(bar) && m_weight > 0.0f) {
+        const float share = static_cast<float>(bar.GetNaturalWidth()) / m_weight * static_cast<float>(m_budget);
+        return bar.m_rect.left + static_cast<int>(share);
+    }
+    return bar.m_rect.left + width;
+}
+
+void BarDistributor::PlaceWithoutAverage(int j, CBar* previous, CBar& bar) {
+    if (InRun(j)) {
+        bar.m_rect.OffsetRect(m_shift, 0);
+        m_cursor = bar.m_rect.right;
+        return;
+    }
+    const bool bothKept = KeepsTogether(previous) && bar.IsKeptTogether();
+    if (bothKept || bar.m_rect.left < m_cursor) bar.m_rect.left = m_cursor;
+}
+
+// Bars after the run are never left narrower than the smallest width.
+void BarDistributor::WidenNarrowFollowers() {
+    for (int k = m_first + m_count + 1; k < static_cast<int>(m_bars.size()); ++k) {
+        CBar& previous = *m_bars[k - 1];
+        if (previous.m_rect.Width() >= kMinimumBarWidth) continue;
+        SetWidth(previous, kMinimumBarWidth);
+        CBar& bar = *m_bars[k];
+        if (previous.m_rect.right > bar.m_rect.left) bar.m_rect.OffsetRect(previous.m_rect.right - bar.m_rect.left, 0);
+    }
+}
+
+}  // namespace vantra

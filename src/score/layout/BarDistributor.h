@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Rect.h"
+
+namespace vantra {
+
+class CBar;
+class CStaff;
+
+// Spreads a run of a staff's bars over a new horizontal extent: bars with
+// automatic size that are kept together share the room by their natural
+// widths (or equally), the bars before the run make way for its new left
+// edge, and the bars after it follow. A null new extent closes the gap of a
+// run that is about to be removed.
+class BarDistributor {
+public:
+    // The narrowest a bar is made when bars are squeezed.
+    static constexpr int kMinimumBarWidth = 53;
+
+    // first is an index into the staff's bars; count is at least 1.
+    BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent);
+
+    void Run();
+
+private:
+    void AnchorKeptTogetherRun();
+    void MeasureRun();
+    void SqueezeBarsBefore();
+    void CutBackEarlierBars(int index);
+    void CloseGapOfRemovedRun();
+    void PlaceRunAndFollowers();
+    void EndPrevious(int j, CBar* previous);
+    void PlaceWithAverage(int j, CBar* previous, CBar& bar);
+    void PlaceInRun(CBar* previous, CBar& bar);
+    int Share(CBar& bar);
+    int CursorAfter(const CBar& bar) const;
+    void PlaceWithoutAverage(int j, CBar* previous, CBar& bar);
+    void WidenNarrowFollowers();
+    bool InRun(int j) const { return j < m_count; }
+
+    CStaff& m_staff;
+    std::vector<CBar*> m_bars;
+    int m_first;
+    int m_count;
+    Rect m_old;
+    Rect m_new;
+    bool m_equal = false;
+    int m_cursor = 0;
+    int m_shift = 0;
+    int m_budget = 0;
+    float m_weight = 0.0f;
+    int m_average = 0;
+    bool m_squeezed = false;
+    int m_runSum = 0;
+};
+
+}  // namespace vantra

@@ -1,0 +1,557 @@
+#include "score/layout/BarNoteLayout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Surface.h"
+#include "score/model/CBar.h"
+#include "score/model/CNoteList.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr uint32_t kFlagJoinedGrace = 0x8;
+constexpr uint32_t kFlagPaired = 0x40;
+constexpr uint32_t kFlagBeatStart = 0x80;
+constexpr uint32_t kMaskLayoutFlags = 0xE0;
+constexpr uint32_t kFlagLongGrace = 0x400;
+
+// Pitches of the pipe scale used by the beat rules of embellishments.
+constexpr int kLowG = 4;
+constexpr int kLowA = 5;
+constexpr int kB = 6;
+constexpr int kC = 7;
+constexpr int kD = 8;
+constexpr int kE = 9;
+
+int Width(Surface& surface, std::string_view text) { return surface.GetTextExtent(text).cx; }
+
+bool IsClosingBarLine(int type) { return type == 3 || type == 4 || type == 6 || type == 8; }
+
+void SetAccidental(CNote& note, int value) {
+    note.m_flags = (note.m_flags & ~CNote::kMaskAccidental) | (static_cast<uint32_t>(value) << CNote::kShiftAccidental);
+}
+
+}  // namespace
+
+NoteGlyphs NoteGlyphs::Measure(Surface& surface, int signedHeight) {
+    NoteGlyphs glyphs;
+    glyphs.g = static_cast<float>(signedHeight) / 20.0f;
+    glyphs.space = Width(surface, " ");
+    glyphs.single = Width(surface, "J");
+    glyphs.joined = static_cast<int>(0.8f * static_cast<float>(Width(surface, "I")));
+    glyphs.drumJoined = static_cast<int>(0.7f * static_cast<float>(glyphs.single));
+    glyphs.sharp = Width(surface, "N");
+    glyphs.natural = Width(surface, "O");
+    glyphs.flat = Width(surface, "P");
+    return glyphs;
+}
+
+void BarNoteLayout::Tuplet::Start(const CNote& note) {
+    const int p = (note.m_tupletWord >> 8) & 0xF;
+    const int q = (note.m_tupletWord >> 4) & 0xF;
+    // A tuplet without a P plays its notes at their written length.
+    ratio = p != 0 ? static_cast<float>(q) / static_cast<float>(p) : 1.0f;
+    toGo = note.m_tupletWord & 0xF;
+    partial = 0.0f;
+    alternate = (note.m_tupletWord >> 12) != 0;
+}
+
+int BarNoteLayout::Tuplet::Add(const CNote& note, bool& ended) {
+    partial += static_cast<float>(note.m_duration) * ratio;
+    ended = --toGo == 0;
+    return ended ? static_cast<int>(partial) : 0;
+}
+
+BarNoteLayout::BarNoteLayout(CBar& bar, Surface& surface, int baseY, int signedHeight,
+                             std::span<const int> graceLengths, bool durationSpacing)
+    : m_bar(bar), m_staff(bar.GetStaff()), m_surface(surface), m_baseY(baseY), m_signedHeight(signedHeight),
+      m_graceLengths(graceLengths), m_durationSpacing(durationSpacing) {}
+
+bool BarNoteLayout::IsLaidOut(const CNote& note, const CStaff* staff) {
+    if (staff != nullptr && staff->ShowsInvisibleNotes()) return !note.HasAbbreviation();
+    return !note.IsInvisible();
+}
+
+bool BarNoteLayout::KeySharpens(int key, int pitch) {
+    // Sharps in key order: F, C, G, D, A, E, B as pitch classes (C = 0).
+    static constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};
+    const int count = std::clamp(key, 0, 7);
+    const int pitchClass = ((pitch % 7) + 7) % 7;
+    return std::find(kSharpOrder, kSharpOrder + count, pitchClass) != kSharpOrder + count;
+}
+
+bool BarNoteLayout::Run() {
+    m_glyphs = NoteGlyphs::Measure(m_surface, m_signedHeight);
+    Prepare();
+    MeasureWidths();
+    if (m_bar.m_notes.IsEmpty()) return false;
+    Space();
+    MarkBeatsAndPlayLengths();
+    Position();
+    m_bar.m_readFromOldFile = 0;
+    return true;
+}
+
+void BarNoteLayout::Prepare() {
+    m_kind = m_staff != nullptr ? m_staff->m_kind : CStaff::kKindPipe;
+    m_key = m_bar.GetKeySignature();
+    const bool showsHidden = m_staff != nullptr && m_staff->ShowsInvisibleNotes();
+    m_proportional = showsHidden || (m_staff != nullptr && m_staff->HasProportionalSpacing());
+    m_bar.m_noteCount = 0;
+    m_bar.m_fixedWidth = 0;
+    m_bar.m_leadInGap = 0;
+    m_bar.m_totalTicks = 0;
+    m_bar.m_filledTicks = 0;
+    m_bar.m_flags &= ~(CBar::kFlagVariationThrough | CBar::kFlagVariationEnds);
+    m_bar.m_notesStart = m_bar.m_firstNoteX;
+    // A variation still open in the bar drawn before runs on through this one.
+    m_lastDrawn = m_staff != nullptr ? m_staff->GetPrevBar(&m_bar) : nullptr;
+    if (m_lastDrawn != nullptr && (m_lastDrawn->m_flags & 0xC0) == CBar::kFlagVariationThrough) {
+        m_bar.m_flags |= CBar::kFlagVariationThrough;
+    }
+    if ((m_bar.m_flags & CBar::kFlagLineEnd) && (m_bar.m_flags & CBar::kFlagVariationThrough) &&
+        IsClosingBarLine(m_bar.GetBarLineType())) {
+        m_bar.m_flags |= CBar::kFlagVariationEnds;
+    }
+}
+
+// ---------------------------------------------------------------- pass 1
+
+void BarNoteLayout::MeasureWidths() {
+    for (auto& item : m_bar.m_notes) {
+        CNote& note = *item;
+        if (!IsLaidOut(note, m_staff)) {
+            note.m_rect.SetRectEmpty();
+            note.m_layoutPoints[0] = Point(0, 0);
+            if (note.IsRest()) m_hiddenRests += note.m_duration;
+            continue;
+        }
+        note.m_leadGap = 0;
+        NormaliseAccidental(note);
+        note.m_layoutPoints[0].y = HeadOffsetY(note);
+        ++m_bar.m_noteCount;
+        const int advance = note.IsGraceNote() ? GraceAdvance(note) : MainAdvance(note);
+        note.m_advance = advance;
+        m_bar.m_fixedWidth += advance;
+        if (!note.IsNonNote()) m_previous = &note;
+        m_lastLaidOut = &note;
+    }
+}
+
+void BarNoteLayout::NormaliseAccidental(CNote& note) const {
+    if (m_kind == CStaff::kKindDrum || note.IsRest() || note.IsNonNote()) {
+        SetAccidental(note, CNote::kAccidentalNone);
+        return;
+    }
+    const int accidental = note.GetAccidental();
+    if (!KeySharpens(m_key, note.m_pitch)) {
+        if (accidental == CNote::kAccidentalNatural) SetAccidental(note, CNote::kAccidentalNone);
+    } else if (accidental != CNote::kAccidentalSharp && accidental != CNote::kAccidentalFlat) {
+        SetAccidental(note, CNote::kAccidentalNatural);
+    }
+}
+
+int BarNoteLayout::HeadOffsetY(const CNote& note) const {
+    const float g = m_glyphs.g;
+    const auto steps = [&](float n) { return m_baseY + static_cast<int>(n * g); };
+    if (note.IsRest() || note.IsNonNote()) return steps(-2.0f);
+    const uint32_t options = m_staff != nullptr ? m_staff->m_options : 0;
+    if (options & CStaff::kOptionExpressionDisplay) return steps(4.0f);
+    if (m_kind != CStaff::kKindDrum || (options & CStaff::kOptionFiveLineDrumStaff)) {
+        return steps(static_cast<float>(note.m_pitch - 2));
+    }
+    return steps(note.m_pitch > 5 ? 6.0f : 2.0f);
+}
+
+int BarNoteLayout::GraceAdvance(CNote& note) {
+    if (note.IsBeatMarked()) {
+        m_beatReached = true;
+        if (m_lastMain == nullptr) {
+            m_bar.m_leadInGap += m_gap;
+            m_gap = 0;
+        }
+    }
+    int advance = 0;
+    if (note.IsNonNote()) {
+        --m_bar.m_noteCount;
+        note.m_flags &= ~CNote::kFlagHighlighted;
+        advance = m_glyphs.space;
+    } else {
+        JoinGracenote(note);
+        ++m_bar.m_totalTicks;
+        const bool joined = (note.m_flags & kFlagJoinedGrace) != 0;
+        const bool followsJoined = m_previous != nullptr && m_previous->IsGraceNote() &&
+                                   (m_previous->m_flags & kFlagJoinedGrace) != 0;
+        if (joined && followsJoined) {
+            advance = m_kind == CStaff::kKindDrum ? m_glyphs.drumJoined : m_glyphs.joined;
+            m_gap += advance - m_previous->m_advance;
+            m_previous->m_advance = advance;
+        } else {
+            advance = joined ? m_glyphs.joined : m_glyphs.single;
+        }
+        const int accidental = AccidentalWidth(note, true);
+        advance += accidental;
+        if (m_previous != nullptr) m_previous->m_advance += accidental;
+    }
+    AddToGap(advance, m_lastMain != nullptr && !m_beatReached);
+    return advance;
+}
+
+void BarNoteLayout::JoinGracenote(CNote& note) {
+    note.m_flags &= ~kFlagJoinedGrace;
+    const uint32_t manual = note.m_flags & CNote::kMaskManualBeam;
+    if (manual == CNote::kFlagManualBeamFirst || manual == CNote::kFlagManualBeamInner) {
+        note.m_flags |= kFlagJoinedGrace;
+    } else if (manual == CNote::kMaskManualBeam) {
+        note.m_flags |= kFlagJoinedGrace;
+        if (m_previous != nullptr && m_previous->HasManualBeam()) m_previous->m_flags |= kFlagJoinedGrace;
+    } else if (m_previous != nullptr && m_previous->IsGraceNote() && !m_previous->HasManualBeam()) {
+        note.m_flags |= kFlagJoinedGrace;
+        m_previous->m_flags |= kFlagJoinedGrace;
+    }
+}
+
+// The pipe staff shows C and F sharps only when the key byte asks for them
+// without showing the key signature.
+bool BarNoteLayout::ShowsSharpCF(const CNote& note) const {
+    return m_kind == CStaff::kKindPipe && note.IsCOrF() && (m_bar.m_key & 0x30) == CBar::kKeyShowsSharpsCF;
+}
+
+int BarNoteLayout::AccidentalWidth(const CNote& note, bool grace) const {
+    switch (note.GetAccidental()) {
+    case CNote::kAccidentalSharp: {
+        const bool notInKey = !KeySharpens(m_key, note.m_pitch);
+        if (grace) return (notInKey || ShowsSharpCF(note)) ? m_glyphs.sharp : 0;
+        return ((notInKey && m_kind == CStaff::kKindOther) || ShowsSharpCF(note)) ? m_glyphs.sharp : 0;
+    }
+    case CNote::kAccidentalNatural:
+        return m_glyphs.natural;
+    case CNote::kAccidentalFlat:
+        return m_glyphs.flat;
+    default:
+        return 0;
+    }
+}
+
+void BarNoteLayout::AddToGap(int amount, bool toLastMain) {
+    if (toLastMain) {
+        m_lastMain->m_leadGap += amount;
+    } else {
+        m_gap += amount;
+    }
+}
+
+// A gracenote group ends before a main note: its last gracenote gets the
+// room of the group's end.
+void BarNoteLayout::CloseGraceGroup() {
+    if (m_previous == nullptr || !m_previous->IsGraceNote()) return;
+    int difference = 0;
+    if (m_previous->m_flags & kFlagJoinedGrace) {
+        difference = static_cast<int>(1.5f * static_cast<float>(m_glyphs.joined)) - m_previous->m_advance;
+        m_previous->m_advance += m_glyphs.joined / 2;
+    } else {
+        difference = m_glyphs.single - m_previous->m_advance;
+        m_previous->m_advance = m_glyphs.single;
+    }
+    AddToGap(difference, m_lastMain != nullptr);
+}
+
+int BarNoteLayout::MainAdvance(CNote& note) {
+    CloseGraceGroup();
+    const int accidental = AccidentalWidth(note, false);
+    m_bar.m_fixedWidth += accidental;
+    if (m_previous != nullptr) {
+        m_previous->m_advance += accidental;
+    } else {
+        m_bar.m_notesStart += accidental;
+    }
+    int advance = Width(m_surface, HeadText(note));
+
+    if (note.IsTuplet()) m_tuplet.Start(note);
+    if (m_tuplet.toGo > 0) {
+        bool ended = false;
+        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + m_tuplet.Add(note, ended));
+    } else {
+        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + note.m_duration);
+    }
+    if (m_durationSpacing) advance += DurationSpacingSteps(note.m_duration) * m_glyphs.space / 2;
+
+    if (m_lastMain != nullptr || m_beatReached) {
+        note.m_leadGap += m_gap;
+    } else {
+        m_bar.m_leadInGap += m_gap;
+    }
+    m_lastMain = &note;
+    m_gap = 0;
+    m_beatReached = false;
+    m_totalDuration += note.m_duration;
+    return advance;
+}
+
+// The glyphs of a note's head, with its dots: its advance is their width.
+std::string BarNoteLayout::HeadText(const CNote& note) const {
+    std::string head;
+    if (m_durationSpacing) {
+        head = "?";
+    } else if (note.IsRest()) {
+        head = "b ";
+    } else if (note.m_pitch == 0 || note.m_pitch >= 12) {
+        head = "?";
+    } else {
+        head = note.m_duration < 31 ? "B" : "A";
+    }
+    if (m_kind == CStaff::kKindOther && note.m_pitch < 6 && (note.IsDotted() || note.IsDoubleDotted())) head += "  ";
+    if (note.IsDotted()) head += "D";
+    if (note.IsDoubleDotted()) head += "DD";
+    return head;
+}
+
+// Half spaces that duration-spacing mode adds for a duration.
+int BarNoteLayout::DurationSpacingSteps(int duration) const {
+    switch (duration) {
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    case 8: return 6;
+    case 12: return 7;
+    case 16: return 8;
+    case 24: return 9;
+    case 32: return 10;
+    case 48: return 11;
+    case 64: return 12;
+    case 96: return 13;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- spacing
+
+void BarNoteLayout::Space() {
+    int spaced = m_totalDuration;
+    if (!m_proportional && m_lastLaidOut != nullptr && !m_lastLaidOut->IsGraceNote()) {
+        spaced -= m_lastLaidOut->m_duration;
+    }
+    m_bar.m_spacedTicks = spaced;
+    const int room = m_bar.m_rect.Width() - m_bar.m_firstNoteX - m_bar.m_endMargin;
+    const float extra = m_proportional ? 0.5f : 0.0f;
+    if (!m_durationSpacing) {
+        m_bar.m_spareWidth = static_cast<float>(std::max(0, room - m_bar.m_fixedWidth));
+        if (m_bar.m_noteSpacing != 0.0f) {
+            m_bar.m_tickSpacing = m_bar.m_noteSpacing;
+        } else if (spaced < 1) {
+            m_bar.m_tickSpacing = 1.0f;
+        } else {
+            m_bar.m_tickSpacing = m_bar.m_spareWidth / static_cast<float>(spaced) + extra;
+        }
+        return;
+    }
+    m_bar.m_spareWidth = static_cast<float>(room - m_bar.m_fixedWidth);
+    if (m_bar.m_noteSpacing != 0.0f) {
+        m_bar.m_tickSpacing = m_bar.m_noteSpacing;
+    } else if (m_bar.m_filledTicks == 0) {
+        m_bar.m_tickSpacing = 1.0f;  // nothing to divide the room by
+    } else {
+        m_bar.m_tickSpacing = static_cast<float>(room) / static_cast<float>(m_bar.m_filledTicks) + extra;
+    }
+}
+
+// ---------------------------------------------------------------- pass 2
+
+void BarNoteLayout::MarkBeatsAndPlayLengths() {
+    if (m_bar.m_noteCount == 0 && m_hiddenRests > 0) m_bar.m_filledTicks = static_cast<uint16_t>(m_hiddenRests);
+    m_tuplet = Tuplet();
+    CNote* lastSounding = nullptr;
+    const CNote* tail = m_bar.m_notes.GetTail();
+    for (auto& item : m_bar.m_notes) {
+        CNote& note = *item;
+        note.m_flags &= ~kMaskLayoutFlags;
+        note.ClearBeatMark();
+        if (!note.IsNonNote()) lastSounding = &note;
+        if (note.HasAbbreviation() || note.IsNonNote()) continue;
+        m_runningTicks += note.m_duration;
+        note.m_beatWord = static_cast<uint16_t>((note.m_beatWord & CNote::kMaskBeatBits) |
+                                                (m_runningTicks & CNote::kMaskTickPosition));
+        MarkBeat(note, &note == tail);
+        MarkVariation(note);
+        m_prev2 = m_prev;
+        m_prev = &note;
+    }
+    m_bar.m_endsWithTie = lastSounding != nullptr && lastSounding->IsTied() ? 1 : 0;
+}
+
+void BarNoteLayout::MarkBeat(CNote& note, bool lastNote) {
+    if (m_position == 0 && m_tuplet.toGo == 0 && !note.IsGraceNote()) note.m_flags |= kFlagBeatStart;
+    const int beatCount = m_bar.m_beatCount;
+    if (!m_beatMarked && !note.IsBeatForcedOff() && beatCount != 0 && m_bar.m_filledTicks >= m_bar.m_capacity / beatCount) {
+        note.SetBeatMark();
+        m_holder = &note;
+        m_beatMarked = true;
+    }
+    if (note.IsGraceNote()) {
+        MarkGracenote(note);
+    } else {
+        MarkMainNote(note, lastNote);
+    }
+}
+
+void BarNoteLayout::MoveBeatMark(CNote* to) {
+    if (m_holder != nullptr) m_holder->ClearBeatMark();
+    to->SetBeatMark();
+    m_holder = to;
+    m_beatMarked = true;
+}
+
+void BarNoteLayout::MarkGracenote(CNote& note) {
+    if (note.IsBeatForcedOn()) {
+        MoveBeatMark(&note);
+    } else if (m_position == 0 && m_tuplet.toGo == 0 && m_graceCount == 0 && !m_beatMarked &&
+               !note.IsBeatForcedOff() && m_bar.m_filledTicks >= m_bar.m_ticksPerBeat) {
+        MoveBeatMark(&note);
+    }
+    if ((note.m_flags & CNote::kFlagManualPlayLength) == 0) {
+        const int length = note.m_shape < m_graceLengths.size() ? m_graceLengths[note.m_shape] : 0;
+        note.m_playLength = static_cast<uint16_t>((note.m_flags & kFlagLongGrace) ? length * 6 / 4 : length);
+    }
+    if (note.m_pitch == kLowG && m_graceCount == 0) m_graceCount = 1;
+    if ((m_graceCount % 2) == 1 && note.m_shape == 0) note.m_flags |= kFlagPaired;
+    ++m_graceCount;
+}
+
+void BarNoteLayout::MarkMainNote(CNote& note, bool lastNote) {
+    if (m_prev != nullptr && m_prev->IsGraceNote() && m_graceCount < 3) {
+        if (m_prev2 != nullptr && m_prev2->IsGraceNote() && !(m_prev2->m_flags & CNote::kFlagManualPlayLength)) {
+            m_prev2->m_flags |= kFlagPaired;
+        }
+        m_prev->m_flags &= ~kFlagPaired;
+    }
+    ApplyEmbellishmentBeatRules(note);
+    m_graceCount = 0;
+    if (note.IsTuplet()) m_tuplet.Start(note);
+    const bool inTuplet = m_tuplet.toGo > 0;
+    if ((note.m_flags & CNote::kFlagManualPlayLength) == 0) note.m_playLength = static_cast<uint16_t>(PlayLength(note));
+    if (inTuplet) {
+        bool ended = false;
+        m_position += m_tuplet.Add(note, ended);
+    } else {
+        m_position += note.m_duration;
+    }
+    MarkCutAndDotted(note);
+    const int perBeat = m_bar.m_ticksPerBeat;
+    if (perBeat > 0 && (m_position >= perBeat || lastNote)) {
+        m_position %= perBeat;
+        if (m_position == 0) m_beatMarked = false;
+    }
+    m_holder = nullptr;
+    m_previousMain = &note;
+}
+
+// Where the beat falls inside an embellishment played before a melody note.
+void BarNoteLayout::ApplyEmbellishmentBeatRules(CNote& note) {
+    if (m_holder != nullptr && m_holder != &note && m_holder->IsBeatForcedOn()) {
+        note.ClearBeatMark();
+        return;
+    }
+    if (note.IsBeatForcedOn()) {
+        MoveBeatMark(&note);
+        return;
+    }
+    if (m_holder == nullptr || m_prev == nullptr || m_prev2 == nullptr) return;
+    if (!m_prev->IsGraceNote() || !m_prev2->IsGraceNote()) return;
+    const int prev = m_prev->m_pitch;
+    const int prev2 = m_prev2->m_pitch;
+    const int self = note.m_pitch;
+    const int holder = m_holder->m_pitch;
+    if (prev == kE && prev2 == kLowG && m_graceCount > 3) {
+        if (holder != kE) MoveBeatMark(m_prev);
+    } else if (prev2 == kD && self == kD && prev != kE && m_graceCount == 3) {
+        MoveBeatMark(m_prev2);
+    } else if ((holder == kLowG || holder == kD) && prev == kLowG && prev2 == kC && self == kB && m_graceCount > 3) {
+        // the mark stays where it is
+    } else if (holder == prev && prev == kLowG && prev2 != kLowA) {
+        MoveBeatMark(&note);
+    } else if (prev2 != self) {
+        CNote* first = nullptr;
+        CNote* last = nullptr;
+        int count = 0;
+        m_bar.m_notes.FindGroupBounds(m_prev, first, last, count);
+        const bool framed = first != nullptr && last != nullptr && first->m_pitch == last->m_pitch && count == 3;
+        if (!framed) MoveBeatMark(&note);
+    }
+}
+
+int BarNoteLayout::PlayLength(const CNote& note) const {
+    const int capacity = m_bar.m_capacity;
+    if (capacity == 0) return note.m_playLength;
+    const int duration = note.m_duration;
+    const int beats = m_bar.m_beatCount;
+    if (m_tuplet.toGo > 0) {
+        if (m_tuplet.alternate) {
+            const bool starts = note.IsTuplet() || (m_previousMain != nullptr && m_previousMain->IsTuplet());
+            const int m = starts && duration != 2 ? 500 : 1000;
+            return duration * beats * m / capacity;
+        }
+        return static_cast<int>(static_cast<float>(duration) * m_tuplet.ratio * static_cast<float>(beats) * 1000.0f /
+                                    static_cast<float>(capacity) + 0.5f);
+    }
+    int length = duration * beats * 1000 / capacity;
+    if (note.IsDoubleDotted() && duration == 3) length = static_cast<int>(beats * 3.5 * 1000 / capacity);
+    if (note.m_flags & kFlagLongGrace) length = length * 7 / 4;
+    return length;
+}
+
+// Cut and dotted pairs (a short and a long note, either way round) are
+// played as a pair.
+void BarNoteLayout::MarkCutAndDotted(CNote& note) {
+    if (m_previousMain == nullptr || (m_previousMain->m_flags & kFlagPaired)) return;
+    const int a = m_previousMain->m_duration;
+    const int b = note.m_duration;
+    const bool pair = (a == 6 && b == 2) || (a == 2 && b == 6) || (a == 12 && b == 4) || (a == 4 && b == 12);
+    if (!pair) return;
+    m_previousMain->m_flags |= kFlagPaired;
+    note.m_flags |= kFlagPaired;
+}
+
+void BarNoteLayout::MarkVariation(const CNote& note) {
+    const uint32_t mark = note.m_markWord & 0xFFFF;
+    if (mark == 0) return;
+    m_bar.m_flags |= CBar::kFlagVariationThrough;
+    const bool openEnd = (mark & CNote::kMarkOpenEnd) != 0;
+    if (!openEnd || IsClosingBarLine(m_bar.GetBarLineType())) {
+        m_bar.m_flags |= CBar::kFlagVariationEnds;
+        if (m_lastDrawn != nullptr && (m_lastDrawn->m_flags & 0xC0) == CBar::kFlagVariationThrough) {
+            m_lastDrawn->m_flags |= CBar::kFlagVariationEnds;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- pass 3
+
+void BarNoteLayout::Position() {
+    int x = m_bar.m_notesStart;
+    CNote* previous = nullptr;
+    const int barWidth = m_bar.m_rect.Width();
+    for (auto& item : m_bar.m_notes) {
+        CNote& note = *item;
+        if (!IsLaidOut(note, m_staff)) continue;
+        int advance = note.m_advance;
+        if (!note.IsGraceNote()) {
+            const float spread = static_cast<float>(note.m_duration) * m_bar.m_tickSpacing;
+            advance = m_durationSpacing ? static_cast<int>(spread) - note.m_leadGap
+                                        : note.m_advance + static_cast<int>(spread);
+        }
+        const int headX = note.HasManualHeadOffset() ? static_cast<int>(static_cast<float>(barWidth) * note.m_headOffset) : x;
+        note.m_layoutPoints[0].x = headX;
+        x += advance;
+        note.m_rect = m_bar.m_rect;
+        note.m_rect.left += previous == nullptr ? headX : headX - m_glyphs.space;
+        if (previous != nullptr) previous->m_rect.right = note.m_rect.left;
+        previous = &note;
+    }
+    if (previous != nullptr) previous->m_rect.right -= 2 * m_glyphs.space;
+}
+
+}  // namespace vantra

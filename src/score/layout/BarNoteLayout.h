@@ -1,0 +1,117 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+class Surface;
+
+// The glyph measures of one bar layout, taken in the symbol font selected
+// into the surface.
+struct NoteGlyphs {
+    float g = 0.0f;  // line gap: one pitch step
+    int space = 0;   // s, the width of a blank
+    int single = 0;  // w("J"): a single gracenote
+    int joined = 0;  // g1: a gracenote inside a joined group
+    int drumJoined = 0;  // g0: a joined gracenote on a drum staff
+    int sharp = 0;
+    int natural = 0;
+    int flat = 0;
+
+    static NoteGlyphs Measure(Surface& surface, int signedHeight);
+};
+
+// Lays out the notes of one bar: vertical head offsets from the pitches,
+// advances from the glyphs, gracenotes, accidentals and dots, the spare
+// room spread over the durations, head positions and hit rectangles, and
+// on the way the bar's play lengths, beat positions and marks, paired
+// notes, filled length and variation flags.
+class BarNoteLayout {
+public:
+    BarNoteLayout(CBar& bar, Surface& surface, int baseY, int signedHeight, std::span<const int> graceLengths,
+                  bool durationSpacing);
+
+    // Returns false when the bar has no notes (nothing after the widths).
+    bool Run();
+
+    // Whether the note takes part in the layout on this staff.
+    static bool IsLaidOut(const CNote& note, const CStaff* staff);
+    // Whether the bar's key sharpens the pitch's note name.
+    static bool KeySharpens(int key, int pitch);
+
+private:
+    struct Tuplet {
+        float ratio = 1.0f;
+        int toGo = 0;
+        float partial = 0.0f;
+        bool alternate = false;
+        void Start(const CNote& note);
+        // Adds the note; returns the whole ticks when the tuplet ends here.
+        int Add(const CNote& note, bool& ended);
+    };
+
+    void Prepare();
+    void MeasureWidths();
+    void NormaliseAccidental(CNote& note) const;
+    int HeadOffsetY(const CNote& note) const;
+    int GraceAdvance(CNote& note);
+    void JoinGracenote(CNote& note);
+    int AccidentalWidth(const CNote& note, bool grace) const;
+    bool ShowsSharpCF(const CNote& note) const;
+    void CloseGraceGroup();
+    int MainAdvance(CNote& note);
+    std::string HeadText(const CNote& note) const;
+    int DurationSpacingSteps(int duration) const;
+    void AddToGap(int amount, bool toLastMain);
+    void Space();
+    void MarkBeatsAndPlayLengths();
+    void MarkBeat(CNote& note, bool lastNote);
+    void MarkGracenote(CNote& note);
+    void MarkMainNote(CNote& note, bool lastNote);
+    void MoveBeatMark(CNote* to);
+    void ApplyEmbellishmentBeatRules(CNote& note);
+    int PlayLength(const CNote& note) const;
+    void MarkCutAndDotted(CNote& note);
+    void MarkVariation(const CNote& note);
+    void Position();
+
+    CBar& m_bar;
+    CStaff* m_staff;
+    Surface& m_surface;
+    int m_baseY;
+    int m_signedHeight;
+    std::span<const int> m_graceLengths;
+    bool m_durationSpacing;
+    NoteGlyphs m_glyphs;
+    bool m_proportional = false;
+    int m_kind = 0;
+    int m_key = 0;
+    CBar* m_lastDrawn = nullptr;
+
+    // Pass 1.
+    CNote* m_previous = nullptr;
+    CNote* m_lastMain = nullptr;
+    CNote* m_lastLaidOut = nullptr;
+    int m_gap = 0;
+    bool m_beatReached = false;
+    int m_totalDuration = 0;
+    int m_hiddenRests = 0;
+    Tuplet m_tuplet;
+
+    // Pass 2.
+    int m_position = 0;
+    CNote* m_holder = nullptr;
+    bool m_beatMarked = false;
+    int m_graceCount = 0;
+    int m_runningTicks = 0;
+    CNote* m_previousMain = nullptr;
+    CNote* m_prev = nullptr;   // the note just before, in pass 2
+    CNote* m_prev2 = nullptr;  // the note before that
+};
+
+}  // namespace vantra

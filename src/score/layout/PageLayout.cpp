@@ -1,0 +1,329 @@
+#include "score/layout/PageLayout.h"
+
+#include "score/document/ScaleWord.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr uint16_t kKeepOwnFlags = 0x1C9;
+constexpr uint16_t kTakeDefaultFlags = 0xFEB6;
+constexpr uint16_t kLayoutFlags = CStaff::kFlagManualFormat | CStaff::kFlagEqualWidthBars | CStaff::kFlagAlignBars;
+
+int Truncate(float value) { return static_cast<int>(value); }
+
+void SetStaffFlag(CStaff& staff, uint16_t mask, bool on) {
+    staff.m_flags = static_cast<uint16_t>(on ? (staff.m_flags | mask) : (staff.m_flags & ~mask));
+}
+
+// Moves the staff vertically so that its top is at top.
+void MoveTopTo(CStaff& staff, int top) { staff.m_rect.OffsetRect(0, top - staff.m_rect.top); }
+
+}  // namespace
+
+// The state carried from staff to staff while a run is laid out.
+struct PageLayout::Run {
+    Rect oldArea;
+    Rect newArea;
+    int count = 0;
+    bool rescale = false;
+    bool applyFormat = false;
+    bool paginate = false;
+    float ratio = 1.0f;
+    int pageLimit = 0;
+    int mirrorShift = 0;
+    int pageStep = 0;
+    int usedHeight = 0;
+    int index = 0;
+    CStaff* previous = nullptr;
+    bool previousContinues = false;
+    // Formatting works on a copy of the default flags: a title staff in the
+    // run ends grouping for the rest of the run, not in the user's defaults.
+    uint16_t defaultFlags = 0;
+    bool timeSignatureApplied = false;
+    bool alignBarsSet = false;
+};
+
+int PageLayout::LayoutStaffs(CStaff* first, const Rect& oldArea, const Rect& newArea, int count, bool rescale,
+                             bool applyFormat, bool paginate) {
+    if (count == 0) return 0;
+    Run run = StartRun(oldArea, newArea, count);
+    run.rescale = rescale;
+    run.applyFormat = applyFormat;
+    run.paginate = paginate;
+    if (paginate) m_doc.lastPageIndex = 0;
+
+    auto pos = first != nullptr ? m_doc.staffs.Find(first) : m_doc.staffs.GetHeadPosition();
+    if (!pos) return 0;
+    // The staff before the run decides whether the run's first staff
+    // continues a part group.
+    auto before = pos;
+    m_doc.staffs.GetPrev(before);
+    run.previous = before ? m_doc.staffs.GetAt(before) : nullptr;
+    run.previousContinues = run.previous != nullptr && run.previous->IsContinuedByNext();
+
+    while (pos) {
+        CStaff* staff = m_doc.staffs.GetNext(pos);
+        if (staff != nullptr) LayOutStaff(*staff, run);
+    }
+    return run.index;
+}
+
+// Steps of one staff: formatting or rescaling and widening for the staffs
+// of the run, then for every staff placing, paging and re-fitting its bars.
+void PageLayout::LayOutStaff(CStaff& staff, Run& run) {
+    const bool inRun = run.index < run.count;
+    run.timeSignatureApplied = false;
+    run.alignBarsSet = false;
+    if (inRun) {
+        if (run.applyFormat) {
+            ApplyFormat(staff, run);
+        } else if (run.rescale) {
+            Rescale(staff, run);
+        }
+        WidenAndGroup(staff, run);
+    }
+    PlaceVertically(staff, run);
+    if (run.paginate) Paginate(staff, run);
+    staff.RefitBars(run.applyFormat, run.timeSignatureApplied);
+    if (inRun) RelayoutBarsOfGroup(staff, run);
+    run.previous = &staff;
+    run.previousContinues = staff.IsContinuedByNext();
+    ++run.index;
+}
+
+PageLayout::Run PageLayout::StartRun(const Rect& oldArea, const Rect& newArea, int count) const {
+    Run run;
+    run.oldArea = oldArea;
+    run.newArea = newArea;
+    run.count = count;
+    // An old area without height gives nothing to rescale from.
+    run.ratio = oldArea.Height() != 0 ? static_cast<float>(newArea.Height()) / static_cast<float>(oldArea.Height()) : 1.0f;
+    run.pageLimit = newArea.top - newArea.bottom;
+    if (m_doc.page.HasMirrorMargins()) {
+        run.mirrorShift = Truncate(static_cast<float>(m_doc.page.margins.left - m_doc.page.margins.right) * m_doc.scaleX);
+    }
+    run.pageStep = m_doc.pageRect.bottom;
+    run.defaultFlags = m_doc.defaultFormat.staffFlags;
+    return run;
+}
+
+void PageLayout::ApplyFormat(CStaff& staff, Run& run) {
+    const uint32_t mask = m_doc.formatApplyMask;
+    ApplyTimeAndLineSpace(staff, mask);
+    if (mask & kApplyStaffFlags) ApplyStaffFlags(staff, run);
+    if (mask & kApplyKeyAndKind) ApplyKeyAndKind(staff);
+    if (mask & kApplyLayoutFlags) ApplyLayoutFlags(staff, run);
+    ApplyTexts(staff, mask);
+    run.timeSignatureApplied = (mask & kApplyTimeSignature) != 0;
+}
+
+void PageLayout::ApplyTimeAndLineSpace(CStaff& staff, uint32_t mask) {
+    const DefaultStaffFormat& format = m_doc.defaultFormat;
+    if (mask & kApplyTimeSignature) {
+        staff.m_timeSigKind = format.timeSigKind;
+        staff.m_beats = format.beats;
+        staff.m_beatUnit = format.beatUnit;
+        staff.SetAutoFormat(true);
+    }
+    if (mask & kApplyLineSpace) {
+        staff.m_lineSpace = format.lineSpace;
+        staff.m_rect.bottom = Truncate(static_cast<float>(staff.m_rect.top) - format.lineSpace);
+        staff.m_formatWord = format.formatWord;
+        staff.m_minSpaceAbove = format.minSpaceAbove;
+    }
+}
+
+void PageLayout::ApplyStaffFlags(CStaff& staff, Run& run) {
+    staff.m_flags = static_cast<uint16_t>((staff.m_flags & kKeepOwnFlags) | (run.defaultFlags & kTakeDefaultFlags));
+    if (staff.IsTitleStaff()) {
+        // A title ends the part group: neither the staff before it nor the
+        // staffs after it in this run are grouped across it.
+        SetStaffFlag(staff, CStaff::kMaskPartGroup | CStaff::kFlagAlignBars, false);
+        run.defaultFlags &= static_cast<uint16_t>(~CStaff::kFlagContinuedByNext);
+        run.previousContinues = false;
+        if (run.previous != nullptr) {
+            SetStaffFlag(*run.previous, CStaff::kFlagContinuedByNext, false);
+            if (run.index == 1) SetStaffFlag(*run.previous, CStaff::kFlagContinuesGroup, false);
+        }
+    }
+    ApplyPartGroupRules(staff, run);
+}
+
+void PageLayout::ApplyPartGroupRules(CStaff& staff, Run& run) {
+    if ((run.defaultFlags & CStaff::kFlagContinuedByNext) == 0) return;
+    if (run.count > 1 && run.index == run.count - 1) SetStaffFlag(staff, CStaff::kMaskPartGroup, false);
+    if (run.index > 0) {
+        staff.SetAlignBars(true);
+        staff.SetPartGroupHead(run.previous != nullptr ? run.previous->GetPartGroupHead() : nullptr);
+    } else {
+        staff.SetPartGroupHead(&staff);
+    }
+}
+
+void PageLayout::ApplyKeyAndKind(CStaff& staff) {
+    const DefaultStaffFormat& format = m_doc.defaultFormat;
+    if (staff.IsAutoFormat()) ApplyFirstBarRules(staff);
+    staff.m_key = format.key;
+    if (format.kind >= 3) {
+        staff.m_kind = staff.IsTitleStaff() ? CStaff::kKindTitle : CStaff::kKindPipe;
+    } else {
+        staff.m_kind = format.kind;
+    }
+    staff.m_tempo = format.tempo;
+    staff.m_gracing = format.gracing;
+    staff.m_pointing = format.pointing;
+    staff.m_beating = format.beating;
+}
+
+// Every bar takes the default key; only the first shows clef and time
+// signature (on a drum staff the clef only when the staff asks for it), and
+// only the first shows the key signature.
+void PageLayout::ApplyFirstBarRules(CStaff& staff) {
+    const DefaultStaffFormat& format = m_doc.defaultFormat;
+    bool firstBar = true;
+    for (auto& bar : staff.m_bars) {
+        bar->m_key = format.key;
+        if (firstBar) {
+            bar->m_flags |= 0x1000;
+            if (format.kind == CStaff::kKindDrum) {
+                bar->SetShowClef((staff.m_options & CStaff::kOptionPercussionClef) != 0);
+            } else {
+                bar->SetShowTimeSignature(true);
+                bar->SetShowClef(true);
+            }
+        } else {
+            bar->SetShowKeySignature(false);
+        }
+        firstBar = false;
+    }
+}
+
+void PageLayout::ApplyLayoutFlags(CStaff& staff, Run& run) {
+    SetStaffFlag(staff, kLayoutFlags, false);
+    staff.SetPartGroupHead(nullptr);
+    if (staff.IsTitleStaff()) return;
+    staff.m_flags = static_cast<uint16_t>(staff.m_flags | (run.defaultFlags & 0x142));
+    run.alignBarsSet = staff.IsAlignBars() != 0;
+}
+
+void PageLayout::ApplyTexts(CStaff& staff, uint32_t mask) {
+    if (mask & kApplyFonts) {
+        for (int i = 0; i < 3; ++i) staff.m_fonts[i] = m_doc.staffFonts[i];
+    }
+    if (mask & kApplyInstrument) staff.m_instrument = m_doc.defaultFormat.instrument;
+    if (mask & kApplyOptions) staff.m_options = m_doc.formatFlags;
+    if (mask & kApplyNotationsText) staff.m_titleText = m_doc.notationsText;
+}
+
+void PageLayout::Rescale(CStaff& staff, const Run& run) {
+    staff.m_lineSpace *= run.ratio;
+    staff.m_minSpaceAbove *= run.ratio;
+    staff.m_rect.top = run.newArea.top - Truncate(static_cast<float>(run.oldArea.top - staff.m_rect.top) * run.ratio);
+    staff.m_rect.bottom = Truncate(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
+}
+
+// A staff that continues a part group shares the group's left and right and
+// joins its bar lines to the staff above; any other staff spans the area.
+void PageLayout::WidenAndGroup(CStaff& staff, Run& run) {
+    if (run.previousContinues && run.previous != nullptr) {
+        staff.m_rect.left = run.previous->m_rect.left;
+        staff.m_rect.right = run.previous->m_rect.right;
+        SetStaffFlag(staff, CStaff::kFlagContinuesGroup, true);
+        staff.SetJoinedBarLines(staff.IsAlignBars());
+        run.previous->SetJoinedBarLines(staff.GetJoinedBarLines());
+    } else {
+        if ((staff.m_flags & CStaff::kMaskPartGroup) != CStaff::kFlagContinuedByNext) {
+            SetStaffFlag(staff, CStaff::kFlagContinuesGroup, false);
+        }
+        staff.m_rect.left = run.newArea.left;
+        staff.m_rect.right = run.newArea.right;
+    }
+    staff.m_remeasure = 1;
+}
+
+void PageLayout::PlaceVertically(CStaff& staff, const Run& run) {
+    const int top = run.index == 0 || run.previous == nullptr ? run.newArea.top : run.previous->m_rect.bottom;
+    MoveTopTo(staff, top);
+}
+
+// A staff that fills the page, or asks for a page break, starts the next
+// page; a page-break staff that already starts a page stays where it is.
+void PageLayout::Paginate(CStaff& staff, Run& run) {
+    const int height = staff.m_rect.top - staff.m_rect.bottom;
+    const bool startsPage = run.usedHeight == 0;
+    run.usedHeight += height;
+    const bool pageBreak = staff.HasPageBreak() && !startsPage;
+    if (pageBreak || (run.usedHeight >= run.pageLimit && !startsPage)) {
+        ++m_doc.lastPageIndex;
+        const float above = static_cast<float>(m_doc.page.margins.top + m_doc.page.border + m_doc.headerHeight);
+        MoveTopTo(staff, run.pageStep * m_doc.lastPageIndex - Truncate(above * m_doc.scaleY));
+        run.usedHeight = height;
+    }
+    if (m_doc.lastPageIndex % 2 == 1) {
+        staff.m_rect.left = run.newArea.left - run.mirrorShift;
+        staff.m_rect.right = run.newArea.right - run.mirrorShift;
+    }
+}
+
+void PageLayout::RelayoutBarsOfGroup(CStaff& staff, const Run& run) {
+    if (!run.applyFormat || (!staff.IsInPartGroup() && !run.alignBarsSet)) return;
+    CBar* first = staff.GetFirstBar();
+    CBar* last = staff.GetLastBar();
+    if (first == nullptr) return;
+    const Rect oldExtent(first->m_rect.left, first->m_rect.top, last->m_rect.right, first->m_rect.bottom);
+    staff.LayoutBars(Context(), first, oldExtent, staff.m_rect, static_cast<int>(staff.m_bars.GetCount()));
+}
+
+int PageLayout::RelayoutScore(float oldZoomY) {
+    m_doc.pageRect = ZoomedPageRect();
+    const Rect area = ScaleWord::IsPageView(m_doc.scaleWord) ? PageViewArea() : ContinuousArea();
+    const int count = static_cast<int>(m_doc.staffs.GetCount());
+    const int visited = LayoutStaffs(nullptr, m_doc.printRect, area, count, oldZoomY != m_doc.scaleY, false, true);
+    m_doc.printRect = area;
+    return visited;
+}
+
+Rect PageLayout::Paper() const { return {0, 0, m_doc.page.paperSize.cx, -m_doc.page.paperSize.cy}; }
+
+Rect PageLayout::MarginRect() const {
+    const Rect paper = Paper();
+    const Rect& m = m_doc.page.margins;
+    return {paper.left + m.left, paper.top - m.top, paper.right - m.right, paper.bottom + m.bottom};
+}
+
+Rect PageLayout::Body() const {
+    Rect body = MarginRect();
+    body.top -= m_doc.headerHeight;
+    body.bottom += m_doc.footerHeight;
+    return body;
+}
+
+Rect PageLayout::PageViewArea() const {
+    const PageSettings& p = m_doc.page;
+    const float zx = m_doc.scaleX;
+    const float zy = m_doc.scaleY;
+    return {Truncate(static_cast<float>(p.border + p.margins.left) * zx),
+            Truncate(static_cast<float>(-p.border - p.margins.top - m_doc.headerHeight) * zy),
+            Truncate(static_cast<float>(p.border + p.paperSize.cx - p.margins.right) * zx),
+            Truncate(static_cast<float>(-p.paperSize.cy - p.border + p.margins.bottom + m_doc.footerHeight) * zy)};
+}
+
+Rect PageLayout::ContinuousArea() const {
+    const PageSettings& p = m_doc.page;
+    const float zx = m_doc.scaleX;
+    const float zy = m_doc.scaleY;
+    return {Truncate(static_cast<float>(p.border) * zx), Truncate(static_cast<float>(-p.border) * zy),
+            Truncate(static_cast<float>(p.border + p.paperSize.cx - p.margins.left - p.margins.right) * zx),
+            -Truncate(static_cast<float>(p.border + p.paperSize.cy - p.margins.top - p.margins.bottom) * zy)};
+}
+
+Rect PageLayout::ZoomedPageRect() const {
+    const Rect page = m_doc.page.PageRect();
+    return {Truncate(static_cast<float>(page.left) * m_doc.scaleX), Truncate(static_cast<float>(page.top) * m_doc.scaleY),
+            Truncate(static_cast<float>(page.right) * m_doc.scaleX),
+            Truncate(static_cast<float>(page.bottom) * m_doc.scaleY)};
+}
+
+}  // namespace vantra

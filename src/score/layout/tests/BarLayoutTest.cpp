@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "score/layout/BarNoteLayout.h"
+#include "score/layout/tests/BarLayoutFixture.h"
+
+namespace vantra {
+namespace {
+
+using testing::BarLayoutFixture;
+
+class BarLayoutTest : public BarLayoutFixture {};
+
+TEST_F(BarLayoutTest, TwoEighthsShareTheSpareRoomByDuration) {
+    CNote* a = Add(6, 8);
+    CNote* b = Add(8, 8);
+    LayOut();
+    const int head = surface.GetTextExtent("B").cx;
+    const int room = kBarWidth - bar->m_firstNoteX - bar->m_endMargin;
+    const float spacing = static_cast<float>(room - 2 * head) / 8.0f;  // the last note's ticks are not spaced
+    EXPECT_EQ(bar->m_noteCount, 2);
+    EXPECT_EQ(bar->m_fixedWidth, 2 * head);
+    EXPECT_EQ(bar->m_spacedTicks, 8);
+    EXPECT_FLOAT_EQ(bar->m_tickSpacing, spacing);
+    EXPECT_EQ(Head(a).x, bar->m_firstNoteX);
+    EXPECT_EQ(Head(b).x, bar->m_firstNoteX + head + static_cast<int>(8 * spacing));
+    // Pitch 2 sits on the bottom line; each step is one line gap.
+    EXPECT_EQ(Head(a).y, kBaseY + 4 * 10);
+    EXPECT_EQ(bar->m_filledTicks, 16);
+    // Hit rectangles: the first from its head, the next from a space before
+    // its head; the last stops two spaces short of the bar's right.
+    const int s = surface.GetTextExtent(" ").cx;
+    EXPECT_EQ(a->m_rect.left, Head(a).x);
+    EXPECT_EQ(a->m_rect.right, Head(b).x - s);
+    EXPECT_EQ(b->m_rect.right, kBarWidth - 2 * s);
+}
+
+TEST_F(BarLayoutTest, BeatWordsMarksAndPlayLengths) {
+    CNote* a = Add(6, 8);
+    CNote* b = Add(8, 8);
+    CNote* c = Add(6, 16);
+    LayOut();
+    EXPECT_EQ(a->GetTickPosition(), 8);
+    EXPECT_EQ(b->GetTickPosition(), 16);
+    EXPECT_EQ(c->GetTickPosition(), 32);
+    EXPECT_TRUE(a->IsBeatMarked());
+    EXPECT_FALSE(b->IsBeatMarked());
+    EXPECT_TRUE(c->IsBeatMarked());
+    EXPECT_TRUE(a->m_flags & 0x80);
+    EXPECT_FALSE(b->m_flags & 0x80);
+    EXPECT_EQ(a->m_playLength, 8 * 2 * 1000 / 32);
+    EXPECT_EQ(c->m_playLength, 1000);
+}
+
+TEST_F(BarLayoutTest, InvisibleRestsFillTheBarWithoutPositions) {
+    CNote* rest = Add(CNote::kPitchRest, 16, CNote::kFlagInvisible);
+    Add(CNote::kPitchRest, 8, CNote::kFlagInvisible);
+    rest->m_rect = Rect(1, 2, 3, 4);
+    LayOut();
+    EXPECT_EQ(bar->m_filledTicks, 24);
+    EXPECT_EQ(bar->m_noteCount, 0);
+    EXPECT_EQ(Head(rest), Point(0, 0));
+    EXPECT_EQ(rest->m_rect, Rect());
+}
+
+TEST_F(BarLayoutTest, EmptyBarKeepsItsEarlierSpacing) {
+    bar->m_spareWidth = 12.5f;
+    bar->m_tickSpacing = 3.25f;
+    bar->m_readFromOldFile = 1;
+    LayOut();
+    EXPECT_FLOAT_EQ(bar->m_spareWidth, 12.5f);
+    EXPECT_FLOAT_EQ(bar->m_tickSpacing, 3.25f);
+    EXPECT_EQ(bar->m_readFromOldFile, 1);
+}
+
+TEST_F(BarLayoutTest, SingleNoteHasNoSpacedTicks) {
+    Add(6, 16);
+    bar->m_readFromOldFile = 1;
+    LayOut();
+    EXPECT_EQ(bar->m_spacedTicks, 0);
+    EXPECT_FLOAT_EQ(bar->m_tickSpacing, 1.0f);
+    EXPECT_EQ(bar->m_readFromOldFile, 0);
+}
+
+TEST_F(BarLayoutTest, ManualHeadOffsetIsAFractionOfTheBar) {
+    Add(6, 8);
+    CNote* middle = Add(7, 8, CNote::kFlagDotted);
+    Add(8, 4);
+    middle->SetHeadOffset(0.5f);
+    LayOut();
+    EXPECT_EQ(Head(middle).x, kBarWidth / 2);
+}
+
+TEST_F(BarLayoutTest, TripletCountsAtItsRealLength) {
+    CNote* first = Add(6, 8);
+    first->SetTuplet(3, 2, 3, 0);
+    Add(7, 8);
+    Add(8, 8);
+    LayOut();
+    EXPECT_EQ(bar->m_filledTicks, 16);
+    EXPECT_EQ(first->m_playLength, static_cast<int>(8.0f * 2.0f / 3.0f * 2 * 1000 / 32 + 0.5f));
+}
+
+struct PairCase {
+    int first, second;
+    bool paired;
+};
+
+class CutAndDottedTest : public BarLayoutFixture, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(CutAndDottedTest, OnlyTheKnownPairsAreMarked) {
+    const PairCase& c = GetParam();
+    CNote* a = Add(6, c.first);
+    CNote* b = Add(7, c.second);
+    LayOut();
+    EXPECT_EQ((a->m_flags & 0x40) != 0, c.paired);
+    EXPECT_EQ((b->m_flags & 0x40) != 0, c.paired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutAndDottedTest,
+                         ::testing::Values(PairCase{24, 8, false}, PairCase{12, 4, true}, PairCase{4, 12, true},
+                                           PairCase{6, 2, true}, PairCase{8, 8, false}));
+
+struct AccidentalCase {
+    int kind, pitch, before, after;
+};
+
+class AccidentalTest : public BarLayoutFixture, public ::testing::WithParamInterface<AccidentalCase> {};
+
+TEST_P(AccidentalTest, AccidentalsAreNormalisedToTheKey) {
+    const AccidentalCase& c = GetParam();
+    staff.m_kind = static_cast<uint8_t>(c.kind);
+    CNote* note = Add(c.pitch, 16);
+    note->m_flags |= static_cast<uint32_t>(c.before) << CNote::kShiftAccidental;
+    LayOut();
+    EXPECT_EQ(note->GetAccidental(), c.after);
+}
+
+// Key D sharpens F (pitch 10) and C (pitch 7); E (pitch 9) is not sharpened.
+INSTANTIATE_TEST_SUITE_P(Cases, AccidentalTest,
+                         ::testing::Values(AccidentalCase{CStaff::kKindPipe, 9, CNote::kAccidentalNatural, 0},
+                                           AccidentalCase{CStaff::kKindPipe, 9, CNote::kAccidentalFlat, 3},
+                                           AccidentalCase{CStaff::kKindPipe, 7, 0, CNote::kAccidentalNatural},
+                                           AccidentalCase{CStaff::kKindPipe, 7, CNote::kAccidentalSharp, 1},
+                                           AccidentalCase{CStaff::kKindDrum, 7, CNote::kAccidentalSharp, 0},
+                                           AccidentalCase{CStaff::kKindOther, CNote::kPitchRest, 1, 0}));
+
+TEST_F(BarLayoutTest, SharpOfAnOtherStaffWidensTheBarsFixedWidth) {
+    staff.m_kind = CStaff::kKindOther;
+    Add(6, 8);
+    CNote* sharp = Add(8, 8);  // G is not in the key of D
+    sharp->SetAccidental(CNote::kAccidentalSharp);
+    LayOut();
+    const int head = surface.GetTextExtent("B").cx;
+    EXPECT_EQ(bar->m_fixedWidth, 2 * head + surface.GetTextExtent("N").cx);
+}
+
+TEST_F(BarLayoutTest, JoinedGracenotesGetTheGroupWidths) {
+    CNote* g1 = Grace(10);
+    CNote* g2 = Grace(8);
+    CNote* melody = Add(6, 16);
+    LayOut();
+    EXPECT_TRUE(g1->m_flags & 0x8);
+    EXPECT_TRUE(g2->m_flags & 0x8);
+    EXPECT_EQ(bar->m_totalTicks, 2);
+    const int joined = static_cast<int>(0.8f * static_cast<float>(surface.GetTextExtent("I").cx));
+    EXPECT_EQ(g1->m_advance, joined);
+    // The group's last gracenote gets half a gracenote more before the melody note.
+    EXPECT_EQ(g2->m_advance, joined + joined / 2);
+    EXPECT_EQ(Head(melody).x, bar->m_firstNoteX + g1->m_advance + g2->m_advance);
+    EXPECT_EQ(g1->m_playLength, graceLengths[0]);
+    EXPECT_EQ(bar->m_filledTicks, 16);
+}
+
+TEST_F(BarLayoutTest, VariationFlagsComeFromMarksAndThePreviousBar) {
+    CNote* note = Add(6, 16);
+    note->m_markWord = 0x1 | CNote::kMarkOpenEnd;
+    LayOut();
+    EXPECT_TRUE(bar->m_flags & CBar::kFlagVariationThrough);
+    EXPECT_FALSE(bar->m_flags & CBar::kFlagVariationEnds);
+
+    auto next = std::make_unique<CBar>(&staff, kBarWidth, 0, 2 * kBarWidth, -250, 0x2, 0);
+    CBar* second = next.get();
+    staff.AddBar(std::move(next));
+    second->LayoutNotes(surface, kBaseY, kHeight, graceLengths);
+    EXPECT_TRUE(second->m_flags & CBar::kFlagVariationThrough);
+}
+
+TEST_F(BarLayoutTest, DurationSpacingSpreadsTheRoomOverTheFilledTicks) {
+    CNote* a = Add(6, 8);
+    CNote* b = Add(8, 16);
+    bar->LayoutNotes(surface, kBaseY, kHeight, graceLengths, true);
+    const int s = surface.GetTextExtent(" ").cx;
+    const int head = surface.GetTextExtent("?").cx;
+    EXPECT_EQ(a->m_advance, head + 3 * s);  // an eighth adds three spaces
+    EXPECT_EQ(b->m_advance, head + 4 * s);
+    const int room = kBarWidth - bar->m_firstNoteX - bar->m_endMargin;
+    EXPECT_FLOAT_EQ(bar->m_tickSpacing, static_cast<float>(room) / 24.0f);
+    EXPECT_FLOAT_EQ(bar->m_spareWidth, static_cast<float>(room - a->m_advance - b->m_advance));
+    EXPECT_EQ(Head(b).x, bar->m_firstNoteX + static_cast<int>(8 * bar->m_tickSpacing));
+}
+
+TEST(KeySharpensTest, SharpsFollowTheOrderOfKeys) {
+    EXPECT_FALSE(BarNoteLayout::KeySharpens(0, 10));
+    EXPECT_TRUE(BarNoteLayout::KeySharpens(1, 10));
+    EXPECT_FALSE(BarNoteLayout::KeySharpens(1, 7));
+    EXPECT_TRUE(BarNoteLayout::KeySharpens(2, 7));
+    EXPECT_TRUE(BarNoteLayout::KeySharpens(7, 6));
+    EXPECT_FALSE(BarNoteLayout::KeySharpens(6, 6));
+}
+
+}  // namespace
+}  // namespace vantra

@@ -125,6 +125,12 @@ TEST_F(AtomicFileTest, TemporaryThatCannotBeMadeFailsTheSave) {
 
 // No descriptor left for the temporary file: the existing target must stay.
 TEST_F(AtomicFileTest, TemporaryThatCannotBeOpenedKeepsExistingFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizer runtimes need descriptors of their own while reporting;
+    // with none left they report false errors. The folder-under-a-file case
+    // covers the same path in those builds.
+    GTEST_SKIP() << "descriptor exhaustion is not testable under sanitizers";
+#endif
     WriteOld();
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

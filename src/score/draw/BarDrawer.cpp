@@ -1,0 +1,482 @@
+#include "score/draw/BarDrawer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Surface.h"
+#include "platform/SymbolText.h"
+#include "score/document/CVantraDoc.h"
+#include "score/draw/DrawSettings.h"
+#include "score/draw/SpanningMarks.h"
+#include "score/model/CBar.h"
+#include "score/model/CColorValue.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/CVarStack.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr ColorRef kEntryMarkerColour = MakeRgb(38, 226, 38);
+constexpr uint32_t kCodaBits = CBar::kFlagCoda | CBar::kFlagCodaSection;
+constexpr uint32_t kTextSymbolBits = 0x40000 | 0x80000 | 0x100000 | 0x200000 | 0x400000 | 0x800000;
+constexpr int kHeadSpot = 0;
+constexpr int kTailSpot = 1;
+constexpr int kHeadSelected = 0;
+constexpr int kTailSelected = 1;
+
+int Trunc(float v) {
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+void CBar::Draw(CVantraDoc* doc, Surface& surface, int x, int y, bool texts, Point point) {
+    if (GetStaff() == nullptr) return;
+    BarDrawer(*this, doc, surface, x, y, texts, point).Draw();
+}
+
+// ---------------------------------------------------------------- glyph tables
+
+std::string BarDrawer::BarLineGlyph(int type) {
+    static constexpr std::array<const char*, 9> kGlyphs{"", "(", ")", "*", "+", ",", "-", ".", "/"};
+    return type >= 0 && type < 9 ? kGlyphs[type] : "";
+}
+
+std::string BarDrawer::JoiningGlyph(int type) {
+    static constexpr std::array<const char*, 9> kGlyphs{"", "(", ")", "*", "+", ",", "*", ",", ""};
+    return type >= 0 && type < 9 ? kGlyphs[type] : "";
+}
+
+int BarDrawer::SharpOffset(int index) {
+    static constexpr std::array<int, 7> kOffsets{8, 5, 9, 6, 3, 7, 4};
+    return kOffsets[static_cast<size_t>(std::clamp(index, 0, 6))];
+}
+
+// ---------------------------------------------------------------- set-up
+
+BarDrawer::BarDrawer(CBar& bar, CVantraDoc* doc, Surface& surface, int x, int y, bool texts, Point point)
+    : m_bar(bar), m_staff(*bar.GetStaff()), m_doc(doc), m_surface(surface), m_x(x), m_y(y), m_texts(texts),
+      m_point(point) {}
+
+int BarDrawer::Width(const std::string& text) {
+    return text.empty() ? 0 : m_surface.GetTextExtent(text).cx;
+}
+
+void BarDrawer::Glyph(int x, int y, const std::string& text) {
+    if (!text.empty()) m_surface.TextOut({x, y}, text);
+}
+
+void BarDrawer::ClippedGlyph(int x, int y, const std::string& text) {
+    if (!text.empty()) m_surface.TextOutClipped({x, y}, m_clip, text);
+}
+
+void BarDrawer::Draw() {
+    m_bar.m_layoutPoint = {};
+    m_geo = BarGeometry::Measure(m_bar, m_surface, m_x, m_y);
+    m_staff.SetIndent(5 * m_geo.space);
+    m_entryColour = m_surface.GetTextColor();
+    MeasureBarLine();
+    MeasureStaffLines();
+    MeasureHeader();
+    Layout();
+    PaintBackground();
+    if (!m_texts) return;
+    DrawStaffLines();
+    DrawClosingBarLine();
+    DrawHeaderSymbols();
+    if (m_bar.IsLineStart()) DrawLineStart();
+    DrawSymbols();
+    DrawNotes();
+    DrawEntryMarker();
+    SetHandleRect();
+}
+
+// ---------------------------------------------------------------- measuring
+
+void BarDrawer::MeasureBarLine() {
+    const int type = m_bar.GetBarLineType();
+    m_barGlyph = BarLineGlyph(type);
+    m_joinGlyph = JoiningGlyph(type);
+    const Size extent = m_surface.GetTextExtent(m_barGlyph.empty() ? "(" : m_barGlyph);
+    m_bar.m_layoutPoint = {extent.cx, extent.cy};
+    m_bar.m_endMargin = 5 * m_geo.space + extent.cx;
+    m_barX = m_geo.rect.right - extent.cx - m_geo.space / 3;
+}
+
+void BarDrawer::MeasureStaffLines() {
+    const Rect& r = m_geo.rect;
+    m_staffGlyph = m_staff.IsDrumStaff() && !m_staff.HasFiveLineDrumStaff() ? "E" : "$";
+    const int width = Width(m_staffGlyph);
+    const bool embedded = m_doc != nullptr && m_doc->m_isEmbedded;
+    const int w = embedded ? width / 2 : width * 7 / 8;
+    m_staffStep = std::max(1, w / 2);
+    m_linesStart = r.left;
+    m_linesEnd = m_barX;
+    m_clip = r;
+    if (m_geo.device) {
+        m_linesEnd = r.right;
+        if (m_bar.IsKeptTogether()) {
+            const std::string previous = BarLineGlyph(m_point.y);
+            if (m_texts) Glyph(r.left - Width(previous), m_geo.bottomY, previous);
+            if (!m_bar.IsLineEnd()) m_linesEnd = m_clip.right = m_point.x;
+            if (!m_bar.IsLineStart()) m_linesStart = m_clip.left = 0;
+        }
+    } else if (m_bar.IsKeptTogether() && !m_bar.IsLineEnd()) {
+        m_linesEnd = r.right;
+        m_clip.right = r.right + r.Width();
+    }
+}
+
+void BarDrawer::MeasureHeader() {
+    const int s = m_geo.space;
+    const Rect& r = m_geo.rect;
+    m_sharps = m_bar.GetKeySignature();
+    const bool showsKey = m_bar.ShowsKeySignature() && m_sharps > 0;
+    m_headerWidth = (m_bar.ShowsClef() || showsKey || m_bar.ShowsTimeSignature()) ? s : 2 * s;
+    m_clefGlyph = m_staff.IsDrumStaff() ? ":" : "&";
+    m_bar.m_clefEndX = r.left + m_headerWidth;
+    m_clefX = m_bar.m_clefEndX;
+    if (m_bar.ShowsClef()) {
+        const int clefWidth = Width(m_clefGlyph);
+        m_headerWidth += clefWidth + 2 * s;
+        m_bar.m_clefEndX += clefWidth;
+    }
+    if (showsKey) {
+        m_sharpsStart = m_headerWidth;
+        m_headerWidth += m_sharps * Width("N");
+    }
+    if (m_bar.ShowsTimeSignature()) {
+        m_timeX = m_headerWidth + 2 * s;
+        if (m_bar.m_timeSigKind == 2) {
+            m_beatsText = "'";
+        } else if (m_bar.m_timeSigKind == 3) {
+            m_beatsText = "\"";
+        } else {
+            m_beatsText = std::to_string(m_bar.m_beats);
+            m_unitText = std::to_string(m_bar.m_beatUnit);
+        }
+        m_headerWidth += Width(m_beatsText) + 4 * s;
+    }
+    m_bar.m_firstNoteX = m_headerWidth;
+}
+
+void BarDrawer::Layout() {
+    if (m_staff.m_remeasure == 0) return;
+    const auto& grace = DrawSettings::Current().graceTable;
+    m_bar.LayoutNotes(m_surface, m_geo.bottomY - m_geo.rect.top, m_geo.height, grace);
+    m_geo.rect = m_bar.m_rect;
+    m_geo.rect.OffsetRect(m_x, m_y);
+}
+
+// ---------------------------------------------------------------- background
+
+void BarDrawer::PaintBackground() {
+    const int mode = DrawSettings::Current().integrityMode;
+    if (m_geo.device || m_surface.IsPrinting() || mode == 0) return;
+    Rect fill = m_bar.m_rect;
+    const int down = m_surface.Mapping().DownSign();
+    fill.top += 3 * down;
+    fill.bottom -= 2 * down;
+    if (m_bar.IsLineStart()) {
+        fill.left += 2;
+    } else if (m_bar.IsLineEnd()) {
+        fill.right -= 2;
+    }
+    ColorRef colour = 0;
+    if (mode == 1) {
+        if (m_bar.m_filledTicks == 0) {
+            colour = MakeRgb(234, 234, 255);
+        } else if (m_bar.m_filledTicks == m_bar.m_capacity) {
+            colour = MakeRgb(227, 255, 227);
+        } else if (m_bar.m_filledTicks < m_bar.m_capacity) {
+            colour = MakeRgb(255, 255, 204);
+        } else {
+            colour = MakeRgb(255, 214, 214);
+        }
+    } else {
+        colour = CColorValue(static_cast<float>((m_bar.m_partNumber * 30) % 360), 0.9f, 1.0f).GetColorRef();
+    }
+    m_surface.FillRect(fill, colour);
+    if (mode == 2 && m_bar.m_partStart != 0 && m_staff.IsGroupFirstOrSingle()) DrawPartLabel();
+}
+
+void BarDrawer::DrawPartLabel() {
+    LogFont font;
+    font.faceName = "Arial";
+    font.weight = 700;
+    font.charSet = 1;
+    font.outPrecision = 2;
+    font.clipPrecision = 1;
+    font.height = Trunc(-24.0f * m_staff.m_drawScale);
+    const LogFont oldFont = m_surface.SelectFont(font);
+    const ColorRef hue = CColorValue(static_cast<float>((m_bar.m_partNumber * 30) % 360), 0.75f, 0.8f).GetColorRef();
+    const ColorRef oldColour = m_surface.SetTextColor(hue);
+    const Size p = m_surface.GetTextExtent("P");
+    const int down = m_surface.Mapping().DownSign();
+    m_surface.TextOut({m_bar.m_rect.left + p.cx / 2, m_bar.m_rect.top + down * p.cy},
+                      "Part " + std::to_string(m_bar.m_partNumber));
+    m_surface.SetTextColor(oldColour);
+    m_surface.SelectFont(oldFont);
+}
+
+// ---------------------------------------------------------------- lines
+
+bool BarDrawer::IsEmptyFirstDrumBar() const {
+    return m_staff.IsDrumStaff() && m_bar.IsLineStart() && m_bar.HasNoNotes() && !m_bar.ShowsClef();
+}
+
+void BarDrawer::DrawStaffLines() {
+    int start = m_linesStart;
+    if (IsEmptyFirstDrumBar()) start = m_bar.GetBarLineType() < 3 ? m_linesEnd : m_barX;
+    if (m_bar.IsLineEnd()) m_clip.right -= Width(")") / 2;
+    for (int x = start; x < m_linesEnd; x += m_staffStep) ClippedGlyph(x, m_geo.bottomY, m_staffGlyph);
+}
+
+void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool clipped) {
+    const int height = m_bar.m_layoutPoint.y;
+    const int b = 2 * Width("|");
+    const Rect& r = m_geo.rect;
+    auto drawAt = [&](int y) {
+        if (clipped) {
+            ClippedGlyph(m_barX, y, glyph);
+        } else {
+            Glyph(m_barX, y, glyph);
+        }
+        if (!withLineStart) return;
+        if (clipped) {
+            ClippedGlyph(r.left, y, ")");
+            ClippedGlyph(r.left - b, y, "|");
+        } else {
+            Glyph(r.left, y, ")");
+            Glyph(r.left - b, y, "|");
+        }
+    };
+    if (height <= 0) return;
+    if (m_staff.IsContinuedByNext()) {
+        int y = 0;
+        for (int i = 1; i == 1 || y > r.bottom; ++i) {
+            y = m_geo.bottomY - i * height / 3;
+            drawAt(y);
+        }
+    }
+    if (m_staff.ContinuesPartGroup()) {
+        int y = 0;
+        for (int i = 1; i == 1 || y < r.top - height / 3; ++i) {
+            y = m_geo.bottomY + i * height / 3;
+            drawAt(y);
+        }
+    }
+}
+
+void BarDrawer::DrawClosingBarLine() {
+    if ((m_staff.GetJoinedBarLines() == 0 && !m_bar.IsLineEnd()) || (m_bar.IsLineStart() && m_bar.HasNoNotes())) {
+        Glyph(m_barX, m_geo.bottomY, m_barGlyph);
+        return;
+    }
+    const ColorRef before = m_surface.GetTextColor();
+    if (m_staff.IsInPartGroup()) {
+        m_clip.left = 0;
+        m_clip.right *= 2;
+        if (m_doc != nullptr) m_surface.SetTextColor(m_doc->m_groupBarLineColour);
+        DrawJoins(m_joinGlyph, false, false);
+    }
+    Glyph(m_barX, m_geo.bottomY, m_barGlyph);
+    m_surface.SetTextColor(before);
+}
+
+// ---------------------------------------------------------------- header
+
+void BarDrawer::DrawHeaderSymbols() {
+    const Rect& r = m_geo.rect;
+    if (m_bar.ShowsClef()) {
+        Glyph(m_clefX, m_geo.bottomY, m_clefGlyph);
+        if (m_staff.m_draw.barNumberX == 0) m_staff.m_draw.barNumberX = m_clefX;
+    }
+    if (m_bar.ShowsKeySignature() && m_sharps > 0) {
+        const int w = Width("N");
+        for (int i = 0; i < std::min(m_sharps, 7); ++i) {
+            Glyph(r.left + m_sharpsStart + i * w, Trunc(static_cast<float>(m_geo.bottomY) + SharpOffset(i) * m_geo.g),
+                  "N");
+        }
+    }
+    if (m_bar.ShowsTimeSignature()) DrawTimeSignature();
+}
+
+void BarDrawer::DrawTimeSignature() {
+    const Rect& r = m_geo.rect;
+    const int v = m_geo.device ? -1 : m_geo.height / 200;
+    const int x = r.left + m_timeX;
+    if (m_unitText.empty()) {
+        Glyph(x, m_geo.bottomY + v, m_beatsText);
+    } else {
+        Glyph(x, m_geo.bottomY + v + Trunc(static_cast<float>(m_geo.height) / 4.7f), m_beatsText);
+        Glyph(x + (Width(m_beatsText) - Width(m_unitText)) / 2, m_geo.bottomY + v, m_unitText);
+    }
+    if (m_staff.m_draw.tempoX == 0) m_staff.m_draw.tempoX = x;
+}
+
+void BarDrawer::DrawLineStart() {
+    const ColorRef saved = m_surface.GetTextColor();
+    if (m_staff.IsInPartGroup()) {
+        const Rect& r = m_geo.rect;
+        const int b = 2 * Width("|");
+        m_clip.left = 0;
+        m_clip.right *= 2;
+        const int group = m_staff.m_flags & CStaff::kMaskPartGroup;
+        if (group == CStaff::kFlagContinuedByNext) {
+            if (m_doc != nullptr) m_doc->m_groupBarLineColour = m_surface.GetTextColor();
+            Glyph(r.left - b, m_geo.bottomY, "}");
+        }
+        if (m_doc != nullptr) m_surface.SetTextColor(m_doc->m_groupBarLineColour);
+        if (group == CStaff::kFlagContinuesGroup) Glyph(r.left - b, m_geo.bottomY, "{");
+        Glyph(r.left, m_geo.bottomY, ")");
+        Glyph(r.left - b, m_geo.bottomY, "|");
+        const std::string join = m_staff.GetJoinedBarLines() != 0 ? m_joinGlyph : std::string();
+        DrawJoins(join, true, true);
+        Glyph(m_barX, m_geo.bottomY, m_barGlyph);
+    }
+    m_surface.SetTextColor(saved);
+}
+
+// ---------------------------------------------------------------- symbols
+
+void BarDrawer::DrawSymbols() {
+    const Rect& r = m_geo.rect;
+    const int y = Trunc(static_cast<float>(m_geo.bottomY) + 9 * m_geo.g);
+    if ((m_bar.m_flags & kCodaBits) != 0) Glyph(r.right - Width("e"), y, "e");
+    if ((m_bar.m_flags & CBar::kFlagSegno) != 0) Glyph(r.right - Width("w"), y, "w");
+    if ((m_bar.m_flags & kTextSymbolBits) != 0) DrawSymbolTexts();
+}
+
+void BarDrawer::DrawSymbolTexts() {
+    const Rect& r = m_geo.rect;
+    const int annotation = m_staff.m_fonts[CStaff::kFontAnnotation].logFont.height;
+    LogFont font;
+    font.faceName = "Times New Roman";
+    font.italic = 1;
+    font.weight = 400;
+    font.charSet = 1;
+    font.outPrecision = 2;
+    font.clipPrecision = 1;
+    font.height = m_staff.m_drawScale == 0.0f
+                      ? annotation
+                      : Trunc(static_cast<float>((annotation + 1) * 254 / 72) * m_staff.m_drawScale);
+    const LogFont oldFont = m_surface.SelectFont(font);
+    const uint32_t flags = m_bar.m_flags;
+    auto right = [&](int y, const std::string& text) { m_surface.TextOut({r.right - Width(text), y}, text); };
+    const std::string suffix = (flags & CBar::kFlagAlFine) ? " al fine" : ((flags & CBar::kFlagAlCoda) ? " al coda" : "");
+    const int high = Trunc(static_cast<float>(m_geo.bottomY) + 13 * m_geo.g);
+    if (flags & CBar::kFlagCodaSection) right(high, "coda");
+    if (flags & CBar::kFlagFine) right(high, "fine");
+    const bool daCapo = (flags & CBar::kFlagDaCapo) != 0;
+    if (flags & CBar::kFlagDalSegno) {
+        right(Trunc(static_cast<float>(r.bottom) + 6 * m_geo.g), daCapo ? "D.S." : "D.S." + suffix);
+    }
+    if (daCapo) right(Trunc(static_cast<float>(r.bottom) + m_geo.g), "D.C." + suffix);
+    m_surface.SelectFont(oldFont);
+}
+
+// ---------------------------------------------------------------- notes
+
+void BarDrawer::DrawNotes() {
+    SpanningMarks marks(m_bar, m_doc, m_surface, m_x, m_y, m_geo);
+    const bool showInvisible = m_staff.ShowsInvisibleNotes() != 0;
+    const bool manualColour = m_doc != nullptr && !m_doc->m_isEmbedded && !showInvisible;
+    const int glyphBase = m_staff.m_fonts[CStaff::kFontStaff].alignment << 6;
+    const bool reportOverflow = !m_surface.IsPrinting() && !m_staff.NoOverflowReports();
+    int elapsed = 0;
+    float tupletTicks = 0.0f;
+    int tupletLeft = 0;
+    float tupletRatio = 1.0f;
+    CNote* last = m_bar.m_notes.GetTail();
+    for (auto pos = m_bar.m_notes.GetHeadPosition(); pos;) {
+        CNote* note = m_bar.m_notes.GetNext(pos);
+        marks.BeforeNote(*note);
+        if ((note->HasAbbreviation() && showInvisible) || (note->IsInvisible() && !showInvisible)) continue;
+        if (!note->IsGraceNote()) {
+            if (note->IsTuplet()) {
+                // Inside a tuplet the ticks count at Q/P and are added at its last note.
+                int p = 0, q = 0, r = 0;
+                note->GetTuplet(p, q, r);
+                tupletLeft = std::max(r, 1);
+                tupletRatio = p > 0 ? static_cast<float>(q) / static_cast<float>(p) : 1.0f;
+                tupletTicks = 0.0f;
+            }
+            if (tupletLeft > 0) {
+                tupletTicks += static_cast<float>(note->m_duration) * tupletRatio;
+                if (--tupletLeft == 0) elapsed += static_cast<int>(tupletTicks);
+            } else {
+                elapsed += note->m_duration;
+            }
+        }
+        const bool overflow = reportOverflow && (elapsed > m_bar.m_capacity ||
+                                                 (elapsed == m_bar.m_capacity && note->IsGraceNote()));
+        m_surface.SetTextColor(m_entryColour);
+        note->Draw(m_doc, m_surface, m_geo.rect, m_geo.g, m_geo.bottomY, m_geo.factor, manualColour, false, glyphBase,
+                   m_bar.m_previewMark != 0, overflow ? 1 : 0);
+        note->m_cursorDrawn = 0;
+        DrawHotSpots(*note);
+        marks.AfterNote(*note, note == last);
+        if (note->m_markWord != 0 && m_doc != nullptr && m_staff.m_draw.stack != nullptr) {
+            m_staff.m_draw.stack->AddHead(note);
+        }
+    }
+    m_surface.SetTextColor(m_entryColour);
+}
+
+Rect BarDrawer::WithMinimumHeight(const Rect& logical) const {
+    Rect device = m_surface.LogicalToDevice(logical);
+    if (std::abs(device.Height()) >= 6) return logical;
+    const Rect square(device.left + 1, device.bottom - 5, device.left + 7, device.bottom + 1);
+    return m_surface.DeviceToLogical(square);
+}
+
+void BarDrawer::DrawHotSpots(CNote& note) {
+    note.m_hotSpots.fill(Rect());
+    if (m_surface.IsPrinting()) return;
+    const Rect& bar = m_bar.m_rect;
+    const Point head = note.m_layoutPoints[0];
+    if (!note.IsNonNote()) {
+        const int w = Width("A");
+        const int left = bar.left + head.x;
+        const int y0 = bar.top + head.y;
+        note.m_hotSpots[kHeadSpot] = Rect(left, y0 + w / 2 - w / 4, left + w, y0 - w + w / 2 + w / 4);
+        if (note.m_hotSpotWords[kHeadSelected] != 0) m_surface.InvertRect(note.m_hotSpots[kHeadSpot]);
+    }
+    if (m_staff.IsDrumStaff() || note.IsGraceNote() || note.m_layoutPoints[1] == Point{}) return;
+    const int side = 3 * m_geo.space;
+    const Point stem = note.m_layoutPoints[1];
+    Rect tail;
+    if (std::abs(stem.y) < std::abs(head.y)) {
+        const int left = bar.left + stem.x + Trunc(3 * m_geo.g);
+        tail = Rect(left, bar.top + stem.y, left + side, bar.top + stem.y - side);
+    } else {
+        const int left = note.m_rect.left + m_geo.space;
+        tail = Rect(left, bar.top + stem.y + side, left + side, bar.top + stem.y);
+    }
+    note.m_hotSpots[kTailSpot] = WithMinimumHeight(tail);
+    if (note.m_hotSpotWords[kTailSelected] != 0) m_surface.InvertRect(note.m_hotSpots[kTailSpot]);
+}
+
+// ---------------------------------------------------------------- entry marker and handle
+
+void BarDrawer::DrawEntryMarker() {
+    if (m_geo.device || m_surface.IsPrinting() || DrawSettings::Current().integrityMode != 1) return;
+    if (m_bar.m_autoAdvance == 0 || IsEmptyFirstDrumBar()) return;
+    const Rect& r = m_geo.rect;
+    const int right = r.right - m_bar.m_endMargin;
+    m_surface.FillRect(Rect(right - 10, r.top - 5, right, r.top - 15), kEntryMarkerColour);
+}
+
+void BarDrawer::SetHandleRect() {
+    Rect device = m_surface.LogicalToDevice(m_bar.m_rect);
+    device.bottom = device.top + 8;
+    device.OffsetRect(0, 1);
+    m_bar.m_layoutRect = m_surface.DeviceToLogical(device);
+}
+
+}  // namespace vantra

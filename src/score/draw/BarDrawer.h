@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "platform/SurfaceTypes.h"
+#include "score/draw/BarGeometry.h"
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// One bar drawn on a surface: measures its header and trailer, lays its
+// notes out when the staff must be measured again, paints the integrity
+// background, then (with texts) draws the staff lines, bar line and group
+// joins, clef, key and time signature, group bracket, symbols and notes.
+// CBar::Draw is the entry point.
+class BarDrawer {
+public:
+    BarDrawer(CBar& bar, CVantraDoc* doc, Surface& surface, int x, int y, bool texts, Point point);
+    void Draw();
+
+    // The glyph at the end of a bar of the given type, and the glyph that
+    // joins it to the neighbouring staffs of a part group.
+    static std::string BarLineGlyph(int type);
+    static std::string JoiningGlyph(int type);
+    // The vertical offsets (in line gaps) of the key signature's sharps.
+    static int SharpOffset(int index);
+
+private:
+    void MeasureBarLine();
+    void MeasureStaffLines();
+    void MeasureHeader();
+    void Layout();
+    void PaintBackground();
+    void DrawPartLabel();
+    void DrawStaffLines();
+    void DrawClosingBarLine();
+    void DrawJoins(const std::string& glyph, bool withLineStart, bool clipped);
+    void DrawHeaderSymbols();
+    void DrawTimeSignature();
+    void DrawLineStart();
+    void DrawSymbols();
+    void DrawSymbolTexts();
+    void DrawNotes();
+    void DrawHotSpots(CNote& note);
+    Rect WithMinimumHeight(const Rect& logical) const;
+    void DrawEntryMarker();
+    void SetHandleRect();
+    bool IsEmptyFirstDrumBar() const;
+    int Width(const std::string& text);
+    void Glyph(int x, int y, const std::string& text);
+    void ClippedGlyph(int x, int y, const std::string& text);
+
+    CBar& m_bar;
+    CStaff& m_staff;
+    CVantraDoc* m_doc;
+    Surface& m_surface;
+    int m_x;
+    int m_y;
+    bool m_texts;
+    Point m_point;
+    BarGeometry m_geo;
+    ColorRef m_entryColour = 0;
+
+    std::string m_barGlyph;
+    std::string m_joinGlyph;
+    int m_barX = 0;
+    std::string m_staffGlyph;
+    int m_staffStep = 1;
+    int m_linesStart = 0;
+    int m_linesEnd = 0;
+    Rect m_clip;
+    int m_headerWidth = 0;
+    int m_clefX = 0;
+    std::string m_clefGlyph;
+    int m_sharps = 0;
+    int m_sharpsStart = 0;
+    int m_timeX = 0;
+    std::string m_beatsText;
+    std::string m_unitText;
+};
+
+}  // namespace vantra

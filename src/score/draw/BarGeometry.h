@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Rect.h"
+
+namespace vantra {
+
+class CBar;
+class CVantraDoc;
+class Surface;
+
+// The measures of one bar drawing, taken from the surface with the staff's
+// symbol font selected: the device-mode flag, the signed font height and
+// line gap, the space width, the bar's rectangle moved by the offsets and
+// the bottom staff line.
+struct BarGeometry {
+    bool device = false;  // plain device mode: y down, pixels
+    int height = 0;       // text-metric height, negated in the device mode
+    float g = 0.0f;       // line gap: height / 20
+    int factor = 1;       // metafile factor; always 1 here (no metafiles)
+    int space = 0;        // width of a blank
+    Rect rect;            // the bar's rectangle moved by the offsets
+    int bottomY = 0;      // the bottom staff line
+
+    static BarGeometry Measure(const CBar& bar, Surface& surface, int x, int y);
+};
+
+}  // namespace vantra

@@ -1,0 +1,204 @@
+#include "score/draw/PageDrawing.h"
+
+#include <cstdlib>
+
+#include "platform/Surface.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/draw/HeaderFooter.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr ColorRef kFrameGrey = MakeRgb(192, 192, 192);
+constexpr int kFooterAlignment = 6;
+
+}  // namespace
+
+bool PageDrawing::PageCounter::Add(const CStaff& staff, float zoom) {
+    const int height = static_cast<int>(static_cast<float>(std::abs(staff.m_rect.Height())) / zoom);
+    used += height;
+    // The first staff opens the first page whatever its flags say.
+    const bool breaks = !first && (staff.HasPageBreak() || used >= available);
+    first = false;
+    if (breaks) {
+        ++page;
+        used = height;
+    }
+    return breaks;
+}
+
+PageDrawing::PageCounter PageDrawing::MakeCounter() const {
+    PageCounter counter;
+    const PageSettings& page = m_doc.m_pageSettings;
+    counter.available = page.paperSize.cy - page.margins.top - page.margins.bottom;
+    if (ScaleWord::IsPageView(m_doc.m_scaleWord)) counter.available -= m_doc.m_headerHeight + m_doc.m_footerHeight;
+    return counter;
+}
+
+Rect PageDrawing::FirstPageFrame() const {
+    const PageSettings& page = m_doc.m_pageSettings;
+    Rect frame = m_doc.m_printRect;
+    frame.bottom = frame.top - static_cast<int>(
+                                   static_cast<float>(page.paperSize.cy - page.margins.top - page.margins.bottom) *
+                                   m_doc.m_scaleY);
+    return frame;
+}
+
+int PageDrawing::NumberPages() {
+    PageCounter counter = MakeCounter();
+    const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff == nullptr) continue;
+        counter.Add(*staff, zoom);
+        staff->m_pageNumber = counter.page;
+    }
+    m_doc.m_pagesDrawn = counter.page;
+    return counter.page;
+}
+
+// ---------------------------------------------------------------- staff preparation
+
+void PageDrawing::PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous) {
+    staff.NumberStaff(staffCount);
+    if (staff.IsGroupFirstOrSingle()) {
+        staff.SetPartIndex(0);
+    } else if (staff.ContinuesPartGroup()) {
+        staff.SetPartIndex(previous != nullptr ? previous->GetPartIndex() + 1 : 0);
+    }
+    staff.SetPageFlag(m_doc.m_printState);
+}
+
+void PageDrawing::SetUpCarries(CStaff& staff) {
+    staff.m_tieOut = staff.m_tieIn = staff.m_slurOut = staff.m_slurIn = 0;
+    staff.m_draw.lastDrawnNote = nullptr;
+    staff.m_slurDirection = 0;
+    const auto index = static_cast<size_t>(std::max(0, staff.GetPartIndex()));
+    if (index < m_parts.size() && m_parts[index] != nullptr) {
+        staff.m_tieIn = m_parts[index]->m_tieOut;
+        staff.m_slurIn = m_parts[index]->m_slurOut;
+    }
+}
+
+void PageDrawing::RememberPart(CStaff& staff) {
+    if (staff.IsTitleStaff()) return;
+    const auto index = static_cast<size_t>(std::max(0, staff.GetPartIndex()));
+    if (m_parts.size() <= index) m_parts.resize(index + 1, nullptr);
+    m_parts[index] = &staff;
+}
+
+void PageDrawing::ApplyTimeSignatureRule(CStaff& staff, const CStaff* previous) {
+    if (!staff.IsAutoFormat() || staff.IsTitleStaff()) return;
+    staff.m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagNoMusicDrawing));
+    const bool afterTitle = previous != nullptr && previous->IsTitleStaff() && !previous->m_titleText.empty();
+    const bool groupFollows = staff.ContinuesPartGroup() && previous != nullptr &&
+                              previous->ShowsFirstTimeSignature();
+    if (previous == nullptr || afterTitle || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+}
+
+void PageDrawing::DrawHeader(Surface& surface, const Rect& frame, int page) {
+    HeaderFooter::Draw(m_doc, surface, m_doc.m_headerText, frame, m_doc.m_headerFont, page, true);
+}
+
+void PageDrawing::DrawFooter(Surface& surface, const Rect& frame, int page) {
+    // The footer's parts sit at the bottom of the frame whatever its record says.
+    FontSpec footer = m_doc.m_footerFont;
+    footer.alignment = kFooterAlignment;
+    HeaderFooter::Draw(m_doc, surface, m_doc.m_footerText, frame, footer, page, false);
+}
+
+// ---------------------------------------------------------------- screen
+
+void PageDrawing::DrawPages(Surface& surface) {
+    const bool pageView = ScaleWord::IsPageView(m_doc.m_scaleWord);
+    const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
+    Rect frame = FirstPageFrame();
+    PageCounter counter = MakeCounter();
+    m_parts.clear();
+    if (m_doc.m_staffs.IsEmpty()) {
+        if (pageView) DrawHeader(surface, frame, 1);
+        return;
+    }
+    const Pen framePen{PenStyle::Solid, 0, kFrameGrey};
+    const Pen breakPen{PenStyle::Dot, 0, 0};
+    const Pen oldPen = surface.GetPen();
+    const Brush oldBrush = surface.SelectBrush({BrushStyle::Null, 0});
+    m_doc.m_pagesDrawn = 0;
+    bool headerPending = true;
+    bool breakLineDue = false;
+    int staffCount = 0;
+    const CStaff* previous = nullptr;
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff == nullptr) continue;
+        PrepareStaff(*staff, staffCount, previous);
+        if (counter.Add(*staff, zoom)) {
+            if (pageView && surface.RectVisible(frame)) DrawFooter(surface, frame, counter.page - 1);
+            breakLineDue = !pageView;
+            headerPending = true;
+            frame.OffsetRect(0, m_doc.m_pageRect.bottom);
+        }
+        if (!m_doc.m_printing) staff->m_pageNumber = counter.page;
+        m_doc.m_pagesDrawn = std::max(m_doc.m_pagesDrawn, counter.page);
+        if (pageView && headerPending && surface.RectVisible(frame)) {
+            DrawHeader(surface, frame, counter.page);
+            headerPending = false;
+        }
+        ApplyTimeSignatureRule(*staff, previous);
+        if (surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0) {
+            surface.SelectPen(framePen);
+            surface.Rectangle(staff->m_rect);
+            if (breakLineDue) {
+                surface.SelectPen(breakPen);
+                surface.MoveTo({m_doc.m_pageRect.left, staff->m_rect.top});
+                surface.LineTo({m_doc.m_pageRect.right, staff->m_rect.top});
+                breakLineDue = false;
+            }
+            surface.SelectPen(oldPen);
+            SetUpCarries(*staff);
+            staff->Draw(&m_doc, surface, 0, 0, true);
+        }
+        RememberPart(*staff);
+        previous = staff;
+    }
+    if (pageView && !headerPending) DrawFooter(surface, frame, counter.page);
+    surface.SelectPen(oldPen);
+    surface.SelectBrush(oldBrush);
+}
+
+// ---------------------------------------------------------------- print
+
+void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
+    Rect frame = FirstPageFrame();
+    frame.OffsetRect(origin);
+    frame.top -= surface.Mapping().DownSign() * m_doc.m_headerHeight;
+    DrawHeader(surface, frame, page);
+    m_parts.clear();
+    int staffCount = 0;
+    const CStaff* previous = nullptr;
+    bool offsetFixed = false;
+    int offsetY = 0;
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff == nullptr) continue;
+        PrepareStaff(*staff, staffCount, previous);
+        ApplyTimeSignatureRule(*staff, previous);
+        if (staff->GetPageNumber() > page) break;
+        if (staff->GetPageNumber() == page) {
+            if (!offsetFixed) {
+                offsetY = origin.y + m_doc.m_printRect.top - staff->m_rect.top;
+                offsetFixed = true;
+            }
+            SetUpCarries(*staff);
+            staff->Draw(&m_doc, surface, origin.x, offsetY, true);
+            RememberPart(*staff);
+        }
+        previous = staff;
+    }
+    DrawFooter(surface, frame, page);
+}
+
+}  // namespace vantra

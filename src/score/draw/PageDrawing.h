@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+
+namespace vantra {
+
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// Draws a score document: all its staffs on screen with page headers,
+// footers, staff frames and page-break lines, or one printed page. On the
+// way it numbers the staffs within their tune and part group, gives each
+// staff its page, and carries ties and slurs from one line of a part to the
+// next line of the same part.
+class PageDrawing {
+public:
+    explicit PageDrawing(CVantraDoc& doc) : m_doc(doc) {}
+
+    // The score view: every staff whose rectangle the surface can show.
+    void DrawPages(Surface& surface);
+    // One page (1-based) of a print job; the page's first staff lands at the
+    // top of the printable rectangle, moved by origin.
+    void PrintPage(Surface& surface, int page, Point origin = {});
+    // Counts the pages as the screen drawing does and gives each staff its
+    // page number; returns the number of pages. Printing needs it first.
+    int NumberPages();
+
+private:
+    struct PageCounter {
+        int page = 1;
+        int used = 0;
+        int available = 0;
+        bool first = true;
+        // True when the staff begins a new page.
+        bool Add(const CStaff& staff, float zoom);
+    };
+
+    PageCounter MakeCounter() const;
+    void PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous);
+    void SetUpCarries(CStaff& staff);
+    void RememberPart(CStaff& staff);
+    void ApplyTimeSignatureRule(CStaff& staff, const CStaff* previous);
+    void DrawHeader(Surface& surface, const Rect& frame, int page);
+    void DrawFooter(Surface& surface, const Rect& frame, int page);
+    Rect FirstPageFrame() const;
+
+    CVantraDoc& m_doc;
+    std::vector<CStaff*> m_parts;
+};
+
+}  // namespace vantra

@@ -1,0 +1,633 @@
+#include "score/draw/SpanningMarks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Surface.h"
+#include "platform/SymbolText.h"
+#include "score/document/CVantraDoc.h"
+#include "score/draw/HtmlHeading.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr int kCurveSegments = 32;
+constexpr ColorRef kHighlightOwn = MakeRgb(255, 102, 0);
+constexpr ColorRef kHighlightPlain = MakeRgb(0, 128, 128);
+constexpr int kMinimumHotSpotPixels = 6;
+
+// Hot-spot rectangles of the layout cache.
+constexpr int kTupletSpot = 2;
+constexpr int kDynamicsStartSpot = 3;
+constexpr int kDynamicsEndSpot = 4;
+constexpr int kChipStartSpot = 5;
+constexpr int kChipEndSpot = 6;
+// Selection words of the layout cache.
+constexpr int kTupletSelected = 3;
+constexpr int kDynamicsSelected = 5;
+constexpr int kChipSelected = 7;
+
+int Trunc(float v) {
+    return static_cast<int>(v);
+}
+
+Point CurvePoint(Point p1, Point p2, Point p3, Point p4, double t) {
+    const double u = 1.0 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {static_cast<int>(a * p1.x + b * p2.x + c * p3.x + d * p4.x + 0.5),
+            static_cast<int>(a * p1.y + b * p2.y + c * p3.y + d * p4.y + 0.5)};
+}
+
+}  // namespace
+
+SpanningMarks::SpanningMarks(CBar& bar, CVantraDoc* doc, Surface& surface, int x, int y, const BarGeometry& geo)
+    : m_bar(bar), m_staff(*bar.GetStaff()), m_doc(doc), m_surface(surface), m_x(x), m_y(y), m_geo(geo) {}
+
+bool SpanningMarks::EndsLine(bool lastOfBar) const {
+    return lastOfBar && m_bar.IsLineEnd();
+}
+
+Rect SpanningMarks::NoteRect(const CNote& note) const {
+    Rect r = note.m_rect;
+    r.OffsetRect(m_x, m_y);
+    return r;
+}
+
+Rect SpanningMarks::BarRectOf(const CNote& note) const {
+    Rect r = note.GetBar() != nullptr ? note.GetBar()->m_rect : m_bar.m_rect;
+    r.OffsetRect(m_x, m_y);
+    return r;
+}
+
+int SpanningMarks::LineEndX() const {
+    const Rect& r = m_geo.rect;
+    return Trunc(static_cast<float>(r.right - r.left / m_geo.factor) - 1.5f * m_geo.g);
+}
+
+void SpanningMarks::BeforeNote(const CNote& note) {
+    if (m_staff.m_tieIn != 0 && note.m_markWord != 0) m_staff.m_tieOut = 1;
+}
+
+void SpanningMarks::AfterNote(CNote& note, bool lastOfBar) {
+    const bool lastOfLine = EndsLine(lastOfBar);
+    Tuplet(note);
+    Dynamics(note);
+    Chip(note, lastOfLine);
+    TieIn(note);
+    TieEnd(note, lastOfLine);
+    TieStart(note, lastOfBar, lastOfLine);
+    if (lastOfLine && !note.IsTied() && (m_bar.GetBarLineType() == CBar::kBarLineDouble ||
+                                         m_bar.GetBarLineType() == CBar::kBarLineRightRepeat)) {
+        m_staff.m_tieOut = 0;
+    }
+    SlurIn(note);
+    OpenSlur(note, lastOfLine);
+    SlurStart(note);
+    SlurEnd(note, lastOfLine);
+    if (!m_surface.IsPrinting()) HighlightMarker(note);
+    NoteText(note);
+    UserText(note);
+}
+
+// ---------------------------------------------------------------- tuplets
+
+int SpanningMarks::HeadLevel(const CNote& note) const {
+    return note.m_layoutPoints[0].y * m_geo.factor + m_geo.rect.top;
+}
+
+void SpanningMarks::Tuplet(CNote& note) {
+    if (note.IsNonNote()) return;
+    const int v = HeadLevel(note);
+    if (m_tuplet.first != nullptr) {
+        if (note.IsGraceNote()) {
+            m_tuplet.level = std::max(m_tuplet.level, v + Trunc(8 * m_geo.g));
+        } else {
+            ++m_tuplet.count;
+            if (std::abs(v) < std::abs(m_tuplet.level)) m_tuplet.level = v;
+            int p = 0, q = 0, r = 0;
+            m_tuplet.first->GetTuplet(p, q, r);
+            if (m_tuplet.count >= std::max(r, 1)) {
+                CNote* first = m_tuplet.first;
+                const int level = m_tuplet.level;
+                m_tuplet = {};
+                DrawTupletBracket(*first, note, level);
+            }
+        }
+    }
+    if (note.IsTuplet()) m_tuplet = {&note, 1, v};
+}
+
+void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level) {
+    const float g = m_geo.g;
+    const int yb = m_geo.bottomY;
+    const Rect& r = m_geo.rect;
+    const int m = m_geo.factor;
+    const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
+    const FontSpec& annotation = m_staff.m_fonts[CStaff::kFontAnnotation];
+    LogFont font;
+    font.faceName = "Arial";
+    font.weight = 700;
+    font.italic = 1;
+    font.charSet = 1;
+    font.outPrecision = 2;
+    font.clipPrecision = 1;
+    font.height = m_geo.device ? annotation.logFont.height
+                               : Trunc(static_cast<float>((annotation.logFont.height + 1) * 254 / 72) *
+                                       m_staff.m_drawScale);
+    const LogFont oldFont = m_surface.SelectFont(font);
+    const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, m_surface.GetTextColor()});
+    const BackgroundMode oldMode = m_surface.SetBkMode(BackgroundMode::Transparent);
+    const unsigned oldAlign = m_surface.SetTextAlign(kTextBaseline | kTextCenter);
+    int p = 0, q = 0, rr = 0;
+    first.GetTuplet(p, q, rr);
+    const std::string number = std::to_string(p);
+
+    const int twelve = std::abs(Trunc(12 * g));
+    const int lid = (yb + twelve < level) ? level : yb + twelve;
+    const float d = m_geo.device ? 12.0f : 5.0f;
+    int x1 = first.m_layoutPoints[0].x * m + r.left;
+    int y1 = Trunc(static_cast<float>(first.m_layoutPoints[0].y * m) + d * g) + r.top;
+    int x2 = std::abs(Trunc(2 * g)) + r.left + last.m_layoutPoints[0].x * m;
+    int y2 = Trunc(static_cast<float>(last.m_layoutPoints[0].y * m) + d * g) + r.top;
+    if (std::abs(lid) < std::abs(y1)) {
+        y2 += lid - y1;
+        y1 = lid;
+    }
+    if (std::abs(lid) < std::abs(y2)) {
+        y1 += lid - y2;
+        y2 = lid;
+    }
+    if (m_staff.IsDrumStaff()) y1 = y2 = Trunc(static_cast<float>(yb) + 16 * g);
+
+    const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
+    m_surface.TextOut({xm, Trunc(static_cast<float>(ym) - 1.5f * g)}, number);
+    const int w = m_surface.GetTextExtent(number).cx;
+    auto at = [&](int x) {
+        const double slope = x2 == x1 ? 0.0 : static_cast<double>(y2 - y1) / (x2 - x1);
+        return Point{x, static_cast<int>(y1 + slope * (x - x1))};
+    };
+    const int hook = Trunc(3 * g);
+    const std::vector<Point> left{{x1, y1 - hook}, {x1, y1}, at(xm - w)};
+    const std::vector<Point> right{at(xm + w), {x2, y2}, {x2, y2 - hook}};
+    m_surface.Polyline(left);
+    m_surface.Polyline(right);
+
+    Rect spot(Trunc(static_cast<float>(x2) - 3 * g), y2 - 3, x2, Trunc(static_cast<float>(y2) - 3 * g));
+    last.m_hotSpots[kTupletSpot] = WithMinimum(spot, true, false);
+    const int selected = last.m_hotSpotWords[kTupletSelected] != 0 ? last.m_hotSpotWords[kTupletSelected]
+                                                                  : first.m_hotSpotWords[kTupletSelected];
+    Invert(last.m_hotSpots[kTupletSpot], selected != 0);
+
+    m_surface.SetTextAlign(oldAlign);
+    m_surface.SetBkMode(oldMode);
+    m_surface.SelectPen(oldPen);
+    m_surface.SelectFont(oldFont);
+    m_surface.SetTextColor(colour);
+}
+
+// ---------------------------------------------------------------- dynamics
+
+int SpanningMarks::DynamicsLevel(const CNote& note, bool above) const {
+    if (above) return m_geo.rect.top - Trunc(7 * m_geo.g);
+    return m_geo.rect.top + note.m_layoutPoints[1].y * m_geo.factor;
+}
+
+void SpanningMarks::Dynamics(CNote& note) {
+    CStaff::OpenSpan& open = m_staff.m_openHairpin;
+    if (open.start != nullptr && !note.IsGraceNote()) {
+        const int v = DynamicsLevel(note, m_staff.m_draw.hairpinAbove != 0);
+        if (std::abs(open.level) < std::abs(v)) open.level = v;
+        if (++open.count >= open.span) {
+            CNote* start = open.start;
+            const int level = open.level;
+            open = {};
+            DrawDynamics(*start, note, level);
+        }
+    }
+    if (note.m_dynamicsWord == 0) return;
+    const int v = DynamicsLevel(note, note.IsDynamicsAbove() != 0);
+    if (note.GetDynamicsSpan() <= 1) {
+        DrawDynamics(note, note, v);
+        return;
+    }
+    open = {&note, note.GetDynamicsSpan(), 1, v};
+    m_staff.m_draw.hairpinAbove = note.IsDynamicsAbove();
+}
+
+void SpanningMarks::DrawDynamics(CNote& start, CNote& last, int level) {
+    const float g = m_geo.g;
+    const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
+    int x1 = Trunc(3 * g) + NoteRect(start).left;
+    int x2 = NoteRect(last).right;
+    const int symbolY = Trunc(static_cast<float>(level) - 6 * g);
+    const int kind = start.GetDynamicsKind();
+    if (const int b = start.GetDynamicsBeginSymbol(); b != 0) {
+        const std::string glyph = SymbolText::FromCode(b + 144);
+        const int w = m_surface.GetTextExtent(glyph).cx;
+        m_surface.TextOut({x1 - 3 * w / 4, symbolY}, glyph);
+        x1 += w / 4;
+    }
+    if (const int e = start.GetDynamicsEndSymbol(); e != 0) {
+        const std::string glyph = SymbolText::FromCode(e + 144);
+        const int w = m_surface.GetTextExtent(glyph).cx;
+        if (kind == 1) {
+            m_surface.TextOut({x2, symbolY}, glyph);
+        } else {
+            m_surface.TextOut({x2 - w / 4, symbolY}, glyph);
+            x2 -= w / 2;
+        }
+    }
+    const int y0 = Trunc(static_cast<float>(level) - 5 * g);
+    if (start.GetDynamicsSpan() != 0) DrawHairpin(x1, x2, y0, kind, start.IsDynamicsReflected() != 0);
+
+    Rect end(Trunc(static_cast<float>(x2) - 3 * g), Trunc(static_cast<float>(y0) + 1.5f * g), x2,
+             Trunc(static_cast<float>(y0) - 1.5f * g));
+    Rect begin(x1, Trunc(static_cast<float>(y0) + 1.5f * g), Trunc(static_cast<float>(x1) + 3 * g),
+               Trunc(static_cast<float>(y0) - 1.5f * g));
+    last.m_hotSpots[kDynamicsEndSpot] = end;
+    start.m_hotSpots[kDynamicsStartSpot] = begin;
+    const int selected = last.m_hotSpotWords[kDynamicsSelected] != 0 ? last.m_hotSpotWords[kDynamicsSelected]
+                                                                    : start.m_hotSpotWords[kDynamicsSelected];
+    if (selected != 0) Invert(selected == 1 ? begin : end, true);
+    m_surface.SetTextColor(colour);
+}
+
+void SpanningMarks::DrawHairpin(int x1, int x2, int y0, int kind, bool reflected) {
+    const float g = m_geo.g;
+    const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, m_surface.GetTextColor()});
+    const int point = Trunc(static_cast<float>(y0) + 0.1f * g);
+    const int wideUp = Trunc(static_cast<float>(y0) + 2 * g);
+    const int wideDown = Trunc(static_cast<float>(y0) - 2 * g);
+    auto opening = [&](int from, int to) {
+        m_surface.Polyline(std::vector<Point>{{to, wideUp}, {from, point}, {to, wideDown}});
+    };
+    auto closing = [&](int from, int to) {
+        m_surface.Polyline(std::vector<Point>{{from, wideUp}, {to, point}, {from, wideDown}});
+    };
+    const bool crescendo = kind == 1;
+    if (!reflected) {
+        crescendo ? opening(x1, x2) : closing(x1, x2);
+    } else {
+        const int xr = Trunc(static_cast<float>(x2) - static_cast<float>(x2 - x1) / 2 - 0.2f * g);
+        const int joint = xr + Trunc(0.4f * g);
+        if (crescendo) {
+            opening(x1, xr);
+            closing(joint, x2);
+        } else {
+            closing(x1, xr);
+            opening(joint, x2);
+        }
+    }
+    m_surface.SelectPen(oldPen);
+}
+
+// ---------------------------------------------------------------- chip lines
+
+void SpanningMarks::Chip(CNote& note, bool lastOfLine) {
+    CStaff::OpenSpan& open = m_staff.m_openChip;
+    if (open.start != nullptr && !note.IsGraceNote()) {
+        ++open.count;
+        if (open.count >= open.span || lastOfLine) {
+            CNote* start = open.start;
+            uint32_t word = start->m_chipWord;
+            if (open.count < open.span) {
+                // Cut at the line's end for this drawing only: the note keeps its span.
+                word = (word & ~0xFFFu) | (static_cast<uint32_t>(open.count) & 0xFFFu) | 0x10000u;
+            }
+            open = {};
+            DrawChipLine(*start, note, word);
+        }
+    }
+    const int span = note.GetChipSpan();
+    if (span <= 0) return;
+    if (span == 1 && !note.IsGraceNote()) {
+        DrawChipLine(note, note, note.m_chipWord);
+        return;
+    }
+    open = {&note, span, note.IsGraceNote() ? 0 : 1, 0};
+}
+
+void SpanningMarks::DrawChipLine(CNote& start, CNote& last, uint32_t chipWord) {
+    if (start.GetBar() == nullptr || last.GetBar() == nullptr) return;
+    const float g = m_geo.g;
+    int count = 0;
+    CNote* groupStart = start.GetBar()->GetGroupStart(&start, count);
+    const Rect left = NoteRect(groupStart != nullptr ? *groupStart : start);
+    const Rect right = NoteRect(last);
+    const int span = static_cast<int>(chipWord & 0xFFF);
+    if (span <= 0) return;
+    const Rect startBar = BarRectOf(start);
+    const int yb = m_staff.GetClampedCentreY(startBar, Trunc(g), true);
+    const ColorRef colour = m_staff.m_fonts[CStaff::kFontChord].colour & 0xFFFFFF;
+    const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, colour});
+    int x1 = left.left - Trunc(0.5f * g);
+    const int byOffset = left.top;
+    const int y = m_geo.device ? byOffset : std::min(Trunc(static_cast<float>(yb) + 32 * g), byOffset);
+    int x2 = right.right - right.Width() / 4;
+    const int hook = Trunc(3 * g);
+    const bool openStart = (chipWord & 0x20000) != 0;
+    const bool openEnd = (chipWord & 0x10000) != 0;
+    if (openStart) x1 = startBar.left;
+    if (openEnd) x2 = m_staff.m_rect.right + m_x;
+    std::vector<Point> line;
+    if (!openStart) line.push_back({x1, y - hook});
+    line.push_back({x1, y});
+    const int symbol = static_cast<int>((chipWord >> 18) & 0xF);
+    if (symbol != 0 && span > 1) {
+        const std::string glyph = SymbolText::FromCode(symbol + 144);
+        const int w = m_surface.GetTextExtent(glyph).cx;
+        const int xm = (x1 + x2) / 2;
+        line.push_back({xm - 3 * w / 4, y});
+        m_surface.Polyline(line);
+        line.clear();
+        line.push_back({xm + 3 * w / 4, y});
+        const ColorRef text = m_surface.SetTextColor(colour);
+        m_surface.TextOut({xm - w / 2, y - Trunc(1.2f * g)}, glyph);
+        m_surface.SetTextColor(text);
+    }
+    line.push_back({x2, y});
+    if (!openEnd) line.push_back({x2, y - hook});
+    m_surface.Polyline(line);
+
+    last.m_hotSpots[kChipEndSpot] = WithMinimum(Rect(Trunc(static_cast<float>(x2) - 3 * g), y, x2, y - hook), true, true);
+    start.m_hotSpots[kChipStartSpot] = WithMinimum(Rect(x1, y, x1 + hook, y - hook), true, true);
+    const int selected = last.m_hotSpotWords[kChipSelected] != 0 ? last.m_hotSpotWords[kChipSelected]
+                                                                 : start.m_hotSpotWords[kChipSelected];
+    if (selected != 0) {
+        Invert(selected == 1 ? start.m_hotSpots[kChipStartSpot] : last.m_hotSpots[kChipEndSpot], true);
+    }
+    m_surface.SelectPen(oldPen);
+}
+
+// ---------------------------------------------------------------- ties
+
+CNote SpanningMarks::MovedToLineStart(const CNote& note) const {
+    CNote copy(note, &m_bar);
+    const int left = m_geo.rect.left;
+    const int x0 = m_bar.IsLineStart() ? left : left - 2 * note.m_layoutPoints[0].x;
+    copy.m_layoutPoints[0].x = Trunc(static_cast<float>(x0 - left / m_geo.factor) - 1.5f * m_geo.g);
+    return copy;
+}
+
+void SpanningMarks::TieIn(CNote& note) {
+    if (m_staff.m_tieIn == 0) return;
+    m_staff.m_tieNote = MovedToLineStart(note);
+    DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, note, m_geo.g, m_geo.factor);
+    // The carried tie ends here; without this the next step would draw it again.
+    m_staff.m_tieNote.m_rect.SetRectEmpty();
+    m_staff.m_tieIn = 0;
+}
+
+void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
+    CNote end(note, &m_bar);
+    end.m_layoutPoints[0].x = LineEndX();
+    end.m_layoutPoints[0].y = m_staff.m_tieNote.m_layoutPoints[0].y;
+    DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, end, m_geo.g, m_geo.factor);
+}
+
+void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
+    if (m_staff.m_tieNote.m_rect.IsRectNull()) return;
+    if (note.IsGraceNote() && !lastOfLine) return;
+    if (note.IsGraceNote()) {
+        DrawTieToLineEnd(note);
+        m_staff.m_tieOut = 1;
+    } else {
+        DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, note, m_geo.g, m_geo.factor);
+    }
+    m_staff.m_tieNote.m_rect.SetRectEmpty();
+}
+
+void SpanningMarks::TieStart(CNote& note, bool lastOfBar, bool lastOfLine) {
+    if (!note.IsTied() && !note.HasDrumRoll()) return;
+    m_staff.m_tieNote = CNote(note, note.GetBar());
+    if (!lastOfBar || !(lastOfLine || m_geo.device)) return;
+    DrawTieToLineEnd(note);
+    if (m_bar.GetBarLineType() != CBar::kBarLineRightRepeat) m_staff.m_tieOut = 1;
+    if (lastOfLine) m_staff.m_tieNote.m_rect.SetRectEmpty();
+}
+
+void SpanningMarks::DrawTie(Surface& surface, int x, int y, const CNote& start, ColorRef colour, const CNote& end,
+                            float g, int factor) {
+    auto barRect = [&](const CNote& note) {
+        Rect r = note.GetBar() != nullptr ? note.GetBar()->m_rect : Rect();
+        r.OffsetRect(x, y);
+        return r;
+    };
+    const Rect a = barRect(start), b = barRect(end);
+    const Point h1 = start.m_layoutPoints[0], h4 = end.m_layoutPoints[0];
+    const Point p1{Trunc(static_cast<float>(factor * h1.x + a.left) + std::fabs(3 * g)),
+                   Trunc(static_cast<float>(factor * h1.y + a.top) + 2.5f * g)};
+    const Point p4{Trunc(static_cast<float>(factor * h4.x + b.left) - std::fabs(0.5f * g)),
+                   Trunc(static_cast<float>(factor * h4.y + b.top) + 2.5f * g)};
+    const int lift = Trunc(3 * g) + std::max(p1.y, p4.y);
+    const Point p2{p1.x + (p4.x - p1.x) / 3, lift};
+    const Point p3{p1.x + 2 * (p4.x - p1.x) / 3, lift};
+    DrawCurve(surface, p1, p2, p3, p4, colour, g);
+}
+
+// ---------------------------------------------------------------- slurs
+
+void SpanningMarks::SlurIn(CNote& note) {
+    if (m_staff.m_slurIn == 0) return;
+    m_staff.m_slurStartNote = MovedToLineStart(note);
+    m_staff.m_slurPeakNote = CNote(note, note.GetBar());
+    m_staff.m_slurIn = 0;
+}
+
+void SpanningMarks::OpenSlur(CNote& note, bool lastOfLine) {
+    if (!m_staff.IsOtherStaff() || m_staff.m_slurStartNote.m_rect.IsRectNull()) return;
+    const Point head = note.m_layoutPoints[0], stem = note.m_layoutPoints[1];
+    int a = 0;
+    if (stem == Point{}) {
+        a = std::abs(head.y + Trunc(2 * m_geo.g));
+    } else if (std::abs(head.y) < std::abs(stem.y)) {
+        a = std::abs(head.y);
+        if (!note.IsGraceNote()) m_staff.m_slurDirection = 0;
+    } else {
+        a = std::abs(stem.y);
+    }
+    if (a < m_bar.m_slurReference) m_staff.m_slurPeakNote = CNote(note, note.GetBar());
+    CNote& peak = m_staff.m_slurPeakNote;
+    if (peak.m_layoutPoints[1] == Point{}) {
+        peak.m_layoutPoints[1] = peak.m_layoutPoints[0];
+        peak.m_layoutPoints[1].y += Trunc(2 * m_geo.g);
+    }
+    if (note.IsSlurEnd()) {
+        DrawSlur(m_surface, m_x, m_y, m_staff.m_slurStartNote, m_staff.m_draw.staffColour, note, peak, m_geo.g,
+                 m_geo.factor, m_staff.m_slurDirection);
+    } else if (lastOfLine) {
+        CNote end(note, &m_bar);
+        end.m_layoutPoints[0].x = end.m_layoutPoints[1].x = LineEndX();
+        end.m_layoutPoints[0].y = peak.m_layoutPoints[0].y;
+        DrawSlur(m_surface, m_x, m_y, m_staff.m_slurStartNote, m_staff.m_draw.staffColour, end, peak, m_geo.g,
+                 m_geo.factor, m_staff.m_slurDirection);
+        m_staff.m_slurOut = 1;
+    }
+}
+
+void SpanningMarks::SlurStart(CNote& note) {
+    if (!m_staff.DrawsSlurs() || !note.IsSlurStart() || !m_staff.m_slurStartNote.m_rect.IsRectNull()) return;
+    m_staff.m_slurStartNote = CNote(note, note.GetBar());
+    m_staff.m_slurPeakNote = CNote(note, note.GetBar());
+    const Point head = note.m_layoutPoints[0], stem = note.m_layoutPoints[1];
+    if (stem == Point{}) {
+        m_bar.m_slurReference = std::abs(head.y + Trunc(2 * m_geo.g));
+    } else if (std::abs(head.y) < std::abs(stem.y)) {
+        m_bar.m_slurReference = std::abs(head.y);
+        if (!note.IsGraceNote()) m_staff.m_slurDirection = 0;
+    } else {
+        m_bar.m_slurReference = std::abs(stem.y);
+        if (!note.IsGraceNote()) m_staff.m_slurDirection = 1;
+    }
+}
+
+void SpanningMarks::SlurEnd(CNote& note, bool lastOfLine) {
+    if (note.IsSlurEnd()) {
+        m_staff.m_slurStartNote.m_rect.SetRectEmpty();
+        m_staff.m_slurPeakNote.m_rect.SetRectEmpty();
+        m_staff.m_slurDirection = 0;
+    } else if (lastOfLine && (m_bar.GetBarLineType() == CBar::kBarLineDouble ||
+                              m_bar.GetBarLineType() == CBar::kBarLineRightRepeat)) {
+        m_staff.m_slurOut = 0;
+    }
+}
+
+void SpanningMarks::DrawSlur(Surface& surface, int x, int y, CNote start, ColorRef colour, CNote end, CNote peak,
+                             float g, int factor, int direction) {
+    if (direction == 0) {
+        auto toStemEnd = [](CNote& note, int shift) {
+            Point& head = note.m_layoutPoints[0];
+            const Point stem = note.m_layoutPoints[1];
+            if (stem != Point{} && std::abs(stem.y) < std::abs(head.y)) {
+                head.x += shift;
+                head.y = stem.y;
+            }
+        };
+        toStemEnd(start, Trunc(3 * g));
+        toStemEnd(end, 0);
+        toStemEnd(peak, 0);
+    }
+    auto barRect = [&](const CNote& note) {
+        Rect r = note.GetBar() != nullptr ? note.GetBar()->m_rect : Rect();
+        r.OffsetRect(x, y);
+        return r;
+    };
+    const float o = direction == 0 ? 2.5f * g : -2.5f * g;
+    const Rect a = barRect(start), b = barRect(end), c = barRect(peak);
+    const Point s = start.m_layoutPoints[0], e = end.m_layoutPoints[0];
+    const Point p1{Trunc(static_cast<float>(factor * s.x + a.left) + std::fabs(g)),
+                   Trunc(static_cast<float>(factor * s.y + a.top) + o)};
+    const Point p4{Trunc(static_cast<float>(factor * e.x + b.left) + std::fabs(g)),
+                   Trunc(static_cast<float>(factor * e.y + b.top) + o)};
+    int peakY = Trunc(static_cast<float>(factor * peak.m_layoutPoints[0].y + c.top) + 2.5f * g);
+    int controlY = 0;
+    if (direction == 0) {
+        if (std::abs(p1.y) < std::abs(peakY) || peakY == 0) peakY = p1.y;
+        if (std::abs(p4.y) < std::abs(peakY)) peakY = p4.y;
+        controlY = peakY + Trunc(3 * g);
+    } else {
+        controlY = std::min(p1.y, p4.y) - Trunc(3 * g);
+    }
+    const Point p2{p1.x + (p4.x - p1.x) / 3, controlY};
+    const Point p3{p1.x + 2 * (p4.x - p1.x) / 3, controlY};
+    DrawCurve(surface, p1, p2, p3, p4, colour, g);
+}
+
+void SpanningMarks::DrawCurve(Surface& surface, Point p1, Point p2, Point p3, Point p4, ColorRef colour, float g) {
+    const bool device = surface.GetMapMode() == MapMode::Device;
+    const int width = device ? 1 : std::max(1, Trunc(g / 3));
+    const Pen oldPen = surface.SelectPen({PenStyle::Solid, width, colour});
+    const int passes = device ? 2 : 4;
+    const int thicken = std::max(1, Trunc(g / 5));
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<Point> points;
+        points.reserve(kCurveSegments + 1);
+        for (int i = 0; i < kCurveSegments; ++i) {
+            points.push_back(CurvePoint(p1, p2, p3, p4, static_cast<double>(i) / kCurveSegments));
+        }
+        points.push_back(p4);
+        surface.Polyline(points);
+        p2.y -= thicken;
+        p3.y -= thicken;
+    }
+    surface.SelectPen(oldPen);
+}
+
+// ---------------------------------------------------------------- texts and marker
+
+void SpanningMarks::HighlightMarker(const CNote& note) {
+    if (!note.IsHighlighted()) return;
+    const std::string marker = "\\";
+    const ColorRef old =
+        m_surface.SetTextColor(note.GetHighlightColor() != 0 ? kHighlightOwn : kHighlightPlain);
+    const int x = NoteRect(note).right - m_surface.GetTextExtent(marker).cx;
+    m_surface.TextOut({x, Trunc(static_cast<float>(m_geo.rect.top) - 9 * m_geo.g)}, marker);
+    m_surface.SetTextColor(old);
+}
+
+void SpanningMarks::NoteText(const CNote& note) {
+    std::string text = note.m_text;
+    if (text.empty() || (note.m_markWord != 0 && text[0] == '^')) return;
+    bool below = false;
+    if (text[0] == '^' || text[0] == '_') {
+        below = text[0] == '_';
+        text.erase(0, 1);
+    }
+    int left = note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left;
+    if (auto at = text.find("&[AlignStaff]"); at != std::string::npos) {
+        text.erase(at, 13);
+        left = m_geo.device ? 0 : m_staff.m_rect.left + m_x;
+    } else if (auto bar = text.find("&[AlignBar]"); bar != std::string::npos) {
+        text.erase(bar, 11);
+        left = m_geo.rect.left;
+    }
+    const Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
+    DrawNoteHeading(text, rect, CStaff::kFontAnnotation, below ? 6 : 0);
+}
+
+void SpanningMarks::UserText(const CNote& note) {
+    if (note.m_userText.empty()) return;
+    int top = Trunc(static_cast<float>(m_geo.rect.top) - 2 * m_geo.g);
+    if (note.m_chipWord != 0) top -= Trunc(3 * m_geo.g);
+    const Rect rect(note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left, top,
+                    (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
+    DrawNoteHeading(note.m_userText, rect, CStaff::kFontChord, -1);
+}
+
+void SpanningMarks::DrawNoteHeading(const std::string& text, const Rect& rect, int fontIndex, int alignment) {
+    // The staff's font record stays as stored; the alignment applies to this text.
+    FontSpec font = m_staff.m_fonts[fontIndex];
+    if (alignment >= 0) font.alignment = alignment;
+    const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
+    const unsigned oldAlign = m_surface.SetTextAlign(kTextLeft | kTextTop);
+    HtmlHeading::DrawHeading(m_surface, true, expanded, font, m_staff.m_drawScale, rect, false);
+    m_surface.SetTextAlign(oldAlign);
+}
+
+// ---------------------------------------------------------------- hot spots
+
+Rect SpanningMarks::WithMinimum(Rect r, bool fromTop, bool fromLeft) const {
+    Rect device = m_surface.LogicalToDevice(r);
+    if (std::abs(device.Height()) >= kMinimumHotSpotPixels) return r;
+    if (fromTop) {
+        device.bottom = device.top + kMinimumHotSpotPixels;
+    }
+    if (fromLeft) {
+        device.right = device.left + kMinimumHotSpotPixels;
+    } else {
+        device.left = device.right - kMinimumHotSpotPixels;
+    }
+    return m_surface.DeviceToLogical(device);
+}
+
+void SpanningMarks::Invert(const Rect& r, bool selected) {
+    if (selected && !m_surface.IsPrinting()) m_surface.InvertRect(r);
+}
+
+}  // namespace vantra

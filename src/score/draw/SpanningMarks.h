@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "platform/SurfaceTypes.h"
+#include "score/draw/BarGeometry.h"
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// The marks that belong to more than one note (ties, slurs, tuplet
+// brackets, hairpins, chip lines) and the texts and highlight marker of
+// each note, drawn while a bar walks its notes. What is still open at the
+// end of a bar waits in the staff; what is open at the end of a line waits
+// in the staff's tie and slur out bytes for the next line of the part.
+//
+// Drawing never changes the score: a chip line that reaches the end of a
+// line is drawn cut there with an open end, and the note keeps its chip
+// word; slurs are bent on copies of their notes.
+class SpanningMarks {
+public:
+    SpanningMarks(CBar& bar, CVantraDoc* doc, Surface& surface, int x, int y, const BarGeometry& geo);
+
+    // Before a note's visibility test: a tie carried in keeps tie out set
+    // over notes with variation marks.
+    void BeforeNote(const CNote& note);
+    // After the note and its hot spots are drawn.
+    void AfterNote(CNote& note, bool lastOfBar);
+
+    // The curves and lines themselves; offsets and the metafile factor as
+    // in the bar drawing.
+    static void DrawTie(Surface& surface, int x, int y, const CNote& start, ColorRef colour, const CNote& end,
+                        float g, int factor);
+    static void DrawSlur(Surface& surface, int x, int y, CNote start, ColorRef colour, CNote end, CNote peak,
+                         float g, int factor, int direction);
+    static void DrawCurve(Surface& surface, Point p1, Point p2, Point p3, Point p4, ColorRef colour, float g);
+
+private:
+    struct OpenTuplet {
+        CNote* first = nullptr;
+        int count = 0;
+        int level = 0;
+    };
+
+    bool EndsLine(bool lastOfBar) const;
+    int HeadLevel(const CNote& note) const;
+    void Tuplet(CNote& note);
+    void DrawTupletBracket(const CNote& first, CNote& last, int level);
+    void Dynamics(CNote& note);
+    int DynamicsLevel(const CNote& note, bool above) const;
+    void DrawDynamics(CNote& start, CNote& last, int level);
+    void DrawHairpin(int x1, int x2, int y0, int kind, bool reflected);
+    void Chip(CNote& note, bool lastOfLine);
+    void DrawChipLine(CNote& start, CNote& last, uint32_t chipWord);
+    void TieIn(CNote& note);
+    void TieEnd(CNote& note, bool lastOfLine);
+    void TieStart(CNote& note, bool lastOfBar, bool lastOfLine);
+    void DrawTieToLineEnd(const CNote& note);
+    CNote MovedToLineStart(const CNote& note) const;
+    void SlurIn(CNote& note);
+    void OpenSlur(CNote& note, bool lastOfLine);
+    void SlurStart(CNote& note);
+    void SlurEnd(CNote& note, bool lastOfLine);
+    void HighlightMarker(const CNote& note);
+    void NoteText(const CNote& note);
+    void UserText(const CNote& note);
+    void DrawNoteHeading(const std::string& text, const Rect& rect, int fontIndex, int alignment);
+    Rect NoteRect(const CNote& note) const;
+    Rect BarRectOf(const CNote& note) const;
+    int LineEndX() const;
+    void Invert(const Rect& r, bool selected);
+    Rect WithMinimum(Rect r, bool fromTop, bool fromLeft) const;
+
+    CBar& m_bar;
+    CStaff& m_staff;
+    CVantraDoc* m_doc;
+    Surface& m_surface;
+    int m_x;
+    int m_y;
+    BarGeometry m_geo;
+    OpenTuplet m_tuplet;
+};
+
+}  // namespace vantra

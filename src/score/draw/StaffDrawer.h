@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/Rect.h"
+
+namespace vantra {
+
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// One staff drawn on a surface: a title or text staff its three texts, a
+// music staff its bars, then its tempo mark, bar number and notations text,
+// then the variation lines of its notes. CStaff::Draw and its siblings are
+// the entry points.
+class StaffDrawer {
+public:
+    StaffDrawer(CStaff& staff, CVantraDoc* doc, Surface& surface, int x, int y);
+
+    void DrawMusicStaff(bool texts);
+    void DrawTitleStaff();
+
+    // Takes the code "&[Name+template]" or "&[Name]" out of text and returns
+    // the template it gives (defaultTemplate for the plain code); nullopt
+    // when text holds neither.
+    static std::optional<std::string> TakeFieldTemplate(std::string& text, const std::string& name,
+                                                        const std::string& defaultTemplate);
+    // The tempo mark's text: the template filled with the symbol font's
+    // beat note and the tempo, or "Error in format " and the template.
+    static std::string FormatTempo(const std::string& templ, int beatUnit, int tempo);
+    static std::string FormatBarNumber(const std::string& templ, int number);
+
+private:
+    void PrepareScale();
+    void SelectStaffFont();
+    void ChooseColours();
+    void DrawBars(bool texts);
+    void ApplyAutoFormat(class CBar& bar, bool first);
+    bool IsBarVisible(const class CBar& bar) const;
+    void DrawStaffTexts();
+    Rect MarkRect(int recordedX, float above) const;
+    void DrawMark(const std::string& text, const Rect& rect);
+
+    CStaff& m_staff;
+    CVantraDoc* m_doc;
+    Surface& m_surface;
+    int m_x;
+    int m_y;
+    float m_g = 0.0f;
+};
+
+}  // namespace vantra

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Rect.h"
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// The repeat-ending (variation) brackets of a staff, drawn above its bars
+// from the notes the bar drawing collected, right to left. Each note's mark
+// word holds a minor variation in its upper half (drawn at the lower level)
+// and a major one in its lower half (the upper level).
+class VariationLines {
+public:
+    VariationLines(CStaff& staff, CVantraDoc* doc, Surface& surface, int x, int y);
+    void Draw();
+
+    // Line kind of a 16-bit mark: 0 closed, 1 end only, 2 open at the end, 3 open at both ends.
+    static int KindOf(uint16_t mark);
+    // The label of a mark: the note's '^' text when it has one, else the
+    // text built from the mark's bits.
+    static std::string LabelOf(const CNote& note, uint16_t mark);
+
+private:
+    struct Place {
+        Rect bar;
+        Rect note;
+        int startX = 0;
+        int footY = 0;
+        bool firstOfBar = false;
+        bool lastOfBar = false;
+    };
+
+    Place PlaceOf(CNote& note);
+    void LowerLevel(const CNote& note, uint16_t mark, Place place);
+    void UpperLevel(const CNote& note, uint16_t mark, Place place);
+    int StartBehindEmptyBars(const CBar& bar, int startX) const;
+    void DrawLine(int startX, int endX, int levelY, int footY, bool openStart, bool openEnd);
+    void DrawLabel(const CNote& note, uint16_t mark, int startX, int levelY, const Rect& bar);
+
+    CStaff& m_staff;
+    CVantraDoc* m_doc;
+    Surface& m_surface;
+    int m_x;
+    int m_y;
+    float m_g = 0.0f;
+    int m_space = 0;
+    bool m_device = false;
+    int m_staffEnd = 0;
+    int m_upperEnd = 0;
+    int m_lowerEnd = 0;
+    bool m_endGiven = false;
+    bool m_metUpperOpen = false;
+    bool m_metLower = false;
+    bool m_lastWasLower = false;
+};
+
+}  // namespace vantra

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "score/draw/BarDrawer.h"
+#include "score/draw/DrawSettings.h"
+#include "score/draw/tests/DrawTestScore.h"
+
+namespace vantra {
+namespace {
+
+int CountText(const DrawTestScore& score, const std::string& text) {
+    return static_cast<int>(std::count_if(score.Texts().begin(), score.Texts().end(),
+                                          [&](const auto& t) { return t.text == text; }));
+}
+
+TEST(BarDrawing, KeySignatureSharpsStepRightAndFollowTheKeyOrder) {
+    DrawTestScore score;
+    CBar& bar = score.Bar();
+    bar.m_key = 3 | CBar::kKeyShown;  // three sharps: F, C, G
+    score.Draw();
+    std::vector<RecordingSurface::TextCall> sharps;
+    for (const auto& t : score.Texts()) {
+        if (t.text == "N") sharps.push_back(t);
+    }
+    ASSERT_EQ(sharps.size(), 3u);
+    score.surface.SelectFont(sharps[0].font);
+    const int width = score.surface.GetTextExtent("N").cx;
+    const int y = score.BottomY();
+    const int offsets[] = {8, 5, 9};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sharps[i].at.y, static_cast<int>(y + offsets[i] * DrawTestScore::kG)) << i;
+        if (i > 0) {
+            EXPECT_EQ(sharps[i].at.x - sharps[i - 1].at.x, width);
+        }
+    }
+}
+
+TEST(BarDrawing, DalSegnoWithDaCapoLosesItsSuffix) {
+    DrawTestScore score;
+    score.staff.m_drawScale = 1.0f;
+    score.Bar().m_flags |= CBar::kFlagDalSegno | CBar::kFlagDaCapo | CBar::kFlagAlFine;
+    score.Draw();
+    const auto* ds = score.Find("D.S.");
+    const auto* dc = score.Find("D.C. al fine");
+    ASSERT_NE(ds, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(score.Drew("D.S. al fine"));
+    EXPECT_EQ(ds->at.y, static_cast<int>(-400 + 6 * DrawTestScore::kG));
+    EXPECT_EQ(dc->at.y, static_cast<int>(-400 + DrawTestScore::kG));
+    score.surface.SelectFont(dc->font);
+    EXPECT_EQ(dc->at.x, 1000 - score.surface.GetTextExtent("D.C. al fine").cx);  // right-aligned
+    EXPECT_TRUE(dc->font.italic);
+    EXPECT_EQ(dc->font.faceName, "Times New Roman");
+}
+
+TEST(BarDrawing, GlyphTablesOfTheBarLineTypes) {
+    const char* bar[] = {"", "(", ")", "*", "+", ",", "-", ".", "/"};
+    const char* join[] = {"", "(", ")", "*", "+", ",", "*", ",", ""};
+    for (int type = 0; type < 9; ++type) {
+        EXPECT_EQ(BarDrawer::BarLineGlyph(type), bar[type]) << type;
+        EXPECT_EQ(BarDrawer::JoiningGlyph(type), join[type]) << type;
+    }
+    EXPECT_EQ(BarDrawer::BarLineGlyph(0x20), "");  // undefined types draw like none
+}
+
+TEST(BarDrawing, PartGroupJoinsNeedAJoiningGlyph) {
+    struct Case {
+        int type;
+        std::string glyph;
+        bool joins;
+    };
+    for (const Case& c : {Case{2, ")", true}, Case{8, "/", false}}) {
+        DrawTestScore score(CStaff::kKindPipe, 2);
+        score.staff.m_flags |= CStaff::kFlagContinuedByNext;  // first staff of a group
+        score.staff.SetJoinedBarLines(1);
+        CBar& last = score.Bar(1);
+        last.SetBarLineType(c.type);
+        score.Add(5, 16, {300, -150}, {300, -200}, 1);
+        score.Draw();
+        // The bar-line glyph itself, then joins stepping down to the bar's bottom.
+        const int drawn = CountText(score, c.glyph);
+        if (c.joins) {
+            EXPECT_GT(drawn, 2) << c.type;
+        } else {
+            EXPECT_EQ(drawn, 1) << c.type;
+        }
+    }
+}
+
+TEST(BarDrawing, MiddleStaffOfAGroupJoinsBothWaysWithoutBracketEnds) {
+    DrawTestScore score;
+    score.staff.m_flags |= CStaff::kMaskPartGroup;
+    score.Draw();
+    EXPECT_FALSE(score.Drew("}"));
+    EXPECT_FALSE(score.Drew("{"));
+    const int y = score.BottomY();
+    bool up = false, down = false;
+    for (const auto& t : score.Texts()) {
+        if (t.text != "|") continue;
+        up = up || t.at.y > y;
+        down = down || t.at.y < y;
+    }
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(down);
+}
+
+class IntegrityView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.integrityMode = 1;
+        DrawSettings::SetCurrent(&settings);
+    }
+    void TearDown() override { DrawSettings::SetCurrent(nullptr); }
+    DrawSettings settings;
+};
+
+TEST_F(IntegrityView, OverfullBarIsPaintedRedAndWithoutTextsNothingElseIsDrawn) {
+    DrawTestScore score(CStaff::kKindPipe, 1, false);
+    score.Bar().m_capacity = 16;
+    score.Bar().m_filledTicks = 32;
+    score.Add(5, 16, {200, -150}, {200, -200});
+    score.Draw(false);
+    const auto fills = score.surface.CallsStartingWith("FillRect");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NE(fills[0].find("RGB(255,214,214)"), std::string::npos);
+    EXPECT_TRUE(score.surface.CallsStartingWith("TextOut").empty());
+    EXPECT_TRUE(score.surface.CallsStartingWith("Polyline").empty());
+}
+
+TEST_F(IntegrityView, PrintedPageShowsNoBackgroundMarkerOrHotSpots) {
+    DrawTestScore score;  // printing
+    score.Bar().m_autoAdvance = 1;
+    CNote& note = score.Add(5, 16, {200, -150}, {200, -200});
+    note.m_hotSpotWords[0] = 1;  // head selected
+    score.Draw();
+    EXPECT_TRUE(score.surface.CallsStartingWith("FillRect").empty());
+    EXPECT_TRUE(score.surface.CallsStartingWith("InvertRect").empty());
+    EXPECT_TRUE(note.m_hotSpots[0].IsRectNull());
+}
+
+}  // namespace
+}  // namespace vantra

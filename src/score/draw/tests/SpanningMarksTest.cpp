@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "score/document/CVantraDoc.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/tests/DrawTestScore.h"
+
+namespace vantra {
+namespace {
+
+std::vector<std::vector<Point>> Polylines(const RecordingSurface& surface) {
+    std::vector<std::vector<Point>> lines;
+    const std::regex point(R"(\((-?\d+),(-?\d+)\))");
+    for (const std::string& call : surface.CallsStartingWith("Polyline")) {
+        std::vector<Point> line;
+        for (auto it = std::sregex_iterator(call.begin(), call.end(), point); it != std::sregex_iterator(); ++it) {
+            line.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Three notes, a hairpin from the first over all three.
+void AddHairpin(DrawTestScore& score, int kind, bool reflected) {
+    CNote& first = score.Add(5, 16, {100, -150}, {100, -200});
+    first.SetDynamicsKind(kind);
+    first.SetDynamicSpan(3);
+    first.SetDynamicsReflected(reflected);
+    score.Add(6, 16, {300, -150}, {300, -200});
+    score.Add(7, 16, {500, -150}, {500, -200});
+}
+
+TEST(Hairpins, ReflectedCrescendoOpensThenCloses) {
+    DrawTestScore score;
+    AddHairpin(score, 1, true);
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 2u);
+    // "<": the point (middle vertex) left of the open ends; then ">".
+    EXPECT_LT(lines[0][1].x, lines[0][0].x);
+    EXPECT_GT(lines[1][1].x, lines[1][0].x);
+    EXPECT_LT(lines[0][0].x, lines[1][0].x);
+}
+
+TEST(Hairpins, ReflectedDiminuendoClosesThenOpens) {
+    DrawTestScore score;
+    AddHairpin(score, 2, true);
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GT(lines[0][1].x, lines[0][0].x);  // ">"
+    EXPECT_LT(lines[1][1].x, lines[1][0].x);  // "<"
+}
+
+TEST(Hairpins, PlainCrescendoIsOneOpeningPair) {
+    DrawTestScore score;
+    AddHairpin(score, 1, false);
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][0].x, lines[0][2].x);
+    EXPECT_LT(lines[0][1].x, lines[0][0].x);
+    EXPECT_GT(lines[0][0].y, lines[0][2].y);  // open ends above and below the point
+}
+
+TEST(ChipLines, LineReachingTheLineEndIsCutThereButTheNoteKeepsItsSpan) {
+    DrawTestScore score;
+    score.Add(5, 16, {100, -150}, {100, -200});
+    CNote& start = score.Add(6, 16, {250, -150}, {250, -200});
+    score.Add(7, 16, {400, -150}, {400, -200});
+    score.Add(8, 16, {550, -150}, {550, -200});
+    start.SetChipSpan(5);
+    const uint32_t word = start.m_chipWord;
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& line = lines[0];
+    // A left hook, the line, and no right hook: the end is open.
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_NE(line[0].y, line[1].y);
+    EXPECT_EQ(line[1].y, line[2].y);
+    EXPECT_EQ(line[2].x, score.staff.m_rect.right);
+    EXPECT_EQ(start.m_chipWord, word);  // drawing never changes the score
+}
+
+TEST(ChipLines, LineWithinItsSpanHasBothHooks) {
+    DrawTestScore score;
+    CNote& start = score.Add(5, 16, {100, -150}, {100, -200});
+    score.Add(6, 16, {250, -150}, {250, -200});
+    score.Add(7, 16, {400, -150}, {400, -200});
+    start.SetChipSpan(2);
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 4u);
+    EXPECT_EQ(lines[0][0].y, lines[0][3].y);
+}
+
+TEST(TupletBrackets, DrumStaffBracketIsLevelSixteenGapsAboveTheBottomLine) {
+    DrawTestScore score(CStaff::kKindDrum);
+    CNote& first = score.Add(5, 8, {100, -150}, {100, -120});
+    first.SetTuplet(3, 2, 3, 0);
+    score.Add(7, 8, {250, -100}, {250, -70});
+    score.Add(5, 8, {400, -150}, {400, -120});
+    score.Draw();
+    const auto lines = Polylines(score.surface);
+    ASSERT_EQ(lines.size(), 2u);
+    const int level = static_cast<int>(score.BottomY() + 16 * DrawTestScore::kG);
+    EXPECT_EQ(lines[0][1].y, level);
+    EXPECT_EQ(lines[1][1].y, level);
+    EXPECT_TRUE(score.Drew("3"));
+}
+
+TEST(Slurs, DrawnOnlyOnOtherStaffsWithTheOption) {
+    struct Case {
+        uint8_t kind;
+        bool option;
+        bool drawn;
+    };
+    for (const Case& c : {Case{CStaff::kKindOther, true, true}, Case{CStaff::kKindOther, false, false},
+                          Case{CStaff::kKindPipe, true, false}}) {
+        DrawTestScore score(c.kind);
+        if (c.option) score.staff.m_options |= CStaff::kOptionDrawSlurs;
+        score.Add(5, 16, {100, -150}, {100, -200}).m_flags |= CNote::kFlagSlurStart;
+        score.Add(6, 16, {300, -150}, {300, -200});
+        score.Add(7, 16, {500, -150}, {500, -200}).m_flags |= CNote::kFlagSlurEnd;
+        score.Draw();
+        EXPECT_EQ(!Polylines(score.surface).empty(), c.drawn) << int(c.kind) << c.option;
+    }
+}
+
+// Two lines of one part on a page: the tie from the last note of the first
+// line continues at the start of the second.
+class TieAcrossLines : public ::testing::Test {
+protected:
+    TieAcrossLines() {
+        for (int line = 0; line < 2; ++line) {
+            auto staff = std::make_unique<CStaff>();
+            DrawTestScore model;  // the staff set-up of the drawing tests
+            staff->m_flags = model.staff.m_flags;
+            staff->m_fonts = model.staff.m_fonts;
+            staff->m_remeasure = 0;
+            staff->m_pageNumber = 1;
+            staff->m_rect = Rect(0, -100 - 400 * line, 1000, -400 - 400 * line);
+            auto bar = std::make_unique<CBar>();
+            bar->m_rect = Rect(200, staff->m_rect.top, 1000, staff->m_rect.bottom);
+            bar->m_flags = CBar::kBarLineSingle | CBar::kFlagLineStart | CBar::kFlagLineEnd;
+            bar->m_capacity = 32;
+            CBar* raw = bar.get();
+            staff->AddBar(std::move(bar));
+            for (int x : {100, 500}) {
+                auto note = std::make_unique<CNote>();
+                note->m_pitch = 5;
+                note->m_duration = 16;
+                note->m_rect = Rect(200 + x - 10, raw->m_rect.top, 200 + x + 40, raw->m_rect.bottom);
+                note->m_layoutPoints[0] = {x, -150};
+                note->m_layoutPoints[1] = {x, -200};
+                raw->AddNote(std::move(note));
+            }
+            staffs.push_back(doc.AddStaff(std::move(staff)));
+        }
+        doc.m_printRect = Rect(0, -100, 1000, -2000);
+        doc.m_pageSettings.paperSize = {2100, 2970};
+    }
+
+    CNote& LastNoteOfFirstLine() { return *staffs[0]->GetFirstBar()->m_notes.GetTail(); }
+
+    int TiesFromLineStart(RecordingSurface& surface) {
+        int count = 0;
+        for (const auto& line : Polylines(surface)) {
+            // A curve that starts left of the second line's first note, on its height.
+            if (line.size() > 30 && line.front().y < -500 && line.front().x < 200 + 100) ++count;
+        }
+        return count;
+    }
+
+    CVantraDoc doc;
+    std::vector<CStaff*> staffs;
+    RecordingSurface surface{SurfaceMapping::Metric(254.0, 254.0), true, Size(4000, 4000)};
+};
+
+TEST_F(TieAcrossLines, TieContinuesOnTheNextLineOfThePart) {
+    LastNoteOfFirstLine().SetTied(true);
+    PageDrawing(doc).PrintPage(surface, 1);
+    EXPECT_EQ(staffs[0]->m_tieOut, 1);
+    EXPECT_EQ(TiesFromLineStart(surface), 4);  // one curve, drawn four times to thicken it
+}
+
+TEST_F(TieAcrossLines, RightRepeatEndsTheTieAtTheLineEnd) {
+    LastNoteOfFirstLine().SetTied(true);
+    staffs[0]->GetFirstBar()->SetBarLineType(CBar::kBarLineRightRepeat);
+    PageDrawing(doc).PrintPage(surface, 1);
+    EXPECT_EQ(staffs[0]->m_tieOut, 0);
+    EXPECT_EQ(TiesFromLineStart(surface), 0);
+    EXPECT_FALSE(Polylines(surface).empty());  // drawn to the end of the first line
+}
+
+}  // namespace
+}  // namespace vantra

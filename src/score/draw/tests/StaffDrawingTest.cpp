@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "score/document/CVantraDoc.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/StaffDrawer.h"
+#include "score/draw/VariationLines.h"
+#include "score/draw/tests/DrawTestScore.h"
+
+namespace vantra {
+namespace {
+
+bool AnyTextContains(const DrawTestScore& score, const std::string& part) {
+    for (const auto& t : score.Texts()) {
+        if (t.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(StaffDrawing, NoMusicDrawingFlagDrawsNothing) {
+    DrawTestScore score;
+    score.Add(5, 16, {200, -150}, {200, -200});
+    score.staff.m_flags |= CStaff::kFlagNoMusicDrawing;
+    score.Draw();
+    EXPECT_TRUE(score.surface.Calls().empty());
+}
+
+TEST(StaffDrawing, TitleStaffWithoutTextsDrawsNothing) {
+    DrawTestScore score;
+    score.staff.m_flags = CStaff::kFlagTitle;
+    score.staff.m_titleText = "Title";
+    score.Draw(false);
+    EXPECT_TRUE(score.surface.Calls().empty());
+    score.Draw(true);
+    EXPECT_TRUE(score.Drew("Title"));
+}
+
+TEST(StaffTexts, FieldTemplatesAreTakenOutOfTheText) {
+    struct Case {
+        std::string text;
+        std::string templ;  // "-" for none
+        std::string rest;
+    };
+    for (const Case& c : {Case{"A&[Tempo]B", "default", "AB"}, Case{"A&[Tempo+%c at %d]B", "%c at %d", "AB"},
+                          Case{"no code", "-", "no code"}, Case{"&[Tempo+open", "open", ""}}) {
+        std::string text = c.text;
+        const auto templ = StaffDrawer::TakeFieldTemplate(text, "Tempo", "default");
+        EXPECT_EQ(templ.value_or("-"), c.templ) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
+}
+
+TEST(StaffTexts, TempoMarkShowsTheBeatNoteOfTheUnit) {
+    EXPECT_EQ(StaffDrawer::FormatTempo("%c = %d", 4, 80), "c = 80");
+    EXPECT_EQ(StaffDrawer::FormatTempo("%c = %d", 8, 60), "d = 60");
+    EXPECT_EQ(StaffDrawer::FormatTempo("%d bpm", 4, 90), "90 bpm");
+    EXPECT_EQ(StaffDrawer::FormatTempo("%s", 4, 80), "Error in format %s");
+    EXPECT_EQ(StaffDrawer::FormatBarNumber("%n", 3), "Error in format %n");
+}
+
+TEST(StaffTexts, TempoCodeDrawsTheSymbolNoteAndLeavesTheRest) {
+    DrawTestScore score;
+    score.staff.m_titleText = "&[Tempo]Slow";
+    score.staff.m_tempo = 80;
+    score.staff.m_beatUnit = 4;
+    score.Draw();
+    const auto* note = score.Find("c");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->font.faceName, "VTSymbols");
+    EXPECT_TRUE(AnyTextContains(score, "= 80"));
+    EXPECT_TRUE(AnyTextContains(score, "Slow"));
+    EXPECT_FALSE(AnyTextContains(score, "&[Tempo"));
+}
+
+TEST(StaffTexts, BarNumbersFollowTheOptionTheNumberAndTheGroup) {
+    struct Case {
+        int first;
+        uint16_t group;
+        std::string text;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 0, "", false}, Case{5, 0, "", true}, Case{5, CStaff::kFlagContinuesGroup, "", false},
+                          Case{5, CStaff::kFlagContinuesGroup, "&[Barno]", true}}) {
+        DrawTestScore score;
+        score.staff.m_options |= CStaff::kOptionPrintBarNumbers;
+        score.staff.m_flags |= c.group;
+        score.staff.SetFirstBarNumber(c.first);
+        score.staff.m_titleText = c.text;
+        score.Draw();
+        EXPECT_EQ(score.Drew(std::to_string(c.first)), c.shown) << c.first << " " << c.group << " " << c.text;
+    }
+}
+
+TEST(VariationLines, LabelsComeFromTheMarkOrACaretText) {
+    CNote note;
+    EXPECT_EQ(VariationLines::LabelOf(note, 0x0001), "1");
+    note.m_text = "^2nd time";
+    EXPECT_EQ(VariationLines::LabelOf(note, 0x0001), "2nd time");
+    note.m_text = "^[x]Last";
+    EXPECT_EQ(VariationLines::LabelOf(note, 0x0001), "Last");
+    EXPECT_EQ(VariationLines::KindOf(0), 0);
+    EXPECT_EQ(VariationLines::KindOf(CNote::kMarkOpenStart), 1);
+    EXPECT_EQ(VariationLines::KindOf(CNote::kMarkOpenEnd), 2);
+    EXPECT_EQ(VariationLines::KindOf(CNote::kMarkOpenStart | CNote::kMarkOpenEnd), 3);
+}
+
+TEST(VariationLines, OpenEndingRunsToTheNextEndMark) {
+    DrawTestScore score;
+    CNote& start = score.Add(5, 16, {100, -150}, {100, -200});
+    score.Add(6, 16, {300, -150}, {300, -200});
+    CNote& end = score.Add(7, 16, {500, -150}, {500, -200});
+    start.m_markWord = 0x0001 | CNote::kMarkOpenEnd;  // major variation "1", open at its end
+    end.m_markWord = 0x0001 | CNote::kMarkOpenStart;   // where it ends
+    CVantraDoc doc;  // the staff collects its marked notes only when drawn for a document
+    score.staff.Draw(&doc, score.surface, 0, 0, true);
+    const auto lines = score.surface.CallsStartingWith("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    // Opening stroke, level line and closing stroke: four points.
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), '('), 5);  // "Polyline(" and four points
+    EXPECT_TRUE(score.Drew("1"));
+}
+
+TEST(VariationLines, EndingWithoutEndMarkStaysOpenAtTheStaffEnd) {
+    DrawTestScore score;
+    CNote& start = score.Add(5, 16, {100, -150}, {100, -200});
+    score.Add(6, 16, {300, -150}, {300, -200});
+    start.m_markWord = 0x0002 | CNote::kMarkOpenEnd;
+    CVantraDoc doc;
+    score.staff.Draw(&doc, score.surface, 0, 0, true);
+    const auto lines = score.surface.CallsStartingWith("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), '('), 4);  // no closing stroke
+}
+
+// Headers on printed pages: on even pages of a score with mirrored margins
+// the left and right parts change places and the frame moves left by the
+// difference of the margins.
+TEST(PageDrawing, EvenPagesMirrorTheirHeaderWithMirroredMargins) {
+    CVantraDoc doc;
+    doc.m_headerText = "L\xC2\xB8\xC2\xB8R";  // left and right parts, split at U+00B8
+    doc.m_headerFont.logFont.faceName = "Arial";
+    doc.m_headerFont.logFont.height = -10;
+    doc.m_pageSettings.margins = {300, 100, 100, 100};
+    doc.m_printRect = Rect(300, -100, 2000, -2870);
+    RecordingSurface surface(SurfaceMapping::Metric(254.0, 254.0), true, Size(4000, 4000));
+    auto leftmost = [&](int page) {
+        surface.ClearCalls();
+        PageDrawing(doc).PrintPage(surface, page);
+        const RecordingSurface::TextCall* best = nullptr;
+        for (const auto& t : surface.Texts()) {
+            if (best == nullptr || t.at.x < best->at.x) best = &t;
+        }
+        return best != nullptr ? std::make_pair(best->text, best->at.x) : std::make_pair(std::string(), 0);
+    };
+    EXPECT_EQ(leftmost(2), std::make_pair(std::string("L"), 300));  // plain margins
+    doc.SetMirrorMargins(true);
+    EXPECT_EQ(leftmost(1), std::make_pair(std::string("L"), 300));
+    EXPECT_EQ(leftmost(2), std::make_pair(std::string("R"), 100));  // swapped and moved left by 300 - 100
+}
+
+TEST(PageDrawing, PrintedPageStartsWithItsFirstStaffAtTheTop) {
+    CVantraDoc doc;
+    doc.m_printRect = Rect(200, -150, 2000, -2870);
+    std::vector<CStaff*> staffs;
+    for (int i = 0; i < 3; ++i) {
+        DrawTestScore model;
+        auto staff = std::make_unique<CStaff>();
+        staff->m_flags = CStaff::kFlagTitle;
+        staff->m_titleText = "Staff " + std::to_string(i + 1);
+        staff->m_fonts[CStaff::kFontTitle] = model.staff.m_fonts[CStaff::kFontAnnotation];
+        staff->m_rect = Rect(200, -150 - 3000 * i, 2000, -450 - 3000 * i);
+        staff->m_pageNumber = i + 1;
+        staffs.push_back(doc.AddStaff(std::move(staff)));
+    }
+    RecordingSurface surface(SurfaceMapping::Metric(254.0, 254.0), true, Size(4000, 4000));
+    PageDrawing(doc).PrintPage(surface, 3);
+    ASSERT_EQ(surface.Texts().size(), 1u);
+    EXPECT_EQ(surface.Texts()[0].text, "Staff 3");
+    EXPECT_GT(surface.Texts()[0].at.y, -450);  // drawn where the first staff of a page goes
+    EXPECT_EQ(staffs[2]->m_rect.top, -6150);   // the staff itself has not moved
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// The score view: staff frames in light grey, a dotted page-break line in
+// the continuous view, the first page's header even without staffs.
+class ScreenPages : public ::testing::Test {
+protected:
+    ScreenPages() {
+        doc.m_pageRect = Rect(0, 0, 2100, -2970);
+        doc.m_printRect = Rect(200, -100, 1900, -2800);
+        doc.m_headerText = "Head";
+        doc.m_headerFont.logFont.faceName = "Arial";
+        doc.m_headerFont.logFont.height = -10;
+    }
+    void AddTitleStaffs(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto staff = std::make_unique<CStaff>();
+            staff->m_flags = CStaff::kFlagTitle | (i == 1 ? CStaff::kFlagPageBreak : 0);
+            staff->m_rect = Rect(200, -100 - 300 * i, 1900, -400 - 300 * i);
+            doc.AddStaff(std::move(staff));
+        }
+    }
+    CVantraDoc doc;
+    RecordingSurface surface{SurfaceMapping::Metric(254.0, 254.0), false, Size(4000, 4000)};
+};
+
+TEST_F(ScreenPages, StaffFramesAndPageBreakLineInTheContinuousView) {
+    AddTitleStaffs(2);
+    PageDrawing(doc).DrawPages(surface);
+    EXPECT_EQ(surface.CallsStartingWith("Rectangle").size(), 2u);
+    EXPECT_TRUE(surface.Contains("SelectPen(solid,0,RGB(192,192,192))"));
+    EXPECT_TRUE(surface.Contains("SelectPen(dot,0,RGB(0,0,0))"));
+    EXPECT_TRUE(surface.Contains("MoveTo(0,-400)"));  // the second staff's top, across the paper
+    EXPECT_TRUE(surface.Contains("LineTo(2100,-400)"));
+    EXPECT_EQ(doc.m_pagesDrawn, 2);
+}
+
+TEST_F(ScreenPages, PageViewWithoutStaffsStillShowsTheHeader) {
+    doc.m_scaleWord |= 0x8000;  // page view
+    PageDrawing(doc).DrawPages(surface);
+    ASSERT_FALSE(surface.Texts().empty());
+    EXPECT_EQ(surface.Texts()[0].text, "Head");
+}
+
+}  // namespace
+}  // namespace vantra

@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 TEST_ENV  := QT_QPA_PLATFORM=offscreen
 
-.PHONY: deps configure build run test sanitize tsan fuzz bench clean
+.PHONY: deps configure build run test sanitize tsan fuzz conformance bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -45,6 +45,14 @@ fuzz: deps
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 $$seeds || exit 1; \
 	done
+
+# External checkers: abc2midi and abcm2ps read and typeset our ABC exports,
+# xmllint validates MusicXML exports against the 2.0 DTD. The tests that use
+# them skip when the tools are absent; this target installs them first.
+conformance: 
+	VANTRA_DEPS_EXTRA="abcmidi abcm2ps libxml2-utils" bash tools/install-deps.sh
+	$(MAKE) build
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -R "Conformance|Dtd|DTD|Validat"
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTRA_BENCH=ON

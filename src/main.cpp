@@ -1,21 +1,23 @@
-// Program entry. The main window grows with the application layer; until
-// then this opens an empty main window so the build can be started and
-// checked on the desktop.
+// Program entry: the application starts, runs its event loop and shuts down.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
+#include "app/ui/VantraApp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Vantra3");
     QApplication::setOrganizationName("Fennimer");
 
-    QMainWindow window;
-    window.setWindowTitle("Vantra 3");
-    auto* label = new QLabel(QObject::tr("Bagpipe Music and Drum Score Engraver"));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 768);
-    window.show();
-    return QApplication::exec();
+    std::vector<std::string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    const bool shiftHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+
+    vantra::VantraApp app({});
+    if (!app.InitInstance(args, shiftHeld)) return app.ExitInstance();
+    QApplication::exec();
+    return app.ExitInstance();
 }

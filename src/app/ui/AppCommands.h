@@ -1,0 +1,84 @@
+#pragma once
+
+// Command ids of the application's menus and toolbars. They are the ids the
+// key bindings use (input/CommandIds.h names many of them); the ones the
+// keyboard map has no name for are listed here.
+namespace vantra::appcmd {
+
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileClose = 57602;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kPageSetup = 57605;
+inline constexpr int kPrint = 57607;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kSendMail = 57612;
+inline constexpr int kSaveAll = 57614;
+inline constexpr int kRecentFileFirst = 57616;  // 15 entries
+inline constexpr int kRecentFileLast = 57630;
+inline constexpr int kCloseAllButThis = 999;
+inline constexpr int kCloseAll = 998;
+inline constexpr int kNewCollection = 32842;
+inline constexpr int kNewProject = 33623;
+inline constexpr int kImportMusicXml = 33678;
+inline constexpr int kExport = 33679;
+inline constexpr int kHeaderFooter = 32944;
+inline constexpr int kRecentProjectFirst = 33661;  // "Recent Project", 16 entries
+inline constexpr int kRecentProjectLast = 33676;
+inline constexpr int kCloseProject = 33650;
+inline constexpr int kExit = 57665;
+
+inline constexpr int kUndo = 57643;
+inline constexpr int kRedo = 57644;
+inline constexpr int kCut = 57635;
+inline constexpr int kCopy = 57634;
+inline constexpr int kPaste = 57637;
+inline constexpr int kSelectAll = 57642;
+inline constexpr int kPreferences = 32972;
+
+inline constexpr int kToolbars = 59392;
+inline constexpr int kStatusBar = 59393;
+inline constexpr int kShortcutPanel = 33626;
+inline constexpr int kSoundPanel = 32946;
+inline constexpr int kInstrumentPanel = 32947;
+inline constexpr int kPageView = 32952;
+inline constexpr int kZoomBox = 32953;
+inline constexpr int kIntegrityForm = 33692;
+inline constexpr int kIntegrityParts = 33693;
+inline constexpr int kFieldChooser = 32750;
+inline constexpr int kUpdateCollection = 32988;
+inline constexpr int kKeyboardMap = 32982;
+
+inline constexpr int kInsertStaff = 32849;
+inline constexpr int kInsertBar = 32850;
+inline constexpr int kInsertTitle = 32851;
+
+inline constexpr int kPlay = 32840;
+inline constexpr int kStop = 32839;
+inline constexpr int kPlayLoop = 32841;
+inline constexpr int kPlayLoopIgnoreRepeats = 32985;
+inline constexpr int kRecordWave = 32838;
+inline constexpr int kScrollWhilePlaying = 32955;
+inline constexpr int kRecordKeyboard = 32899;
+
+inline constexpr int kWindowNew = 57648;
+inline constexpr int kWindowArrange = 57649;
+inline constexpr int kWindowCascade = 57650;
+inline constexpr int kWindowTileHorz = 57651;
+inline constexpr int kWindowTileVert = 57652;
+inline constexpr int kTabs = 960;
+inline constexpr int kToggleTabs = 959;
+inline constexpr int kNewHorizontalTabGroup = 9157;
+inline constexpr int kNewVerticalTabGroup = 9158;
+inline constexpr int kMoveToPreviousTabGroup = 9155;
+inline constexpr int kMoveToNextTabGroup = 9156;
+inline constexpr int kTabColorFirst = 950;
+inline constexpr int kTabColorNone = 958;
+
+inline constexpr int kHelpTopics = 57667;
+inline constexpr int kWebPage = 33584;
+inline constexpr int kCheckForUpdates = 33677;
+inline constexpr int kAbout = 57664;
+
+}  // namespace vantra::appcmd

@@ -1,0 +1,54 @@
+#include "app/ui/CollectionDocument.h"
+
+#include "app/ui/FileDialogs.h"
+#include "platform/UiServices.h"
+
+namespace vantra {
+
+CollectionDocument::CollectionDocument(const DocumentEnvironment& env) : m_env(env) {
+    m_doc.SetSettingsStore(env.store);
+}
+
+ColFileChooser CollectionDocument::Chooser() const {
+    FileDialogs* dialogs = m_env.dialogs;
+    return [dialogs](ColSaveMode mode, const std::string& proposed) -> std::optional<std::filesystem::path> {
+        if (!dialogs) return std::nullopt;
+        const bool text = mode == kColExport || mode == kColImport;
+        int index = 0;
+        const std::vector<std::string> filters = {text ? "Text Files (*.txt)" : "Collection Files (*.col)"};
+        if (mode == kColImport) {
+            std::vector<std::string> files = dialogs->OpenFiles("Import", filters, proposed, index);
+            if (files.empty()) return std::nullopt;
+            return std::filesystem::path(files.front());
+        }
+        std::optional<std::string> chosen = dialogs->SaveFile(text ? "Export" : "Save As", filters, proposed, index);
+        if (!chosen) return std::nullopt;
+        return std::filesystem::path(*chosen);
+    };
+}
+
+bool CollectionDocument::Report(bool ok, const std::string& error) {
+    if (!ok && !error.empty() && m_env.ui) m_env.ui->MessageBox(error, MB_OK | MB_ICONERROR);
+    return ok;
+}
+
+bool CollectionDocument::Open(const std::string& path, std::string& error) {
+    return m_doc.OnOpenDocument(path, &error);
+}
+
+bool CollectionDocument::SaveModified() {
+    if (!m_env.ui) return !m_doc.IsModified();
+    return m_doc.SaveModified(*m_env.ui, Chooser());
+}
+
+bool CollectionDocument::DoFileSave() {
+    std::string error;
+    return Report(m_doc.DoFileSave(Chooser(), &error), error);
+}
+
+bool CollectionDocument::DoSaveAs() {
+    std::string error;
+    return Report(m_doc.DoSave("", true, Chooser(), &error), error);
+}
+
+}  // namespace vantra

@@ -1,0 +1,110 @@
+#include "app/ui/CommandRouter.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "input/CommandIds.h"
+
+namespace vantra {
+namespace {
+
+// The short form of a menu text for a toolbar button: no key text, no
+// accelerator mark, no trailing dots.
+QString ButtonText(const QString& menuText) {
+    QString text = menuText.section('\t', 0, 0);
+    text.replace("&&", "\x01").remove('&').replace("\x01", "&");
+    if (text.endsWith("...")) text.chop(3);
+    return text;
+}
+
+// The prompt of a command ("Create a new document\nNew") gives the status
+// line text and the tooltip.
+void ApplyPrompt(QAction* action, int id) {
+    const CommandInfo* info = FindCommandById(static_cast<uint32_t>(id));
+    if (!info) return;
+    const QString prompt = QString::fromUtf8(info->text);
+    const qsizetype newline = prompt.indexOf('\n');
+    if (newline < 0) return;
+    action->setStatusTip(prompt.left(newline));
+    action->setToolTip(prompt.mid(newline + 1));
+}
+
+}  // namespace
+
+CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {}
+
+QAction* CommandRouter::Action(int id, const QString& text) {
+    auto it = m_actions.find(id);
+    if (it != m_actions.end()) return it->second;
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setIconText(ButtonText(text));
+    ApplyPrompt(action, id);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_actions[id] = action;
+    m_baseTexts[id] = text;
+    return action;
+}
+
+void CommandRouter::SetBaseText(int id, const QString& text) {
+    m_baseTexts[id] = text;
+    if (auto it = m_actions.find(id); it != m_actions.end()) {
+        it->second->setText(text);
+        it->second->setIconText(ButtonText(text));
+    }
+}
+
+CommandState CommandRouter::Query(int id) const {
+    if (!m_chain) return Enabled(false);
+    for (const CommandMap* map : m_chain()) {
+        if (map && map->Handles(id)) return map->Query(id);
+    }
+    return Enabled(false);
+}
+
+bool CommandRouter::Execute(int id) {
+    if (!m_chain) return false;
+    for (const CommandMap* map : m_chain()) {
+        if (!map || !map->Handles(id)) continue;
+        if (!map->Query(id).enabled) return false;
+        map->Execute(id);
+        emit CommandExecuted(id);
+        return true;
+    }
+    return false;
+}
+
+void CommandRouter::Apply(int id, QAction* action) const {
+    const CommandState state = Query(id);
+    action->setEnabled(state.enabled);
+    if (action->isCheckable() || state.checked) {
+        action->setCheckable(true);
+        action->setChecked(state.checked);
+    }
+    auto base = m_baseTexts.find(id);
+    if (state.text) {
+        action->setText(QString::fromStdString(*state.text));
+    } else if (base != m_baseTexts.end() && action->text() != base->second) {
+        action->setText(base->second);
+    }
+}
+
+void CommandRouter::AttachMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+}
+
+void CommandRouter::UpdateMenu(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) continue;
+        bool ok = false;
+        const int id = action->data().toInt(&ok);
+        if (ok && id != 0 && m_actions.count(id) && m_actions.at(id) == action) Apply(id, action);
+    }
+}
+
+void CommandRouter::UpdateAll() {
+    for (auto& [id, action] : m_actions) Apply(id, action);
+}
+
+}  // namespace vantra

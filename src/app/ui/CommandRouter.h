@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/ui/CommandMap.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace vantra {
+
+// Routes command ids to the targets that handle them and keeps one QAction
+// per id, shared by the menus, the toolbars and the key bindings. A command
+// goes to the first target of the chain that handles it (the active
+// document window, then the main frame, then the application); a command no
+// target handles is disabled. The enabled and checked states are asked for
+// just before a menu opens, on a short idle timer for the toolbars, and once
+// more when a command is about to run, so that a stale state never runs a
+// command that is off.
+class CommandRouter : public QObject {
+    Q_OBJECT
+public:
+    using Chain = std::function<std::vector<const CommandMap*>()>;
+
+    explicit CommandRouter(QObject* parent = nullptr);
+
+    void SetChain(Chain chain) { m_chain = std::move(chain); }
+
+    // The action of id, made on first use with text (menu text; a "\t"
+    // followed by the key text shows the key in menus).
+    QAction* Action(int id, const QString& text = QString());
+    bool HasAction(int id) const { return m_actions.count(id) != 0; }
+    // The base text of the action (without the state's replacement text).
+    void SetBaseText(int id, const QString& text);
+
+    CommandState Query(int id) const;
+    // Runs the command when it is enabled; false when it is off or unhandled.
+    bool Execute(int id);
+
+    // Brings the actions of a menu (and its submenus) up to date; connects
+    // the menu so that it updates itself whenever it is about to show.
+    void AttachMenu(QMenu* menu);
+    void UpdateMenu(QMenu* menu);
+    // Updates every action (the toolbars' idle update).
+    void UpdateAll();
+
+signals:
+    // After any command ran.
+    void CommandExecuted(int id);
+
+private:
+    void Apply(int id, QAction* action) const;
+
+    Chain m_chain;
+    std::map<int, QAction*> m_actions;
+    std::map<int, QString> m_baseTexts;
+};
+
+}  // namespace vantra

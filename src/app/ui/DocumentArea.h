@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QSplitter;
+class QTabWidget;
+
+namespace vantra {
+
+class ChildFrame;
+
+// The document windows as tabs in tab groups: each group is a tab widget,
+// the groups stand in a splitter (one above another or side by side). One
+// window is active: the current tab of the group that was used last.
+class DocumentArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit DocumentArea(QWidget* parent = nullptr);
+
+    // Adds a window as a tab of the active group and activates it.
+    void AddFrame(ChildFrame* frame);
+    // Removes the window's tab (the window is not deleted); an emptied group
+    // other than the last one goes away.
+    void RemoveFrame(ChildFrame* frame);
+    void Activate(ChildFrame* frame);
+    ChildFrame* ActiveFrame() const;
+    // Every window in tab order: group after group, tab after tab.
+    std::vector<ChildFrame*> FramesInTabOrder() const;
+    int GroupCount() const;
+    int GroupOf(ChildFrame* frame) const;
+    bool IsHorizontalSplit() const;
+
+    // Moves the active window into a new group below (horizontal) or beside
+    // the others; false when there is no window or it is alone in its group.
+    bool NewGroup(bool horizontal);
+    // Moves the active window into the neighbouring group.
+    bool MoveToGroup(int delta);
+    bool CanMoveToGroup(int delta) const;
+    bool CanMakeNewGroup() const;
+
+    // Whether the tab rows show (setting 316).
+    void SetTabsVisible(bool visible);
+    bool TabsVisible() const { return m_tabsVisible; }
+
+    // Shows the window's title, colour and icon on its tab.
+    void UpdateTab(ChildFrame* frame);
+
+signals:
+    void ActiveFrameChanged(ChildFrame* frame);
+    // The user asked to close a tab (its close button or a middle click).
+    void CloseRequested(ChildFrame* frame);
+    // The user asked for a tab's context menu at a screen position.
+    void TabMenuRequested(ChildFrame* frame, QPoint globalPos);
+
+private:
+    QTabWidget* MakeGroup();
+    QTabWidget* GroupWidget(int index) const;
+    QTabWidget* TabWidgetOf(ChildFrame* frame) const;
+    void RemoveEmptyGroups();
+    void SetActiveGroup(QTabWidget* group);
+    void OnFocusChanged(QWidget* now);
+
+    QSplitter* m_splitter;
+    QTabWidget* m_activeGroup = nullptr;
+    bool m_tabsVisible = true;
+};
+
+}  // namespace vantra

@@ -1,0 +1,45 @@
+#include "app/ui/ForeignFormatDispatcher.h"
+
+#include "formats/abc/AbcDocumentBuilder.h"
+#include "formats/abc/AbcImport.h"
+#include "formats/abc/AbcWriter.h"
+#include "formats/abc/AbcWriterOptions.h"
+#include "formats/common/BagpipeDocumentImport.h"
+#include "formats/common/ImportedScoreBuilder.h"
+#include "formats/musicxml/MusicXmlFormat.h"
+#include "platform/Text.h"
+#include "score/document/CVantraDoc.h"
+
+namespace vantra {
+
+bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
+                                     std::string_view content, std::string& error) {
+    const std::string ext = text::ToLower(extension);
+    ImportResult result = ImportResult::Failure("The file extension ." + ext + " is not supported.");
+    if (ext == "xml") {
+        MusicXmlImportOptions options;
+        options.path = path.string();
+        result = MusicXmlFormat::Import(doc, content, options);
+    } else if (ext == "abc") {
+        AbcReadOptions options;
+        options.gracenoteLengths = m_gracenoteLengths;
+        ImportBuildSettings settings;
+        settings.firstTop = doc.m_pageRect.top;
+        settings.gracenoteLengths = m_gracenoteLengths;
+        result = AbcDocumentBuilder::ReadInto(doc, content, options, settings);
+    } else if (ext == "bww" || ext == "bmw" || ext == "bgp") {
+        result = BagpipeDocumentImport::Import(doc, ext, content, m_gracenoteLengths);
+    }
+    if (!result.Ok()) error = result.Message();
+    return result.Ok();
+}
+
+std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc, SaveType type, std::string& error) {
+    switch (type) {
+        case SaveType::Abc: return AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, true));
+        case SaveType::MusicXml: return MusicXmlFormat::Export(doc, MusicXmlExportOptions{}, error);
+        default: error = "This file type is not written by the foreign formats."; return std::nullopt;
+    }
+}
+
+}  // namespace vantra

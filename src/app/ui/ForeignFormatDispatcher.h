@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "score/document/ForeignFormats.h"
+
+namespace vantra {
+
+// The score document's readers and writers of the foreign formats, chosen
+// by extension: MusicXML (.xml), ABC (.abc) and the bagpipe text formats
+// (.bww, .bmw, .bgp). ABC and MusicXML are also written.
+class ForeignFormatDispatcher : public ForeignFormats {
+public:
+    // gracenoteLengths: the application's gracenote values (0 the default,
+    // 1 to 9 the shapes), which imported gracenotes take.
+    explicit ForeignFormatDispatcher(const std::array<uint16_t, 10>& gracenoteLengths)
+        : m_gracenoteLengths(gracenoteLengths) {}
+
+    bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
+                std::string_view content, std::string& error) override;
+    std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
+
+private:
+    std::array<uint16_t, 10> m_gracenoteLengths;
+};
+
+}  // namespace vantra

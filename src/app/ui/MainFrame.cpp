@@ -1,0 +1,329 @@
+#include "app/ui/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/TabColor.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MenuLayout.h"
+
+namespace vantra {
+namespace {
+
+// The status bar panes: width in characters' worth of pixels, 0 stretches.
+struct PaneSpec {
+    int id;
+    int width;
+    const char* text;
+};
+constexpr PaneSpec kPanes[] = {
+    {0, 300, "Ready"},  {32968, 0, ""},     {32969, 100, ""}, {32965, 30, ""}, {32966, 28, ""},
+    {32967, 19, ""},    {59137, 30, "CAP"}, {59138, 30, "NUM"}, {59139, 30, "SCRL"},
+};
+
+QString Qs(const std::string& s) { return QString::fromStdString(s); }
+
+Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
+    switch (dock) {
+        case ToolbarLayout::Dock::Left: return Qt::LeftToolBarArea;
+        case ToolbarLayout::Dock::Right: return Qt::RightToolBarArea;
+        case ToolbarLayout::Dock::Bottom: return Qt::BottomToolBarArea;
+        default: return Qt::TopToolBarArea;
+    }
+}
+
+}  // namespace
+
+MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent)
+    : QMainWindow(parent), m_router(router), m_sources(std::move(sources)), m_documents(new DocumentArea(this)) {
+    setObjectName("MainFrame");
+    setWindowTitle(kAppName);
+    setCentralWidget(m_documents);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    setAcceptDrops(true);
+    BuildMenus();
+    BuildToolbars();
+    BuildStatusBar();
+    BuildShortcutPane();
+    AddFrameCommands();
+    m_tabMenu = new QMenu(this);
+    FillMenu(m_tabMenu, MenuLayout::TabMenu());
+    connect(m_documents, &DocumentArea::TabMenuRequested, this,
+            [this](ChildFrame*, QPoint globalPos) { ShowTabMenu(globalPos); });
+}
+
+void MainFrame::ShowTabMenu(QPoint globalPos) { m_tabMenu->popup(globalPos); }
+
+QMenu* MainFrame::TopMenu(const QString& title) const {
+    for (QAction* action : menuBar()->actions()) {
+        if (action->menu() && action->text() == title) return action->menu();
+    }
+    return nullptr;
+}
+
+QToolBar* MainFrame::Toolbar(const QString& caption) const {
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (bar->windowTitle() == caption) return bar;
+    }
+    return nullptr;
+}
+
+QLabel* MainFrame::StatusPane(int index) const {
+    return index >= 0 && index < static_cast<int>(m_statusPanes.size()) ? m_statusPanes[static_cast<size_t>(index)]
+                                                                          : nullptr;
+}
+
+void MainFrame::SetMessageText(const QString& text) {
+    if (QLabel* pane = StatusPane(0)) pane->setText(text);
+}
+
+void MainFrame::BuildMenus() {
+    for (const MenuItem& top : MenuLayout::MenuBar()) {
+        QMenu* menu = menuBar()->addMenu(Qs(top.text));
+        menu->setTearOffEnabled(true);
+        FillMenu(menu, top.children);
+    }
+}
+
+void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
+    using K = MenuItem::Kind;
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+            case K::Separator: menu->addSeparator(); break;
+            case K::Command: menu->addAction(m_router->Action(item.id, Qs(item.text))); break;
+            case K::Popup: FillMenu(menu->addMenu(Qs(item.text)), item.children); break;
+            case K::RecentFiles: {
+                QAction* marker = menu->addAction(Qs(item.text));
+                marker->setEnabled(false);
+                AddDynamicEntries(menu, marker, m_sources.recentFiles, Qs(item.text));
+                break;
+            }
+            case K::RecentProjects: {
+                QAction* marker = menu->addAction(Qs(item.text));
+                marker->setEnabled(false);
+                AddDynamicEntries(menu, marker, m_sources.recentProjects, Qs(item.text));
+                break;
+            }
+            case K::TabColors:
+                for (int i = 0; i < 8; ++i) {
+                    QAction* a = m_router->Action(TabColor::kFirstCommand + i, Qs(std::string(TabColor::kMenuTexts[i])));
+                    a->setCheckable(true);
+                    menu->addAction(a);
+                }
+                {
+                    QAction* none = m_router->Action(TabColor::kNoneCommand, "&None");
+                    none->setCheckable(true);
+                    menu->addAction(none);
+                }
+                break;
+            case K::WindowList: {
+                QAction* marker = menu->addAction(QString());
+                marker->setVisible(false);
+                AddDynamicEntries(menu, marker, m_sources.windows, QString());
+                break;
+            }
+        }
+    }
+    m_router->AttachMenu(menu);
+}
+
+// Entries that change while the program runs (recent files, recent
+// projects, windows) are made again each time their menu opens, in place of
+// the marker item; the marker shows (greyed) only while there are none.
+void MainFrame::AddDynamicEntries(QMenu* menu, QAction* marker,
+                                  const std::function<std::vector<std::pair<int, std::string>>()>& source,
+                                  const QString& emptyText) {
+    auto entries = std::make_shared<std::vector<QAction*>>();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, marker, source, emptyText, entries] {
+        for (QAction* old : *entries) menu->removeAction(old);
+        entries->clear();
+        const auto items = source ? source() : std::vector<std::pair<int, std::string>>{};
+        for (const auto& [id, caption] : items) {
+            QAction* action = m_router->Action(id, Qs(caption));
+            m_router->SetBaseText(id, Qs(caption));
+            menu->insertAction(marker, action);
+            entries->push_back(action);
+        }
+        marker->setVisible(items.empty() && !emptyText.isEmpty());
+        m_router->UpdateMenu(menu);
+    });
+}
+
+void MainFrame::BuildToolbars() {
+    for (const ToolbarLayout& layout : MenuLayout::Toolbars()) {
+        auto* bar = new QToolBar(Qs(layout.caption), this);
+        addToolBar(DockAreaOf(layout.dock), bar);
+        bar->setObjectName(Qs("Toolbar " + layout.caption));
+        for (int id : layout.commands) {
+            if (id == 0) {
+                bar->addSeparator();
+            } else if (id == appcmd::kFileNew) {
+                AddNewSplitButton(bar);
+            } else if (id == appcmd::kZoomBox) {
+                m_zoomBox = new QComboBox(bar);
+                m_zoomBox->setEditable(true);
+                m_zoomBox->setMinimumWidth(90);
+                for (const std::string& entry : MenuLayout::ZoomEntries()) m_zoomBox->addItem(Qs(entry));
+                m_zoomBox->setEnabled(false);
+                m_zoomBox->setEditText(QString());
+                m_zoomBox->setToolTip("Zoom");
+                bar->addWidget(m_zoomBox);
+            } else {
+                QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+                bar->addAction(action);
+            }
+        }
+        bar->setVisible(layout.visibleByDefault);
+    }
+}
+
+int MainFrame::NewButtonCommand() const {
+    return m_sources.newCommand ? m_sources.newCommand() : appcmd::kFileNew;
+}
+
+// New on the toolbar is a split button: its arrow offers a music document
+// and a collection, its button part repeats whichever was made last.
+void MainFrame::AddNewSplitButton(QToolBar* bar) {
+    m_newButton = new QToolButton(bar);
+    m_newButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_newButton->setText("New");
+    m_newButton->setToolTip("Create a new document");
+    auto* menu = new QMenu(m_newButton);
+    menu->addAction(m_router->Action(appcmd::kFileNew, Qs(MenuLayout::TextOf(appcmd::kFileNew))));
+    menu->addAction(m_router->Action(appcmd::kNewCollection, Qs(MenuLayout::TextOf(appcmd::kNewCollection))));
+    m_router->AttachMenu(menu);
+    m_newButton->setMenu(menu);
+    connect(m_newButton, &QToolButton::clicked, this, [this] { m_router->Execute(NewButtonCommand()); });
+    connect(m_router, &CommandRouter::CommandExecuted, this, [this] {
+        const bool collection = NewButtonCommand() == appcmd::kNewCollection;
+        m_newButton->setText(collection ? "Music Collection" : "New");
+        m_newButton->setToolTip(collection ? "Create a new collection database" : "Create a new document");
+    });
+    bar->addWidget(m_newButton);
+}
+
+void MainFrame::BuildStatusBar() {
+    statusBar()->setObjectName("StatusBar");
+    for (const PaneSpec& spec : kPanes) {
+        auto* pane = new QLabel(spec.text, statusBar());
+        pane->setObjectName(QString("Pane%1").arg(spec.id));
+        if (spec.width > 0) {
+            pane->setMinimumWidth(spec.width);
+            statusBar()->addPermanentWidget(pane);
+        } else {
+            statusBar()->addPermanentWidget(pane, 1);
+        }
+        m_statusPanes.push_back(pane);
+    }
+    m_statusPanes[6]->setEnabled(false);
+    m_statusPanes[7]->setEnabled(false);
+    m_statusPanes[8]->setEnabled(false);
+}
+
+void MainFrame::BuildShortcutPane() {
+    m_shortcutPane = new QDockWidget("Shortcut Pane", this);
+    m_shortcutPane->setObjectName("Pane130");
+    m_shortcutPane->setMinimumSize(200, 200);
+    auto* content = new QLabel("The shortcut panels come with the keyboard tools.", m_shortcutPane);
+    content->setWordWrap(true);
+    content->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    content->setMargin(8);
+    m_shortcutPane->setWidget(content);
+    ResetShortcutPane();
+}
+
+void MainFrame::ResetShortcutPane() {
+    m_shortcutPane->setFloating(false);
+    addDockWidget(Qt::LeftDockWidgetArea, m_shortcutPane);
+    m_shortcutPane->show();
+    resizeDocks({m_shortcutPane}, {200}, Qt::Horizontal);
+}
+
+void MainFrame::AddFrameCommands() {
+    m_commands.On(
+        appcmd::kShortcutPanel, [this] { m_shortcutPane->setVisible(!m_shortcutPane->isVisible()); },
+        [this] { return Enabled(true, m_shortcutPane->isVisible()); });
+    m_commands.On(
+        appcmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this] { return Enabled(true, statusBar()->isVisible()); });
+    m_commands.On(
+        appcmd::kTabs, [this] { m_documents->SetTabsVisible(!m_documents->TabsVisible()); },
+        [this] { return Enabled(true, m_documents->TabsVisible()); });
+    m_commands.On(
+        appcmd::kNewHorizontalTabGroup, [this] { m_documents->NewGroup(true); },
+        [this] { return Enabled(m_documents->CanMakeNewGroup()); });
+    m_commands.On(
+        appcmd::kNewVerticalTabGroup, [this] { m_documents->NewGroup(false); },
+        [this] { return Enabled(m_documents->CanMakeNewGroup()); });
+    m_commands.On(
+        appcmd::kMoveToPreviousTabGroup, [this] { m_documents->MoveToGroup(-1); },
+        [this] { return Enabled(m_documents->CanMoveToGroup(-1)); });
+    m_commands.On(
+        appcmd::kMoveToNextTabGroup, [this] { m_documents->MoveToGroup(1); },
+        [this] { return Enabled(m_documents->CanMoveToGroup(1)); });
+}
+
+QByteArray MainFrame::SaveLayout() const { return saveState(); }
+
+bool MainFrame::RestoreLayout(const QByteArray& state) { return !state.isEmpty() && restoreState(state); }
+
+void MainFrame::UpdateTitle(const std::string& documentTitle) {
+    QString title = kAppName;
+    if (!documentTitle.empty()) title += " - " + Qs(documentTitle);
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+void MainFrame::UpdateKeyPanes(Qt::KeyboardModifiers modifiers) {
+    const std::pair<int, Qt::KeyboardModifier> keys[] = {{3, Qt::ShiftModifier}, {4, Qt::ControlModifier},
+                                                         {5, Qt::AltModifier}};
+    const char* names[] = {"SHIFT", "CTRL", "ALT"};
+    for (size_t i = 0; i < 3; ++i) {
+        QLabel* pane = m_statusPanes[static_cast<size_t>(keys[i].first)];
+        pane->setText(names[i]);
+        pane->setEnabled((modifiers & keys[i].second) != 0);
+    }
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    }
+    if (files.empty() || !m_dropHandler) return;
+    event->acceptProposedAction();
+    m_dropHandler(files);
+}
+
+void MainFrame::ShowZoom(int percent) {
+    if (!m_zoomBox) return;
+    const QString text = percent > 0 ? QString("%1%").arg(percent) : QString();
+    if (m_zoomBox->currentText() != text) m_zoomBox->setEditText(text);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (m_closeHandler && !m_closeHandler()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace vantra

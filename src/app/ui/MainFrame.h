@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/ui/CommandMap.h"
+
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace vantra {
+
+class CommandRouter;
+class DocumentArea;
+struct MenuItem;
+
+// The main window: menu bar, toolbars, status bar, the shortcut pane and the
+// document tabs. It shows state and turns the user's actions into commands;
+// what the commands do is decided by the application and the documents.
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* kAppName = "Vantra3";
+    static constexpr int kShortcutPaneId = 130;
+
+    // Fills the menus the frame cannot know by itself: the recent files and
+    // projects (captions, one a command id) and the window list.
+    struct MenuSources {
+        std::function<std::vector<std::pair<int, std::string>>()> recentFiles;
+        std::function<std::vector<std::pair<int, std::string>>()> recentProjects;
+        std::function<std::vector<std::pair<int, std::string>>()> windows;
+        // The command the New button's button part runs (the New used last).
+        std::function<int()> newCommand;
+    };
+
+    MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent = nullptr);
+
+    DocumentArea* Documents() const { return m_documents; }
+    CommandMap& Commands() { return m_commands; }
+    const CommandMap& Commands() const { return m_commands; }
+    QMenu* TopMenu(const QString& title) const;
+    QToolBar* Toolbar(const QString& caption) const;
+    QDockWidget* ShortcutPane() const { return m_shortcutPane; }
+    QComboBox* ZoomBox() const { return m_zoomBox; }
+    // The context menu of the document tabs.
+    QMenu* TabMenu() const { return m_tabMenu; }
+    // The New split button of the Standard toolbar.
+    QToolButton* NewButton() const { return m_newButton; }
+    // The command the New button runs now.
+    int NewButtonCommand() const;
+    // The status bar pane of a position (0 the message pane ... 8 Scroll Lock).
+    QLabel* StatusPane(int index) const;
+    void SetMessageText(const QString& text);
+
+    // The layout of toolbars and panes, to keep with the settings, and back;
+    // false when the saved text does not give a layout.
+    QByteArray SaveLayout() const;
+    // The shortcut pane docked at the left, 200 wide, and shown.
+    void ResetShortcutPane();
+    bool RestoreLayout(const QByteArray& state);
+
+    // Asked before the window closes; false keeps it open.
+    void SetCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+    // Files dropped on the window are handed to this.
+    void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+        m_dropHandler = std::move(handler);
+    }
+    // The frame's title: the application name, then " - " and the document
+    // title when a document is active.
+    void UpdateTitle(const std::string& documentTitle);
+    // Shows the Shift, Ctrl and Alt panes as the keys are.
+    void UpdateKeyPanes(Qt::KeyboardModifiers modifiers);
+    // Shows the active score's zoom in the zoom box (0: no score).
+    void ShowZoom(int percent);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+    void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void AddDynamicEntries(QMenu* menu, QAction* marker, const std::function<std::vector<std::pair<int, std::string>>()>& source,
+                           const QString& emptyText);
+    void BuildToolbars();
+    void AddNewSplitButton(QToolBar* bar);
+    void BuildStatusBar();
+    void BuildShortcutPane();
+    void AddFrameCommands();
+    void ShowTabMenu(QPoint globalPos);
+
+    CommandRouter* m_router;
+    MenuSources m_sources;
+    DocumentArea* m_documents;
+    CommandMap m_commands;
+    std::vector<QLabel*> m_statusPanes;
+    QDockWidget* m_shortcutPane = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QMenu* m_tabMenu = nullptr;
+    std::function<bool()> m_closeHandler;
+    std::function<void(const std::vector<std::string>&)> m_dropHandler;
+};
+
+}  // namespace vantra

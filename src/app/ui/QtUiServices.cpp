@@ -1,0 +1,55 @@
+#include "app/ui/QtUiServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vantra {
+namespace {
+
+QMessageBox::Icon IconOf(int type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONERROR: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONWARNING: return QMessageBox::Warning;
+        case MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton ButtonOf(int answer) {
+    switch (answer) {
+        case IDOK: return QMessageBox::Ok;
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDABORT: return QMessageBox::Abort;
+        case IDRETRY: return QMessageBox::Retry;
+        case IDIGNORE: return QMessageBox::Ignore;
+        case IDYES: return QMessageBox::Yes;
+        default: return QMessageBox::No;
+    }
+}
+
+}  // namespace
+
+
+int QtUiServices::MessageBox(std::string_view text, int type) {
+    QMessageBox box(IconOf(type), QApplication::applicationName(), QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+                    QMessageBox::NoButton, m_parent);
+    const std::vector<int> answers = Buttons(type);
+    for (int answer : answers) box.addButton(ButtonOf(answer));
+    box.setDefaultButton(ButtonOf(DefaultAnswer(type)));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int answer : answers) {
+        if (clicked && box.button(ButtonOf(answer)) == clicked) return answer;
+    }
+    return IsAnswerOf(type, IDCANCEL) ? IDCANCEL : DefaultAnswer(type);
+}
+
+void QtUiServices::Beep() { QApplication::beep(); }
+
+void QtUiServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtUiServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace vantra

@@ -1,0 +1,136 @@
+#include "app/ui/SplashWnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace vantra {
+
+bool SplashWnd::s_enabled = false;
+bool SplashWnd::s_autoClose = false;
+int SplashWnd::s_closeDelay = 2500;
+QPointer<SplashWnd> SplashWnd::s_splash;
+
+namespace {
+
+constexpr int kLaterDelay = 10000;
+const QRect kShapeBounds(7, 3, 352, 258);       // the picture's outline
+const QRect kBuildTextRect(218, 184, 134, 12);  // (218, 184) to (352, 196)
+
+}  // namespace
+
+void SplashWnd::EnableSplashScreen(bool enable) { s_enabled = enable; }
+bool SplashWnd::IsEnabled() { return s_enabled; }
+void SplashWnd::SetAutoClose(bool on) { s_autoClose = on; }
+SplashWnd* SplashWnd::Current() { return s_splash.data(); }
+int SplashWnd::CloseDelay() { return s_closeDelay; }
+
+void SplashWnd::ResetState() {
+    HideSplashScreen();
+    s_enabled = false;
+    s_autoClose = false;
+    s_closeDelay = 2500;
+}
+
+QRegion SplashWnd::MakeShape() {
+    QPainterPath path;
+    path.addRoundedRect(kShapeBounds, 28, 28);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+QPixmap SplashWnd::MakePicture() {
+    QPixmap picture(kWidth, kHeight);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 0, kHeight);
+    background.setColorAt(0.0, QColor(0x1B, 0x3A, 0x6B));
+    background.setColorAt(1.0, QColor(0x0B, 0x1D, 0x3A));
+    QPainterPath outline;
+    outline.addRoundedRect(kShapeBounds, 28, 28);
+    painter.fillPath(outline, background);
+    painter.fillRect(QRect(7, 170, 352, 36), QColor(0xF2, 0xE8, 0xD0));
+    painter.setPen(Qt::white);
+    QFont title("Liberation Serif", 34, QFont::Bold);
+    painter.setFont(title);
+    painter.drawText(QRect(7, 40, 352, 60), Qt::AlignCenter, "Vantra3");
+    QFont subtitle("Liberation Sans", 11);
+    painter.setFont(subtitle);
+    painter.drawText(QRect(7, 100, 352, 30), Qt::AlignCenter, "Bagpipe Music and Drum Score Engraver");
+    QFont build("Liberation Sans");
+    build.setPixelSize(12);
+    painter.setFont(build);
+    painter.setPen(QColor(128, 0, 0));
+    painter.drawText(kBuildTextRect, Qt::AlignCenter | Qt::TextSingleLine, kBuildText);
+    return picture;
+}
+
+SplashWnd::SplashWnd(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_picture(MakePicture()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kWidth, kHeight);
+    setMask(MakeShape());
+    const QRect area = parent ? parent->frameGeometry()
+                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                                  : QRect(0, 0, kWidth, kHeight));
+    move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+    if (s_autoClose) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, [] { HideSplashScreen(); });
+        m_timer->start(s_closeDelay);
+    }
+    s_closeDelay = kLaterDelay;
+    qApp->installEventFilter(this);
+}
+
+SplashWnd::~SplashWnd() {
+    qApp->removeEventFilter(this);
+}
+
+void SplashWnd::ShowSplashScreen(QWidget* parent) {
+    if (!s_enabled || s_splash) return;
+    s_splash = new SplashWnd(parent);
+    s_splash->show();
+    s_splash->raise();
+}
+
+void SplashWnd::HideSplashScreen() {
+    if (!s_splash) return;
+    SplashWnd* splash = s_splash.data();
+    s_splash = nullptr;
+    splash->close();
+}
+
+void SplashWnd::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+bool SplashWnd::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (windowHandle()) windowHandle()->startSystemMove();
+                return true;
+            }
+            HideSplashScreen();
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            HideSplashScreen();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace vantra

@@ -1,0 +1,552 @@
+#include "app/ui/VantraApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <chrono>
+#include <random>
+
+#include "app/DesktopRegistration.h"
+#include "app/DocumentTypes.h"
+#include "app/PlaybackControl.h"
+#include "app/StartupPlan.h"
+#include "app/TableSettingsReader.h"
+#include "app/UpdateCheckWord.h"
+#include "app/WindowPlacement.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CollectionDocument.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/DocumentEnvironment.h"
+#include "app/ui/ForeignFormatDispatcher.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MenuLayout.h"
+#include "app/ui/PageSetupDialog.h"
+#include "app/ui/QtFileDialogs.h"
+#include "app/ui/QtUiServices.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/ui/ScorePageView.h"
+#include "app/ui/SplashWnd.h"
+#include "input/KeyboardMapFile.h"
+#include "input/ShortcutText.h"
+#include "platform/FileError.h"
+#include "score/archive/ScoreClasses.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include "platform/Text.h"
+#include "platform/qt/SymbolFont.h"
+#include "platform/UiServices.h"
+
+namespace vantra {
+
+struct VantraApp::OpenDocument {
+    std::unique_ptr<AppDocument> doc;
+    ChildFrame* frame = nullptr;  // owned through the Qt parent while shown
+};
+
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kNoProjects = "Project files cannot be opened by this version of the program.";
+
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return AbsolutePath(a) == AbsolutePath(b);
+}
+
+}  // namespace
+
+VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(std::make_unique<CommandRouter>()) {
+    if (!m_options.now) {
+        m_options.now = [] {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+        };
+    }
+    if (!m_options.rand) {
+        auto engine = std::make_shared<std::mt19937>(static_cast<unsigned>(m_options.now()));
+        m_options.rand = [engine] { return std::uniform_int_distribution<int>(0, 32767)(*engine); };
+    }
+    if (!m_options.isCtrlDown) {
+        m_options.isCtrlDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
+    }
+    if (m_options.installFolder.empty()) m_options.installFolder = Paths::InstallFolder();
+    if (m_options.userDataFolder.empty()) m_options.userDataFolder = Paths::UserDataFolder();
+    if (m_options.dataHome.empty()) m_options.dataHome = m_options.userDataFolder.parent_path();
+    m_ui = m_options.ui;
+    if (!m_ui) {
+        m_ownedUi = std::make_unique<QtUiServices>();
+        m_ui = m_ownedUi.get();
+    }
+    m_playback = m_options.playback;
+    if (!m_playback) {
+        m_ownedPlayback = std::make_unique<NoPlayback>();
+        m_playback = m_ownedPlayback.get();
+    }
+    m_router->SetChain([this] {
+        std::vector<const CommandMap*> chain;
+        if (m_frame) {
+            if (ChildFrame* active = m_frame->Documents()->ActiveFrame()) chain.push_back(&active->Commands());
+            chain.push_back(&m_frame->Commands());
+        }
+        chain.push_back(&m_commands);
+        return chain;
+    });
+}
+
+VantraApp::~VantraApp() {
+    for (OpenDocument& open : m_documents) delete open.frame;
+    m_documents.clear();
+    m_frame.reset();
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool VantraApp::InitInstance(const std::vector<std::string>& args, bool shiftHeld) {
+    m_shiftAtStart = shiftHeld;
+    RegisterScoreClasses();
+    const CommandLine line = CommandLine::Parse(args);
+    if (!OpenSettingsStore()) return false;
+    if (line.action == CommandLine::Action::Register) return RunRegistration(line);
+    if (!LoadConfiguration()) return false;
+    RegisterFonts();
+    SplashWnd::EnableSplashScreen(line.showSplash && m_options.showWindow);
+    SplashWnd::SetAutoClose(true);
+    LoadKeyboardMapFile();
+    CreateMainFrame(shiftHeld);
+    ApplyKeyBindings();
+    ReadRecentLists();
+    OpenStartupFiles(line, shiftHeld);
+    PlaceAndShowMainWindow();
+    ScheduleUpdateCheck();
+    m_initialised = true;
+    return true;
+}
+
+bool VantraApp::OpenSettingsStore() {
+    m_store = m_options.store;
+    if (m_store) return true;
+    try {
+        m_ownedStore = std::make_unique<IniSettingsStore>(IniSettingsStore::DefaultPath());
+        m_store = m_ownedStore.get();
+        return true;
+    } catch (const FileError& e) {
+        Tell(std::string("The settings cannot be read: ") + e.what(), MB_OK | MB_ICONERROR);
+        m_exitCode = 1;
+        return false;
+    }
+}
+
+// "/Regserver": registers the file types with the desktop and ends.
+bool VantraApp::RunRegistration(const CommandLine&) {
+    try {
+        std::filesystem::path exe = m_options.executable;
+        if (exe.empty()) exe = QCoreApplication::applicationFilePath().toStdString();
+        DesktopRegistration::Register(m_options.dataHome, exe);
+        const QString mimeTool = QStandardPaths::findExecutable("update-mime-database");
+        if (!mimeTool.isEmpty()) {
+            QProcess::execute(mimeTool, {QString::fromStdString((m_options.dataHome / "mime").string())});
+        }
+        m_exitCode = 0;
+    } catch (const FileError& e) {
+        Tell(std::string("The file types could not be registered: ") + e.what(), MB_OK | MB_ICONERROR);
+        m_exitCode = 1;
+    }
+    return false;
+}
+
+bool VantraApp::LoadConfiguration() {
+    m_settings.SetUiServices(m_ui);
+    m_settings.SetSettingsStore(m_store);
+    m_settings.SetRefreshHook([this](bool) {
+        for (OpenDocument& open : m_documents) open.frame->RefreshView();
+    });
+    m_settings.InitPaths(m_options.installFolder, m_options.userDataFolder);
+    m_settings.ApplyConfiguration();
+    if (m_settings.Settings().IsEmpty()) {
+        m_exitCode = 1;
+        return false;
+    }
+    m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
+    m_integrityMode = m_settings.Settings().GetSettingInt(kSettingIntegrityMode);
+    std::array<uint16_t, 10> gracenoteLengths{};
+    for (size_t i = 0; i < gracenoteLengths.size(); ++i) {
+        gracenoteLengths[i] = static_cast<uint16_t>(m_settings.Fields().m_graceTable[i]);
+    }
+    m_formats = std::make_unique<ForeignFormatDispatcher>(gracenoteLengths);
+    m_env = std::make_unique<DocumentEnvironment>();
+    m_env->foreignFormats = m_formats.get();
+    m_env->ui = m_ui;
+    m_env->store = m_store;
+    m_env->defaults = &m_documentDefaults;
+    m_env->isCtrlDown = m_options.isCtrlDown;
+    m_env->saveTypeChanged = [this](AppDocument& doc, SaveType type, const std::string& path) {
+        OnSaveTypeChanged(doc, type, path);
+    };
+    return true;
+}
+
+// The music-symbol font the drawing names is registered with the program
+// only; without it the music cannot be drawn right, so the user is told.
+void VantraApp::RegisterFonts() {
+    std::string error;
+    if (!RegisterSymbolFont(m_options.installFolder, &error)) {
+        Tell("The music symbol font could not be loaded; music symbols will not show correctly.\n" + error,
+             MB_OK | MB_ICONWARNING);
+    }
+}
+
+void VantraApp::LoadKeyboardMapFile() {
+    const std::string configured = m_store->GetString(kSettingsSection, "MapFile").value_or("");
+    std::vector<std::filesystem::path> candidates;
+    if (!configured.empty()) candidates.emplace_back(configured);
+    candidates.push_back(m_options.installFolder / "Keyboard.map");
+    candidates.push_back(m_options.installFolder / "default-keymap.txt");
+    for (const std::filesystem::path& path : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        const std::optional<std::string> error = LoadKeyboardMap(m_keyTable, path);
+        if (!error) return;
+        Tell(*error, MB_OK | MB_ICONWARNING);
+    }
+}
+
+void VantraApp::CreateMainFrame(bool shiftHeld) {
+    MainFrame::MenuSources sources;
+    sources.recentFiles = [this] { return RecentFileEntries(); };
+    sources.recentProjects = [this] { return RecentProjectEntries(); };
+    sources.windows = [this] { return WindowEntries(); };
+    sources.newCommand = [this] { return m_newCommand; };
+    m_frame = std::make_unique<MainFrame>(m_router.get(), sources);
+    if (!m_options.ui) static_cast<QtUiServices*>(m_ui)->SetParent(m_frame.get());
+    m_dialogs = m_options.dialogs;
+    if (!m_dialogs) {
+        m_ownedDialogs = std::make_unique<QtFileDialogs>(m_frame.get());
+        m_dialogs = m_ownedDialogs.get();
+    }
+    m_env->dialogs = m_dialogs;
+    // The saved toolbar and pane layout; Shift held at start-up puts the
+    // shortcut pane back in its first place (docked left, shown).
+    const std::string saved = m_store->GetString(kSettingsSection, kLayoutEntry).value_or("");
+    m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+    if (shiftHeld) m_frame->ResetShortcutPane();
+    m_frame->Documents()->SetTabsVisible(Settings().GetSettingString(kSettingTabMode).empty() ||
+                                        Settings().GetSettingInt(kSettingTabMode) != 0);
+    m_frame->SetCloseHandler([this] { return OnMainFrameClose(); });
+    m_frame->SetDropHandler([this](const std::vector<std::string>& files) {
+        for (const std::string& path : files) OpenDocumentFile(path);
+    });
+    // Closing a document window itself (its tab's close button) stops a
+    // running playback first, then closes with the save prompt; the Close
+    // command stays off while playback runs.
+    connect(m_frame->Documents(), &DocumentArea::CloseRequested, this, [this](ChildFrame* frame) {
+        if (IsPlaying()) m_playback->StopAndWait();
+        CloseDocument(frame->Document());
+    });
+    connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
+    AddAppCommands();
+    m_idleTimer = new QTimer(this);
+    connect(m_idleTimer, &QTimer::timeout, this, &VantraApp::UpdateUi);
+    m_idleTimer->start(250);
+}
+
+// The keys of the keyboard map reach the menus: each item shows the key
+// bound to its command, and the key runs it.
+void VantraApp::ApplyKeyBindings() {
+    std::function<void(const std::vector<MenuItem>&)> apply = [&](const std::vector<MenuItem>& items) {
+        for (const MenuItem& item : items) {
+            apply(item.children);
+            if (item.kind != MenuItem::Kind::Command) continue;
+            QString keyText = QString::fromStdString(ShortcutForCommand(m_keyTable, static_cast<uint32_t>(item.id), 0));
+            keyText = keyText.section('\t', -1).remove('(').remove(')').trimmed();
+            if (keyText.isEmpty()) continue;
+            m_router->SetBaseText(item.id, QString::fromStdString(item.text) + '\t' + keyText);
+            QAction* action = m_router->Action(item.id);
+            action->setShortcut(QKeySequence::fromString(keyText));
+            action->setShortcutContext(Qt::WindowShortcut);
+            if (!m_frame->actions().contains(action)) m_frame->addAction(action);
+        }
+    };
+    apply(MenuLayout::MenuBar());
+}
+
+void VantraApp::ReadRecentLists() {
+    m_recentFiles.ReadList(*m_store);
+    m_recentProjects.ReadList(*m_store);
+    m_positions.ReadFromStore(*m_store, m_recentFiles.Entries());
+}
+
+void VantraApp::OpenStartupFiles(const CommandLine& line, bool shiftHeld) {
+    StartupPlan::Inputs inputs;
+    inputs.commandLine = line;
+    inputs.shiftHeld = shiftHeld;
+    inputs.loadLastProject = Settings().GetSettingBool(StartupPlan::kSettingLoadLastProject);
+    inputs.recentToLoad = std::clamp(Settings().GetSettingInt(StartupPlan::kSettingRecentToLoad), 0,
+                                     RecentFileList::kRecentFiles);
+    inputs.recentFiles = m_recentFiles.Entries();
+    inputs.recentProjects = m_recentProjects.Entries();
+    const StartupPlan plan = StartupPlan::Decide(inputs);
+    for (const std::string& path : plan.filesToOpen) OpenDocumentFile(path);
+    if (line.action != CommandLine::Action::OpenFile) m_recentFiles.SetEntries(plan.restoreRecentFiles);
+}
+
+void VantraApp::PlaceAndShowMainWindow() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const WindowPlacement placement =
+        WindowPlacement::FromSettings(Settings().GetSettingString(WindowPlacement::kSettingRect),
+                                      Settings().GetSettingInt(WindowPlacement::kSettingState),
+                                      {size.width(), size.height()});
+    const Rect& r = placement.normal;
+    m_frame->setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (placement.centre) m_frame->move((size.width() - r.Width()) / 2, (size.height() - r.Height()) / 2);
+    UpdateUi();
+    if (!m_options.showWindow) return;
+    if (placement.maximised) {
+        m_frame->showMaximized();
+    } else {
+        m_frame->show();
+    }
+    SplashWnd::ShowSplashScreen(m_frame.get());
+}
+
+// The automatic update check. A first run only sets the first time; a due
+// check needs the update checker, which this version does not have, so the
+// time stays and the check runs once a version with it starts.
+void VantraApp::ScheduleUpdateCheck() {
+    UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
+    if (word.WhatIsDue(m_options.now()) != UpdateCheckWord::Due::ScheduleFirst) return;
+    word.SetNextTime(m_options.now() + UpdateCheckWord::DrawDelay(m_options.rand));
+    Settings().SetSettingInt(UpdateCheckWord::kSetting, static_cast<int>(word.Word()), 0);
+}
+
+// ---------------------------------------------------------------- shut-down
+
+int VantraApp::ExitInstance() {
+    if (!m_initialised) return m_exitCode;
+    m_positions.WriteToStore(*m_store, m_recentFiles.Entries());
+    m_recentFiles.WriteList(*m_store);
+    m_recentProjects.WriteList(*m_store);
+    try {
+        m_store->Flush();
+    } catch (const FileError& e) {
+        Tell(std::string("The settings could not be saved: ") + e.what(), MB_OK | MB_ICONERROR);
+    }
+    return m_exitCode;
+}
+
+bool VantraApp::OnMainFrameClose() {
+    if (IsPlaying()) m_playback->StopAndWait();
+    for (AppDocument* doc : Documents()) {
+        if (!doc->SaveModified()) return false;
+    }
+    WriteWindowSettings();
+    m_settings.SaveConfiguration(false);
+    for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
+    SplashWnd::HideSplashScreen();
+    return true;
+}
+
+void VantraApp::WriteWindowSettings() {
+    const QRect normal = m_frame->normalGeometry().isValid() ? m_frame->normalGeometry() : m_frame->geometry();
+    const Rect r{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
+    Settings().SetSettingString(WindowPlacement::kSettingRect, WindowPlacement::FormatRect(r), 0);
+    // A minimised window that restores to maximised counts as maximised.
+    const bool maximised = (m_frame->windowState() & Qt::WindowMaximized) != 0;
+    Settings().SetSettingInt(WindowPlacement::kSettingState, WindowPlacement::StateSetting(maximised), 0);
+    Settings().SetSettingInt(kSettingTabMode, m_frame->Documents()->TabsVisible() ? 1 : 0, 0);
+    m_store->SetString(kSettingsSection, kLayoutEntry, m_frame->SaveLayout().toBase64().toStdString());
+}
+
+// ---------------------------------------------------------------- documents
+
+std::vector<AppDocument*> VantraApp::Documents() const {
+    std::vector<AppDocument*> docs;
+    for (const OpenDocument& open : m_documents) docs.push_back(open.doc.get());
+    return docs;
+}
+
+int VantraApp::GetDocumentCount() const { return static_cast<int>(m_documents.size()); }
+
+ChildFrame* VantraApp::FrameOf(const AppDocument* doc) const {
+    for (const OpenDocument& open : m_documents) {
+        if (open.doc.get() == doc) return open.frame;
+    }
+    return nullptr;
+}
+
+AppDocument* VantraApp::ActiveDocument() const {
+    ChildFrame* frame = m_frame ? m_frame->Documents()->ActiveFrame() : nullptr;
+    return frame ? frame->Document() : nullptr;
+}
+
+AppDocument* VantraApp::FindOpenDocument(const std::string& path) const {
+    for (const OpenDocument& open : m_documents) {
+        if (SamePath(open.doc->PathName(), path)) return open.doc.get();
+    }
+    return nullptr;
+}
+
+AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
+    if (!DocumentTypes::PassesOpenCheck(givenPath)) return nullptr;
+    if (DocumentTypes::IsProject(givenPath)) {
+        const std::string text = SafeFormat(DocumentTypes::kProjectNotOpened, {givenPath, std::string(kNoProjects)},
+                                            "ss").value_or(kNoProjects);
+        Tell(text, MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    const std::string path = AbsolutePath(givenPath);
+    if (AppDocument* open = FindOpenDocument(path)) {
+        m_frame->Documents()->Activate(FrameOf(open));
+        return open;
+    }
+    const DocumentTemplateInfo& info = DocumentTypes::TemplateForOpen(path);
+    std::unique_ptr<AppDocument> doc;
+    if (info.kind == DocumentKind::Collection) {
+        doc = std::make_unique<CollectionDocument>(*m_env);
+    } else {
+        doc = std::make_unique<ScoreDocument>(*m_env);
+    }
+    doc->SetTemplate(info);
+    std::string error;
+    if (!doc->Open(path, error)) {
+        if (!error.empty() && error.rfind("The file extension", 0) != 0) Tell(error, MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    m_recentFiles.Add(path);
+    if (path.find(".xml") != std::string::npos && doc->Score()) {
+        doc->Score()->SetPathName(text::Replace(path, ".xml", ""));
+    }
+    AppDocument* added = AddDocument(std::move(doc));
+    emit DocumentOpened(added);
+    return added;
+}
+
+AppDocument* VantraApp::NewDocument(DocumentKind kind) {
+    const std::string name(kind == DocumentKind::Score ? DocumentTypes::kApplicationTitle
+                                                       : DocumentTypes::kCollectionName);
+    const DocumentTemplateInfo* info = DocumentTypes::FindTemplateByName(name);
+    if (!info) return nullptr;
+    const std::string title = info->newFileName + std::to_string(++m_untitledCount);
+    std::unique_ptr<AppDocument> doc;
+    if (kind == DocumentKind::Score) {
+        auto score = std::make_unique<ScoreDocument>(*m_env);
+        if (!score->New(title)) return nullptr;
+        doc = std::move(score);
+    } else {
+        auto collection = std::make_unique<CollectionDocument>(*m_env);
+        collection->New(title);
+        doc = std::move(collection);
+    }
+    doc->SetTemplate(*info);
+    m_newCommand = kind == DocumentKind::Score ? appcmd::kFileNew : appcmd::kNewCollection;
+    return AddDocument(std::move(doc));
+}
+
+AppDocument* VantraApp::AddDocument(std::unique_ptr<AppDocument> doc) {
+    AppDocument* raw = doc.get();
+    auto* frame = new ChildFrame(raw);
+    AddDocumentCommands(frame);
+    m_documents.push_back(OpenDocument{std::move(doc), frame});
+    RegisterDocument(raw);
+    m_frame->Documents()->AddFrame(frame);
+    UpdateUi();
+    return raw;
+}
+
+void VantraApp::RegisterDocument(AppDocument* doc) {
+    const std::string path = doc->PathName();
+    if (path.empty()) return;
+    if (std::optional<Point> point = m_positions.Find(path)) {
+        if (doc->Score()) doc->Score()->m_rememberedCursor = *point;
+    } else {
+        m_positions.AddIfMissing(path);
+    }
+}
+
+void VantraApp::UnregisterDocument(AppDocument* doc) {
+    const std::string path = doc->PathName();
+    if (doc->Score() && m_positions.Find(path)) m_positions.Set(path, doc->Score()->m_rememberedCursor);
+}
+
+bool VantraApp::CloseDocument(AppDocument* doc) {
+    if (!doc->SaveModified()) return false;
+    CloseDocumentNow(doc);
+    return true;
+}
+
+void VantraApp::CloseDocumentNow(AppDocument* doc) {
+    if (doc->Score() && IsPlaying()) m_playback->StopAndWait();
+    UnregisterDocument(doc);
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->doc.get() != doc) continue;
+        ChildFrame* frame = it->frame;
+        m_frame->Documents()->RemoveFrame(frame);
+        delete frame;
+        m_documents.erase(it);
+        break;
+    }
+    UpdateUi();
+}
+
+void VantraApp::OnSaved(AppDocument* doc, bool ok) {
+    if (ok && !doc->PathName().empty()) m_recentFiles.Add(doc->PathName());
+    if (ChildFrame* frame = FrameOf(doc)) m_frame->Documents()->UpdateTab(frame);
+    UpdateUi();
+}
+
+void VantraApp::OnSaveTypeChanged(AppDocument& doc, SaveType, const std::string& path) {
+    if (const DocumentTemplateInfo* info = DocumentTypes::FindTemplateByExtension(path)) doc.SetTemplate(*info);
+    if (ChildFrame* frame = FrameOf(&doc)) frame->SetIconId(DocumentTypes::IconIdForPath(path));
+}
+
+// ---------------------------------------------------------------- idle
+
+void VantraApp::UpdateUi() {
+    if (!m_frame) return;
+    for (OpenDocument& open : m_documents) {
+        const std::string before = open.doc->Title();
+        open.doc->MarkTitleIfModified();
+        if (open.doc->Title() != before) m_frame->Documents()->UpdateTab(open.frame);
+    }
+    AppDocument* active = ActiveDocument();
+    m_frame->UpdateTitle(active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
+    m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
+    ChildFrame* activeFrame = m_frame->Documents()->ActiveFrame();
+    m_frame->ShowZoom(activeFrame && activeFrame->PageView() ? activeFrame->PageView()->ZoomPercent() : 0);
+    m_router->UpdateAll();
+}
+
+bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }
+
+void VantraApp::Tell(const std::string& text, int type) {
+    if (m_ui) m_ui->MessageBox(text, type);
+}
+
+bool VantraApp::ExecuteCommand(int id) {
+    const bool ran = m_router->Execute(id);
+    UpdateUi();
+    return ran;
+}
+
+CommandState VantraApp::QueryCommand(int id) { return m_router->Query(id); }
+
+}  // namespace vantra

@@ -1,0 +1,78 @@
+#include "app/ui/tests/AppTestSupport.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <atomic>
+
+#include "app/AppSettings.h"
+#include "app/ui/MainFrame.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CStaff.h"
+
+namespace vantra::testing {
+
+TestFolder::TestFolder() {
+    static std::atomic<int> counter{0};
+    m_path = std::filesystem::temp_directory_path() /
+             ("vantra-app-ui-tests-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+TestFolder::~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::filesystem::path WriteNativeScore(const std::filesystem::path& path) {
+    CVantraDoc doc;
+    doc.OnNewDocument();
+    doc.SetSaveType(SaveType::Current);
+    if (!doc.OnSaveDocument(path)) throw std::runtime_error("cannot write the test score: " + doc.LastError());
+    return path;
+}
+
+std::filesystem::path ArtefactFolder() {
+    std::filesystem::path folder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+                                   "test-artefacts";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+AppHarness::AppHarness() = default;
+
+AppHarness::~AppHarness() {
+    if (m_app && m_app->Frame()) m_app->Frame()->hide();
+    m_app.reset();
+}
+
+void AppHarness::WriteConfiguration() {
+    AppSettings config;
+    config.InitPaths(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources", folder / "data");
+    config.ApplyConfiguration();
+    for (const auto& [number, value] : settings) config.Settings().SetSettingString(number, value, 0);
+    config.SaveConfiguration(false);
+}
+
+bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
+    std::filesystem::create_directories(folder / "data");
+    WriteConfiguration();
+    VantraApp::Options options;
+    options.store = &store;
+    options.ui = &ui;
+    options.dialogs = &dialogs;
+    options.playback = &playback;
+    options.installFolder = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources";
+    options.userDataFolder = folder / "data";
+    options.dataHome = folder / "xdg-data";
+    options.executable = "/usr/bin/vantra3";
+    options.now = [] { return int64_t{1'800'000'000}; };
+    options.rand = [] { return 16384; };
+    options.isCtrlDown = [] { return false; };
+    m_app = std::make_unique<VantraApp>(options);
+    return m_app->InitInstance(args, shiftHeld);
+}
+
+}  // namespace vantra::testing

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QApplication>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/PlaybackControl.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/VantraApp.h"
+#include "platform/ScriptedUiServices.h"
+#include "platform/SettingsStore.h"
+
+namespace vantra::testing {
+
+// File dialogs answered from queues; every dialog shown is recorded.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    struct SaveAnswer {
+        std::optional<std::string> path;  // nullopt: cancelled
+        int filterIndex = 0;
+    };
+    std::deque<std::vector<std::string>> openAnswers;
+    std::deque<SaveAnswer> saveAnswers;
+    std::vector<std::string> proposedSaveNames;
+    std::vector<std::vector<std::string>> saveFilters;
+
+    std::vector<std::string> OpenFiles(const std::string&, const std::vector<std::string>&, const std::string&,
+                                       int&) override {
+        if (openAnswers.empty()) return {};
+        auto files = openAnswers.front();
+        openAnswers.pop_front();
+        return files;
+    }
+    std::optional<std::string> SaveFile(const std::string&, const std::vector<std::string>& filters,
+                                        const std::string& proposed, int& filterIndex) override {
+        proposedSaveNames.push_back(proposed);
+        saveFilters.push_back(filters);
+        if (saveAnswers.empty()) return std::nullopt;
+        SaveAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        filterIndex = answer.filterIndex;
+        return answer.path;
+    }
+};
+
+// A playback that runs until told to stop.
+class FakePlayback : public PlaybackControl {
+public:
+    bool playing = false;
+    int stops = 0;
+    bool IsAvailable() const override { return true; }
+    std::string UnavailableReason() const override { return {}; }
+    bool IsPlaying() const override { return playing; }
+    bool StopAndWait() override {
+        ++stops;
+        playing = false;
+        return true;
+    }
+};
+
+// A temporary folder for one test, removed afterwards.
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Writes a native score with one title (made through the score document's
+// own writer) and returns its path.
+std::filesystem::path WriteNativeScore(const std::filesystem::path& path);
+
+// The build folder's place for test artefacts (screenshots).
+std::filesystem::path ArtefactFolder();
+
+// An application over an in-memory settings store, scripted messages and
+// dialogs and a fake playback; the program's resources come from the
+// source tree.
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+
+    // Starts the application with the arguments; the store may be filled first.
+    bool Start(const std::vector<std::string>& args = {}, bool shiftHeld = false);
+    VantraApp& App() { return *m_app; }
+    MemorySettingsStore store;
+    ScriptedUiServices ui;
+    ScriptedFileDialogs dialogs;
+    FakePlayback playback;
+    TestFolder folder;
+    // Numbered settings to set before start-up (written to the configuration
+    // file the store names).
+    std::vector<std::pair<int, std::string>> settings;
+
+private:
+    void WriteConfiguration();
+    std::unique_ptr<VantraApp> m_app;
+};
+
+}  // namespace vantra::testing

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/PageSetupDialog.h"
+#include "app/ui/ScorePageView.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+
+namespace vantra {
+namespace {
+
+TEST(PageSetupDialogTest, MirrorMarginsRelabelsTheSideMargins) {
+    PageSettings settings;
+    PageSetupDialog dialog(settings);
+    EXPECT_EQ(dialog.LeftLabel()->text(), "&Left:");
+    dialog.MirrorBox()->setChecked(true);
+    EXPECT_EQ(dialog.LeftLabel()->text(), "Inside");
+    EXPECT_EQ(dialog.RightLabel()->text(), "Outside");
+    dialog.MirrorBox()->setChecked(false);
+    EXPECT_EQ(dialog.RightLabel()->text(), "&Right:");
+}
+
+TEST(PageSetupDialogTest, SettingsCarryPaperOrientationMarginsAndMirror) {
+    PageSettings settings;
+    settings.margins = {200, 100, 150, 120};
+    PageSetupDialog dialog(settings);
+    EXPECT_EQ(dialog.PaperBox()->currentText(), "A4") << "chosen by the paper size";
+    EXPECT_DOUBLE_EQ(dialog.MarginBox(2)->value(), 15.0);
+    dialog.PaperBox()->setCurrentText("Letter");
+    dialog.OrientationBox()->setCurrentIndex(1);
+    dialog.MarginBox(0)->setValue(25.4);
+    dialog.MirrorBox()->setChecked(true);
+    const PageSettings result = dialog.Settings();
+    EXPECT_EQ(result.paperCode, 1);
+    EXPECT_EQ(result.orientation, PageSettings::kLandscape);
+    EXPECT_EQ(result.paperSize, (Size{2794, 2159}));
+    EXPECT_EQ(result.margins, (Rect{254, 100, 150, 120}));
+    EXPECT_TRUE(result.HasMirrorMargins());
+    EXPECT_EQ(result.pageSetupFlags & ~PageSettings::kMirrorMargins, settings.pageSetupFlags);
+}
+
+// Page Setup through the command: Cancel leaves the score exactly as it was
+// (the mirror box included); OK applies everything and marks it modified.
+class PageSetupCommandTest : public ::testing::Test {
+protected:
+    void RunDialog(bool accept) {
+        QTimer::singleShot(0, [accept] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<PageSetupDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                dialog->MirrorBox()->setChecked(true);
+                dialog->MarginBox(1)->setValue(30.0);
+                accept ? dialog->accept() : dialog->reject();
+            }
+        });
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageSetup));
+    }
+    testing::AppHarness h;
+};
+
+TEST_F(PageSetupCommandTest, CancelChangesNothing) {
+    ASSERT_TRUE(h.Start({}));
+    AppDocument* doc = h.App().NewDocument(DocumentKind::Score);
+    const PageSettings before = doc->Score()->m_pageSettings;
+    RunDialog(false);
+    EXPECT_EQ(doc->Score()->m_pageSettings, before);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(PageSetupCommandTest, OkAppliesMarginsAndMirror) {
+    ASSERT_TRUE(h.Start({}));
+    AppDocument* doc = h.App().NewDocument(DocumentKind::Score);
+    RunDialog(true);
+    EXPECT_TRUE(doc->Score()->HasMirrorMargins());
+    EXPECT_EQ(doc->Score()->m_pageSettings.margins.top, 300);
+    EXPECT_EQ(doc->Score()->m_printRect.top, -(doc->Score()->m_pageSettings.border + 300));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override { SplashWnd::ResetState(); }
+    void TearDown() override { SplashWnd::ResetState(); }
+};
+
+TEST_F(SplashTest, DisabledSplashShowsNothing) {
+    SplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(SplashWnd::Current(), nullptr);
+}
+
+TEST_F(SplashTest, OneSplashAtATimeWithThePictureSizeAndShape) {
+    SplashWnd::EnableSplashScreen(true);
+    SplashWnd::SetAutoClose(true);
+    EXPECT_EQ(SplashWnd::CloseDelay(), 2500);
+    SplashWnd::ShowSplashScreen(nullptr);
+    SplashWnd* first = SplashWnd::Current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(379, 268));
+    EXPECT_FALSE(first->mask().isEmpty());
+    EXPECT_FALSE(first->mask().contains(QPoint(0, 0))) << "the corner lies outside the shape";
+    EXPECT_TRUE(first->mask().contains(QPoint(190, 130)));
+    EXPECT_EQ(SplashWnd::CloseDelay(), 10000) << "every later splash stays longer";
+    SplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(SplashWnd::Current(), first);
+}
+
+TEST_F(SplashTest, AKeyClosesItAndTheLeftButtonDoesNot) {
+    SplashWnd::EnableSplashScreen(true);
+    SplashWnd::ShowSplashScreen(nullptr);
+    QWidget other;
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&other, &left);
+    EXPECT_NE(SplashWnd::Current(), nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&other, &key);
+    EXPECT_EQ(SplashWnd::Current(), nullptr);
+}
+
+TEST_F(SplashTest, BuildTextIsDrawnInItsRectangle) {
+    const QImage picture = SplashWnd::MakePicture().toImage();
+    // Text pixels (dark red) appear inside (218, 184)-(352, 196) only.
+    int inside = 0;
+    for (int y = 184; y < 196; ++y) {
+        for (int x = 218; x < 352; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 100 && c.green() < 90 && c.blue() < 90) ++inside;
+        }
+    }
+    EXPECT_GT(inside, 10);
+}
+
+}  // namespace
+}  // namespace vantra

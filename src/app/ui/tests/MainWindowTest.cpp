@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "app/WindowPlacement.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+
+QStringList MenuTitles(QMenuBar* bar) {
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    return titles;
+}
+
+QStringList ItemTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator() && a->isVisible()) texts << a->text();
+    }
+    return texts;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    AppHarness h;
+};
+
+TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Vantra3");
+    EXPECT_TRUE(h.ui.Messages().empty()) << "a plain start says nothing: " << h.ui.LastText();
+    EXPECT_EQ(MenuTitles(frame->menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Insert", "&Play", "&Window", "&Help"}));
+    QMenu* file = frame->TopMenu("&File");
+    ASSERT_NE(file, nullptr);
+    const QStringList items = ItemTexts(file);
+    for (const char* text : {"&New", "&Open...\tCtrl+O", "&Close\tCtrl+W", "Save A&ll", "Close All But &This", "Import",
+                             "Page Set&up", "E&xit"}) {
+        EXPECT_TRUE(items.contains(text)) << text << " in " << items.join("|").toStdString();
+    }
+    EXPECT_TRUE(frame->Toolbar("Standard")->isVisibleTo(frame));
+    EXPECT_TRUE(frame->Toolbar("Play")->isVisibleTo(frame));
+    int toolbars = 0;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+        ++toolbars;
+        const bool shown = bar->windowTitle() == "Standard" || bar->windowTitle() == "Play";
+        EXPECT_EQ(bar->isVisibleTo(frame), shown) << bar->windowTitle().toStdString();
+    }
+    EXPECT_EQ(toolbars, 14);
+    EXPECT_EQ(frame->toolBarArea(frame->Toolbar("Barlines")), Qt::RightToolBarArea);
+    EXPECT_EQ(frame->ShortcutPane()->windowTitle(), "Shortcut Pane");
+    EXPECT_EQ(frame->dockWidgetArea(frame->ShortcutPane()), Qt::LeftDockWidgetArea);
+    ASSERT_NE(frame->StatusPane(8), nullptr);
+    EXPECT_EQ(frame->StatusPane(0)->minimumWidth(), 300);
+    EXPECT_EQ(frame->StatusPane(3)->text(), "SHIFT");
+    EXPECT_EQ(frame->ZoomBox()->itemText(frame->ZoomBox()->count() - 1), "Whole Page");
+    EXPECT_EQ(frame->ZoomBox()->itemText(frame->ZoomBox()->count() - 2), "Page Width");
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirSubsystemAreDisabledNotSilent) {
+    ASSERT_TRUE(h.Start({}));
+    for (int id : {appcmd::kPlay, appcmd::kPreferences, appcmd::kPrint, appcmd::kCheckForUpdates,
+                   appcmd::kNewProject, appcmd::kInsertStaff, appcmd::kUndo}) {
+        EXPECT_FALSE(h.App().QueryCommand(id).enabled) << id;
+        EXPECT_FALSE(h.App().ExecuteCommand(id)) << id;
+    }
+}
+
+TEST_F(MainWindowTest, DocumentCommandsFollowTheOpenDocuments) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    struct Expect {
+        int id;
+        bool withNone, withOneScore, withTwo;
+    };
+    const Expect table[] = {
+        {appcmd::kFileNew, true, true, true},           {appcmd::kFileOpen, true, true, true},
+        {appcmd::kFileSave, false, true, true},         {appcmd::kFileSaveAs, false, true, true},
+        {appcmd::kSaveAll, false, true, true},          {appcmd::kCloseAllButThis, false, false, true},
+        {appcmd::kPageSetup, false, true, false},       {appcmd::kIntegrityForm, false, true, true},
+        {appcmd::kFileClose, false, true, true},
+    };
+    for (const Expect& e : table) EXPECT_EQ(app.QueryCommand(e.id).enabled, e.withNone) << e.id;
+    app.ExecuteCommand(appcmd::kFileNew);
+    for (const Expect& e : table) EXPECT_EQ(app.QueryCommand(e.id).enabled, e.withOneScore) << e.id;
+    app.ExecuteCommand(appcmd::kNewCollection);
+    for (const Expect& e : table) EXPECT_EQ(app.QueryCommand(e.id).enabled, e.withTwo && e.id != appcmd::kSaveAll) << e.id;
+}
+
+TEST_F(MainWindowTest, MenuItemsAreUpdatedBeforeTheMenuShows) {
+    ASSERT_TRUE(h.Start({}));
+    QAction* saveAll = h.App().Router().Action(appcmd::kSaveAll);
+    h.App().NewDocument(DocumentKind::Score);
+    saveAll->setEnabled(false);  // stale state
+    QMenu* file = h.App().Frame()->TopMenu("&File");
+    emit file->aboutToShow();
+    EXPECT_TRUE(saveAll->isEnabled());
+}
+
+TEST_F(MainWindowTest, ExitIsRefusedWhilePlaybackRunsAndClosingStopsIt) {
+    ASSERT_TRUE(h.Start({}));
+    h.App().NewDocument(DocumentKind::Score);
+    h.playback.playing = true;
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kExit).enabled);
+    EXPECT_FALSE(h.App().ExecuteCommand(appcmd::kExit));
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kFileClose).enabled);
+    EXPECT_TRUE(h.App().Frame()->isVisible());
+    // Closing the window itself stops the playback first, then closes.
+    EXPECT_TRUE(h.App().Frame()->close());
+    EXPECT_EQ(h.playback.stops, 1);
+    EXPECT_FALSE(h.playback.playing);
+}
+
+TEST_F(MainWindowTest, ClosingAScoreTabDuringPlaybackStopsThePlaybackFirst) {
+    ASSERT_TRUE(h.Start({}));
+    h.App().NewDocument(DocumentKind::Score);
+    h.App().NewDocument(DocumentKind::Score);
+    h.playback.playing = true;
+    DocumentArea* area = h.App().Frame()->Documents();
+    emit area->CloseRequested(area->FramesInTabOrder().front());
+    EXPECT_EQ(h.playback.stops, 1);
+    EXPECT_EQ(h.App().GetDocumentCount(), 1);
+}
+
+TEST_F(MainWindowTest, ClosingWritesWindowSettingsAndLayout) {
+    h.settings = {{305, "0100 0080 0700 0560"}, {306, "0"}};
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    EXPECT_EQ(frame->geometry(), QRect(100, 80, 600, 480));
+    frame->setGeometry(120, 90, 640, 400);
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(h.App().Settings().GetSettingString(305), "0120 0090 0760 0490");
+    EXPECT_EQ(h.App().Settings().GetSettingInt(306), 0);
+    EXPECT_EQ(h.App().Settings().GetSettingInt(316), 1);
+    EXPECT_FALSE(h.store.GetString("Settings", "CommandBars").value_or("").empty());
+}
+
+TEST_F(MainWindowTest, MaximisedFromSettingsWithTheDefaultNormalRectangle) {
+    h.settings = {{305, ""}, {306, "1"}};
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    EXPECT_TRUE(frame->isMaximized());
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const Rect expected = WindowPlacement::DefaultRect({screen.width(), screen.height()});
+    EXPECT_EQ(frame->normalGeometry().topLeft(), QPoint(expected.left, expected.top));
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(h.App().Settings().GetSettingInt(306), 1);
+}
+
+TEST_F(MainWindowTest, StateMinusOneCentresTheWindow) {
+    h.settings = {{305, "0000 0000 0400 0300"}, {306, "-1"}};
+    ASSERT_TRUE(h.Start({}));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(h.App().Frame()->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
+}
+
+TEST_F(MainWindowTest, FirstRunSchedulesTheUpdateCheckTwoToTwelveDaysAhead) {
+    h.settings = {{318, "0"}};
+    ASSERT_TRUE(h.Start({}));
+    const auto word = static_cast<uint32_t>(h.App().Settings().GetSettingInt(318));
+    const int64_t next = static_cast<int64_t>(word) * 2;
+    EXPECT_GE(next, 1'800'000'000 + 172800);
+    EXPECT_LE(next, 1'800'000'000 + 1036800);
+}
+
+TEST_F(MainWindowTest, NewSplitButtonRepeatsTheLastNew) {
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    ASSERT_NE(frame->NewButton(), nullptr);
+    frame->NewButton()->click();
+    ASSERT_EQ(h.App().GetDocumentCount(), 1);
+    EXPECT_EQ(h.App().Documents()[0]->Kind(), DocumentKind::Score);
+    h.App().ExecuteCommand(appcmd::kNewCollection);
+    EXPECT_EQ(h.App().NewCommand(), appcmd::kNewCollection);
+    frame->NewButton()->click();
+    ASSERT_EQ(h.App().GetDocumentCount(), 3);
+    EXPECT_EQ(h.App().Documents()[2]->Kind(), DocumentKind::Collection);
+    EXPECT_EQ(frame->NewButton()->text(), "Music Collection");
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    frame->NewButton()->click();
+    EXPECT_EQ(h.App().Documents()[4]->Kind(), DocumentKind::Score);
+}
+
+TEST_F(MainWindowTest, KeysOfTheKeyboardMapRunMenuCommands) {
+    ASSERT_TRUE(h.Start({}));
+    QAction* newAction = h.App().Router().Action(appcmd::kFileNew);
+    EXPECT_EQ(newAction->shortcut(), QKeySequence("Ctrl+N"));
+    h.App().UpdateUi();
+    MainFrame* frame = h.App().Frame();
+    SplashWnd::HideSplashScreen();  // a key would only close the splash
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(h.App().GetDocumentCount(), 1);
+}
+
+TEST_F(MainWindowTest, ShiftAtStartIgnoresTheSavedLayout) {
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->ShortcutPane()->hide();
+    h.App().Frame()->Toolbar("Play")->hide();
+    ASSERT_TRUE(h.App().Frame()->close());
+    AppHarness again;
+    again.store.SetString("Settings", "CommandBars", h.store.GetString("Settings", "CommandBars").value_or(""));
+    ASSERT_TRUE(again.Start({}));
+    EXPECT_FALSE(again.App().Frame()->ShortcutPane()->isVisible()) << "the saved layout hides the pane";
+    AppHarness shifted;
+    shifted.store.SetString("Settings", "CommandBars", h.store.GetString("Settings", "CommandBars").value_or(""));
+    ASSERT_TRUE(shifted.Start({}, true));
+    EXPECT_TRUE(shifted.App().Frame()->ShortcutPane()->isVisible());
+    EXPECT_FALSE(shifted.App().Frame()->Toolbar("Play")->isVisible()) << "the toolbars keep their saved layout";
+    EXPECT_EQ(shifted.App().Frame()->dockWidgetArea(shifted.App().Frame()->ShortcutPane()), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, TabModeOffHidesTheTabRowAndIsWrittenBack) {
+    h.settings = {{316, "0"}};
+    ASSERT_TRUE(h.Start({}));
+    EXPECT_FALSE(h.App().Frame()->Documents()->TabsVisible());
+    h.App().NewDocument(DocumentKind::Score);
+    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra3") << "the title names a document only with tabs";
+    ASSERT_TRUE(h.App().Frame()->close());
+    EXPECT_EQ(h.App().Settings().GetSettingInt(316), 0);
+}
+
+TEST_F(MainWindowTest, RecentProjectsShowNumberedAndGreyedWithoutProjects) {
+    h.store.SetString("Recent Project List", "Project-1", "/p/Rock & Roll.vtj");
+    h.store.SetString("Recent Project List", "Project-2", "/p/two.vtj");
+    h.store.SetString("Recent Project List", "Project-3", "/p/three.vtj");
+    ASSERT_TRUE(h.Start({}));
+    QMenu* file = h.App().Frame()->TopMenu("&File");
+    emit file->aboutToShow();
+    const QStringList items = ItemTexts(file);
+    EXPECT_TRUE(items.contains("&1 /p/Rock && Roll.vtj")) << items.join("|").toStdString();
+    EXPECT_TRUE(items.contains("&3 /p/three.vtj"));
+    EXPECT_FALSE(items.contains("Recent Project"));
+    EXPECT_EQ(h.App().Router().Action(appcmd::kRecentProjectFirst + 2)->text(), "&3 /p/three.vtj");
+}
+
+TEST_F(MainWindowTest, WithoutRecentProjectsTheMenuShowsTheGreyedPlaceholder) {
+    ASSERT_TRUE(h.Start({}));
+    QMenu* file = h.App().Frame()->TopMenu("&File");
+    emit file->aboutToShow();
+    EXPECT_TRUE(ItemTexts(file).contains("Recent Project"));
+    EXPECT_TRUE(ItemTexts(file).contains("Recent File"));
+}
+
+TEST_F(MainWindowTest, RegserverWritesTheDesktopFilesAndEnds) {
+    EXPECT_FALSE(h.Start({"/Regserver"}));
+    EXPECT_EQ(h.App().ExitCode(), 0);
+    EXPECT_EQ(h.App().Frame(), nullptr) << "no window is made";
+    EXPECT_TRUE(std::filesystem::exists(h.folder / "xdg-data/applications/vantra3.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(h.folder / "xdg-data/mime/packages/vantra3.xml"));
+}
+
+TEST_F(MainWindowTest, TabGroupsSplitAndJoin) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    app.NewDocument(DocumentKind::Score);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kNewVerticalTabGroup).enabled) << "a lone tab cannot leave its group";
+    app.NewDocument(DocumentKind::Score);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewVerticalTabGroup));
+    DocumentArea* area = app.Frame()->Documents();
+    EXPECT_EQ(area->GroupCount(), 2);
+    EXPECT_FALSE(area->IsHorizontalSplit());
+    EXPECT_EQ(area->GroupOf(area->ActiveFrame()), 1);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kMoveToPreviousTabGroup));
+    EXPECT_EQ(area->GroupCount(), 1) << "the emptied group goes";
+    EXPECT_EQ(area->FramesInTabOrder().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/abc/AbcExportState.h"
+#include "formats/abc/AbcWriterOptions.h"
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+
+// Writes the bars of one pipe staff: the fields a bar needs before it
+// (time signature, unit length, tempo, key, settings line, part, voice),
+// its notes with their ending and part brackets, and its bar line.
+class AbcBarWriter {
+public:
+    AbcBarWriter(AbcExportState& state, const AbcWriterOptions& options, const CStaff& staff);
+
+    void WriteBar(const CBar& bar);
+
+private:
+    // Bar heading.
+    void WriteHeading(const CBar& bar);
+    void WriteTimeFields(const CBar& bar);
+    void WritePartAndVoice(const CBar& bar);
+    // Bar body and end.
+    void WriteBody(const CBar& bar);
+    void WriteEnd(const CBar& bar);
+    void WriteBarLine(const CBar& bar);
+    void WriteJumpMarks(uint32_t flags);
+    // Notes.
+    void WriteNote(size_t index);
+    void WriteMarks(const CNote& note);
+    void WriteMarkHalf(const CNote& note, uint32_t half, bool low);
+    void WriteLowHalfBrackets(const CNote& note, uint32_t half);
+    void WriteMarkText(const CNote& note, uint32_t half);
+    void WriteGroupChanges(const CNote& note);
+    void WriteGracenote(const CNote& note);
+    void WriteMainNote(size_t index);
+    std::string LengthText(size_t index);
+    void CloseBracketsAfterOpenMark(const CNote& note);
+    void AdvanceBeat(const CNote& note);
+    void EndGroupIfDue(size_t index);
+    void CloseAllBrackets(bool blank);
+
+    AbcExportState& m_state;
+    const AbcWriterOptions& m_options;
+    const CStaff& m_staff;
+    std::vector<const CNote*> m_notes;  // of the bar being written
+    int m_ticksPerBeat = 16;
+    int m_beat = 0;  // position within the beat, in 64ths
+    int m_group = 0;  // index of the note within its blank-separated group
+    // Tuplet being counted: remaining notes, ratio and sum of scaled lengths.
+    int m_tupletLeft = 0;
+    double m_tupletRatio = 1.0;
+    double m_tupletSum = 0.0;
+};
+
+}  // namespace vantra

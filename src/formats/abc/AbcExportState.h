@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "formats/abc/AbcWriterState.h"
+
+namespace vantra {
+
+// The text being written and the state of one ABC export, shared by the
+// tune-level writer and the bar writer.
+struct AbcExportState {
+    std::string out;
+    AbcWriterState settings;
+    float zoom = 1.0f;
+
+    int tuneNumber = 1;
+    bool firstTune = true;
+    bool xWritten = false;
+    bool tWritten = false;
+    bool headerPending = true;  // the "L:" and "K:" lines of a tune are still due
+    bool tuneWithoutMusic = false;
+    bool headerFooterWritten = false;
+    int lastPart = 0;
+    int voice = 0;
+    bool voicePending = false;
+    int lastBeats = 0;
+    int lastBeatUnit = 0;
+    int unit = 8;  // 64ths of the "L:" unit
+    size_t lineStart = 0;
+    bool lineBreakPending = false;
+
+    // Ending and part brackets.
+    int openBrackets = 0;
+    int openAtPreviousBarEnd = 0;
+    bool partBracketOpen = false;
+    bool endingBracketOpen = false;
+    bool closeAfterNote = false;
+    std::string lastBarLine;
+
+    // Note groups.
+    bool invisibleGroup = false;
+    bool graceGroup = false;
+    bool skipNextLength = false;
+    bool spaceJustWritten = false;
+
+    bool AtLineStart() const { return out.empty() || out.back() == '\n'; }
+    void Line(std::string_view text) {
+        out += text;
+        out += "\r\n";
+    }
+    // Ends the music line with a continuation when music stands on it, so
+    // that a field or comment line can follow.
+    void BreakMusicLine() {
+        if (!AtLineStart()) out += "\\\r\n";
+    }
+    // A field or comment line, never glued to the music before it.
+    void FieldLine(std::string_view text) {
+        BreakMusicLine();
+        Line(text);
+    }
+};
+
+}  // namespace vantra

@@ -1,0 +1,251 @@
+#include "formats/abc/AbcFieldReader.h"
+
+#include <algorithm>
+
+#include "formats/abc/AbcSettingsLine.h"
+#include "platform/Text.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+namespace {
+
+constexpr uint16_t kFlagTitle = 0x1;
+constexpr uint16_t kFlagManualFormat = 0x2;
+constexpr uint16_t kFlagPageBreak = 0x4;
+constexpr uint16_t kFlagFirstOfTune = 0x8;
+constexpr uint16_t kFlagContinuesGroup = 0x10;
+constexpr uint16_t kFlagHeadsGroup = 0x20;
+constexpr uint16_t kFlagEqualWidth = 0x40;
+constexpr uint16_t kFlagHp = 0x80;
+constexpr uint16_t kFlagAlignBars = 0x100;
+constexpr uint16_t kFlagLegendOnly = 0x800;
+// Staff flags a music staff keeps from one tune to the next.
+constexpr uint16_t kFlagsKeptByTune = 0x1C2;
+
+// The first blank-separated word of a text.
+std::string_view FirstWord(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    const size_t end = text.find_first_of(" \t", start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+void SetFlag(uint16_t& flags, uint16_t bit, std::optional<bool> on) {
+    if (!on) return;
+    flags = static_cast<uint16_t>(*on ? (flags | bit) : (flags & ~bit));
+}
+
+}  // namespace
+
+void AbcFieldReader::Read(char field, std::string_view text) {
+    switch (field) {
+        case 'X': StartTune(); break;
+        case 'T': ReadTitle(text); break;
+        case 'C':
+            OpenTitle();
+            m_state.pendingTitle->composerText = std::string(text);
+            break;
+        case 'R':
+            OpenTitle();
+            m_state.pendingTitle->categoryText = std::string(text);
+            break;
+        case 'S': m_state.result.pageHeader = std::string(text); break;
+        case 'N': m_state.result.pageFooter = std::string(text); break;
+        case 'Q': ReadTempo(text); break;
+        case 'L': ReadUnitLength(text); break;
+        case 'M': ReadMeter(text); break;
+        case 'K': EndHeader(text); break;
+        case 'V': ReadVoice(text); break;
+        case 'U': ReadUserSymbol(text); break;
+        case 'I':
+            if (text.substr(0, AbcSettingsLine::kMarker.size()) == AbcSettingsLine::kMarker) {
+                ReadSettingsLine(text);
+            } else {
+                AddTextStaff(text);
+            }
+            break;
+        case '%':
+            if (text.find(AbcSettingsLine::kMarker) != std::string_view::npos) ReadSettingsLine(text);
+            break;
+        default: break;
+    }
+}
+
+void AbcFieldReader::StartTune() {
+    m_state.titleOpen = false;
+    m_state.lengthSeen = false;
+    m_state.headerMode = true;
+    // A tune without its "K:" line leaves no title staff behind.
+    m_state.pendingTitle.reset();
+    m_state.earlyTitleIndex = -1;
+}
+
+void AbcFieldReader::OpenTitle() {
+    if (m_state.pendingTitle) return;
+    m_state.titleOpen = true;
+    m_state.pendingTitle = std::make_unique<ImportedStaff>();
+    m_state.pendingTitle->kind = ImportedStaffKind::Title;
+    m_state.pendingTitle->flagsWord = kFlagTitle;
+    m_state.pendingTitle->sourceLine = m_state.line;
+    m_state.staffFlags |= kFlagTitle;
+}
+
+void AbcFieldReader::ReadTitle(std::string_view text) {
+    OpenTitle();
+    std::string& title = m_state.pendingTitle->titleText;
+    const std::string_view value = text == "%%" ? std::string_view() : text;
+    if (title.empty()) {
+        title = std::string(value);
+    } else {
+        title += "/" + std::string(value);
+    }
+}
+
+void AbcFieldReader::ReadTempo(std::string_view text) {
+    const size_t equals = text.find('=');
+    long long tempo;
+    if (equals != std::string_view::npos) {
+        tempo = text::Atoi(text.substr(equals + 1));
+    } else if (text.find('/') == std::string_view::npos) {
+        tempo = text::Atoi(text);
+    } else {
+        return;
+    }
+    m_state.tempo = static_cast<int>(std::clamp(tempo, 0LL, 0xFFFFLL));
+}
+
+void AbcFieldReader::ReadUnitLength(std::string_view text) {
+    const std::string value = text::Trim(text);
+    if (value == "1/4") m_state.unitLength = 16;
+    if (value == "1/8") m_state.unitLength = 8;
+    if (value == "1/16") m_state.unitLength = 4;
+    if (value == "1/32") m_state.unitLength = 2;
+    m_state.nextLength = m_state.unitLength;
+    if (!m_state.titleOpen) m_state.staffFlags |= kFlagManualFormat;
+    m_state.newBarFlags |= 0x8000;
+    m_state.lengthSeen = true;
+}
+
+void AbcFieldReader::ReadMeter(std::string_view text) {
+    const TimeSignature parsed = ParseTimeSignature(text);
+    m_state.time.kind = parsed.kind;
+    m_state.time.beats = parsed.beats;
+    m_state.time.unit = parsed.unit;
+    if (!m_state.lengthSeen) {
+        const float ratio = parsed.unit > 0 ? static_cast<float>(parsed.beats) / parsed.unit : 1.0f;
+        m_state.unitLength = ratio < 0.75f ? 4 : 8;
+    }
+    if (!m_state.titleOpen) m_state.staffFlags |= kFlagManualFormat;
+    m_state.nextLength = m_state.unitLength;
+}
+
+void AbcFieldReader::EndHeader(std::string_view key) {
+    m_state.newBarFlags = 0xF002;
+    FinishTitle();
+    m_state.titleOpen = false;
+    m_state.lengthSeen = false;
+    m_state.headerMode = false;
+    m_state.staffFlags = static_cast<uint16_t>((m_state.staffFlags & kFlagsKeptByTune) | kFlagFirstOfTune);
+    const std::string_view word = FirstWord(key);
+    if (word == "HP") m_state.staffFlags &= static_cast<uint16_t>(~kFlagHp);
+    if (word == "Hp") m_state.staffFlags |= kFlagHp;
+}
+
+// The tune's title staff takes the defaults its header gave and is stored.
+void AbcFieldReader::FinishTitle() {
+    ImportedStaff* title = m_state.pendingTitle.get();
+    const bool early = !title && m_state.earlyTitleIndex >= 0;
+    if (early) title = m_state.result.score.staffs[static_cast<size_t>(m_state.earlyTitleIndex)].get();
+    if (!title) return;
+    title->flagsWord = static_cast<uint16_t>(m_state.staffFlags | kFlagTitle);
+    title->tempoWord = m_state.tempo;
+    title->time = m_state.time;
+    AbcStaffExtras extras;
+    if (m_state.result.settingsLineRead) extras.settings.lineSpace = m_state.settings.lineSpace;
+    if (title->titleText.empty() && title->composerText.empty() && title->categoryText.empty()) {
+        m_state.newBarFlags = 0x7002;
+    }
+    if (early) {
+        m_state.result.extras[static_cast<size_t>(m_state.earlyTitleIndex)] = extras;
+    } else {
+        m_state.previousStaff = m_state.AddStaff(std::move(m_state.pendingTitle), extras);
+    }
+    m_state.earlyTitleIndex = -1;
+}
+
+void AbcFieldReader::ReadVoice(std::string_view text) {
+    m_state.staffFlags |= text::Atoi(text) == 1 ? kFlagHeadsGroup : kFlagContinuesGroup;
+}
+
+void AbcFieldReader::ReadUserSymbol(std::string_view text) {
+    const size_t equals = text.find('=');
+    AbcUserSymbol symbol;
+    symbol.name = text::Trim(text.substr(0, equals));
+    if (equals != std::string_view::npos) symbol.text = text::Trim(text.substr(equals + 1));
+    m_state.userSymbols.push_back(std::move(symbol));
+}
+
+// A text staff: its text holds the left text, a backslash-n and the right text.
+void AbcFieldReader::AddTextStaff(std::string_view text) {
+    StoreOpenTitleEarly();
+    auto staff = std::make_unique<ImportedStaff>();
+    staff->kind = ImportedStaffKind::Text;
+    staff->flagsWord = kFlagTitle;
+    staff->sourceLine = m_state.line;
+    const size_t split = text.find("\\n");
+    if (split == std::string_view::npos) {
+        staff->composerText = std::string(text);
+    } else {
+        staff->composerText = std::string(text.substr(0, split));
+        staff->categoryText = std::string(text.substr(split + 2));
+    }
+    AbcStaffExtras extras;
+    extras.settings.lineSpace = m_state.settings.lineSpace;
+    extras.settings.kind = m_state.settings.kind;
+    m_state.previousStaff = m_state.AddStaff(std::move(staff), extras);
+    m_state.staffFlags &= kFlagsKeptByTune;
+    m_state.newBarFlags |= 0x4000;
+    m_state.endingStack.clear();
+    m_state.beams = AbcBeamGroup();
+}
+
+// A text staff inside a tune header comes after the tune's title staff.
+void AbcFieldReader::StoreOpenTitleEarly() {
+    if (!m_state.pendingTitle) return;
+    m_state.earlyTitleIndex = m_state.AddStaff(std::move(m_state.pendingTitle), AbcStaffExtras());
+    m_state.previousStaff = m_state.earlyTitleIndex;
+}
+
+void AbcFieldReader::ReadSettingsLine(std::string_view text) {
+    const AbcSettingsItems items = AbcSettingsLine::Parse(text);
+    AbcStaffSettings& settings = m_state.settings;
+    m_state.result.settingsLineRead = true;
+    if (items.version) m_state.settingsVersion = *items.version;
+    if (items.scaleWord) m_state.result.scaleWord = *items.scaleWord;
+    if (items.musicFontSize) settings.musicFontHeight = -*items.musicFontSize;
+    if (items.lineSpace) settings.lineSpace = *items.lineSpace;
+    if (items.tempo) m_state.tempo = std::clamp(*items.tempo, 0, 0xFFFF);
+    if (items.staffKind) ApplyStaffKind(*items.staffKind);
+    SetFlag(m_state.staffFlags, kFlagPageBreak, items.pageBreak);
+    SetFlag(m_state.staffFlags, kFlagEqualWidth, items.equalWidthBars);
+    SetFlag(m_state.staffFlags, kFlagAlignBars, items.alignBars);
+    SetFlag(m_state.staffFlags, kFlagLegendOnly, items.legendOnly);
+    if (items.beating) settings.beating = *items.beating + 50;
+    if (items.gracing) settings.gracing = *items.gracing;
+    if (items.pointing) settings.pointing = *items.pointing;
+    if (items.instrument) settings.instrument = std::clamp(*items.instrument, 0, 255);
+}
+
+// A drum staff is formatted by hand with aligned bars and no key.
+void AbcFieldReader::ApplyStaffKind(int kind) {
+    m_state.settings.kind = std::clamp(kind, 0, 2);
+    if (kind == 1) {
+        m_state.staffFlags |= kFlagManualFormat | kFlagAlignBars;
+        m_state.result.legacyLayout = true;
+        m_state.settings.key = 0;
+    } else {
+        m_state.staffFlags &= static_cast<uint16_t>(~(kFlagManualFormat | kFlagAlignBars));
+    }
+}
+
+}  // namespace vantra

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/abc/AbcToken.h"
+
+namespace vantra {
+
+// A "U:" definition: a character that stands for a piece of text.
+struct AbcUserSymbol {
+    std::string name;
+    std::string text;
+};
+
+// Splits one ABC music line into tokens. User symbols are expanded here:
+// a character the scanner does not otherwise handle (and "z" when a symbol
+// is named "z") is replaced by its text, which is then scanned but never
+// expanded again. A "%" outside quotes starts a comment that runs to the
+// end of the line.
+class AbcLexer {
+public:
+    // Expansions stop once a line has grown to this many characters.
+    static constexpr size_t kMaxExpandedLength = 1 << 18;
+    // and once this many characters have been moved for them in one line.
+    static constexpr long long kExpansionBudget = 1 << 24;
+
+    AbcLexer(const std::vector<AbcUserSymbol>& symbols, bool partLettersAllowed);
+
+    std::vector<AbcToken> Tokenize(std::string_view line);
+    // False once an ending opening held "[P:": capital letters are notes again.
+    bool PartLettersAllowed() const { return m_partLettersAllowed; }
+
+private:
+    char At(size_t pos) const { return pos < m_line.size() ? m_line[pos] : '\0'; }
+    bool AtEnd(size_t pos) const { return pos >= m_line.size() || m_line[pos] == '*'; }
+    AbcToken Make(AbcToken::Kind kind) const;
+    void Emit(AbcToken token) { m_tokens.push_back(std::move(token)); }
+    bool ScanOne();
+    bool Expand();
+    void ScanDecoration();
+    void ScanText();
+    void ScanTuplet();
+    void ScanNote(char letter);
+    void ScanSuffixes(AbcToken& note);
+    bool ScanPlayLengthField(int& value);
+    void ScanColon();
+    void ScanBar();
+    void ScanBracket();
+    void ScanClose();
+    void ScanEndingOpening();
+    bool ScanEndingPiece(AbcEndingOpening& ending, bool& ended);
+    void ScanPartField(AbcEndingOpening& ending);
+    int ReadDigits(size_t maxDigits, int& value);
+
+    const std::vector<AbcUserSymbol>& m_symbols;
+    bool m_partLettersAllowed;
+    std::string m_line;
+    size_t m_pos = 0;
+    size_t m_expandedEnd = 0;  // characters before this came from an expansion
+    long long m_budget = 0;
+    std::vector<AbcToken> m_tokens;
+};
+
+}  // namespace vantra

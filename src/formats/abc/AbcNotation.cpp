@@ -1,0 +1,92 @@
+#include "formats/abc/AbcNotation.h"
+
+#include "platform/Text.h"
+
+namespace vantra {
+
+std::string AbcNotation::NoteLetter(int pitch) {
+    if (pitch == kPitchRest) return "z";
+    if (pitch < 0 || pitch > 20) return {};
+    std::string letter(1, kPitchLetters[static_cast<size_t>(pitch < 14 ? pitch : 14 + (pitch - 14) * 2)]);
+    if (pitch >= 14) letter += '\'';
+    return letter;
+}
+
+int AbcNotation::PitchOfLetter(std::string_view text, size_t& used) {
+    used = 0;
+    if (text.empty()) return -1;
+    const size_t at = kPitchLetters.substr(0, 14).find(text[0]);
+    if (at == std::string_view::npos) return -1;
+    used = 1;
+    int pitch = static_cast<int>(at);
+    if (text.size() > 1 && text[1] == '\'') {
+        used = 2;
+        pitch += 7;
+    }
+    return pitch;
+}
+
+void AbcNotation::ReduceFraction(int& n, int& d) {
+    while (n != 1 && n != 3 && n != 7 && d != 1 && n != 0) {
+        n /= 2;
+        d /= 2;
+    }
+}
+
+std::string AbcNotation::FormatLength(int n, int d) {
+    if (d <= 0 || n <= 0) return {};
+    ReduceFraction(n, d);
+    if (d == 1) return n == 1 ? std::string() : text::FormatInt(n);
+    if (n == 1) return d == 2 ? std::string("/") : "/" + text::FormatInt(d);
+    return text::FormatInt(n) + "/" + text::FormatInt(d);
+}
+
+std::string AbcNotation::FormatEndingMark(uint32_t half) {
+    std::string endings;
+    if ((half & 3) == 3) {
+        endings = "1,2";
+    } else if (half & 1) {
+        endings = "1";
+    } else if (half & 2) {
+        endings = "2";
+    }
+    std::string mark = "[";
+    bool added = false;
+    auto add = [&](std::string_view piece) {
+        mark += piece;
+        added = true;
+    };
+    if (half & 0x1000) add("1x2");
+    if (half & 0x2000) add("1;\"S\"");
+    if (half & 0x4000) add("2;\"D\"");
+    for (int part = 0; part < 8; ++part) {
+        if ((half & (0x4u << part)) == 0) continue;
+        if (added) mark += ';';
+        add(endings + static_cast<char>('A' + part));
+    }
+    if (added) return mark;
+    return endings.empty() ? std::string() : "[" + endings;
+}
+
+std::string AbcNotation::AbbreviationName(int n) {
+    if (n < 1) return {};
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        const size_t bang = kAbbreviationNames.find('!', start);
+        if (bang == std::string_view::npos) return {};
+        start = bang + 1;
+    }
+    const size_t end = kAbbreviationNames.find('!', start);
+    if (end == std::string_view::npos) return {};
+    return std::string(kAbbreviationNames.substr(start, end - start));
+}
+
+int AbcNotation::AbbreviationOfDecoration(std::string_view decoration) {
+    for (int n = 1;; ++n) {
+        const std::string name = AbbreviationName(n);
+        if (name.empty()) return 0;
+        if (decoration.substr(0, name.size()) == name) return n;
+    }
+}
+
+}  // namespace vantra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantra {
+
+// The small vocabulary both ABC directions share: note letters, length
+// fractions, ending marks and the names of the abbreviation symbols.
+class AbcNotation {
+public:
+    // The pitch letters without blanks: the index of a letter is its pitch
+    // (0-6 C to B, 7-13 c to b, 14-20 c' to b').
+    static constexpr std::string_view kPitchLetters = "CDEFGABcdefgabc'd'e'f'g'a'b'";
+    static constexpr uint8_t kPitchRest = 21;
+    static constexpr uint8_t kPitchSymbol = 0xFF;
+    // Names of the abbreviation symbols 1 to 13, each ended by "!".
+    static constexpr std::string_view kAbbreviationNames =
+        "upperdot!uppermordent!trill!turn!cee!fallencee!invertedcee!el!tee!halftee!fallentee!invertedtee!tripling!";
+
+    // "C" to "b'" for pitches 0 to 20, "z" for a rest, empty otherwise.
+    static std::string NoteLetter(int pitch);
+    // The pitch of a letter at the start of text ("c'" counts its
+    // apostrophe), with the number of characters it took; -1 when none.
+    static int PitchOfLetter(std::string_view text, size_t& used);
+
+    // Halves n and d together until n is 1, 3 or 7 or d is 1.
+    static void ReduceFraction(int& n, int& d);
+    // The ABC length suffix of n 64ths against a unit of d 64ths: "" for
+    // the unit, "2", "/", "/4", "3/2", ...
+    static std::string FormatLength(int n, int d);
+    // The ending label of one half of a note's mark word: "[1", "[2A",
+    // "[1x2", "[1;\"S\"", ... or empty.
+    static std::string FormatEndingMark(uint32_t half);
+
+    // The name of abbreviation n (1-based), or empty beyond the last.
+    static std::string AbbreviationName(int n);
+    // The abbreviation (1-13) whose name starts the decoration text, or 0.
+    static int AbbreviationOfDecoration(std::string_view decoration);
+};
+
+}  // namespace vantra

@@ -1,0 +1,153 @@
+#include "formats/abc/AbcWriter.h"
+
+#include "formats/abc/AbcBarWriter.h"
+#include "formats/abc/AbcSettingsLine.h"
+#include "platform/AtomicFile.h"
+#include "platform/Text.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/HeadingText.h"
+
+namespace vantra {
+namespace {
+
+// Heading texts are written at the oldest write level, which the ABC and
+// .vtm saves share.
+constexpr int kPlainTextLevel = 3;
+
+}  // namespace
+
+AbcWriter::AbcWriter(const CVantraDoc& doc, AbcWriterOptions options) : m_doc(doc), m_options(std::move(options)) {
+    m_state.settings = AbcSettingsLine::StartState(m_options.ExportDefaults(), m_options.extensions);
+    m_state.zoom = doc.m_scaleY;
+}
+
+std::string AbcWriter::PlainText(std::string_view text) {
+    std::string plain = HeadingText::SubstitutePageFields(text, kPlainTextLevel);
+    // A line break of its own would end the field early.
+    for (char& c : plain) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return plain;
+}
+
+std::string AbcWriter::Write() {
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff()) {
+            if (staff->m_titleText.empty()) {
+                WriteTextStaff(*staff);
+            } else {
+                WriteTuneHeader(*staff);
+            }
+        } else if (staff->IsPipeStaff() && !staff->m_bars.IsEmpty()) {
+            WritePipeStaff(*staff);
+        }
+    }
+    Finish();
+    return std::move(m_state.out);
+}
+
+void AbcWriter::WriteTuneHeader(const CStaff& staff) {
+    if (!m_state.firstTune) m_state.Line("");
+    CloseTuneWithoutMusic();
+    m_state.lastPart = 0;
+    m_state.tuneWithoutMusic = true;
+    m_state.xWritten = true;
+    m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));
+    m_state.settings.tempo = staff.m_tempo;
+    WriteSettingsLine(staff);
+    m_state.Line("T:" + PlainText(staff.m_titleText));
+    m_state.tWritten = true;
+    m_state.headerPending = true;
+    if (!staff.m_composerText.empty()) m_state.Line("C:" + PlainText(staff.m_composerText));
+    if (!staff.m_categoryText.empty()) m_state.Line("R:" + PlainText(staff.m_categoryText));
+    m_state.firstTune = false;
+    WriteHeaderAndFooter();
+}
+
+// A tune whose header was written without any music still needs its "K:"
+// line before the next tune starts.
+void AbcWriter::CloseTuneWithoutMusic() {
+    if (!m_state.tuneWithoutMusic) return;
+    m_state.Line("K:HP");
+    m_state.Line("");
+    m_state.headerPending = false;
+}
+
+void AbcWriter::WriteHeaderAndFooter() {
+    if (!m_options.extensions || m_state.headerFooterWritten) return;
+    if (m_doc.m_headerText.empty() && m_doc.m_footerText.empty()) return;
+    if (!m_doc.m_headerText.empty() && m_doc.m_headerText != m_options.defaultHeader) {
+        m_state.Line("S:" + PlainText(m_doc.m_headerText));
+    }
+    if (!m_doc.m_footerText.empty() && m_doc.m_footerText != m_options.defaultFooter) {
+        m_state.Line("N:" + PlainText(m_doc.m_footerText));
+    }
+    m_state.headerFooterWritten = true;
+}
+
+void AbcWriter::WriteTextStaff(const CStaff& staff) {
+    if (!m_options.extensions) return;
+    m_state.BreakMusicLine();
+    m_state.lineStart = m_state.out.size();
+    WriteSettingsLine(staff);
+    std::string line = "I:" + PlainText(staff.m_composerText);
+    if (!staff.m_categoryText.empty()) {
+        if (!staff.m_composerText.empty()) line += "\\n";
+        line += PlainText(staff.m_categoryText);
+    }
+    m_state.Line(line);
+}
+
+void AbcWriter::WritePipeStaff(const CStaff& staff) {
+    m_state.BreakMusicLine();
+    m_state.lineStart = m_state.out.size();
+    OpenTuneForMusic();
+    UpdateVoice(staff);
+    m_state.partBracketOpen = false;
+    m_state.endingBracketOpen = false;
+    AbcBarWriter bars(m_state, m_options, staff);
+    for (const auto& bar : staff.m_bars) bars.WriteBar(*bar);
+    m_state.Line("");
+    m_state.lineBreakPending = false;
+}
+
+// Music before any title staff gets a tune of its own with an empty title.
+void AbcWriter::OpenTuneForMusic() {
+    if (m_state.tWritten) return;
+    m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));
+    m_state.Line("T:");
+    m_state.xWritten = true;
+    m_state.tWritten = true;
+    m_state.firstTune = false;
+    WriteHeaderAndFooter();
+}
+
+void AbcWriter::UpdateVoice(const CStaff& staff) {
+    if ((staff.m_flags & CStaff::kMaskPartGroup) == CStaff::kFlagContinuedByNext) {
+        m_state.voice = 1;
+        m_state.voicePending = true;
+    } else if (staff.m_flags & CStaff::kFlagContinuesGroup) {
+        ++m_state.voice;
+        m_state.voicePending = true;
+    }
+}
+
+void AbcWriter::WriteSettingsLine(const CStaff& staff) {
+    const std::string line = AbcSettingsLine::Build(staff, m_state.zoom, m_state.settings);
+    if (!line.empty()) m_state.FieldLine(line);
+}
+
+void AbcWriter::Finish() {
+    if (!m_state.xWritten) m_state.Line("X:" + text::FormatInt(m_state.tuneNumber));
+    if (!m_state.tWritten) m_state.Line("T:");
+    if (m_state.headerPending) m_state.Line("K:HP");
+    m_state.Line("");
+}
+
+void AbcWriter::SaveFile(CVantraDoc& doc, const std::filesystem::path& path, const AbcWriterOptions& options) {
+    const std::string text = WriteDocument(doc, options);
+    WriteFileAtomically(path, text);
+    doc.SetModifiedFlag(false);
+}
+
+}  // namespace vantra

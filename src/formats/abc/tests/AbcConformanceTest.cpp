@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "formats/abc/AbcWriter.h"
+#include "formats/abc/tests/AbcTestScore.h"
+#include "platform/ReadFile.h"
+
+// Exports checked with other programs: abc2midi (Debian abcmidi) must read
+// them without errors and without a bar of the wrong length, and abcm2ps
+// must typeset them. The tools are installed by `make conformance`; without
+// them these tests are skipped.
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace abctest;
+
+bool HasTool(const char* name) {
+    const std::string command = std::string("command -v ") + name + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+ToolRun RunTool(const std::string& command, const fs::path& log) {
+    ToolRun run;
+    run.status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
+    run.output = ReadWholeFile(log);
+    return run;
+}
+
+// A 2/4 march in two parts: repeats, gracenotes, dotted pairs, a tie, a
+// triplet and rests.
+void AddMarch(TestScore& score) {
+    score.Title("Conformance March", "Trad.", "March");
+    CStaff& staff = score.Pipe(2, 4, 80);
+    for (int b = 0; b < 8; ++b) {
+        const int line = b == 3 ? CBar::kBarLineRightRepeat : b == 7 ? CBar::kBarLineThinThick : CBar::kBarLineSingle;
+        CBar& bar = score.Bar(staff, line);
+        bar.SetPartNumber(b < 4 ? 1 : 2, b == 0 || b == 4);
+        score.Grace(bar, kHighG);
+        if (b % 4 == 1) {
+            score.Note(bar, kC, 16);
+            score.Note(bar, kD, 8, kBeamed).SetTuplet(3, 2, 3, 0);
+            score.Note(bar, kE, 8, kBeamed);
+            score.Note(bar, kF, 8);
+        } else if (b % 4 == 2) {
+            score.Note(bar, kLowA, 16, CNote::kFlagTied);
+            score.Note(bar, kLowA, 8);
+            score.Note(bar, kRest, 8);
+        } else {
+            score.Note(bar, kLowA + b % 3, 12, kBeamed | CNote::kFlagDotted);
+            score.Note(bar, kB, 4);
+            score.Grace(bar, kD, 0);
+            score.Note(bar, kC, 4, kBeamed);
+            score.Note(bar, kD, 12, CNote::kFlagDotted);
+        }
+    }
+}
+
+// A 6/8 jig and a 3/4 and a 4/4 tune after it, with jump marks.
+void AddJigAndSlowAir(TestScore& score) {
+    score.Title("Conformance Jig");
+    CStaff& jig = score.Pipe(6, 8, 110);
+    for (int b = 0; b < 4; ++b) {
+        CBar& bar = score.Bar(jig, b == 3 ? CBar::kBarLineRightRepeat : CBar::kBarLineSingle);
+        score.Note(bar, kHighA, 8, kBeamed);
+        score.Note(bar, kHighG, 8, kBeamed);
+        score.Note(bar, kF, 8);
+        score.Note(bar, kE, 24, CNote::kFlagDotted);
+    }
+    score.Title("Conformance Air");
+    CStaff& air = score.Pipe(3, 4, 60);
+    CBar& first = score.Bar(air);
+    first.m_flags |= CBar::kFlagSegno;
+    score.Note(first, kLowA, 48, CNote::kFlagDotted);
+    CBar& second = score.Bar(air, CBar::kBarLineDouble);
+    second.m_flags |= CBar::kFlagFine;
+    score.Note(second, kB, 32);
+    score.Note(second, kC, 16, CNote::kFlagFermata);
+    CStaff& common = score.Pipe(4, 4, 70);
+    CBar& whole = score.Bar(common, CBar::kBarLineThinThick);
+    whole.m_timeSigKind = 2;
+    score.Note(whole, kHighA, 64);
+}
+
+// A tune with first and second endings and a part mark on its notes.
+void AddEndings(TestScore& score) {
+    score.Title("Conformance Endings");
+    CStaff& staff = score.Pipe(2, 4, 80);
+    CBar& a = score.Bar(staff);
+    score.Note(a, kLowA, 16);
+    score.Note(a, kB, 16);
+    CBar& first = score.Bar(staff, CBar::kBarLineRightRepeat);
+    score.Note(first, kC, 16).m_markWord = 0x1;
+    score.Note(first, kD, 16).m_markWord = 0xC00;
+    CBar& second = score.Bar(staff, CBar::kBarLineThinThick);
+    CNote& opening = score.Note(second, kE, 16);
+    opening.m_markWord = 0x2;
+    opening.m_text = "^2nd time";
+    score.Note(second, kF, 16).m_markWord = 0xC00;
+}
+
+class AbcConformanceTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!HasTool("abc2midi") || !HasTool("abcm2ps")) GTEST_SKIP() << "abc2midi or abcm2ps is not installed";
+        // ctest runs every case in its own process at once: one folder each.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '-';
+        }
+        m_folder = fs::temp_directory_path() /
+                   ("vantra-abc-conformance-" + name + "-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        if (!m_folder.empty()) fs::remove_all(m_folder);
+    }
+
+    fs::path Export(TestScore& score, const std::string& name) {
+        const fs::path path = m_folder / name;
+        AbcWriterOptions options = AbcWriterOptions::ForDocument(score.Doc(), GetParam());
+        std::ofstream(path, std::ios::binary) << AbcWriter::WriteDocument(score.Doc(), options);
+        return path;
+    }
+
+    void ExpectAccepted(const fs::path& file) {
+        const std::string text = ReadWholeFile(file);
+        // Fermatas would lengthen their bars in the MIDI file: they are not read here.
+        const ToolRun midi = RunTool("cd '" + m_folder.string() + "' && abc2midi '" + file.string() + "' -NFER",
+                                 m_folder / "abc2midi.log");
+        EXPECT_EQ(midi.status, 0) << midi.output;
+        EXPECT_EQ(midi.output.find("Error"), std::string::npos) << midi.output << text;
+        EXPECT_EQ(midi.output.find("time units"), std::string::npos) << midi.output << text;
+        EXPECT_NE(midi.output.find("writing MIDI file"), std::string::npos) << midi.output;
+        const fs::path ps = m_folder / "out.ps";
+        const ToolRun typeset = RunTool("abcm2ps -O '" + ps.string() + "' '" + file.string() + "'", m_folder / "abcm2ps.log");
+        EXPECT_EQ(typeset.status, 0) << typeset.output << text;
+        EXPECT_EQ(typeset.output.find("error"), std::string::npos) << typeset.output << text;
+        EXPECT_TRUE(fs::exists(ps) && fs::file_size(ps) > 0) << typeset.output;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_P(AbcConformanceTest, MarchIsReadAndTypeset) {
+    TestScore score;
+    AddMarch(score);
+    ExpectAccepted(Export(score, "march.abc"));
+}
+
+TEST_P(AbcConformanceTest, TuneBookIsReadAndTypeset) {
+    TestScore score;
+    AddJigAndSlowAir(score);
+    ExpectAccepted(Export(score, "book.abc"));
+}
+
+// Ending brackets are one of the program's own extensions, written only
+// with them on; without them the export is plain ABC.
+TEST_P(AbcConformanceTest, EndingsWithoutExtensionsAreReadAndTypeset) {
+    if (GetParam()) GTEST_SKIP() << "the ending brackets are not standard ABC";
+    TestScore score;
+    AddEndings(score);
+    ExpectAccepted(Export(score, "endings.abc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/abc/AbcDocumentBuilder.h"
+#include "formats/abc/AbcWriter.h"
+#include "formats/abc/tests/AbcTestScore.h"
+#include "score/document/HeadingText.h"
+
+namespace vantra {
+namespace {
+
+using namespace abctest;
+
+// The note flags ABC carries: dots, tuplet start, tie, play length given,
+// fermata, abbreviation, invisible.
+constexpr uint32_t kCarriedNoteFlags = 0x1 | 0x2 | 0x4 | 0x10 | 0x400 | 0x800 | 0x7F000000 | 0x80000000;
+// Staff flags: page break, parts, equal width, "Hp", align, legend.
+constexpr uint16_t kCarriedStaffFlags = 0x4 | 0x30 | 0x40 | 0x100 | 0x800;
+
+class AbcRoundTripTest : public ::testing::Test {
+protected:
+    // Writes the score, reads the text into a new document and returns it.
+    std::unique_ptr<CVantraDoc> RoundTrip(bool extensions = true) {
+        AbcWriterOptions options = AbcWriterOptions::ForDocument(m_score.Doc(), extensions);
+        m_text = AbcWriter::WriteDocument(m_score.Doc(), options);
+        auto read = std::make_unique<CVantraDoc>();
+        read->m_defaultFormat.barsPerStaff = 4;
+        ImportBuildSettings settings;
+        settings.gracenoteLengths.fill(0);
+        const ImportResult result = AbcDocumentBuilder::ReadInto(*read, m_text, AbcReadOptions(), settings);
+        EXPECT_TRUE(result.Ok()) << result.UserText();
+        return read;
+    }
+
+    static std::vector<const CStaff*> Staffs(const CVantraDoc& doc) {
+        std::vector<const CStaff*> staffs;
+        for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+        return staffs;
+    }
+
+    void ExpectSameNotes(const CBar& expected, const CBar& actual, const std::string& where) {
+        std::vector<const CNote*> a, b;
+        for (const auto& n : expected.m_notes) a.push_back(n.get());
+        for (const auto& n : actual.m_notes) b.push_back(n.get());
+        ASSERT_EQ(a.size(), b.size()) << where << "\n" << m_text;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const std::string at = where + " note " + std::to_string(i);
+            EXPECT_EQ(a[i]->m_pitch, b[i]->m_pitch) << at;
+            EXPECT_EQ(a[i]->m_duration, b[i]->m_duration) << at;
+            EXPECT_EQ(a[i]->m_flags & kCarriedNoteFlags, b[i]->m_flags & kCarriedNoteFlags) << at;
+            EXPECT_EQ(a[i]->m_tupletWord, b[i]->m_tupletWord) << at;
+            EXPECT_EQ(a[i]->m_markWord, b[i]->m_markWord) << at;
+            EXPECT_EQ(a[i]->m_text, b[i]->m_text) << at;
+            EXPECT_EQ(a[i]->m_userText, b[i]->m_userText) << at;
+            if (a[i]->IsGraceNote()) {
+                EXPECT_EQ(a[i]->m_shape, b[i]->m_shape) << at;
+            }
+            if (a[i]->m_flags & CNote::kFlagManualPlayLength) {
+                EXPECT_EQ(a[i]->m_playLength, b[i]->m_playLength) << at;
+            }
+        }
+    }
+
+    void ExpectSameStaff(const CStaff& expected, const CStaff& actual, float zoom, const std::string& where) {
+        EXPECT_EQ(expected.IsTitleStaff(), actual.IsTitleStaff()) << where;
+        EXPECT_EQ(expected.m_titleText, actual.m_titleText) << where;
+        EXPECT_EQ(expected.m_composerText, actual.m_composerText) << where;
+        EXPECT_EQ(expected.m_categoryText, actual.m_categoryText) << where;
+        if (expected.IsTitleStaff()) return;
+        EXPECT_EQ(expected.m_flags & kCarriedStaffFlags, actual.m_flags & kCarriedStaffFlags) << where;
+        EXPECT_EQ(expected.m_tempo, actual.m_tempo) << where;
+        EXPECT_EQ(expected.m_gracing, actual.m_gracing) << where;
+        EXPECT_EQ(expected.m_pointing, actual.m_pointing) << where;
+        EXPECT_EQ(expected.m_beating, actual.m_beating) << where;
+        EXPECT_EQ(expected.m_instrument, actual.m_instrument) << where;
+        EXPECT_EQ(static_cast<int>(expected.m_lineSpace / zoom), static_cast<int>(actual.m_lineSpace / zoom)) << where;
+        EXPECT_EQ(expected.m_fonts[CStaff::kFontStaff].logFont.height, actual.m_fonts[CStaff::kFontStaff].logFont.height)
+            << where;
+        std::vector<const CBar*> a, b;
+        for (const auto& bar : expected.m_bars) a.push_back(bar.get());
+        for (const auto& bar : actual.m_bars) b.push_back(bar.get());
+        ASSERT_EQ(a.size(), b.size()) << where << "\n" << m_text;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const std::string at = where + " bar " + std::to_string(i);
+            EXPECT_EQ(a[i]->GetBarLineType(), b[i]->GetBarLineType()) << at;
+            EXPECT_EQ(a[i]->m_beats, b[i]->m_beats) << at;
+            EXPECT_EQ(a[i]->m_beatUnit, b[i]->m_beatUnit) << at;
+            EXPECT_EQ(a[i]->m_flags & 0xFF0000, b[i]->m_flags & 0xFF0000) << at;
+            ExpectSameNotes(*a[i], *b[i], at);
+        }
+    }
+
+    void ExpectSameScore(const CVantraDoc& read) {
+        const auto expected = Staffs(m_score.Doc());
+        const auto actual = Staffs(read);
+        ASSERT_EQ(expected.size(), actual.size()) << m_text;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ExpectSameStaff(*expected[i], *actual[i], m_score.Doc().m_scaleY, "staff " + std::to_string(i));
+        }
+    }
+
+    TestScore m_score;
+    std::string m_text;
+};
+
+TEST_F(AbcRoundTripTest, ScoreComesBackWithWhatAbcCarries) {
+    CVantraDoc& doc = m_score.Doc();
+    m_score.Title("Round Trip", "A. Composer", "Reel");
+    m_score.Text("Left text", "Right text");
+
+    CStaff& first = m_score.Pipe(2, 4, 90);
+    first.m_gracing = 4;
+    first.m_pointing = 70;
+    first.m_beating = 45;
+    first.m_instrument = 2;
+    first.m_lineSpace = 150.0f * doc.m_scaleY;
+    first.m_fonts[CStaff::kFontStaff].logFont.height = -24;
+    first.m_flags |= CStaff::kFlagEqualWidthBars | CStaff::kFlagPageBreak;
+    CBar& b1 = m_score.Bar(first);
+    m_score.Grace(b1, kHighG);
+    m_score.Note(b1, kLowA, 8, kBeamed);
+    m_score.Note(b1, kB, 8);
+    m_score.Note(b1, kC, 16, CNote::kFlagTied);
+    CBar& b2 = m_score.Bar(first);
+    m_score.Note(b2, kC, 16);
+    CNote& tuplet = m_score.Note(b2, kD, 8, kBeamed);
+    tuplet.SetTuplet(3, 2, 3, 1);
+    m_score.Note(b2, kE, 8, kBeamed);
+    m_score.Note(b2, kF, 8);
+    CBar& b3 = m_score.Bar(first);
+    b3.m_flags |= CBar::kFlagSegno;
+    m_score.Grace(b3, kHighG, 3);
+    m_score.Note(b3, kD, 12, kBeamed | CNote::kFlagDotted);
+    m_score.Note(b3, kE, 4);
+    m_score.Note(b3, kRest, 8);
+    m_score.Note(b3, kF, 8, CNote::kFlagFermata);
+    CBar& b4 = m_score.Bar(first, CBar::kBarLineRightRepeat);
+    b4.m_flags |= CBar::kFlagFine;
+    CNote& last = m_score.Note(b4, kLowA, 32);
+    last.m_text = "^Fine";
+    last.m_userText = "Am";
+
+    CStaff& second = m_score.Pipe(6, 8, 110);
+    second.m_flags |= CStaff::kFlagLegendOnly;
+    CBar& c1 = m_score.Bar(second);
+    m_score.Note(c1, kC, 8, kBeamed).SetAbbreviation(3);
+    m_score.Note(c1, kD, 8, kBeamed);
+    m_score.Note(c1, kE, 8);
+    m_score.Note(c1, kF, 24, CNote::kFlagDotted);
+    CBar& c2 = m_score.Bar(second, CBar::kBarLineThinThick);
+    m_score.Note(c2, kHighG, 8, CNote::kFlagInvisible);
+    CNote& played = m_score.Note(c2, kHighA, 24, CNote::kFlagDotted | CNote::kFlagManualPlayLength);
+    played.m_playLength = 700;
+    m_score.Note(c2, CNote::kPitchNonNote, 1);
+    CNote& grace = m_score.Grace(c2, kD, 5);
+    (void)grace;
+    m_score.Note(c2, kLowG, 16);
+
+    m_score.Title("Second Tune");
+    CStaff& head = m_score.Pipe(3, 4);
+    head.m_flags |= CStaff::kFlagContinuedByNext;
+    m_score.Note(m_score.Bar(head, CBar::kBarLineDouble), kLowA, 48, CNote::kFlagDotted);
+    CStaff& member = m_score.Pipe(3, 4);
+    member.m_flags |= CStaff::kFlagContinuesGroup;
+    m_score.Note(m_score.Bar(member, CBar::kBarLineDouble), kHighA, 48, CNote::kFlagDotted);
+
+    const auto read = RoundTrip();
+    ExpectSameScore(*read);
+    const auto staffs = Staffs(*read);
+    ASSERT_EQ(staffs.size(), 7u);
+    EXPECT_EQ(staffs[6]->GetPartGroupHead(), staffs[5]);
+    EXPECT_EQ(staffs[1]->m_composerText, "Left text");
+}
+
+TEST_F(AbcRoundTripTest, WrittenTextIsStableAfterOneRoundTrip) {
+    m_score.Title("Stable", "Me");
+    CStaff& staff = m_score.Pipe(4, 4, 72);
+    for (int b = 0; b < 6; ++b) {
+        CBar& bar = m_score.Bar(staff, b == 5 ? CBar::kBarLineThinThick : CBar::kBarLineSingle);
+        m_score.Grace(bar, kHighG);
+        m_score.Note(bar, kLowA + b % 5, 12, kBeamed | CNote::kFlagDotted);
+        m_score.Note(bar, kB, 4);
+        m_score.Note(bar, kC, 16);
+        m_score.Note(bar, kD, 32);
+    }
+    const auto read = RoundTrip();
+    const std::string first = m_text;
+    AbcWriterOptions options = AbcWriterOptions::ForDocument(*read, true);
+    const std::string again = AbcWriter::WriteDocument(*read, options);
+    CVantraDoc third;
+    ASSERT_TRUE(AbcDocumentBuilder::ReadInto(third, again, AbcReadOptions(), ImportBuildSettings()).Ok());
+    EXPECT_EQ(AbcWriter::WriteDocument(third, options), again);
+    ExpectSameScore(*read);
+    EXPECT_NE(first.find("%%Vantra[V=2013"), std::string::npos);
+}
+
+TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
+    const int tempos[] = {0, 96, 0x5A60};  // none, 96, 96 with 90 for the repeat
+    for (int tempo : tempos) {
+        m_score = TestScore();
+        m_score.Title("Tempo");
+        m_score.Note(m_score.Bar(m_score.Pipe(2, 4, tempo)), kLowA, 32);
+        const auto read = RoundTrip();
+        EXPECT_EQ(m_text.find("Q:0"), std::string::npos) << m_text;
+        if (tempo & 0xFF) {
+            EXPECT_NE(m_text.find("Q:" + std::to_string(tempo & 0xFF) + "\r\n"), std::string::npos) << m_text;
+        }
+        ASSERT_EQ(read->m_staffs.GetCount(), 2u);
+        EXPECT_EQ(read->m_staffs.GetTail()->m_tempo, tempo) << m_text;
+    }
+}
+
+TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsSAndNLines) {
+    CVantraDoc& doc = m_score.Doc();
+    doc.m_headerText = "Pipe band";
+    doc.m_footerText = "Page &[Page]";
+    m_score.Title("Tune");
+    m_score.Note(m_score.Bar(m_score.Pipe(2, 4)), kLowA, 32);
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("\r\nS:Pipe band\r\n"), std::string::npos) << m_text;
+    EXPECT_EQ(read->m_headerText, "Pipe band");
+    EXPECT_NE(m_text.find("\r\nN:Page <<page>>\r\n"), std::string::npos) << m_text;
+    EXPECT_EQ(HeadingText::RestorePageFields(read->m_footerText), "Page &[Page]");
+}
+
+// Endings as the reader leaves them: the opening note holds the ending
+// number, the last note of the ending the open-start and in-use bits.
+TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
+    m_score.Title("Endings");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff);
+    m_score.Note(a, kLowA, 16);
+    m_score.Note(a, kB, 16);
+    CBar& first = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Note(first, kC, 16).m_markWord = 0x1;
+    m_score.Note(first, kD, 16).m_markWord = 0xC00;
+    CBar& second = m_score.Bar(staff, CBar::kBarLineThinThick);
+    m_score.Note(second, kE, 16).m_markWord = 0x2;
+    m_score.Note(second, kF, 16).m_markWord = 0xC00;
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[1 c4 [^ d4 ]]:|[2 e4 [^ f4 ]]|]"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+    std::vector<uint32_t> marks;
+    for (const auto& bar : Staffs(*read)[1]->m_bars) {
+        for (const auto& note : bar->m_notes) marks.push_back(note->m_markWord);
+    }
+    EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0x1, 0xC00, 0x2, 0xC00}));
+}
+
+TEST_F(AbcRoundTripTest, WithoutExtensionsTheMusicStillComesBack) {
+    m_score.Title("Plain");
+    CStaff& staff = m_score.Pipe(6, 8);
+    CBar& bar = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Grace(bar, kHighG);
+    m_score.Note(bar, kLowA, 24, CNote::kFlagDotted);
+    m_score.Note(bar, kB, 16, kBeamed);
+    m_score.Note(bar, kC, 8);
+    const auto read = RoundTrip(false);
+    EXPECT_EQ(m_text.find("%%Vantra"), std::string::npos);
+    const auto staffs = Staffs(*read);
+    ASSERT_EQ(staffs.size(), 2u);
+    ExpectSameNotes(*staff.GetFirstBar(), *staffs[1]->GetFirstBar(), "plain");
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/abc/AbcWriter.h"
+#include "formats/abc/tests/AbcTestScore.h"
+#include "platform/FileError.h"
+#include "platform/ReadFile.h"
+
+namespace vantra {
+namespace {
+
+using namespace abctest;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last line end";
+    return lines;
+}
+
+class AbcWriterTest : public ::testing::Test {
+protected:
+    std::string Write(bool extensions = true) {
+        AbcWriterOptions options = AbcWriterOptions::ForDocument(m_score.Doc(), extensions);
+        return AbcWriter::WriteDocument(m_score.Doc(), options);
+    }
+    // The music after the "K:" line and the fields of the first bar.
+    std::string Music(bool extensions = true) {
+        const std::string text = Write(extensions);
+        const size_t key = text.find("K:HP\r\n");
+        EXPECT_NE(key, std::string::npos);
+        size_t start = key + 6;
+        while (text.compare(start, 2, "%%") == 0) start = text.find("\r\n", start) + 2;
+        return text.substr(start);
+    }
+
+    TestScore m_score;
+};
+
+TEST_F(AbcWriterTest, EmptyDocumentIsOneEmptyTune) {
+    EXPECT_EQ(Write(), "X:1\r\nT:\r\nK:HP\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, MusicWithoutATitleStaffGetsAnUntitledTune) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 32);
+    const std::vector<std::string> lines = SplitLines(Write(false));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "X:1");
+    EXPECT_EQ(lines[1], "T:");
+}
+
+TEST_F(AbcWriterTest, TuneHeaderCarriesTitleComposerAndCategory) {
+    m_score.Title("Scotland the Brave<br>March", "Trad.", "2/4 March");
+    m_score.Note(m_score.Bar(m_score.Pipe(2, 4)), kLowA, 32);
+    const std::vector<std::string> lines = SplitLines(Write(false));
+    const std::vector<std::string> head(lines.begin(), lines.begin() + 8);
+    EXPECT_EQ(head, (std::vector<std::string>{"X:1", "T:Scotland the Brave\\nMarch", "C:Trad.", "R:2/4 March",
+                                              "L:1/16", "M:2/4", "Q:80", "K:HP"}));
+    EXPECT_EQ(lines[8], "A8|");
+}
+
+struct UnitCase {
+    int beats;
+    int unit;
+    const char* line;
+};
+
+TEST_F(AbcWriterTest, UnitLengthFollowsTheTimeSignature) {
+    const UnitCase cases[] = {{6, 8, "L:1/8"}, {3, 4, "L:1/8"}, {4, 4, "L:1/8"}, {2, 4, "L:1/16"}, {3, 8, "L:1/16"}};
+    for (const UnitCase& c : cases) {
+        TestScore score;
+        score.Note(score.Bar(score.Pipe(c.beats, c.unit)), kLowA, 8);
+        const std::string text = AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions());
+        EXPECT_NE(text.find(std::string("\r\n") + c.line + "\r\nM:" + std::to_string(c.beats) + "/" +
+                            std::to_string(c.unit) + "\r\n"),
+                  std::string::npos)
+            << c.beats << "/" << c.unit << "\n" << text;
+    }
+}
+
+TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
+    CBar& bar = m_score.Bar(m_score.Pipe(4, 4));
+    m_score.Note(bar, kLowA, 12, kBeamed | CNote::kFlagDotted);
+    m_score.Note(bar, kB, 4);
+    m_score.Note(bar, kC, 4, kBeamed);
+    m_score.Note(bar, kD, 12, CNote::kFlagDotted);
+    m_score.Note(bar, kE, 32);
+    EXPECT_EQ(Music(false), "A>B c<d e4|\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, TwoTitlesWithoutMusicCloseTheFirstTune) {
+    m_score.Title("First");
+    m_score.Title("Second");
+    EXPECT_EQ(Write(false), "X:1\r\nT:First\r\n\r\nK:HP\r\n\r\nX:2\r\nT:Second\r\nK:HP\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, BarLinesByType) {
+    const char* expected[] = {"|", "|", "|", "|]", "||", "[|", ":|", "|:", "::"};
+    for (int type = 0; type <= 8; ++type) {
+        TestScore score;
+        score.Note(score.Bar(score.Pipe(2, 4), type), kLowA, 32);
+        AbcWriterOptions plain;
+        plain.extensions = false;
+        const std::string text = AbcWriter::WriteDocument(score.Doc(), plain);
+        EXPECT_NE(text.find(std::string("A8") + expected[type] + "\r\n"), std::string::npos) << type << "\n" << text;
+    }
+    TestScore score;
+    score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineNone), kLowA, 32);
+    EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8] \r\n"), std::string::npos);
+}
+
+TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Grace(bar, kHighG, 3);
+    m_score.Note(bar, kLowA, 16);
+    CNote& manual = m_score.Grace(bar, kD);
+    manual.m_flags |= CNote::kFlagManualPlayLength;
+    manual.m_playLength = 120;
+    m_score.Note(bar, kLowA, 16);
+    EXPECT_EQ(Music(true), "{g3}A4 {d[I:120]}A4|\r\n\r\n");
+    EXPECT_EQ(Music(false), "{g3}A4 {d}A4|\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8).SetAbbreviation(3);
+    m_score.Note(bar, kRest, 8);
+    m_score.Note(bar, kB, 8).SetAbbreviation(20);  // no such symbol: written as a plain note
+    m_score.Note(bar, CNote::kPitchNonNote, 1);
+    m_score.Note(bar, kC, 8, CNote::kFlagFermata);
+    const std::string text = Write(true);
+    EXPECT_NE(text.find("!trill!A2z2 B2 y!fermata!c2|"), std::string::npos) << text;
+    EXPECT_EQ(text.find("!!"), std::string::npos);
+    EXPECT_EQ(text.find("U:"), std::string::npos);
+}
+
+TEST_F(AbcWriterTest, TimeChangeInsideALineContinuesIt) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(staff), kLowA, 32);
+    CBar& second = m_score.Bar(staff);
+    second.SetTimeSignature(3, 4);
+    m_score.Note(second, kB, 48);
+    EXPECT_EQ(Music(false), "A8|\\\r\nL:1/8\r\nM:3/4\r\nQ:80\r\nB6|\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, PartChangeInsideALineContinuesIt) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff);
+    a.SetPartNumber(1, true);
+    m_score.Note(a, kLowA, 32);
+    CBar& b = m_score.Bar(staff);
+    b.SetPartNumber(2, true);
+    m_score.Note(b, kB, 32);
+    EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\nB8|\r\n\r\n");
+}
+
+TEST_F(AbcWriterTest, TuneInTheSameTimeGoesStraightToItsKey) {
+    m_score.Title("First");
+    m_score.Note(m_score.Bar(m_score.Pipe(2, 4)), kLowA, 32);
+    m_score.Title("Second");
+    CStaff& second = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(second);
+    bar.SetShowTimeSignature(false);
+    m_score.Note(bar, kB, 32);
+    const std::string text = Write(false);
+    EXPECT_NE(text.find("X:2\r\nT:Second\r\nK:HP\r\nB8|\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("U:"), std::string::npos);
+}
+
+TEST_F(AbcWriterTest, StaffsWithTheDefaultSettingsWriteOneSettingsLine) {
+    m_score.Doc().m_defaultFormat.tempo = 84;
+    m_score.Title("Defaults");
+    for (int i = 0; i < 3; ++i) m_score.Note(m_score.Bar(m_score.Pipe(2, 4, 84)), kLowA, 32);
+    const std::string text = Write(true);
+    const size_t first = text.find("%%Vantra[");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.compare(first, 17, "%%Vantra[V=2013]\r"), 0) << text;
+    EXPECT_EQ(text.find("%%Vantra[", first + 1), std::string::npos) << text;
+}
+
+TEST_F(AbcWriterTest, LongStaffsAreContinuedOnFurtherLines) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    for (int i = 0; i < 24; ++i) {
+        CBar& bar = m_score.Bar(staff);
+        for (int n = 0; n < 4; ++n) m_score.Note(bar, kLowA + n, 8, n % 2 == 0 ? kBeamed : 0u);
+    }
+    const std::vector<std::string> lines = SplitLines(Music(false));
+    ASSERT_GE(lines.size(), 4u);
+    for (size_t i = 0; i + 2 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].back(), '\\') << lines[i];
+        EXPECT_GE(lines[i].size(), 61u);
+        EXPECT_LT(lines[i].size(), 61u + 20u);
+    }
+    EXPECT_EQ(lines[lines.size() - 2].back(), '|');
+}
+
+TEST_F(AbcWriterTest, TextStaffsAreInstructionLinesWithTheExtensionsOnly) {
+    m_score.Title("Tune");
+    m_score.Text("Left part", "Right part");
+    const std::string withExtensions = Write(true);
+    EXPECT_NE(withExtensions.find("\r\nI:Left part\\nRight part\r\n"), std::string::npos) << withExtensions;
+    EXPECT_EQ(Write(false).find("I:"), std::string::npos);
+}
+
+TEST_F(AbcWriterTest, SavingClearsTheModifiedFlagOnlyAfterACompleteWrite) {
+    m_score.Title("Tune");
+    CVantraDoc& doc = m_score.Doc();
+    const auto folder = std::filesystem::temp_directory_path() / "vantra-abc-writer-test";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "tune.abc";
+    doc.SetModifiedFlag(true);
+    EXPECT_THROW(AbcWriter::SaveFile(doc, folder / "missing" / "tune.abc", AbcWriterOptions()), FileError);
+    EXPECT_TRUE(doc.IsModified());
+    AbcWriter::SaveFile(doc, path, AbcWriterOptions());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadWholeFile(path), AbcWriter::WriteDocument(doc, AbcWriterOptions()));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,157 @@
+#include "formats/musicxml/CMusicXML.h"
+
+#include <sstream>
+
+#include <zlib.h>
+
+namespace vantra {
+
+namespace {
+
+template <size_t N>
+int IndexOf(const std::array<std::string_view, N>& table, std::string_view word, size_t count = N) {
+    for (size_t i = 0; i < count && i < N; ++i) {
+        if (table[i] == word) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <size_t N>
+std::string_view WordAt(const std::array<std::string_view, N>& table, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= N) return {};
+    return table[static_cast<size_t>(index)];
+}
+
+bool IsGzip(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+           static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+}  // namespace
+
+CMusicXML::CMusicXML() = default;
+
+void CMusicXML::CreateRoot(bool loading) {
+    m_doc.reset();
+    pugi::xml_node root = m_doc.append_child("score-partwise");
+    if (!loading) root.append_attribute("version").set_value(m_strVersion.c_str());
+}
+
+bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& out, std::string& error) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) {
+        error = "the decompressor could not be started";
+        return false;
+    }
+    out.clear();
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[65536];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.append(buffer, sizeof buffer - zs.avail_out);
+        if (out.size() > limit) {
+            inflateEnd(&zs);
+            error = "the file is larger than 64 MiB once decompressed";
+            return false;
+        }
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated input
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) {
+        error = "the compressed data is damaged or incomplete";
+        return false;
+    }
+    return true;
+}
+
+bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
+    m_doc.reset();
+    m_strVersion = "2.0";
+    std::string inflated;
+    if (IsGzip(bytes)) {
+        if (!Gunzip(bytes, kMaxInputBytes, inflated, error)) return false;
+        bytes = inflated;
+    }
+    if (bytes.size() > kMaxInputBytes) {
+        error = "the file is larger than 64 MiB";
+        return false;
+    }
+    if (bytes.size() < 3) {
+        error = "the file is empty";
+        return false;
+    }
+    // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
+    // nothing it names is fetched and no entity it declares is expanded.
+    const unsigned options = pugi::parse_default | pugi::parse_comments;
+    pugi::xml_parse_result result = m_doc.load_buffer(bytes.data(), bytes.size(), options);
+    if (!result) {
+        error = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+        m_doc.reset();
+        return false;
+    }
+    pugi::xml_node root = m_doc.document_element();
+    if (std::string_view(root.name()) != "score-partwise") {
+        error = root ? "the root element is <" + std::string(root.name()) + ">, not <score-partwise>"
+                     : "the file holds no element";
+        m_doc.reset();
+        return false;
+    }
+    pugi::xml_attribute version = root.attribute("version");
+    if (version) m_strVersion = version.value();
+    return true;
+}
+
+std::string CMusicXML::SaveToString() const {
+    std::ostringstream out;
+    out << kPrologue;
+    m_doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+int CMusicXML::NoteTypeToMask(std::string_view word) {
+    int i = IndexOf(kNoteTypeWords, word);
+    return i < 0 ? 0 : 1 << i;
+}
+
+int CMusicXML::BeamToCode(std::string_view word) { return IndexOf(kBeamWords, word, 5) + 1; }
+int CMusicXML::BarLocationToCode(std::string_view word) { return IndexOf(kBarLocationWords, word) + 1; }
+int CMusicXML::EndingTypeToCode(std::string_view word) { return IndexOf(kEndingTypeWords, word) + 1; }
+int CMusicXML::RepeatToCode(std::string_view word) { return IndexOf(kRepeatWords, word) + 1; }
+
+int CMusicXML::BarStyleToType(std::string_view word) {
+    switch (IndexOf(kBarStyleWords, word)) {
+        case -1: return -1;
+        case 2: return 1;   // dashed
+        case 5: return 3;   // light-heavy
+        case 4: return 4;   // light-light
+        case 6: return 5;   // heavy-light
+        case 7: return 8;   // heavy-heavy
+        case 10: return 0;  // none
+        default: return 2;  // regular, dotted, heavy, tick, short
+    }
+}
+
+std::string_view CMusicXML::BarTypeToStyle(int code) {
+    switch (code) {
+        case 0: return "none";
+        case 1: return "dashed";
+        case 3:
+        case 6: return "light-heavy";
+        case 4: return "light-light";
+        case 5:
+        case 7: return "heavy-light";
+        case 10: return "heavy-heavy";
+        default: return "regular";
+    }
+}
+
+std::string_view CMusicXML::NoteTypeWord(int index) { return WordAt(kNoteTypeWords, index); }
+std::string_view CMusicXML::BeamWord(int index) { return WordAt(kBeamWords, index); }
+std::string_view CMusicXML::AccidentalWord(int code) { return code == 0 ? std::string_view() : WordAt(kAccidentalWords, code); }
+
+}  // namespace vantra

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vantra {
+
+// What the MusicXML export takes from the application: default colours of
+// the texts (a text in its default colour carries no colour), the staff
+// spacing, the heading offset, the page view and the day written into the
+// file. Colours are colour references (red in the low byte).
+struct MusicXmlExportOptions {
+    uint32_t headerColour = 0;     // setting 67
+    uint32_t footerColour = 0;     // setting 76
+    uint32_t titleColour = 0;      // setting 22
+    uint32_t categoryColour = 0;   // setting 31
+    uint32_t composerColour = 0;   // setting 40
+    uint32_t noteTextColour = 0;   // setting 58
+    uint32_t staffColour = 0;      // setting 85
+    float staffSpacing = 0.0f;     // setting 93, 0.1 mm
+    int headingOffset = 100;       // "Settings"/"XMLHeadingOffset", 0.1 mm
+    bool pageView = false;         // the score was shown in the page view
+    std::string encodingDate;      // "YYYY-MM-DD"; empty: today
+    // The instrument's name for an instrument number (the description of
+    // the sample library without its leading field); unset or empty: the
+    // staff kind's name.
+    std::function<std::string(int instrument)> instrumentName;
+};
+
+}  // namespace vantra

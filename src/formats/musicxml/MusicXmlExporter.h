@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "formats/musicxml/MusicXmlExportOptions.h"
+
+namespace vantra {
+
+class CStaff;
+class CVantraDoc;
+class MusicXmlHeadingWriter;
+
+// Writes a score as a MusicXML 2.0 partwise file: identification, page
+// defaults, the headings as credits, the part list and the parts. The
+// result is the whole file; the caller writes it through the safe-save file.
+class MusicXmlExporter {
+public:
+    static constexpr const char* kSoftware = "Vantrel 3.1 Build 8.4 - \"https://vantra.example.org/\"";
+    static constexpr const char* kDescription = "Bagpipe Music and Drum Score Engraver";
+
+    static std::string Write(const CVantraDoc& doc, const MusicXmlExportOptions& options);
+
+    // The staff height in millimetres the file is scaled by: from the music
+    // font of the first music staff (the document's default without one).
+    static double Millimeters(const CVantraDoc& doc);
+
+private:
+    MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOptions& options);
+
+    void WriteIdentification(pugi::xml_node root);
+    void WriteDefaults(pugi::xml_node root);
+    void WritePageMargins(pugi::xml_node layout, const char* type, bool swap);
+    void WriteCredits(pugi::xml_node root, const MusicXmlHeadingWriter& headings);
+    const CStaff* LeadingTitleStaff() const;
+    std::string Today() const;
+
+    const CVantraDoc& m_doc;
+    const MusicXmlExportOptions& m_options;
+    double m_millimeters;
+};
+
+}  // namespace vantra

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/common/ImportResult.h"
+#include "formats/musicxml/MusicXmlExportOptions.h"
+#include "formats/musicxml/MusicXmlImportState.h"
+
+namespace vantra {
+
+class CVantraDoc;
+
+// The MusicXML entry points for the document's foreign-format hook.
+class MusicXmlFormat {
+public:
+    // Reads a whole file (plain or gzip-compressed) into doc, a fresh
+    // document. A failure leaves doc as it was and names the reason.
+    static ImportResult Import(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
+    // The score as a MusicXML 2.0 file, or nullopt with the reason.
+    static std::optional<std::string> Export(const CVantraDoc& doc, const MusicXmlExportOptions& options,
+                                             std::string& error);
+};
+
+}  // namespace vantra

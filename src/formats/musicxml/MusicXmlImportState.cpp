@@ -1,0 +1,20 @@
+#include "formats/musicxml/MusicXmlImportState.h"
+
+#include <cmath>
+#include <limits>
+
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+
+int MusicXmlImportState::TenthsToUnits(double value) const {
+    if (tenths == 0.0 || !std::isfinite(value)) return 0;
+    const double units = RoundToNearestDouble(value / tenths * millimeters * 10.0);
+    // Page coordinates are ints; a value no page can have is cut to the range.
+    constexpr double kLimit = 1.0e8;
+    if (!(units > -kLimit)) return static_cast<int>(-kLimit);
+    if (!(units < kLimit)) return static_cast<int>(kLimit);
+    return static_cast<int>(units);
+}
+
+}  // namespace vantra

@@ -1,0 +1,504 @@
+#include "formats/musicxml/MusicXmlImporter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlValues.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/StaffBuildContext.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr const char* kCategories =
+    "MARCH;STRATHSPEY;REEL;JIG;HORNPIPE;SLOW AIR;WALTZ;SONG;POLKA;SLOW MARCH;RETREAT;HYMN;EXERCISE;CAROL;AIR;LAMENT";
+constexpr uint32_t kEndingPending = 0x800;
+constexpr int kMaxDivisions = 1 << 24;
+constexpr int kMinPageSide = 100;     // 1 cm
+constexpr int kMaxPageSide = 100000;  // 10 m
+
+bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+std::string ErrorText(const MusicXmlImportOptions& options, std::string_view reason) {
+    std::string text = SafeFormat(MusicXmlImporter::kErrorProcessing, {options.path}, "s").value_or("Error processing xml file");
+    if (!reason.empty()) text += "\n" + std::string(reason);
+    return text;
+}
+
+// The number a software text gives: the part before the first "-" with the
+// product name, " Build " and every "." taken out, read as a number.
+int SoftwareNumber(std::string_view software) {
+    size_t dash = software.find('-');
+    if (dash == std::string_view::npos) return 0;
+    std::string head = text::Replace(software.substr(0, dash), "Vantrel ", "");
+    head = text::Replace(head, " Build ", "");
+    head = text::Remove(head, '.');
+    return head.empty() || head[0] < '0' || head[0] > '9' ? 0 : text::Atoi(head);
+}
+
+}  // namespace
+
+ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
+    CMusicXML xml;
+    std::string error;
+    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(ErrorText(options, error));
+    ImportResult result = ImportResult::Success();
+    MusicXmlImporter importer(doc, result, options);
+    importer.Run(xml.Root());
+    return result;
+}
+
+MusicXmlImporter::MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options)
+    : m_result(result), m_s(doc, result, options), m_texts(m_s), m_notes(m_s) {}
+
+void MusicXmlImporter::Run(pugi::xml_node root) {
+    PrepareDocument();
+    try {
+        ReadIdentification(root);
+        ReadDefaults(root);
+        ApplyPageGeometry();
+        m_texts.ReadHeadings(root);
+        ReadParts(root);
+    } catch (const std::exception& e) {
+        m_result.SetMessage(ErrorText(m_s.options, e.what()));
+    }
+    Finish();
+}
+
+void MusicXmlImporter::PrepareDocument() {
+    CVantraDoc& doc = m_s.doc;
+    m_s.categoryList = ";" + text::ToLower(kCategories);
+    m_s.margins = doc.m_pageSettings.margins;
+    m_s.beats = doc.m_defaultFormat.beats;
+    m_s.beatUnit = doc.m_defaultFormat.beatUnit;
+    doc.ComputePageRectangles();
+    m_savedBarsPerStaff = doc.m_defaultFormat.barsPerStaff;
+    m_savedKey = doc.m_defaultFormat.key;
+    doc.m_defaultFormat.barsPerStaff = 1;
+    const int height = doc.m_staffFonts[CStaff::kFontStaff].logFont.height;
+    m_s.millimeters = (FontPoints(height) * 254 / 72) / 10.0;
+    if (m_s.millimeters <= 0) m_s.millimeters = 7.0;
+    m_s.tenths = 40.0;
+    m_s.staffColour = doc.m_staffFonts[CStaff::kFontStaff].colour;
+    m_s.musicTop = doc.m_printRectOrigin.top;
+}
+
+void MusicXmlImporter::ReadIdentification(pugi::xml_node root) {
+    pugi::xml_node software = root.child("identification").child("encoding").child("software");
+    m_s.softwareNumber = software ? SoftwareNumber(software.child_value()) : 0;
+}
+
+void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
+    pugi::xml_node defaults = root.child("defaults");
+    if (!defaults) return;
+    pugi::xml_node scaling = defaults.child("scaling");
+    m_s.millimeters = scaling.child("millimeters").text().as_double(1.0);
+    m_s.tenths = scaling.child("tenths").text().as_double(1.0);
+    if (!(m_s.tenths > 0) || !(m_s.millimeters > 0)) {
+        m_result.AddProblem(0, 0, "The scaling of the file is not a positive length", "used 1 tenth = 1 mm");
+        m_s.tenths = m_s.millimeters = 1.0;
+    }
+    if (m_s.options.useDefaults) return;
+    CVantraDoc& doc = m_s.doc;
+    const double points = std::min(m_s.millimeters * 720.0 / 254.0 + 0.5, 1000.0);
+    doc.m_staffFonts[CStaff::kFontStaff].logFont.height = -static_cast<int>(points);
+    pugi::xml_node page = defaults.child("page-layout");
+    // A page side that is not a length a page can have keeps the document's.
+    auto take = [&](const char* name, int& side) {
+        const int units = m_s.TenthsToUnits(page.child(name).text().as_double());
+        if (page.child(name) && units >= kMinPageSide && units <= kMaxPageSide) side = units;
+    };
+    take("page-height", doc.m_pageSettings.paperSize.cy);
+    take("page-width", doc.m_pageSettings.paperSize.cx);
+    if (pugi::xml_node margins = page.child("page-margins")) ReadPageMargins(margins);
+}
+
+void MusicXmlImporter::ReadPageMargins(pugi::xml_node margins) {
+    std::string type = margins.attribute("type").as_string("both");
+    const bool even = text::EqualsNoCase(type, "even");
+    if (!text::EqualsNoCase(type, "both")) m_s.doc.SetMirrorMargins(true);
+    auto take = [&](const char* name, int& into) {
+        if (pugi::xml_node n = margins.child(name)) into = std::clamp(m_s.TenthsToUnits(n.text().as_double()), 0, 100000);
+    };
+    take("left-margin", even ? m_s.margins.right : m_s.margins.left);
+    take("right-margin", even ? m_s.margins.left : m_s.margins.right);
+    take("top-margin", m_s.margins.top);
+    take("bottom-margin", m_s.margins.bottom);
+}
+
+void MusicXmlImporter::ApplyPageGeometry() {
+    m_s.doc.m_pageSettings.margins = m_s.margins;
+    m_s.doc.ComputePageRectangles();
+    m_s.musicTop = m_s.doc.m_printRectOrigin.top;
+}
+
+// ---------------------------------------------------------------- parts and measures
+
+void MusicXmlImporter::ReadParts(pugi::xml_node root) {
+    m_s.partIndex = 0;
+    for (pugi::xml_node part : root.children("part")) {
+        ReadPart(part);
+        ++m_s.partIndex;
+    }
+}
+
+void MusicXmlImporter::ReadPart(pugi::xml_node part) {
+    m_s.newStaffPending = true;
+    m_s.divisions = 1;
+    m_partStaffs.clear();
+    for (pugi::xml_node measure : part.children("measure")) ReadMeasure(measure);
+    EndPart();
+}
+
+void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
+    const int number = text::Atoi(measure.attribute("number").value());
+    m_s.ClearNoteHistory();
+    m_s.previousBar = m_s.bar;
+    m_s.bar = nullptr;
+    m_s.words.clear();
+    for (pugi::xml_node child : measure.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (Is(child, "print")) {
+            ReadPrint(child);
+        } else if (Is(child, "attributes")) {
+            ReadAttributes(child);
+        } else if (Is(child, "barline")) {
+            ReadBarline(child, number);
+        } else if (Is(child, "direction")) {
+            m_texts.ReadDirection(child);
+        } else if (Is(child, "sound")) {
+            ReadSound(child);
+        } else if (Is(child, "forward")) {
+            ReadNoteOrForward(child, false);
+        } else if (Is(child, "note")) {
+            ReadNoteOrForward(child, true);
+        }
+        // A "sound" inside a direction sets the tempo as well.
+        if (Is(child, "direction") && child.child("sound")) ReadSound(child.child("sound"));
+    }
+    FinishEmptyMeasure(static_cast<bool>(measure.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })));
+    // Title texts the program wrote after the last note: title staffs at the end.
+    if (std::any_of(m_s.words.begin(), m_s.words.end(), [](const MusicXmlText& t) { return t.kind != MusicXmlText::kKindNone; })) {
+        m_texts.PlaceWords();
+    }
+}
+
+// A measure without notes or forwards is still a bar: of a new staff when
+// one is due (so that a part's leading empty measures stay in that part),
+// else of the current staff.
+void MusicXmlImporter::FinishEmptyMeasure(bool hasContent) {
+    if (m_s.bar != nullptr) return;
+    // A measure with nothing in it starts no staff.
+    if (m_s.staff == nullptr && !hasContent) return;
+    if (m_s.newStaffPending) {
+        MakeStaff();
+        m_s.newStaffPending = false;
+        m_s.pageBreakPending = false;
+    }
+    if (m_s.bar == nullptr) MakeBar(true);
+}
+
+void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
+    if (pugi::xml_node layout = print.child("system-layout")) {
+        if (layout.child("top-system-distance")) m_texts.EndTitleStaff();
+    }
+    m_s.pageBreakPending = text::EqualsNoCase(print.attribute("new-page").value(), "yes");
+    m_s.newStaffPending = true;
+    m_s.staffColour = m_s.doc.m_staffFonts[CStaff::kFontStaff].colour;
+}
+
+void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
+    if (pugi::xml_node divisions = attributes.child("divisions")) {
+        const int value = static_cast<int>(std::min(divisions.text().as_double(), double{kMaxDivisions}));
+        if (value > 0) m_s.divisions = value;
+    }
+    if (pugi::xml_node key = attributes.child("key")) {
+        m_s.fifths = key.child("fifths") ? key.child("fifths").text().as_int() : 2;
+        m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
+        if (m_s.fifths < 0 || m_s.fifths > 7) {
+            m_result.AddProblem(0, 0, "A key signature with " + std::to_string(m_s.fifths) + " fifths cannot be shown",
+                                "the notes keep their pitches");
+        }
+    }
+    if (pugi::xml_node time = attributes.child("time")) ReadTime(time);
+    if (pugi::xml_node clef = attributes.child("clef")) ReadClef(clef);
+    if (pugi::xml_node details = attributes.child("staff-details")) {
+        m_s.staffVisible = text::EqualsNoCase(details.attribute("print-object").as_string("yes"), "yes");
+    }
+}
+
+void MusicXmlImporter::ReadTime(pugi::xml_node time) {
+    std::string symbol = time.attribute("symbol").value();
+    const int beats = time.child("beats") ? text::Atoi(time.child_value("beats")) : 2;
+    const int unit = time.child("beat-type") ? text::Atoi(time.child_value("beat-type")) : 4;
+    std::string signature = !symbol.empty() && symbol != "normal" ? symbol : std::to_string(beats) + "/" + std::to_string(unit);
+    TimeSignature parsed = ParseTimeSignature(signature);
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    format.timeSigKind = parsed.kind;
+    m_s.beats = parsed.beats;
+    m_s.beatUnit = parsed.unit;
+    m_s.timePending = true;
+    if (m_s.firstOfImport || m_s.bar == nullptr) {
+        format.beats = parsed.beats;
+        format.beatUnit = parsed.unit;
+        m_s.timePending = !m_s.firstOfImport;
+    }
+}
+
+void MusicXmlImporter::ReadClef(pugi::xml_node clef) {
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    m_s.newStaffPending = true;
+    if (!text::EqualsNoCase(text::Trim(clef.child_value("sign")), "percussion")) {
+        m_s.newBarFlags |= CBar::kFlagShowClef;
+        // A pitched clef after a percussion part makes pipe staffs again.
+        if (format.kind == CStaff::kKindDrum) format.kind = CStaff::kKindPipe;
+    } else if (format.kind == CStaff::kKindDrum) {
+        m_s.newBarFlags |= CBar::kFlagShowClef;
+    } else {
+        format.kind = CStaff::kKindDrum;
+    }
+}
+
+void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
+    std::string style = text::Trim(barline.child_value("bar-style"));
+    int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
+    if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
+    for (pugi::xml_node child : barline.children()) {
+        const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
+        if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) {
+            m_s.exactMarkWord = static_cast<uint32_t>(std::strtoul(child.value() + std::strlen(MusicXmlText::kMarkWordMark), nullptr, 16));
+        }
+    }
+    if (ContinuesPreviousBar(barline, style)) return;
+    if (pugi::xml_node repeat = barline.child("repeat")) {
+        const int direction = CMusicXML::RepeatToCode(repeat.attribute("direction").value());
+        if (direction == 1) code = CBar::kBarLineLeftRepeat;
+        if (direction == 2) code = CBar::kBarLineRightRepeat;
+    }
+    if (code < 0) return;  // an unknown or missing style keeps the bar line there is
+    if (m_s.bar != nullptr) {
+        ApplyBarType(*m_s.bar, code);
+        m_s.pendingBarType = 0;
+    } else {
+        m_s.pendingBarType = code;
+    }
+}
+
+// A measure opened by an invisible bar line, before its first note, goes on
+// in the bar of the measure before it: one bar split where an ending starts.
+bool MusicXmlImporter::ContinuesPreviousBar(pugi::xml_node barline, std::string_view style) {
+    if (style != "none" || barline.child("repeat")) return false;
+    if (std::strcmp(barline.attribute("location").value(), "left") != 0) return false;
+    if (m_s.bar != nullptr || m_s.previousBar == nullptr || m_s.newStaffPending || m_s.staff == nullptr) return false;
+    m_s.bar = m_s.previousBar;
+    return true;
+}
+
+// A begin repeat on a bar that ends a repeat makes the end-and-begin repeat.
+void MusicXmlImporter::ApplyBarType(CBar& bar, int code) {
+    const int existing = bar.GetBarLineType();
+    if ((code == CBar::kBarLineLeftRepeat && existing == CBar::kBarLineRightRepeat) ||
+        (code == CBar::kBarLineRightRepeat && existing == CBar::kBarLineLeftRepeat)) {
+        code = CBar::kBarLineRightLeftRepeat;
+    }
+    bar.SetBarType(code);
+}
+
+void MusicXmlImporter::ReadEnding(pugi::xml_node ending, int measureNumber) {
+    const int type = CMusicXML::EndingTypeToCode(ending.attribute("type").value());
+    if (type == 2) {
+        uint32_t bits = 0;
+        for (const std::string& field : text::Split(text::Replace(ending.attribute("number").value(), " ", ","), ',')) {
+            const std::string number = text::Trim(field);
+            if (number == "1") bits |= 1;
+            if (number == "2") bits |= 2;
+        }
+        m_s.endingStartMeasure = measureNumber;
+        m_s.endingWord = kEndingPending | bits;
+        m_s.endingLabel = text::Trim(ending.child_value());
+    } else if (type == 3 || type == 1) {
+        if (m_s.endingStartMeasure == measureNumber && m_s.endingNote != nullptr && !m_s.endingExact) {
+            CNote* note = m_s.endingNote;
+            const uint32_t old = note->m_markWord;
+            note->m_markWord = (old & 0xFFFF) << 16;
+            note->AdjustMarkedNoteCounts(old, note->m_markWord);
+        }
+        m_s.endingStartMeasure = 0;
+        m_s.endingNote = nullptr;
+    }
+}
+
+void MusicXmlImporter::ReadSound(pugi::xml_node sound) {
+    pugi::xml_attribute tempo = sound.attribute("tempo");
+    if (!tempo) return;
+    const int value = std::clamp(static_cast<int>(tempo.as_double()), 1, 255);
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    format.tempo = static_cast<uint16_t>((format.tempo & 0xFF00) | value);
+}
+
+void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
+    if (isNote && node.child("chord")) {
+        ++m_s.chordNotesSkipped;
+        return;
+    }
+    // Words standing before a new system form a title staff above it; words
+    // inside a system become the annotation of the note they stand before.
+    if (!m_s.words.empty() && m_s.newStaffPending) m_texts.PlaceWords();
+    if (m_s.newStaffPending) MakeStaff();
+    const bool drumLeadBar = m_s.staff->GetKind() == CStaff::kKindDrum && m_s.staff->m_bars.GetCount() == 1 &&
+                             m_s.bar == m_s.staff->GetFirstBar();
+    if (m_s.bar == nullptr || drumLeadBar) MakeBar(false);
+    if (isNote) {
+        const int kind = m_s.staff->GetKind();
+        MusicXmlNoteReader::Fields fields = m_notes.Read(node, kind, m_s.staff->ShowsKeySignature() != 0);
+        CNote* note = m_notes.Make(fields, *m_s.bar, kind);
+        TakeNoteTexts(*note);
+    }
+    m_s.newStaffPending = false;
+    m_s.pageBreakPending = false;
+    m_s.firstOfImport = false;
+}
+
+// The texts read for this note: the program's own annotation and chord
+// text, or foreign words inside a system, which become the annotation.
+void MusicXmlImporter::TakeNoteTexts(CNote& note) {
+    if (!m_s.noteText.empty() && note.m_text.empty()) note.m_text = m_s.noteText;
+    if (m_s.chordText) note.m_userText = *m_s.chordText;
+    if (!m_s.words.empty() && note.m_text.empty()) note.m_text = "^" + m_s.words.front().text;
+    m_s.noteText.clear();
+    m_s.chordText.reset();
+    m_s.words.clear();
+}
+
+// ---------------------------------------------------------------- staffs and bars
+
+void MusicXmlImporter::MakeStaff() {
+    CVantraDoc& doc = m_s.doc;
+    DefaultStaffFormat& format = doc.m_defaultFormat;
+    m_s.previousStaff = m_s.staff;
+    StaffBuildContext context = doc.MakeStaffBuildContext();
+    auto made = std::make_unique<CStaff>(context, m_s.musicTop, 0);
+    CStaff& staff = *made;
+    CBar* first = staff.GetFirstBar();
+    m_s.barRect = first->m_rect;
+    m_s.bar = first;
+    m_s.previousBar = nullptr;
+    staff.m_flags = static_cast<uint16_t>(format.staffFlags & ~CStaff::kFlagTitle);
+    format.staffFlags &= 0xC9C2;
+    staff.m_beats = format.beats;
+    staff.m_beatUnit = format.beatUnit;
+    staff.SetPartIndex(m_s.partIndex);
+    if (m_s.fifths >= 0 && m_s.fifths <= 7 && staff.GetKind() != CStaff::kKindDrum) {
+        staff.SetKeySignature(m_s.fifths);
+        first->SetKeySignature(m_s.fifths);
+    }
+    staff.SetShowKeySignature(m_s.keyShown);
+    staff.m_fonts[CStaff::kFontStaff].colour = m_s.staffColour;
+    staff.SetPageBreak(m_s.pageBreakPending);
+    m_s.pageBreakPending = false;
+    first->SetShowTimeSignature(m_s.timePending);
+    staff.SetAutoFormat(!m_s.timePending);
+    m_s.timePending = false;
+    if (m_s.pendingBarType > 0) {
+        first->SetShowKeySignature(m_s.keyShown);
+        first->SetTimeSignature(m_s.beats, m_s.beatUnit);
+        first->m_timeSigKind = static_cast<uint8_t>(format.timeSigKind);
+        first->SetBarType(m_s.pendingBarType);
+        m_s.pendingBarType = 0;
+        m_s.bar = nullptr;
+    }
+    m_s.staff = doc.AddStaff(std::move(made));
+    m_partStaffs.push_back(m_s.staff);
+    m_s.musicTop = m_s.staff->m_rect.bottom;
+    if (m_s.words.empty()) m_texts.EndTitleStaff();
+}
+
+void MusicXmlImporter::MakeBar(bool emptyMeasure) {
+    Rect& r = m_s.barRect;
+    r.left += r.Width() / 2;
+    if (m_s.previousBar != nullptr && (m_s.previousBar->m_flags & CBar::kFlagAutoSize) != 0) {
+        m_s.previousBar->m_rect.right = r.left;
+        if (m_s.pendingBarType > 0 && !emptyMeasure) {
+            ApplyBarType(*m_s.previousBar, m_s.pendingBarType);
+            m_s.pendingBarType = 0;
+        }
+    }
+    uint32_t flags = m_s.newBarFlags & ~static_cast<uint32_t>(CBar::kMaskBarLine);
+    if (!emptyMeasure) flags &= ~CBar::kFlagShowClef;
+    flags |= CBar::kBarLineSingle;
+    auto made = std::make_unique<CBar>(m_s.staff, r.left, r.top, r.right, r.bottom, flags, 0);
+    CBar& bar = *made;
+    bar.SetShowKeySignature(false);
+    if (m_s.fifths >= 0 && m_s.fifths <= 7 && m_s.staff->GetKind() != CStaff::kKindDrum) bar.SetKeySignature(m_s.fifths);
+    bar.SetTimeSignature(m_s.beats, m_s.beatUnit);
+    if (!emptyMeasure) {
+        bar.SetShowTimeSignature(m_s.timePending);
+        bar.m_timeSigKind = static_cast<uint8_t>(m_s.doc.m_defaultFormat.timeSigKind);
+        m_s.timePending = false;
+    }
+    m_s.staff->AddBar(std::move(made));
+    m_s.bar = &bar;
+    m_s.ClearNoteHistory();
+    m_s.newBarFlags &= ~(CBar::kFlagShowClef | CBar::kFlagShowTimeSignature);
+}
+
+void MusicXmlImporter::EndPart() {
+    if (!m_s.staffVisible) {
+        RemoveStaffsOfPart();
+        m_s.staffVisible = true;
+        return;
+    }
+    CStaff* staff = m_s.staff;
+    if (m_partStaffs.empty() || staff == nullptr || m_s.previousStaff == nullptr) return;
+    if (m_s.previousStaff->GetPartIndex() == m_s.partIndex) return;
+    if (m_s.partIndex > 0) {
+        staff->m_flags |= CStaff::kFlagContinuesGroup;
+        m_s.previousStaff->m_flags |= CStaff::kFlagContinuedByNext;
+    }
+    staff->SetAlignBars(m_s.partIndex > 0);
+}
+
+// A hidden part takes out the music staffs it made, and only those.
+void MusicXmlImporter::RemoveStaffsOfPart() {
+    for (CStaff* staff : m_partStaffs) {
+        if (m_s.previousStaff == staff) m_s.previousStaff = nullptr;
+        m_s.doc.m_staffs.Remove(staff);
+    }
+    m_partStaffs.clear();
+    m_s.staff = nullptr;
+    m_s.bar = m_s.previousBar = nullptr;
+    m_s.endingNote = nullptr;
+    m_s.ClearNoteHistory();
+    m_s.newStaffPending = true;
+}
+
+void MusicXmlImporter::Finish() {
+    m_s.doc.m_defaultFormat.barsPerStaff = static_cast<uint8_t>(m_savedBarsPerStaff);
+    m_s.doc.m_defaultFormat.key = static_cast<uint8_t>(m_savedKey);
+    ReportSkipped();
+}
+
+void MusicXmlImporter::ReportSkipped() {
+    if (m_s.chordNotesSkipped > 0) {
+        m_result.AddProblem(0, 0, std::to_string(m_s.chordNotesSkipped) + " chord notes cannot be held by a staff",
+                            "kept the first note of each chord");
+    }
+    if (m_s.pitchesMoved > 0) {
+        m_result.AddProblem(0, 0, std::to_string(m_s.pitchesMoved) + " notes lie outside the staff's range",
+                            "moved them by octaves into the range");
+    }
+    if (m_s.notesWithoutLength > 0) {
+        m_result.AddProblem(0, 0, std::to_string(m_s.notesWithoutLength) + " notes have no length",
+                            "kept them with length 0");
+    }
+}
+
+}  // namespace vantra

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "formats/common/ImportResult.h"
+#include "formats/musicxml/MusicXmlImportState.h"
+#include "formats/musicxml/MusicXmlNoteReader.h"
+#include "formats/musicxml/MusicXmlTextReader.h"
+
+namespace vantra {
+
+class CStaff;
+
+// Reads a MusicXML 2.0 partwise file into a fresh score document: page size
+// and margins, credits and titles, then every part, measure and note. Each
+// part starts a new staff, and so does every "print" and "clef"; each
+// measure becomes one bar of the current staff.
+class MusicXmlImporter {
+public:
+    // The message of a file that cannot be read; %s is the file's path.
+    static constexpr std::string_view kErrorProcessing = "Error processing xml file\n%s";
+
+    // Reads bytes (plain or gzip-compressed) into doc, an empty document.
+    // A file that cannot be parsed fails and leaves doc untouched; a file
+    // that breaks while its parts are read keeps what was built, and the
+    // result is a success whose message says what happened.
+    static ImportResult Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
+
+private:
+    MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options);
+
+    void Run(pugi::xml_node root);
+    void PrepareDocument();
+    void ReadIdentification(pugi::xml_node root);
+    void ReadDefaults(pugi::xml_node root);
+    void ReadPageMargins(pugi::xml_node margins);
+    void ApplyPageGeometry();
+    void ReadParts(pugi::xml_node root);
+    void ReadPart(pugi::xml_node part);
+    void ReadMeasure(pugi::xml_node measure);
+    void FinishEmptyMeasure(bool hasContent);
+    void ReadPrint(pugi::xml_node print);
+    void ReadAttributes(pugi::xml_node attributes);
+    void ReadTime(pugi::xml_node time);
+    void ReadClef(pugi::xml_node clef);
+    void ReadBarline(pugi::xml_node barline, int measureNumber);
+    void ReadEnding(pugi::xml_node ending, int measureNumber);
+    void ReadSound(pugi::xml_node sound);
+    void ReadNoteOrForward(pugi::xml_node node, bool isNote);
+    void TakeNoteTexts(CNote& note);
+    void MakeStaff();
+    void MakeBar(bool emptyMeasure);
+    bool ContinuesPreviousBar(pugi::xml_node barline, std::string_view style);
+    void ApplyBarType(CBar& bar, int code);
+    void EndPart();
+    void RemoveStaffsOfPart();
+    void Finish();
+    void ReportSkipped();
+
+    ImportResult& m_result;
+    MusicXmlImportState m_s;
+    MusicXmlTextReader m_texts;
+    MusicXmlNoteReader m_notes;
+    std::vector<CStaff*> m_partStaffs;  // music staffs the current part made
+    int m_savedBarsPerStaff = 1;
+    int m_savedKey = 0;
+};
+
+}  // namespace vantra

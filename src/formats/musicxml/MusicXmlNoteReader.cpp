@@ -1,0 +1,198 @@
+#include "formats/musicxml/MusicXmlNoteReader.h"
+
+#include <cmath>
+#include <iterator>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "formats/musicxml/CMusicXML.h"
+#include "platform/Text.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr int kHighestPitch = 20;
+constexpr int kMaxLength = 127;  // a dotted whole note and a little more
+
+bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+}  // namespace
+
+std::optional<int> MusicXmlNoteReader::PitchIndex(std::string_view step, int octave) {
+    static constexpr std::string_view kSteps = "CDEFGAB";
+    if (step.size() != 1) return std::nullopt;
+    size_t at = kSteps.find(step[0]);
+    if (at == std::string_view::npos) return std::nullopt;
+    const long long index = static_cast<long long>(at) + 7LL * octave - 28;
+    if (index < -1000000 || index > 1000000) return std::nullopt;
+    return static_cast<int>(index);
+}
+
+int MusicXmlNoteReader::IntoRange(int pitch) {
+    while (pitch < 0) pitch += 7;
+    while (pitch > kHighestPitch) pitch -= 7;
+    return pitch;
+}
+
+MusicXmlNoteReader::Fields MusicXmlNoteReader::Read(pugi::xml_node note, int staffKind, bool keyShown) {
+    Fields f;
+    if (pugi::xml_node pitch = note.child("pitch")) {
+        ReadPitch(pitch, "step", "octave", f, staffKind, keyShown);
+    } else if (pugi::xml_node unpitched = note.child("unpitched")) {
+        ReadPitch(unpitched, "display-step", "display-octave", f, staffKind, keyShown);
+    }
+    if (note.child("rest")) f.pitch = CNote::kPitchRest;
+    ReadLength(note, f);
+    if (note.child("grace")) {
+        f.length = 1;
+        if (staffKind == CStaff::kKindDrum) {
+            if (text::EqualsNoCase(note.child("grace").attribute("slash").value(), "yes")) {
+                f.shape = CNote::kShapeFlam;
+            } else if (note.child("pitch") && std::strcmp(note.child_value("stem"), "up") != 0) {
+                f.shape = CNote::kShapeOpenDrag;
+            }
+        }
+    }
+    const std::string accidental = text::Trim(note.child_value("accidental"));
+    for (int code = 1; code <= 3; ++code) {
+        if (accidental == CMusicXML::AccidentalWord(code)) f.shownAccidental = code;
+    }
+    if (pugi::xml_node tm = note.child("time-modification")) {
+        f.actual = text::Atoi(tm.child_value("actual-notes"));
+        f.normal = text::Atoi(tm.child_value("normal-notes"));
+    }
+    for (pugi::xml_node notations : note.children("notations")) ReadNotations(notations, f);
+    return f;
+}
+
+void MusicXmlNoteReader::ReadPitch(pugi::xml_node pitch, const char* stepName, const char* octaveName, Fields& f,
+                                   int staffKind, bool keyShown) {
+    std::optional<int> index = PitchIndex(text::Trim(pitch.child_value(stepName)), text::Atoi(pitch.child_value(octaveName)));
+    int value = index.value_or(0);
+    if (!index || value < 0 || value > kHighestPitch) {
+        if (staffKind != CStaff::kKindDrum) ++m_s.pitchesMoved;
+        value = IntoRange(value);
+    }
+    f.alter = static_cast<int>(std::lround(pitch.child("alter").text().as_double()));
+    if (staffKind == CStaff::kKindPipe && !keyShown && f.alter == 0 && (value == 7 || value == 10)) f.alter = 1;
+    if (staffKind == CStaff::kKindDrum) value = value < 6 ? 5 : (value > 6 ? 7 : 6);
+    f.pitch = value;
+}
+
+// The written length in 64ths: from "type" and its dot, or, without a type,
+// from "duration" and the part's divisions (which hold the dot already).
+void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
+    const int dots = static_cast<int>(std::distance(note.children("dot").begin(), note.children("dot").end()));
+    f.dots = std::min(dots, 2);
+    const int mask = CMusicXML::NoteTypeToMask(text::Trim(note.child_value("type")));
+    if (mask != 0) {
+        f.length = f.dots == 2 ? mask + mask / 2 + mask / 4 : (f.dots == 1 ? mask * 3 / 2 : mask);
+        return;
+    }
+    const double duration = note.child("duration").text().as_double();
+    if (duration <= 0 || m_s.divisions <= 0 || note.child("grace")) return;
+    double length = duration * 16.0 / m_s.divisions;
+    pugi::xml_node tm = note.child("time-modification");
+    const int actual = text::Atoi(tm.child_value("actual-notes"));
+    const int normal = text::Atoi(tm.child_value("normal-notes"));
+    if (actual > 0 && normal > 0) length = length * actual / normal;
+    f.length = static_cast<int>(std::lround(std::min(length, static_cast<double>(kMaxLength))));
+    f.dots = 0;
+}
+
+void MusicXmlNoteReader::ReadNotations(pugi::xml_node notations, Fields& f) {
+    for (pugi::xml_node child : notations.children()) {
+        if (Is(child, "tied")) {
+            const char* type = child.attribute("type").value();
+            if (std::strcmp(type, "start") == 0) f.tie = true;
+            if (std::strcmp(type, "stop") == 0) f.tie = false;
+        } else if (Is(child, "slur")) {
+            // A tie flag between two pitches is the score's slur to the next note.
+            if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tie = true;
+        } else if (Is(child, "tuplet")) {
+            if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tupletStart = true;
+        } else if (Is(child, "ornaments")) {
+            if (child.child("tremolo")) f.roll = true;
+        } else if (Is(child, "articulations")) {
+            if (child.child("accent")) {
+                f.accent = 1;
+            } else if (child.child("strong-accent")) {
+                f.accent = 2;
+            }
+        }
+    }
+}
+
+CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
+    const int length = std::min(std::max(f.length, 0), kMaxLength);
+    auto made = std::make_unique<CNote>(static_cast<uint8_t>(f.pitch), static_cast<uint16_t>(length), &bar);
+    CNote& note = *made;
+    note.m_shape = static_cast<uint8_t>(f.shape);
+    note.m_flags = 0;
+    note.SetDots(f.dots);
+    if (staffKind == CStaff::kKindDrum && note.IsGraceNote() && note.m_shape == 0) CombineDrumGracenotes(note);
+    note.m_flags |= static_cast<uint32_t>(AccidentalCode(f, note, staffKind)) << CNote::kShiftAccidental;
+    if (f.actual > 0 && f.normal > 0 && f.actual <= 15 && f.normal <= 15 && f.tupletStart) {
+        note.SetTuplet(f.actual, f.normal, 0, 0);
+    }
+    note.SetTied(f.tie);
+    if (f.accent == 1 || f.accent == 2) note.SetAccentChecked(f.accent);
+    if (f.roll) note.SetDrumRoll(true);
+    AttachEnding(note);
+    bar.m_totalTicks = static_cast<uint16_t>(bar.m_totalTicks + length);
+    if (length > 1) bar.m_filledTicks = static_cast<uint16_t>(bar.m_filledTicks + length);
+    if (length == 0) ++m_s.notesWithoutLength;
+    CNote* raw = made.get();
+    bar.AddNote(std::move(made));
+    if (raw->m_markWord != 0) raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
+    m_s.noteBeforeLast = m_s.lastNote;
+    m_s.lastNote = raw;
+    return raw;
+}
+
+// The accidental the note stores: the one the file shows, else the one
+// that makes the sounding pitch differ from what the key signature gives.
+int MusicXmlNoteReader::AccidentalCode(const Fields& f, const CNote& note, int staffKind) {
+    if (staffKind == CStaff::kKindDrum || note.IsRest()) return CNote::kAccidentalNone;
+    if (f.shownAccidental != 0) return f.shownAccidental;
+    const bool keySharpens = !note.IsNotInKeySignature();
+    if (f.alter >= 1) return keySharpens ? CNote::kAccidentalNone : CNote::kAccidentalSharp;
+    if (f.alter < 0) return CNote::kAccidentalFlat;
+    return keySharpens ? CNote::kAccidentalNatural : CNote::kAccidentalNone;
+}
+
+void MusicXmlNoteReader::CombineDrumGracenotes(CNote& note) {
+    CNote* last = m_s.lastNote;
+    if (last == nullptr || !last->IsGraceNote()) return;
+    CNote* before = m_s.noteBeforeLast;
+    if (before != nullptr && before->IsGraceNote()) {
+        const uint8_t shape = last->m_pitch == note.m_pitch ? CNote::kShapeSwissRuff : CNote::kShapeFourStrokeRuff;
+        before->m_shape = last->m_shape = note.m_shape = shape;
+    } else {
+        last->m_shape = note.m_shape = CNote::kShapeDrag;
+    }
+}
+
+void MusicXmlNoteReader::AttachEnding(CNote& note) {
+    if (m_s.endingWord == 0) return;
+    note.m_markWord = m_s.exactMarkWord.value_or(m_s.endingWord);
+    m_s.endingExact = m_s.exactMarkWord.has_value();
+    m_s.exactMarkWord.reset();
+    // A label that only repeats what the mark word says is the default one.
+    const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
+    if (m_s.endingLabel == FormatRepeatEndingLabel(static_cast<uint16_t>(half))) m_s.endingLabel.clear();
+    if (!m_s.endingLabel.empty()) {
+        note.m_text = "^" + m_s.endingLabel;
+        m_s.endingLabel.clear();
+    }
+    m_s.endingWord = 0;
+    m_s.endingNote = &note;
+}
+
+}  // namespace vantra

@@ -1,0 +1,198 @@
+#include "formats/musicxml/MusicXmlNoteWriter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "formats/musicxml/CMusicXML.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr const char* kSteps[7] = {"C", "D", "E", "F", "G", "A", "B"};
+
+void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
+    parent.append_child(name).text().set(value.c_str());
+}
+
+}  // namespace
+
+void MusicXmlNoteWriter::Reset(int grid) {
+    *this = MusicXmlNoteWriter();
+    m_grid = grid > 0 ? grid : 1;
+}
+
+// The dots a written length holds beyond its note value: 1.5 times the
+// value has one, 1.75 times two.
+int MusicXmlNoteWriter::DotsOf(int length) {
+    const int index = TypeIndex(length);
+    if (index < 1) return 0;
+    const int value = 1 << index;
+    if (length == value + value / 2 + value / 4 && value >= 4) return 2;
+    return length == value + value / 2 ? 1 : 0;
+}
+
+int MusicXmlNoteWriter::TypeIndex(int length) {
+    if (length <= 0) return -1;
+    if (length == 1) return 1;
+    int index = 0;
+    while ((length >> (index + 1)) != 0) ++index;
+    return index > 6 ? 6 : index;
+}
+
+void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next) {
+    pugi::xml_node element = measure.append_child("note");
+    const bool grace = note.IsGraceNote();
+    if (grace) {
+        pugi::xml_node g = element.append_child("grace");
+        if (staff.IsDrumStaff() && note.m_shape == CNote::kShapeFlam) g.append_attribute("slash").set_value("yes");
+    }
+    WritePitch(element, note);
+    // Tuplet bookkeeping first: the note's duration depends on it.
+    const bool tupletStart = !grace && note.IsTuplet() && !m_inTuplet && ((note.m_tupletWord >> 8) & 0xF) > 0 &&
+                             ((note.m_tupletWord >> 4) & 0xF) > 0;
+    const bool inTuplet = !grace && (m_inTuplet || tupletStart);
+    if (tupletStart) {
+        m_actual = (note.m_tupletWord >> 8) & 0xF;
+        m_normal = (note.m_tupletWord >> 4) & 0xF;
+    }
+    if (!grace) {
+        long long duration = static_cast<long long>(note.m_duration) * m_grid;
+        if (inTuplet) duration = duration * m_normal / m_actual;
+        AddText(element, "duration", std::to_string(duration));
+    }
+    WriteTies(element, note);
+    AddText(element, "voice", "1");
+    WriteTypeAndDots(element, note);
+    WriteAccidental(element, note);
+    if (!grace && m_inTuplet) CountTuplet();
+    if (tupletStart) {
+        m_inTuplet = true;
+        m_counter = 1;
+        m_groupSize = note.m_tupletWord & 0xF;
+        if (m_groupSize <= 1) m_groupSize = m_actual;
+    }
+    if (inTuplet) {
+        pugi::xml_node tm = element.append_child("time-modification");
+        AddText(tm, "actual-notes", std::to_string(m_actual));
+        AddText(tm, "normal-notes", std::to_string(m_normal));
+    }
+    WriteStemAndBeams(element, note);
+    WriteNotations(element, note, next, tupletStart);
+    m_previous = &note;
+}
+
+void MusicXmlNoteWriter::WritePitch(pugi::xml_node element, const CNote& note) {
+    if (note.IsRest() || note.m_pitch > 20) {
+        element.append_child("rest");
+        return;
+    }
+    pugi::xml_node pitch = element.append_child("pitch");
+    AddText(pitch, "step", kSteps[note.m_pitch % 7]);
+    // The sounding alteration: the note's own accidental, else the key's sharp.
+    const int accidental = note.GetAccidental();
+    const bool keySharp = accidental == CNote::kAccidentalNone && !note.IsNotInKeySignature();
+    if (accidental == CNote::kAccidentalSharp || keySharp) AddText(pitch, "alter", "1");
+    if (accidental == CNote::kAccidentalFlat) AddText(pitch, "alter", "-1");
+    AddText(pitch, "octave", std::to_string(note.m_pitch / 7 + 4));
+}
+
+// The sounding tie joins notes of one pitch only; a tie flag between two
+// pitches is a slur and is written as one in the notations.
+void MusicXmlNoteWriter::WriteTies(pugi::xml_node element, const CNote& note) {
+    if (m_previousTied && m_previous != nullptr && m_previous->m_pitch == note.m_pitch) {
+        element.append_child("tie").append_attribute("type").set_value("stop");
+    }
+    if (note.IsTied()) element.append_child("tie").append_attribute("type").set_value("start");
+}
+
+void MusicXmlNoteWriter::WriteTypeAndDots(pugi::xml_node element, const CNote& note) {
+    int length = note.m_duration;
+    if (note.IsGraceNote()) {
+        if (note.m_shape >= 4 && note.m_shape <= 7) length = 4;
+        if (note.m_shape == 8 || note.m_shape == 9) length = 8;
+    }
+    std::string_view word = CMusicXML::NoteTypeWord(TypeIndex(length));
+    if (!word.empty()) AddText(element, "type", std::string(word));
+    const int dots = note.IsGraceNote() ? 0 : std::max(note.GetDots(), DotsOf(length));
+    for (int i = 0; i < dots && i < 2; ++i) element.append_child("dot");
+}
+
+void MusicXmlNoteWriter::WriteAccidental(pugi::xml_node element, const CNote& note) {
+    const int code = note.GetAccidental();
+    if (code == 0 || note.IsRest()) return;
+    // A stored accidental is one the score shows.
+    std::string_view word = CMusicXML::AccidentalWord(code);
+    if (!word.empty()) AddText(element, "accidental", std::string(word));
+}
+
+// One more note of the open tuplet; the last one closes it.
+void MusicXmlNoteWriter::CountTuplet() {
+    if (++m_counter < m_groupSize) return;
+    m_counter = 0;
+    m_inTuplet = false;
+    m_stopPending = true;
+}
+
+void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note) {
+    if (note.IsRest()) return;
+    const bool up = note.m_layoutPoints[0].y < note.m_layoutPoints[1].y;
+    AddText(element, "stem", up ? "up" : "down");
+    for (int level = 0; level < 3; ++level) {
+        const int value = (note.m_beamStates >> (level * 4)) & 7;
+        std::string_view word = CMusicXML::BeamWord(value);
+        if (value == 0 || word.empty()) continue;
+        pugi::xml_node beam = element.append_child("beam");
+        beam.append_attribute("number").set_value(level + 1);
+        beam.text().set(std::string(word).c_str());
+    }
+}
+
+void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart) {
+    const int accent = note.GetAccent();
+    const bool roll = note.HasDrumRoll() != 0;
+    if (accent == 0 && !roll && !note.IsTied() && !tupletStart && !m_previousTied && !m_stopPending) return;
+    pugi::xml_node notations = element.append_child("notations");
+    if (accent != 0) {
+        pugi::xml_node articulations = notations.append_child("articulations");
+        articulations.append_child(accent == 1 ? "accent" : "strong-accent").append_attribute("placement").set_value("above");
+    }
+    if (roll) {
+        pugi::xml_node tremolo = notations.append_child("ornaments").append_child("tremolo");
+        tremolo.text().set(note.m_duration < 16 ? "2" : "3");
+        tremolo.append_attribute("type").set_value("single");
+        tremolo.append_attribute("relative-x").set_value(-5);
+        tremolo.append_attribute("relative-y").set_value("0.500");
+    }
+    if (m_stopPending || tupletStart) {
+        pugi::xml_node tuplet = notations.append_child("tuplet");
+        if (m_stopPending) {
+            tuplet.append_attribute("type").set_value("stop");
+            m_stopPending = false;
+        } else {
+            tuplet.append_attribute("type").set_value("start");
+            tuplet.append_attribute("placement").set_value("above");
+            tuplet.append_attribute("bracket").set_value("yes");
+        }
+    }
+    if (m_previousTied) {
+        m_previousTied = false;
+        const bool samePitch = m_previous != nullptr && m_previous->m_pitch == note.m_pitch;
+        notations.append_child(samePitch ? "tied" : "slur").append_attribute("type").set_value("stop");
+    }
+    if (note.IsTied()) {
+        m_previousTied = true;
+        if (next != nullptr && next->m_pitch != note.m_pitch) {
+            notations.append_child("slur").append_attribute("type").set_value("start");
+        } else {
+            pugi::xml_node tied = notations.append_child("tied");
+            tied.append_attribute("type").set_value("start");
+            tied.append_attribute("placement").set_value("above");
+        }
+    }
+}
+
+}  // namespace vantra

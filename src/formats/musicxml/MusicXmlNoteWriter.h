@@ -1,0 +1,47 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+namespace vantra {
+
+class CNote;
+class CStaff;
+
+// Writes the "note" elements of one part. Durations are counted on an exact
+// grid: a 64th note lasts `grid` divisions, and a note inside a tuplet of p
+// notes in the time of q lasts q/p of its written length, which the grid
+// holds exactly because it is a multiple of every p of the part.
+class MusicXmlNoteWriter {
+public:
+    // Forgets everything about the notes written before (a new part).
+    void Reset(int grid);
+    int Grid() const { return m_grid; }
+
+    // Appends the note element for note, which lies in staff.
+    void Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next);
+
+    // The type index (into the note type words) for a length in 64ths.
+    static int TypeIndex(int length);
+    static int DotsOf(int length);
+
+private:
+    void WritePitch(pugi::xml_node element, const CNote& note);
+    void WriteTies(pugi::xml_node element, const CNote& note);
+    void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
+    void WriteAccidental(pugi::xml_node element, const CNote& note);
+    void CountTuplet();
+    void WriteStemAndBeams(pugi::xml_node element, const CNote& note);
+    void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart);
+
+    int m_grid = 1;
+    const CNote* m_previous = nullptr;
+    bool m_previousTied = false;
+    bool m_inTuplet = false;
+    int m_counter = 0;
+    int m_groupSize = 0;
+    int m_actual = 0;
+    int m_normal = 0;
+    bool m_stopPending = false;
+};
+
+}  // namespace vantra

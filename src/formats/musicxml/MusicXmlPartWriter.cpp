@@ -1,0 +1,508 @@
+#include "formats/musicxml/MusicXmlPartWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+#include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlHeadingWriter.h"
+#include "formats/musicxml/MusicXmlText.h"
+#include "formats/musicxml/MusicXmlValues.h"
+#include "platform/Text.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr const char* kMeasureBanner = "==========================[%d,%d]=============================";
+constexpr int kMaxGrid = 1 << 20;
+
+void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
+    parent.append_child(name).text().set(value.c_str());
+}
+
+std::string EndingNumbers(uint32_t markWord) {
+    const uint32_t bits = (markWord | (markWord >> 16)) & 3;
+    switch (bits) {
+        case 1: return "1";
+        case 2: return "2";
+        case 3: return "1, 2";
+        default: return "";
+    }
+}
+
+int FifthsOf(const CBar& bar) { return std::min(bar.GetKeySignature(), 7); }
+
+}  // namespace
+
+MusicXmlPartWriter::MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options,
+                                       MusicXmlHeadingWriter& headings, double millimeters)
+    : m_doc(doc), m_options(options), m_headings(headings), m_millimeters(millimeters) {}
+
+bool MusicXmlPartWriter::Skipped(const CNote& note) {
+    return note.HasAbbreviation() || note.IsInvisible() || note.IsNonNote();
+}
+
+int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
+    int grid = 1;
+    for (const CStaff* staff : staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) {
+                if (!note->IsTuplet()) continue;
+                const int actual = (note->m_tupletWord >> 8) & 0xF;
+                if (actual > 0 && std::lcm(grid, actual) <= kMaxGrid) grid = std::lcm(grid, actual);
+            }
+        }
+    }
+    return grid;
+}
+
+void MusicXmlPartWriter::Write(pugi::xml_node root) {
+    pugi::xml_node partList = root.append_child("part-list");
+    pugi::xml_node group = partList.append_child("part-group");
+    group.append_attribute("type").set_value("start");
+    group.append_attribute("number").set_value("1");
+    AddText(group, "group-symbol", "bracket");
+
+    std::map<int, std::vector<const CStaff*>> staffsOfIndex;
+    for (const auto& staff : m_doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffsOfIndex[staff->GetPartIndex()].push_back(staff.get());
+    }
+    for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
+
+    // The score's first staff, when it is a title staff, is written as credits.
+    const CStaff* credited = m_doc.m_staffs.GetHead();
+    for (const auto& owned : m_doc.m_staffs) {
+        const CStaff& staff = *owned;
+        if (staff.IsTitleStaff()) {
+            if (&staff != credited) m_pendingTitles.push_back(&staff);
+        } else {
+            Part& part = PartFor(staff, root, partList);
+            if (staff.GetPartIndex() == 0) m_catchUp = part.nextMeasure;
+            WriteStaff(staff, part);
+        }
+        m_previousStaff = &staff;
+    }
+    if (m_parts.empty()) WriteEmptyPart(root, partList);
+    // Title staffs after the last system go at the end of the first part.
+    pugi::xml_node last = m_parts.empty() ? pugi::xml_node() : m_parts.front()->element.last_child();
+    for (const CStaff* title : m_pendingTitles) {
+        if (last) WriteTitleStaff(last, *title, m_doc.m_printRect, 0, 0);
+    }
+    m_pendingTitles.clear();
+    if (m_parts.size() < 2) {
+        partList.remove_child(group);
+    } else {
+        pugi::xml_node stop = partList.append_child("part-group");
+        stop.append_attribute("type").set_value("stop");
+        stop.append_attribute("number").set_value("1");
+    }
+}
+
+// A score without music staffs still needs one part with one measure.
+void MusicXmlPartWriter::WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList) {
+    pugi::xml_node scorePart = partList.append_child("score-part");
+    scorePart.append_attribute("id").set_value("P1");
+    scorePart.append_child("part-name");
+    pugi::xml_node part = root.append_child("part");
+    part.append_attribute("id").set_value("P1");
+    part.append_child("measure").append_attribute("number").set_value("1");
+}
+
+MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi::xml_node root,
+                                                      pugi::xml_node partList) {
+    auto found = m_partOfIndex.find(staff.GetPartIndex());
+    if (found != m_partOfIndex.end()) return *found->second;
+    auto part = std::make_unique<Part>();
+    const int number = static_cast<int>(m_parts.size()) + 1;
+    part->id = "P" + std::to_string(number);
+    pugi::xml_node scorePart = partList.append_child("score-part");
+    scorePart.append_attribute("id").set_value(part->id.c_str());
+    scorePart.append_child("part-name");
+    const int instrument = staff.GetInstrument() > 0 ? staff.GetInstrument() : 1;
+    pugi::xml_node scoreInstrument = scorePart.append_child("score-instrument");
+    scoreInstrument.append_attribute("id").set_value((part->id + "-I" + std::to_string(instrument)).c_str());
+    std::string name = m_options.instrumentName ? m_options.instrumentName(instrument) : std::string();
+    if (name.empty()) name = staff.IsDrumStaff() ? "Drums" : (staff.IsPipeStaff() ? "Bagpipe" : "Instrument");
+    AddText(scoreInstrument, "instrument-name", name);
+    part->element = root.append_child("part");
+    part->element.append_attribute("id").set_value(part->id.c_str());
+    part->nextMeasure = m_parts.empty() ? 1 : m_parts.front()->nextMeasure == 0 ? 0 : 1;
+    part->grid = m_gridOfIndex[staff.GetPartIndex()];
+    part->notes.Reset(part->grid);
+    Part& result = *part;
+    m_partOfIndex[staff.GetPartIndex()] = part.get();
+    m_parts.push_back(std::move(part));
+    return result;
+}
+
+// ---------------------------------------------------------------- staffs and measures
+
+void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
+    if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
+    bool first = true;
+    for (const auto& owned : staff.m_bars) {
+        const CBar& bar = *owned;
+        const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(),
+                                            [&](const auto& b) { return b.get() != &bar && !b->HasNoNotes(); });
+        if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && laterNotes) {
+            // The empty first bar is the staff's opening bar line, not a measure.
+            part.previousBar = &bar;
+            part.openingBar = &bar;
+            const int code = bar.GetBarLineType();
+            if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat) part.deferredForward = true;
+            continue;
+        }
+        int start = 0;
+        do {
+            start = WriteMeasure(staff, bar, part, start, first);
+            first = false;
+        } while (start >= 0);
+    }
+}
+
+pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
+    std::string banner = text::Replace(kMeasureBanner, "%d,%d",
+                                       std::to_string(m_parts.size()) + "," + std::to_string(part.nextMeasure));
+    part.element.append_child(pugi::node_comment).set_value(banner.c_str());
+    pugi::xml_node measure = part.element.append_child("measure");
+    measure.append_attribute("number").set_value(part.nextMeasure);
+    if (part.nextMeasure == 0) measure.append_attribute("implicit").set_value("yes");
+    if (!bar.IsAutoSize()) {
+        measure.append_attribute("width").set_value(static_cast<int>(m_headings.UnitsToTenths(bar.m_rect.Width())));
+    }
+    ++part.nextMeasure;
+    return measure;
+}
+
+int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff) {
+    if (IsPickup(bar, part)) part.nextMeasure = 0;
+    pugi::xml_node measure = BeginMeasure(part, bar);
+    if (firstOfStaff && start == 0) WritePrint(measure, staff, part.started);
+    WriteAttributes(measure, staff, bar, part);
+    part.started = true;
+    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff, bar);
+    const NotesWritten done = WriteNotes(measure, staff, bar, part, start);
+    if (done.count == 0) {
+        WriteLeftBarline(measure, part, nullptr, false);
+        pugi::xml_node forward = measure.append_child("forward");
+        AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
+        AddText(forward, "voice", "1");
+        AddText(forward, "staff", "1");
+    }
+    const bool continues = done.stopAt >= 0;
+    if (!continues || done.endingStarted) WriteRightBarline(measure, bar, part, continues);
+    part.previousBar = &bar;
+    return done.stopAt;
+}
+
+// The first bar of the first part holding less than a beat is the pickup,
+// measure 0.
+bool MusicXmlPartWriter::IsPickup(const CBar& bar, const Part& part) const {
+    if (part.started || &part != m_parts.front().get() || part.nextMeasure != 1) return false;
+    int length = 0;
+    for (const auto& n : bar.m_notes) {
+        if (!n->IsGraceNote() && !Skipped(*n)) length += n->m_duration;
+    }
+    return length > 0 && length < bar.m_ticksPerBeat;
+}
+
+// The notes of the bar from note index start, until a later note carrying
+// an ending, where the bar goes on in the next measure.
+MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node measure, const CStaff& staff,
+                                                                const CBar& bar, Part& part, int start) {
+    std::vector<const CNote*> notes;
+    for (const auto& n : bar.m_notes) notes.push_back(n.get());
+    NotesWritten done;
+    for (int i = start; i < static_cast<int>(notes.size()); ++i) {
+        const CNote& note = *notes[static_cast<size_t>(i)];
+        if (Skipped(note)) continue;
+        const bool carriesEnding = !EndingNumbers(note.m_markWord).empty();
+        if (carriesEnding && done.count > 0) {
+            done.stopAt = i;
+            break;
+        }
+        if (done.count == 0) {
+            WriteLeftBarline(measure, part, carriesEnding ? &note : nullptr, start > 0);
+            done.endingStarted = carriesEnding;
+        }
+        WriteNoteTexts(measure, staff, note, carriesEnding);
+        // A tie at the end of a bar goes to the first note of the next bar.
+        const CNote* next = i + 1 < static_cast<int>(notes.size()) ? notes[static_cast<size_t>(i + 1)] : nullptr;
+        if (next == nullptr) {
+            const CBar* following = staff.GetNextBar(&bar);
+            if (following != nullptr) next = following->m_notes.GetHead();
+        }
+        part.notes.Write(measure, note, staff, next);
+        ++done.count;
+    }
+    return done;
+}
+
+// The annotation (unless it labels the ending the note starts) and the
+// chord text, as directions before the note.
+void MusicXmlPartWriter::WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note,
+                                        bool carriesEnding) {
+    if (!carriesEnding && !note.m_text.empty()) {
+        const bool above = note.m_text[0] == '^';
+        WriteNoteText(measure, above ? MusicXmlText::kNoteTextMark : MusicXmlText::kNoteTextRawMark,
+                      above ? note.m_text.substr(1) : note.m_text, staff.m_fonts[CStaff::kFontAnnotation]);
+    }
+    if (!note.m_userText.empty()) {
+        WriteNoteText(measure, MusicXmlText::kChordTextMark, note.m_userText, staff.m_fonts[CStaff::kFontChord]);
+    }
+}
+
+void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff, bool newSystem) {
+    pugi::xml_node print = measure.append_child("print");
+    if (newSystem) print.append_attribute("new-system").set_value("yes");
+    // A staff on a later page (once the score is laid out), or one that
+    // breaks the page itself, starts a new page.
+    const int page = staff.GetPageNumber();
+    if (newSystem && ((page > 0 && page != m_currentPage) || staff.HasPageBreak())) {
+        print.append_attribute("new-page").set_value("yes");
+        if (page > 0) {
+            print.append_attribute("page-number").set_value(page);
+            m_currentPage = page;
+        }
+    }
+    const double h = m_millimeters * 10.0;
+    pugi::xml_node layout = print.append_child("system-layout");
+    const double line = staff.m_lineSpace;
+    if (newSystem) {
+        const double previous = m_previousStaff != nullptr ? m_previousStaff->m_lineSpace : 0.0;
+        const double distance = m_headings.UnitsToTenths((previous + line) / 2.0 - h);
+        AddText(layout, "system-distance", FormatTenths(std::max(distance, 0.0)));
+    } else {
+        const double top = -static_cast<double>(staff.m_rect.top) + (line - h) / 2.0 - m_doc.m_pageSettings.margins.top;
+        AddText(layout, "top-system-distance", FormatTenths(std::max(m_headings.UnitsToTenths(top), 0.0)));
+    }
+    // The page view and the music colour of this system.
+    const uint32_t colour = staff.m_fonts[CStaff::kFontStaff].colour & 0xFFFFFF;
+    const bool coloured = colour != (m_options.staffColour & 0xFFFFFF);
+    const bool pageView = m_options.pageView && !m_pageViewWritten;
+    if (coloured || pageView) {
+        pugi::xml_node other = measure.append_child("direction").append_child("direction-type").append_child("other-direction");
+        if (coloured) other.append_attribute("color").set_value(FormatMusicXmlColour(colour).c_str());
+        if (pageView) other.append_attribute("print-object").set_value("yes");
+        m_pageViewWritten = m_pageViewWritten || pageView;
+    }
+}
+
+void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part) {
+    pugi::xml_node attributes = measure.append_child("attributes");
+    const bool firstOfPart = !part.started;
+    if (firstOfPart) AddText(attributes, "divisions", std::to_string(16LL * part.grid));
+    const int fifths = FifthsOf(bar);
+    if (firstOfPart || fifths != part.lastKey) {
+        pugi::xml_node key = attributes.append_child("key");
+        if (!staff.ShowsKeySignature() && fifths != 0) key.append_attribute("print-object").set_value("no");
+        AddText(key, "fifths", std::to_string(fifths));
+        part.lastKey = fifths;
+    }
+    if (firstOfPart || bar.ShowsTimeSignature() || bar.m_beats != part.lastBeats || bar.m_beatUnit != part.lastUnit) {
+        pugi::xml_node time = attributes.append_child("time");
+        const int kind = bar.m_timeSigKind;
+        time.append_attribute("symbol").set_value(kind == kTimeSigCommon ? "common" : kind == kTimeSigCut ? "cut" : "normal");
+        AddText(time, "beats", std::to_string(bar.m_beats));
+        AddText(time, "beat-type", std::to_string(bar.m_beatUnit));
+        part.lastBeats = bar.m_beats;
+        part.lastUnit = bar.m_beatUnit;
+    }
+    if (firstOfPart) {
+        AddText(attributes, "staves", "1");
+        pugi::xml_node clef = attributes.append_child("clef");
+        clef.append_attribute("number").set_value("1");
+        AddText(clef, "sign", staff.IsDrumStaff() ? "percussion" : "G");
+        AddText(clef, "line", staff.IsDrumStaff() ? "5" : "2");
+        pugi::xml_node details = attributes.append_child("staff-details");
+        details.append_attribute("print-object").set_value("yes");
+        AddText(details, "staff-lines", staff.IsDrumStaff() ? "1" : "5");
+        AddText(details, "staff-size", "100.00");
+    }
+    if (!attributes.first_child()) measure.remove_child(attributes);
+    if (firstOfPart && (staff.m_tempo & 0xFF) != 0) {
+        measure.append_child("sound").append_attribute("tempo").set_value(staff.m_tempo & 0xFF);
+    }
+}
+
+// ---------------------------------------------------------------- bar lines and endings
+
+void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote,
+                                          bool continuation) {
+    const CBar* opening = part.openingBar;
+    part.openingBar = nullptr;
+    const bool openingLine = opening != nullptr;
+    const int code = openingLine ? opening->GetBarLineType() : CBar::kBarLineSingle;
+    const bool forward = part.deferredForward;
+    const bool styled = continuation || forward || (openingLine && code != CBar::kBarLineSingle);
+    if (!styled && endingNote == nullptr) return;
+    pugi::xml_node barline = measure.append_child("barline");
+    barline.append_attribute("location").set_value("left");
+    if (continuation) {
+        AddText(barline, "bar-style", "none");
+    } else if (forward) {
+        AddText(barline, "bar-style", "heavy-light");
+    } else if (styled) {
+        AddText(barline, "bar-style", std::string(CMusicXML::BarTypeToStyle(code)));
+    }
+    if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, *endingNote->GetStaff(), part);
+    if (forward) barline.append_child("repeat").append_attribute("direction").set_value("forward");
+    part.deferredForward = false;
+}
+
+// A note's text as a direction above it, led by the comment that tells the
+// import which of the note's texts it is.
+void MusicXmlPartWriter::WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,
+                                       const FontSpec& font) {
+    pugi::xml_node direction = measure.append_child("direction");
+    direction.append_attribute("placement").set_value("above");
+    direction.append_child(pugi::node_comment).set_value(mark);
+    pugi::xml_node words = direction.append_child("direction-type").append_child("words");
+    words.text().set(text.c_str());
+    if (!font.logFont.faceName.empty()) words.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
+    if (FontPoints(font.logFont.height) != 0) words.append_attribute("font-size").set_value(FontPoints(font.logFont.height));
+}
+
+void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, const CStaff& staff, Part& part) {
+    const std::string numbers = EndingNumbers(note.m_markWord);
+    char word[32];
+    std::snprintf(word, sizeof word, "%s%08X", MusicXmlText::kMarkWordMark, note.m_markWord);
+    barline.append_child(pugi::node_comment).set_value(word);
+    part.openEndings.push_back(numbers);
+    pugi::xml_node ending = barline.append_child("ending");
+    ending.append_attribute("number").set_value(numbers.c_str());
+    ending.append_attribute("type").set_value("start");
+    std::string label;
+    if (!note.m_text.empty() && note.m_text[0] == '^') {
+        label = note.m_text.substr(1);
+        for (const char* code : {"&[AlignStaff]", "&[AlignBar]", "&[Tempo]"}) label = text::Replace(label, code, "");
+    }
+    if (label.empty()) {
+        const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
+        label = FormatRepeatEndingLabel(static_cast<uint16_t>(half));
+    }
+    if (label.empty()) return;
+    ending.text().set(label.c_str());
+    const FontSpec& font = staff.m_fonts[CStaff::kFontAnnotation];
+    ending.append_attribute("default-y").set_value(FormatTenths(m_headings.UnitsToTenths(40)).c_str());
+    if (!font.logFont.faceName.empty()) ending.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
+    if (FontPoints(font.logFont.height) > 2) ending.append_attribute("font-size").set_value(FontPoints(font.logFont.height) - 2);
+    ending.append_attribute("font-weight").set_value(font.logFont.weight >= 601 ? "bold" : "normal");
+    ending.append_attribute("font-style").set_value(font.logFont.italic ? "italic" : "normal");
+    if ((font.colour & 0xFFFFFF) != 0) ending.append_attribute("color").set_value(FormatMusicXmlColour(font.colour).c_str());
+}
+
+// The bar's own line, with the open ending stopped. Where the bar goes on
+// in the next measure the barline has no style and only stops the ending.
+void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues) {
+    const int code = bar.GetBarLineType();
+    const bool endingOpen = !part.openEndings.empty();
+    if (continues) {
+        if (endingOpen) StopEnding(measure.append_child("barline"), part);
+        return;
+    }
+    if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat) part.deferredForward = true;
+    const bool backward = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
+    const bool styled = code != CBar::kBarLineSingle && code != CBar::kBarLineLeftRepeat;
+    if (!styled && !endingOpen) return;
+    pugi::xml_node barline = measure.append_child("barline");
+    barline.append_attribute("location").set_value("right");
+    const int shown = code == CBar::kBarLineLeftRepeat ? CBar::kBarLineSingle
+                      : backward                       ? CBar::kBarLineRightRepeat
+                                                       : code;
+    AddText(barline, "bar-style", std::string(CMusicXML::BarTypeToStyle(shown)));
+    if (endingOpen) StopEnding(barline, part);
+    if (backward) barline.append_child("repeat").append_attribute("direction").set_value("backward");
+}
+
+void MusicXmlPartWriter::StopEnding(pugi::xml_node barline, Part& part) {
+    if (!barline.attribute("location")) barline.append_attribute("location").set_value("right");
+    pugi::xml_node ending = barline.append_child("ending");
+    ending.append_attribute("number").set_value(part.openEndings.back().c_str());
+    ending.append_attribute("type").set_value("stop");
+    part.openEndings.pop_back();
+}
+
+// ---------------------------------------------------------------- filler measures and titles
+
+void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
+    const CStaff& staff = *bar.GetStaff();
+    while (part.nextMeasure < upTo) {
+        const bool first = !part.started;
+        pugi::xml_node measure = BeginMeasure(part, bar);
+        if (first) {
+            WriteAttributes(measure, staff, bar, part);
+            part.started = true;
+        }
+        pugi::xml_node attributes = measure.child("attributes");
+        if (!attributes) attributes = measure.append_child("attributes");
+        pugi::xml_node details = attributes.child("staff-details");
+        if (!details) details = attributes.append_child("staff-details");
+        if (details.attribute("print-object")) {
+            details.attribute("print-object").set_value("no");
+        } else {
+            details.append_attribute("print-object").set_value("no");
+        }
+        pugi::xml_node note = measure.append_child("note");
+        note.append_child("rest");
+        AddText(note, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
+        AddText(note, "voice", "1");
+        AddText(note, "type", "whole");
+    }
+}
+
+// The title staffs standing before this system: their texts become words
+// of the system's first measure, each staff's opened by the mark that keeps
+// consecutive title staffs apart.
+void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar) {
+    const CNote* note = bar.m_notes.GetHead();
+    const int noteLeft = note != nullptr ? note->m_rect.left : 0;
+    for (const CStaff* title : m_pendingTitles) {
+        Rect bounds = title->m_rect;
+        bounds.top += 3;
+        bounds.bottom -= 3;
+        bounds.left = m_doc.m_printRect.left;
+        bounds.right = m_doc.m_printRect.right;
+        const int offsetX = bounds.left - bar.m_rect.left + noteLeft - m_options.headingOffset;
+        const int offsetY =
+            static_cast<int>(RoundToNearest(static_cast<float>((staff.m_lineSpace - m_millimeters * 10.0) / 2.0)));
+        WriteTitleStaff(measure, *title, bounds, offsetX, offsetY);
+    }
+    m_pendingTitles.clear();
+}
+
+void MusicXmlPartWriter::WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& bounds, int offsetX,
+                                         int offsetY) {
+    struct Slot {
+        const std::string& text;
+        int font;
+        uint32_t colour;
+        const char* banner;
+    };
+    const Slot slots[] = {
+        {title.m_titleText, CStaff::kFontTitle, m_options.titleColour,
+         "===================== Vantra Tune Title Align=%d ======================"},
+        {title.m_categoryText, CStaff::kFontCategory, m_options.categoryColour,
+         "==================== Vantra Tune Category Align=%d ===================="},
+        {title.m_composerText, CStaff::kFontComposer, m_options.composerColour,
+         "==================== Vantra Tune Composer Align=%d ===================="},
+    };
+    pugi::xml_node before = measure.last_child();
+    for (const Slot& slot : slots) {
+        m_headings.Write(measure, slot.text, title.m_fonts[static_cast<size_t>(slot.font)], slot.colour, slot.banner,
+                         bounds, offsetX, offsetY);
+    }
+    pugi::xml_node first = before ? before.next_sibling() : measure.first_child();
+    if (first && std::string_view(first.name()) == "direction") {
+        first.prepend_child(pugi::node_comment).set_value(MusicXmlText::kTitleStaffMark);
+    }
+}
+
+}  // namespace vantra

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "formats/musicxml/MusicXmlExportOptions.h"
+#include "formats/musicxml/MusicXmlNoteWriter.h"
+#include "platform/Rect.h"
+#include "score/model/FontSpec.h"
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+class CVantraDoc;
+class MusicXmlHeadingWriter;
+
+// Writes the part list and the parts of a score. Staffs are visited in
+// order; a music staff's part index chooses its part (P1 collects single
+// staffs and the first staffs of groups, P2 the second staffs, and so on);
+// each bar becomes a measure, and a note carrying ending marks in the
+// middle of a bar splits it into two measures.
+class MusicXmlPartWriter {
+public:
+    MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options, MusicXmlHeadingWriter& headings,
+                       double millimeters);
+
+    void Write(pugi::xml_node root);
+
+    // The duration grid of a part: 1 times the smallest common multiple of
+    // the tuplet note counts of its notes.
+    static int GridOf(const std::vector<const CStaff*>& staffs);
+
+private:
+    struct Part {
+        std::string id;
+        pugi::xml_node element;
+        int nextMeasure = 1;
+        int lastKey = -1;
+        int lastBeats = 0;
+        int lastUnit = 0;
+        bool started = false;         // the first measure is written
+        bool deferredForward = false; // the next measure starts with a forward repeat
+        std::vector<std::string> openEndings;
+        const CBar* previousBar = nullptr;
+        const CBar* openingBar = nullptr;   // the staff's empty first bar, not written as a measure
+        int grid = 1;
+        MusicXmlNoteWriter notes;
+    };
+
+    Part& PartFor(const CStaff& staff, pugi::xml_node root, pugi::xml_node partList);
+    void WriteStaff(const CStaff& staff, Part& part);
+    // Writes the bar from note index start; returns the index the next
+    // measure continues from, or -1 when the bar is done.
+    int WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff);
+    struct NotesWritten {
+        int count = 0;
+        int stopAt = -1;            // the note the next measure starts at, or -1
+        bool endingStarted = false;
+    };
+    bool IsPickup(const CBar& bar, const Part& part) const;
+    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part, int start);
+    void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
+    pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
+    void WritePrint(pugi::xml_node measure, const CStaff& staff, bool newSystem);
+    void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
+    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, bool continuation);
+    void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text, const FontSpec& font);
+    void WriteEndingStart(pugi::xml_node barline, const CNote& note, const CStaff& staff, Part& part);
+    void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues);
+    void StopEnding(pugi::xml_node barline, Part& part);
+    void WriteFiller(Part& part, const CBar& bar, int upTo);
+    void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
+    void WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar);
+    void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& bounds, int offsetX, int offsetY);
+    static bool Skipped(const CNote& note);
+
+    const CVantraDoc& m_doc;
+    const MusicXmlExportOptions& m_options;
+    MusicXmlHeadingWriter& m_headings;
+    double m_millimeters;
+    std::vector<std::unique_ptr<Part>> m_parts;
+    std::map<int, Part*> m_partOfIndex;  // staff part index -> part
+    std::map<int, int> m_gridOfIndex;
+    std::vector<const CStaff*> m_pendingTitles;  // title staffs whose texts the next measure carries
+    const CStaff* m_previousStaff = nullptr;
+    int m_catchUp = 1;
+    int m_currentPage = 1;
+    bool m_pageViewWritten = false;
+};
+
+}  // namespace vantra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Point.h"
+
+namespace vantra {
+
+// One positioned text read from a MusicXML file (a credit or the words of a
+// direction) with the font settings it asks for and the heading slot it
+// belongs to.
+struct MusicXmlText {
+    // Marker kinds: positions of the marker texts in kMarkerList.
+    static constexpr int kKindNone = -1;
+    static constexpr int kKindHeader = 0;
+    static constexpr int kKindFooter = 19;
+    static constexpr int kKindTitle = 38;
+    static constexpr int kKindCategory = 56;
+    static constexpr int kKindComposer = 77;
+    // The comment that opens the words of each title staff written into the
+    // music, so that consecutive title staffs come back apart.
+    static constexpr const char* kTitleStaffMark = "Vantra-title-staff";
+    // Comments that mark a direction as the annotation ("^" text above the
+    // note, or a text kept as it is) or the chord text of the note after it,
+    // and the comment in a barline that holds the ending note's mark word.
+    static constexpr const char* kNoteTextMark = "Vantra-note-text";
+    static constexpr const char* kNoteTextRawMark = "Vantra-note-text-raw";
+    static constexpr const char* kChordTextMark = "Vantra-chord-text";
+    static constexpr const char* kMarkWordMark = "Vantra-mark-word ";
+    static constexpr const char* kMarkerList =
+        "Vantra Page Header|Vantra Page Footer|Vantra Tune Title|Vantra Tune Category|Vantra Tune Composer|";
+
+    Point position;           // document units (credits: from the page's left and bottom edges)
+    std::string text;
+    std::string face;         // empty: keep the font's face
+    int32_t colour = -1;      // -1: keep the font's colour
+    uint8_t bold = 0;
+    uint8_t italic = 0;
+    uint8_t relative = 0;     // position came from relative-x / relative-y
+    int32_t size = 0;         // points; > 0 replaces the font's height
+    int32_t kind = kKindNone;
+    int32_t alignment = -1;   // 0..8, -1 not given
+    int32_t stackedHeight = 0;
+    uint8_t newStaff = 0;     // words: the first text of a further title staff
+};
+
+}  // namespace vantra

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <zlib.h>
+
+#include "formats/musicxml/CMusicXML.h"
+
+namespace vantra {
+namespace {
+
+std::string Gzip(const std::string& plain) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, plain.size()) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    zs.avail_in = static_cast<uInt>(plain.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(CMusicXMLLookups, WordsToCodes) {
+    struct Case {
+        int (*lookup)(std::string_view);
+        const char* word;
+        int code;
+    };
+    const Case cases[] = {
+        {CMusicXML::NoteTypeToMask, "64th", 1},     {CMusicXML::NoteTypeToMask, "quarter", 16},
+        {CMusicXML::NoteTypeToMask, "whole", 64},   {CMusicXML::NoteTypeToMask, "breve", 0},
+        {CMusicXML::NoteTypeToMask, "Quarter", 0},  {CMusicXML::BeamToCode, "", 1},
+        {CMusicXML::BeamToCode, "end", 5},          {CMusicXML::BeamToCode, "backward hook", 0},
+        {CMusicXML::BarLocationToCode, "middle", 2}, {CMusicXML::EndingTypeToCode, "stop", 3},
+        {CMusicXML::EndingTypeToCode, "Stop", 0},   {CMusicXML::RepeatToCode, "backward", 2},
+        {CMusicXML::BarStyleToType, "dashed", 1},   {CMusicXML::BarStyleToType, "light-heavy", 3},
+        {CMusicXML::BarStyleToType, "light-light", 4}, {CMusicXML::BarStyleToType, "heavy-light", 5},
+        {CMusicXML::BarStyleToType, "heavy-heavy", 8}, {CMusicXML::BarStyleToType, "none", 0},
+        {CMusicXML::BarStyleToType, "tick", 2},     {CMusicXML::BarStyleToType, "Regular", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.lookup(c.word), c.code) << c.word;
+}
+
+TEST(CMusicXMLLookups, TableReadsStayInsideTheTables) {
+    EXPECT_EQ(CMusicXML::BarTypeToStyle(8), "regular");
+    EXPECT_EQ(CMusicXML::BarTypeToStyle(10), "heavy-heavy");
+    EXPECT_EQ(CMusicXML::BarTypeToStyle(-3), "regular");
+    EXPECT_EQ(CMusicXML::NoteTypeWord(7), "");
+    EXPECT_EQ(CMusicXML::NoteTypeWord(-1), "");
+    EXPECT_EQ(CMusicXML::BeamWord(6), "");
+    EXPECT_EQ(CMusicXML::AccidentalWord(0), "");
+    EXPECT_EQ(CMusicXML::AccidentalWord(4), "");
+    EXPECT_EQ(CMusicXML::AccidentalWord(3), "flat");
+}
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    const char* reasonPart;  // part of the reason of a failure
+};
+
+class CMusicXMLLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(CMusicXMLLoad, ParsesFromMemory) {
+    CMusicXML xml;
+    std::string error;
+    const bool ok = xml.LoadBytes(GetParam().bytes, error);
+    EXPECT_EQ(ok, GetParam().ok) << error;
+    if (!ok) {
+        EXPECT_NE(error.find(GetParam().reasonPart), std::string::npos) << error;
+        EXPECT_FALSE(xml.Root());
+    }
+}
+
+const std::string kMinimal = "<score-partwise><part-list/></score-partwise>";
+const std::string kDoctype =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE score-partwise\n  PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\"\n"
+    "  \"http://www.musicxml.org/dtds/partwise.dtd\">\n<score-partwise version=\"3.0\"/>";
+// An internal subset declaring an external entity: it is neither fetched nor
+// expanded, so the document stays as it is.
+const std::string kExternalEntity =
+    "<!DOCTYPE score-partwise [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+    "<score-partwise><movement-title>&xxe;</movement-title></score-partwise>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CMusicXMLLoad,
+    ::testing::Values(LoadCase{"Empty", "", false, "empty"}, LoadCase{"TwoBytes", "<a", false, "empty"},
+                      LoadCase{"ThreeBytes", "<a>", false, "at byte"}, LoadCase{"Minimal", kMinimal, true, ""},
+                      LoadCase{"MultiLineDoctype", kDoctype, true, ""},
+                      LoadCase{"ExternalEntityIgnored", kExternalEntity, true, ""},
+                      LoadCase{"Unclosed", "<score-partwise><part>", false, "byte"},
+                      LoadCase{"Timewise", "<score-timewise/>", false, "score-timewise"},
+                      LoadCase{"Gzip", Gzip(kMinimal), true, ""},
+                      LoadCase{"TruncatedGzip", Gzip(kMinimal).substr(0, 20), false, "damaged"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CMusicXMLLoadLimits, ExternalEntityIsNeverRead) {
+    CMusicXML xml;
+    std::string error;
+    ASSERT_TRUE(xml.LoadBytes(kExternalEntity, error));
+    EXPECT_EQ(std::string(xml.Root().child_value("movement-title")).find("root:"), std::string::npos);
+}
+
+TEST(CMusicXMLLoadLimits, VersionIsKeptAndDefaultsTo20) {
+    CMusicXML xml;
+    std::string error;
+    ASSERT_TRUE(xml.LoadBytes(kDoctype, error));
+    EXPECT_EQ(xml.Version(), "3.0");
+    ASSERT_TRUE(xml.LoadBytes(kMinimal, error));
+    EXPECT_EQ(xml.Version(), "2.0");
+}
+
+TEST(CMusicXMLLoadLimits, CompressedInputIsCappedAt64MiB) {
+    std::string big = "<score-partwise>" + std::string(CMusicXML::kMaxInputBytes, ' ') + "</score-partwise>";
+    CMusicXML xml;
+    std::string error;
+    EXPECT_FALSE(xml.LoadBytes(Gzip(big), error));
+    EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
+}
+
+TEST(CMusicXMLSave, BeginsWithThePrologueAndHoldsNoSecondDeclaration) {
+    CMusicXML xml;
+    xml.CreateRoot(false);
+    const std::string text = xml.SaveToString();
+    ASSERT_EQ(text.compare(0, CMusicXML::kPrologue.size(), CMusicXML::kPrologue), 0);
+    EXPECT_EQ(text.find("<?xml", 1), std::string::npos);
+    EXPECT_NE(text.find("<score-partwise version=\"2.0\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "formats/common/BagpipeDocumentImport.h"
+#include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/tests/MusicXmlTestScores.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+
+namespace vantra::musicxmltest {
+namespace {
+
+std::string Export(const CVantraDoc& doc) {
+    MusicXmlExportOptions options;
+    options.encodingDate = "2026-01-02";
+    return MusicXmlExporter::Write(doc, options);
+}
+
+pugi::xml_document Parse(const std::string& xml) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_comments));
+    return doc;
+}
+
+std::vector<std::string> Values(const pugi::xml_document& doc, const char* xpath) {
+    std::vector<std::string> values;
+    for (const pugi::xpath_node& n : doc.select_nodes(xpath)) {
+        values.emplace_back(n.attribute() ? n.attribute().value() : n.node().child_value());
+    }
+    return values;
+}
+
+class ExportValidates : public ::testing::TestWithParam<TestScore> {};
+
+TEST_P(ExportValidates, AgainstTheMusicXml20Dtd) {
+    if (!DtdFolder()) GTEST_SKIP() << "the MusicXML corpora are not there";
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string xml = Export(*GetParam().make());
+    EXPECT_EQ(ValidateAgainstDtd(xml), "") << xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestScores, ExportValidates, ::testing::ValuesIn(TestScores()),
+                         [](const auto& info) { return info.param.name; });
+
+// The check above must be able to fail: a measure without its number and a
+// note without a pitch, rest or duration are refused.
+TEST(MusicXmlDtdCheck, RejectsAnInvalidDocument) {
+    if (!DtdFolder() || !HaveXmllint()) GTEST_SKIP() << "the DTD or xmllint is not there";
+    std::string xml = Export(*TuneWithTupletsAndTies());
+    const std::string invalid = xml.replace(xml.find("<measure number=\"1\""), 20, "<measure><note/>");
+    EXPECT_NE(ValidateAgainstDtd(invalid), "");
+}
+
+TEST(MusicXmlExport, StartsWithTheFixedPrologue) {
+    const std::string xml = Export(*NewDocument());
+    ASSERT_EQ(xml.compare(0, CMusicXML::kPrologue.size(), CMusicXML::kPrologue), 0);
+    EXPECT_EQ(xml.substr(CMusicXML::kPrologue.size(), 16), "<score-partwise ");
+    EXPECT_EQ(xml.find('\r'), std::string::npos);
+}
+
+TEST(MusicXmlExport, ScoreWithoutMusicGetsOnePartWithOneEmptyMeasure) {
+    auto doc = Parse(Export(*NewDocument()));
+    EXPECT_EQ(Values(doc, "/score-partwise/part-list/score-part/@id"), std::vector<std::string>{"P1"});
+    EXPECT_EQ(Values(doc, "/score-partwise/part/@id"), std::vector<std::string>{"P1"});
+    EXPECT_EQ(doc.select_nodes("/score-partwise/part/measure").size(), 1u);
+    EXPECT_EQ(doc.select_nodes("//part-group").size(), 0u);
+}
+
+TEST(MusicXmlExport, PartIdsOfScorePartsAndPartsAgree) {
+    auto scores = TestScores();
+    for (const TestScore& score : scores) {
+        auto doc = Parse(Export(*score.make()));
+        EXPECT_EQ(Values(doc, "/score-partwise/part-list/score-part/@id"), Values(doc, "/score-partwise/part/@id"))
+            << score.name;
+    }
+}
+
+TEST(MusicXmlExport, EndingsAreListedOncePerBarlineAndAlwaysStopped) {
+    auto doc = Parse(Export(*TuneWithRepeatsAndEndings()));
+    EXPECT_EQ(Values(doc, "//ending[@type='start']/@number"), (std::vector<std::string>{"1", "2", "1, 2"}));
+    EXPECT_EQ(Values(doc, "//ending[@type='stop']/@number"), (std::vector<std::string>{"1", "2", "1, 2"}));
+    for (const pugi::xpath_node& barline : doc.select_nodes("//barline")) {
+        EXPECT_LE(barline.node().select_nodes("ending").size(), 1u);
+    }
+}
+
+TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
+    auto doc = Parse(Export(*TuneWithRepeatsAndEndings()));
+    // Bars: opening (7), m1, m2 (6), m3 (8), m4 (6), m5 (7), m6 (6).
+    auto repeatsOf = [&](int number) {
+        std::string path = "//measure[@number='" + std::to_string(number) + "']/barline";
+        std::vector<std::string> found;
+        for (const pugi::xpath_node& b : doc.select_nodes(path.c_str())) {
+            if (pugi::xml_node r = b.node().child("repeat")) {
+                found.push_back(std::string(b.node().attribute("location").value()) + ":" + r.attribute("direction").value());
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(repeatsOf(1), std::vector<std::string>{"left:forward"});
+    EXPECT_EQ(repeatsOf(2), std::vector<std::string>{"right:backward"});
+    EXPECT_EQ(repeatsOf(3), std::vector<std::string>{"right:backward"});
+    EXPECT_EQ(repeatsOf(4), (std::vector<std::string>{"left:forward", "right:backward"}));
+    EXPECT_EQ(repeatsOf(5), std::vector<std::string>{});
+    EXPECT_EQ(repeatsOf(6), (std::vector<std::string>{"left:forward", "right:backward"}));
+}
+
+TEST(MusicXmlExport, DurationsFollowTheWrittenLengthOnAnExactGrid) {
+    auto doc = Parse(Export(*TuneWithTupletsAndTies()));
+    // Triplets and quintuplets: the grid is 15 divisions per 64th.
+    EXPECT_EQ(Values(doc, "//attributes/divisions"), std::vector<std::string>{std::to_string(16 * 15)});
+    std::vector<std::string> durations = Values(doc, "//measure[@number='1']/note/duration");
+    // Three triplet eighths (8 x 15 x 2/3) and a quarter; the gracenote has none.
+    EXPECT_EQ(durations, (std::vector<std::string>{"80", "80", "80", "240"}));
+    EXPECT_EQ(doc.select_nodes("//measure[@number='1']/note[time-modification]").size(), 3u);
+    EXPECT_EQ(doc.select_nodes("//measure[@number='4']/note[time-modification]").size(), 5u);
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/note/duration"),
+              (std::vector<std::string>{"240", "48", "48", "48", "48", "48"}));
+    EXPECT_EQ(Values(doc, "//tuplet/@type"), (std::vector<std::string>{"start", "stop", "start", "stop"}));
+}
+
+TEST(MusicXmlExport, TiedChainsGetStartAndStopOnTheMiddleNote) {
+    auto doc = Parse(Export(*TuneWithTupletsAndTies()));
+    std::vector<std::string> ties;
+    for (const pugi::xpath_node& n : doc.select_nodes("//measure[@number='2' or @number='3']/note")) {
+        std::string t;
+        for (pugi::xml_node tie : n.node().children("tie")) t += std::string(tie.attribute("type").value()) + ";";
+        ties.push_back(t);
+    }
+    // Three tied notes of one pitch, then a tie into another pitch (a slur).
+    EXPECT_EQ(ties, (std::vector<std::string>{"start;", "stop;start;", "stop;", "start;"}));
+    EXPECT_EQ(Values(doc, "//notations/slur/@type"), (std::vector<std::string>{"start", "stop"}));
+}
+
+TEST(MusicXmlExport, ClefAndStaffNumbersAreOne) {
+    for (const TestScore& score : TestScores()) {
+        auto doc = Parse(Export(*score.make()));
+        for (const char* path : {"//clef/@number", "//forward/staff"}) {
+            for (const std::string& v : Values(doc, path)) EXPECT_EQ(v, "1") << score.name << " " << path;
+        }
+    }
+}
+
+TEST(MusicXmlExport, MidBarEndingSplitsTheBarIntoTwoMeasures) {
+    auto doc = Parse(Export(*TestScores()[5].make()));
+    ASSERT_EQ(TestScores()[5].name, "MidBarEnding");
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='left']/bar-style"), std::vector<std::string>{"none"});
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline/ending[@type='start']/@number"), std::vector<std::string>{"2"});
+}
+
+TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
+    auto doc = Parse(Export(*TestScores()[1].make()));
+    ASSERT_EQ(TestScores()[1].name, "TitlesOnly");
+    std::vector<std::string> banners;
+    for (const pugi::xpath_node& c : doc.select_nodes("//credit")) {
+        std::string comment = c.node().first_child().value();
+        banners.push_back(comment.substr(comment.find("Vantra")));
+    }
+    ASSERT_EQ(banners.size(), 8u);
+    EXPECT_EQ(Values(doc, "//credit/credit-words"),
+              (std::vector<std::string>{"Left", "Right", "The Barren Rocks", "March", "Trad.", "Foot one", "Foot two",
+                                        "Centre"}));
+    EXPECT_NE(banners[0].find("Page Header Align=1"), std::string::npos);
+    EXPECT_NE(banners[1].find("Page Header Align=3"), std::string::npos);
+    EXPECT_NE(banners[5].find("Page Footer Align=7"), std::string::npos);
+    EXPECT_NE(banners[7].find("Page Footer Align=8"), std::string::npos);
+    // A bottom-row heading of two lines: the first line stands one line higher.
+    std::vector<std::string> y = Values(doc, "//credit/credit-words/@default-y");
+    EXPECT_GT(std::stod(y[5]), std::stod(y[6]));
+}
+
+// Every bagpipe file of the corpus that the bagpipe readers open is written
+// as MusicXML that the DTD accepts.
+TEST(MusicXmlExportOfBagpipeCorpus, ValidatesAgainstTheDtd) {
+    const std::filesystem::path folder = std::filesystem::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!std::filesystem::is_directory(folder) || !DtdFolder() || !HaveXmllint()) {
+        GTEST_SKIP() << "the bagpipe corpus, the DTD or xmllint is not there";
+    }
+    const std::array<uint16_t, 10> gracenotes{};
+    int exported = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".bww" && ext != ".bmw") continue;
+        auto doc = NewDocument();
+        if (!BagpipeDocumentImport::Import(*doc, ext, ReadFile(entry.path()), gracenotes).Ok()) continue;
+        const std::string xml = Export(*doc);
+        EXPECT_EQ(ValidateAgainstDtd(xml), "") << entry.path();
+        ++exported;
+    }
+    EXPECT_GT(exported, 100);
+}
+
+}  // namespace
+}  // namespace vantra::musicxmltest

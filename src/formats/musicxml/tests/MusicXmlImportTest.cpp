@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/MusicXmlValues.h"
+#include "formats/musicxml/MusicXmlTextReader.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "score/document/HeadingText.h"
+
+namespace vantra::musicxmltest {
+namespace {
+
+// A partwise file of the given parts; each part is the text of its measures.
+std::string Score(const std::vector<std::string>& parts, const std::string& head = "") {
+    std::string xml = "<score-partwise version=\"2.0\">" + head + "<part-list>";
+    for (size_t i = 0; i < parts.size(); ++i) xml += "<score-part id=\"P" + std::to_string(i + 1) + "\"/>";
+    xml += "</part-list>";
+    for (size_t i = 0; i < parts.size(); ++i) xml += "<part id=\"P" + std::to_string(i + 1) + "\">" + parts[i] + "</part>";
+    return xml + "</score-partwise>";
+}
+
+std::string Note(const std::string& step, int octave, const std::string& type = "quarter", const std::string& extra = "") {
+    return "<note><pitch><step>" + step + "</step><octave>" + std::to_string(octave) + "</octave></pitch><duration>1</duration>" +
+           (type.empty() ? "" : "<type>" + type + "</type>") + extra + "</note>";
+}
+
+std::string Measure(int number, const std::string& content) {
+    return "<measure number=\"" + std::to_string(number) + "\">" + content + "</measure>";
+}
+
+struct Imported {
+    std::unique_ptr<CVantraDoc> doc = NewDocument();
+    ImportResult result = ImportResult::Success();
+
+    explicit Imported(const std::string& xml, bool useDefaults = false) {
+        MusicXmlImportOptions options;
+        options.path = "/music/tune.xml";
+        options.useDefaults = useDefaults;
+        result = MusicXmlImporter::Read(*doc, xml, options);
+    }
+    std::vector<CStaff*> MusicStaffs() const {
+        std::vector<CStaff*> staffs;
+        for (const auto& s : doc->m_staffs) {
+            if (!s->IsTitleStaff()) staffs.push_back(s.get());
+        }
+        return staffs;
+    }
+    CNote* FirstNote() const {
+        for (CStaff* s : MusicStaffs()) {
+            for (const auto& b : s->m_bars) {
+                if (!b->m_notes.IsEmpty()) return b->m_notes.GetHead();
+            }
+        }
+        return nullptr;
+    }
+    // The bars holding notes, in order, with their bar-line codes.
+    std::vector<int> BarTypes() const {
+        std::vector<int> types;
+        for (CStaff* s : MusicStaffs()) {
+            for (const auto& b : s->m_bars) types.push_back(b->GetBarLineType());
+        }
+        return types;
+    }
+};
+
+TEST(MusicXmlImport, FileThatCannotBeParsedFailsWithTheMessageAndReason) {
+    Imported in("<score-partwise><part>");
+    ASSERT_FALSE(in.result.Ok());
+    EXPECT_EQ(in.result.Message().rfind("Error processing xml file\n/music/tune.xml\n", 0), 0u) << in.result.Message();
+    EXPECT_NE(in.result.Message().find("byte"), std::string::npos);
+    EXPECT_TRUE(in.doc->m_staffs.IsEmpty());
+}
+
+TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
+    struct Case {
+        std::string note;
+        int pitch;
+        int length;
+    };
+    const Case cases[] = {
+        {Note("G", 4), 4, 16},
+        {Note("A", 4, "eighth", "<dot/>"), 5, 12},
+        {Note("B", 4, "quarter", "<dot/><dot/>"), 6, 28},
+        {"<note><rest/><duration>2</duration><type>half</type></note>", 21, 32},
+        {Note("E", 5, "64th"), 9, 1},
+        {"<note><grace/><pitch><step>G</step><octave>5</octave></pitch><type>32nd</type></note>", 11, 1},
+        // Without a type the length comes from the duration (divisions 1: a quarter is 1).
+        {Note("D", 5, "", ""), 8, 16},
+        // Out of the staff's range: moved by octaves.
+        {Note("C", 2), 0, 16},
+        {Note("D", 8), 15, 16},
+        // Unpitched notes take their display position.
+        {"<note><unpitched><display-step>F</display-step><display-octave>4</display-octave></unpitched>"
+         "<duration>1</duration><type>eighth</type></note>", 3, 8},
+    };
+    for (const Case& c : cases) {
+        Imported in(Score({Measure(1, "<attributes><divisions>1</divisions></attributes>" + c.note)}));
+        ASSERT_TRUE(in.result.Ok()) << c.note;
+        CNote* note = in.FirstNote();
+        ASSERT_NE(note, nullptr) << c.note;
+        EXPECT_EQ(note->m_pitch, c.pitch) << c.note;
+        EXPECT_EQ(note->m_duration, c.length) << c.note;
+    }
+}
+
+TEST(MusicXmlImport, OutOfRangePitchIsReportedAsMoved) {
+    Imported in(Score({Measure(1, Note("C", 2))}));
+    ASSERT_EQ(in.result.Problems().size(), 1u);
+    EXPECT_NE(in.result.Problems()[0].what.find("outside the staff's range"), std::string::npos);
+}
+
+TEST(MusicXmlImport, SoundChangesTheTempoOnlyWhenItHasOne) {
+    Imported with(Score({Measure(1, "<sound tempo=\"112\"/>" + Note("G", 4))}));
+    EXPECT_EQ(with.doc->m_defaultFormat.tempo & 0xFF, 112);
+    Imported without(Score({Measure(1, "<sound tempo=\"100\"/><sound dynamics=\"80\"/>" + Note("G", 4))}));
+    EXPECT_EQ(without.doc->m_defaultFormat.tempo & 0xFF, 100);
+}
+
+TEST(MusicXmlImport, BarLinesAndRepeats) {
+    auto barline = [](const std::string& location, const std::string& style, const std::string& repeat) {
+        std::string b = "<barline location=\"" + location + "\">";
+        if (!style.empty()) b += "<bar-style>" + style + "</bar-style>";
+        if (!repeat.empty()) b += "<repeat direction=\"" + repeat + "\"/>";
+        return b + "</barline>";
+    };
+    struct Case {
+        std::string name;
+        std::string measures;
+        std::vector<int> types;
+    };
+    const std::vector<Case> cases = {
+        {"light-light", Measure(1, Note("G", 4) + barline("right", "light-light", "")), {4}},
+        {"backward", Measure(1, Note("G", 4) + barline("right", "light-heavy", "backward")), {6}},
+        {"unknown style keeps the line", Measure(1, Note("G", 4) + barline("right", "wavy", "")), {2}},
+        // A forward repeat before the first note: the staff's opening bar line.
+        {"opening forward", Measure(1, barline("left", "heavy-light", "forward") + Note("G", 4)), {7, 2}},
+        // A forward repeat at the start of a later measure is the bar line of the bar before.
+        {"later forward", Measure(1, Note("G", 4)) + Measure(2, barline("left", "heavy-light", "forward") + Note("A", 4)),
+         {7, 2}},
+        // Backward then forward: the end-and-begin repeat.
+        {"end and begin",
+         Measure(1, Note("G", 4) + barline("right", "light-heavy", "backward")) +
+             Measure(2, barline("left", "heavy-light", "forward") + Note("A", 4)),
+         {8, 2}},
+    };
+    for (const Case& c : cases) {
+        Imported in(Score({c.measures}));
+        EXPECT_EQ(in.BarTypes(), c.types) << c.name;
+    }
+}
+
+TEST(MusicXmlImport, EndingNumbersAreAList) {
+    struct Case {
+        std::string number;
+        uint32_t bits;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"2", 2}, Case{"1, 2", 3}, Case{"1,2", 3}, Case{"3", 0}}) {
+        const std::string measure =
+            Measure(1, "<barline location=\"left\"><ending number=\"" + c.number + "\" type=\"start\"/></barline>" +
+                           Note("G", 4) + Note("A", 4));
+        Imported in(Score({measure}));
+        CNote* note = in.FirstNote();
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->m_markWord, 0x800u | c.bits) << c.number;
+    }
+}
+
+TEST(MusicXmlImport, EndingStoppedInItsOwnMeasureMovesToTheUpperHalf) {
+    const std::string measure = Measure(
+        3, "<barline location=\"left\"><ending number=\"1\" type=\"start\">First time</ending></barline>" + Note("G", 4) +
+               "<barline location=\"right\"><bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+               "<repeat direction=\"backward\"/></barline>");
+    Imported in(Score({measure}));
+    CNote* note = in.FirstNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->m_markWord, 0x08010000u);
+    EXPECT_EQ(note->m_text, "^First time");
+}
+
+TEST(MusicXmlImport, PartsOfOneSystemFormAGroup) {
+    Imported in(Score({Measure(1, Note("G", 4)), Measure(1, Note("A", 4))}));
+    auto staffs = in.MusicStaffs();
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(staffs[0]->m_flags & CStaff::kMaskPartGroup, CStaff::kFlagContinuedByNext);
+    EXPECT_EQ(staffs[1]->m_flags & CStaff::kMaskPartGroup, CStaff::kFlagContinuesGroup);
+    EXPECT_TRUE(staffs[1]->IsAlignBars());
+    EXPECT_EQ(staffs[1]->GetPartIndex(), 1);
+}
+
+TEST(MusicXmlImport, HiddenPartRemovesOnlyTheStaffsItMade) {
+    const std::string hidden = Measure(1, "<print new-system=\"yes\"/>" + Note("A", 4)) +
+                               Measure(2, "<print new-system=\"yes\"/><attributes><staff-details print-object=\"no\"/>"
+                                          "</attributes>" + Note("B", 4));
+    Imported in(Score({Measure(1, Note("G", 4)) + Measure(2, "<print new-system=\"yes\"/>" + Note("C", 5)), hidden}));
+    auto staffs = in.MusicStaffs();
+    ASSERT_EQ(staffs.size(), 2u);
+    EXPECT_EQ(staffs[0]->GetPartIndex(), 0);
+    EXPECT_EQ(staffs[1]->GetPartIndex(), 0);
+}
+
+TEST(MusicXmlImport, ClefInsideAPartStartsANewStaff) {
+    Imported in(Score({Measure(1, Note("G", 4)) + Measure(2, "<attributes><clef><sign>G</sign></clef></attributes>" +
+                                                              Note("A", 4))}));
+    EXPECT_EQ(in.MusicStaffs().size(), 2u);
+}
+
+TEST(MusicXmlImport, PercussionClefMakesDrumStaffsAndCombinesGracenotes) {
+    const std::string grace = "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><stem>up</stem></note>";
+    const std::string graceB = "<note><grace/><pitch><step>B</step><octave>4</octave></pitch><stem>up</stem></note>";
+    Imported in(Score({Measure(1, "<attributes><clef><sign>percussion</sign></clef></attributes>" + graceB + grace +
+                                      grace + Note("C", 5) + grace + grace + Note("C", 5))}));
+    auto staffs = in.MusicStaffs();
+    ASSERT_EQ(staffs.size(), 1u);
+    EXPECT_TRUE(staffs[0]->IsDrumStaff());
+    std::vector<int> shapes;
+    for (const auto& bar : staffs[0]->m_bars) {
+        for (const auto& n : bar->m_notes) shapes.push_back(n->m_shape);
+    }
+    EXPECT_EQ(shapes, (std::vector<int>{14, 14, 14, 0, 11, 11, 0}));
+}
+
+TEST(MusicXmlImport, PipeScaleSharpensCAndFWhenTheKeyIsHidden) {
+    // Key D hidden: C and F need nothing of their own; a natural is stored
+    // only where the file writes one.
+    Imported in(Score({Measure(1, "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" +
+                                      Note("C", 5) + Note("F", 5) +
+                                      Note("C", 5, "quarter", "<accidental>natural</accidental>"))}));
+    std::vector<int> accidentals;
+    for (const auto& n : in.MusicStaffs()[0]->m_bars.GetTail()->m_notes) accidentals.push_back(n->GetAccidental());
+    EXPECT_EQ(accidentals, (std::vector<int>{0, 0, 2}));
+}
+
+TEST(MusicXmlImport, MarkerCommentsNameTheHeadingAndItsAlignment) {
+    int alignment = -1;
+    EXPECT_EQ(MusicXmlTextReader::MarkerKind(
+                  "===================== Vantra Page Header Align=2 =====================", alignment),
+              0);
+    EXPECT_EQ(alignment, 1);
+    EXPECT_EQ(MusicXmlTextReader::MarkerKind(
+                  "===================== Vantra Page Footer Align=8 =====================", alignment),
+              19);
+    EXPECT_EQ(alignment, 7);
+    alignment = 5;
+    EXPECT_EQ(MusicXmlTextReader::MarkerKind("a comment", alignment), -1);
+    EXPECT_EQ(alignment, 5);
+}
+
+TEST(MusicXmlImport, ForeignCreditsGuessHeaderTitleCategoryAndFooter) {
+    const std::string credits =
+        "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling>"
+        "<page-layout><page-height>1697</page-height><page-width>1200</page-width></page-layout></defaults>"
+        "<credit page=\"1\"><credit-words default-x=\"100\" default-y=\"1600\" font-size=\"10\">Header</credit-words></credit>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"1500\" font-size=\"24\">The Tune</credit-words></credit>"
+        "<credit page=\"1\"><credit-words default-x=\"100\" default-y=\"1450\" font-size=\"12\">Reel</credit-words></credit>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"50\" font-size=\"8\">Footer</credit-words></credit>";
+    Imported in(Score({Measure(1, Note("G", 4))}, credits));
+    const std::string sep(HeadingText::kSeparator);
+    EXPECT_EQ(in.doc->m_headerText, "Header" + sep + sep);
+    EXPECT_EQ(in.doc->m_footerText, sep + "Footer" + sep);
+    ASSERT_TRUE(in.doc->m_staffs.GetHead()->IsTitleStaff());
+    EXPECT_EQ(in.doc->m_staffs.GetHead()->m_titleText, "The Tune");
+    EXPECT_EQ(in.doc->m_staffs.GetHead()->m_categoryText, "Reel");
+    EXPECT_EQ(in.doc->m_pageSettings.paperSize.cy, 2970);
+    EXPECT_EQ(in.doc->m_pageSettings.paperSize.cx, 2100);
+}
+
+TEST(MusicXmlImport, MovementTitleAndCreatorWithoutCredits) {
+    const std::string head = "<movement-title>Hector the Hero</movement-title>"
+                             "<identification><creator type=\"composer\">J. Scott Skinner</creator></identification>";
+    Imported in(Score({Measure(1, Note("G", 4))}, head));
+    CStaff* title = in.doc->m_staffs.GetHead();
+    ASSERT_TRUE(title->IsTitleStaff());
+    EXPECT_EQ(title->m_titleText, "Hector the Hero");
+    EXPECT_EQ(title->m_composerText, "J. Scott Skinner");
+}
+
+TEST(MusicXmlImport, UseDefaultsKeepsThePageButReadsTheScaling) {
+    const std::string head = "<defaults><page-layout><page-height>100</page-height><page-width>100</page-width>"
+                             "</page-layout></defaults>";
+    Imported kept(Score({Measure(1, Note("G", 4))}, head), true);
+    EXPECT_EQ(kept.doc->m_pageSettings.paperSize.cy, 2970);
+    // Without scaling, one tenth is one millimetre.
+    Imported taken(Score({Measure(1, Note("G", 4))}, head));
+    EXPECT_EQ(taken.doc->m_pageSettings.paperSize.cy, 1000);
+}
+
+TEST(MusicXmlImport, MirroredMarginsTakeTheFirstPageMarginsOnly) {
+    const std::string head =
+        "<defaults><scaling><millimeters>10</millimeters><tenths>10</tenths></scaling><page-layout>"
+        "<page-margins type=\"odd\"><left-margin>30</left-margin><right-margin>10</right-margin>"
+        "<top-margin>5</top-margin><bottom-margin>6</bottom-margin></page-margins>"
+        "<page-margins type=\"even\"><left-margin>99</left-margin><right-margin>99</right-margin>"
+        "<top-margin>99</top-margin><bottom-margin>99</bottom-margin></page-margins></page-layout></defaults>";
+    Imported in(Score({Measure(1, Note("G", 4))}, head));
+    EXPECT_TRUE(in.doc->HasMirrorMargins());
+    EXPECT_EQ(in.doc->m_pageSettings.margins, Rect(300, 50, 100, 60));
+}
+
+TEST(MusicXmlImport, BreakInsideThePartsKeepsWhatWasBuilt) {
+    // A note in a bar that holds no time cannot be made: the import stops
+    // there with its message and keeps the staffs read before.
+    const std::string bad = Measure(2, "<attributes><time><beats>0</beats><beat-type>0</beat-type></time></attributes>" +
+                                           Note("A", 4));
+    Imported in(Score({Measure(1, Note("G", 4)) + bad}));
+    EXPECT_TRUE(in.result.Ok());
+    EXPECT_FALSE(in.MusicStaffs().empty());
+}
+
+// Sizes no font has are cut to the largest one, also when written again
+// (the sanitizer build catches any arithmetic overflow on the way).
+TEST(MusicXmlImport, HugeFontSizesAreCapped) {
+    const std::string credits =
+        "<credit><credit-words font-size=\"2147483647\" default-y=\"1e300\">Big</credit-words></credit>";
+    Imported in(Score({Measure(1, Note("G", 4))}, credits));
+    ASSERT_TRUE(in.result.Ok());
+    CStaff* title = in.doc->m_staffs.GetHead();
+    ASSERT_TRUE(title->IsTitleStaff());
+    EXPECT_EQ(title->m_fonts[CStaff::kFontTitle].logFont.height, -kMaxFontPoints);
+    MusicXmlExportOptions options;
+    const std::string xml = MusicXmlExporter::Write(*in.doc, options);
+    EXPECT_NE(xml.find("font-size=\"1000\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantra::musicxmltest

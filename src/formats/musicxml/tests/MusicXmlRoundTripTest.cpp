@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <array>
+#include <filesystem>
+
+#include "formats/common/BagpipeDocumentImport.h"
+#include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/tests/MusicXmlTestScores.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/Text.h"
+#include "score/document/HeadingText.h"
+
+namespace vantra::musicxmltest {
+namespace {
+
+// What a round trip must keep, written out one line per staff, bar and
+// note, so that a difference shows where it is. A staff's empty opening
+// bars are its opening bar line and are described by their code only.
+// A heading without its trailing empty parts: "Left" and "Left" + two
+// separators are the same heading.
+std::string Heading(std::string text) {
+    const std::string sep(HeadingText::kSeparator);
+    while (text.size() >= sep.size() && text.compare(text.size() - sep.size(), sep.size(), sep) == 0) {
+        text.erase(text.size() - sep.size());
+    }
+    return text;
+}
+
+// Invisible notes, notes written out from an abbreviation and symbols have
+// no MusicXML form.
+bool IsWritten(const CNote& n) { return !n.IsInvisible() && !n.HasAbbreviation() && !n.IsNonNote(); }
+
+bool HasWrittenNotes(const CBar& bar) {
+    for (const auto& n : bar.m_notes) {
+        if (IsWritten(*n)) return true;
+    }
+    return false;
+}
+
+std::string Describe(const CVantraDoc& doc, bool withDots = true) {
+    std::ostringstream out;
+    out << "header " << Heading(doc.m_headerText) << "\nfooter " << Heading(doc.m_footerText) << "\n";
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) {
+            // Texts of blanks alone say nothing and are not written.
+            const std::string title = text::Trim(staff->m_titleText), category = text::Trim(staff->m_categoryText),
+                              composer = text::Trim(staff->m_composerText);
+            if (!title.empty() || !category.empty() || !composer.empty()) {
+                out << "title [" << title << "] [" << category << "] [" << composer << "]\n";
+            }
+            continue;
+        }
+        out << "staff kind " << int(staff->GetKind()) << " part " << staff->GetPartIndex() << "\n";
+        bool leading = true;
+        for (const auto& bar : staff->m_bars) {
+            const bool hasNotesAfter = bar.get() != staff->GetLastBar();
+            if (leading && !HasWrittenNotes(*bar) && hasNotesAfter) {
+                // Empty bars opening a staff hold only their bar line; a
+                // plain one is the same as none.
+                if (bar->GetBarLineType() != CBar::kBarLineSingle) out << "  opening line " << bar->GetBarLineType() << "\n";
+                continue;
+            }
+            leading = false;
+            out << "  bar " << bar->m_beats << "/" << bar->m_beatUnit << " key " << bar->GetKeySignature() << " line "
+                << bar->GetBarLineType() << "\n";
+            for (const auto& n : bar->m_notes) {
+                if (!IsWritten(*n)) continue;
+                int p, q, r;
+                n->GetTuplet(p, q, r);
+                const uint32_t endings = (n->m_markWord | (n->m_markWord >> 16)) & 3;
+                out << "    note " << int(n->m_pitch) << " len " << n->m_duration << " dots " << (withDots ? n->GetDots() : 0)
+                    << " tie " << n->IsTied() << " tuplet " << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0)
+                    << " acc " << n->GetAccidental() << " accent " << n->GetAccent() << " roll " << n->HasDrumRoll()
+                    << " endings " << endings << " text [" << n->m_text << "]\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+std::unique_ptr<CVantraDoc> ExportAndImport(const CVantraDoc& original, std::string* xml = nullptr) {
+    MusicXmlExportOptions exportOptions;
+    std::string written = MusicXmlExporter::Write(original, exportOptions);
+    if (xml) *xml = written;
+    auto copy = NewDocument();
+    ImportResult result = MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{});
+    EXPECT_TRUE(result.Ok()) << result.UserText();
+    EXPECT_EQ(result.Message(), "");
+    return copy;
+}
+
+class RoundTrip : public ::testing::TestWithParam<TestScore> {};
+
+TEST_P(RoundTrip, KeepsNotesBarsRepeatsEndingsSignaturesAndTexts) {
+    auto original = GetParam().make();
+    std::string xml;
+    auto copy = ExportAndImport(*original, &xml);
+    EXPECT_EQ(Describe(*copy), Describe(*original)) << xml;
+}
+
+// The part-group score is left out: its second and third parts carry the
+// hidden filler measures that line them up with the first part.
+std::vector<TestScore> RoundTripScores() {
+    std::vector<TestScore> scores;
+    for (const TestScore& s : TestScores()) {
+        if (s.name != "PartGroup") scores.push_back(s);
+    }
+    return scores;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestScores, RoundTrip, ::testing::ValuesIn(RoundTripScores()),
+                         [](const auto& info) { return info.param.name; });
+
+// Scores read from the bagpipe corpus come back from MusicXML as they were.
+TEST(RoundTripOfBagpipeCorpus, KeepsTheMusic) {
+    const std::filesystem::path folder = std::filesystem::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "the bagpipe corpus is not there";
+    const std::array<uint16_t, 10> gracenotes{};
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".bww" && ext != ".bmw") continue;
+        auto doc = NewDocument();
+        if (!BagpipeDocumentImport::Import(*doc, ext, ReadFile(entry.path()), gracenotes).Ok()) continue;
+        auto copy = ExportAndImport(*doc);
+        // The bagpipe readers may mark a note dotted whose length says
+        // otherwise; the length is what MusicXML keeps.
+        EXPECT_EQ(Describe(*copy, false), Describe(*doc, false)) << entry.path();
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+}
+
+}  // namespace
+}  // namespace vantra::musicxmltest

@@ -1,0 +1,170 @@
+#include "formats/musicxml/tests/MusicXmlTestScores.h"
+
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "score/document/HeadingText.h"
+#include "score/model/CNote.h"
+
+namespace vantra::musicxmltest {
+
+namespace {
+
+constexpr uint32_t kDot = CNote::kFlagDotted;
+constexpr uint32_t kTie = CNote::kFlagTied;
+constexpr uint32_t kTuplet = CNote::kFlagTuplet;
+
+NoteSpec N(int pitch, int length, uint32_t flags = 0) {
+    NoteSpec n;
+    n.pitch = pitch;
+    n.length = length;
+    n.flags = flags;
+    return n;
+}
+NoteSpec Grace(int pitch) { return N(pitch, 1); }
+
+BarSpec Bar(std::vector<NoteSpec> notes, int type = 2) {
+    BarSpec b;
+    b.notes = std::move(notes);
+    b.barType = type;
+    return b;
+}
+
+std::unique_ptr<CVantraDoc> Empty() { return NewDocument(); }
+
+std::unique_ptr<CVantraDoc> TitlesOnly() {
+    auto doc = NewDocument();
+    const std::string sep(HeadingText::kSeparator);
+    doc->m_headerText = "Left" + sep + sep + "Right";
+    doc->m_footerText = "Foot one<br>Foot two" + sep + "Centre" + sep;
+    AddTitleStaff(*doc, "The Barren Rocks", "March", "Trad.");
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> SimpleTune() {
+    auto doc = NewDocument();
+    doc->m_headerText = "Header text";
+    AddTitleStaff(*doc, "Scotland the Brave", "MARCH", "Trad.");
+    StaffSpec s;
+    NoteSpec sharpC = N(7, 8);
+    sharpC.accidental = CNote::kAccidentalSharp;
+    NoteSpec flatB = N(6, 8);
+    flatB.accidental = CNote::kAccidentalFlat;
+    NoteSpec natural = N(10, 16);
+    natural.accidental = CNote::kAccidentalNatural;
+    s.bars = {Bar({N(4, 24, kDot), N(5, 8)}), Bar({Grace(12), N(8, 16), Grace(11), Grace(10), N(9, 16)}),
+              Bar({sharpC, flatB, natural}), Bar({N(21, 32)}, 3)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> DrumScore() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    s.kind = 1;
+    s.key = 0;
+    NoteSpec flam = Grace(7);
+    flam.shape = CNote::kShapeFlam;
+    NoteSpec roll = N(6, 8, CNote::kFlagDrumRoll);
+    NoteSpec accent = N(5, 8, 1u << CNote::kShiftAccent);
+    NoteSpec strong = N(7, 8, 2u << CNote::kShiftAccent);
+    s.bars = {Bar({}), Bar({flam, N(5, 8), roll, accent, strong})};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> PartGroup() {
+    auto doc = NewDocument();
+    StaffSpec single;
+    single.bars = {Bar({N(4, 32)}), Bar({N(5, 32)})};
+    AddMusicStaff(*doc, single);
+    for (int part = 0; part < 3; ++part) {
+        StaffSpec s;
+        s.partIndex = part;
+        s.kind = part == 2 ? 1 : 0;
+        s.bars = {Bar({N(part == 2 ? 6 : 8, 32)}), Bar({N(part == 2 ? 6 : 9, 32)}, 3)};
+        AddMusicStaff(*doc, s);
+    }
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> MidBarEnding() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    NoteSpec second = N(6, 16);
+    second.markWord = 0x0802;
+    s.bars = {Bar({N(4, 16), N(5, 16)}), Bar({N(8, 16), second}), Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> TimeAndKeyChanges() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    s.showKey = true;
+    BarSpec three = Bar({N(4, 16), N(5, 16), N(6, 16)});
+    three.beats = 3;
+    three.unit = 4;
+    BarSpec six = Bar({N(4, 24, kDot), N(6, 24, kDot)});
+    six.beats = 6;
+    six.unit = 8;
+    six.key = 1;
+    s.bars = {Bar({N(4, 16), N(5, 16)}), three, six, Bar({N(21, 48, kDot)}, 3)};
+    s.bars.back().beats = 6;
+    s.bars.back().unit = 8;
+    s.bars.back().key = 1;
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+}  // namespace
+
+std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings() {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "Repeats", "", "");
+    StaffSpec s;
+    NoteSpec first = N(8, 16);
+    first.markWord = 0x0801;
+    NoteSpec second = N(9, 32);
+    second.markWord = 0x0802;
+    NoteSpec both = N(10, 32);
+    both.markWord = 0x0803;
+    BarSpec opening = Bar({}, 7);
+    s.bars = {opening, Bar({N(4, 16), N(5, 16)}), Bar({first, N(7, 16)}, 6), Bar({second}, 8),
+              Bar({N(11, 16), N(12, 16)}, 6), Bar({both}, 7), Bar({N(4, 32)}, 6)};
+    AddMusicStaff(*doc, s);
+    StaffSpec next;
+    next.bars = {Bar({N(6, 32)}, 2), Bar({N(7, 32)}, 3)};
+    AddMusicStaff(*doc, next);
+    return doc;
+}
+
+std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    NoteSpec t1 = N(4, 8, kTuplet);
+    t1.tupletWord = static_cast<uint16_t>(3 * 256 + 2 * 16 + 3);
+    NoteSpec q1 = N(8, 4, kTuplet);
+    q1.tupletWord = static_cast<uint16_t>(5 * 256 + 4 * 16 + 5);
+    s.bars = {Bar({t1, N(5, 8), Grace(12), N(6, 8), N(7, 16)}),
+              Bar({N(8, 16, kTie), N(8, 16, kTie)}),
+              Bar({N(8, 16), N(9, 16, kTie)}),
+              Bar({N(10, 16), q1, N(9, 4), N(8, 4), N(7, 4), N(6, 4)})};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+const std::vector<TestScore>& TestScores() {
+    static const std::vector<TestScore> scores = {
+        {"Empty", Empty},
+        {"TitlesOnly", TitlesOnly},
+        {"SimpleTune", SimpleTune},
+        {"DrumScore", DrumScore},
+        {"PartGroup", PartGroup},
+        {"MidBarEnding", MidBarEnding},
+        {"TimeAndKeyChanges", TimeAndKeyChanges},
+        {"RepeatsAndEndings", TuneWithRepeatsAndEndings},
+        {"TupletsAndTies", TuneWithTupletsAndTies},
+    };
+    return scores;
+}
+
+}  // namespace vantra::musicxmltest

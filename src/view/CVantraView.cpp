@@ -1,0 +1,293 @@
+#include "view/CVantraView.h"
+
+#include <cstdlib>
+
+#include "platform/Surface.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/CheckedMath.h"
+#include "score/document/ScaleWord.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/PageFramePainter.h"
+
+namespace vantra {
+namespace {
+
+constexpr uint16_t kFitBits = ScaleWord::kFitWidth | ScaleWord::kFitHeight;
+
+// Sets a flag while it lives and clears it on every way out.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+CVantraView::CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host)
+    : m_doc(&doc), m_app(&app), m_host(&host) {}
+
+CVantraView::~CVantraView() {
+    m_undoStack.Clear();
+    m_bCanUndo = false;
+    m_redoStack.Clear();
+    m_bCanRedo = false;
+}
+
+bool CVantraView::IsPageView() const { return ScaleWord::IsPageView(m_doc->m_scaleWord); }
+
+int CVantraView::EffectiveBorder() const { return m_doc->m_isEmbedded ? 0 : m_doc->m_pageSettings.border; }
+
+int CVantraView::LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
+                              bool paginate) {
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    return layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
+}
+
+// ---------------------------------------------------------------- life
+
+void CVantraView::OnInitialUpdate() {
+    m_rectUpdate.SetRectEmpty();
+    m_nHitKind = 0;
+    if (m_doc->m_isEmbedded) {
+        m_doc->m_scaleWord = 100;
+        m_doc->m_savedScaleWord = 100;
+    }
+    m_pCurStaff = m_doc->m_staffs.GetHead();
+    OnUpdate(0);
+}
+
+void CVantraView::OnSize(Size clientPixels) {
+    m_viewPort.SetClientSize(clientPixels);
+    if (!m_bSizeFreeze) m_host->EndTracking();
+    UpdateScrollSizes();
+}
+
+void CVantraView::MarkModified(bool updateViews) {
+    m_doc->SetModifiedFlag(true);
+    if (updateViews || m_pPlayNote != nullptr) {
+        OnUpdate(0);
+        m_host->UpdateAllViews();
+    }
+}
+
+// ---------------------------------------------------------------- update
+
+GeometryInput CVantraView::MakeGeometryInput() const {
+    GeometryInput in;
+    in.page = &m_doc->m_pageSettings;
+    in.border = EffectiveBorder();
+    in.headerHeight = m_doc->m_headerHeight;
+    in.footerHeight = m_doc->m_footerHeight;
+    in.scaleWord = m_doc->m_scaleWord;
+    in.inPlaceNum = m_doc->m_oleZoomNum;
+    in.inPlaceDenom = m_doc->m_oleZoomDenom;
+    in.client = m_viewPort.ClientLogicalRect();
+    in.current = ZoomFactors{m_fZoomX, m_fZoomY};
+    return in;
+}
+
+void CVantraView::ApplyFrame(const PageFrame& frame, bool& zoomChanged) {
+    m_fZoomX = frame.zoom.x;
+    m_fZoomY = frame.zoom.y;
+    zoomChanged = m_doc->m_scaleY != m_fZoomY;
+    m_doc->m_scaleY = m_fZoomY;
+    m_doc->m_scaleX = m_fZoomX;
+    m_doc->m_currentLineSpace = m_app->m_fLineSpace * m_fZoomY;
+    m_doc->m_currentMinSpaceAbove = m_app->m_fMinSpaceAbove * m_fZoomY;
+    m_doc->m_pageRect = frame.pageRect;
+}
+
+void CVantraView::LayoutForView(bool zoomChanged) {
+    const int count = static_cast<int>(m_doc->m_staffs.GetCount());
+    CStaff* first = zoomChanged || count == 0 ? nullptr : m_doc->m_staffs.GetHead();
+    LayoutStaffs(first, m_doc->m_previousPrintRect, m_doc->m_printRect, count, zoomChanged, IsPageView());
+    m_doc->m_previousPrintRect = m_doc->m_printRect;
+}
+
+void CVantraView::SpanAfterLayout(const GeometryInput& in, const PageFrame& frame) {
+    Rect print = m_doc->m_printRect;
+    if (IsPageView()) {
+        ViewGeometry::SpanPages(in, frame, m_doc->m_lastPageIndex, print, m_doc->m_totalExtent);
+        m_doc->m_pageRect = frame.pageRect;
+    } else {
+        ViewGeometry::StripInput strip;
+        const CStaff* last = m_doc->m_staffs.GetTail();
+        strip.hasStaffs = last != nullptr;
+        strip.lastStaffBottom = last != nullptr ? last->m_rect.bottom : 0;
+        strip.embedded = m_doc->m_isEmbedded;
+        strip.lineSpace = m_app->m_fLineSpace;
+        ViewGeometry::SpanStrip(in, strip, frame.zoom, print, m_doc->m_extentRect, m_doc->m_pageRect,
+                                m_doc->m_totalExtent);
+    }
+    m_doc->m_printRect = print;
+}
+
+void CVantraView::OnUpdate(int hint) {
+    // While a print job has the score laid out on paper the screen waits:
+    // the job puts the screen layout back when it ends.
+    if (m_doc->m_printing) {
+        m_host->Invalidate(nullptr);
+        return;
+    }
+    m_nNoteNameBase = m_app->m_nNoteNameBase;
+    m_doc->m_colourBouncingNote = m_app->m_crBouncingNote;
+    m_doc->m_colourHighlightBeat = m_app->m_crHighlightBeat & 0xFFFFFF;
+    m_doc->m_colourModifiedPosition = m_app->m_crModifiedPosition & 0xFFFFFF;
+
+    const GeometryInput in = MakeGeometryInput();
+    const PageFrame frame = ViewGeometry::Compute(in);
+    // Before the first layout the staffs stand where the document's zoom
+    // put them. (A y-up rectangle never has positive area, so "none yet" is
+    // the null rectangle.)
+    if (m_doc->m_previousPrintRect.IsRectNull()) {
+        m_doc->m_previousPrintRect = ViewGeometry::ComputeAt(in, {m_doc->m_scaleX, m_doc->m_scaleY}).printRect;
+    }
+    bool zoomChanged = false;
+    ApplyFrame(frame, zoomChanged);
+    m_doc->m_printRect = frame.printRect;
+    LayoutForView(zoomChanged);
+    SpanAfterLayout(in, frame);
+    UpdateScrollSizes();
+
+    if (m_doc->m_refreshStaffFlags) RefreshStaffFlags();
+    if (hint == kHintEndTracking) {
+        m_host->EndTracking();
+    } else if (hint == kHintRelayoutAll) {
+        ReformatEveryMusicStaff();
+        m_host->Invalidate(nullptr);
+        m_host->UpdateWindow();
+    } else {
+        m_host->Invalidate(nullptr);
+    }
+}
+
+void CVantraView::UpdateScrollSizes() {
+    const Rect client = m_viewPort.ClientLogicalRect();
+    const bool fits = (m_doc->m_scaleWord & kFitBits) != 0;
+    if (fits && !m_inFitUpdate && client.Width() != 0 && client.Width() != m_doc->m_pageRect.Width()) {
+        FlagGuard guard(m_inFitUpdate);
+        OnUpdate(0);
+    }
+    const int barsPerStaff = m_doc->m_defaultFormat.barsPerStaff;
+    if (barsPerStaff == 0) return;
+    const Size page(m_doc->m_printRect.Width() / barsPerStaff,
+                    CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_currentLineSpace)));
+    const Size line(page.cx / 4, page.cy / 4);
+    const Size total = m_doc->m_totalExtent;
+    m_viewPort.SetTotalExtent(total);
+    m_host->SetScrollSizes(total, page, line);
+    m_bHScrollNeeded = total.cx > client.Width();
+    m_bVScrollNeeded = total.cy > std::abs(client.Height());
+    m_host->ZoomChanged(CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_scaleY) * 100.0));
+}
+
+// The first line of a tune (flag 0x8): the first staff, a staff after a
+// title staff with a title, and a part-group member after a first line;
+// never a staff formatted by hand.
+void CVantraView::RefreshStaffFlags() {
+    CStaff* saved = m_pCurStaff;
+    CStaff* previous = nullptr;
+    for (const auto& owned : m_doc->m_staffs) {
+        CStaff* staff = owned.get();
+        staff->m_flags = static_cast<uint16_t>(staff->m_flags & ~CStaff::kFlagFirstTimeSignature);
+        if (staff->IsAutoFormat()) {
+            const bool first = previous == nullptr;
+            const bool afterTitle = previous != nullptr && previous->IsTitleStaff() && !previous->m_titleText.empty();
+            const bool groupAfterFirst = (staff->m_flags & CStaff::kFlagContinuesGroup) != 0 && previous != nullptr &&
+                                         previous->ShowsFirstTimeSignature();
+            if (first || afterTitle || groupAfterFirst) staff->m_flags |= CStaff::kFlagFirstTimeSignature;
+        }
+        if (!staff->IsTitleStaff()) {
+            m_pCurStaff = staff;
+            ReformatStaffs();
+        }
+        previous = staff;
+    }
+    m_pCurStaff = saved;
+}
+
+void CVantraView::ReformatEveryMusicStaff() {
+    CStaff* saved = m_pCurStaff;
+    for (const auto& owned : m_doc->m_staffs) {
+        if (owned->IsTitleStaff()) continue;
+        m_pCurStaff = owned.get();
+        ReformatStaffs();
+    }
+    m_pCurStaff = saved;
+}
+
+// From the current staff on, each staff that aligns its bars with the one
+// before is laid out with it: its last bar reaches the staff's right edge
+// and its bars are spread from the first bar's left edge to that edge by
+// their measured widths.
+void CVantraView::ReformatStaffs() {
+    if (m_pCurStaff == nullptr) return;
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    const StaffLayoutContext context = layout.Context();
+    auto pos = m_doc->m_staffs.Find(m_pCurStaff);
+    bool first = true;
+    while (pos) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (!first && !staff->IsAlignBars()) break;
+        first = false;
+        CBar* firstBar = staff->GetFirstBar();
+        if (firstBar == nullptr) continue;
+        staff->GetLastBar()->m_rect.right = staff->m_rect.right;
+        const Rect extent(firstBar->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);
+        staff->InvalidateLayout();
+        staff->LayoutBars(context, firstBar, extent, extent, static_cast<int>(staff->m_bars.GetCount()));
+    }
+    if (m_bStructureChanged) {
+        m_bStructureChanged = false;
+        m_doc->NumberBars();
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CVantraView::OnPaint(Surface& surface) {
+    if (m_doc->m_printing) return;
+    PageFramePainter::Input in;
+    in.pageView = IsPageView();
+    in.pageRect = m_doc->m_pageRect;
+    in.printRect = m_doc->m_printRect;
+    in.margins = m_doc->m_pageSettings.margins;
+    in.zoom = ZoomFactors{m_fZoomX, m_fZoomY};
+    in.lastPageIndex = m_doc->m_lastPageIndex;
+    in.mirroredMargins = m_doc->HasMirrorMargins();
+    PageFramePainter::Paint(surface, in);
+    OnDraw(surface);
+    m_bPainted = true;
+}
+
+void CVantraView::OnDraw(Surface& surface) {
+    HideEditCaret(false);
+    m_bDrawDone = false;
+    if (m_doc->m_needsLayout) {
+        m_host->UpdateWindow();
+        OnUpdate(0);
+        PlaceCaretAtPoint(m_doc->GetRememberedCursor());
+        m_doc->SetRememberedCursor(Point());
+        m_doc->m_needsLayout = false;
+    }
+    m_doc->m_refreshStaffFlags = false;
+    if (m_rectDropFeedback.IsRectNull() && m_painter != nullptr) m_painter->DrawPages(*m_doc, surface);
+    m_bUpdateRectPending = false;
+    ShowEditCaret();
+    m_bDrawDone = true;
+}
+
+void CVantraView::OnEraseBackground(Surface& surface, const Rect& clipBox) {
+    PageFramePainter::EraseBackground(surface, clipBox, IsPageView());
+}
+
+}  // namespace vantra

@@ -1,0 +1,281 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
+#include "score/edit/ScoreEditView.h"
+#include "score/model/CEditStack.h"
+#include "view/NoteWalker.h"
+#include "view/ViewAppState.h"
+#include "view/ViewGeometry.h"
+#include "view/DocumentPainter.h"
+#include "view/ViewHost.h"
+#include "view/ViewPort.h"
+
+namespace vantra {
+
+class ArchiveObject;
+class CBar;
+class CEditBlock;
+class CNote;
+class CStaff;
+class CVantraDoc;
+class Surface;
+struct PrintInfo;
+struct StaffLayoutContext;
+
+// The score view without its window: the state of one view of a score
+// document (current staff, bar and note, zoom, caret, undo and redo
+// histories, print state) and everything it decides: the zoom and page
+// geometry computed on every update, the scroll sizes, what is painted under
+// the score, the caret and the status texts, undo and redo, and the layout
+// switch around printing. The window that shows it (ViewHost) does the
+// painting, scrolling and caret handling the toolkit offers.
+class CVantraView : public ScoreEditView {
+public:
+    // SelectionKind values of the items DeleteItems takes out.
+    static constexpr int kKindStaffs = 32958;
+    static constexpr int kKindTitle = 32959;
+    static constexpr int kKindBars = 32960;
+    static constexpr int kKindNotes = 32961;
+    // The selection kind while the view must not scroll itself.
+    static constexpr int kKindNoScroll = 32957;
+
+    // Update hints.
+    static constexpr int kHintRelayoutAll = 1;
+    static constexpr int kHintEndTracking = 9;
+
+    // Undo directions of Replay.
+    static constexpr int kUndo = 0;
+    static constexpr int kRedo = 20;
+
+    static constexpr int kCaretWidth = 2;
+    static constexpr int kScrollMargin = 20;
+
+    CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host);
+    ~CVantraView() override;
+    CVantraView(const CVantraView&) = delete;
+    CVantraView& operator=(const CVantraView&) = delete;
+
+    CVantraDoc& GetDocument() const { return *m_doc; }
+    ViewPort& Port() { return m_viewPort; }
+    const ViewPort& Port() const { return m_viewPort; }
+    void SetPainter(DocumentPainter* painter) { m_painter = painter; }
+
+    // ---------------- life and geometry
+    void OnInitialUpdate();
+    // Zoom and page geometry, layout of the staffs, scroll sizes, staff
+    // flags; hint 1 lays every music staff out again, hint 9 ends tracking.
+    void OnUpdate(int hint = 0);
+    void UpdateScrollSizes();
+    // The window's client area changed size (pixels).
+    void OnSize(Size clientPixels);
+    // Sets the document modified; with updateViews (or while a note plays)
+    // this view updates at once and the host updates the document's other
+    // views.
+    void MarkModified(bool updateViews);
+
+    // ---------------- drawing
+    // The pages' frames and then the score, on a surface mapped like the
+    // window (Port().Mapping()).
+    void OnPaint(Surface& surface);
+    void OnDraw(Surface& surface);
+    void OnEraseBackground(Surface& surface, const Rect& clipBox);
+
+    // ---------------- what the bar, note and staff edits use
+    CStaff* CurrentStaff() const override { return m_pCurStaff; }
+    CBar* CurrentBar() const override { return m_pCurBar; }
+    CNote* CurrentNote() const override { return m_pCurNote; }
+    void SetCurrentStaff(CStaff* staff) override { m_pCurStaff = staff; }
+    void SetCurrentBar(CBar* bar) override { m_pCurBar = bar; }
+    void SetCurrentNote(CNote* note) override { m_pCurNote = note; }
+    int TakePendingValue() override;
+    int DefaultNoteValue() const override { return m_nForceMode; }
+    NotePlace NewNotePlace() const override { return NotePlace::AfterCurrent; }
+    bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
+    void InvalidateLogical(const Rect& logical) override;
+    CEditBlock* OpenUndoBlock() const override;
+    CEditBlock* LatestUndoBlock() const override { return m_undoStack.GetTop(); }
+    void DeleteNote(CNote* note, int itemKind) override;
+    void Beep() override { m_host->Beep(); }
+
+    // ---------------- coordinates
+    Rect LogicalToDevice(const Rect& logical) const override { return m_viewPort.ToDevice(logical); }
+    Point LogicalToDevice(Point logical) const override { return m_viewPort.ToDevice(logical); }
+    Rect DeviceToLogical(const Rect& device) const override { return m_viewPort.ToLogical(device); }
+    Point DeviceToLogical(Point device) const override { return m_viewPort.ToLogical(device); }
+    void RectToDevice(Rect& r) const { r = m_viewPort.ToDevice(r); }
+    void RectToLogical(Rect& r) const { r = m_viewPort.ToLogical(r); }
+    void PointToDevice(Point& p) const { p = m_viewPort.ToDevice(p); }
+    void PointToLogical(Point& p) const { p = m_viewPort.ToLogical(p); }
+
+    // ---------------- focus, caret, status texts, scrolling
+    void OnSetFocus();
+    // keepCaret: the focus went to a button, frame, edit control or form.
+    void OnKillFocus(bool keepCaret);
+    void HideEditCaret(bool destroy) override;
+    void ShowEditCaret();
+    void PlaceCaretAtPoint(Point logical);
+    // The caret's rectangle in logical units for the current position.
+    Rect CaretRectLogical() const;
+    void UpdateStatusText();
+    bool ScrollCurrentIntoView();
+    // A scroll-bar scroll to the given position; false when nothing moves.
+    bool OnScrollBy(Point newPosition, bool doScroll);
+    // The staff whose rectangle holds the device point, or null.
+    CStaff* StaffFromPoint(Point device) const;
+
+    // ---------------- note-list walkers
+    CNote* GetNextBarNote(const CBar* bar, const CNote* from, int& counter) const;
+    CNote* GetPrevBarNote(const CBar* bar, CNote* from, int& counter) const;
+
+    // ---------------- undo and redo
+    CEditBlock* BeginUndoBlock(int command, ArchiveObject* data) override;
+    void DiscardUndoBlock(CEditBlock* block);
+    void Replay(int direction);
+    void OnEditUndo() { Replay(kUndo); }
+    void OnEditRedo() { Replay(kRedo); }
+    // Replays count blocks (the lines selected in a drop-down list).
+    void ReplayMany(int direction, int count);
+    bool CanUndo() const { return m_bCanUndo && m_app->m_bPlaying == 0; }
+    bool CanRedo() const { return m_bCanRedo && m_app->m_bPlaying == 0; }
+    // The names of the blocks of a history, top first (the drop-down list).
+    std::vector<std::string> HistoryNames(int direction);
+    // An undo snapshot of a staff: a full copy without the zoom.
+    std::unique_ptr<CStaff> MakeStaffSnapshot(const CStaff& staff) const;
+    static void UnscaleStaff(CStaff& staff, const StaffLayoutContext& context);
+    static void ScaleStaff(CStaff& staff, const StaffLayoutContext& context);
+    void DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
+    // Lays the current staff (and the staffs aligned with it) out again.
+    void ReformatStaffs();
+
+    // ---------------- printing
+    // Lays the score out on the paper at zoom 1 (drawing: the device's
+    // printable area in logical units); EndPrinting restores the screen.
+    void OnBeginPrinting(PrintInfo& info, const Rect& drawingLogical);
+    void OnPrint(Surface& surface, const PrintInfo& info);
+    void OnEndPrinting();
+    // Print preview starts: the follow-playback option is kept aside.
+    void OnBeginPreview();
+    // The preview closed without its pages having been printed.
+    void OnEndPreview();
+
+    // ---------------- state (names shared by the editing code)
+    CStaff* m_pCurStaff = nullptr;
+    CBar* m_pCurBar = nullptr;
+    CNote* m_pCurNote = nullptr;
+    CStaff* m_pSavedStaff = nullptr;
+    CNote* m_pPlayNote = nullptr;
+    int m_nSelectionKind = 0;
+    int m_nHitKind = 0;
+    int m_nSelCount = 0;
+    Point m_ptCursor{-1, -1};
+    Point m_ptLastMouse;
+
+    CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
+    CEditBlock* m_pDragEditBlock = nullptr;   // the drag edit in progress; not owned
+    int m_nForceMode = 0;                     // forced entry duration in ticks, 0 none
+    std::array<int, 3> m_aEntryDurations{};   // pending entry durations
+    bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
+
+    CEditStack m_undoStack;
+    CEditStack m_redoStack;
+    bool m_bCanUndo = false;
+    bool m_bCanRedo = false;
+    bool m_bStructureChanged = false;
+    bool m_bPasted = false;
+
+    int m_nNoteNameBase = 0;
+    int m_nKeyFlags = 0;
+    uint16_t m_wKeyPrefix = 0;
+    bool m_bKeyTimeMs = false;
+    std::string m_strKeyDigits;
+
+    float m_fZoomY = 1.0f;
+    float m_fZoomX = 1.0f;
+    bool m_bHScrollNeeded = false;
+    bool m_bVScrollNeeded = false;
+    bool m_bScrolled = false;
+    Rect m_rectUpdate;
+    bool m_bUpdateRectPending = false;
+    bool m_bDrawDone = true;
+    bool m_bPainted = false;
+    bool m_bSizeFreeze = false;
+    Rect m_rectDropFeedback;
+
+    Point m_ptCaret;
+    Size m_sizeCaret{kCaretWidth, 0};
+    bool m_bCaretShown = false;
+    int m_nCaretShowCount = 0;
+    bool m_bHasFocus = false;
+    bool m_bCaretWithoutFocus = false;
+    bool m_bTracking = false;  // a selection tracker is up
+
+    float m_fPrintSavedZoomY = 0.0f;
+    float m_fPrintSavedZoomX = 0.0f;
+    uint16_t m_wPrintSavedScale = 0;
+    Rect m_rectPrintSavedPrintable;
+    Rect m_rectPrintSavedLast;
+    int m_nPrintSavedState = 0;
+    Rect m_rectPrintSavedPage;
+    int m_nPrintSavedBorder = 0;
+    int m_nPrintSavedLastPage = 0;
+
+private:
+    GeometryInput MakeGeometryInput() const;
+    void ApplyFrame(const PageFrame& frame, bool& zoomChanged);
+    void LayoutForView(bool zoomChanged);
+    void SpanAfterLayout(const GeometryInput& in, const PageFrame& frame);
+    void RefreshStaffFlags();
+    void ReformatEveryMusicStaff();
+    int LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
+                     bool paginate);
+    bool IsPageView() const;
+    void SaveScreenLayout();
+    void SetPrintRange(PrintInfo& info) const;
+    int EffectiveBorder() const;
+
+    // Caret steps.
+    Rect CaretRectWithStaff() const;
+    Rect CaretRectBelowStaffs() const;
+    void PrepareStaffForCaret();
+    Rect ScrollTargetLogical(bool& give) const;
+    bool ScrollTargetDevice(Rect& target) const;
+    bool FitsClient(const Rect& device) const;
+    void ScrollBy(Point delta, const Rect& strip);
+
+    // Replay steps.
+    void PutBackStaffs(CEditBlock& block, bool thenTakeOut);
+    void TakeOutStaffs(CEditBlock& block, std::vector<ArchiveObject*> targets);
+    void PutBackBars(CEditBlock& block, bool thenTakeOut);
+    void TakeOutBars(CEditBlock& block, std::vector<ArchiveObject*> targets);
+    void PutBackNotes(CEditBlock& block, bool thenTakeOut, bool deleteCase);
+    void TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> targets);
+    void SwapStaffs(CEditBlock& block);
+    void SwapBars(CEditBlock& block);
+    void SwapNotes(CEditBlock& block);
+    void InsertStaffBefore(std::unique_ptr<CStaff> staff, CStaff* before);
+    void InsertBarBefore(std::unique_ptr<CBar> bar, CBar* before);
+    void InsertNoteAfterCurrent(std::unique_ptr<CNote> note, CBar* bar);
+
+    // DeleteItems steps.
+    void DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block);
+    void DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
+    void DeleteNotes(CNote* first, int count, CEditBlock* block);
+
+    CVantraDoc* m_doc;
+    ViewAppState* m_app;
+    ViewHost* m_host;
+    DocumentPainter* m_painter = nullptr;
+    ViewPort m_viewPort;
+    NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
+    bool m_inFitUpdate = false;
+};
+
+}  // namespace vantra

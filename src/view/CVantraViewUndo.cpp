@@ -1,0 +1,505 @@
+// Undo and redo of the score view: the histories, the replay of a block as
+// its own inverse, and DeleteItems, through which staffs, bars and notes
+// leave the score during edits and replays.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "score/document/CVantraDoc.h"
+#include "score/edit/NoteEditRules.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+// The widths the bar drawing measured; a copied bar would start again from
+// the copy width, so a replayed staff keeps them until it is drawn again.
+std::vector<int32_t> MeasuredBarWidths(const CStaff& staff) {
+    std::vector<int32_t> widths;
+    for (const auto& bar : staff.m_bars) widths.push_back(bar->m_fixedWidth);
+    return widths;
+}
+
+void RestoreBarWidths(CStaff& staff, const std::vector<int32_t>& widths) {
+    size_t i = 0;
+    for (auto& bar : staff.m_bars) {
+        if (i >= widths.size()) break;
+        bar->m_fixedWidth = widths[i++];
+    }
+}
+
+bool IsIn(int c, std::initializer_list<int> cases) { return std::find(cases.begin(), cases.end(), c) != cases.end(); }
+
+// Takes the saved head of a block as the type it must be; a saved object
+// of another type is dropped, so that a damaged history cannot put a bar
+// where a staff belongs.
+template <class T>
+std::unique_ptr<T> TakeSaved(CEditBlock& block) {
+    std::unique_ptr<ArchiveObject> object = block.TakeSavedHead();
+    if (dynamic_cast<T*>(object.get()) == nullptr) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(object.release()));
+}
+
+// Hands over the targets the block has now; replay steps that take them
+// out record new ones.
+std::vector<ArchiveObject*> TakeTargets(CEditBlock& block) {
+    std::vector<ArchiveObject*> targets(block.m_targets.begin(), block.m_targets.end());
+    block.m_targets.clear();
+    return targets;
+}
+
+}  // namespace
+
+// Snapshots of staffs are kept without the zoom. The staff's own scaling
+// rebuilds its height from its line spacing, which a title or text staff
+// does not have (its height comes from its texts), so such a staff carries
+// its height through the round trip here.
+void CVantraView::UnscaleStaff(CStaff& staff, const StaffLayoutContext& context) {
+    const int height = staff.m_rect.Height();
+    staff.UnscaleByZoom(context);
+    if (!staff.IsTitleStaff() || context.zoom == 0.0f) return;
+    staff.m_rect.bottom = staff.m_rect.top + static_cast<int>(static_cast<float>(height) / context.zoom);
+}
+
+void CVantraView::ScaleStaff(CStaff& staff, const StaffLayoutContext& context) {
+    const int height = staff.m_rect.Height();
+    staff.ScaleByZoom(context);
+    if (!staff.IsTitleStaff()) return;
+    staff.m_rect.bottom = staff.m_rect.top + static_cast<int>(static_cast<float>(height) * context.zoom);
+}
+
+std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) const {
+    auto snapshot = std::make_unique<CStaff>(staff);
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    UnscaleStaff(*snapshot, layout.Context());
+    return snapshot;
+}
+
+// ---------------------------------------------------------------- histories
+
+CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
+    CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
+    m_bCanUndo = true;
+    m_redoStack.Clear();
+    m_bCanRedo = false;
+    return block;
+}
+
+void CVantraView::DiscardUndoBlock(CEditBlock* block) {
+    if (block != nullptr) m_undoStack.Pop();
+    m_bCanUndo = !m_undoStack.IsEmpty();
+}
+
+CEditBlock* CVantraView::OpenUndoBlock() const {
+    return m_pPanelEditBlock != nullptr ? m_pPanelEditBlock : m_pDragEditBlock;
+}
+
+void CVantraView::DeleteNote(CNote* note, int itemKind) {
+    if (note == nullptr) return;
+    CEditBlock* block = OpenUndoBlock() != nullptr ? OpenUndoBlock() : LatestUndoBlock();
+    m_pCurBar = note->GetBar();
+    if (m_pCurBar != nullptr) m_pCurStaff = m_pCurBar->GetStaff();
+    DeleteItems(itemKind, note, note->m_rect, 1, block, false);
+}
+
+int CVantraView::TakePendingValue() {
+    const int value = m_aEntryDurations[0];
+    m_aEntryDurations[0] = m_aEntryDurations[1];
+    m_aEntryDurations[1] = m_aEntryDurations[2];
+    m_aEntryDurations[2] = 0;
+    return value;
+}
+
+void CVantraView::InvalidateLogical(const Rect& logical) {
+    const Rect device = LogicalToDevice(logical).Normalized();
+    m_host->Invalidate(&device);
+}
+
+// The stack shows only its top, so the blocks are lifted off one by one and
+// put back in the same order.
+std::vector<std::string> CVantraView::HistoryNames(int direction) {
+    CEditStack& stack = direction == kRedo ? m_redoStack : m_undoStack;
+    std::vector<std::unique_ptr<CEditBlock>> lifted;
+    std::vector<std::string> names;
+    while (std::unique_ptr<CEditBlock> block = stack.Pop()) {
+        names.push_back(UndoActions::Name(block->m_nCommand));
+        lifted.push_back(std::move(block));
+    }
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) stack.Push(std::move(*it));
+    return names;
+}
+
+void CVantraView::ReplayMany(int direction, int count) {
+    for (int i = 0; i < count; ++i) Replay(direction);
+}
+
+// ---------------------------------------------------------------- replay
+
+void CVantraView::Replay(int direction) {
+    m_host->EndTracking();
+    if (m_app->m_bPlaying != 0) return;
+    const bool redo = direction == kRedo;
+    CEditStack& from = redo ? m_redoStack : m_undoStack;
+    std::unique_ptr<CEditBlock> block = from.Pop();
+    (redo ? m_bCanRedo : m_bCanUndo) = !from.IsEmpty();
+    if (block == nullptr) return;
+
+    // The case: the action's index, plus 20 on the redo side; the cases name
+    // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
+    const int index = block->m_nCommand - UndoActions::kFirst;
+    const int c = index >= 0 && index < UndoActions::kCount ? index + (redo ? 20 : 0) : -1;
+    if (IsIn(c, {4, 5, 8, 9, 16, 17, 20, 21, 24, 25, 36, 37})) {
+        PutBackStaffs(*block, !IsIn(block->m_nCommand, {UndoActions::kDeleteStaff, UndoActions::kDeleteTitle}));
+    } else if (IsIn(c, {0, 1, 28, 29})) {
+        TakeOutStaffs(*block, TakeTargets(*block));
+    } else if (IsIn(c, {6, 10, 18, 22, 26, 38})) {
+        PutBackBars(*block, block->m_nCommand != UndoActions::kDeleteBar);
+    } else if (IsIn(c, {2, 30})) {
+        TakeOutBars(*block, TakeTargets(*block));
+    } else if (IsIn(c, {7, 11, 19, 23, 27, 39})) {
+        const bool deleteCase = block->m_nCommand == UndoActions::kDeleteNote;
+        PutBackNotes(*block, !deleteCase, deleteCase);
+    } else if (IsIn(c, {3, 31})) {
+        TakeOutNotes(*block, TakeTargets(*block));
+    } else if (IsIn(c, {12, 13, 32, 33})) {
+        SwapStaffs(*block);
+    } else if (IsIn(c, {14, 34})) {
+        SwapBars(*block);
+    } else if (IsIn(c, {15, 35})) {
+        SwapNotes(*block);
+    }
+
+    MarkModified(true);
+    m_host->RestoreToolCursor();
+    CEditStack& to = redo ? m_undoStack : m_redoStack;
+    to.Push(std::move(block));
+    (redo ? m_bCanUndo : m_bCanRedo) = true;
+}
+
+void CVantraView::InsertStaffBefore(std::unique_ptr<CStaff> staff, CStaff* before) {
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    m_doc->m_inMemoryArchive = 1;
+    ScaleStaff(*staff, layout.Context());
+    m_doc->m_inMemoryArchive = 0;
+    CStaff* raw = staff.get();
+    if (before != nullptr) {
+        m_doc->m_staffs.InsertBefore(m_doc->m_staffs.Find(before), std::move(staff));
+    } else {
+        m_doc->m_staffs.AddTail(std::move(staff));
+    }
+    m_pCurStaff = raw;
+}
+
+// Saved staffs go back, in their order, before the staff that followed
+// them (the block's data object) or at the end of the score.
+void CVantraView::PutBackStaffs(CEditBlock& block, bool thenTakeOut) {
+    std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
+    CStaff* before = dynamic_cast<CStaff*>(block.m_pData);
+    if (before != nullptr && !m_doc->m_staffs.Contains(before)) before = nullptr;
+    while (std::unique_ptr<CStaff> staff = TakeSaved<CStaff>(block)) {
+        CStaff* raw = staff.get();
+        InsertStaffBefore(std::move(staff), before);
+        block.AddTarget(raw);
+    }
+    const int count = static_cast<int>(m_doc->m_staffs.GetCount());
+    if (count != 0) {
+        LayoutStaffs(nullptr, m_doc->m_printRect, m_doc->m_printRect, count, false, IsPageView());
+    }
+    m_bStructureChanged = true;
+    if (thenTakeOut) TakeOutStaffs(block, std::move(earlier));
+}
+
+void CVantraView::TakeOutStaffs(CEditBlock& block, std::vector<ArchiveObject*> targets) {
+    for (ArchiveObject* target : targets) {
+        CStaff* staff = dynamic_cast<CStaff*>(target);
+        if (staff == nullptr || !m_doc->m_staffs.Contains(staff)) continue;
+        DeleteItems(staff->IsTitleStaff() ? kKindTitle : kKindStaffs, staff, staff->m_rect, 1, &block, false);
+    }
+}
+
+void CVantraView::InsertBarBefore(std::unique_ptr<CBar> bar, CBar* before) {
+    CStaff* staff = bar->GetStaff();
+    bar->SetStaff(staff);
+    CBar* raw = bar.get();
+    if (before != nullptr && before->GetStaff() == staff && staff->m_bars.Contains(before)) {
+        staff->m_bars.InsertBefore(staff->m_bars.Find(before), std::move(bar));
+    } else {
+        staff->m_bars.AddTail(std::move(bar));
+    }
+    staff->InvalidateLayout();
+    m_pCurBar = raw;
+}
+
+// Saved bars go back into their staffs before the bar that followed them
+// (the block's data object) or at the end of the staff.
+void CVantraView::PutBackBars(CEditBlock& block, bool thenTakeOut) {
+    std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
+    CBar* before = dynamic_cast<CBar*>(block.m_pData);
+    while (std::unique_ptr<CBar> bar = TakeSaved<CBar>(block)) {
+        CStaff* staff = bar->GetStaff();
+        if (staff == nullptr || !m_doc->m_staffs.Contains(staff)) continue;  // its staff is gone: dropped
+        m_pCurStaff = staff;
+        CBar* raw = bar.get();
+        InsertBarBefore(std::move(bar), before);
+        block.AddTarget(raw);
+    }
+    m_bStructureChanged = true;
+    ReformatStaffs();
+    if (thenTakeOut) TakeOutBars(block, std::move(earlier));
+}
+
+void CVantraView::TakeOutBars(CEditBlock& block, std::vector<ArchiveObject*> targets) {
+    for (ArchiveObject* target : targets) {
+        CBar* bar = dynamic_cast<CBar*>(target);
+        if (bar == nullptr || bar->GetStaff() == nullptr) continue;
+        m_pCurStaff = bar->GetStaff();
+        DeleteItems(kKindBars, bar, bar->m_rect, 1, &block, false);
+    }
+    ReformatStaffs();
+}
+
+void CVantraView::InsertNoteAfterCurrent(std::unique_ptr<CNote> note, CBar* bar) {
+    CNote* raw = note.get();
+    NoteEditRules::CountNote(*bar, raw->m_duration, +1);
+    const CNoteList::Position at = bar->m_notes.Find(m_pCurNote);
+    if (at) {
+        bar->InsertNoteAfter(at, std::move(note));
+    } else {
+        note->SetBar(bar);
+        bar->m_notes.AddHead(std::move(note));
+    }
+    raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
+    m_pCurNote = raw;
+    m_pCurBar = bar;
+    m_pCurStaff = bar->GetStaff();
+}
+
+// Saved notes go back, in their order, after the note that preceded them
+// (the block's data object) or at the head of their bar.
+void CVantraView::PutBackNotes(CEditBlock& block, bool thenTakeOut, bool deleteCase) {
+    std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
+    m_pCurNote = dynamic_cast<CNote*>(block.m_pData);
+    while (std::unique_ptr<CNote> note = TakeSaved<CNote>(block)) {
+        CBar* bar = note->GetBar();
+        if (bar == nullptr || bar->GetStaff() == nullptr) continue;  // its bar is gone: dropped
+        CNote* raw = note.get();
+        InsertNoteAfterCurrent(std::move(note), bar);
+        block.AddTarget(raw);
+    }
+    if (deleteCase) {
+        if (block.m_nParam1 == 0) m_pCurNote = dynamic_cast<CNote*>(block.m_pData);
+        ReformatStaffs();
+        return;
+    }
+    ReformatStaffs();
+    if (thenTakeOut) TakeOutNotes(block, std::move(earlier));
+}
+
+void CVantraView::TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> targets) {
+    for (ArchiveObject* target : targets) {
+        CNote* note = dynamic_cast<CNote*>(target);
+        if (note == nullptr || note->GetBar() == nullptr) continue;
+        m_pCurBar = note->GetBar();
+        m_pCurStaff = m_pCurBar->GetStaff();
+        m_pCurNote = note;
+        DeleteItems(kKindNotes, note, note->m_rect, 1, &block, false);
+    }
+    ReformatStaffs();
+}
+
+// Each target staff takes the saved state and the block keeps the state it
+// had, unscaled like every staff snapshot.
+void CVantraView::SwapStaffs(CEditBlock& block) {
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    const StaffLayoutContext context = layout.Context();
+    for (ArchiveObject* target : block.m_targets) {
+        CStaff* staff = dynamic_cast<CStaff*>(target);
+        if (staff == nullptr) continue;
+        std::unique_ptr<CStaff> saved = TakeSaved<CStaff>(block);
+        if (saved == nullptr) break;
+        auto current = std::make_unique<CStaff>(*staff);
+        UnscaleStaff(*current, context);
+        int savedLeft = 0;
+        int savedRight = 0;
+        staff->GetSavedExtent(savedLeft, savedRight);
+        const std::vector<int32_t> measured = MeasuredBarWidths(*staff);
+        staff->CopyFrom(saved.get());
+        RestoreBarWidths(*staff, measured);
+        staff->SetSavedExtent(savedLeft, savedRight);
+        block.AddSaved(std::move(current));
+        m_doc->m_inMemoryArchive = 1;
+        ScaleStaff(*staff, context);
+        m_doc->m_inMemoryArchive = 0;
+        LayoutStaffs(staff, staff->m_rect, staff->m_rect, 1, false, false);
+        m_doc->m_staffFonts[CStaff::kFontStaff] = staff->m_fonts[CStaff::kFontStaff];
+        // The bars are spread again by their measured widths, as drawing
+        // the staff would.
+        CStaff* keep = m_pCurStaff;
+        m_pCurStaff = staff;
+        ReformatStaffs();
+        m_pCurStaff = keep;
+    }
+    // The copies leave the bars unnumbered.
+    m_doc->NumberBars();
+}
+
+void CVantraView::SwapBars(CEditBlock& block) {
+    for (ArchiveObject* target : block.m_targets) {
+        CBar* bar = dynamic_cast<CBar*>(target);
+        if (bar == nullptr) continue;
+        std::unique_ptr<CBar> saved = TakeSaved<CBar>(block);
+        if (saved == nullptr) break;
+        auto current = std::make_unique<CBar>();
+        current->AssignFrom(bar);
+        current->SetStaff(bar->GetStaff());
+        // The bar keeps the width its drawing measured until it is measured
+        // again; the copy rules would reset it.
+        const int32_t measured = bar->m_fixedWidth;
+        bar->AssignFrom(saved.get());
+        bar->m_fixedWidth = measured;
+        block.AddSaved(std::move(current));
+    }
+    ReformatStaffs();
+}
+
+void CVantraView::SwapNotes(CEditBlock& block) {
+    for (ArchiveObject* target : block.m_targets) {
+        CNote* note = dynamic_cast<CNote*>(target);
+        if (note == nullptr) continue;
+        std::unique_ptr<CNote> saved = TakeSaved<CNote>(block);
+        if (saved == nullptr) break;
+        CBar* bar = note->GetBar();
+        auto current = std::make_unique<CNote>(*note, bar);
+        note->AdjustMarkedNoteCounts(note->m_markWord, saved->m_markWord);
+        *note = *saved;
+        note->SetBar(bar);
+        block.AddSaved(std::move(current));
+    }
+    ReformatStaffs();
+}
+
+// ---------------------------------------------------------------- DeleteItems
+
+void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block,
+                              bool noRefit) {
+    if (m_app->m_bPlaying != 0) return;
+    HideEditCaret(true);
+    switch (kind) {
+    case kKindStaffs:
+    case kKindTitle:
+        DeleteStaffs(dynamic_cast<CStaff*>(first), rect, count, block);
+        m_bStructureChanged = true;
+        break;
+    case kKindBars:
+        DeleteBars(dynamic_cast<CBar*>(first), rect, count, block, noRefit);
+        m_bStructureChanged = true;
+        break;
+    case kKindNotes:
+        DeleteNotes(dynamic_cast<CNote*>(first), count, block);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVantraView::DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block) {
+    CStaffList& staffs = m_doc->m_staffs;
+    CStaffList::Position pos = staffs.Find(first);
+    if (first == nullptr || !pos) return;
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    const StaffLayoutContext context = layout.Context();
+    for (int removed = 0; removed < count && pos; ++removed) {
+        CStaffList::Position next = pos;
+        staffs.GetNext(next);
+        std::unique_ptr<CStaff> staff = staffs.RemoveAt(pos);
+        if (m_pSavedStaff == staff.get()) m_pSavedStaff = nullptr;
+        if (block != nullptr) {
+            UnscaleStaff(*staff, context);
+            block->AddSaved(std::move(staff));
+        }
+        pos = next;
+    }
+    CStaff* following = staffs.GetAt(pos);
+    if (following != nullptr) {
+        CStaff* head = staffs.GetHead();
+        const Rect oldRect = head->m_rect;
+        Rect newRect = head->m_rect;
+        if (rect.top > head->m_rect.top) newRect = Rect(head->m_rect.left, rect.top, head->m_rect.right, rect.bottom);
+        LayoutStaffs(head, oldRect, newRect, 1, false, false);
+    }
+    m_pCurStaff = following;
+    m_pSavedStaff = m_pCurStaff;
+    if (block != nullptr) block->m_pData = m_pCurStaff;
+    m_pCurBar = nullptr;
+    m_pCurNote = nullptr;
+}
+
+// A staff never loses its last bar.
+void CVantraView::DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit) {
+    CStaff* staff = m_pCurStaff;
+    if (staff == nullptr || first == nullptr || staff->m_bars.GetCount() < 2) return;
+    CBarList::Position pos = staff->m_bars.Find(first);
+    if (!pos) return;
+    const int bars = static_cast<int>(staff->m_bars.GetCount());
+    count = std::min(count, bars - 1);
+    if (!noRefit && count != 0) {
+        PageLayout layout(PageLayoutFields::Of(*m_doc));
+        staff->LayoutBars(layout.Context(), first, rect, Rect(), count);
+    }
+    for (int removed = 0; removed < count && pos && staff->m_bars.GetCount() > 1; ++removed) {
+        CBarList::Position next = pos;
+        staff->m_bars.GetNext(next);
+        std::unique_ptr<CBar> bar = staff->m_bars.RemoveAt(pos);
+        if (block != nullptr) block->AddSaved(std::move(bar));
+        pos = next;
+    }
+    m_pCurBar = staff->m_bars.GetAt(pos);
+    if (block != nullptr) block->m_pData = m_pCurBar;
+    m_pCurNote = nullptr;
+    staff->InvalidateLayout();
+}
+
+void CVantraView::DeleteNotes(CNote* first, int count, CEditBlock* block) {
+    if (first == nullptr || first->GetBar() == nullptr) return;
+    CBar* bar = first->GetBar();
+    m_pCurBar = bar;
+    if (m_pCurNote != nullptr && m_pCurNote->GetBar() == bar && m_pCurNote->HasUpperFlags()) {
+        // A note written as an abbreviation goes with its expansion: the
+        // run starts after the shown note before it.
+        m_nSelCount = 0;
+        CNote* previous = GetPrevBarNote(bar, m_pCurNote, m_nSelCount);
+        CNoteList::Position at = previous != nullptr ? bar->m_notes.Find(previous) : CNoteList::Position();
+        if (at) bar->m_notes.GetNext(at);
+        else at = bar->m_notes.GetHeadPosition();
+        if (CNote* start = bar->m_notes.GetAt(at)) first = start;
+        m_pCurNote = previous;
+    }
+    CNoteList::Position pos = bar->m_notes.Find(first);
+    if (!pos) return;
+    CNoteList::Position beforePos = pos;
+    bar->m_notes.GetPrev(beforePos);
+    CNote* before = bar->m_notes.GetAt(beforePos);
+    if (block != nullptr) block->m_pData = before;
+    for (int removed = 0; removed < count && pos; ++removed) {
+        CNoteList::Position next = pos;
+        bar->m_notes.GetNext(next);
+        CNote* note = bar->m_notes.GetAt(pos);
+        NoteEditRules::CountNote(*bar, note->m_duration, -1);
+        note->AdjustMarkedNoteCounts(note->m_markWord, 0);
+        std::unique_ptr<CNote> owned = bar->m_notes.RemoveAt(pos);
+        if (block != nullptr) block->AddSaved(std::move(owned));
+        pos = next;
+    }
+    m_pCurNote = before;
+    if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
+    m_bStructureChanged = bar->m_notes.IsEmpty();
+}
+
+}  // namespace vantra

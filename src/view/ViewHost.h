@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
+
+namespace vantra {
+
+// What the score view asks of the window that shows it: repaints, scrolling,
+// the caret, the status bar and the main frame's zoom display. The Qt widget
+// implements it; the defaults do nothing, so tests override only what they
+// watch. Rectangles and points are in device pixels unless said otherwise.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+
+    // Repaint a part of the client area (null: all of it).
+    virtual void Invalidate(const Rect* deviceRect) { (void)deviceRect; }
+    virtual void UpdateWindow() {}
+    // Moves the window's contents by (dx, dy) pixels.
+    virtual void ScrollWindow(int dx, int dy) { (void)dx; (void)dy; }
+    // The score's extent and the page and line steps, in logical units.
+    virtual void SetScrollSizes(Size total, Size page, Size line) { (void)total; (void)page; (void)line; }
+    virtual void SetScrollPosition(Point position) { (void)position; }
+
+    virtual void CreateCaret(int width, int height) { (void)width; (void)height; }
+    virtual void SetCaretPos(Point p) { (void)p; }
+    virtual void ShowCaret() {}
+    virtual void HideCaret() {}
+    virtual void DestroyCaret() {}
+
+    // Panes 0 to 2 of the main frame's status bar.
+    virtual void SetStatusPane(int pane, const std::string& text) { (void)pane; (void)text; }
+    // The vertical zoom in percent, for the main frame's zoom display.
+    virtual void ZoomChanged(int percent) { (void)percent; }
+    // The document changed: the other views of it repaint.
+    virtual void UpdateAllViews() {}
+    // Ends the selection tracker, repainting what it covered.
+    virtual void EndTracking() {}
+    virtual void Beep() {}
+    // Shows the cursor of the selected tool again.
+    virtual void RestoreToolCursor() {}
+};
+
+}  // namespace vantra

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "platform/RecordingSurface.h"
+#include "view/tests/ViewTestScore.h"
+
+namespace vantra {
+namespace {
+
+using testing::ViewTestScore;
+
+TEST(ViewUpdateTest, HundredPercentPageViewLaysTheScoreOutAtZoomOne) {
+    ViewTestScore score;
+    score.AddMusicStaffs(3);
+    score.Show();
+    EXPECT_EQ(score.view->m_fZoomX, 1.0f);
+    EXPECT_EQ(score.view->m_fZoomY, 1.0f);
+    EXPECT_EQ(score.doc.m_scaleY, 1.0f);
+    EXPECT_EQ(score.host.zoomPercent, 100);
+    // The staffs stand one below another inside the printable area.
+    const CStaff* first = score.Staff(0);
+    EXPECT_EQ(first->m_rect.left, score.doc.m_printRect.left);
+    EXPECT_EQ(score.Staff(1)->m_rect.top, first->m_rect.bottom);
+    EXPECT_EQ(score.doc.m_totalExtent.cy, -score.doc.m_pageRect.bottom + 50);
+}
+
+TEST(ViewUpdateTest, FitToWidthFollowsTheWindowAndKeepsItsZoomWhenMinimised) {
+    ViewTestScore score(ScaleWord::kPageView | ScaleWord::kFitWidth | 100, Size(480, 600));
+    score.AddMusicStaffs(2);
+    score.Show();
+    const Rect client = score.view->Port().ClientLogicalRect();
+    const float fitted = static_cast<float>(client.Width()) / (2100 + 150);
+    EXPECT_FLOAT_EQ(score.view->m_fZoomY, fitted);
+    EXPECT_FLOAT_EQ(score.doc.m_scaleY, fitted);
+    // The staffs were rescaled to the zoom.
+    EXPECT_NEAR(score.Staff(0)->m_lineSpace, ViewTestScore::kLineSpace * fitted, 0.5);
+
+    score.view->OnSize(Size(0, 0));
+    EXPECT_FLOAT_EQ(score.view->m_fZoomY, fitted);
+    EXPECT_FLOAT_EQ(score.doc.m_scaleY, fitted);
+}
+
+TEST(ViewUpdateTest, ZoomChangeRescalesAndBackAgainRestores) {
+    ViewTestScore score;
+    score.AddMusicStaffs(2);
+    score.Show();
+    const Rect before = score.Staff(1)->m_rect;
+    score.doc.m_scaleWord = ScaleWord::kPageView | 200;
+    score.view->OnUpdate();
+    EXPECT_EQ(score.view->m_fZoomY, 2.0f);
+    EXPECT_NEAR(score.Staff(1)->m_rect.Height(), 2 * before.Height(), 2);
+    score.doc.m_scaleWord = ScaleWord::kPageView | 100;
+    score.view->OnUpdate();
+    EXPECT_NEAR(score.Staff(1)->m_rect.top, before.top, 2);
+    EXPECT_NEAR(score.Staff(1)->m_rect.bottom, before.bottom, 2);
+}
+
+TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsAndManualFormat) {
+    ViewTestScore score;
+    CStaff* first = score.AddMusicStaff();
+    CStaff* second = score.AddMusicStaff();
+    CStaff* title = score.AddTitleStaff("Tune");
+    CStaff* afterTitle = score.AddMusicStaff();
+    CStaff* groupMember = score.AddMusicStaff();
+    CStaff* manual = score.AddMusicStaff();
+    CStaff* emptyTitle = score.AddTitleStaff("");
+    CStaff* afterEmptyTitle = score.AddMusicStaff();
+    groupMember->m_flags |= CStaff::kFlagContinuesGroup;
+    afterTitle->m_flags |= CStaff::kFlagContinuedByNext;
+    manual->m_flags |= CStaff::kFlagManualFormat | CStaff::kFlagFirstTimeSignature;
+    second->m_flags |= CStaff::kFlagFirstTimeSignature;
+    score.doc.m_refreshStaffFlags = true;
+    score.Show();
+    const auto firstLine = [](const CStaff* s) { return (s->m_flags & CStaff::kFlagFirstTimeSignature) != 0; };
+    EXPECT_TRUE(firstLine(first));
+    EXPECT_FALSE(firstLine(second));
+    EXPECT_FALSE(firstLine(title));
+    EXPECT_TRUE(firstLine(afterTitle));
+    EXPECT_TRUE(firstLine(groupMember));
+    EXPECT_FALSE(firstLine(manual));
+    EXPECT_FALSE(firstLine(emptyTitle));
+    EXPECT_FALSE(firstLine(afterEmptyTitle));
+}
+
+TEST(ViewUpdateTest, ManualFormatFirstStaffNeverKeepsTheFirstLineFlag) {
+    ViewTestScore score;
+    CStaff* first = score.AddMusicStaff();
+    first->m_flags |= CStaff::kFlagManualFormat | CStaff::kFlagFirstTimeSignature;
+    score.doc.m_refreshStaffFlags = true;
+    score.Show();
+    EXPECT_EQ(first->m_flags & CStaff::kFlagFirstTimeSignature, 0);
+}
+
+TEST(ViewUpdateTest, PaintDrawsOnePageFramePerPageAndThenTheScore) {
+    struct CountingPainter : DocumentPainter {
+        void DrawPages(CVantraDoc&, Surface&) override { ++drawn; }
+        void PrintPage(CVantraDoc&, Surface&, int) override {}
+        int drawn = 0;
+    } painter;
+    ViewTestScore score;
+    score.AddMusicStaffs(25);
+    score.view->SetPainter(&painter);
+    score.view->OnInitialUpdate();
+    RecordingSurface surface(score.view->Port().Mapping());
+    score.view->OnPaint(surface);
+    ASSERT_GE(score.doc.m_lastPageIndex, 1);
+    int frames = 0;
+    for (const std::string& call : surface.CallsStartingWith("LineTo")) frames += call.find("LineTo(") == 0 ? 1 : 0;
+    EXPECT_EQ(frames, 2 * (score.doc.m_lastPageIndex + 1));
+    EXPECT_EQ(painter.drawn, 1);
+    EXPECT_FALSE(score.doc.m_needsLayout);
+    EXPECT_FALSE(score.doc.m_refreshStaffFlags);
+    EXPECT_TRUE(score.view->m_bPainted);
+    EXPECT_TRUE(score.view->m_bDrawDone);
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(ViewUpdateHintTest, HintsEndTrackingOrRepaintEverything) {
+    testing::ViewTestScore score;
+    score.AddMusicStaffs(2);
+    score.Show();
+    const int tracking = score.host.endTracking;
+    score.host.invalidated.clear();
+    score.view->OnUpdate(CVantraView::kHintEndTracking);
+    EXPECT_EQ(score.host.endTracking, tracking + 1);
+    EXPECT_TRUE(score.host.invalidated.empty());
+    score.view->OnUpdate(CVantraView::kHintRelayoutAll);
+    ASSERT_FALSE(score.host.invalidated.empty());
+    EXPECT_EQ(score.host.invalidated.back(), Rect(-1, -1, -1, -1));  // the whole client area
+}
+
+TEST(ViewUpdateHintTest, NoScreenLayoutWhilePrinting) {
+    testing::ViewTestScore score;
+    score.AddMusicStaffs(2);
+    score.Show();
+    const Rect staff = score.Staff(1)->m_rect;
+    score.doc.m_printing = true;
+    score.doc.m_scaleWord = ScaleWord::kPageView | 300;
+    score.view->OnUpdate();
+    EXPECT_EQ(score.view->m_fZoomY, 1.0f);
+    EXPECT_EQ(score.Staff(1)->m_rect, staff);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "view/DocumentPainter.h"
+
+namespace vantra {
+
+// Draws a score's pages with the score drawing (PageDrawing): all pages in
+// a view, one page of a print job placed by the document's print offsets.
+class PageDrawingPainter : public DocumentPainter {
+public:
+    void DrawPages(CVantraDoc& doc, Surface& surface) override;
+    void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
+};
+
+}  // namespace vantra

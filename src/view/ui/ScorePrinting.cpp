@@ -1,0 +1,91 @@
+#include "view/ui/ScorePrinting.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+#include "score/document/CVantraDoc.h"
+#include "view/CVantraView.h"
+#include "view/ui/QtPrintDevice.h"
+
+namespace vantra {
+
+QString ScorePrinting::PageText(int page) { return QStringLiteral("Page %1").arg(page); }
+
+void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
+    const PageSettings& page = view.GetDocument().m_pageSettings;
+    const QSizeF millimetres(page.paperSize.cx / 10.0, page.paperSize.cy / 10.0);
+    const bool landscape = page.paperSize.cx > page.paperSize.cy;
+    const QPageSize size(landscape ? millimetres.transposed() : millimetres, QPageSize::Millimeter);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setFullPage(false);
+    printer.setDocName(QString::fromStdString(view.GetDocument().GetTitle()));
+}
+
+PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent) {
+    QtPrintDevice device(printer);
+    std::unique_ptr<QProgressDialog> progress;
+    if (progressParent != nullptr) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing"), QStringLiteral("Cancel"), 0, 0,
+                                                     progressParent);
+        progress->setWindowTitle(QStringLiteral("Vantra3"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->show();
+    }
+    QProgressDialog* dialog = progress.get();
+    device.SetProgress(
+        [dialog](int page) {
+            if (dialog == nullptr) return;
+            dialog->setLabelText(QStringLiteral("Printing\n") + PageText(page));
+            QApplication::processEvents();
+        },
+        [dialog] {
+            if (dialog == nullptr) return false;
+            QApplication::processEvents();
+            return dialog->wasCanceled();
+        });
+    return PrintJob(view, device).Run(info);
+}
+
+PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& path, PrintInfo info) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, view);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return PrintOn(view, printer, info, nullptr);
+}
+
+PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, view);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, view.GetDocument().PageCount()));
+    if (dialog.exec() != QDialog::Accepted) return PrintJob::Result::Cancelled;
+    PrintInfo info;
+    if (printer.printRange() == QPrinter::PageRange) {
+        info.fromPage = printer.fromPage();
+        info.toPage = printer.toPage();
+        info.rangeChosen = true;
+    }
+    return PrintOn(view, printer, info, parent);
+}
+
+void ScorePrinting::Preview(CVantraView& view, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, view);
+    view.OnBeginPreview();
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&view](QPrinter* target) {
+        PrintInfo info;
+        PrintOn(view, *target, info, nullptr);
+    });
+    dialog.exec();
+    view.OnEndPreview();
+}
+
+}  // namespace vantra

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "view/PrintJob.h"
+
+class QPrinter;
+class QWidget;
+
+namespace vantra {
+
+class CVantraView;
+
+// Printing a score view through Qt: to a printer chosen in the print dialog
+// (or to a PDF file when the dialog prints to a file), straight to a PDF
+// file, and the print preview. Each runs the view's own print loop.
+class ScorePrinting {
+public:
+    // The printer takes the score's paper, with no margins of its own (the
+    // score's margins are part of its layout).
+    static void SetUpPrinter(QPrinter& printer, const CVantraView& view);
+
+    // The print dialog, then the job with a progress dialog that can cancel.
+    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent);
+    // The pages from..to (all by default) into a PDF file.
+    static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo());
+    // Runs the job on a printer already set up (the preview's, a test's).
+    static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
+    static void Preview(CVantraView& view, QWidget* parent);
+
+    // "Printing" progress texts.
+    static QString PageText(int page);
+};
+
+}  // namespace vantra

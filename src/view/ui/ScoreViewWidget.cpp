@@ -1,0 +1,176 @@
+#include "view/ui/ScoreViewWidget.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "platform/qt/QtSurface.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kBlinkMs = 530;
+
+}  // namespace
+
+ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
+    : QAbstractScrollArea(parent), m_view(doc, app, *this) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
+    m_blink.setInterval(kBlinkMs);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_blinkOn = !m_blinkOn;
+        if (m_caretShown) viewport()->update(m_caret);
+    });
+}
+
+ScoreViewWidget::~ScoreViewWidget() = default;
+
+// ---------------------------------------------------------------- events
+
+void ScoreViewWidget::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (m_initialised) return;
+    m_initialised = true;
+    m_view.Port().SetClientSize(Size(viewport()->width(), viewport()->height()));
+    m_view.OnInitialUpdate();
+}
+
+void ScoreViewWidget::paintEvent(QPaintEvent*) {
+    m_painting = true;
+    QPainter painter(viewport());
+    {
+        QtSurface surface(painter, m_view.Port().Mapping(), false);
+        m_view.OnEraseBackground(surface, surface.GetClipBox());
+        m_view.OnPaint(surface);
+    }
+    PaintCaret(painter);
+    m_painting = false;
+}
+
+void ScoreViewWidget::PaintCaret(QPainter& painter) const {
+    if (!m_caretShown || !m_blinkOn || m_caret.isEmpty()) return;
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(m_caret, Qt::white);
+}
+
+void ScoreViewWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_view.OnSize(Size(viewport()->width(), viewport()->height()));
+}
+
+void ScoreViewWidget::scrollContentsBy(int, int) {
+    if (m_settingScroll) return;
+    m_view.OnScrollBy(Point(horizontalScrollBar()->value(), verticalScrollBar()->value()), true);
+    viewport()->update();
+}
+
+void ScoreViewWidget::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_view.OnSetFocus();
+}
+
+// Buttons, edit controls and the like borrow the focus for a moment; the
+// caret stays for them.
+bool ScoreViewWidget::KeepsCaret(const QWidget* focusTaker) {
+    return qobject_cast<const QAbstractButton*>(focusTaker) != nullptr ||
+           qobject_cast<const QLineEdit*>(focusTaker) != nullptr ||
+           qobject_cast<const QTextEdit*>(focusTaker) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(focusTaker) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(focusTaker) != nullptr;
+}
+
+void ScoreViewWidget::focusOutEvent(QFocusEvent* event) {
+    m_view.OnKillFocus(KeepsCaret(QApplication::focusWidget()));
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------- host
+
+void ScoreViewWidget::Invalidate(const Rect* deviceRect) {
+    if (deviceRect == nullptr) {
+        viewport()->update();
+        return;
+    }
+    const Rect r = deviceRect->Normalized();
+    viewport()->update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+// Inside a paint the window is being brought up to date already.
+void ScoreViewWidget::UpdateWindow() {
+    if (!m_painting) viewport()->repaint();
+}
+
+void ScoreViewWidget::ScrollWindow(int, int) { viewport()->update(); }
+
+void ScoreViewWidget::SetScrollSizes(Size, Size, Size line) { UpdateScrollBars(line); }
+
+void ScoreViewWidget::UpdateScrollBars(Size line) {
+    const Point limit = m_view.Port().ScrollLimit();
+    const SurfaceMapping& mapping = m_view.Port().Mapping();
+    m_settingScroll = true;
+    horizontalScrollBar()->setRange(0, limit.x);
+    verticalScrollBar()->setRange(0, limit.y);
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setSingleStep(std::max(1, static_cast<int>(line.cx * mapping.ScaleX())));
+    verticalScrollBar()->setSingleStep(std::max(1, static_cast<int>(line.cy * mapping.ScaleY())));
+    m_settingScroll = false;
+}
+
+void ScoreViewWidget::SetScrollPosition(Point position) {
+    m_settingScroll = true;
+    horizontalScrollBar()->setValue(position.x);
+    verticalScrollBar()->setValue(position.y);
+    m_settingScroll = false;
+}
+
+void ScoreViewWidget::CreateCaret(int width, int height) {
+    m_caret.setSize(QSize(width, height));
+    m_caretCreated = true;
+}
+
+void ScoreViewWidget::SetCaretPos(Point p) {
+    const QRect old = m_caret;
+    m_caret.moveTo(p.x, p.y);
+    viewport()->update(old);
+    viewport()->update(m_caret);
+}
+
+void ScoreViewWidget::ShowCaret() {
+    if (!m_caretCreated) return;
+    m_caretShown = true;
+    m_blinkOn = true;
+    m_blink.start();
+    viewport()->update(m_caret);
+}
+
+void ScoreViewWidget::HideCaret() {
+    m_caretShown = false;
+    m_blink.stop();
+    viewport()->update(m_caret);
+}
+
+void ScoreViewWidget::DestroyCaret() {
+    HideCaret();
+    m_caretCreated = false;
+}
+
+void ScoreViewWidget::SetStatusPane(int pane, const std::string& text) {
+    emit statusTextChanged(pane, QString::fromStdString(text));
+}
+
+void ScoreViewWidget::ZoomChanged(int percent) { emit zoomChanged(percent); }
+
+void ScoreViewWidget::UpdateAllViews() { emit documentChanged(); }
+
+void ScoreViewWidget::Beep() { QApplication::beep(); }
+
+}  // namespace vantra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QRect>
+#include <QTimer>
+
+#include "view/CVantraView.h"
+#include "view/ViewHost.h"
+
+namespace vantra {
+
+class CVantraDoc;
+struct ViewAppState;
+
+// The window of a score view: it shows the pages of one score document,
+// scrolls them, blinks the edit caret, and passes size, focus and scrolling
+// on to the view's core (CVantraView), which decides everything. The score
+// is painted through a QtSurface in the metric mapping at the scroll
+// position; the page drawing comes from the DocumentPainter set on it.
+class ScoreViewWidget : public QAbstractScrollArea, public ViewHost {
+    Q_OBJECT
+public:
+    ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent = nullptr);
+    ~ScoreViewWidget() override;
+
+    CVantraView& View() { return m_view; }
+    void SetPainter(DocumentPainter* painter) { m_view.SetPainter(painter); }
+
+    // ViewHost
+    void Invalidate(const Rect* deviceRect) override;
+    void UpdateWindow() override;
+    void ScrollWindow(int dx, int dy) override;
+    void SetScrollSizes(Size total, Size page, Size line) override;
+    void SetScrollPosition(Point position) override;
+    void CreateCaret(int width, int height) override;
+    void SetCaretPos(Point p) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    void DestroyCaret() override;
+    void SetStatusPane(int pane, const std::string& text) override;
+    void ZoomChanged(int percent) override;
+    void UpdateAllViews() override;
+    void Beep() override;
+
+signals:
+    // Panes 0 to 2 of the main window's status bar.
+    void statusTextChanged(int pane, const QString& text);
+    // The vertical zoom in percent.
+    void zoomChanged(int percent);
+    // The score changed: the document's other views update.
+    void documentChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void UpdateScrollBars(Size line);
+    void PaintCaret(class QPainter& painter) const;
+    static bool KeepsCaret(const QWidget* focusTaker);
+
+    CVantraView m_view;
+    QRect m_caret;
+    bool m_caretCreated = false;
+    bool m_caretShown = false;
+    bool m_blinkOn = true;
+    bool m_settingScroll = false;
+    bool m_initialised = false;
+    bool m_painting = false;
+    QTimer m_blink;
+};
+
+}  // namespace vantra

@@ -25,7 +25,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/DocumentEnvironment.h"
-#include "app/ui/ForeignFormatDispatcher.h"
+#include "formats/common/ForeignFormatDispatcher.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuLayout.h"
 #include "app/ui/PageSetupDialog.h"

@@ -1,4 +1,4 @@
-#include "app/ui/ForeignFormatDispatcher.h"
+#include "formats/common/ForeignFormatDispatcher.h"
 
 #include "formats/abc/AbcDocumentBuilder.h"
 #include "formats/abc/AbcImport.h"
@@ -14,6 +14,7 @@ namespace vantra {
 
 bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
                                      std::string_view content, std::string& error) {
+    m_warnings.clear();
     const std::string ext = text::ToLower(extension);
     ImportResult result = ImportResult::Failure("The file extension ." + ext + " is not supported.");
     if (ext == "xml") {
@@ -30,8 +31,12 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
     } else if (ext == "bww" || ext == "bmw" || ext == "bgp") {
         result = BagpipeDocumentImport::Import(doc, ext, content, m_gracenoteLengths);
     }
-    if (!result.Ok()) error = result.Message();
-    return result.Ok();
+    if (!result.Ok()) {
+        error = result.Message().empty() ? "Cannot read " + path.string() : result.Message();
+        return false;
+    }
+    if (!result.Problems().empty() || !result.Message().empty()) m_warnings = result.UserText(50);
+    return true;
 }
 
 std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc, SaveType type, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "score/document/ForeignFormats.h"
 
@@ -21,8 +22,13 @@ public:
                 std::string_view content, std::string& error) override;
     std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
 
+    // What the last successful import reported besides success: the
+    // problems it skipped, as text for the user (empty when there were none).
+    const std::string& Warnings() const { return m_warnings; }
+
 private:
     std::array<uint16_t, 10> m_gracenoteLengths;
+    std::string m_warnings;
 };
 
 }  // namespace vantra

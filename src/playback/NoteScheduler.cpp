@@ -1,0 +1,307 @@
+#include "playback/NoteScheduler.h"
+
+#include <algorithm>
+
+#include "platform/UiServices.h"
+#include "playback/CAudioStreamServices.h"
+#include "playback/CBeatBlock.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kMessageExclamation = 0x30;
+constexpr long kMaxScanSteps = 10'000'000;
+constexpr std::uint8_t kClickPitch = 4;
+constexpr std::uint16_t kClickTicks = 2;
+
+int TicksPerBeat(const CBar* bar) { return bar && bar->m_ticksPerBeat > 0 ? bar->m_ticksPerBeat : 16; }
+
+std::uint16_t TempoWord(const CBar* bar) {
+    if (!bar) return 80;
+    if (bar->m_tempo & 0xFF) return bar->m_tempo;
+    const CStaff* staff = bar->GetStaff();
+    return staff && (staff->m_tempo & 0xFF) ? staff->m_tempo : bar->m_tempo;
+}
+
+}  // namespace
+
+NoteScheduler::NoteScheduler(CAudioStreamServices& services, PlaybackRequest& request, UiServices* ui,
+                             const std::atomic<int>* stateWord)
+    : m_services(services), m_request(request), m_ui(ui), m_state(stateWord) {}
+
+NoteScheduler::~NoteScheduler() = default;
+
+bool NoteScheduler::Stopped() const { return m_state && m_state->load() == 0; }
+
+void NoteScheduler::Fail(const std::string& message) {
+    if (m_ui) m_ui->MessageBox(message, kMessageExclamation);
+    m_failed = true;
+}
+
+// Voices are numbered in the order their (group, part) pairs are met; the
+// pair itself is the key, so no two pairs can share a voice.
+int NoteScheduler::GetVoiceIndex(int group, int partIndex) {
+    const auto key = std::pair{group, partIndex};
+    const auto it = m_voiceKeys.find(key);
+    if (it != m_voiceKeys.end()) return it->second;
+    const int index = static_cast<int>(m_voiceKeys.size());
+    m_voiceKeys.emplace(key, index);
+    return index;
+}
+
+bool NoteScheduler::ScheduleScore() {
+    const PlaybackOptions& options = m_request.options;
+    m_firstMusicBlock = options.metronome && options.metronomeSample > 0 ? std::max(0, options.leadInBeats - 1) : 0;
+    m_nextBlock = m_firstMusicBlock;
+    m_metronomeCounter = 0;
+    for (std::size_t i = 0; i < m_request.scores.size() && !m_failed && !m_loopEnd; ++i) {
+        if (i > 0 && !options.continuePlaying) break;
+        if (!ScheduleOne(*m_request.scores[i], i == 0)) {
+            if (i == 0 || m_failed || Stopped()) break;
+        }
+    }
+    const bool ok = !m_failed && !Stopped() && m_nextBlock > m_firstMusicBlock;
+    m_services.SetBlockCount(ok ? std::max(m_nextBlock, m_metronomeCounter) : 0);
+    return ok;
+}
+
+bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
+    const int maxPart = score.NumberBars();
+    m_scanner = std::make_unique<ScoreScanner>(score.Staffs(), maxPart, [this](const std::string& text) {
+        if (m_ui) m_ui->MessageBox(text, 0);
+    });
+    m_lastStaff = nullptr;
+    const bool ignoreRepeats = m_request.loopMode == 2;
+    CNote* pending = nullptr;
+    if (first && (m_request.startStaff || m_request.startBar || m_request.startNote)) {
+        m_scanner->SetMainPass(false);
+        if (!LeadIn(*m_scanner)) return false;
+        if (ignoreRepeats || m_request.startAtSelection) m_scanner->ClearRepeatStarts();
+        pending = m_scanner->Position().note;
+    }
+    m_scanner->SetMainPass(true);
+    for (long steps = 0; steps < kMaxScanSteps && !m_failed; ++steps) {
+        CNote* note = pending ? pending : m_scanner->ScanNext(ignoreRepeats);
+        pending = nullptr;
+        const PlayPosition& at = m_scanner->Position();
+        if (note && !ScheduleNote(score, at.staff, at.bar, note, m_scanner->JumpPass())) return false;
+        if (m_scanner->LoopEnded()) {
+            m_loopEnd = true;
+            break;
+        }
+        if (m_scanner->Ended() || (steps % 256 == 0 && Stopped())) break;
+    }
+    return !m_failed;
+}
+
+// Scans from the first staff up to the start position through the same
+// repeats and jumps as in playing, scheduling nothing.
+bool NoteScheduler::LeadIn(ScoreScanner& scanner) {
+    const bool ignoreRepeats = m_request.loopMode == 2;
+    for (long steps = 0; steps < kMaxScanSteps; ++steps) {
+        CNote* note = scanner.ScanNext(ignoreRepeats);
+        if (note && StartReached(scanner)) return true;
+        if (scanner.Ended()) return false;
+    }
+    return false;
+}
+
+bool NoteScheduler::StartReached(const ScoreScanner& scanner) const {
+    const PlayPosition& at = scanner.Position();
+    if (m_request.startNote) {
+        if (at.note == m_request.startNote) return true;
+        // A start note that never plays (a symbol, a skipped variation):
+        // begin at the first note after it in its bar.
+        if (at.bar != m_request.startNote->GetBar() || m_request.startAtSelection) return false;
+        for (auto pos = at.bar->m_notes.GetHeadPosition(); pos;) {
+            const CNote* n = at.bar->m_notes.GetNext(pos);
+            if (n == m_request.startNote) return true;
+            if (n == at.note) return false;
+        }
+        return false;
+    }
+    if (m_request.startBar) return at.bar == m_request.startBar;
+    return at.staff == m_request.startStaff;
+}
+
+void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
+    m_voice = GetVoiceIndex(score.Group(), staff->ContinuesPartGroup() || staff->IsContinuedByNext()
+                                                   ? staff->GetPartIndex()
+                                                   : 0);
+    if (static_cast<int>(m_voices.size()) <= m_voice) m_voices.resize(static_cast<std::size_t>(m_voice) + 1);
+    if (staff->ContinuesPartGroup()) {
+        m_nextBlock = m_lineStart;
+    } else {
+        m_lineStart = m_nextBlock;
+    }
+    m_voices[static_cast<std::size_t>(m_voice)].block = m_services.GetBeatBlock(m_voice, -1);
+    m_lastStaff = staff;
+}
+
+// The bar layout sets every note's play length; a score that was never laid
+// out (read from a file and rendered headless) gets it here, on the copy.
+void NoteScheduler::FillPlayLength(CNote& note, const CBar& bar) const {
+    if (note.m_playLength != 0 || note.m_duration == 0) return;
+    if (note.IsGraceNote()) {
+        const auto& lengths = m_request.options.gracenoteLengths;
+        note.m_playLength = lengths[note.m_shape < lengths.size() ? note.m_shape : 0];
+        return;
+    }
+    double ticks = note.m_duration;
+    if (note.m_tupletWord != 0) {
+        int p = 0, q = 0, r = 0;
+        note.GetTuplet(p, q, r);
+        if (p > 0 && q > 0) ticks = ticks * q / p;
+    }
+    note.m_playLength = static_cast<std::uint16_t>(ticks * 1000 / TicksPerBeat(&bar));
+}
+
+void NoteScheduler::CountTicks(Voice& voice, const CNote& note) {
+    if (note.IsGraceNote()) return;
+    if (note.IsTuplet()) {
+        // The first note of the group carries the counts.
+        int p = 0, q = 0, r = 0;
+        note.GetTuplet(p, q, r);
+        voice.tupletLeft = r;
+        voice.tupletTicks = 0;
+        voice.tupletRatio = p > 0 && q > 0 ? static_cast<float>(q) / static_cast<float>(p) : 1.0f;
+    }
+    if (voice.tupletLeft > 0) {
+        voice.tupletTicks += static_cast<float>(note.m_duration) * voice.tupletRatio;
+        if (--voice.tupletLeft == 0) voice.ticks += static_cast<int>(voice.tupletTicks);
+        return;
+    }
+    voice.ticks += note.m_duration;
+}
+
+bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNote* note, bool jumpPass) {
+    if (!staff || !bar) return true;
+    if (staff != m_lastStaff) ChangeStaff(score, staff);
+    if (note->IsNonNote() || note->HasAbbreviation()) return true;
+    Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
+    FillPlayLength(*note, *bar);
+    // A beat starts at a marked note; in a score without beat marks, also
+    // at the first note after a full beat.
+    const bool full = voice.block && voice.tupletLeft == 0 &&
+                      voice.block->GetSummedLength() >= voice.block->GetExpectedLength() &&
+                      voice.ticks == 0 && !note->IsGraceNote();
+    const bool startsBeat = note->IsMarked() || !voice.block || full;
+    if (startsBeat && !note->IsGraceNote()) voice.ticks = 0;
+    if (note->IsMarked() || full) {
+        voice.tupletLeft = 0;
+    }
+    CountTicks(voice, *note);
+    if (startsBeat && !StartBlock(voice, bar, note, jumpPass)) return false;
+    if (!AddEntry(voice, score, bar, note, true)) return false;
+    if (!SplitOverflow(voice, score, bar, note, jumpPass)) return false;
+    const int expected = voice.block ? voice.block->GetExpectedLength() : TicksPerBeat(bar);
+    if (expected > 0) voice.ticks %= expected;
+    return true;
+}
+
+bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPass) {
+    if (bar != voice.blockBar) voice.beatNumber = 0;
+    if (note->IsMarked() || voice.block) ++voice.beatNumber;
+    if (m_voice == 0) {
+        while (m_metronomeCounter < m_firstMusicBlock) {
+            if (!AddMetronomeBeat(bar, jumpPass)) return false;
+        }
+        if (!AddMetronomeBeat(bar, jumpPass)) return false;
+    }
+    auto block = std::make_unique<CBeatBlock>(voice.beatNumber);
+    block->SetExpectedLength(TicksPerBeat(bar));
+    block->SetTempoWord(TempoWord(bar));
+    block->SetJumpPass(jumpPass);
+    voice.block = block.get();
+    voice.blockBar = bar;
+    std::string error;
+    const int sample = bar->m_instrument;
+    if (!m_services.AddBeatBlock(sample, m_voice, m_nextBlock++, std::move(block), error)) {
+        voice.block = nullptr;
+        Fail("Unable to allocate a sound buffer for voice " + std::to_string(m_voice + 1) + ", sample " +
+             std::to_string(sample) + ".\n" + error +
+             "\nCheck all samples exist in sample file.\nThe problem could be on the next document.");
+        return false;
+    }
+    return true;
+}
+
+bool NoteScheduler::AddEntry(Voice& voice, PlayScore& score, CBar* bar, CNote* note, bool view) {
+    if (!voice.block) return true;
+    auto entry = std::make_unique<CNoteBeat>(note, bar->m_instrument, view ? score.View() : nullptr);
+    entry->m_sourceNote = score.SourceOf(note);
+    voice.block->AddNoteBeat(std::move(entry));
+    return true;
+}
+
+CNote* NoteScheduler::MakeNote(const CNote& model, CBar* bar) {
+    m_madeNotes.push_back(std::make_unique<CNote>(model, bar));
+    return m_madeNotes.back().get();
+}
+
+// A note running past the end of its beat is split: the part that fits
+// stays (tied), the rest goes on into the next beats, as a rest on a drum
+// staff, whose strokes do not sustain.
+bool NoteScheduler::SplitOverflow(Voice& voice, PlayScore& score, CBar* bar, CNote* note, bool jumpPass) {
+    while (voice.block && voice.ticks > voice.block->GetExpectedLength() && note->m_duration > 1) {
+        const int expected = voice.block->GetExpectedLength();
+        const int excess = std::min<int>(voice.ticks - expected, note->m_duration - 1);
+        const double perTick = static_cast<double>(note->m_playLength) / note->m_duration;
+        CNoteBeat* entry = voice.block->Entries().back().get();
+        CNote* kept = score.SourceOf(note) ? MakeNote(*note, bar) : note;
+        kept->m_duration = static_cast<std::uint16_t>(note->m_duration - excess);
+        kept->SetTied(true);
+        kept->m_playLength = static_cast<std::uint16_t>(kept->m_duration * perTick);
+        entry->m_note = kept;
+        CNote* rest = MakeNote(*note, bar);
+        rest->m_duration = static_cast<std::uint16_t>(excess);
+        rest->SetMarked();
+        rest->SetAccentBits(0);
+        rest->m_playLength = static_cast<std::uint16_t>(excess * perTick);
+        if (bar->GetStaff() && bar->GetStaff()->IsDrumStaff()) rest->m_pitch = CNote::kPitchRest;
+        voice.ticks = excess;
+        if (!StartBlock(voice, bar, rest, jumpPass)) return false;
+        auto continuation = std::make_unique<CNoteBeat>(rest, bar->m_instrument, nullptr);
+        voice.block->AddNoteBeat(std::move(continuation));
+        note = rest;
+    }
+    return true;
+}
+
+bool NoteScheduler::AddMetronomeBeat(const CBar* bar, bool jumpPass) {
+    const PlaybackOptions& options = m_request.options;
+    if (!options.metronome || options.metronomeSample <= 0) return true;
+    const int ticks = TicksPerBeat(bar);
+    const bool oneShot = m_metronomeCounter <= m_firstMusicBlock;
+    auto block = std::make_unique<CBeatBlock>(m_voices.empty() ? 0 : m_voices[0].beatNumber);
+    block->SetExpectedLength(ticks);
+    block->SetTempoWord(TempoWord(bar));
+    block->SetJumpPass(jumpPass);
+    CBar* owner = const_cast<CBar*>(bar);
+    CNote model;
+    model.m_pitch = kClickPitch;
+    model.m_duration = kClickTicks;
+    model.m_shape = CNote::kShapeMetronome;
+    model.m_playLength = static_cast<std::uint16_t>(kClickTicks * 1000 / ticks);
+    model.SetMarked();
+    CNote* click = MakeNote(model, owner);
+    model = CNote();
+    model.m_pitch = CNote::kPitchRest;
+    model.m_duration = static_cast<std::uint16_t>(std::max(0, ticks - kClickTicks));
+    model.m_playLength = static_cast<std::uint16_t>(model.m_duration * 1000 / ticks);
+    CNote* rest = MakeNote(model, owner);
+    for (CNote* note : {click, rest}) {
+        auto entry = std::make_unique<CNoteBeat>(note, options.metronomeSample, nullptr);
+        entry->m_oneShot = oneShot;
+        block->AddNoteBeat(std::move(entry));
+    }
+    std::string error;
+    if (!m_services.AddBeatBlock(options.metronomeSample, -1, m_metronomeCounter++, std::move(block), error)) {
+        Fail("Unable to allocate a sound buffer for metronome.\n" + error +
+             "\nCheck all samples exist in sample file.\nThe problem could be on the next document.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vantra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "playback/PlayScore.h"
+#include "playback/PlaybackOptions.h"
+
+namespace vantra {
+
+// Everything one playback is started with: copies of the scores to play (the
+// start score first, then the following ones in tab order), where to start,
+// the loop mode and the recording request.
+struct PlaybackRequest {
+    std::vector<std::unique_ptr<PlayScore>> scores;
+    // The start position in the first score's copy; all null: its first staff.
+    CStaff* startStaff = nullptr;
+    CBar* startBar = nullptr;
+    CNote* startNote = nullptr;
+    bool startAtSelection = false;  // begin exactly there, not at the next playable note
+    CVantraView* startView = nullptr;
+    int loopMode = 0;               // 0 play, 1 loop, 2 loop ignoring repeats
+    bool recordToWave = false;
+    std::string wavePathPattern;    // with "%s" where the stream number goes
+    PlaybackOptions options;
+};
+
+}  // namespace vantra

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "playback/WaveFormat.h"
+
+namespace vantra {
+
+// Records PCM data as a RIFF/WAVE file: "fmt " with the 16 bytes of the
+// PCM format, then "data". The bytes go to a temporary file beside the
+// target; Close pads an odd data chunk, writes the final chunk sizes, syncs
+// and renames the file over the target. Until then the target (a recording
+// of an earlier playback, say) is untouched, and a writer destroyed without
+// Close removes its temporary file: a broken recording is never left behind
+// under the target's name.
+class WavWriter {
+public:
+    // Throws FileError when the temporary file cannot be created.
+    WavWriter(std::filesystem::path target, const WaveFormat& format);
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // Throws FileError (disk full...); the recording is then abandoned.
+    void Write(const void* data, std::size_t n);
+    // Throws FileError; the target then keeps its old content.
+    void Close();
+    // Removes the temporary file; the target stays as it was.
+    void Abort() noexcept;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    std::uint64_t DataBytes() const { return m_dataBytes; }
+    const std::filesystem::path& Target() const { return m_target; }
+
+    static constexpr std::size_t kHeaderSize = 44;
+
+private:
+    void WriteAll(const void* data, std::size_t n, std::uint64_t at);
+    void WriteHeader();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_tempPath;
+    WaveFormat m_format;
+    int m_fd = -1;
+    std::uint64_t m_dataBytes = 0;
+};
+
+}  // namespace vantra

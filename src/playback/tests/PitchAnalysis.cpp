@@ -1,0 +1,119 @@
+#include "playback/tests/PitchAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <numbers>
+
+namespace vantra::test {
+namespace {
+
+constexpr std::size_t kFftSize = 1 << 17;
+
+void Fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2 * std::numbers::pi / static_cast<double>(len);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k];
+                const auto v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// Magnitudes of the Hann-windowed, zero-padded spectrum.
+std::vector<double> Magnitudes(const std::vector<double>& samples) {
+    const std::size_t n = std::min(samples.size(), kFftSize);
+    std::vector<std::complex<double>> a(kFftSize);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+        a[i] = samples[i] * w;
+    }
+    Fft(a);
+    std::vector<double> mags(kFftSize / 2);
+    for (std::size_t i = 0; i < mags.size(); ++i) mags[i] = std::abs(a[i]);
+    return mags;
+}
+
+// The peak near bin, located between bins by a parabola through the
+// logarithms of the three highest bins.
+double PeakBin(const std::vector<double>& mags, std::size_t bin, std::size_t reach) {
+    std::size_t best = bin;
+    for (std::size_t k = bin > reach ? bin - reach : 1; k <= bin + reach && k + 1 < mags.size(); ++k) {
+        if (mags[k] > mags[best]) best = k;
+    }
+    const double a = std::log(mags[best - 1] + 1e-12);
+    const double b = std::log(mags[best] + 1e-12);
+    const double c = std::log(mags[best + 1] + 1e-12);
+    const double denominator = a - 2 * b + c;
+    return static_cast<double>(best) + (denominator == 0 ? 0 : 0.5 * (a - c) / denominator);
+}
+
+}  // namespace
+
+std::vector<double> Pcm16ToDoubles(const unsigned char* data, std::size_t bytes) {
+    std::vector<double> out(bytes / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8)) / 32768.0;
+    }
+    return out;
+}
+
+double EstimatePitch(const std::vector<double>& samples, double rate, double minHz, double maxHz) {
+    const auto mags = Magnitudes(samples);
+    const double binHz = rate / static_cast<double>(kFftSize);
+    constexpr int kHarmonics = 4;
+    std::size_t best = 0;
+    double bestScore = -1;
+    const auto first = static_cast<std::size_t>(minHz / binHz);
+    const auto last = std::min(static_cast<std::size_t>(maxHz / binHz), (mags.size() - 2) / kHarmonics);
+    for (std::size_t k = std::max<std::size_t>(first, 2); k <= last; ++k) {
+        double score = 0;
+        for (int h = 1; h <= kHarmonics; ++h) score += std::log(mags[k * static_cast<std::size_t>(h)] + 1e-9);
+        if (score > bestScore) {
+            bestScore = score;
+            best = k;
+        }
+    }
+    // Refine on the strongest of the first harmonics: its position divided by
+    // its number is the most precise measure of the fundamental.
+    const std::size_t reach = std::max<std::size_t>(2, best / 50);
+    double bestLevel = -1;
+    double pitch = static_cast<double>(best) * binHz;
+    for (int h = 1; h <= kHarmonics; ++h) {
+        const double peak = PeakBin(mags, best * static_cast<std::size_t>(h), reach * static_cast<std::size_t>(h));
+        const double level = mags[static_cast<std::size_t>(std::lround(peak))];
+        if (level > bestLevel) {
+            bestLevel = level;
+            pitch = peak * binHz / h;
+        }
+    }
+    return pitch;
+}
+
+double RelativeLevel(const std::vector<double>& samples, double rate, double hz) {
+    const auto mags = Magnitudes(samples);
+    const double binHz = rate / static_cast<double>(kFftSize);
+    const auto bin = static_cast<std::size_t>(std::lround(hz / binHz));
+    double around = 0;
+    for (std::size_t k = bin - 3; k <= bin + 3; ++k) around = std::max(around, mags[k]);
+    return around / std::max(1e-12, *std::max_element(mags.begin(), mags.end()));
+}
+
+double CentsBetween(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
+
+}  // namespace vantra::test

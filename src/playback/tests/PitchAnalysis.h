@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+namespace vantra::test {
+
+// Samples of 16-bit little-endian mono PCM as doubles.
+std::vector<double> Pcm16ToDoubles(const unsigned char* data, std::size_t bytes);
+
+// The fundamental frequency of a steady tone, by FFT: a harmonic product
+// spectrum over minHz..maxHz picks the fundamental (the loudest partial of a
+// chanter is often a harmonic), then the strongest of its first harmonics,
+// located to a fraction of a bin, gives the precise value.
+double EstimatePitch(const std::vector<double>& samples, double rate, double minHz, double maxHz);
+
+// The magnitude of the spectrum at hz relative to the loudest partial.
+double RelativeLevel(const std::vector<double>& samples, double rate, double hz);
+
+double CentsBetween(double hz, double referenceHz);
+
+}  // namespace vantra::test

@@ -1,0 +1,163 @@
+#include "PageRenderer.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "platform/SurfaceMapping.h"
+#include "platform/qt/QtSurface.h"
+#include "score/document/CVantraDoc.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CStaff.h"
+
+#include <cstdio>
+
+namespace vantra {
+
+namespace {
+
+constexpr double kScreenDpi = 96.0;
+constexpr int kPdfResolution = 1200;
+constexpr double kUnitsPerInch = 254.0;
+
+QString ToQString(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+}  // namespace
+
+PageRenderer::PageRenderer(CVantraDoc& doc, int zoomPercent) : m_doc(doc), m_zoomPercent(zoomPercent) {
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+    m_pages = PrintPreparation(m_doc).Prepare(measuring);
+    if (qEnvironmentVariableIsSet("VANTRA_RENDER_DEBUG")) DumpLayout();
+}
+
+void PageRenderer::DumpLayout() const {
+    std::fprintf(stderr, "pages %d, print rect %d %d %d %d\n", m_pages, m_doc.m_printRect.left, m_doc.m_printRect.top,
+                 m_doc.m_printRect.right, m_doc.m_printRect.bottom);
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        const CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        const Rect& r = staff->m_rect;
+        const LogFont& font = staff->m_fonts[CStaff::kFontStaff].logFont;
+        std::fprintf(stderr, "staff flags %#x kind %d page %d rect %d %d %d %d font '%s' %d bars %zu\n",
+                     staff->m_flags, staff->m_kind, staff->GetPageNumber(), r.left, r.top, r.right, r.bottom,
+                     font.faceName.c_str(), font.height, staff->m_bars.GetCount());
+        for (auto bars = staff->m_bars.GetHeadPosition(); bars;) {
+            const CBar* bar = staff->m_bars.GetNext(bars);
+            for (auto notes = bar->m_notes.GetHeadPosition(); notes;) {
+                const CNote* note = bar->m_notes.GetNext(notes);
+                if (note->m_markWord != 0) {
+                    std::fprintf(stderr, "  note pitch %d marks %#x text '%s'\n", note->m_pitch, note->m_markWord,
+                                 note->m_text.c_str());
+                }
+            }
+        }
+    }
+}
+
+PageRenderer::~PageRenderer() = default;
+
+double PageRenderer::RasterDpi() const {
+    return kScreenDpi * m_zoomPercent / 100.0;
+}
+
+std::filesystem::path PageRenderer::NumberedPath(const std::filesystem::path& path, int page) {
+    std::filesystem::path numbered = path;
+    numbered.replace_filename(path.stem().string() + "-" + std::to_string(page) + path.extension().string());
+    return numbered;
+}
+
+void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, int page) {
+    // Logical (paper left, paper top) of the first page lands on the device's corner.
+    const Rect paper = m_doc.m_pageSettings.PageRect();
+    SurfaceMapping mapping = SurfaceMapping::Metric(dpi, dpi);
+    const Point corner = mapping.LogicalToDevice(Point{paper.left, paper.top});
+    mapping.SetDeviceOrigin({-corner.x, -corner.y});
+    QtSurface surface(painter, mapping, true);
+    PageDrawing(m_doc).PrintPage(surface, page);
+}
+
+bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& error) {
+    QPdfWriter writer(ToQString(path));
+    const Size paper = m_doc.m_pageSettings.paperSize;
+    writer.setPageSize(QPageSize(QSizeF(paper.cx / 10.0, paper.cy / 10.0), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(kPdfResolution);
+    writer.setCreator("vantra3-render");
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        error = "Cannot write " + path.string();
+        return false;
+    }
+    for (int page = 1; page <= m_pages; ++page) {
+        if (page > 1) writer.newPage();
+        DrawPage(painter, writer, kPdfResolution, page);
+    }
+    if (!painter.end()) {
+        error = "Cannot finish " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool PageRenderer::WritePngs(const std::filesystem::path& path, std::vector<std::filesystem::path>& written,
+                             std::string& error) {
+    const double dpi = RasterDpi();
+    const Size paper = m_doc.m_pageSettings.paperSize;
+    const QSize pixels(static_cast<int>(paper.cx * dpi / kUnitsPerInch + 0.5),
+                       static_cast<int>(paper.cy * dpi / kUnitsPerInch + 0.5));
+    for (int page = 1; page <= m_pages; ++page) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMetre = static_cast<int>(dpi / 0.0254 + 0.5);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            DrawPage(painter, image, dpi, page);
+        }
+        const std::filesystem::path out = NumberedPath(path, page);
+        if (!image.save(ToQString(out), "PNG")) {
+            error = "Cannot write " + out.string();
+            return false;
+        }
+        written.push_back(out);
+    }
+    return true;
+}
+
+bool PageRenderer::WriteSvgs(const std::filesystem::path& path, std::vector<std::filesystem::path>& written,
+                             std::string& error) {
+    const double dpi = RasterDpi();
+    const Size paper = m_doc.m_pageSettings.paperSize;
+    const QSize pixels(static_cast<int>(paper.cx * dpi / kUnitsPerInch + 0.5),
+                       static_cast<int>(paper.cy * dpi / kUnitsPerInch + 0.5));
+    for (int page = 1; page <= m_pages; ++page) {
+        const std::filesystem::path out = NumberedPath(path, page);
+        QSvgGenerator generator;
+        generator.setFileName(ToQString(out));
+        generator.setSize(pixels);
+        generator.setViewBox(QRect(QPoint(0, 0), pixels));
+        generator.setResolution(static_cast<int>(dpi + 0.5));
+        generator.setTitle(QString::fromStdString(m_doc.GetTitle()));
+        QPainter painter;
+        if (!painter.begin(&generator)) {
+            error = "Cannot write " + out.string();
+            return false;
+        }
+        painter.fillRect(QRect(QPoint(0, 0), pixels), Qt::white);
+        DrawPage(painter, generator, dpi, page);
+        painter.end();
+        written.push_back(out);
+    }
+    return true;
+}
+
+}  // namespace vantra

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlaybackRender.h"
+#include "formats/common/BagpipeDocumentImport.h"
+#include "platform/ReadFile.h"
+#include "playback/PlayScore.h"
+#include "playback/ScoreScanner.h"
+#include "playback/WavReader.h"
+#include "playback/tests/PitchAnalysis.h"
+#include "score/document/CVantraDoc.h"
+
+namespace vantra {
+namespace {
+
+const std::filesystem::path kMarch =
+    std::filesystem::path(VANTRA_CORPORA_DIR) / "bww" / "pipescore-fixtures" / "Scotland_the_Brave.bww";
+const std::filesystem::path kSamples = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+
+// Frequencies of the pipe pitches 4 (low G) to 12 (high A).
+double PipeHz(int pitch) {
+    static const double kRatios[] = {7.0 / 8, 1, 9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 7.0 / 4, 2};
+    return 480.0 * kRatios[pitch - 4];
+}
+
+struct PlayedNote {
+    int pitch;
+    long long startByte;
+    long long bytes;
+};
+
+// The notes of the march in playing order with their place in the voice's
+// recording: milliseconds by the duration rules (no strict tempo; the file
+// gives no play lengths, so a beat is 1000 thousandths and a gracenote takes
+// the default gracenote value of its shape), bytes at 22050 a second in
+// whole frames.
+std::vector<PlayedNote> NotesInPlayingOrder(int& tempo) {
+    CVantraDoc doc;
+    const std::array<std::uint16_t, 10> grace{40, 30, 35, 40, 45, 50, 55, 60, 80, 100};
+    EXPECT_TRUE(BagpipeDocumentImport::Import(doc, "bww", ReadWholeFile(kMarch), grace).Ok());
+    std::vector<const CStaff*> staffs;
+    for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlayScore score(staffs, nullptr);
+    ScoreScanner scanner(score.Staffs(), score.NumberBars(), nullptr);
+    std::vector<PlayedNote> notes;
+    long long at = 0;
+    tempo = 0;
+    while (!scanner.Ended()) {
+        const CNote* note = scanner.ScanNext(false);
+        if (!note || note->IsNonNote() || note->HasAbbreviation() || note->m_duration == 0) continue;
+        if (!tempo) tempo = note->GetStaff()->m_tempo & 0xFF;
+        const int playLength = note->IsGraceNote() ? grace[note->m_shape < 10 ? note->m_shape : 0]
+                                                   : note->m_duration * 1000 / note->GetBar()->m_ticksPerBeat;
+        const int ms = note->IsGraceNote() ? playLength
+                                           : static_cast<int>(static_cast<float>(playLength) * 60.0f / static_cast<float>(tempo));
+        long long bytes = 22050LL * ms / 1000;
+        bytes += bytes % 2;
+        notes.push_back({note->m_pitch, at, bytes});
+        at += bytes;
+    }
+    return notes;
+}
+
+TEST(RenderTest, AMarchPlaysToWaveAtItsTempoWithDronesAndTheRightChanterNotes) {
+    if (!std::filesystem::exists(kMarch)) GTEST_SKIP() << "corpus not present";
+    const auto folder = std::filesystem::temp_directory_path() / "vantra-render-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    RenderOptions options;
+    options.sampleLibrary = kSamples;
+    options.strictTempo = false;
+    options.keepRecordings = folder / "streams";
+    std::string error;
+    RenderResult result;
+    ASSERT_TRUE(RenderScoreToWav(kMarch, folder / "march.wav", options, &error, &result)) << error;
+    EXPECT_EQ(result.streams, 2) << "the chanter and its drones";
+
+    int tempo = 0;
+    const auto notes = NotesInPlayingOrder(tempo);
+    ASSERT_GT(notes.size(), 20u);
+    const auto chanter = ReadWavFile(options.keepRecordings / "stream_0.wav");
+    const auto drones = ReadWavFile(options.keepRecordings / "stream_0_drones.wav");
+    ASSERT_TRUE(chanter && drones);
+    const auto voice = test::Pcm16ToDoubles(chanter->data.data(), chanter->data.size());
+    const auto droneSamples = test::Pcm16ToDoubles(drones->data.data(), drones->data.size());
+
+    // The music ends where the durations of its notes say (to a millisecond).
+    const long long musicBytes = notes.back().startByte + notes.back().bytes;
+    std::size_t last = voice.size();
+    while (last > 0 && voice[last - 1] == 0) --last;
+    EXPECT_NEAR(static_cast<double>(last) * 2, static_cast<double>(musicBytes), 22.0);
+
+    // The drones sound under the whole tune.
+    double droneEnergy = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(musicBytes / 2) && i < droneSamples.size(); ++i)
+        droneEnergy += droneSamples[i] * droneSamples[i];
+    EXPECT_GT(droneEnergy / static_cast<double>(musicBytes / 2), 1e-3);
+
+    // The melody notes of the first bars sound at their pitches.
+    int checked = 0;
+    for (const auto& note : notes) {
+        if (checked == 10) break;
+        if (note.bytes < 22050 / 8 || note.pitch < 4 || note.pitch > 12) continue;  // gracenotes, rests
+        const std::size_t from = static_cast<std::size_t>(note.startByte / 2 + note.bytes / 10);
+        const std::size_t to = static_cast<std::size_t>((note.startByte + note.bytes) / 2 - note.bytes / 10);
+        const std::vector<double> window(voice.begin() + static_cast<std::ptrdiff_t>(from),
+                                         voice.begin() + static_cast<std::ptrdiff_t>(to));
+        const double pitch = test::EstimatePitch(window, 11025, 300, 1100);
+        EXPECT_NEAR(test::CentsBetween(pitch, PipeHz(note.pitch)), 0.0, 25.0)
+            << "note " << checked << " pitch byte " << note.pitch << " measured " << pitch;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RenderTest, AFileThatCannotBeReadIsReported) {
+    RenderOptions options;
+    options.sampleLibrary = kSamples;
+    std::string error;
+    EXPECT_FALSE(RenderScoreToWav("/nonexistent/tune.bww", "/tmp/never.wav", options, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace vantra

@@ -39,6 +39,9 @@ constexpr const char* kUsage =
     "    .png  one image a page (name-1.png, name-2.png, ...)\n"
     "    .svg  one drawing a page (name-1.svg, ...)\n"
     "    .vt3  the native format; .vtm the older native format\n"
+#ifdef VANTRA_RENDER_FOREIGN
+    "    .abc  ABC text; .xml MusicXML 2.0\n"
+#endif
 #ifdef VANTRA_RENDER_WAV
     "    .wav  a playback with the default sample library\n"
 #endif
@@ -94,6 +97,9 @@ bool IsSupported(const std::string& ext) {
 #ifdef VANTRA_RENDER_WAV
     if (ext == "wav") return true;
 #endif
+#ifdef VANTRA_RENDER_FOREIGN
+    if (ext == "abc" || ext == "xml") return true;
+#endif
     return IsPageOutput(ext) || ext == "vt3" || ext == "vtm";
 }
 
@@ -109,7 +115,7 @@ bool CheckOutputs(const std::vector<std::filesystem::path>& outputs) {
     return ok;
 }
 
-bool SaveNative(CVantraDoc& doc, const std::filesystem::path& path, vantra::SaveType type) {
+bool SaveAsType(CVantraDoc& doc, const std::filesystem::path& path, vantra::SaveType type) {
     doc.SetSaveType(type);
     if (!doc.OnSaveDocument(path)) {
         std::cerr << "vantra3-render: " << doc.LastError() << "\n";
@@ -201,8 +207,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& out : args->outputs) {
         const std::string ext = Extension(out);
-        if (ext == "vt3") ok = SaveNative(doc, out, vantra::SaveType::Current) && ok;
-        if (ext == "vtm") ok = SaveNative(doc, out, vantra::SaveType::Legacy) && ok;
+        if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
+        if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
+        if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
+        if (ext == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
         if (ext == "wav") ok = SaveWav(args->input, out) && ok;
     }
     bool anyPages = false;

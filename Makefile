@@ -47,12 +47,14 @@ fuzz: deps
 	done
 
 # External checkers: abc2midi and abcm2ps read and typeset our ABC exports,
-# xmllint validates MusicXML exports against the 2.0 DTD. The tests that use
-# them skip when the tools are absent; this target installs them first.
-conformance: 
-	VANTRA_DEPS_EXTRA="abcmidi abcm2ps libxml2-utils" bash tools/install-deps.sh
+# xmllint validates MusicXML exports against the 2.0 DTD, and MuseScore 3
+# imports our MusicXML exports with the same measures and notes. The tests
+# that use them skip when the tools are absent; this target installs them.
+conformance:
+	VANTRA_DEPS_EXTRA="abcmidi abcm2ps libxml2-utils musescore3" bash tools/install-deps.sh
 	$(MAKE) build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -R "Conformance|Dtd|DTD|Validat"
+	bash tools/conformance-musicxml.sh $(BUILD)/tools/vantra3-render
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTRA_BENCH=ON

@@ -30,7 +30,7 @@ sanitize: deps
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTRA_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && $(TEST_ENV) TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang and libFuzzer), seeded
 # with the fixtures and, when present, the shared test corpora.

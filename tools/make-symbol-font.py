@@ -10,8 +10,11 @@ Writes VantraSymbols.ttf and symbol-font-map.tsv into the output folder. The
 output is deterministic: running the script twice gives identical files.
 
 Metric contract of the face (the drawing relies on it):
-  * units per em 2500; ascent 2000 + descent 500 = em, no line gap, so the
-    text height is the em and one pitch step g = em / 20 = 125 units;
+  * units per em 1000; ascent 2000 + descent 500 = 2.5 em, no line gap, so
+    the text height is 2.5 em and one pitch step g = text height / 20 = 125
+    units; the five-line staff (8 g) is one em high, so a staff font of
+    20 points (a 7 mm em) draws a 7 mm staff, the size the page layout's
+    line spacing is made for;
   * the staff space is 2 g = 250 units, exactly the staff space of
     Emmentaler-20 (1000 units per em), so Emmentaler outlines are copied at
     scale 1 unless a symbol is meant to be smaller or larger;
@@ -42,7 +45,7 @@ VERSION = "1.000"
 # Fixed timestamps keep the generated file byte-identical between runs.
 TIMESTAMP = 3850000000  # seconds since 1904-01-01 (2025-12)
 
-UPM = 2500
+UPM = 1000
 ASCENT = 2000
 DESCENT = 500
 G = 125                 # one pitch step
@@ -360,14 +363,15 @@ def define_symbols():
     add(0x61, "rest16", None, [src("rests.4", 26, 6 * G)], "sixteenth rest")
     add(0x62, "rest32", None, [src("rests.5", 55, 6 * G)], "thirty-second rest")
     # The tempo notes stand in heading text at the annotation size: the head
-    # about half the x-height of the text, the stem up to the ascent.
-    tempo = 2.0
+    # about half the x-height of the text, the stem up to the cap height
+    # (0.75 em).
+    tempo = 0.8
     head_w, head_h = HEAD_BLACK * tempo, 136 * tempo
     tempo_note = [src("noteheads.s2", 0, head_h, tempo),
-                  rect(head_w - STEM * tempo, head_h, head_w, ASCENT)]
-    add(0x63, "tempoNote", round(head_w + 80), tempo_note, "tempo note: crotchet on the text baseline")
-    add(0x64, "tempoNoteDotted", round(head_w + 90 + 112 * tempo + 80),
-        tempo_note + [src("dots.dot", head_w + 90, head_h, tempo)], "tempo note: dotted crotchet")
+                  rect(head_w - STEM * tempo, head_h, head_w, round(0.75 * UPM))]
+    add(0x63, "tempoNote", round(head_w + 32), tempo_note, "tempo note: crotchet on the text baseline")
+    add(0x64, "tempoNoteDotted", round(head_w + 36 + 112 * tempo + 32),
+        tempo_note + [src("dots.dot", head_w + 36, head_h, tempo)], "tempo note: dotted crotchet")
     add(0x65, "coda", None, [src("scripts.coda", 269, 353)], "coda sign sitting on its baseline")
     for i, code in enumerate([0x66, 0x67, 0x68]):
         add(code, "flag%dUp" % (8 << i), None, [src("flags.u%d" % (i + 3), STEM / 2, 0)],
@@ -627,7 +631,7 @@ def write_map(path, rows):
         "#   alias <face name that files and templates use for this font>",
         "#   code <decimal> <hex> <glyph> <advance> <source glyph(s)> <offset x,y> <scale> <purpose>",
         "# Each code answers at U+00XX, at the Windows-1252 point of the byte and at U+F0XX.",
-        "# Units are font units (g = em / 20 = 125 is one pitch step); y grows upward from the baseline.",
+        "# Units are font units (g = (ascent + descent) / 20 = 125 is one pitch step); y grows upward from the baseline.",
         "\t".join(["font", FILE_NAME, FAMILY, PS_NAME, str(UPM), str(ASCENT), str(DESCENT), str(SPACE)]),
     ]
     lines += ["alias\t" + a for a in ALIASES]

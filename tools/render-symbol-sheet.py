@@ -8,7 +8,7 @@ Writes two PNG files into the output folder (default: the working folder):
                       reference staff (lines at 0, 2g .. 8g), with its baseline
                       (red), origin (green) and advance (orange);
   symbol-staff.png    glyphs placed with the drawing's own arithmetic (pitch p at
-                      baseY + (p - 2) g, g = em / 20, baseline alignment):
+                      baseY + (p - 2) g, g = text height / 20, baseline alignment):
                       heads on every pitch with stems down and up, gracenotes,
                       bar lines, clefs, time and key signatures, rests, marks,
                       a drum staff and dynamics, to check that heads sit on the
@@ -396,6 +396,11 @@ def main():
     parser.add_argument("--codes", help="comma-separated codes (decimal or 0x..) to put on the sheet")
     args = parser.parse_args()
     symbols = FontPainter(TTFont(args.font))
+    # The sizes here are text heights, as the drawing measures them: the
+    # symbol face's text height (ascent + descent) is 2.5 ems, so its glyphs
+    # are scaled by the text height rather than by the em.
+    hhea = symbols.font["hhea"]
+    symbols.upm = hhea.ascent - hhea.descent
     labels = FontPainter(TTFont(LABEL_FONT))
     os.makedirs(args.out_dir, exist_ok=True)
     if args.only != "staff":

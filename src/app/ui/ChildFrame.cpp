@@ -1,16 +1,15 @@
 #include "app/ui/ChildFrame.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/TabColor.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/CollectionView.h"
-#include "app/ui/ScorePageView.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 
-ChildFrame::ChildFrame(AppDocument* document, QWidget* parent)
+ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent)
     : QWidget(parent),
       m_document(document),
       m_tabColor(TabColor::Next()),
@@ -20,18 +19,21 @@ ChildFrame::ChildFrame(AppDocument* document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (document->Score()) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setAlignment(Qt::AlignHCenter);
-        scroll->setBackgroundRole(QPalette::Dark);
-        m_pageView = new ScorePageView(document->Score(), scroll);
-        scroll->setWidget(m_pageView);
-        scroll->setWidgetResizable(true);
-        m_view = scroll;
+        m_scoreView = new ScoreViewWidget(*document->Score(), viewState, this);
+        m_scoreView->SetPainter(&m_painter);
+        connect(m_scoreView, &ScoreViewWidget::zoomChanged, this, [this](int percent) { m_zoomPercent = percent; });
+        m_view = m_scoreView;
     } else {
         m_view = new CollectionView(document->Collection(), this);
     }
     layout->addWidget(m_view);
     AddTabColorCommands();
+}
+
+// The view goes before the painter it draws with.
+ChildFrame::~ChildFrame() {
+    delete m_scoreView;
+    m_scoreView = nullptr;
 }
 
 void ChildFrame::SetTabColor(uint32_t color) {
@@ -45,7 +47,7 @@ void ChildFrame::SetIconId(int id) {
 }
 
 void ChildFrame::RefreshView() {
-    if (m_pageView) m_pageView->UpdateGeometry();
+    if (m_scoreView) m_scoreView->View().OnUpdate();
     if (auto* table = qobject_cast<CollectionView*>(m_view)) table->Refresh();
 }
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "app/ui/CommandMap.h"
-
-class QScrollArea;
+#include "view/ui/PageDrawingPainter.h"
 
 namespace vantra {
 
 class AppDocument;
-class ScorePageView;
+class ScoreViewWidget;
+struct ViewAppState;
 
 // The window of one document inside a tab: its view, its tab colour (the
 // next of the shared sequence when made; the tab menu's "Se&lection Color"
@@ -19,17 +19,23 @@ class ScorePageView;
 class ChildFrame : public QWidget {
     Q_OBJECT
 public:
-    ChildFrame(AppDocument* document, QWidget* parent = nullptr);
+    // A score gets a score view over viewState (the application's values the
+    // view reads; it must outlive the window), a collection its table.
+    ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent = nullptr);
+    ~ChildFrame() override;
 
     AppDocument* Document() const { return m_document; }
     uint32_t TabColor() const { return m_tabColor; }
     void SetTabColor(uint32_t color);
     int IconId() const { return m_iconId; }
     void SetIconId(int id);
-    ScorePageView* PageView() const { return m_pageView; }
-    // The document's view widget (page view or collection table).
+    // The score view; null for a collection.
+    ScoreViewWidget* ScoreView() const { return m_scoreView; }
+    // The zoom the score view reported last, in percent (0 before any).
+    int ZoomPercent() const { return m_zoomPercent; }
+    // The document's view widget (score view or collection table).
     QWidget* View() const { return m_view; }
-    // Shows the document's state again (pages after a page-setup change).
+    // Shows the document's state again (pages after a page-setup or zoom change).
     void RefreshView();
 
     CommandMap& Commands() { return m_commands; }
@@ -45,7 +51,9 @@ private:
     AppDocument* m_document;
     uint32_t m_tabColor;
     int m_iconId;
-    ScorePageView* m_pageView = nullptr;
+    PageDrawingPainter m_painter;
+    ScoreViewWidget* m_scoreView = nullptr;
+    int m_zoomPercent = 0;
     QWidget* m_view = nullptr;
     CommandMap m_commands;
 };

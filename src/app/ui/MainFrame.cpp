@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -20,6 +23,9 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
+#include "platform/Text.h"
+#include "score/document/ScaleWord.h"
+#include "view/UndoActions.h"
 
 namespace vantra {
 namespace {
@@ -174,14 +180,9 @@ void MainFrame::BuildToolbars() {
             } else if (id == appcmd::kFileNew) {
                 AddNewSplitButton(bar);
             } else if (id == appcmd::kZoomBox) {
-                m_zoomBox = new QComboBox(bar);
-                m_zoomBox->setEditable(true);
-                m_zoomBox->setMinimumWidth(90);
-                for (const std::string& entry : MenuLayout::ZoomEntries()) m_zoomBox->addItem(Qs(entry));
-                m_zoomBox->setEnabled(false);
-                m_zoomBox->setEditText(QString());
-                m_zoomBox->setToolTip("Zoom");
-                bar->addWidget(m_zoomBox);
+                AddZoomBox(bar);
+            } else if (id == appcmd::kUndo || id == appcmd::kRedo) {
+                AddHistoryButton(bar, id);
             } else {
                 QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
                 bar->addAction(action);
@@ -189,6 +190,75 @@ void MainFrame::BuildToolbars() {
         }
         bar->setVisible(layout.visibleByDefault);
     }
+}
+
+void MainFrame::AddZoomBox(QToolBar* bar) {
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setMinimumWidth(90);
+    for (const std::string& entry : MenuLayout::ZoomEntries()) m_zoomBox->addItem(Qs(entry));
+    m_zoomBox->setEnabled(false);
+    m_zoomBox->setEditText(QString());
+    m_zoomBox->setToolTip("Zoom");
+    bar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        if (!m_sources.zoomChosen) return;
+        m_sources.zoomChosen(
+            ZoomWordOfEntry(index, m_zoomBox->count(), m_zoomBox->itemText(index).toStdString()));
+    });
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnZoomEntered(); });
+}
+
+// A zoom typed into the box: the text chooses as an entry of the list would
+// (the two fit entries by their names, anything else by its number).
+void MainFrame::OnZoomEntered() {
+    if (!m_sources.zoomChosen) return;
+    const QString typed = m_zoomBox->currentText();
+    const int count = m_zoomBox->count();
+    int index = -1;
+    for (int i = count - 2; i < count; ++i) {
+        if (i >= 0 && m_zoomBox->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) index = i;
+    }
+    m_sources.zoomChosen(ZoomWordOfEntry(index, count, typed.toStdString()));
+}
+
+uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& text) {
+    if (index >= 0 && index == count - 1) return ScaleWord::kFitHeight;
+    if (index >= 0 && index == count - 2) return ScaleWord::kFitWidth;
+    // The box shows percent of the screen size; the zoom word counts in the
+    // score's units, 1.34 of them to a percent (truncated, in single
+    // precision). The percent bits cap what a typed number can ask for.
+    const int percent = std::clamp(text::Atoi(text), 10, 3000);
+    const float units = static_cast<float>(percent) * 1.34f;
+    return static_cast<uint16_t>(std::min(static_cast<int>(units), static_cast<int>(ScaleWord::kPercentMask)));
+}
+
+// Undo and Redo on the toolbar are split buttons: the arrow lists the
+// active score's history, and choosing an entry replays it and every entry
+// above it.
+void MainFrame::AddHistoryButton(QToolBar* bar, int id) {
+    auto* button = new QToolButton(bar);
+    button->setDefaultAction(m_router->Action(id, Qs(MenuLayout::TextOf(id))));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setObjectName(id == appcmd::kUndo ? "UndoButton" : "RedoButton");
+    auto* menu = new QMenu(button);
+    const int direction = id == appcmd::kUndo ? 0 : 20;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, direction] {
+        menu->clear();
+        const std::vector<std::string> names = m_sources.history ? m_sources.history(direction)
+                                                                 : std::vector<std::string>{};
+        for (size_t i = 0; i < names.size(); ++i) {
+            QAction* entry = menu->addAction(Qs(names[i]));
+            const int count = static_cast<int>(i) + 1;
+            entry->setToolTip(Qs(UndoActions::ListCaption(count)));
+            connect(entry, &QAction::triggered, this, [this, direction, count] {
+                if (m_sources.replayMany) m_sources.replayMany(direction, count);
+            });
+        }
+    });
+    button->setMenu(menu);
+    bar->addWidget(button);
 }
 
 int MainFrame::NewButtonCommand() const {
@@ -315,7 +385,8 @@ void MainFrame::dropEvent(QDropEvent* event) {
 void MainFrame::ShowZoom(int percent) {
     if (!m_zoomBox) return;
     const QString text = percent > 0 ? QString("%1%").arg(percent) : QString();
-    if (m_zoomBox->currentText() != text) m_zoomBox->setEditText(text);
+    m_zoomBox->setEnabled(percent > 0);
+    if (m_zoomBox->currentText() != text && !m_zoomBox->lineEdit()->hasFocus()) m_zoomBox->setEditText(text);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -37,7 +38,20 @@ public:
         std::function<std::vector<std::pair<int, std::string>>()> windows;
         // The command the New button's button part runs (the New used last).
         std::function<int()> newCommand;
+        // The active score's undo (0) or redo (20) history, top first, for the
+        // drop-down lists of the Undo and Redo buttons, and replaying the
+        // first count entries of one.
+        std::function<std::vector<std::string>(int direction)> history;
+        std::function<void(int direction, int count)> replayMany;
+        // A zoom word chosen in the zoom box for the active score.
+        std::function<void(uint16_t scaleWord)> zoomChosen;
     };
+
+    // The zoom word of the zoom box's entry index (of count entries) with
+    // its text: the last entry fits the whole page, the one before it the
+    // page width, any other the number its text starts with (at least 10)
+    // in the score's zoom units.
+    static uint16_t ZoomWordOfEntry(int index, int count, const std::string& text);
 
     MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent = nullptr);
 
@@ -76,7 +90,8 @@ public:
     void UpdateTitle(const std::string& documentTitle);
     // Shows the Shift, Ctrl and Alt panes as the keys are.
     void UpdateKeyPanes(Qt::KeyboardModifiers modifiers);
-    // Shows the active score's zoom in the zoom box (0: no score).
+    // Shows the active score's zoom in the zoom box (0: no score, the box
+    // is then off).
     void ShowZoom(int percent);
 
 protected:
@@ -91,6 +106,9 @@ private:
                            const QString& emptyText);
     void BuildToolbars();
     void AddNewSplitButton(QToolBar* bar);
+    void AddHistoryButton(QToolBar* bar, int id);
+    void AddZoomBox(QToolBar* bar);
+    void OnZoomEntered();
     void BuildStatusBar();
     void BuildShortcutPane();
     void AddFrameCommands();

@@ -25,6 +25,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/DocumentEnvironment.h"
+#include "app/ui/FrameKeyDispatch.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuLayout.h"
@@ -32,8 +33,8 @@
 #include "app/ui/QtFileDialogs.h"
 #include "app/ui/QtUiServices.h"
 #include "app/ui/ScoreDocument.h"
-#include "app/ui/ScorePageView.h"
 #include "app/ui/SplashWnd.h"
+#include "view/ui/ScoreViewWidget.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ShortcutText.h"
 #include "platform/FileError.h"
@@ -115,6 +116,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 VantraApp::~VantraApp() {
     for (OpenDocument& open : m_documents) delete open.frame;
     m_documents.clear();
+    m_keys.reset();
     m_frame.reset();
 }
 
@@ -235,6 +237,15 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     sources.recentProjects = [this] { return RecentProjectEntries(); };
     sources.windows = [this] { return WindowEntries(); };
     sources.newCommand = [this] { return m_newCommand; };
+    sources.history = [this](int direction) {
+        ScoreViewWidget* view = ActiveScoreView();
+        return view ? view->View().HistoryNames(direction) : std::vector<std::string>{};
+    };
+    sources.replayMany = [this](int direction, int count) {
+        if (ScoreViewWidget* view = ActiveScoreView()) view->View().ReplayMany(direction, count);
+        UpdateUi();
+    };
+    sources.zoomChosen = [this](uint16_t word) { OnZoomChosen(word); };
     m_frame = std::make_unique<MainFrame>(m_router.get(), sources);
     if (!m_options.ui) static_cast<QtUiServices*>(m_ui)->SetParent(m_frame.get());
     m_dialogs = m_options.dialogs;
@@ -263,6 +274,9 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     });
     connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
     AddAppCommands();
+    m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
+                                                [this] { return m_frame->Documents()->ActiveFrame(); });
+    m_keys->Install();
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, &VantraApp::UpdateUi);
     m_idleTimer->start(250);
@@ -463,8 +477,10 @@ AppDocument* VantraApp::NewDocument(DocumentKind kind) {
 
 AppDocument* VantraApp::AddDocument(std::unique_ptr<AppDocument> doc) {
     AppDocument* raw = doc.get();
-    auto* frame = new ChildFrame(raw);
+    RefreshViewState();
+    auto* frame = new ChildFrame(raw, m_viewState);
     AddDocumentCommands(frame);
+    if (frame->ScoreView()) ConnectScoreView(frame);
     m_documents.push_back(OpenDocument{std::move(doc), frame});
     RegisterDocument(raw);
     m_frame->Documents()->AddFrame(frame);
@@ -530,8 +546,9 @@ void VantraApp::UpdateUi() {
     AppDocument* active = ActiveDocument();
     m_frame->UpdateTitle(active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
+    RefreshViewState();
     ChildFrame* activeFrame = m_frame->Documents()->ActiveFrame();
-    m_frame->ShowZoom(activeFrame && activeFrame->PageView() ? activeFrame->PageView()->ZoomPercent() : 0);
+    m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
     m_router->UpdateAll();
 }
 

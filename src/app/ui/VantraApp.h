@@ -16,6 +16,7 @@
 #include "input/KeyBindingTable.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/SaveType.h"
+#include "view/ViewAppState.h"
 
 class QTimer;
 
@@ -26,6 +27,7 @@ class ChildFrame;
 class CommandRouter;
 class FileDialogs;
 class ForeignFormatDispatcher;
+class FrameKeyDispatch;
 class MainFrame;
 class PlaybackControl;
 class SettingsStore;
@@ -79,6 +81,9 @@ public:
     RecentFileList& RecentProjects() { return m_recentProjects; }
     RecentFilePositions& Positions() { return m_positions; }
     const KeyBindingTable& KeyTable() const { return m_keyTable; }
+    KeyBindingTable& KeyTable() { return m_keyTable; }
+    // The main window's key handling through the key bindings.
+    FrameKeyDispatch* Keys() const { return m_keys.get(); }
 
     // Opens a file as the command line, the shell, File Open and the recent
     // list do; an open document of the same path is activated instead.
@@ -125,6 +130,14 @@ private:
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
+    void AddScoreViewCommands(ChildFrame* frame);
+    void ConnectScoreView(ChildFrame* frame);
+    // The active window's score view, or null.
+    class ScoreViewWidget* ActiveScoreView() const;
+    // The application's values the score views read, taken afresh from the
+    // settings and the playback.
+    void RefreshViewState();
+    void OnZoomChosen(uint16_t scaleWord);
     std::vector<std::pair<int, std::string>> RecentFileEntries() const;
     std::vector<std::pair<int, std::string>> RecentProjectEntries() const;
     std::vector<std::pair<int, std::string>> WindowEntries() const;
@@ -165,12 +178,14 @@ private:
     std::unique_ptr<DocumentEnvironment> m_env;
     std::unique_ptr<ForeignFormatDispatcher> m_formats;
     KeyBindingTable m_keyTable;
+    ViewAppState m_viewState;
     RecentFileList m_recentFiles = RecentFileList::Files();
     RecentFileList m_recentProjects = RecentFileList::Projects();
     RecentFilePositions m_positions;
 
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<FrameKeyDispatch> m_keys;
     CommandMap m_commands;
     std::vector<OpenDocument> m_documents;
     QTimer* m_idleTimer = nullptr;

@@ -11,7 +11,6 @@
 #include "app/ui/FileDialogs.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PageSetupDialog.h"
-#include "app/ui/ScorePageView.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/VantraApp.h"
 #include "platform/Format.h"

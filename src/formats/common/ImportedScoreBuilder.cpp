@@ -111,7 +111,48 @@ int ImportedScoreBuilder::PlayLengthOf(const ImportedNote& note) const {
     return 0;
 }
 
+// Rough widths, in gracenote widths, of what a bar holds: a melody note
+// with its spacing takes about three, the clef and signatures of a line's
+// first bar about twelve, and every bar keeps room for its bar line.
+namespace {
+constexpr int kGraceWeight = 1;
+constexpr int kNoteWeight = 3;
+constexpr int kHeaderWeight = 12;
+constexpr int kBarLineWeight = 2;
+
+int ContentWeight(const CBar& bar, bool first) {
+    int weight = kBarLineWeight + (first ? kHeaderWeight : 0);
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsInvisible()) weight += note->IsGraceNote() ? kGraceWeight : kNoteWeight;
+    }
+    return weight;
+}
+}  // namespace
+
+// Each new bar took half of the bar before it while the staff was read; when
+// the staff is complete its bars share the line by what they hold, so that
+// the score is legible before its bars are measured and laid out again.
+void ImportedScoreBuilder::ShareBarsByContent(CStaff& staff) {
+    if (staff.m_bars.IsEmpty()) return;
+    int total = 0;
+    bool first = true;
+    for (const auto& bar : staff.m_bars) {
+        total += ContentWeight(*bar, first);
+        first = false;
+    }
+    const int width = staff.m_rect.Width();
+    int sum = 0;
+    first = true;
+    for (auto& bar : staff.m_bars) {
+        bar->m_rect.left = staff.m_rect.left + static_cast<int>(static_cast<long long>(width) * sum / total);
+        sum += ContentWeight(*bar, first);
+        bar->m_rect.right = staff.m_rect.left + static_cast<int>(static_cast<long long>(width) * sum / total);
+        first = false;
+    }
+}
+
 void ImportedScoreBuilder::EndMusicStaff() {
+    if (m_staff != nullptr) ShareBarsByContent(*m_staff);
     m_staff = nullptr;
     m_bar = nullptr;
 }

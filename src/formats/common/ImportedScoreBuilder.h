@@ -21,7 +21,8 @@ struct ImportBuildSettings {
 
 // Makes the staffs of an imported score: title, text and music staffs one
 // below the other from the page top, each further bar taking the right half
-// of the bar before it, notes copied field by field. The document's default
+// of the bar before it while the staff is read and, once it is complete, the
+// bars sharing the line by their content; notes copied field by field. The document's default
 // staff format takes the defaults the file changed.
 class ImportedScoreBuilder : public ImportSink {
 public:
@@ -47,6 +48,7 @@ public:
 
 private:
     static void SetBarTime(CBar& bar, const ImportedTimeSignature& time);
+    static void ShareBarsByContent(CStaff& staff);
     int PlayLengthOf(const ImportedNote& note) const;
 
     StaffBuildContext& m_context;

@@ -22,9 +22,10 @@ namespace vantra {
 // built from the device's resolution and a zoom. Fonts are measured in
 // floating point at the font's design size (one pixel per font unit) and
 // scaled to the requested height, so text metrics do not depend on the
-// device's pixel grid: a symbol face designed with ascent + descent = em
-// reports a text height equal to the requested character height at every
-// zoom. Text is drawn with the same scaled font, so what is drawn matches
+// device's pixel grid: the symbol face, designed with ascent + descent =
+// 2.5 em, reports a text height of 2.5 times the requested character height
+// (the em) at every zoom, so that its five-line staff (8 of the 20 pitch
+// steps of the text height) is as tall as the em. Text is drawn with the same scaled font, so what is drawn matches
 // what was measured.
 class QtSurface : public Surface {
 public:

@@ -6,6 +6,8 @@
 #include "score/draw/PageDrawing.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
+#include "score/layout/StaffLayoutContext.h"
+#include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -30,6 +32,7 @@ int PrintPreparation::Prepare(Surface& measuring) {
     HeaderFooter::MeasureHeights(m_doc, measuring);
     PageLayout layout(PageLayoutFields::Of(m_doc));
     layout.RelayoutScore(oldZoom);
+    FitImportedBars(measuring);
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff != nullptr) staff->InvalidateLayout();
@@ -37,6 +40,28 @@ int PrintPreparation::Prepare(Surface& measuring) {
     m_doc.m_printState = kPrinting;
     m_doc.m_printing = true;
     return PageDrawing(m_doc).NumberPages();
+}
+
+// The readers of foreign formats make each new bar by halving the bar
+// before it, so the first bars of a line are far too wide and the last ones
+// too narrow. Such a score has each music staff measured once (drawn without
+// output, which lays its notes out) and its bars shared over the line by
+// their measured widths, as the view does after bar edits. This happens once:
+// the mark is then cleared, so that bar widths set by hand later are kept.
+void PrintPreparation::FitImportedBars(Surface& measuring) {
+    if (m_doc.m_imported == 0) return;
+    m_doc.m_imported = 0;
+    const StaffLayoutContext context = PageLayout(PageLayoutFields::Of(m_doc)).Context();
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+        staff->InvalidateLayout();
+        staff->Draw(&m_doc, measuring, 0, 0, false);
+        CBar* first = staff->GetFirstBar();
+        staff->GetLastBar()->m_rect.right = staff->m_rect.right;
+        const Rect extent(first->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);
+        staff->LayoutBars(context, first, extent, extent, static_cast<int>(staff->m_bars.GetCount()));
+    }
 }
 
 void PrintPreparation::Restore() {

@@ -10,7 +10,8 @@ class Surface;
 // Lays a score out as it prints: at zoom 1.0 in the page view, the header
 // and footer measured, every staff marked for measuring again and each
 // staff given its page. The document's own zoom and view are kept for
-// Restore.
+// Restore. The bars of a score just read from a foreign format are first
+// spread over their lines by their measured widths.
 class PrintPreparation {
 public:
     explicit PrintPreparation(CVantraDoc& doc) : m_doc(doc) {}
@@ -27,6 +28,8 @@ public:
     Rect PaperRect() const;
 
 private:
+    void FitImportedBars(Surface& measuring);
+
     CVantraDoc& m_doc;
     float m_savedScaleX = 1.0f;
     float m_savedScaleY = 1.0f;

@@ -340,6 +340,9 @@ void BarNoteLayout::Space() {
     const float extra = m_proportional ? 0.5f : 0.0f;
     if (!m_durationSpacing) {
         m_bar.m_spareWidth = static_cast<float>(std::max(0, room - m_bar.m_fixedWidth));
+        if (room > 0 && room < m_bar.m_fixedWidth) {
+            m_squeeze = std::max(kMinSqueeze, static_cast<float>(room) / static_cast<float>(m_bar.m_fixedWidth));
+        }
         if (m_bar.m_noteSpacing != 0.0f) {
             m_bar.m_tickSpacing = m_bar.m_noteSpacing;
         } else if (spaced < 1) {
@@ -537,11 +540,11 @@ void BarNoteLayout::Position() {
     for (auto& item : m_bar.m_notes) {
         CNote& note = *item;
         if (!IsLaidOut(note, m_staff)) continue;
-        int advance = note.m_advance;
+        int advance = static_cast<int>(static_cast<float>(note.m_advance) * m_squeeze);
         if (!note.IsGraceNote()) {
             const float spread = static_cast<float>(note.m_duration) * m_bar.m_tickSpacing;
             advance = m_durationSpacing ? static_cast<int>(spread) - note.m_leadGap
-                                        : note.m_advance + static_cast<int>(spread);
+                                        : advance + static_cast<int>(spread);
         }
         const int headX = note.HasManualHeadOffset() ? static_cast<int>(static_cast<float>(barWidth) * note.m_headOffset) : x;
         note.m_layoutPoints[0].x = headX;

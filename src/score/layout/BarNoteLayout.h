@@ -89,6 +89,11 @@ private:
     bool m_durationSpacing;
     NoteGlyphs m_glyphs;
     bool m_proportional = false;
+    // Below 1 when the notes' own widths do not fit the bar: they are
+    // narrowed by this factor rather than run past the bar line, but never
+    // below half, where heads and gracenotes would run into each other.
+    static constexpr float kMinSqueeze = 0.5f;
+    float m_squeeze = 1.0f;
     int m_kind = 0;
     int m_key = 0;
     CBar* m_lastDrawn = nullptr;

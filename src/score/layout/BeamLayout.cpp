@@ -15,6 +15,7 @@ constexpr uint32_t kFlagJoinedGrace = 0x8;
 constexpr int kStem = 1;        // m_layoutPoints index of the stem end
 constexpr int kLevelStart = 2;  // m_layoutPoints index of the level 1 start
 constexpr int kLongest = 14;    // the longest note that is beamed
+constexpr int kWhole = 64;      // a whole note, drawn without a stem
 constexpr int kHandBit = 8;     // a segment kind set by hand
 
 Point& Stem(CNote& note) { return note.m_layoutPoints[kStem]; }
@@ -376,6 +377,7 @@ void BeamLayout::CloseGroup(CNote* closing) {
     } else {
         MarkAlone(closing);
     }
+    GiveOwnStems();
     for (CNote* note : m_group.members) note->m_levelSpacing = m_spacing;
     const int carried = m_perBeat > 0 ? std::max(m_group.ticks, 0) % m_perBeat : 0;
     m_group = Group();
@@ -700,6 +702,18 @@ void BeamLayout::MarkAlone(CNote* closing) {
     if (closing->m_duration < 16) SetKind(*closing, 0, kAlone);
     if (closing->m_duration < 8) SetKind(*closing, 1, kAlone);
     if (closing->m_duration < 4) SetKind(*closing, 2, kAlone);
+}
+
+// A note of the group that no beam reached (a note standing alone, or the
+// quarter or half note that closed the group) gets a stem of its own,
+// pointing down on a pipe or drum staff and away from the middle line on
+// another staff. Rests, gracenotes and whole notes have no stem.
+void BeamLayout::GiveOwnStems() {
+    for (CNote* note : m_group.members) {
+        if (note->IsRest() || note->IsGraceNote() || note->m_duration >= kWhole || Stem(*note) != Point()) continue;
+        const bool down = m_kind != CStaff::kKindOther || note->m_pitch >= 6;
+        SetStemEnd(m_staff, *note, down ? -m_stemLength : m_stemLength, m_fixedY, m_g, m_kind, true);
+    }
 }
 
 // ---------------------------------------------------------------- end points

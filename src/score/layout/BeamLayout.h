@@ -114,6 +114,7 @@ private:
     void HookLevel2(const KindWalk& walk, CNote& note, bool backward, bool keepHand) const;
     void Level3(KindWalk& walk, CNote& note, bool brk);
     void MarkAlone(CNote* closing);
+    void GiveOwnStems();
     void JoinEndPoints();
 
     CBar& m_bar;

@@ -217,7 +217,13 @@ void PageLayout::ApplyTexts(CStaff& staff, uint32_t mask) {
     if (mask & kApplyNotationsText) staff.m_titleText = m_doc.notationsText;
 }
 
+// A title or text staff's height comes from its texts; one without a line
+// spacing of its own takes its height as its line spacing first, so that
+// rescaling keeps its height instead of collapsing it.
 void PageLayout::Rescale(CStaff& staff, const Run& run) {
+    if (staff.IsTitleStaff() && staff.m_lineSpace == 0.0f) {
+        staff.m_lineSpace = static_cast<float>(staff.m_rect.top - staff.m_rect.bottom);
+    }
     staff.m_lineSpace *= run.ratio;
     staff.m_minSpaceAbove *= run.ratio;
     staff.m_rect.top = run.newArea.top - Truncate(static_cast<float>(run.oldArea.top - staff.m_rect.top) * run.ratio);

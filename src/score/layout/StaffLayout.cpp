@@ -48,6 +48,14 @@ void ShareEqually(const Rect& staffRect, CBarList& bars) {
     }
 }
 
+// The bottom after the staff was scaled by a factor: a staff's height is its
+// line spacing, except for a title or text staff without one, whose height
+// comes from its texts and is scaled with the staff.
+int ScaledBottom(const CStaff& staff, float scaledHeight) {
+    if (staff.IsTitleStaff() && staff.m_lineSpace == 0.0f) return staff.m_rect.top - Truncate(scaledHeight);
+    return Truncate(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
+}
+
 }  // namespace
 
 void CStaff::RefitBars(bool applyFormat, bool timeSignatureApplied) {
@@ -74,11 +82,12 @@ void CStaff::RefitBars(bool applyFormat, bool timeSignatureApplied) {
 
 void CStaff::ScaleByZoom(const StaffLayoutContext& context) {
     const float zoom = context.zoom;
+    const int height = m_rect.top - m_rect.bottom;
     m_rect.left = Truncate(static_cast<float>(m_rect.left) * zoom);
     m_rect.right = Truncate(static_cast<float>(m_rect.right) * zoom);
     m_lineSpace *= zoom;
     m_minSpaceAbove *= zoom;
-    m_rect.bottom = Truncate(static_cast<float>(m_rect.top) - m_lineSpace);
+    m_rect.bottom = ScaledBottom(*this, static_cast<float>(height) * zoom);
     m_rect.OffsetRect(context.printRect.TopLeft());
     RefitBars(false, false);
     SetSavedExtent(m_rect.left, m_rect.right);
@@ -87,10 +96,11 @@ void CStaff::ScaleByZoom(const StaffLayoutContext& context) {
 void CStaff::UnscaleByZoom(const StaffLayoutContext& context) {
     // A zoom of 0 would lose every length; the staff is then left in place.
     const float zoom = context.zoom != 0.0f ? context.zoom : 1.0f;
+    const int height = m_rect.top - m_rect.bottom;
     m_rect.OffsetRect(-context.printRect.TopLeft());
     m_lineSpace /= zoom;
     m_minSpaceAbove /= zoom;
-    m_rect.bottom = Truncate(static_cast<float>(m_rect.top) - m_lineSpace);
+    m_rect.bottom = ScaledBottom(*this, static_cast<float>(height) / zoom);
     m_rect.left = Truncate(static_cast<float>(m_rect.left) / zoom);
     m_rect.right = Truncate(static_cast<float>(m_rect.right) / zoom);
     RefitBars(false, false);

@@ -10,11 +10,11 @@
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/PageSetupDialog.h"
-#include "app/ui/ScorePageView.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "score/document/ScaleWord.h"
 #include "score/document/CVantraDoc.h"
 
 namespace vantra {
@@ -84,7 +84,14 @@ TEST_F(PageSetupCommandTest, OkAppliesMarginsAndMirror) {
     RunDialog(true);
     EXPECT_TRUE(doc->Score()->HasMirrorMargins());
     EXPECT_EQ(doc->Score()->m_pageSettings.margins.top, 300);
-    EXPECT_EQ(doc->Score()->m_printRect.top, -(doc->Score()->m_pageSettings.border + 300));
+    // The score's view lays the page out again: in the continuous view of
+    // a new score the printable strip is as wide as the paper less the
+    // margins.
+    const CVantraDoc& score = *doc->Score();
+    ASSERT_FALSE(ScaleWord::IsPageView(score.m_scaleWord));
+    const PageSettings& page = score.m_pageSettings;
+    const int body = page.paperSize.cx - page.margins.left - page.margins.right;
+    EXPECT_NEAR(score.m_printRect.Width() / score.m_scaleX, body, 2.0);
     EXPECT_TRUE(doc->IsModified());
 }
 

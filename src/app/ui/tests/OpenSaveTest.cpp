@@ -13,7 +13,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
-#include "app/ui/ScorePageView.h"
+#include "view/ui/ScoreViewWidget.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/GzipFile.h"
 #include "score/document/CVantraDoc.h"
@@ -43,9 +43,9 @@ TEST_F(OpenSaveTest, NativeScoreOnTheCommandLineOpensInATabWithItsPages) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Document()->Title(), "Reel.vt3");
     EXPECT_EQ(frame->IconId(), 6);
-    ASSERT_NE(frame->PageView(), nullptr);
-    const QSize page = frame->PageView()->PageSizePixels();
-    EXPECT_NEAR(static_cast<double>(page.height()) / page.width(), 2970.0 / 2100.0, 0.01) << "A4 paper";
+    ASSERT_NE(frame->ScoreView(), nullptr);
+    const Size paper = frame->Document()->Score()->m_pageSettings.paperSize;
+    EXPECT_NEAR(static_cast<double>(paper.cy) / paper.cx, 2970.0 / 2100.0, 0.01) << "A4 paper";
     EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra3 - Reel.vt3");
     EXPECT_EQ(h.App().RecentFiles().Entry(0), path);
     h.App().Frame()->resize(1000, 700);

@@ -62,14 +62,32 @@ TEST_F(ImportedScoreBuilderTest, StaffsFollowEachOtherDownThePage) {
     EXPECT_EQ(m_format.tempo, 84);
 }
 
+// While a staff is read each new bar takes half of the bar before it; the
+// finished staff shares its line by what each bar holds, so the last bars
+// are not squeezed into slivers.
+TEST_F(ImportedScoreBuilderTest, FinishedStaffSharesTheLineByContent) {
+    const auto staffs = Build("& LA_8 B_8 C_8 D_8 ! E_8 F_8 HG_8 HA_8 ! gg LA_8 B_8 C_8 D_8 ! E_2 !t\n");
+    ASSERT_EQ(staffs.size(), 1u);
+    const std::vector<CBar*> bars = Bars(*staffs[0]);
+    ASSERT_EQ(bars.size(), 4u);
+    EXPECT_EQ(bars.front()->m_rect.left, staffs[0]->m_rect.left);
+    EXPECT_EQ(bars.back()->m_rect.right, staffs[0]->m_rect.right);
+    for (size_t i = 1; i < bars.size(); ++i) EXPECT_EQ(bars[i]->m_rect.left, bars[i - 1]->m_rect.right) << i;
+    // The first bar also holds the clef and signatures; the third a gracenote
+    // more than the second; the last a single note.
+    EXPECT_GT(bars[0]->m_rect.Width(), bars[1]->m_rect.Width());
+    EXPECT_GT(bars[2]->m_rect.Width(), bars[1]->m_rect.Width());
+    EXPECT_LT(bars[3]->m_rect.Width(), bars[1]->m_rect.Width());
+    EXPECT_GT(bars[3]->m_rect.Width(), bars[1]->m_rect.Width() / 4);
+}
+
 TEST_F(ImportedScoreBuilderTest, BarsSplitTheStaffAndHoldTheNotes) {
     const auto staffs = Build("\"Tune\",(T)\n& 6_8 LA_4 ! gg B_8 pdili D_4 !t\n");
     ASSERT_EQ(staffs.size(), 2u);
     const std::vector<CBar*> bars = Bars(*staffs[1]);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0]->m_rect.left, 100);
-    EXPECT_EQ(bars[0]->m_rect.right, 1000);
-    EXPECT_EQ(bars[1]->m_rect.left, 1000);
+    EXPECT_EQ(bars[0]->m_rect.right, bars[1]->m_rect.left);
     EXPECT_EQ(bars[1]->m_rect.right, 1900);
     EXPECT_EQ(bars[0]->m_flags, 0xF002u);
     EXPECT_EQ(bars[1]->m_flags, 0x3002u);

@@ -283,7 +283,7 @@ TEST_F(QtSurfaceImageTest, OpaqueBackgroundFillsTheTextCell) {
     EXPECT_TRUE(IsLight(image, 150, 325));
 }
 
-TEST(QtSurface, SymbolFaceHeightIsTheEmAtEveryZoom) {
+TEST(QtSurface, SymbolFaceHeightIsTwoAndAHalfEmsAtEveryZoom) {
     EnsureGuiApplication();
     std::string error;
     ASSERT_TRUE(RegisterSymbolFont(SourceDir() / "resources", &error)) << error;
@@ -294,10 +294,12 @@ TEST(QtSurface, SymbolFaceHeightIsTheEmAtEveryZoom) {
         for (int height : {-37, -56, -70, -181, -1003}) {
             surface.SelectFont(Font("VantraSymbols", height));
             TextMetrics m = surface.GetTextMetrics();
-            EXPECT_EQ(m.height, -height) << zoom << " " << height;
-            EXPECT_EQ(m.internalLeading, 0) << zoom << " " << height;
-            // The space is the layout unit: g = em / 20.
-            EXPECT_NEAR(surface.GetTextExtent(" ").cx, -height / 20.0, 0.5) << zoom << " " << height;
+            // A negative height is the em; the symbol face's cell is 2.5 ems,
+            // so the staff (8 g) is the em.
+            EXPECT_NEAR(m.height, -2.5 * height, 1.0) << zoom << " " << height;
+            EXPECT_NEAR(m.internalLeading, -1.5 * height, 1.0) << zoom << " " << height;
+            // The space is the layout unit: g = text height / 20.
+            EXPECT_NEAR(surface.GetTextExtent(" ").cx, m.height / 20.0, 0.5) << zoom << " " << height;
         }
     }
 }

@@ -83,7 +83,9 @@ protected:
 
 TEST_F(SymbolFontTest, MapDescribesTheFaceTheProgramUses) {
     EXPECT_EQ(m_map.family, kSymbolFontFamily);
-    EXPECT_EQ(m_map.ascent + m_map.descent, m_map.unitsPerEm);
+    // The text height is two and a half ems, so that the five-line staff
+    // (8 of its 20 pitch steps) is one em: a staff font size is a staff height.
+    EXPECT_EQ(2 * (m_map.ascent + m_map.descent), 5 * m_map.unitsPerEm);
     std::vector<std::string> expected{"VantraSymbols", "VantraSymbols2", "VTSymbols"};
     EXPECT_EQ(m_map.aliases, expected);
     EXPECT_FALSE(m_map.codes.empty());
@@ -124,21 +126,21 @@ TEST_F(SymbolFontTest, TextFacesResolveToMetricCompatibleFamilies) {
     }
 }
 
-TEST_F(SymbolFontTest, TextHeightIsTheEmWithoutInternalLeading) {
+TEST_F(SymbolFontTest, TextHeightIsTwoAndAHalfEmsWithoutLeading) {
     QRawFont design = DesignFont();
     ASSERT_TRUE(design.isValid());
     EXPECT_EQ(design.unitsPerEm(), m_map.unitsPerEm);
     EXPECT_DOUBLE_EQ(design.ascent(), m_map.ascent);
     EXPECT_DOUBLE_EQ(design.descent(), m_map.descent);
     EXPECT_DOUBLE_EQ(design.leading(), 0.0);
-    // At a pixel size, the text height the surface measures is that size.
+    // At a pixel size (the em), the text height is 2.5 times that size.
     for (int pixels : {13, 20, 37, 100, 250}) {
         SCOPED_TRACE(pixels);
         QFont font(QString::fromLatin1(kSymbolFontFamily));
         font.setPixelSize(pixels);
         font.setHintingPreference(QFont::PreferNoHinting);
         QFontMetricsF metrics(font);
-        EXPECT_NEAR(metrics.ascent() + metrics.descent(), pixels, 1e-6);
+        EXPECT_NEAR(metrics.ascent() + metrics.descent(), 2.5 * pixels, 1e-6);
         EXPECT_NEAR(metrics.leading(), 0.0, 1e-6);
     }
 }
@@ -181,8 +183,8 @@ TEST_F(SymbolFontTest, SpaceAdvanceIsTheLayoutUnitOfTheMap) {
     QList<quint32> glyphs = design.glyphIndexesForString(QStringLiteral(" "));
     ASSERT_EQ(glyphs.size(), 1);
     EXPECT_DOUBLE_EQ(design.advancesForGlyphIndexes(glyphs)[0].x(), m_map.spaceAdvance);
-    // One pitch step is em / 20; the layout unit is one pitch step.
-    EXPECT_EQ(m_map.spaceAdvance * 20, m_map.unitsPerEm);
+    // One pitch step is the text height / 20; the layout unit is one pitch step.
+    EXPECT_EQ(m_map.spaceAdvance * 20, m_map.ascent + m_map.descent);
 }
 
 // A scratch folder that is removed when the test ends.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/tests/BarLayoutFixture.h"
 
@@ -32,6 +35,39 @@ TEST_F(BarLayoutTest, TwoEighthsShareTheSpareRoomByDuration) {
     EXPECT_EQ(a->m_rect.left, Head(a).x);
     EXPECT_EQ(a->m_rect.right, Head(b).x - s);
     EXPECT_EQ(b->m_rect.right, kBarWidth - 2 * s);
+}
+
+// Notes whose own widths exceed the bar's room are narrowed to fit it rather
+// than run past the bar line, down to half their widths; the bar's natural
+// width stays unsqueezed, so the line can still share its bars by their needs.
+TEST_F(BarLayoutTest, NotesWiderThanTheBarAreNarrowedToFitIt) {
+    std::vector<CNote*> notes;
+    for (int i = 0; i < 8; ++i) {
+        Grace(11);
+        notes.push_back(Add(4 + i % 4, 4));
+    }
+    struct Case {
+        float roomShare;  // of the notes' own widths
+        bool fits;
+    };
+    for (const Case c : {Case{0.7f, true}, Case{0.55f, true}, Case{0.3f, false}, Case{2.0f, true}}) {
+        SCOPED_TRACE(c.roomShare);
+        bar->m_rect.right = 0;
+        LayOut();
+        const int natural = bar->m_fixedWidth;
+        const int room = static_cast<int>(c.roomShare * static_cast<float>(natural));
+        bar->m_rect.right = bar->m_firstNoteX + bar->m_endMargin + room;
+        LayOut();
+        EXPECT_EQ(bar->m_fixedWidth, natural);
+        for (size_t i = 1; i < notes.size(); ++i) EXPECT_GT(Head(notes[i]).x, Head(notes[i - 1]).x);
+        // Where the last note ends, narrowed like the others.
+        const float squeeze = std::clamp(c.roomShare, 0.5f, 1.0f);
+        const int end = Head(notes.back()).x + static_cast<int>(squeeze * static_cast<float>(notes.back()->m_advance));
+        EXPECT_EQ(end <= bar->m_firstNoteX + room, c.fits) << end;
+        if (c.roomShare > 1.0f) {
+            EXPECT_GT(end, bar->m_firstNoteX + natural);
+        }
+    }
 }
 
 TEST_F(BarLayoutTest, BeatWordsMarksAndPlayLengths) {

@@ -43,6 +43,38 @@ TEST_F(BeamLayoutTest, EighthThenQuarterGetsNoBeam) {
     EXPECT_EQ(b->GetBeamState(-1), 0);
 }
 
+// Notes that no beam reaches still get their own stem: a quarter or half
+// note, a lone eighth, and the quarter that closes a beamed group. A rest and
+// a whole note get none.
+TEST_F(BeamLayoutTest, UnbeamedNotesGetTheirOwnStems) {
+    struct Case {
+        int pitch, duration;
+        bool stem;
+    };
+    const Case cases[] = {{6, 16, true}, {8, 32, true}, {4, 8, true}, {21, 16, false}, {6, 64, false}};
+    const int length = static_cast<int>(6.9f * kG);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << " duration " << c.duration);
+        bar->m_notes.RemoveAll();
+        CNote* note = Add(c.pitch, c.duration);
+        LayOut();
+        if (c.stem) {
+            EXPECT_EQ(Stem(note), Point(Head(note).x, Head(note).y - length));
+        } else {
+            EXPECT_EQ(Stem(note), Point());
+        }
+    }
+    bar->m_notes.RemoveAll();
+    CNote* a = Add(6, 8);
+    CNote* b = Add(7, 8);
+    CNote* quarter = Add(8, 16);
+    LayOut();
+    EXPECT_EQ(L1(a), BeamLayout::kBegin);
+    EXPECT_EQ(L1(b), BeamLayout::kEnd);
+    EXPECT_EQ(L1(quarter), 0);
+    EXPECT_EQ(Stem(quarter), Point(Head(quarter).x, Head(quarter).y - length));
+}
+
 TEST_F(BeamLayoutTest, SixteenthsCarryTheSecondLevel) {
     CNote* a = Add(6, 4);
     CNote* b = Add(7, 4);

@@ -82,6 +82,26 @@ TEST(PageLayoutTest, RelayoutAfterZoomChangeMatchesFreshLayout) {
     EXPECT_EQ(score.doc.m_lastPageIndex, fresh.doc.m_lastPageIndex);
 }
 
+// A title staff has no line spacing: its height comes from its texts. Laying
+// the score out again, at the same or another zoom, keeps that height (scaled
+// by the zoom), so the first music staff stays below the titles.
+TEST(PageLayoutTest, RelayoutKeepsTheTitleStaffHeight) {
+    for (float zoom : {1.0f, 1.5f, 0.75f}) {
+        SCOPED_TRACE(zoom);
+        LayoutTestScore score;
+        CStaff* title = score.AddTitleStaff();
+        score.AddMusicStaffs(2);
+        const int height = title->m_rect.top - title->m_rect.bottom;
+        ASSERT_GT(height, 0);
+        score.LayOut();
+        EXPECT_EQ(title->m_rect.top - title->m_rect.bottom, height);
+        score.SetZoom(zoom);
+        score.Layout().RelayoutScore(1.0f);
+        EXPECT_NEAR(title->m_rect.top - title->m_rect.bottom, height * zoom, 2);
+        EXPECT_EQ(score.Staff(1)->m_rect.top, title->m_rect.bottom);
+    }
+}
+
 TEST(PageLayoutTest, RelayoutAfterMarginChangeMatchesFreshLayout) {
     LayoutTestScore score;
     score.AddMusicStaffs(30);

@@ -247,5 +247,20 @@ TEST_F(StaffFixture, UnscaleThenScaleRestoresTheStaff) {
     EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
 }
 
+// A title staff's height is its own (its texts), not its line spacing, which
+// it does not have: the round trip through the unzoomed form keeps it.
+TEST_F(StaffFixture, UnscaleThenScaleKeepsTheTitleStaffHeight) {
+    CStaff* staff = AddStaff({{100, 1900}}, CStaff::kFlagTitle);
+    const Rect printRect(100, -200, 1900, -2800);
+    staff->m_rect = Rect(100, -200, 1900, -500);
+    staff->m_lineSpace = 0.0f;
+    const StaffLayoutContext context = Context(1.5f, printRect);
+    staff->UnscaleByZoom(context);
+    EXPECT_EQ(staff->m_rect.top - staff->m_rect.bottom, 200);
+    staff->ScaleByZoom(context);
+    EXPECT_EQ(staff->m_rect.top, printRect.top);
+    EXPECT_EQ(staff->m_rect.top - staff->m_rect.bottom, 300);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -1,0 +1,121 @@
+#include "app/ui/FrameKeyDispatch.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/MainFrame.h"
+#include "input/KeyStatusText.h"
+#include "input/QtKeyTranslation.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+constexpr uint32_t kLowWordMask = 0xFFFF;
+
+bool IsTextEdit(const QObject* object) {
+    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
+           qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object);
+}
+
+}  // namespace
+
+FrameKeyDispatch::FrameKeyDispatch(const KeyBindingTable& table, CommandRouter& router, MainFrame& frame,
+                                   std::function<ChildFrame*()> activeFrame)
+    : m_table(table), m_router(router), m_frame(frame), m_activeFrame(std::move(activeFrame)),
+      m_dispatcher(table, *this) {
+    m_secondKeyTimer.setSingleShot(true);
+    m_statusTimer.setSingleShot(true);
+    connect(&m_secondKeyTimer, &QTimer::timeout, this, [this] { m_dispatcher.OnSecondKeyTimer(); });
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] { m_dispatcher.OnStatusTimer(); });
+}
+
+FrameKeyDispatch::~FrameKeyDispatch() {
+    if (m_installed && qApp) qApp->removeEventFilter(this);
+}
+
+void FrameKeyDispatch::Install() {
+    if (m_installed) return;
+    qApp->installEventFilter(this);
+    m_installed = true;
+}
+
+bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only the main window's own widgets; dialogs keep their keys.
+    if (!widget || widget->window() != &m_frame) return false;
+    return OnKeyPress(*static_cast<QKeyEvent*>(event), IsTextEdit(watched));
+}
+
+bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
+    QtKeyEvent qtKey;
+    qtKey.key = event.key();
+    qtKey.modifiers = static_cast<uint32_t>(event.modifiers().toInt());
+    const std::optional<KeyStroke> stroke = TranslateQtKey(qtKey);
+    if (!stroke) return false;
+    KeyPress press;
+    press.stroke = *stroke;
+    const bool alt = (stroke->modifiers & kKeyAlt) != 0;
+    press.msg.message = alt ? kMsgSysKeyDown : kMsgKeyDown;
+    press.msg.wParam = stroke->virtualKey;
+    press.msg.lParam = alt ? kSysKeyAltDown : 0;
+    press.plainKeyToEdit = toTextEdit && !alt;
+    if (ChildFrame* active = m_activeFrame()) {
+        press.target.collectionTable = active->ScoreView() == nullptr;
+        if (ScoreViewWidget* view = active->ScoreView()) {
+            const CStaff* staff = view->View().CurrentStaff();
+            press.target.activeViewStaffKind = staff ? staff->GetKind() : 0;
+        }
+    }
+    return m_dispatcher.OnKeyDown(press);
+}
+
+bool FrameKeyDispatch::HasActiveView() const {
+    ChildFrame* active = m_activeFrame();
+    return active && active->ScoreView();
+}
+
+bool FrameKeyDispatch::HasActiveFrame() const { return m_activeFrame() != nullptr; }
+
+// With no document window the main window is the active frame.
+bool FrameKeyDispatch::ActiveFrameIsMainFrame() const { return m_activeFrame() == nullptr; }
+
+bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
+    if (msg.message != kMsgCommand) return false;
+    const int id = static_cast<int>(msg.wParam & kLowWordMask);
+    // A disabled command takes its key and does nothing, as its menu
+    // item's shortcut would.
+    if (!m_router.Query(id).enabled) return true;
+    QMetaObject::invokeMethod(this, [this, id] { m_router.Execute(id); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool FrameKeyDispatch::PostToActiveView(const KeyMessage& msg) { return PostCommand(msg); }
+bool FrameKeyDispatch::PostToFrame(const KeyMessage& msg) { return PostCommand(msg); }
+bool FrameKeyDispatch::PostToActiveFrame(const KeyMessage& msg) { return PostCommand(msg); }
+
+// Command strings need the command-string runner, which the main window
+// does not have yet: the key is taken and nothing runs.
+void FrameKeyDispatch::PostToFrameWithActiveView(const KeyMessage&) {}
+
+void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {
+    const KeyStatus status = MakeKeyStatus(m_table, wParam, keyCode, false);
+    m_frame.SetMessageText(QString::fromStdString(status.text));
+    m_dispatcher.OnKeyStatusShown();
+}
+
+void FrameKeyDispatch::ShowIdlePrompt() { m_frame.SetMessageText("Ready"); }
+
+void FrameKeyDispatch::StartSecondKeyTimer(int milliseconds) { m_secondKeyTimer.start(milliseconds); }
+
+void FrameKeyDispatch::StartStatusTimer(int milliseconds) { m_statusTimer.start(milliseconds); }
+
+}  // namespace vantra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "input/ShortcutDelivery.h"
+#include "input/ShortcutDispatcher.h"
+
+class QKeyEvent;
+
+namespace vantra {
+
+class ChildFrame;
+class CommandRouter;
+class KeyBindingTable;
+class MainFrame;
+
+// The main window's keyboard map: every key pressed in the main window (in
+// whichever of its widgets has the focus) is looked up in the loaded key
+// bindings, and a bound command runs through the command routing, so it
+// does what its menu item and button do. Keys the menus' own shortcuts take
+// never reach it; keys without a binding go on to the focused widget.
+class FrameKeyDispatch : public QObject, public ShortcutDelivery {
+    Q_OBJECT
+public:
+    FrameKeyDispatch(const KeyBindingTable& table, CommandRouter& router, MainFrame& frame,
+                     std::function<ChildFrame*()> activeFrame);
+    ~FrameKeyDispatch() override;
+
+    // Watches the application's key events (from now until destroyed).
+    void Install();
+    // One key press of the main window; true when a binding took it.
+    bool OnKeyPress(const QKeyEvent& event, bool toTextEdit);
+    ShortcutDispatcher& Dispatcher() { return m_dispatcher; }
+
+    // ShortcutDelivery
+    bool HasActiveView() const override;
+    bool HasActiveFrame() const override;
+    bool ActiveFrameIsMainFrame() const override;
+    int ActiveViewTypedNumberPosition() const override { return 0; }
+    bool PostToActiveView(const KeyMessage& msg) override;
+    bool PostToFrame(const KeyMessage& msg) override;
+    bool PostToActiveFrame(const KeyMessage& msg) override;
+    void PostToFrameWithActiveView(const KeyMessage& msg) override;
+    bool BasePreTranslate(const KeyMessage&) override { return false; }
+    void SendTypedNumberKey(uint32_t) override {}
+    void NotifyMacroRecorder(int) override {}
+    void PostKeyStatus(uint32_t wParam, uint32_t keyCode) override;
+    void NotifyModifiersChanged() override {}
+    void NotifyKeyEntryCancelled() override {}
+    void ShowIdlePrompt() override;
+    void ResetViewKeyState() override {}
+    void StartSecondKeyTimer(int milliseconds) override;
+    void KillSecondKeyTimer() override { m_secondKeyTimer.stop(); }
+    void StartStatusTimer(int milliseconds) override;
+    void KillStatusTimer() override { m_statusTimer.stop(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A command message runs after the key event is done (it may close the
+    // window that has the key); true when some window handles the command.
+    bool PostCommand(const KeyMessage& msg);
+
+    const KeyBindingTable& m_table;
+    CommandRouter& m_router;
+    MainFrame& m_frame;
+    std::function<ChildFrame*()> m_activeFrame;
+    ShortcutDispatcher m_dispatcher;
+    QTimer m_secondKeyTimer;
+    QTimer m_statusTimer;
+    bool m_installed = false;
+};
+
+}  // namespace vantra

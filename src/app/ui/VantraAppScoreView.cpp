@@ -1,0 +1,107 @@
+// The score windows' views: the application values they read, their
+// signals to the main window, and the commands they carry out (Undo, Redo,
+// printing, zoom).
+#include <QLabel>
+
+#include "app/PlaybackControl.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/VantraApp.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "view/ui/ScorePrinting.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+// The zoom presets of the keyboard map's commands: 134 %, 268 %, page
+// width and whole page, each a zoom word.
+constexpr int kZoomPresetFirst = 33627;
+constexpr int kZoomPresetLast = 33630;
+
+uint16_t ZoomPresetWord(int id) {
+    switch (id) {
+    case 33627: return 134;
+    case 33628: return 268;
+    case 33629: return ScaleWord::kFitWidth;
+    default: return ScaleWord::kFitHeight;
+    }
+}
+
+}  // namespace
+
+void VantraApp::RefreshViewState() {
+    const AppFields& fields = m_settings.Fields();
+    m_viewState.m_bPlaying = IsPlaying() ? 1 : 0;
+    m_viewState.m_bFollowPlayback = fields.m_bScrollWhilePlaying;
+    m_viewState.m_nNoteNameBase = fields.m_bAmericanNames ? 1 : 0;
+    if (fields.m_fLineSpace > 0) m_viewState.m_fLineSpace = fields.m_fLineSpace;
+    m_viewState.m_fMinSpaceAbove = fields.m_fMinSpaceAbove;
+    m_viewState.m_bGroupStepping = fields.m_bEmbellishmentGroup != 0;
+    m_viewState.m_crBouncingNote = fields.m_crBouncingNote;
+    m_viewState.m_crHighlightBeat = fields.m_crHighlightBeat;
+    m_viewState.m_crModifiedPosition = fields.m_crModifiedPosition;
+}
+
+ScoreViewWidget* VantraApp::ActiveScoreView() const {
+    ChildFrame* frame = m_frame ? m_frame->Documents()->ActiveFrame() : nullptr;
+    return frame ? frame->ScoreView() : nullptr;
+}
+
+// The view's status texts go to the status bar's first panes; its zoom to
+// the zoom box while it is the active one; a change it made to the score
+// updates the document's other windows.
+void VantraApp::ConnectScoreView(ChildFrame* frame) {
+    ScoreViewWidget* view = frame->ScoreView();
+    connect(view, &ScoreViewWidget::statusTextChanged, this, [this](int pane, const QString& text) {
+        if (QLabel* label = m_frame->StatusPane(pane)) label->setText(text);
+    });
+    connect(view, &ScoreViewWidget::zoomChanged, this, [this, frame](int percent) {
+        if (m_frame->Documents()->ActiveFrame() == frame) m_frame->ShowZoom(percent);
+    });
+    connect(view, &ScoreViewWidget::documentChanged, this, [this, frame] {
+        for (ChildFrame* other : m_frame->Documents()->FramesInTabOrder()) {
+            if (other != frame && other->Document() == frame->Document() && other->ScoreView()) {
+                other->ScoreView()->View().OnUpdate();
+            }
+        }
+    });
+    AddScoreViewCommands(frame);
+}
+
+void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
+    CVantraView& view = frame->ScoreView()->View();
+    CVantraDoc* score = frame->Document()->Score();
+    CommandMap& commands = frame->Commands();
+    auto idle = [score] { return score->m_printState == 0; };
+    commands.On(appcmd::kUndo, [&view] { view.OnEditUndo(); }, [&view] { return Enabled(view.CanUndo()); });
+    commands.On(appcmd::kRedo, [&view] { view.OnEditRedo(); }, [&view] { return Enabled(view.CanRedo()); });
+    commands.On(appcmd::kPrint, [this, &view] { ScorePrinting::PrintWithDialog(view, m_frame.get()); },
+                [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
+                [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    commands.OnRange(
+        kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },
+        [idle](int) { return Enabled(idle()); });
+}
+
+// A zoom word for the active score: the score keeps its page-view bit, is
+// laid out at the new zoom and every window on it shows it.
+void VantraApp::OnZoomChosen(uint16_t scaleWord) {
+    ScoreViewWidget* active = ActiveScoreView();
+    if (!active) return;
+    CVantraDoc& score = active->View().GetDocument();
+    if (score.m_printState != 0) return;
+    score.m_scaleWord = static_cast<uint16_t>((scaleWord & ~ScaleWord::kPageView) |
+                                              (score.m_scaleWord & ScaleWord::kPageView));
+    for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
+        if (frame->Document()->Score() == &score && frame->ScoreView()) frame->ScoreView()->View().OnUpdate();
+    }
+    UpdateUi();
+}
+
+}  // namespace vantra

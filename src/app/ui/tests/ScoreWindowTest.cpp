@@ -1,0 +1,285 @@
+// The score window: opened scores show their drawn pages, the edit
+// commands work on the view, printing to PDF and the keyboard map.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPrinter>
+#include <QToolButton>
+#include <filesystem>
+#include <iostream>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/FrameKeyDispatch.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "input/QtKeyTranslation.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScorePrinting.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+
+const fs::path kFixture = fs::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
+const fs::path kCorpusTune =
+    fs::path(VANTRA_CORPORA_DIR) / "bww/limepipes-qt-tests/Scotland the brave _ Wings _ Wooden Heart.bww";
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Rows of the image inside rect with a dark run at least minRun pixels long:
+// what a staff line (or a bar of beams) leaves, and text never does.
+int LongDarkRows(const QImage& image, const QRect& rect, int minRun) {
+    int rows = 0;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = qGray(image.pixel(x, y)) < 110 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= minRun) ++rows;
+    }
+    return rows;
+}
+
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    return static_cast<int>(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
+}
+
+// Starts the program with a copy of the file open in a shown, sized main
+// window; the active document window, or null.
+ChildFrame* OpenShown(AppHarness& h, const fs::path& source) {
+    const fs::path copy = h.folder / source.filename();
+    fs::copy_file(source, copy);
+    if (!h.Start({copy.string()})) return nullptr;
+    MainFrame* frame = h.App().Frame();
+    frame->resize(1100, 800);
+    frame->show();
+    Settle();
+    h.App().UpdateUi();
+    return frame->Documents()->ActiveFrame();
+}
+
+// The first page's printable area (inside margins, header and footer) in
+// the main window's pixels, as far as the view shows it.
+QRect PrintAreaInWindow(MainFrame* window, ScoreViewWidget& view) {
+    const CVantraDoc& doc = view.View().GetDocument();
+    const Rect device = view.View().LogicalToDevice(doc.m_printRect);
+    const QRect local = QRect(QPoint(device.left, device.top), QPoint(device.right, device.bottom)).normalized();
+    const QRect shown = local.intersected(view.viewport()->rect());
+    return QRect(view.viewport()->mapTo(window, shown.topLeft()), shown.size());
+}
+
+// Rows with staff-line-long dark runs in the visible printable area.
+int StaffLineRows(MainFrame* window, ScoreViewWidget& view) {
+    const QImage shot = window->grab().toImage();
+    const QRect area = PrintAreaInWindow(window, view);
+    return LongDarkRows(shot, area, std::max(area.width() / 3, 20));
+}
+
+TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        bool needsCorpus;
+        const char* screenshot;
+    };
+    const Case cases[] = {{"native score", kFixture, false, "score-window-native.png"},
+                          {"BWW tune", kCorpusTune, true, "score-window-bww-tune.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsCorpus && !fs::exists(c.file)) {
+            std::cout << "[  SKIPPED ] " << c.what << ": the corpus is not here\n";
+            continue;
+        }
+        AppHarness h;
+        ChildFrame* frame = OpenShown(h, c.file);
+        ASSERT_NE(frame, nullptr);
+        ScoreViewWidget* view = frame->ScoreView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->View().GetDocument().m_staffs.GetCount(), 1u);
+        // Five lines to a staff.
+        EXPECT_GE(StaffLineRows(h.App().Frame(), *view), 5) << "no staff lines inside the page's printable area";
+        const QImage shot = h.App().Frame()->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString((testing::ArtefactFolder() / c.screenshot).string())));
+    }
+}
+
+TEST(ScoreWindowTest, AnEmptyNewScoreShowsNoStaffLines) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->ScoreView(), nullptr);
+    EXPECT_EQ(StaffLineRows(h.App().Frame(), *frame->ScoreView()), 0)
+        << "the dark-row check must not find staffs on blank paper";
+}
+
+TEST(ScoreWindowTest, UndoAndRedoOfADeletedStaffThroughTheCommandsAndTheList) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kFixture);
+    ASSERT_NE(frame, nullptr);
+    CVantraView& view = frame->ScoreView()->View();
+    CVantraDoc& doc = view.GetDocument();
+    const size_t staffs = doc.m_staffs.GetCount();
+    ASSERT_GE(staffs, 2u);
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kUndo).enabled);
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kRedo).enabled);
+
+    const Rect secondRect = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1))->m_rect;
+    CStaff* staff = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1));
+    CEditBlock* block = view.BeginUndoBlock(CVantraView::kKindStaffs + 201, nullptr);
+    view.DeleteItems(CVantraView::kKindStaffs, staff, staff->m_rect, 1, block, false);
+    view.MarkModified(true);
+    ASSERT_EQ(doc.m_staffs.GetCount(), staffs - 1);
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kUndo).enabled);
+
+    EXPECT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    ASSERT_EQ(doc.m_staffs.GetCount(), staffs);
+    EXPECT_EQ(doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1))->m_rect, secondRect);
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kUndo).enabled);
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kRedo).enabled);
+    EXPECT_TRUE(h.App().ExecuteCommand(appcmd::kRedo));
+    EXPECT_EQ(doc.m_staffs.GetCount(), staffs - 1);
+
+    // The Undo button's list names the history, and its entry replays it.
+    auto* button = h.App().Frame()->findChild<QToolButton*>("UndoButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    emit button->menu()->aboutToShow();
+    ASSERT_EQ(button->menu()->actions().size(), 1);
+    EXPECT_FALSE(button->menu()->actions().front()->text().isEmpty());
+    button->menu()->actions().front()->trigger();
+    EXPECT_EQ(doc.m_staffs.GetCount(), staffs);
+}
+
+TEST(ScoreWindowTest, PrintToPdfWritesEveryPageOfTheLayout) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        bool needsCorpus;
+    };
+    const Case cases[] = {{"native score", kFixture, false}, {"BWW tune", kCorpusTune, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsCorpus && !fs::exists(c.file)) continue;
+        AppHarness h;
+        ChildFrame* frame = OpenShown(h, c.file);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(h.App().QueryCommand(appcmd::kPrint).enabled);
+        EXPECT_TRUE(h.App().QueryCommand(appcmd::kPrintPreview).enabled);
+        CVantraView& view = frame->ScoreView()->View();
+        const QString pdf = QString::fromStdString((h.folder / "score.pdf").string());
+        QPrinter printer(QPrinter::HighResolution);
+        ScorePrinting::SetUpPrinter(printer, view);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrintInfo info;
+        EXPECT_EQ(ScorePrinting::PrintOn(view, printer, info, nullptr), PrintJob::Result::Printed);
+        // The print layout (the score on the paper at zoom 1) decides the pages.
+        EXPECT_GE(info.maxPage, 1);
+        EXPECT_EQ(PdfPageCount(pdf), info.maxPage) << "screen layout pages: " << view.GetDocument().PageCount();
+        EXPECT_EQ(view.GetDocument().m_printState, 0) << "the screen layout is back after the job";
+    }
+}
+
+TEST(ScoreWindowTest, ZoomBoxEntriesAndTheBoundKeyChangeTheZoomWordKeepingPageView) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kFixture);
+    ASSERT_NE(frame, nullptr);
+    CVantraDoc& doc = frame->ScoreView()->View().GetDocument();
+    QComboBox* box = h.App().Frame()->ZoomBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    const uint16_t pageBit = doc.m_scaleWord & ScaleWord::kPageView;
+    struct Case {
+        int index;
+        uint16_t word;
+    };
+    const int n = box->count();
+    const Case cases[] = {{n - 1, ScaleWord::kFitHeight}, {n - 2, ScaleWord::kFitWidth}, {0, 670}, {6, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(box->itemText(c.index).toStdString());
+        emit box->activated(c.index);
+        EXPECT_EQ(doc.m_scaleWord, c.word | pageBit);
+    }
+    EXPECT_EQ(MainFrame::ZoomWordOfEntry(-1, n, "5%"), 13) << "at least 10 percent";
+
+    // A key bound to the 134 % preset, and no menu item has it: only the
+    // keyboard map runs it.
+    const std::optional<KeyStroke> stroke = TranslateQtKey(
+        {qtkey::kF1 + 8, qtkey::kControlModifier | qtkey::kShiftModifier, false});
+    ASSERT_TRUE(stroke);
+    std::vector<KeyBinding> bindings = h.App().KeyTable().Bindings();
+    bindings.push_back({"Panel.Zoom_test", BuildKeyWord(*stroke, KeyTarget{}), "0x835B"});
+    h.App().KeyTable().Load(bindings);
+    // The start-up splash takes the first key itself (it closes on any key).
+    SplashWnd::HideSplashScreen();
+    Settle();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(frame->ScoreView()->viewport(), &press);
+    Settle();
+    EXPECT_EQ(doc.m_scaleWord, 134 | pageBit);
+    // The same key in a dialog of the program is left to the dialog.
+    QWidget dialog;
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    doc.m_scaleWord = 100;
+    QApplication::sendEvent(&dialog, &again);
+    Settle();
+    EXPECT_EQ(doc.m_scaleWord, 100);
+}
+
+TEST(ScoreWindowTest, PageViewSwitchesTheLayoutBackAndForthAndTheStaffsStay) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kFixture);
+    ASSERT_NE(frame, nullptr);
+    ScoreViewWidget& view = *frame->ScoreView();
+    CVantraDoc& doc = view.View().GetDocument();
+    for (int round = 0; round < 2; ++round) {
+        const bool pageView = ScaleWord::IsPageView(doc.m_scaleWord);
+        const CommandState state = h.App().QueryCommand(appcmd::kPageView);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.checked, pageView);
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        Settle();
+        EXPECT_NE(ScaleWord::IsPageView(doc.m_scaleWord), pageView);
+        EXPECT_GE(StaffLineRows(h.App().Frame(), view), 5) << "round " << round;
+    }
+}
+
+TEST(ScoreWindowTest, TheWindowScreenshotWithAnOpenedTune) {
+    const fs::path tune = fs::exists(kCorpusTune) ? kCorpusTune : kFixture;
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, tune);
+    ASSERT_NE(frame, nullptr);
+    const QImage shot = h.App().Frame()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString((testing::ArtefactFolder() / "main-window-with-tune.png").string())));
+}
+
+}  // namespace
+}  // namespace vantra

@@ -26,7 +26,9 @@ for in in "${inputs[@]}"; do
     echo "FAIL (MuseScore did not import): $in"; sed 's/^/    /' "$work/ms.log" | tail -5; failed=$((failed+1)); continue
   fi
   xm=$(grep -c '<measure' "$xml"); mm=$(grep -c '<Measure' "$mscx")
-  xn=$(grep -c '<note' "$xml"); mn=$(( $(grep -c '<Chord>' "$mscx") + $(grep -c '<Rest>' "$mscx") ))
+  # MuseScore fills an empty measure with a whole-measure rest of its own.
+  xn=$(grep -c '<note' "$xml")
+  mn=$(( $(grep -c '<Chord>' "$mscx") + $(grep -c '<Rest>' "$mscx") - $(grep -c '<durationType>measure<' "$mscx") ))
   if [ "$xm" -ne "$mm" ] || [ "$xn" -ne "$mn" ]; then
     echo "FAIL (measures $xm/$mm, notes $xn/$mn): $in"; failed=$((failed+1))
   else

@@ -17,6 +17,9 @@ public:
 
     // Appends; a note longer than a gracenote adds its ticks to the sum.
     CNoteBeat* AddNoteBeat(std::unique_ptr<CNoteBeat> entry);
+    // Puts an entry before all others (a rest that fills the start of a
+    // beat); its ticks count like those of an appended entry.
+    CNoteBeat* InsertFirst(std::unique_ptr<CNoteBeat> entry);
     // Expected minus summed ticks (16-bit): non-zero marks an incomplete beat.
     std::uint16_t GetMissingLength() const;
     std::unique_ptr<CNoteBeat> RemoveFirst();

@@ -53,16 +53,41 @@ bool NoteScheduler::ScheduleScore() {
     const PlaybackOptions& options = m_request.options;
     m_firstMusicBlock = options.metronome && options.metronomeSample > 0 ? std::max(0, options.leadInBeats - 1) : 0;
     m_nextBlock = m_firstMusicBlock;
+    m_blockEnd = m_firstMusicBlock;
+    m_lineEnd = m_firstMusicBlock;
     m_metronomeCounter = 0;
+    int group = m_request.scores.empty() ? 0 : m_request.scores.front()->Group();
     for (std::size_t i = 0; i < m_request.scores.size() && !m_failed && !m_loopEnd; ++i) {
-        if (i > 0 && !options.continuePlaying) break;
-        if (!ScheduleOne(*m_request.scores[i], i == 0)) {
+        PlayScore& score = *m_request.scores[i];
+        if (i > 0 && !TakesPart(score, *m_request.scores.front(), group)) continue;
+        if (!ScheduleOne(score, i == 0)) {
             if (i == 0 || m_failed || Stopped()) break;
         }
+        m_blockEnd = std::max(m_blockEnd, m_nextBlock);
     }
-    const bool ok = !m_failed && !Stopped() && m_nextBlock > m_firstMusicBlock;
-    m_services.SetBlockCount(ok ? std::max(m_nextBlock, m_metronomeCounter) : 0);
+    ClosePickups();
+    m_blockEnd = std::max(m_blockEnd, m_nextBlock);
+    const bool ok = !m_failed && !Stopped() && m_blockEnd > m_firstMusicBlock;
+    m_services.SetBlockCount(ok ? std::max(m_blockEnd, m_metronomeCounter) : 0);
     return ok;
+}
+
+// Whether a later score of the play list is scheduled. Without the continue
+// mode only the scores at the first score's place in their tab groups play.
+// A score of another tab group, with the groups played as parts, starts
+// again at the first music block so that it sounds together with the
+// scores already scheduled; its staffs are further voices.
+bool NoteScheduler::TakesPart(const PlayScore& score, const PlayScore& firstScore, int& group) {
+    const PlaybackOptions& options = m_request.options;
+    if (!options.continuePlaying && !options.tabGroupsAsParts) return false;
+    if (!options.continuePlaying && score.Tab() != firstScore.Tab()) return false;
+    if (options.tabGroupsAsParts && score.Group() != group) {
+        if (score.Tab() < firstScore.Tab()) return false;
+        group = score.Group();
+        m_nextBlock = m_firstMusicBlock;
+        m_lineEnd = m_firstMusicBlock;
+    }
+    return true;
 }
 
 bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
@@ -98,12 +123,61 @@ bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
 // repeats and jumps as in playing, scheduling nothing.
 bool NoteScheduler::LeadIn(ScoreScanner& scanner) {
     const bool ignoreRepeats = m_request.loopMode == 2;
+    int beats = 0;
+    Voice count;
+    const CStaff* lineStaff = nullptr;
     for (long steps = 0; steps < kMaxScanSteps; ++steps) {
         CNote* note = scanner.ScanNext(ignoreRepeats);
-        if (note && StartReached(scanner)) return true;
+        if (note && StartReached(scanner)) {
+            // The further parts of the start's line pass over this many beats.
+            m_leadBeats = beats;
+            m_startLineStaff = scanner.Position().staff;
+            return true;
+        }
+        const PlayPosition& at = scanner.Position();
+        if (!note || !at.staff || !at.bar || at.staff->ContinuesPartGroup()) continue;
+        if (at.staff != lineStaff) {
+            lineStaff = at.staff;
+            beats = 0;
+            count = Voice();
+        }
+        CountBeats(beats, count, *note, *at.bar);
         if (scanner.Ended()) return false;
     }
     return false;
+}
+
+// A beat is counted at every marked note and at every beat a note runs on
+// past the end of its beat; `voice` holds the ticks of the running beat.
+void NoteScheduler::CountBeats(int& beats, Voice& voice, const CNote& note, const CBar& bar) {
+    if (note.IsNonNote() || note.HasAbbreviation() || note.IsGraceNote()) return;
+    if (note.IsMarked()) {
+        ++beats;
+        voice.ticks = 0;
+        voice.tupletLeft = 0;
+    }
+    CountTicks(voice, note);
+    const int perBeat = TicksPerBeat(&bar);
+    while (voice.ticks > perBeat) {
+        ++beats;
+        voice.ticks -= perBeat;
+    }
+}
+
+// A further part of the start's line passes over the beats that precede
+// the start, so that it begins together with the first part. True while
+// the note is passed over.
+bool NoteScheduler::PassesLeadIn(Voice& voice, const CNote& note, const CBar& bar) {
+    if (!voice.leadSkipping) return false;
+    const bool beatStart = note.IsMarked() && !note.IsNonNote() && !note.HasAbbreviation() && !note.IsGraceNote();
+    if (beatStart && voice.leadBeatsPassed >= m_leadBeats) {
+        voice.leadSkipping = false;
+        voice.ticks = 0;
+        voice.tupletLeft = 0;
+        return false;
+    }
+    CountBeats(voice.leadBeatsPassed, voice, note, bar);
+    return true;
 }
 
 bool NoteScheduler::StartReached(const ScoreScanner& scanner) const {
@@ -128,14 +202,28 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
     m_voice = GetVoiceIndex(score.Group(), staff->ContinuesPartGroup() || staff->IsContinuedByNext()
                                                    ? staff->GetPartIndex()
                                                    : 0);
+    m_lastStaff = staff;
+    // Only as many voices as the voice count play; the notes of further
+    // voices are passed over.
+    m_voiceMuted = m_voice >= std::max(1, m_request.options.voiceCount);
+    if (m_voiceMuted) return;
     if (static_cast<int>(m_voices.size()) <= m_voice) m_voices.resize(static_cast<std::size_t>(m_voice) + 1);
+    Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
     if (staff->ContinuesPartGroup()) {
         m_nextBlock = m_lineStart;
+        if (m_inStartLine && m_leadBeats > 0) {
+            voice.leadSkipping = true;
+            voice.leadBeatsPassed = 0;
+            voice.ticks = 0;
+            voice.tupletLeft = 0;
+        }
     } else {
+        // A new line begins after the longest part of the line before.
+        m_nextBlock = std::max(m_nextBlock, m_lineEnd);
         m_lineStart = m_nextBlock;
+        m_inStartLine = staff == m_startLineStaff;
     }
-    m_voices[static_cast<std::size_t>(m_voice)].block = m_services.GetBeatBlock(m_voice, -1);
-    m_lastStaff = staff;
+    voice.block = m_services.GetBeatBlock(m_voice, -1);
 }
 
 // The bar layout sets every note's play length; a score that was never laid
@@ -177,15 +265,19 @@ void NoteScheduler::CountTicks(Voice& voice, const CNote& note) {
 bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNote* note, bool jumpPass) {
     if (!staff || !bar) return true;
     if (staff != m_lastStaff) ChangeStaff(score, staff);
-    if (note->IsNonNote() || note->HasAbbreviation()) return true;
+    if (m_voiceMuted || note->IsNonNote() || note->HasAbbreviation()) return true;
     Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
+    if (PassesLeadIn(voice, *note, *bar)) return true;
     FillPlayLength(*note, *bar);
     // A beat starts at a marked note; in a score without beat marks, also
     // at the first note after a full beat.
     const bool full = voice.block && voice.tupletLeft == 0 &&
                       voice.block->GetSummedLength() >= voice.block->GetExpectedLength() &&
                       voice.ticks == 0 && !note->IsGraceNote();
-    const bool startsBeat = note->IsMarked() || !voice.block || full;
+    // A voice whose newest block lies behind the running index (its line
+    // was shorter, or it rejoins after other voices) starts a new block.
+    const bool behind = voice.block && voice.lastIndex != m_nextBlock - 1;
+    const bool startsBeat = note->IsMarked() || !voice.block || full || behind;
     if (startsBeat && !note->IsGraceNote()) voice.ticks = 0;
     if (note->IsMarked() || full) {
         voice.tupletLeft = 0;
@@ -200,10 +292,13 @@ bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNo
 }
 
 bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPass) {
+    ClosePickup(voice);
+    if (m_voice != 0 && !FillGap(voice, bar, jumpPass)) return false;
     if (bar != voice.blockBar) voice.beatNumber = 0;
     if (note->IsMarked() || voice.block) ++voice.beatNumber;
     if (m_voice == 0) {
-        while (m_metronomeCounter < m_firstMusicBlock) {
+        const bool clicks = m_request.options.metronome && m_request.options.metronomeSample > 0;
+        while (clicks && m_metronomeCounter < m_nextBlock) {
             if (!AddMetronomeBeat(bar, jumpPass)) return false;
         }
         if (!AddMetronomeBeat(bar, jumpPass)) return false;
@@ -212,12 +307,27 @@ bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPa
     block->SetExpectedLength(TicksPerBeat(bar));
     block->SetTempoWord(TempoWord(bar));
     block->SetJumpPass(jumpPass);
+    // A further voice that begins mid-beat (a pickup of its own) keeps the
+    // lead voice's beat: the start of the beat is filled with a rest when
+    // the block is complete.
+    const CBeatBlock* lead = m_voice != 0 ? m_services.GetBeatBlock(0, m_nextBlock) : nullptr;
+    const bool rejoins = voice.lastIndex < 0 || voice.lastIndex != m_nextBlock - 1;
+    const bool pickup = lead && !note->IsMarked() && rejoins;
+    if (pickup) {
+        block->SetExpectedLength(lead->GetExpectedLength());
+        block->SetTempoWord(lead->GetTempoWord());
+    }
     voice.block = block.get();
     voice.blockBar = bar;
+    voice.pickupBlock = pickup ? voice.block : nullptr;
+    voice.lastIndex = m_nextBlock;
     std::string error;
     const int sample = bar->m_instrument;
-    if (!m_services.AddBeatBlock(sample, m_voice, m_nextBlock++, std::move(block), error)) {
+    const bool added = m_services.AddBeatBlock(sample, m_voice, m_nextBlock++, std::move(block), error);
+    m_lineEnd = std::max(m_lineEnd, m_nextBlock);
+    if (!added) {
         voice.block = nullptr;
+        voice.pickupBlock = nullptr;
         Fail("Unable to allocate a sound buffer for voice " + std::to_string(m_voice + 1) + ", sample " +
              std::to_string(sample) + ".\n" + error +
              "\nCheck all samples exist in sample file.\nThe problem could be on the next document.");
@@ -226,12 +336,109 @@ bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPa
     return true;
 }
 
+// The beats a further voice has no notes for, between its last block and
+// the new one (a part that starts later, a shorter line, another tab
+// group), get blocks with a rest of one beat at the lead voice's time and
+// tempo, so they last exactly as long as the lead voice's beats.
+bool NoteScheduler::FillGap(Voice& voice, CBar* bar, bool jumpPass) {
+    const int from = std::max(voice.lastIndex + 1, m_firstMusicBlock);
+    for (int index = from; index < m_nextBlock; ++index) {
+        if (m_services.GetBeatBlock(m_voice, index)) continue;
+        if (!AddFillerBlock(index, bar, jumpPass)) return false;
+    }
+    return true;
+}
+
+bool NoteScheduler::AddFillerBlock(int index, CBar* bar, bool jumpPass) {
+    const CBeatBlock* lead = m_services.GetBeatBlock(0, index);
+    auto block = std::make_unique<CBeatBlock>(0);
+    block->SetExpectedLength(lead ? lead->GetExpectedLength() : TicksPerBeat(bar));
+    block->SetTempoWord(lead ? lead->GetTempoWord() : TempoWord(bar));
+    block->SetJumpPass(jumpPass);
+    CNote* rest = MakeRest(block->GetExpectedLength(), block->GetExpectedLength(), bar);
+    block->AddNoteBeat(std::make_unique<CNoteBeat>(rest, bar->m_instrument, nullptr));
+    std::string error;
+    if (!m_services.AddBeatBlock(bar->m_instrument, m_voice, index, std::move(block), error)) {
+        Fail("Unable to allocate a sound buffer for voice " + std::to_string(m_voice + 1) + ", sample " +
+             std::to_string(bar->m_instrument) + ".\n" + error +
+             "\nCheck all samples exist in sample file.\nThe problem could be on the next document.");
+        return false;
+    }
+    return true;
+}
+
+// A block begun mid-beat is complete: a rest of the missing ticks goes
+// before its notes. A block of gracenotes alone stays as it is.
+void NoteScheduler::ClosePickup(Voice& voice) {
+    CBeatBlock* block = voice.pickupBlock;
+    voice.pickupBlock = nullptr;
+    if (!block || block->GetSummedLength() == 0 || block->GetSummedLength() >= block->GetExpectedLength()) return;
+    const int missing = block->GetMissingLength();
+    CNote* rest = MakeRest(missing, block->GetExpectedLength(), const_cast<CBar*>(voice.blockBar));
+    rest->SetMarked();
+    const CNoteBeat* first = block->GetFirstNoteBeat();
+    if (first->m_note && first->m_note->IsInvisible()) rest->SetInvisible(true);
+    block->InsertFirst(std::make_unique<CNoteBeat>(rest, first->m_sample, nullptr));
+}
+
+void NoteScheduler::ClosePickups() {
+    for (Voice& voice : m_voices) ClosePickup(voice);
+}
+
+CNote* NoteScheduler::MakeRest(int ticks, int ticksPerBeat, CBar* bar) {
+    CNote model;
+    model.m_pitch = CNote::kPitchRest;
+    model.m_duration = static_cast<std::uint16_t>(std::max(0, ticks));
+    model.m_playLength = static_cast<std::uint16_t>(ticksPerBeat > 0 ? model.m_duration * 1000 / ticksPerBeat : 0);
+    model.SetMarked();
+    return MakeNote(model, bar);
+}
+
 bool NoteScheduler::AddEntry(Voice& voice, PlayScore& score, CBar* bar, CNote* note, bool view) {
     if (!voice.block) return true;
     auto entry = std::make_unique<CNoteBeat>(note, bar->m_instrument, view ? score.View() : nullptr);
     entry->m_sourceNote = score.SourceOf(note);
+    ShowAbbreviation(*entry, score, note);
     voice.block->AddNoteBeat(std::move(entry));
     return true;
+}
+
+namespace {
+
+// The abbreviation printed for the run of invisible notes that holds
+// `note`: the abbreviation just before the run, else the first one from the
+// note on in its bar.
+CNote* PrintedAbbreviation(const CNote* note) {
+    const CBar* bar = note->GetBar();
+    if (!bar) return nullptr;
+    std::vector<CNote*> notes;
+    for (auto pos = bar->m_notes.GetHeadPosition(); pos;) notes.push_back(bar->m_notes.GetNext(pos));
+    const auto at = std::find(notes.begin(), notes.end(), note);
+    if (at == notes.end()) return nullptr;
+    for (auto it = at; it != notes.begin();) {
+        --it;
+        if ((*it)->HasAbbreviation()) return *it;
+        if (!(*it)->IsInvisible()) break;
+    }
+    const auto after = std::find_if(at, notes.end(), [](const CNote* n) { return n->HasAbbreviation(); });
+    return after == notes.end() ? nullptr : *after;
+}
+
+}  // namespace
+
+// An invisible note on a staff that hides such notes is highlighted on the
+// abbreviation printed for it; that abbreviation stays the shown note for
+// the following invisible notes of the bar until a visible note comes.
+void NoteScheduler::ShowAbbreviation(CNoteBeat& entry, PlayScore& score, CNote* note) {
+    const CStaff* staff = note->GetBar() ? note->GetBar()->GetStaff() : nullptr;
+    if (!note->IsInvisible() || !staff || staff->ShowsInvisibleNotes() || !score.SourceOf(note)) {
+        m_heldShown = nullptr;
+        return;
+    }
+    if (!m_heldShown || m_heldShown->GetBar() != note->GetBar()) m_heldShown = PrintedAbbreviation(note);
+    if (!m_heldShown) return;
+    entry.m_shownNote = const_cast<CNote*>(m_heldShown);
+    entry.m_sourceNote = score.SourceOf(m_heldShown);
 }
 
 CNote* NoteScheduler::MakeNote(const CNote& model, CBar* bar) {

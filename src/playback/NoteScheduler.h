@@ -14,6 +14,7 @@ namespace vantra {
 
 class CAudioStreamServices;
 class CBeatBlock;
+class CNoteBeat;
 class UiServices;
 
 // Turns the scores of a playback into beat blocks before any sound: for
@@ -42,9 +43,22 @@ private:
         CBeatBlock* block = nullptr;
         const CBar* blockBar = nullptr;
         int beatNumber = 0;
+        int lastIndex = -1;               // index of the newest block, -1 none
+        CBeatBlock* pickupBlock = nullptr; // begun mid-beat: its start is filled when it closes
+        bool leadSkipping = false;        // passing over the beats before the start
+        int leadBeatsPassed = 0;
     };
 
     bool ScheduleOne(PlayScore& score, bool first);
+    bool TakesPart(const PlayScore& score, const PlayScore& firstScore, int& group);
+    void CountBeats(int& beats, Voice& voice, const CNote& note, const CBar& bar);
+    bool PassesLeadIn(Voice& voice, const CNote& note, const CBar& bar);
+    bool FillGap(Voice& voice, CBar* bar, bool jumpPass);
+    bool AddFillerBlock(int index, CBar* bar, bool jumpPass);
+    void ClosePickup(Voice& voice);
+    void ClosePickups();
+    CNote* MakeRest(int ticks, int ticksPerBeat, CBar* bar);
+    void ShowAbbreviation(CNoteBeat& entry, PlayScore& score, CNote* note);
     bool LeadIn(ScoreScanner& scanner);
     bool StartReached(const ScoreScanner& scanner) const;
     bool ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNote* note, bool jumpPass);
@@ -71,7 +85,14 @@ private:
     int m_metronomeCounter = 0;
     int m_firstMusicBlock = 0;
     int m_lineStart = 0;
+    int m_lineEnd = 0;          // one past the highest block of the current line
     int m_voice = 0;
+    bool m_voiceMuted = false;  // the voice is beyond the voice count
+    int m_blockEnd = 0;         // one past the highest block index built
+    int m_leadBeats = 0;        // beats of the start line before the start
+    bool m_inStartLine = false;
+    const CStaff* m_startLineStaff = nullptr;
+    const CNote* m_heldShown = nullptr;  // abbreviation shown for a run of invisible notes
     CStaff* m_lastStaff = nullptr;
     bool m_loopEnd = false;
     bool m_failed = false;

@@ -8,12 +8,13 @@ namespace vantra {
 // The Sound page's options a playback reads when it starts.
 struct PlaybackOptions {
     bool continuePlaying = false;   // go on with the next score when one ends
+    bool tabGroupsAsParts = false;  // the scores of other tab groups sound together with the first
     bool graceFollowsTempo = false;
     bool strictTempo = false;       // every beat block lasts exactly one beat
     bool metronome = false;
     int metronomeSample = 0;        // 1-based sample number; 0: none
     int leadInBeats = 0;
-    int voiceCount = 20;
+    int voiceCount = 20;            // voices beyond this many are not played
     // Gracenote values: the default (shapes 0 and 10 up) and shapes 1 to 9,
     // in milliseconds; for notes whose play length the layout has not set.
     std::array<std::uint16_t, 10> gracenoteLengths{40, 30, 35, 40, 45, 50, 55, 60, 80, 100};

@@ -142,8 +142,7 @@ bool ScoreScanner::SkipStep(CNote* note) {
         return false;
     }
     Skip() = (note->HasAbbreviation() && !LastNoteOfBar() && low != kMarkRepeat) || low == kMarkRepeat;
-    if ((note->m_markWord == 0 && LastNoteOfBar()) || ((high & kMarkRepeat) && !(low & kMarkRepeat)) ||
-        note->m_markWord == 0) {
+    if ((note->m_markWord == 0 && LastNoteOfBar()) || ((high & kMarkRepeat) && !(low & kMarkRepeat))) {
         DropNote();
         return true;
     }

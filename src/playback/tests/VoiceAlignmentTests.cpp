@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedUiServices.h"
+#include "playback/CBeatBlock.h"
+#include "playback/SteppedPlayback.h"
+#include "playback/tests/TestLibrary.h"
+#include "playback/tests/TestScore.h"
+
+namespace vantra {
+namespace {
+
+// Schedules a request and describes the blocks each voice got: one field
+// per block index, the notes' labels separated by commas, "r<ticks>" for
+// a rest the scheduler made, "-" for a block the voice does not have.
+class VoiceAlignmentTest : public ::testing::Test {
+protected:
+    VoiceAlignmentTest() {
+        m_env.sampleLibrary = test::WriteSmallLibrary(m_folder);
+        m_env.ui = &m_ui;
+    }
+
+    void Schedule(PlaybackRequest request) {
+        m_playback = std::make_unique<SteppedPlayback>(m_env, std::move(request), m_controls);
+        ASSERT_TRUE(m_playback->Start());
+        for (int i = 0; i < 100 && Services().GetBlockCount() == 0 && m_playback->Thread().GetState() != kPlayStop;
+             ++i) {
+            ASSERT_TRUE(m_playback->Step());
+        }
+        ASSERT_GT(Services().GetBlockCount(), 0);
+    }
+
+    CAudioStreamServices& Services() { return m_playback->Thread().Services(); }
+
+    std::string Blocks(int voice) {
+        std::string text;
+        for (int n = 0; n < Services().GetBlockCount(); ++n) {
+            if (n > 0) text += " | ";
+            const CBeatBlock* block = Services().GetBeatBlock(voice, n);
+            if (!block) {
+                text += "-";
+                continue;
+            }
+            std::string field;
+            for (const auto& entry : block->Entries()) {
+                if (!field.empty()) field += ",";
+                const CNote* note = entry->m_note;
+                field += note->m_text.empty() && note->IsRest() ? "r" + std::to_string(note->m_duration) : test::Label(note);
+            }
+            text += field;
+        }
+        return text;
+    }
+
+    // A part group of two staffs on one line: bars of the first part, then
+    // bars of the second.
+    static void AddGroupLine(test::TestScore& score, int firstBars, int secondBars) {
+        score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+        score.AddBars(firstBars);
+        CStaff& second = score.AddStaff();
+        second.m_flags |= CStaff::kFlagContinuesGroup;
+        second.SetPartIndex(1);
+        score.AddBars(secondBars, 7);
+    }
+
+    test::TempFolder m_folder;
+    ScriptedUiServices m_ui;
+    PlaybackEnvironment m_env;
+    FixedSoundControls m_controls;
+    std::unique_ptr<SteppedPlayback> m_playback;
+};
+
+TEST_F(VoiceAlignmentTest, AFurtherPartThatBeginsMidBeatGetsARestForTheStartOfTheBeat) {
+    test::TestScore score;
+    score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+    score.AddBars(1);
+    CStaff& second = score.AddStaff();
+    second.m_flags |= CStaff::kFlagContinuesGroup;
+    second.SetPartIndex(1);
+    score.AddBar();
+    score.AddNote(7, 8, false);  // the second part's own pickup: the second half of beat 1
+    score.AddNote(7, 16);
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    Schedule(std::move(request));
+    EXPECT_EQ(Blocks(0), "1.1 | 1.2");
+    EXPECT_EQ(Blocks(1), "r8,2.1 | 2.2");
+    EXPECT_EQ(Services().GetBeatBlock(1, 0)->GetMissingLength(), 0);
+    EXPECT_TRUE(Services().GetBeatBlock(1, 0)->GetFirstNoteBeat()->m_note->IsMarked());
+    // Both voices' first beats last equally long (each note's bytes are
+    // rounded to whole frames on its own).
+    ASSERT_EQ(Services().GetStreamCount(), 2);
+    EXPECT_NEAR(Services().GetStream(1)->ComputeBlockLength(0), Services().GetStream(0)->ComputeBlockLength(0), 4);
+}
+
+TEST_F(VoiceAlignmentTest, BeatsAPartHasNoNotesForAreRestsAtTheLeadVoicesTempo) {
+    test::TestScore score;
+    AddGroupLine(score, 2, 1);  // the second part's line is a bar shorter
+    score.Staff(0).GetLastBar()->m_tempo = 100;
+    AddGroupLine(score, 1, 1);
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    Schedule(std::move(request));
+    EXPECT_EQ(Blocks(0), "1.1 | 1.2 | 2.1 | 2.2 | 4.1 | 4.2");
+    EXPECT_EQ(Blocks(1), "3.1 | 3.2 | r16 | r16 | 5.1 | 5.2");
+    // A silent beat would last a beat at the stream's tempo of the moment:
+    // the rest blocks carry the tempo the lead voice plays them at.
+    EXPECT_EQ(Services().GetBeatBlock(1, 2)->GetTempoWord(), 100);
+    EXPECT_EQ(Services().GetBeatBlock(1, 3)->GetTempoWord(), 100);
+}
+
+TEST_F(VoiceAlignmentTest, AStartInsideAPartGroupStartsEveryPartAtTheSameBeat) {
+    test::TestScore score;
+    AddGroupLine(score, 2, 2);
+    AddGroupLine(score, 1, 1);
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    CStaff* first = request.scores.front()->Staffs().GetHead();
+    CBar* bar2 = first->m_bars.GetTail();
+    request.startStaff = first;
+    request.startBar = bar2;
+    request.startNote = bar2->m_notes.GetHead();
+    Schedule(std::move(request));
+    EXPECT_EQ(Blocks(0), "2.1 | 2.2 | 5.1 | 5.2");
+    EXPECT_EQ(Blocks(1), "4.1 | 4.2 | 6.1 | 6.2");
+}
+
+struct TabCase {
+    bool continuePlaying;
+    bool tabGroupsAsParts;
+    const char* voice0;
+    const char* voice1;  // "" when the voice has no stream
+};
+
+TEST_F(VoiceAlignmentTest, TabGroupsPlayTogetherOrInTurnByTheSoundOptions) {
+    // Group 0 holds X (two bars) and W; group 1 holds Y and V (one bar each).
+    const TabCase cases[] = {
+        {false, false, "1.1 | 1.2 | 2.1 | 2.2", ""},
+        {false, true, "1.1 | 1.2 | 2.1 | 2.2", "Y1 | Y2 | - | -"},
+        {true, true, "1.1 | 1.2 | 2.1 | 2.2 | W1 | W2", "Y1 | Y2 | V1 | V2 | - | -"},
+        {true, false, "1.1 | 1.2 | 2.1 | 2.2 | W1 | W2 | - | - | - | -",
+         "r16 | r16 | r16 | r16 | r16 | r16 | Y1 | Y2 | V1 | V2"},
+    };
+    for (const TabCase& c : cases) {
+        SCOPED_TRACE(std::string(c.continuePlaying ? "continue " : "") + (c.tabGroupsAsParts ? "tab groups" : ""));
+        test::TestScore x, w, y, v;
+        x.AddStaff();
+        x.AddBars(2);
+        const auto oneBar = [](test::TestScore& score, const std::string& name, int pitch) {
+            score.AddStaff();
+            score.AddBar();
+            score.AddNote(pitch).m_text = name + "1";
+            score.AddNote(pitch).m_text = name + "2";
+        };
+        oneBar(w, "W", 6);
+        oneBar(y, "Y", 7);
+        oneBar(v, "V", 8);
+        PlaybackRequest request;
+        request.scores.push_back(std::make_unique<PlayScore>(x.Staffs(), nullptr, 0, 0));
+        request.scores.push_back(std::make_unique<PlayScore>(w.Staffs(), nullptr, 0, 1));
+        request.scores.push_back(std::make_unique<PlayScore>(y.Staffs(), nullptr, 1, 0));
+        request.scores.push_back(std::make_unique<PlayScore>(v.Staffs(), nullptr, 1, 1));
+        request.options.continuePlaying = c.continuePlaying;
+        request.options.tabGroupsAsParts = c.tabGroupsAsParts;
+        Schedule(std::move(request));
+        EXPECT_EQ(Blocks(0), c.voice0);
+        if (*c.voice1) {
+            ASSERT_EQ(Services().GetStreamCount(), 2);
+            EXPECT_EQ(Blocks(1), c.voice1);
+        } else {
+            EXPECT_EQ(Services().GetStreamCount(), 1);
+        }
+        m_playback.reset();
+    }
+}
+
+TEST_F(VoiceAlignmentTest, VoicesBeyondTheVoiceCountAreNotPlayed) {
+    for (const int count : {1, 2, 20}) {
+        SCOPED_TRACE(count);
+        test::TestScore score;
+        AddGroupLine(score, 1, 1);
+        PlaybackRequest request;
+        request.scores.push_back(score.Copy());
+        request.options.voiceCount = count;
+        Schedule(std::move(request));
+        EXPECT_EQ(Services().GetStreamCount(), std::min(count, 2));
+        EXPECT_EQ(Blocks(0), "1.1 | 1.2");
+        if (count > 1) {
+            EXPECT_EQ(Blocks(1), "2.1 | 2.2");
+        }
+        m_playback.reset();
+    }
+}
+
+TEST_F(VoiceAlignmentTest, InvisibleNotesAreShownOnTheirPrintedAbbreviation) {
+    for (const bool showInvisible : {false, true}) {
+        SCOPED_TRACE(showInvisible);
+        test::TestScore score;
+        CStaff& staff = score.AddStaff(CStaff::kKindPipe, 80, 1, 3, 4);
+        if (showInvisible) staff.m_flags |= CStaff::kFlagShowInvisible;
+        score.AddBar();
+        score.AddNote(5).m_flags |= 3u << 24;      // 1.1: a printed trill, not played
+        score.AddNote(6, 8).SetInvisible(true);    // 1.2, 1.3: what the trill plays
+        score.AddNote(5, 8, false).SetInvisible(true);
+        score.AddNote(6);                          // 1.4: visible again
+        score.AddNote(7).m_flags |= 4u << 24;      // 1.5: an abbreviation later in the bar
+        score.AddNote(6).SetInvisible(true);       // 1.6: its expansion
+        PlaybackRequest request;
+        request.scores.push_back(score.Copy());
+        Schedule(std::move(request));
+        std::string shown;
+        for (int n = 0; n < Services().GetBlockCount(); ++n) {
+            for (const auto& entry : Services().GetBeatBlock(0, n)->Entries()) {
+                shown += test::Label(entry->m_note) + ">" + test::Label(entry->m_shownNote) + "/" +
+                         test::Label(entry->m_sourceNote) + " ";
+            }
+        }
+        EXPECT_EQ(shown, showInvisible ? "1.2>1.2/1.2 1.3>1.3/1.3 1.4>1.4/1.4 1.6>1.6/1.6 "
+                                       : "1.2>1.1/1.1 1.3>1.1/1.1 1.4>1.4/1.4 1.6>1.5/1.5 ");
+        m_playback.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vantra

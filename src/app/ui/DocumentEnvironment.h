@@ -23,6 +23,9 @@ struct DocumentEnvironment {
     std::function<bool()> isCtrlDown;
     // Told when a save changed a score's type, with the path saved to.
     std::function<void(class AppDocument&, SaveType, const std::string&)> saveTypeChanged;
+    // Told before a score is saved as .vtm or .abc (shows the file-type
+    // notice when it is due).
+    std::function<void(SaveType)> fileTypeNotice;
 };
 
 }  // namespace vantra

@@ -16,6 +16,7 @@ DocumentServices ScoreDocument::MakeServices(const DocumentEnvironment& env) {
     services.defaults = env.defaults;
     services.foreignFormats = env.foreignFormats;
     services.isCtrlDown = env.isCtrlDown;
+    services.fileTypeNotice = env.fileTypeNotice;
     FileDialogs* dialogs = env.dialogs;
     // A Save to the document's own file keeps its type without asking; Save
     // As and Export ask for the type and the path.

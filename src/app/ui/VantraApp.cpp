@@ -25,6 +25,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/DocumentEnvironment.h"
+#include "app/ui/FileTypeNoticeDialog.h"
 #include "app/ui/FrameKeyDispatch.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "app/ui/MainFrame.h"
@@ -203,7 +204,17 @@ bool VantraApp::LoadConfiguration() {
     m_env->saveTypeChanged = [this](AppDocument& doc, SaveType type, const std::string& path) {
         OnSaveTypeChanged(doc, type, path);
     };
+    // The notice flag is read from the settings once, at start-up.
+    m_fileTypeNotice = std::make_unique<FileTypeNotice>(m_settings.Settings());
+    m_env->fileTypeNotice = [this](SaveType type) {
+        m_fileTypeNotice->BeforeSave(type, [this] { return AskFileTypeNotice(); });
+    };
     return true;
+}
+
+FileTypeNoticeAnswer VantraApp::AskFileTypeNotice() {
+    if (m_options.fileTypeNotice) return m_options.fileTypeNotice();
+    return FileTypeNoticeDialog::Ask(m_frame.get());
 }
 
 // The music-symbol font the drawing names is registered with the program

@@ -13,6 +13,7 @@
 #include "app/RecentFileList.h"
 #include "app/RecentFilePositions.h"
 #include "app/ui/CommandMap.h"
+#include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/SaveType.h"
@@ -57,6 +58,9 @@ public:
         std::function<int64_t()> now;      // seconds since 1970
         std::function<int()> rand;         // 0 to 32767
         std::function<bool()> isCtrlDown;
+        // Shows the file-type notice and gives its answer (the Qt dialog
+        // when unset).
+        std::function<FileTypeNoticeAnswer()> fileTypeNotice;
     };
 
     static constexpr int kSettingTabMode = 316;
@@ -149,6 +153,7 @@ private:
     void CloseDocumentNow(AppDocument* doc);
     void OnSaved(AppDocument* doc, bool ok);
     void OnSaveTypeChanged(AppDocument& doc, SaveType type, const std::string& path);
+    FileTypeNoticeAnswer AskFileTypeNotice();
 
     void OnFileOpen();
     void OnFileImportMusicXml();
@@ -176,6 +181,7 @@ private:
     AppSettings m_settings;
     DocumentDefaults m_documentDefaults;
     std::unique_ptr<DocumentEnvironment> m_env;
+    std::unique_ptr<FileTypeNotice> m_fileTypeNotice;
     std::unique_ptr<ForeignFormatDispatcher> m_formats;
     KeyBindingTable m_keyTable;
     ViewAppState m_viewState;

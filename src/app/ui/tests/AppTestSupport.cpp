@@ -56,6 +56,14 @@ void AppHarness::WriteConfiguration() {
     config.SaveConfiguration(false);
 }
 
+FileTypeNoticeAnswer AppHarness::AnswerNotice() {
+    ++noticesShown;
+    if (noticeAnswers.empty()) return {true, false};
+    FileTypeNoticeAnswer answer = noticeAnswers.front();
+    noticeAnswers.pop_front();
+    return answer;
+}
+
 bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
     std::filesystem::create_directories(folder / "data");
     WriteConfiguration();
@@ -71,6 +79,7 @@ bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
     options.now = [] { return int64_t{1'800'000'000}; };
     options.rand = [] { return 16384; };
     options.isCtrlDown = [] { return false; };
+    if (!realNoticeDialog) options.fileTypeNotice = [this] { return AnswerNotice(); };
     m_app = std::make_unique<VantraApp>(options);
     return m_app->InitInstance(args, shiftHeld);
 }

@@ -100,9 +100,16 @@ public:
     // Numbered settings to set before start-up (written to the configuration
     // file the store names).
     std::vector<std::pair<int, std::string>> settings;
+    // Answers to the file-type notice, one per showing; OK with the box
+    // clear when the queue is empty. Every showing is counted. With
+    // realNoticeDialog the application shows its own dialog instead.
+    std::deque<FileTypeNoticeAnswer> noticeAnswers;
+    int noticesShown = 0;
+    bool realNoticeDialog = false;
 
 private:
     void WriteConfiguration();
+    FileTypeNoticeAnswer AnswerNotice();
     std::unique_ptr<VantraApp> m_app;
 };
 

@@ -6,6 +6,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/document/CheckedMath.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/PrintPreparation.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
@@ -155,6 +156,9 @@ void CVantraView::OnUpdate(int hint) {
     ApplyFrame(frame, zoomChanged);
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged);
+    // A freshly imported score has its bars measured and spread once, at
+    // the first update that has a painter to measure with.
+    if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);
     SpanAfterLayout(in, frame);
     UpdateScrollSizes();
 

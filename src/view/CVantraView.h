@@ -26,9 +26,9 @@ class CEditBlock;
 class CNote;
 class CStaff;
 class CVantraDoc;
+class PrintPreparation;
 class Surface;
 struct PrintInfo;
-struct StaffLayoutContext;
 
 // The score view without its window: the state of one view of a score
 // document (current staff, bar and note, zoom, caret, undo and redo
@@ -149,8 +149,6 @@ public:
     std::vector<std::string> HistoryNames(int direction);
     // An undo snapshot of a staff: a full copy without the zoom.
     std::unique_ptr<CStaff> MakeStaffSnapshot(const CStaff& staff) const;
-    static void UnscaleStaff(CStaff& staff, const StaffLayoutContext& context);
-    static void ScaleStaff(CStaff& staff, const StaffLayoutContext& context);
     void DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
     // Lays the current staff (and the staffs aligned with it) out again.
     void ReformatStaffs();
@@ -161,6 +159,11 @@ public:
     void OnBeginPrinting(PrintInfo& info, const Rect& drawingLogical);
     void OnPrint(Surface& surface, const PrintInfo& info);
     void OnEndPrinting();
+    // The pages of the print layout on a device whose printable area is
+    // drawingLogical (the print dialog's page range); the continuous view's
+    // screen layout has one endless page whatever the score prints on. The
+    // screen layout is put back.
+    int PrintLayoutPageCount(const Rect& drawingLogical);
     // Print preview starts: the follow-playback option is kept aside.
     void OnBeginPreview();
     // The preview closed without its pages having been printed.
@@ -217,15 +220,8 @@ public:
     bool m_bCaretWithoutFocus = false;
     bool m_bTracking = false;  // a selection tracker is up
 
-    float m_fPrintSavedZoomY = 0.0f;
-    float m_fPrintSavedZoomX = 0.0f;
-    uint16_t m_wPrintSavedScale = 0;
-    Rect m_rectPrintSavedPrintable;
-    Rect m_rectPrintSavedLast;
-    int m_nPrintSavedState = 0;
-    Rect m_rectPrintSavedPage;
-    int m_nPrintSavedBorder = 0;
-    int m_nPrintSavedLastPage = 0;
+    int m_nPrintSavedState = 0;  // follow-playback while a preview is up
+    std::unique_ptr<PrintPreparation> m_printPreparation;  // the print layout of a job in progress
 
 private:
     GeometryInput MakeGeometryInput() const;
@@ -237,8 +233,7 @@ private:
     int LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
                      bool paginate);
     bool IsPageView() const;
-    void SaveScreenLayout();
-    void SetPrintRange(PrintInfo& info) const;
+    void SetPrintRange(PrintInfo& info, int pages) const;
     int EffectiveBorder() const;
 
     // Caret steps.

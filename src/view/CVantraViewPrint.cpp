@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "score/document/CVantraDoc.h"
+#include "score/draw/PrintPreparation.h"
 #include "view/CVantraView.h"
 #include "view/PrintJob.h"
 
@@ -20,48 +21,20 @@ void CVantraView::OnEndPreview() {
     m_doc->m_printState = 0;
 }
 
-// The screen state the job puts back when it ends.
-void CVantraView::SaveScreenLayout() {
-    m_nPrintSavedBorder = m_doc->m_pageSettings.border;
-    m_rectPrintSavedPrintable = m_doc->m_printRect;
-    m_rectPrintSavedLast = m_doc->m_previousPrintRect;
-    m_rectPrintSavedPage = m_doc->m_pageRect;
-    m_nPrintSavedLastPage = m_doc->m_lastPageIndex;
-    m_fPrintSavedZoomY = m_doc->m_scaleY;
-    m_fPrintSavedZoomX = m_doc->m_scaleX;
-    m_wPrintSavedScale = m_doc->m_scaleWord;
-}
-
+// The print layout is the one the renderer prints (PrintPreparation),
+// without the header and footer measuring: the heights the screen measured
+// stay. Paper has no border around it, and the printer's printable area is
+// centred on the paper.
 void CVantraView::OnBeginPrinting(PrintInfo& info, const Rect& drawingLogical) {
-    PageSettings& page = m_doc->m_pageSettings;
-    const int w = page.paperSize.cx;
-    const int h = page.paperSize.cy;
-    const Rect& m = page.margins;
-    SaveScreenLayout();
-    // Paper has no border around it; the layout must not leave one either.
-    page.border = 0;
-    m_doc->m_printing = true;
+    const PageSettings& page = m_doc->m_pageSettings;
     info.drawRect = drawingLogical;
-    m_doc->m_printOffset = Point((w - drawingLogical.Width()) / -2, (-h - drawingLogical.Height()) / -2);
-
-    const bool zoomChanged = m_doc->m_scaleY != 1.0f;
-    m_doc->m_scaleX = 1.0f;
-    m_doc->m_scaleY = 1.0f;
-    m_doc->m_savedScaleWord = m_doc->m_scaleWord;
-    m_doc->m_scaleWord = 1;
-    m_doc->m_pageRect = Rect(0, 0, w, -h);
-
-    const Rect printable(m.left, -m.top, w - m.right, -h + m.bottom);
-    const Rect layoutRect(printable.left, printable.top - m_doc->m_headerHeight, printable.right,
-                          printable.bottom + m_doc->m_footerHeight);
-    const int count = static_cast<int>(m_doc->m_staffs.GetCount());
-    CStaff* first = zoomChanged || count == 0 ? nullptr : m_doc->m_staffs.GetHead();
-    LayoutStaffs(first, m_rectPrintSavedLast, layoutRect, count, zoomChanged, true);
-    m_doc->m_printRect = layoutRect;
-    SetPrintRange(info);
+    m_doc->m_printOffset = Point((page.paperSize.cx - drawingLogical.Width()) / -2,
+                                 (-page.paperSize.cy - drawingLogical.Height()) / -2);
+    m_printPreparation = std::make_unique<PrintPreparation>(*m_doc);
+    SetPrintRange(info, m_printPreparation->LayOutOnPaper(true));
 }
 
-void CVantraView::SetPrintRange(PrintInfo& info) const {
+void CVantraView::SetPrintRange(PrintInfo& info, int pages) const {
     if (info.rangeChosen) {
         // A range may run backwards (pages 3 to 1).
         info.minPage = std::min(info.fromPage, info.toPage);
@@ -69,8 +42,16 @@ void CVantraView::SetPrintRange(PrintInfo& info) const {
     } else {
         // The pages of the print layout, which the screen layout (in
         // continuous view, one endless page) need not have.
-        info.maxPage = m_doc->PageCount();
+        info.maxPage = pages;
     }
+}
+
+int CVantraView::PrintLayoutPageCount(const Rect& drawingLogical) {
+    PrintInfo info;
+    OnBeginPrinting(info, drawingLogical);
+    const int pages = info.maxPage;
+    OnEndPrinting();
+    return pages;
 }
 
 void CVantraView::OnPrint(Surface& surface, const PrintInfo& info) {
@@ -78,20 +59,19 @@ void CVantraView::OnPrint(Surface& surface, const PrintInfo& info) {
 }
 
 void CVantraView::OnEndPrinting() {
-    m_doc->m_printing = false;
-    m_doc->m_scaleY = m_fPrintSavedZoomY;
-    m_doc->m_scaleX = m_fPrintSavedZoomX;
-    m_doc->m_scaleWord = m_wPrintSavedScale;
-    m_doc->m_pageSettings.border = m_nPrintSavedBorder;
-    m_doc->m_pageRect = m_rectPrintSavedPage;
-
+    if (m_printPreparation == nullptr) return;
+    const Rect printLayout = m_doc->m_printRect;
+    m_printPreparation->Restore();
+    m_printPreparation.reset();
+    const int lastPage = m_doc->m_lastPageIndex;
     const bool atOne = m_doc->m_scaleY == 1.0f;
     const int count = static_cast<int>(m_doc->m_staffs.GetCount());
     CStaff* first = atOne && count != 0 ? m_doc->m_staffs.GetHead() : nullptr;
-    LayoutStaffs(first, m_doc->m_printRect, m_rectPrintSavedLast, count, !atOne, true);
-    m_doc->m_printRect = m_rectPrintSavedPrintable;
+    const Rect printable = m_doc->m_printRect;
+    LayoutStaffs(first, printLayout, m_doc->m_previousPrintRect, count, !atOne, true);
+    m_doc->m_printRect = printable;
     // The continuous view has no pages of its own to keep.
-    if (!IsPageView()) m_doc->m_lastPageIndex = m_nPrintSavedLastPage;
+    if (!IsPageView()) m_doc->m_lastPageIndex = lastPage;
 
     if (m_doc->m_printState != 0) {
         if (m_doc->m_printState == 1) m_app->m_bFollowPlayback = m_nPrintSavedState;

@@ -57,28 +57,11 @@ std::vector<ArchiveObject*> TakeTargets(CEditBlock& block) {
 
 }  // namespace
 
-// Snapshots of staffs are kept without the zoom. The staff's own scaling
-// rebuilds its height from its line spacing, which a title or text staff
-// does not have (its height comes from its texts), so such a staff carries
-// its height through the round trip here.
-void CVantraView::UnscaleStaff(CStaff& staff, const StaffLayoutContext& context) {
-    const int height = staff.m_rect.Height();
-    staff.UnscaleByZoom(context);
-    if (!staff.IsTitleStaff() || context.zoom == 0.0f) return;
-    staff.m_rect.bottom = staff.m_rect.top + static_cast<int>(static_cast<float>(height) / context.zoom);
-}
-
-void CVantraView::ScaleStaff(CStaff& staff, const StaffLayoutContext& context) {
-    const int height = staff.m_rect.Height();
-    staff.ScaleByZoom(context);
-    if (!staff.IsTitleStaff()) return;
-    staff.m_rect.bottom = staff.m_rect.top + static_cast<int>(static_cast<float>(height) * context.zoom);
-}
-
+// Snapshots of staffs are kept without the zoom.
 std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) const {
     auto snapshot = std::make_unique<CStaff>(staff);
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    UnscaleStaff(*snapshot, layout.Context());
+    snapshot->UnscaleByZoom(layout.Context());
     return snapshot;
 }
 
@@ -186,7 +169,7 @@ void CVantraView::Replay(int direction) {
 void CVantraView::InsertStaffBefore(std::unique_ptr<CStaff> staff, CStaff* before) {
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     m_doc->m_inMemoryArchive = 1;
-    ScaleStaff(*staff, layout.Context());
+    staff->ScaleByZoom(layout.Context());
     m_doc->m_inMemoryArchive = 0;
     CStaff* raw = staff.get();
     if (before != nullptr) {
@@ -325,7 +308,7 @@ void CVantraView::SwapStaffs(CEditBlock& block) {
         std::unique_ptr<CStaff> saved = TakeSaved<CStaff>(block);
         if (saved == nullptr) break;
         auto current = std::make_unique<CStaff>(*staff);
-        UnscaleStaff(*current, context);
+        current->UnscaleByZoom(context);
         int savedLeft = 0;
         int savedRight = 0;
         staff->GetSavedExtent(savedLeft, savedRight);
@@ -335,7 +318,7 @@ void CVantraView::SwapStaffs(CEditBlock& block) {
         staff->SetSavedExtent(savedLeft, savedRight);
         block.AddSaved(std::move(current));
         m_doc->m_inMemoryArchive = 1;
-        ScaleStaff(*staff, context);
+        staff->ScaleByZoom(context);
         m_doc->m_inMemoryArchive = 0;
         LayoutStaffs(staff, staff->m_rect, staff->m_rect, 1, false, false);
         m_doc->m_staffFonts[CStaff::kFontStaff] = staff->m_fonts[CStaff::kFontStaff];
@@ -421,7 +404,7 @@ void CVantraView::DeleteStaffs(CStaff* first, const Rect& rect, int count, CEdit
         std::unique_ptr<CStaff> staff = staffs.RemoveAt(pos);
         if (m_pSavedStaff == staff.get()) m_pSavedStaff = nullptr;
         if (block != nullptr) {
-            UnscaleStaff(*staff, context);
+            staff->UnscaleByZoom(context);
             block->AddSaved(std::move(staff));
         }
         pos = next;

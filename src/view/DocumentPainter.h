@@ -13,6 +13,13 @@ public:
     virtual void DrawPages(CVantraDoc& doc, Surface& surface) = 0;
     // Page numbers count from 1.
     virtual void PrintPage(CVantraDoc& doc, Surface& surface, int page) = 0;
+    // A score just read from a foreign format has its bars measured with
+    // the painter's fonts and shared over their lines once (ImportedBars);
+    // false when nothing was done. A painter without fonts does nothing.
+    virtual bool FitImportedBars(CVantraDoc& doc) {
+        (void)doc;
+        return false;
+    }
 };
 
 }  // namespace vantra

@@ -7,20 +7,27 @@ namespace vantra {
 class CVantraDoc;
 class Surface;
 
-// Lays a score out as it prints: at zoom 1.0 in the page view, the header
-// and footer measured, every staff marked for measuring again and each
-// staff given its page. The document's own zoom and view are kept for
-// Restore. The bars of a score just read from a foreign format are first
-// spread over their lines by their measured widths.
+// The one way a score is laid out as it prints and put back afterwards: at
+// zoom 1.0 in the page view, each staff given its page. The document's
+// zoom, view, print state and screen layout rectangles are kept for
+// Restore. The renderer and the score view's print job both go through here.
 class PrintPreparation {
 public:
     explicit PrintPreparation(CVantraDoc& doc) : m_doc(doc) {}
 
-    // Returns the number of pages. measuring: a surface of the printer (its
-    // fonts measure the header and footer).
+    // Measures the header and footer on the printer's surface, lays the
+    // score out (LayOutOnPaper), spreads the bars of a score just read from
+    // a foreign format by their measured widths (ImportedBars) and marks
+    // every staff for measuring again. Returns the number of pages.
     int Prepare(Surface& measuring);
-    // Puts the document's zoom, view and print state back (the staffs stay
-    // where the print layout put them until the score is laid out again).
+    // The layout alone, with the header and footer heights the document
+    // has; the print state is left to the caller. Returns the pages.
+    // withoutBorder: the page is laid out at the paper's corner, without the
+    // border a view leaves around it (a print job places the paper itself).
+    int LayOutOnPaper(bool withoutBorder);
+    // Puts the document's zoom, view, border, print state and screen
+    // rectangles back (the staffs stay where the print layout put them
+    // until the score is laid out again).
     void Restore();
 
     // The paper of page 1 in the document's logical units: every page is
@@ -28,7 +35,7 @@ public:
     Rect PaperRect() const;
 
 private:
-    void FitImportedBars(Surface& measuring);
+    void Save();
 
     CVantraDoc& m_doc;
     float m_savedScaleX = 1.0f;
@@ -36,6 +43,11 @@ private:
     unsigned m_savedScaleWord = 0;
     int m_savedPrintState = 0;
     bool m_savedPrinting = false;
+    int m_savedBorder = 0;
+    Rect m_savedPageRect;
+    Rect m_savedPrintRect;
+    Rect m_savedPreviousPrintRect;
+    int m_savedLastPageIndex = 0;
     bool m_prepared = false;
 };
 

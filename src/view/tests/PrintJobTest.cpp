@@ -169,6 +169,26 @@ TEST_F(PrintJobTest, PaperIsCentredOnThePrintableArea) {
     EXPECT_EQ(info.drawRect, printer.PrintableLogical());
 }
 
+TEST_F(PrintJobTest, PrintLayoutPageCountLeavesTheScreenLayoutAsItWas) {
+    EXPECT_EQ(score.view->PrintLayoutPageCount(printer.PrintableLogical()), 3);
+    ExpectScreenLayoutBack();
+}
+
+// The print dialog offers the pages of the print layout: in continuous view
+// the screen has a single page while the paper has three.
+TEST(PrintJobContinuousTest, PrintLayoutCountsPaperPagesNotTheScreenStrip) {
+    ViewTestScore score(100);
+    score.AddMusicStaffs(30);
+    score.Show();
+    ASSERT_EQ(score.doc.PageCount(), 1);
+    const std::string screenBytes = score.Bytes();
+    FakePrinter printer;
+    EXPECT_EQ(score.view->PrintLayoutPageCount(printer.PrintableLogical()), 3);
+    EXPECT_EQ(score.doc.PageCount(), 1);
+    EXPECT_EQ(score.Bytes(), screenBytes);
+    EXPECT_FALSE(score.doc.m_printing);
+}
+
 TEST(PrintJobContinuousTest, ContinuousViewPrintsEveryPaperPage) {
     ViewTestScore score(100);
     score.AddMusicStaffs(30);

@@ -14,7 +14,7 @@ using testing::ViewTestScore;
 
 // A score of three music staffs between two titles, laid out in page view.
 struct EditScore {
-    EditScore() {
+    explicit EditScore(uint16_t scaleWord = 100 | ScaleWord::kPageView) : score(scaleWord) {
         score.AddTitleStaff("First tune");
         score.AddMusicStaffs(3);
         score.AddTitleStaff("Second tune");
@@ -302,6 +302,22 @@ TEST_F(UndoRedoTest, DeletingTheFirstStaffMovesTheNextOneUpToItsTop) {
     DeleteStaffs(CVantraView::kKindTitle, 0, 1);
     EXPECT_EQ(score.Staff(0), second);
     EXPECT_EQ(second->m_rect.top, top);
+}
+
+// A title staff's height comes from its texts (the layout carries it as the
+// staff's line spacing); the unzoomed undo snapshot must bring it back
+// unchanged at any zoom.
+TEST(UndoRedoZoomTest, DeletedTitleComesBackWithItsHeight) {
+    for (uint16_t zoom : {100, 150, 75}) {
+        SCOPED_TRACE(zoom);
+        EditScore edit(static_cast<uint16_t>(ScaleWord::kPageView | zoom));
+        const Rect title = edit.score.Staff(4)->m_rect;
+        ASSERT_LT(title.Height(), 0);
+        edit.DeleteStaffs(CVantraView::kKindTitle, 4, 1);
+        edit.View().OnEditUndo();
+        ASSERT_TRUE(edit.score.Staff(4)->IsTitleStaff());
+        EXPECT_EQ(edit.score.Staff(4)->m_rect, title);
+    }
 }
 
 TEST_F(UndoRedoTest, AStaffNeverLosesItsLastBar) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/RecordingSurface.h"
+#include "score/draw/ImportedBars.h"
 #include "view/tests/ViewTestScore.h"
 
 namespace vantra {
@@ -143,6 +146,111 @@ TEST(ViewUpdateHintTest, NoScreenLayoutWhilePrinting) {
     score.view->OnUpdate();
     EXPECT_EQ(score.view->m_fZoomY, 1.0f);
     EXPECT_EQ(score.Staff(1)->m_rect, staff);
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+using testing::ViewTestScore;
+
+// Measures with a recording surface, as the screen painter measures with
+// its fonts, and counts the fits that happened.
+class MeasuringPainter : public DocumentPainter {
+public:
+    void DrawPages(CVantraDoc&, Surface&) override {}
+    void PrintPage(CVantraDoc&, Surface&, int) override {}
+    bool FitImportedBars(CVantraDoc& doc) override {
+        RecordingSurface measuring;
+        const bool fitted = ImportedBars::FitOnce(doc, measuring);
+        fits += fitted ? 1 : 0;
+        return fitted;
+    }
+    int fits = 0;
+};
+
+// A staff whose bars have the widths a foreign reader leaves: each bar
+// took half of the line that was left, and none has been measured.
+CStaff* AddHalvedStaff(ViewTestScore& score) {
+    CStaff* staff = score.AddMusicStaff();
+    int left = staff->GetFirstBar()->m_rect.left;
+    const int right = staff->GetLastBar()->m_rect.right;
+    for (CBar* bar = staff->GetFirstBar(); bar != nullptr; bar = staff->GetNextBar(bar)) {
+        bar->m_fixedWidth = 0;
+        bar->m_rect.left = left;
+        bar->m_rect.right = staff->GetNextBar(bar) == nullptr ? right : left + (right - left) / 2;
+        left = bar->m_rect.right;
+    }
+    return staff;
+}
+
+std::vector<int> BarWidths(const CStaff* staff) {
+    std::vector<int> widths;
+    for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
+    return widths;
+}
+
+TEST(ViewImportTest, FirstUpdateOfAnImportedScoreSharesTheBarsByMeasureOnce) {
+    ViewTestScore score;
+    CStaff* staff = AddHalvedStaff(score);
+    score.doc.m_imported = 1;
+    MeasuringPainter painter;
+    score.view->SetPainter(&painter);
+    score.Show();
+    EXPECT_EQ(score.doc.m_imported, 0);
+    EXPECT_EQ(painter.fits, 1);
+    const std::vector<int> widths = BarWidths(staff);
+    ASSERT_EQ(widths.size(), 4u);
+    // Bars with the same notes get the same share (the last takes what the
+    // truncated shares leave); the first also holds the clef and signature.
+    EXPECT_EQ(widths[1], widths[2]);
+    EXPECT_NEAR(widths[3], widths[1], 5);
+    EXPECT_GE(widths[0], widths[1]);
+    EXPECT_LT(widths[0], 2 * widths[1]);
+    EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
+
+    // Later updates (the first paint has refreshed the staff flags) keep
+    // bar widths set by hand.
+    score.doc.m_refreshStaffFlags = false;
+    CBar* second = staff->GetNextBar(staff->GetFirstBar());
+    second->m_rect.right -= 40;
+    staff->GetNextBar(second)->m_rect.left -= 40;
+    const std::vector<int> byHand = BarWidths(staff);
+    score.view->OnUpdate(0);
+    EXPECT_EQ(BarWidths(staff), byHand);
+    EXPECT_EQ(painter.fits, 1);
+}
+
+TEST(ViewImportTest, NativeScoreKeepsItsBarWidths) {
+    ViewTestScore score;
+    CStaff* staff = AddHalvedStaff(score);
+    MeasuringPainter painter;
+    score.view->SetPainter(&painter);
+    score.doc.m_refreshStaffFlags = false;
+    const std::vector<int> before = BarWidths(staff);
+    score.Show();
+    EXPECT_EQ(BarWidths(staff), before);
+    EXPECT_EQ(painter.fits, 0);
+}
+
+// Without a painter nothing can measure; the mark stays for the first
+// update that has one.
+TEST(ViewImportTest, MarkWaitsForAPainter) {
+    ViewTestScore score;
+    CStaff* staff = AddHalvedStaff(score);
+    score.doc.m_imported = 1;
+    score.Show();
+    EXPECT_EQ(score.doc.m_imported, 1);
+    const std::vector<int> unmeasured = BarWidths(staff);
+    MeasuringPainter painter;
+    score.view->SetPainter(&painter);
+    score.view->OnUpdate(0);
+    EXPECT_EQ(score.doc.m_imported, 0);
+    EXPECT_EQ(painter.fits, 1);
+    EXPECT_EQ(BarWidths(staff)[1], BarWidths(staff)[2]);
+    EXPECT_NE(BarWidths(staff), unmeasured);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ class PageDrawingPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc& doc, Surface& surface) override;
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
+    // Measures on a screen-resolution surface, as the renderer does.
+    bool FitImportedBars(CVantraDoc& doc) override;
 };
 
 }  // namespace vantra

@@ -60,11 +60,15 @@ PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& pat
     return PrintOn(view, printer, info, nullptr);
 }
 
+int ScorePrinting::DialogPageCount(CVantraView& view, QPrinter& printer) {
+    return std::max(1, view.PrintLayoutPageCount(QtPrintDevice(printer).PrintableLogical()));
+}
+
 PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, view);
     QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, std::max(1, view.GetDocument().PageCount()));
+    dialog.setMinMax(1, DialogPageCount(view, printer));
     if (dialog.exec() != QDialog::Accepted) return PrintJob::Result::Cancelled;
     PrintInfo info;
     if (printer.printRange() == QPrinter::PageRange) {

@@ -27,6 +27,10 @@ public:
     // Runs the job on a printer already set up (the preview's, a test's).
     static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
     static void Preview(CVantraView& view, QWidget* parent);
+    // The last page the print dialog offers: the pages of the print layout
+    // on this printer (at least 1), which the screen layout (one endless
+    // page in continuous view) need not have.
+    static int DialogPageCount(CVantraView& view, QPrinter& printer);
 
     // "Printing" progress texts.
     static QString PageText(int page);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/RecordingSurface.h"
+#include "score/document/ScaleWord.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/layout/tests/LayoutTestScore.h"
 #include "score/model/CBar.h"
@@ -78,6 +79,49 @@ TEST(PrintPreparationTest, BarsOfANativeScoreKeepTheirWidths) {
     const std::vector<int> before = native.Widths();
     PrintPreparation(native.score.doc).Prepare(native.surface);
     EXPECT_EQ(native.Widths(), before);
+}
+
+// The print layout is at zoom 1 in the page view whatever the screen shows,
+// with or without the view's border, and Restore puts back every value the
+// screen layout had.
+TEST(PrintPreparationTest, RestorePutsBackTheScreenState) {
+    struct Case {
+        const char* what;
+        bool withoutBorder;
+    };
+    for (const Case& c : {Case{"renderer", false}, Case{"print job", true}}) {
+        SCOPED_TRACE(c.what);
+        testing::LayoutTestScore score(1.5f);
+        score.AddMusicStaffs(12);
+        CVantraDoc& doc = score.doc;
+        doc.m_pageSettings.border = 50;
+        doc.m_scaleWord = 150;  // continuous view
+        doc.m_pageRect = Rect(1, -2, 3, -4);
+        doc.m_printRect = Rect(5, -6, 7, -8);
+        doc.m_previousPrintRect = Rect(0, 0, 0, 0);
+        doc.m_lastPageIndex = 0;
+        doc.m_printState = 1;
+
+        PrintPreparation preparation(doc);
+        const int pages = preparation.LayOutOnPaper(c.withoutBorder);
+        EXPECT_GE(pages, 1);
+        EXPECT_EQ(doc.m_scaleY, 1.0f);
+        EXPECT_TRUE(ScaleWord::IsPageView(doc.m_scaleWord));
+        EXPECT_TRUE(doc.m_printing);
+        EXPECT_EQ(doc.m_pageSettings.border, c.withoutBorder ? 0 : 50);
+        EXPECT_EQ(doc.m_printRect.left, doc.m_pageSettings.border + doc.m_pageSettings.margins.left);
+
+        preparation.Restore();
+        EXPECT_EQ(doc.m_scaleX, 1.5f);
+        EXPECT_EQ(doc.m_scaleY, 1.5f);
+        EXPECT_EQ(doc.m_scaleWord, 150);
+        EXPECT_FALSE(doc.m_printing);
+        EXPECT_EQ(doc.m_printState, 1);
+        EXPECT_EQ(doc.m_pageSettings.border, 50);
+        EXPECT_EQ(doc.m_pageRect, Rect(1, -2, 3, -4));
+        EXPECT_EQ(doc.m_printRect, Rect(5, -6, 7, -8));
+        EXPECT_EQ(doc.m_lastPageIndex, 0);
+    }
 }
 
 }  // namespace

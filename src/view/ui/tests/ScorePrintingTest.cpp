@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -14,6 +15,9 @@
 #include "score/document/ScaleWord.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/edit/NoteEditRules.h"
 #include "score/model/CStaff.h"
 #include "score/model/StaffBuildContext.h"
 #include "view/CVantraView.h"
@@ -74,7 +78,7 @@ int PdfPageCount(const QString& path) {
 
 class ScorePrintingTest : public ::testing::Test {
 protected:
-    ScorePrintingTest() {
+    explicit ScorePrintingTest(uint16_t scaleWord = ScaleWord::kPageView | 150) {
         App();
         RegisterScoreClasses();
         doc.m_defaultFormat.lineSpace = 250.0f;
@@ -83,7 +87,7 @@ protected:
         doc.m_defaultFormat.beatUnit = 4;
         doc.m_headerHeight = 0;
         doc.m_footerHeight = 0;
-        doc.m_scaleWord = ScaleWord::kPageView | 150;
+        doc.m_scaleWord = scaleWord;
         doc.SetTitle("Three pages");
         for (int i = 0; i < 30; ++i) AddStaff();
         widget = std::make_unique<ScoreViewWidget>(doc, app);
@@ -144,6 +148,56 @@ TEST_F(ScorePrintingTest, PdfOfAChosenRangeHoldsThosePages) {
     ASSERT_EQ(ScorePrinting::PrintToPdf(widget->View(), path, info), PrintJob::Result::Printed);
     EXPECT_EQ(PdfPageCount(path), 2);
     EXPECT_EQ(painter.pages.size(), 2u);
+}
+
+// The same score in continuous view: the screen is one endless page.
+class ContinuousScorePrintingTest : public ScorePrintingTest {
+protected:
+    ContinuousScorePrintingTest() : ScorePrintingTest(150) {}
+};
+
+// The print dialog must still offer every page the score prints on.
+TEST_F(ContinuousScorePrintingTest, DialogOffersThePagesOfThePrintLayout) {
+    ASSERT_EQ(doc.PageCount(), 1);
+    const std::string screenLayout = StaffLayout(doc);
+    QPrinter printer(QPrinter::HighResolution);
+    ScorePrinting::SetUpPrinter(printer, widget->View());
+    EXPECT_EQ(ScorePrinting::DialogPageCount(widget->View(), printer), 3);
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_EQ(StaffLayout(doc), screenLayout);
+    EXPECT_FALSE(doc.m_printing);
+}
+
+// A score just read from a foreign format gets its bars measured with the
+// drawing's fonts and spread over the line when the view first lays it out.
+TEST_F(ScorePrintingTest, ScreenPainterMeasuresTheBarsOfAnImportedScoreOnce) {
+    PageDrawingPainter drawing;
+    widget->View().SetPainter(&drawing);
+    CStaff* staff = doc.m_staffs.GetHead();
+    int left = staff->GetFirstBar()->m_rect.left;
+    const int right = staff->GetLastBar()->m_rect.right;
+    for (CBar* bar = staff->GetFirstBar(); bar != nullptr; bar = staff->GetNextBar(bar)) {
+        bar->m_fixedWidth = 0;
+        for (uint8_t pitch : {4, 5, 6, 7}) {
+            NoteEditRules::CountNote(*bar, 8, +1);
+            bar->AddNote(std::make_unique<CNote>(pitch, 8, bar));
+        }
+        bar->m_rect.left = left;
+        bar->m_rect.right = staff->GetNextBar(bar) == nullptr ? right : left + (right - left) / 2;
+        left = bar->m_rect.right;
+    }
+    doc.m_imported = 1;
+    EXPECT_TRUE(drawing.FitImportedBars(doc));
+    EXPECT_EQ(doc.m_imported, 0);
+    std::vector<int> widths;
+    for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
+    ASSERT_EQ(widths.size(), 4u);
+    // Bars with the same notes measure alike; the first also holds clef
+    // and signature.
+    EXPECT_NEAR(widths[2], widths[1], 2);
+    EXPECT_NEAR(widths[3], widths[1], 5);
+    EXPECT_GT(widths[0], widths[1]);
+    EXPECT_FALSE(drawing.FitImportedBars(doc)) << "only once";
 }
 
 TEST_F(ScorePrintingTest, ScoreDrawingPrintsToPdf) {

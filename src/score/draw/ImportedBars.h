@@ -1,0 +1,23 @@
+#pragma once
+
+namespace vantra {
+
+class CVantraDoc;
+class Surface;
+
+// The readers of foreign formats make each new bar by halving the bar
+// before it, so the first bars of a line are far too wide and the last ones
+// too narrow. FitOnce measures each music staff of such a score (drawn
+// without output, which lays its notes out) and shares its bars over the
+// line by their measured widths, as after bar edits. It works once per
+// import: the document's imported mark is then cleared, so that bar widths
+// set by hand later are kept. Both the score view's first update and the
+// print layout go through here.
+class ImportedBars {
+public:
+    // Returns false (and does nothing) when the score is not freshly
+    // imported. measuring: a surface whose fonts measure the notes.
+    static bool FitOnce(CVantraDoc& doc, Surface& measuring);
+};
+
+}  // namespace vantra

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "platform/Windows1252.h"
 
 namespace vantra {
@@ -14,43 +15,6 @@ constexpr std::string_view kHeader =
     "# Vantra 3 configuration: the numbered settings.\n"
     "# One setting a line: number<TAB>name<TAB>flags<TAB>value.\n"
     "# In names and values \\\\ is a backslash, \\t a tab, \\n a line feed, \\r a carriage return.\n";
-
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
 
 std::optional<int> ParseNumber(std::string_view field) {
     const std::string trimmed = text::Trim(field);
@@ -194,7 +158,7 @@ std::vector<std::string> ConfigFile::Parse(std::string_view text, ConfigSettings
         if (IsCommentOrBlank(line)) {
             continue;
         }
-        const std::string utf8 = IsValidUtf8(line) ? std::string(line) : Windows1252::ToUtf8(line);
+        const std::string utf8 = Utf8::IsValid(line) ? std::string(line) : Windows1252::ToUtf8(line);
         if (auto problem = ParseLine(utf8, lineNumber, table)) {
             problems.push_back(std::move(*problem));
         }

@@ -2,6 +2,7 @@
 
 #include "collection/CollectionColumn.h"
 #include "collection/MusicFilePath.h"
+#include "score/model/TextHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -124,18 +125,7 @@ std::string MusicFileText(const std::string& value, std::string_view resolveFold
 }  // namespace
 
 std::string CollectionLines::NextToken(std::string_view s, char delimiter, int& pos) {
-    if (pos < 0 || pos >= static_cast<int>(s.size())) {
-        pos = -1;
-        return {};
-    }
-    const size_t start = static_cast<size_t>(pos);
-    const size_t found = s.find(delimiter, start);
-    if (found == std::string_view::npos) {
-        pos = -1;
-        return std::string(s.substr(start));
-    }
-    pos = found + 1 >= s.size() ? -1 : static_cast<int>(found + 1);
-    return std::string(s.substr(start, found - start));
+    return vantra::NextToken(s, std::string_view(&delimiter, 1), pos);
 }
 
 bool CollectionLines::IsHeaderLine(std::string_view line) {

@@ -36,7 +36,7 @@ public:
     // The next field of s from pos up to the next delimiter. pos moves past
     // the delimiter and becomes -1 once the end is reached; a position
     // outside s gives an empty field and -1. A delimiter at the very end
-    // gives no further field.
+    // gives no further field. The score's tokenizer with one delimiter.
     static std::string NextToken(std::string_view s, char delimiter, int& pos);
 
     // Only a first line can be a header: it names both "Category" and "Title".

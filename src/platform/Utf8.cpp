@@ -19,6 +19,21 @@ bool Valid(char32_t cp, int length) {
     return cp < 0xD800 || cp > 0xDFFF;
 }
 
+// The length of the well-formed sequence at text[i], its code point in cp;
+// 0 when none starts there.
+int DecodeAt(std::string_view text, size_t i, char32_t& cp) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = SequenceLength(lead);
+    if (length == 0 || i + length > text.size()) return 0;
+    cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    return Valid(cp, length) ? length : 0;
+}
+
 }  // namespace
 
 std::u32string Utf8::Decode(std::string_view utf8) {
@@ -26,21 +41,9 @@ std::u32string Utf8::Decode(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = SequenceLength(lead);
-        if (length == 0 || i + length > utf8.size()) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        bool ok = true;
-        for (int k = 1; k < length && ok; ++k) {
-            auto next = static_cast<unsigned char>(utf8[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok || !Valid(cp, length)) {
+        char32_t cp = 0;
+        const int length = DecodeAt(utf8, i, cp);
+        if (length == 0) {
             out.push_back(kReplacement);
             ++i;
             continue;
@@ -49,6 +52,17 @@ std::u32string Utf8::Decode(std::string_view utf8) {
         i += length;
     }
     return out;
+}
+
+bool Utf8::IsValid(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t cp = 0;
+        const int length = DecodeAt(bytes, i, cp);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 void Utf8::Append(std::string& out, char32_t cp) {

@@ -1,5 +1,7 @@
 #include "formats/abc/AbcLexer.h"
 
+#include "formats/common/ImportText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,16 +11,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g') || c == 'y'; }
-
-bool StartsWithNoCase(std::string_view s, size_t pos, std::string_view prefix) {
-    if (pos > s.size() || s.size() - pos < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[pos + i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -312,10 +304,10 @@ void AbcLexer::ScanEndingOpening() {
 // be skipped.
 bool AbcLexer::ScanEndingPiece(AbcEndingOpening& ending, bool& ended) {
     const char c = m_line[m_pos];
-    if (StartsWithNoCase(m_line, m_pos, "1;\"S")) {
+    if (ImportText::StartsWithNoCase(std::string_view(m_line).substr(m_pos), "1;\"S")) {
         ending.word |= 0x2000;
         m_pos += 4;
-    } else if (StartsWithNoCase(m_line, m_pos, "2;\"D")) {
+    } else if (ImportText::StartsWithNoCase(std::string_view(m_line).substr(m_pos), "2;\"D")) {
         ending.word |= 0x4000;
         m_pos += 4;
     } else if (IsDigit(c)) {

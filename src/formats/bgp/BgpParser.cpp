@@ -15,14 +15,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-uint32_t SharpFor(int pitch) {
-    return (pitch == 7 || pitch == 10) ? kNoteSharp : 0;
-}
-
-bool IsUnitAllowed(int unit) {
-    return unit == 1 || unit == 2 || unit == 4 || unit == 8 || unit == 16;
-}
-
 bool IsMelodyLetter(char c) {
     return (c >= 'A' && c <= 'G') || c == 'a' || c == 'g';
 }
@@ -172,7 +164,7 @@ void BgpParser::MelodyNote(char letter) {
     ImportedNote note;
     note.pitch = pitch;
     note.length = length;
-    note.flags = m_pendingNoteFlags | SharpFor(pitch);
+    note.flags = m_pendingNoteFlags | PipeSharpFlags(pitch);
     note.markWord = m_pendingMarkWord;
     note.sourceLine = m_lineNumber;
     m_lastNote = m_assembler.AppendNote(std::move(note));
@@ -273,7 +265,7 @@ void BgpParser::TimeSignature() {
     }
     const int beats = digits.size() >= 2 ? text::Atoi(digits.substr(0, digits.size() - 1)) : 0;
     const int unit = digits.empty() ? 0 : digits.back() - '0';
-    if (beats < 1 || beats > 255 || !IsUnitAllowed(unit)) {
+    if (!ImportedTimeSignature::IsAllowedSize(beats, unit)) {
         Report("Bad time signature \"$" + digits + "\"", "skipped");
         return;
     }
@@ -281,10 +273,7 @@ void BgpParser::TimeSignature() {
 }
 
 void BgpParser::SetTimeSignature(const ImportedTimeSignature& time) {
-    m_score.defaultTimeSignature = time;
-    if (m_score.importUnitLength == 0) {
-        m_score.importUnitLength = static_cast<double>(time.beats) / time.unit < 0.75 ? 4 : 8;
-    }
+    m_score.SetDefaultTimeSignature(time);
     m_nextLength = 0;
     m_longBars = time.BarTicks() >= 65;
     if (!m_assembler.HasStaff()) {

@@ -107,14 +107,6 @@ int PitchOfAccidentalName(std::string_view name) {
     return -1;
 }
 
-uint32_t SharpFor(int pitch) {
-    return (pitch == 7 || pitch == 10) ? kNoteSharp : 0;
-}
-
-bool IsUnitAllowed(int unit) {
-    return unit == 1 || unit == 2 || unit == 4 || unit == 8 || unit == 16;
-}
-
 }  // namespace
 
 BwwParser::BwwParser(Rules rules, const ImportDefaults& defaults, ImportedScore& score, ImportResult& result)
@@ -812,7 +804,7 @@ void BwwParser::MakeMelodyNote(const BwwToken& token, int pitch, int length) {
     ImportedNote note;
     note.pitch = pitch;
     note.length = length;
-    note.flags = m_pendingNoteFlags | SharpFor(pitch);
+    note.flags = m_pendingNoteFlags | PipeSharpFlags(pitch);
     if (m_pendingAccidental != 0 && pitch != kPitchRest) {
         note.flags = (note.flags & ~kNoteAccidentalMask) | m_pendingAccidental;
     }
@@ -870,7 +862,7 @@ void BwwParser::TimeSignature(const BwwToken& token) {
     }
     const int beats = text::Atoi(token.text);
     const int unit = ValueAfterUnderscore(token.text);
-    if (beats < 1 || beats > 255 || !IsUnitAllowed(unit)) {
+    if (!ImportedTimeSignature::IsAllowedSize(beats, unit)) {
         Report(token, "Bad time signature \"" + token.text + "\"", "skipped");
         return;
     }
@@ -879,10 +871,7 @@ void BwwParser::TimeSignature(const BwwToken& token) {
 
 void BwwParser::SetTimeSignature(const ImportedTimeSignature& time) {
     m_defaultTime = time;
-    m_score.defaultTimeSignature = time;
-    if (m_score.importUnitLength == 0) {
-        m_score.importUnitLength = static_cast<double>(time.beats) / time.unit < 0.75 ? 4 : 8;
-    }
+    m_score.SetDefaultTimeSignature(time);
     m_assembler.SetStaffTime(time);
 }
 
@@ -999,7 +988,7 @@ NoteRef BwwParser::MakeGraceNote(int pitch, int line) {
     ImportedNote note;
     note.pitch = pitch;
     note.length = 1;
-    note.flags = m_pendingNoteFlags | SharpFor(pitch);
+    note.flags = m_pendingNoteFlags | PipeSharpFlags(pitch);
     note.markWord = m_pendingMarkWord;
     note.annotation = std::move(m_pendingAnnotation);
     note.sourceLine = line;

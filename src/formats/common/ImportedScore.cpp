@@ -19,6 +19,10 @@ char PipeLetterOfPitch(int pitch) {
     return kPipePitchLetters[pitch - kPitchLowG];
 }
 
+uint32_t PipeSharpFlags(int pitch) {
+    return (pitch == 7 || pitch == 10) ? kNoteSharp : 0;
+}
+
 // Eighth-note time counts dotted quarters when the eighths go in threes, and
 // every eighth otherwise (5/8, 7/8), as the score model's bars do.
 int ImportedTimeSignature::BeatCount() const {
@@ -30,6 +34,11 @@ int ImportedTimeSignature::TicksPerBeat() const {
         return beats % 3 == 0 ? 24 : 8;
     }
     return unit == 2 ? 32 : 16;
+}
+
+bool ImportedTimeSignature::IsAllowedSize(int beats, int unit) {
+    const bool unitAllowed = unit == 1 || unit == 2 || unit == 4 || unit == 8 || unit == 16;
+    return beats >= 1 && beats <= 255 && unitAllowed;
 }
 
 int ImportedNote::Abbreviation() const {
@@ -82,6 +91,13 @@ int ImportedStaff::NoteCount() const {
         count += static_cast<int>(bar.notes.size());
     }
     return count;
+}
+
+void ImportedScore::SetDefaultTimeSignature(const ImportedTimeSignature& time) {
+    defaultTimeSignature = time;
+    if (importUnitLength == 0) {
+        importUnitLength = static_cast<double>(time.beats) / time.unit < 0.75 ? 4 : 8;
+    }
 }
 
 int ImportedScore::CountStaffs(ImportedStaffKind kind) const {

@@ -64,6 +64,9 @@ inline constexpr const char* kPipePitchLetters = "GABCDEFga";
 int PipePitchOfLetter(char letter);
 // The letter of a pipe pitch byte 4..12, or 0.
 char PipeLetterOfPitch(int pitch);
+// The accidental flags a pipe note of that pitch byte carries: the chanter's
+// C and F sound sharp.
+uint32_t PipeSharpFlags(int pitch);
 
 struct ImportedTimeSignature {
     int kind = 2;  // 0 "2/4", 1 "3/4", 2 common, 3 cut, 4 "6/8", 5 "9/8", 6 other
@@ -76,6 +79,8 @@ struct ImportedTimeSignature {
     // (eighth) in eighth-note time, 32 for unit 2, else 16.
     int TicksPerBeat() const;
     int BarTicks() const { return BeatCount() * TicksPerBeat(); }
+    // True for 1 to 255 beats of a whole, half, quarter, eighth or sixteenth.
+    static bool IsAllowedSize(int beats, int unit);
     bool operator==(const ImportedTimeSignature&) const = default;
 };
 
@@ -152,6 +157,10 @@ struct ImportedScore {
     std::optional<ImportedTimeSignature> defaultTimeSignature;
     int importUnitLength = 0;  // 0, or 4 or 8 after a time signature
     std::optional<std::string> pageFooter;
+
+    // Makes time the document's time signature; the first one also fixes the
+    // import unit length: 4 for bars shorter than three quarters, else 8.
+    void SetDefaultTimeSignature(const ImportedTimeSignature& time);
 
     int CountStaffs(ImportedStaffKind kind) const;
     int CountBars() const;

@@ -27,6 +27,32 @@ TEST(Utf8, DecodesAndReplacesMalformedSequencesByteByByte) {
     for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.in), c.out) << c.in;
 }
 
+TEST(Utf8, IsValidAcceptsExactlyTheWellFormedSequences) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"a\0b"s, true},
+        {"\xC2\x80", true},             // lowest two-byte form
+        {"\xC1\xBF", false},            // overlong two-byte form
+        {"\xE0\xA0\x80", true},         // lowest three-byte form
+        {"\xE0\x9F\xBF", false},        // overlong three-byte form
+        {"\xED\x9F\xBF", true},         // just below the surrogates
+        {"\xED\xA0\x80", false},        // surrogate
+        {"\xF0\x90\x80\x80", true},     // lowest four-byte form
+        {"\xF0\x8F\xBF\xBF", false},    // overlong four-byte form
+        {"\xF4\x8F\xBF\xBF", true},     // U+10FFFF
+        {"\xF4\x90\x80\x80", false},    // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},    // lead byte that never occurs
+        {"\xE2\x82", false},            // cut short at the end
+        {"\xE2\x82z", false},           // broken in the middle
+        {"Caf\xE9", false},              // Windows-1252 e acute
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::IsValid(c.bytes), c.valid) << c.bytes;
+}
+
 TEST(Utf8, EncodeRoundTripsAndReplacesUnencodable) {
     std::u32string text = U"A\u00B8\u20AC\U0001D11E";
     EXPECT_EQ(Utf8::Decode(Utf8::Encode(text)), text);

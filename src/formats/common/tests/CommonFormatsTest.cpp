@@ -62,6 +62,35 @@ TEST(ImportedTimeSignature, BarLengthsInTicks) {
     }
 }
 
+TEST(ImportedTimeSignature, AllowsOneTo255BeatsOfPowerOfTwoUnitsUpTo16) {
+    struct Case {
+        int beats;
+        int unit;
+        bool allowed;
+    };
+    const Case cases[] = {{1, 1, true},   {255, 16, true}, {0, 4, false}, {256, 4, false}, {-3, 4, false},
+                          {3, 2, true},   {5, 8, true},    {3, 3, false}, {4, 32, false},  {4, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ImportedTimeSignature::IsAllowedSize(c.beats, c.unit), c.allowed) << c.beats << "/" << c.unit;
+}
+
+TEST(ImportedScore, OnlyTheFirstTimeSignatureFixesTheUnitLength) {
+    struct Case {
+        ImportedTimeSignature first;
+        int unitLength;
+    };
+    const Case cases[] = {{{0, 2, 4}, 4}, {{1, 3, 4}, 8}, {{6, 5, 8}, 4}, {{6, 6, 8}, 8}};
+    for (const Case& c : cases) {
+        ImportedScore score;
+        score.SetDefaultTimeSignature(c.first);
+        EXPECT_EQ(score.importUnitLength, c.unitLength) << c.first.beats << "/" << c.first.unit;
+        const ImportedTimeSignature later{6, 7, 4};
+        score.SetDefaultTimeSignature(later);
+        EXPECT_EQ(score.defaultTimeSignature, later);
+        EXPECT_EQ(score.importUnitLength, c.unitLength) << c.first.beats << "/" << c.first.unit;
+    }
+}
+
 TEST(ImportText, CapitalisesWordsAfterAnyWhiteSpace) {
     EXPECT_EQ(ImportText::CapitaliseWords("the BROWN-haired\tmaid  o'"), "The Brown-haired\tMaid  O'");
     EXPECT_EQ(ImportText::CapitaliseWords(""), "");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Rect.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

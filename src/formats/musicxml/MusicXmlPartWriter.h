@@ -10,7 +10,7 @@
 #include "formats/musicxml/MusicXmlExportOptions.h"
 #include "formats/musicxml/MusicXmlNoteWriter.h"
 #include "platform/Rect.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

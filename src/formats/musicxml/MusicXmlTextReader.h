@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "formats/musicxml/MusicXmlImportState.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

@@ -7,7 +7,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Text.h"
-#include "score/archive/FontSpecArchive.h"
+#include "score/archive/FontRecordArchive.h"
 #include "score/archive/ScoreArchiveContext.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/CheckedMath.h"
@@ -29,7 +29,7 @@ uint16_t VersionForLevel(int level) {
 // Old files kept the centre and right alignment of a heading in its font.
 void ReadHeading(Archive& ar, uint16_t version, std::string& text, FontSpec& font) {
     text = ar.ReadString();
-    font = FontSpecArchive::Read(ar);
+    font = FontRecordArchive::Read(ar);
     if (font.alignment > 2 || font.alignment < 0) font.alignment = 0;
     if (version < 3001) text = HeadingText::PrefixForOldAlignment(text, font.alignment);
 }
@@ -37,7 +37,7 @@ void ReadHeading(Archive& ar, uint16_t version, std::string& text, FontSpec& fon
 void WriteHeading(Archive& ar, const std::string& text, FontSpec font) {
     ar.WriteString(HeadingText::SubstitutePageFields(text, ar.Context().writeLevel));
     font.alignment = 0;
-    FontSpecArchive::Write(ar, font);
+    FontRecordArchive::Write(ar, font);
 }
 
 // Level 3 keeps title and pipe staffs only.

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "platform/Point.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Archive.h"
-#include "score/archive/FontSpecArchive.h"
+#include "score/archive/FontRecordArchive.h"
 #include "score/archive/ScoreArchiveContext.h"
 #include "score/document/CheckedMath.h"
 #include "score/document/HeadingText.h"
@@ -66,7 +66,7 @@ void WriteTitleBlocks(Archive& ar, const CStaff& s, int level) {
         ar.WriteString(HeadingText::SubstitutePageFields(*texts[i], level));
         FontSpec font = s.m_fonts[kTitleBlockFonts[i]];
         if (level == 3) font.alignment %= 3;  // the old format knows left, centre and right only
-        FontSpecArchive::Write(ar, font);
+        FontRecordArchive::Write(ar, font);
     }
 }
 
@@ -74,13 +74,13 @@ void WriteMusicFonts(Archive& ar, const CStaff& s, int level) {
     for (int i : {CStaff::kFontAnnotation, CStaff::kFontChord}) {
         FontSpec font = s.m_fonts[i];
         font.alignment = 0;
-        FontSpecArchive::Write(ar, font);
+        FontRecordArchive::Write(ar, font);
     }
     FontSpec staffFont = s.m_fonts[CStaff::kFontStaff];
     if (level == 3) {
         staffFont.logFont.faceName = staffFont.alignment != 0 ? kLevel3SymbolFace : kLevel3PlainSymbolFace;
     }
-    FontSpecArchive::Write(ar, staffFont);
+    FontRecordArchive::Write(ar, staffFont);
     if (level == 1) ar.WriteString(s.m_titleText);
 }
 
@@ -139,7 +139,7 @@ void ReadTitleBlocks(Archive& ar, CStaff& s, uint16_t v) {
     std::string* texts[3] = {&s.m_titleText, &s.m_composerText, &s.m_categoryText};
     for (int i = 0; i < 3; ++i) {
         *texts[i] = ar.ReadString();
-        s.m_fonts[kTitleBlockFonts[i]] = FontSpecArchive::Read(ar);
+        s.m_fonts[kTitleBlockFonts[i]] = FontRecordArchive::Read(ar);
     }
     if (v < 3001) {  // composer and category moved to the bottom row of the grid
         for (int i : {CStaff::kFontComposer, CStaff::kFontCategory}) {
@@ -151,7 +151,7 @@ void ReadTitleBlocks(Archive& ar, CStaff& s, uint16_t v) {
 void ReadMusicFonts(Archive& ar, CStaff& s, uint16_t v) {
     if (v > 1001) {
         for (int i : {CStaff::kFontAnnotation, CStaff::kFontChord, CStaff::kFontStaff}) {
-            s.m_fonts[i] = FontSpecArchive::Read(ar);
+            s.m_fonts[i] = FontRecordArchive::Read(ar);
         }
         if (v < 3001) s.m_fonts[CStaff::kFontStaff].logFont.faceName = kOldSymbolFace;
     } else {

@@ -17,7 +17,7 @@
 #include "score/document/SaveType.h"
 #include "score/model/CStaff.h"
 #include "score/model/DefaultStaffFormat.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 #include "score/model/ObjectList.h"
 
 namespace vantra {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

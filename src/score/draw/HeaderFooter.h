@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/Rect.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

@@ -6,7 +6,7 @@
 #include "platform/Rect.h"
 #include "score/draw/HeadingLayout.h"
 #include "score/draw/HeadingRunStyle.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

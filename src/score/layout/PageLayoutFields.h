@@ -7,7 +7,7 @@
 #include "platform/Rect.h"
 #include "score/document/PageSettings.h"
 #include "score/model/DefaultStaffFormat.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 #include "score/model/ObjectList.h"
 
 namespace vantra {

@@ -9,7 +9,7 @@
 #include "platform/Rect.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 #include "score/model/ObjectList.h"
 
 namespace vantra {

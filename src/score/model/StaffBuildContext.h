@@ -6,7 +6,7 @@
 
 #include "platform/Rect.h"
 #include "score/model/DefaultStaffFormat.h"
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 

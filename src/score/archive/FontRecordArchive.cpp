@@ -1,4 +1,4 @@
-#include "score/archive/FontSpecArchive.h"
+#include "score/archive/FontRecordArchive.h"
 
 #include "platform/Archive.h"
 
@@ -18,7 +18,7 @@ std::string FirstCharacters(const std::string& s, size_t n) {
 
 }  // namespace
 
-void FontSpecArchive::Write(Archive& ar, const FontSpec& font) {
+void FontRecordArchive::Write(Archive& ar, const FontSpec& font) {
     const LogFont& f = font.logFont;
     ar.WriteInt32(f.height);
     ar.WriteInt32(f.width);
@@ -34,7 +34,7 @@ void FontSpecArchive::Write(Archive& ar, const FontSpec& font) {
     ar.WriteInt32(font.alignment);
 }
 
-FontSpec FontSpecArchive::Read(Archive& ar) {
+FontSpec FontRecordArchive::Read(Archive& ar) {
     FontSpec font;
     LogFont& f = font.logFont;
     f.height = ar.ReadInt32();

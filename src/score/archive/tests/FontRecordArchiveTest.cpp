@@ -1,4 +1,4 @@
-#include "score/archive/FontSpecArchive.h"
+#include "score/archive/FontRecordArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +15,36 @@ FontSpec SampleFont(std::string face) {
     return f;
 }
 
-TEST(FontSpecArchiveTest, RecordLayoutAndRoundTrip) {
+TEST(FontRecordArchiveTest, RecordLayoutAndRoundTrip) {
     FontSpec font = SampleFont("Liberation Sans");
     Archive out = Archive::ForStoring();
-    FontSpecArchive::Write(out, font);
+    FontRecordArchive::Write(out, font);
     const std::string& bytes = out.Bytes();
     ASSERT_EQ(bytes.size(), 28u + 1 + 15 + 4 + 4);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xD6\xFF\xFF\xFF", 4));  // height -42
     EXPECT_EQ(static_cast<unsigned char>(bytes[27]), 34);             // pitch and family
     EXPECT_EQ(bytes.substr(28, 16), "\x0FLiberation Sans");
     Archive in = Archive::ForLoading(out.TakeBytes());
-    EXPECT_EQ(FontSpecArchive::Read(in), font);
+    EXPECT_EQ(FontRecordArchive::Read(in), font);
     EXPECT_TRUE(in.AtEnd());
 }
 
-TEST(FontSpecArchiveTest, FaceNamesKeepAtMost31Characters) {
+TEST(FontRecordArchiveTest, FaceNamesKeepAtMost31Characters) {
     std::string longFace(40, 'x');
     longFace.replace(30, 2, "\xC3\xA9");  // an accented character as the 31st
     Archive out = Archive::ForStoring();
-    FontSpecArchive::Write(out, SampleFont(longFace));
+    FontRecordArchive::Write(out, SampleFont(longFace));
     Archive in = Archive::ForLoading(out.TakeBytes());
-    EXPECT_EQ(FontSpecArchive::Read(in).logFont.faceName, std::string(30, 'x') + "\xC3\xA9");
+    EXPECT_EQ(FontRecordArchive::Read(in).logFont.faceName, std::string(30, 'x') + "\xC3\xA9");
 }
 
-TEST(FontSpecArchiveTest, TruncatedRecordThrows) {
+TEST(FontRecordArchiveTest, TruncatedRecordThrows) {
     Archive out = Archive::ForStoring();
-    FontSpecArchive::Write(out, SampleFont("Arial"));
+    FontRecordArchive::Write(out, SampleFont("Arial"));
     std::string bytes = out.TakeBytes();
     for (size_t n : {0u, 27u, 30u}) {
         Archive in = Archive::ForLoading(bytes.substr(0, n));
-        EXPECT_THROW(FontSpecArchive::Read(in), ArchiveError) << n;
+        EXPECT_THROW(FontRecordArchive::Read(in), ArchiveError) << n;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "score/model/FontSpec.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 
@@ -11,7 +11,7 @@ class Archive;
 // underline, strike-out, character set, output precision, clip precision,
 // quality, pitch and family as bytes), the face name as a text, the colour
 // dword and the last 32-bit field (alignment or plain-tails flag).
-class FontSpecArchive {
+class FontRecordArchive {
 public:
     // A face name read into the classic 32-character field keeps at most 31.
     static constexpr size_t kMaxFaceChars = 31;

@@ -67,22 +67,20 @@ bool IsSteppableGracenote(const CNote* note) { return note->IsGraceNote() && !no
 }  // namespace
 
 CNote* CNoteList::StepOverGracenotes(Position& pos, int& count, bool wholeGroup) const {
-    CNote* note = GetNext(pos);
-    if (!wholeGroup) {
-        count = 1;
-        return note;
-    }
-    if (note == nullptr) return nullptr;
-    ++count;
-    while (IsSteppableGracenote(note) && pos && GetAt(pos)->m_duration == note->m_duration) {
-        note = GetNext(pos);
-        ++count;
-    }
-    return note;
+    return StepOverGroup(pos, count, wholeGroup, &CNoteList::GetNext);
 }
 
 CNote* CNoteList::StepBackOverGracenotes(Position& pos, int& count, bool wholeGroup) const {
-    CNote* note = GetPrev(pos);
+    CNote* note = StepOverGroup(pos, count, wholeGroup, &CNoteList::GetPrev);
+    // A group that reaches the head of the list counts its first gracenote too.
+    if (wholeGroup && note != nullptr && !pos && IsSteppableGracenote(note)) ++count;
+    return note;
+}
+
+// Steps one entry in the direction of step and, for a whole group, on over
+// the gracenotes of the same length that follow in that direction.
+CNote* CNoteList::StepOverGroup(Position& pos, int& count, bool wholeGroup, Step step) const {
+    CNote* note = (this->*step)(pos);
     if (!wholeGroup) {
         count = 1;
         return note;
@@ -90,10 +88,9 @@ CNote* CNoteList::StepBackOverGracenotes(Position& pos, int& count, bool wholeGr
     if (note == nullptr) return nullptr;
     ++count;
     while (IsSteppableGracenote(note) && pos && GetAt(pos)->m_duration == note->m_duration) {
-        note = GetPrev(pos);
+        note = (this->*step)(pos);
         ++count;
     }
-    if (!pos && IsSteppableGracenote(note)) ++count;
     return note;
 }
 

@@ -25,6 +25,8 @@ public:
     CNote* StepBackOverGracenotes(Position& pos, int& count, bool wholeGroup) const;
 
 private:
+    using Step = CNote* (CNoteList::*)(Position&) const;
+    CNote* StepOverGroup(Position& pos, int& count, bool wholeGroup, Step step) const;
     struct GroupScan;
     void ScanForGroup(const CNote* note, GroupScan& scan) const;
 };

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -134,8 +135,24 @@ bool CCollectionDoc::Import(const ColFileChooser& choose, std::string* error) {
     return true;
 }
 
+void CCollectionDoc::ShowKeyboardMap(const KeyBindingTable& table) {
+    m_title = "Keyboard Map";
+    m_bCollectionMode = false;
+    m_model = CollectionModel();
+    m_model.SetLayout(KeyboardMapTable::Layout());
+    m_keyboardMap = KeyboardMapTable::RowsOf(table);
+}
+
+void CCollectionDoc::RemoveKeyboardMapRows(std::vector<size_t> rows) {
+    std::sort(rows.rbegin(), rows.rend());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (size_t row : rows)
+        if (row < m_keyboardMap.size()) m_keyboardMap.erase(m_keyboardMap.begin() + static_cast<std::ptrdiff_t>(row));
+}
+
 bool CCollectionDoc::Export(const ColFileChooser& choose, std::string* error) {
-    std::vector<std::string> lines = m_model.RecordsToLines(true);
+    std::vector<std::string> lines = m_bCollectionMode ? m_model.RecordsToLines(true)
+                                                       : KeyboardMapTable(m_keyboardMap).Lines(m_model.Layout());
     std::string path =
         m_path.empty() ? ProposedName() : std::filesystem::path(m_path).replace_extension(".txt").string();
     if (m_path.empty() && !path.empty()) path += ".txt";

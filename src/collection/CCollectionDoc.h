@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/CollectionModel.h"
+#include "collection/KeyboardMapTable.h"
 #include "collection/PromptColDoSave.h"
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 namespace vantra {
 
+class KeyBindingTable;
 class SettingsStore;
 class UiServices;
 
@@ -43,6 +45,14 @@ public:
     bool IsCollectionMode() const { return m_bCollectionMode; }
     // The window shows the keyboard map from now on: no saving, no mark.
     void LeaveCollectionMode() { m_bCollectionMode = false; }
+    // Turns this (new) collection into the keyboard-map display: titled
+    // "Keyboard Map", out of collection mode, one row per binding under the
+    // display's five columns. The rows are a copy; the map is not changed.
+    void ShowKeyboardMap(const KeyBindingTable& table);
+    // The rows of the keyboard-map display (empty for a collection). Rows
+    // may be taken off the display; the map itself stays as it is.
+    const std::vector<KeyboardMapRow>& KeyboardMap() const { return m_keyboardMap; }
+    void RemoveKeyboardMapRows(std::vector<size_t> rows);
 
     CollectionModel& Model() { return m_model; }
     const CollectionModel& Model() const { return m_model; }
@@ -79,7 +89,8 @@ public:
     // plain lines; marks the collection modified.
     bool Import(const ColFileChooser& choose, std::string* error = nullptr);
 
-    // Writes a header line and every row as tab-delimited text. The modified
+    // Writes a header line and every row as tab-delimited text (the five
+    // columns of the keyboard-map display when it shows one). The modified
     // state and the document's path stay as they are.
     bool Export(const ColFileChooser& choose, std::string* error = nullptr);
 
@@ -106,6 +117,7 @@ private:
     bool m_bCollectionMode = true;
     std::vector<std::string> m_astrLines;
     CollectionModel m_model;
+    std::vector<KeyboardMapRow> m_keyboardMap;
     SettingsStore* m_settings = nullptr;
 };
 

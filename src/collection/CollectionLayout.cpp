@@ -134,3 +134,48 @@ CollectionLayout CollectionLayout::DecodeSection(std::string_view payload, uint1
 }
 
 }  // namespace vantra
+
+namespace vantra {
+
+std::vector<int> CollectionLayout::VisibleColumns() const {
+    std::vector<int> columns;
+    for (const CollectionColumnState& column : m_columns)
+        if (column.m_visible) columns.push_back(column.m_column);
+    return columns;
+}
+
+void CollectionLayout::SetVisible(int column, bool visible) {
+    if (CollectionColumnState* state = Column(column)) state->m_visible = visible;
+}
+
+void CollectionLayout::MoveColumn(size_t from, size_t to) {
+    if (from >= m_columns.size() || to >= m_columns.size() || from == to) return;
+    CollectionColumnState moved = std::move(m_columns[from]);
+    m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(from));
+    m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+}
+
+void CollectionLayout::SortBy(int column, bool ascending) {
+    CollectionColumnState* state = Column(column);
+    if (state == nullptr) return;
+    state->m_sortAscending = ascending;
+    m_sortOrder = {column};
+}
+
+bool CollectionLayout::IsSorted(int column) const {
+    return std::find(m_sortOrder.begin(), m_sortOrder.end(), column) != m_sortOrder.end();
+}
+
+bool CollectionLayout::GroupBy(int column) {
+    if (Column(column) == nullptr) return false;
+    m_groupByBoxShown = true;
+    if (std::find(m_groupOrder.begin(), m_groupOrder.end(), column) != m_groupOrder.end()) return false;
+    m_groupOrder.push_back(column);
+    return true;
+}
+
+void CollectionLayout::Ungroup(int column) {
+    std::erase(m_groupOrder, column);
+}
+
+}  // namespace vantra

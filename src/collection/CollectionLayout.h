@@ -37,6 +37,23 @@ public:
     std::string EncodeSection() const;
     static CollectionLayout DecodeSection(std::string_view payload, uint16_t version);
 
+    // The columns shown, in display order.
+    std::vector<int> VisibleColumns() const;
+    void SetVisible(int column, bool visible);
+    // Moves the column shown at display position from to position to
+    // (positions among all columns, hidden ones included).
+    void MoveColumn(size_t from, size_t to);
+
+    // Sorting by one column only, in the direction given.
+    void SortBy(int column, bool ascending);
+    void ResetSort() { m_sortOrder.clear(); }
+    // True when the column is in the sort order.
+    bool IsSorted(int column) const;
+    // Adds a column to the grouping order (and shows the group-by box);
+    // false when it was grouped already.
+    bool GroupBy(int column);
+    void Ungroup(int column);
+
     bool operator==(const CollectionLayout&) const = default;
 
     bool m_filterShown = false;

@@ -50,6 +50,17 @@ inline constexpr int kFieldChooser = 32750;
 inline constexpr int kUpdateCollection = 32988;
 inline constexpr int kKeyboardMap = 32982;
 
+// The commands of a collection window.
+inline constexpr int kInsertRow = 57645;
+inline constexpr int kDeleteRow = 57646;
+inline constexpr int kOpenMusic = 57638;
+inline constexpr int kAllowEdit = 32752;
+inline constexpr int kGroupByBox = 985;
+inline constexpr int kFilterWindow = 992;
+inline constexpr int kImportCollection = 32991;
+inline constexpr int kExportCollection = 32992;
+inline constexpr int kAddTunes = 32993;
+
 inline constexpr int kInsertStaff = 32849;
 inline constexpr int kInsertBar = 32850;
 inline constexpr int kInsertTitle = 32851;

@@ -4,7 +4,7 @@
 
 #include "app/TabColor.h"
 #include "app/ui/AppDocument.h"
-#include "app/ui/CollectionView.h"
+#include "collection/ui/CollectionView.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -24,7 +24,8 @@ ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* 
         connect(m_scoreView, &ScoreViewWidget::zoomChanged, this, [this](int percent) { m_zoomPercent = percent; });
         m_view = m_scoreView;
     } else {
-        m_view = new CollectionView(document->Collection(), this);
+        m_collectionView = new CollectionView(document->Collection(), this);
+        m_view = m_collectionView;
     }
     layout->addWidget(m_view);
     AddTabColorCommands();
@@ -48,7 +49,7 @@ void ChildFrame::SetIconId(int id) {
 
 void ChildFrame::RefreshView() {
     if (m_scoreView) m_scoreView->View().OnUpdate();
-    if (auto* table = qobject_cast<CollectionView*>(m_view)) table->Refresh();
+    if (m_collectionView) m_collectionView->Refresh();
 }
 
 void ChildFrame::AddTabColorCommands() {

@@ -9,6 +9,7 @@
 namespace vantra {
 
 class AppDocument;
+class CollectionView;
 class ScoreViewWidget;
 struct ViewAppState;
 
@@ -31,6 +32,8 @@ public:
     void SetIconId(int id);
     // The score view; null for a collection.
     ScoreViewWidget* ScoreView() const { return m_scoreView; }
+    // The collection's table view; null for a score.
+    CollectionView* Collection() const { return m_collectionView; }
     // The zoom the score view reported last, in percent (0 before any).
     int ZoomPercent() const { return m_zoomPercent; }
     // The document's view widget (score view or collection table).
@@ -53,6 +56,7 @@ private:
     int m_iconId;
     PageDrawingPainter m_painter;
     ScoreViewWidget* m_scoreView = nullptr;
+    CollectionView* m_collectionView = nullptr;
     int m_zoomPercent = 0;
     QWidget* m_view = nullptr;
     CommandMap m_commands;

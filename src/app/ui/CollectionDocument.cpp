@@ -51,4 +51,14 @@ bool CollectionDocument::DoSaveAs() {
     return Report(m_doc.DoSave("", true, Chooser(), &error), error);
 }
 
+bool CollectionDocument::DoImport() {
+    std::string error;
+    return Report(m_doc.Import(Chooser(), &error), error);
+}
+
+bool CollectionDocument::DoExport() {
+    std::string error;
+    return Report(m_doc.Export(Chooser(), &error), error);
+}
+
 }  // namespace vantra

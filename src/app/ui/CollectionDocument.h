@@ -25,6 +25,10 @@ public:
     bool DoFileSave() override;
     bool DoSaveAs() override;
     CCollectionDoc* Collection() override { return &m_doc; }
+    // Import and Export of tab-delimited text, with the file dialogs; a
+    // failure is told to the user.
+    bool DoImport();
+    bool DoExport();
 
 private:
     ColFileChooser Chooser() const;

@@ -65,8 +65,17 @@ MenuItem ViewMenu() {
         Cmd(kPageView, "Page &View"),
         Popup("I&ntegrity Check", {Cmd(kIntegrityForm, "Form"), Cmd(kIntegrityParts, "Parts")}, kIntegrityForm),
         Sep(),
-        Cmd(kFieldChooser, "Field Chooser"),
         Cmd(kKeyboardMap, "Keyboard Map"),
+    });
+}
+
+MenuItem CollectionMenu() {
+    return Popup("&Collection", {
+        Cmd(kInsertRow, "&Insert Row"), Cmd(kDeleteRow, "&Delete Row"), Cmd(kOpenMusic, "&Open Music"), Sep(),
+        Cmd(kAddTunes, "&Add Tunes..."), Cmd(kUpdateCollection, "&Update Collection"), Sep(),
+        Cmd(kImportCollection, "I&mport Text..."), Cmd(kExportCollection, "E&xport Text..."), Sep(),
+        Cmd(kAllowEdit, "Allow &Edit"), Cmd(kGroupByBox, "&Group By Box"), Cmd(kFilterWindow, "&Filter Window"),
+        Cmd(kFieldChooser, "Field &Chooser"),
     });
 }
 
@@ -129,8 +138,8 @@ void CollectTexts(const std::vector<MenuItem>& items, int id, std::string& found
 }  // namespace
 
 const std::vector<MenuItem>& MenuLayout::MenuBar() {
-    static const std::vector<MenuItem> bar = {FileMenu(), EditMenu(), ViewMenu(), InsertMenu(),
-                                              PlayMenu(), WindowMenu(), HelpMenu()};
+    static const std::vector<MenuItem> bar = {FileMenu(),  EditMenu(),   ViewMenu(),  InsertMenu(),
+                                              PlayMenu(),  CollectionMenu(), WindowMenu(), HelpMenu()};
     return bar;
 }
 

@@ -492,6 +492,7 @@ AppDocument* VantraApp::AddDocument(std::unique_ptr<AppDocument> doc) {
     auto* frame = new ChildFrame(raw, m_viewState);
     AddDocumentCommands(frame);
     if (frame->ScoreView()) ConnectScoreView(frame);
+    if (frame->Collection()) ConnectCollectionView(frame);
     m_documents.push_back(OpenDocument{std::move(doc), frame});
     RegisterDocument(raw);
     m_frame->Documents()->AddFrame(frame);

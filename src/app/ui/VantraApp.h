@@ -136,6 +136,18 @@ private:
     void AddScoreCommands(ChildFrame* frame);
     void AddScoreViewCommands(ChildFrame* frame);
     void ConnectScoreView(ChildFrame* frame);
+    void AddCollectionCommands(ChildFrame* frame);
+    void ConnectCollectionView(ChildFrame* frame);
+    void AddCollectionAppCommands();
+    // Adds the tunes of score files to a collection (Add Tunes, files
+    // dropped on it): each file is read without opening a window (an open
+    // score is used as it is now); files that cannot be read or hold no
+    // tune are named in one message. The merged rows end up selected.
+    void AddTunesFromFiles(AppDocument* collection, const std::vector<std::string>& paths);
+    void OnAddTunes(AppDocument* collection);
+    // Update Collection: the active score's tunes go into every open collection.
+    void OnUpdateCollection();
+    void OnShowKeyboardMap();
     // The active window's score view, or null.
     class ScoreViewWidget* ActiveScoreView() const;
     // The application's values the score views read, taken afresh from the

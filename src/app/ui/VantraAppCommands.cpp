@@ -34,6 +34,7 @@ std::string FolderOf(const std::string& path) {
 
 void VantraApp::AddAppCommands() {
     AddFileCommands();
+    AddCollectionAppCommands();
     m_commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
     m_commands.On(appcmd::kAbout, [this] {
         SplashWnd::SetAutoClose(true);
@@ -96,6 +97,7 @@ void VantraApp::AddDocumentCommands(ChildFrame* frame) {
     commands.On(appcmd::kFileClose, [this, doc] { CloseDocument(doc); }, [this] { return Enabled(!IsPlaying()); });
     commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
     if (doc->Score()) AddScoreCommands(frame);
+    if (doc->Collection()) AddCollectionCommands(frame);
 }
 
 void VantraApp::AddScoreCommands(ChildFrame* frame) {

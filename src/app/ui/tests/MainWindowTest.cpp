@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     EXPECT_EQ(frame->windowTitle(), "Vantra3");
     EXPECT_TRUE(h.ui.Messages().empty()) << "a plain start says nothing: " << h.ui.LastText();
     EXPECT_EQ(MenuTitles(frame->menuBar()),
-              (QStringList{"&File", "&Edit", "&View", "&Insert", "&Play", "&Window", "&Help"}));
+              (QStringList{"&File", "&Edit", "&View", "&Insert", "&Play", "&Collection", "&Window", "&Help"}));
     QMenu* file = frame->TopMenu("&File");
     ASSERT_NE(file, nullptr);
     const QStringList items = ItemTexts(file);

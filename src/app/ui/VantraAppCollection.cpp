@@ -1,0 +1,174 @@
+// The commands of collection windows, Update Collection, adding tunes from
+// score files, and the keyboard-map display.
+#include <QLabel>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/DocumentTypes.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CollectionDocument.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/ui/VantraApp.h"
+#include "collection/CCollectionDoc.h"
+#include "collection/ScoreTuneSummary.h"
+#include "collection/TuneSummaryMerge.h"
+#include "collection/ui/CollectionView.h"
+#include "platform/UiServices.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kCollectionStatusPane = 2;
+constexpr int kSettingTimeSignatureList = 104;
+
+// The score files Add Tunes offers: every score type the program reads.
+const std::vector<std::string>& ScoreFilters() {
+    static const std::vector<std::string> filters = {
+        "All Music Files (*.vt3 *.vtm *.abc *.bgp *.bmw *.bww *.xml *.musicxml *.mxl)",
+        "Vantra3 Files (*.vt3)", "BWW Files (*.bww)", "ABC Files (*.abc)", "MusicXML Files (*.xml)",
+        "All Files (*)"};
+    return filters;
+}
+
+}  // namespace
+
+void VantraApp::AddCollectionCommands(ChildFrame* frame) {
+    CollectionView* view = frame->Collection();
+    AppDocument* doc = frame->Document();
+    CCollectionDoc* collection = doc->Collection();
+    CommandMap& commands = frame->Commands();
+    auto inCollection = [collection] { return Enabled(collection->IsCollectionMode()); };
+    auto withRows = [view, collection] { return Enabled(collection->IsCollectionMode() && view->HasSelection()); };
+    commands.On(appcmd::kInsertRow, [view] { view->OnInsert(); }, inCollection);
+    commands.On(appcmd::kDeleteRow, [view] { view->OnDelete(); }, withRows);
+    commands.On(appcmd::kOpenMusic, [view] { view->OnOpenMusic(); }, withRows);
+    commands.On(appcmd::kCut, [view] { view->OnCut(); }, withRows);
+    commands.On(appcmd::kCopy, [view] { view->OnCopy(); }, withRows);
+    commands.On(appcmd::kPaste, [view] { view->OnPaste(); }, [view] { return Enabled(view->CanPaste()); });
+    commands.On(appcmd::kAllowEdit, [view] { view->ToggleAllowEdit(); },
+                [view, collection] { return Enabled(collection->IsCollectionMode(), view->AllowEdit()); });
+    commands.On(appcmd::kGroupByBox, [view] { view->ToggleGroupByBox(); },
+                [view] { return Enabled(true, view->GroupByBoxShown()); });
+    commands.On(appcmd::kFilterWindow, [view] { view->ToggleFilterWindow(); },
+                [view] { return Enabled(true, view->FilterShown()); });
+    commands.On(appcmd::kFieldChooser, [view] { view->ToggleFieldChooser(); },
+                [view] { return Enabled(true, view->FieldChooserShown()); });
+    commands.On(appcmd::kAddTunes, [this, doc] { OnAddTunes(doc); }, inCollection);
+    auto* collectionDoc = static_cast<CollectionDocument*>(doc);
+    commands.On(appcmd::kImportCollection, [collectionDoc, view] {
+        if (collectionDoc->DoImport()) view->Refresh();
+    }, inCollection);
+    commands.On(appcmd::kExportCollection, [this, collectionDoc] {
+        collectionDoc->DoExport();
+        UpdateUi();
+    });
+    // The keyboard-map display is never saved.
+    commands.On(appcmd::kFileSave, [this, doc] { OnSaved(doc, doc->DoFileSave()); }, inCollection);
+    commands.On(appcmd::kFileSaveAs, [this, doc] { OnSaved(doc, doc->DoSaveAs()); }, inCollection);
+}
+
+void VantraApp::ConnectCollectionView(ChildFrame* frame) {
+    CollectionView* view = frame->Collection();
+    AppDocument* doc = frame->Document();
+    view->SetTimeSignatureList(Settings().GetSettingString(kSettingTimeSignatureList));
+    connect(view, &CollectionView::OpenRequested, this, [this](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) OpenDocumentFile(path);
+    });
+    connect(view, &CollectionView::FilesDropped, this,
+            [this, doc](const std::vector<std::string>& paths) { AddTunesFromFiles(doc, paths); });
+    connect(view, &CollectionView::StatusChanged, this, [this](const QString& text) {
+        if (QLabel* pane = m_frame->StatusPane(kCollectionStatusPane)) pane->setText(text);
+    });
+    connect(view, &CollectionView::Modified, this, [this, frame] {
+        m_frame->Documents()->UpdateTab(frame);
+        UpdateUi();
+    });
+}
+
+void VantraApp::AddCollectionAppCommands() {
+    m_commands.On(appcmd::kUpdateCollection, [this] { OnUpdateCollection(); }, [this] {
+        AppDocument* active = ActiveDocument();
+        bool anyCollection = false;
+        for (AppDocument* doc : Documents())
+            if (doc->Collection() && doc->Collection()->IsCollectionMode()) anyCollection = true;
+        return Enabled(active && active->Score() && anyCollection);
+    });
+    m_commands.On(appcmd::kKeyboardMap, [this] { OnShowKeyboardMap(); });
+}
+
+void VantraApp::OnAddTunes(AppDocument* collection) {
+    int filterIndex = 0;
+    const std::string folder = collection->Collection()->Folder();
+    const std::vector<std::string> files = m_dialogs->OpenFiles("Add Tunes", ScoreFilters(), folder, filterIndex);
+    if (!files.empty()) AddTunesFromFiles(collection, files);
+}
+
+void VantraApp::AddTunesFromFiles(AppDocument* collection, const std::vector<std::string>& paths) {
+    CCollectionDoc* target = collection->Collection();
+    if (!target || !target->IsCollectionMode()) return;
+    std::vector<CCollectionRecord*> merged;
+    std::string problems;
+    for (const std::string& givenPath : paths) {
+        const std::string path = std::filesystem::absolute(givenPath).lexically_normal().string();
+        CCollectionData summary;
+        if (AppDocument* open = FindOpenDocument(path); open && open->Score()) {
+            summary = ScoreTuneSummary(*open->Score());
+        } else {
+            std::string error;
+            ScoreDocument score(*m_env);
+            const bool isScore = DocumentTypes::PassesOpenCheck(path) && !DocumentTypes::IsProject(path) &&
+                                 DocumentTypes::TemplateForOpen(path).kind == DocumentKind::Score;
+            if (!isScore || !score.Open(path, error)) {
+                problems += "\n" + path + (isScore && !error.empty() ? ": " + error : ": not a score file");
+                continue;
+            }
+            summary = ScoreTuneSummary(*score.Score());
+        }
+        if (summary.Empty()) {
+            problems += "\n" + path + ": no titled tune";
+            continue;
+        }
+        for (CCollectionRecord* row : MergeTuneSummary(*target, summary))
+            if (std::find(merged.begin(), merged.end(), row) == merged.end()) merged.push_back(row);
+    }
+    target->Model().SetSelection(merged);
+    if (ChildFrame* frame = FrameOf(collection)) {
+        frame->RefreshView();
+        m_frame->Documents()->UpdateTab(frame);
+    }
+    UpdateUi();
+    if (!problems.empty()) Tell("These files added no tunes to the collection:" + problems, MB_OK | MB_ICONWARNING);
+}
+
+void VantraApp::OnUpdateCollection() {
+    AppDocument* active = ActiveDocument();
+    if (!active || !active->Score()) return;
+    const CCollectionData summary = ScoreTuneSummary(*active->Score());
+    for (AppDocument* doc : Documents()) {
+        CCollectionDoc* collection = doc->Collection();
+        if (!collection || !collection->IsCollectionMode()) continue;
+        MergeTuneSummary(*collection, summary);
+        if (ChildFrame* frame = FrameOf(doc)) {
+            frame->RefreshView();
+            m_frame->Documents()->UpdateTab(frame);
+        }
+    }
+    UpdateUi();
+}
+
+void VantraApp::OnShowKeyboardMap() {
+    AppDocument* doc = NewDocument(DocumentKind::Collection);
+    if (!doc) return;
+    doc->Collection()->ShowKeyboardMap(m_keyTable);
+    if (ChildFrame* frame = FrameOf(doc)) {
+        frame->RefreshView();
+        m_frame->Documents()->UpdateTab(frame);
+    }
+    UpdateUi();
+}
+
+}  // namespace vantra

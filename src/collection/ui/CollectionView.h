@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QTableView>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMimeData;
+
+namespace vantra {
+
+class CCollectionDoc;
+class CCollectionRecord;
+class CollectionTableModel;
+class CollectionView;
+
+// The table of a collection window: keys, drags and drops of rows and files.
+class CollectionTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit CollectionTable(CollectionView* owner);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    Qt::DropAction DropActionFor(const QDropEvent* event) const;
+    CollectionView* m_owner;
+};
+
+// A collection window's view: the table of tunes with its group-by box,
+// filter bar and field chooser, the header and row menus, and the
+// commands of a collection (insert, delete, open, cut, copy, paste). The
+// rows and their rules live in the collection library; this shows them
+// and turns the user's actions into calls.
+class CollectionView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CollectionView(CCollectionDoc* doc, QWidget* parent = nullptr);
+    ~CollectionView() override;
+
+    CCollectionDoc& Document() const { return *m_doc; }
+    CollectionTable* Table() const { return m_table; }
+    CollectionTableModel* TableModel() const { return m_model; }
+
+    // Shows the document again after it changed underneath (open, save,
+    // merge, keyboard map), selecting the document's selection.
+    void Refresh();
+    // The time-signature list of the settings, for the Signature drop-down.
+    void SetTimeSignatureList(std::string list) { m_timeSignatureList = std::move(list); }
+    const std::string& TimeSignatureList() const { return m_timeSignatureList; }
+
+    // Selected tunes, in display order; selecting records.
+    std::vector<CCollectionRecord*> SelectedRecords() const;
+    void SelectRecords(const std::vector<CCollectionRecord*>& records);
+    bool HasSelection() const;
+    bool IsCollection() const;
+    bool CanPaste() const;
+
+    // The commands of a collection window.
+    void OnInsert();
+    void OnDelete();
+    void OnOpenMusic();
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    // Adds the rows of transfer data at the end and selects them; false when
+    // the data holds no collection rows.
+    bool PasteFromData(const QMimeData* data);
+
+    void ToggleAllowEdit();
+    bool AllowEdit() const;
+    void ToggleGroupByBox();
+    bool GroupByBoxShown() const;
+    void ToggleFilterWindow();
+    bool FilterShown() const;
+    void ToggleFieldChooser();
+    bool FieldChooserShown() const;
+    void SetFilterText(const QString& text);
+
+    // "first of count" or "first - last of count", as the status bar shows it.
+    QString StatusText() const;
+
+    // The header menu of a column (model column section), built for the
+    // click; run with exec. Exposed so that tests can choose its entries.
+    QMenu* BuildHeaderMenu(int section);
+    QMenu* BuildRowMenu();
+
+    // Rows dragged out of this view that another collection took: they
+    // leave this one.
+    void RemoveMovedRecords(const std::vector<const CCollectionRecord*>& records);
+    // The records of the drag that started here (empty otherwise).
+    const std::vector<const CCollectionRecord*>& DraggedRecords() const { return m_dragged; }
+    void StartRowDrag();
+    // The view a row drag started in, while it is under way.
+    static CollectionView* DragSource();
+
+signals:
+    // Score files to open (the rows' music files, absolute).
+    void OpenRequested(const std::vector<std::string>& paths);
+    // Files dropped from outside (score files whose tunes to add).
+    void FilesDropped(const std::vector<std::string>& paths);
+    void StatusChanged(const QString& text);
+    // The collection changed (rows, layout); the document is marked modified.
+    void Modified();
+
+private:
+    friend class CollectionTable;
+    void BuildWidgets();
+    void ApplyLayoutToHeader();
+    void Changed();
+    void LayoutChanged();
+    void Rearrange();
+    void OnHeaderClicked(int section);
+    void OnSectionMoved(int logical, int oldVisual, int newVisual);
+    void OnSectionResized(int logical, int oldSize, int newSize);
+    void ShowHeaderMenu(const QPoint& pos);
+    void RunHeaderChoice(int id, int column);
+    void ShowRowMenu(const QPoint& pos);
+    void OpenRows(const std::vector<CCollectionRecord*>& records);
+    void EditCaption(int column);
+    void UpdateSideWidgets();
+    void UpdateStatus();
+    void SyncSelectionToModel();
+
+    CCollectionDoc* m_doc;
+    CollectionTableModel* m_model = nullptr;
+    CollectionTable* m_table = nullptr;
+    QWidget* m_groupBox = nullptr;
+    QLabel* m_groupLabel = nullptr;
+    QWidget* m_filterBar = nullptr;
+    QLineEdit* m_filterEdit = nullptr;
+    QListWidget* m_fieldChooser = nullptr;
+    std::string m_timeSignatureList;
+    std::vector<const CCollectionRecord*> m_dragged;
+    bool m_applyingLayout = false;
+};
+
+}  // namespace vantra

@@ -66,9 +66,16 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
         collectionDoc->DoExport();
         UpdateUi();
     });
-    // The keyboard-map display is never saved.
-    commands.On(appcmd::kFileSave, [this, doc] { OnSaved(doc, doc->DoFileSave()); }, inCollection);
-    commands.On(appcmd::kFileSaveAs, [this, doc] { OnSaved(doc, doc->DoSaveAs()); }, inCollection);
+    // A save makes the rows again from the lines written; the keyboard-map
+    // display is never saved.
+    commands.On(appcmd::kFileSave, [this, doc, frame] {
+        OnSaved(doc, doc->DoFileSave());
+        frame->RefreshView();
+    }, inCollection);
+    commands.On(appcmd::kFileSaveAs, [this, doc, frame] {
+        OnSaved(doc, doc->DoSaveAs());
+        frame->RefreshView();
+    }, inCollection);
 }
 
 void VantraApp::ConnectCollectionView(ChildFrame* frame) {

@@ -60,6 +60,8 @@ QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Drop-down lists of the Category, Signature and Parts cells.
 class CellDelegate : public QStyledItemDelegate {
+    static constexpr const char* kEditorOf = "vantraCellEditor";
+
 public:
     explicit CellDelegate(CollectionView* view) : QStyledItemDelegate(view), m_view(view) {}
 
@@ -71,7 +73,26 @@ public:
         auto* box = new QComboBox(parent);
         box->setEditable(!CollectionEditing::ChoicesOnly(column));
         for (const std::string& choice : choices) box->addItem(Qs(choice));
+        if (QLineEdit* line = box->lineEdit()) {
+            line->setProperty(kEditorOf, QVariant::fromValue<QObject*>(box));
+            line->installEventFilter(const_cast<CellDelegate*>(this));
+        }
         return box;
+    }
+    // Enter ends the edit here: left to travel on, it would reach the
+    // window's key bindings, where Enter opens the selected tunes.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        QObject* owner = object->property(kEditorOf).value<QObject*>();
+        auto* editor = qobject_cast<QWidget*>(owner ? owner : object);
+        if (event->type() == QEvent::KeyPress && editor) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return owner ? false : QStyledItemDelegate::eventFilter(object, event);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* box = qobject_cast<QComboBox*>(editor);

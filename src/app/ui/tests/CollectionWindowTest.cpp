@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "collection/CCollectionDoc.h"
+#include "collection/CollectionColumn.h"
+#include "collection/ui/CollectionTableModel.h"
+#include "collection/ui/CollectionView.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three tunes of the shared corpus, copied beside the collection so that the
+// collection stores them by bare file name.
+const char* const kTunes[] = {
+    "bww/pipeband-music/hornpipes/the_walrus/Walrus The.bww",
+    "bww/pipeband-music/2-4_marches/caller_herrin/Caller_Herrin'.bww",
+    "bww/pipeband-music/airs/23  Abide with Me .bww",
+};
+
+class CollectionWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tune : kTunes) {
+            const fs::path source = fs::path(VANTRA_CORPORA_DIR) / tune;
+            if (!fs::exists(source)) GTEST_SKIP() << "corpus absent: " << source;
+            const fs::path copy = h.folder / source.filename();
+            fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+            m_tunes.push_back(copy.string());
+        }
+        ASSERT_TRUE(h.Start({}));
+        // The start-up splash would take the first click.
+        SplashWnd::HideSplashScreen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ChildFrame* ActiveFrame() { return h.App().Frame()->Documents()->ActiveFrame(); }
+    CollectionView* View() { return ActiveFrame() ? ActiveFrame()->Collection() : nullptr; }
+    // The tunes in the order the table shows them, one column's texts.
+    std::vector<std::string> Shown(int column) {
+        if (!View()) {
+            ADD_FAILURE() << "no collection window is active";
+            return {};
+        }
+        CollectionTableModel* model = View()->TableModel();
+        std::vector<std::string> texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (CCollectionRecord* record = model->RecordAt(row)) texts.push_back(record->ValueText(column));
+        return texts;
+    }
+    void ClickHeader(int column) {
+        QHeaderView* header = View()->Table()->horizontalHeader();
+        const int section = View()->TableModel()->SectionOf(column);
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QRect CellRect(int row, int column) {
+        CollectionView* view = View();
+        return view->Table()->visualRect(view->TableModel()->index(row, view->TableModel()->SectionOf(column)));
+    }
+    std::vector<std::string> m_tunes;
+    testing::AppHarness h;
+};
+
+TEST_F(CollectionWindowTest, NewCollectionAddTunesSortEditSaveReopenAndOpenATune) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    ASSERT_NE(View(), nullptr);
+    h.dialogs.openAnswers.push_back(m_tunes);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+    EXPECT_TRUE(h.ui.Messages().empty()) << h.ui.LastText();
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 3u);
+    EXPECT_EQ(View()->SelectedRecords().size(), 3u) << "the added rows are selected";
+    EXPECT_EQ(h.App().Frame()->StatusPane(2)->text(), "1 - 3 of 3");
+
+    // Sort by title: a click on its heading, a second click turns the order.
+    ClickHeader(kColTitle);
+    std::vector<std::string> titles = Shown(kColTitle);
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles[0] << " | " << titles[1] << " | " << titles[2];
+    ClickHeader(kColTitle);
+    EXPECT_EQ(Shown(kColTitle), std::vector<std::string>(titles.rbegin(), titles.rend()));
+    ClickHeader(kColTitle);
+
+    // Edit the category of the first row in place: Allow Edit, then a click
+    // on the selected cell opens its drop-down, which takes a typed value.
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAllowEdit));
+    CollectionTable* table = View()->Table();
+    const QPoint category = CellRect(0, kColCategory).center();
+    const int apart = QApplication::doubleClickInterval() + 100;  // two clicks, not a double click
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, category, apart);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, category, apart);
+    QTest::qWait(apart);
+    ASSERT_EQ(app.GetDocumentCount(), 1) << "the clicks opened no tune";
+    auto* editor = table->findChild<QComboBox*>();
+    ASSERT_NE(editor, nullptr) << "the Category cell edits with its list";
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), "competition");
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(kColCategory).front(), "COMPETITION");
+    EXPECT_EQ(Shown(kColTitle), titles) << "the order by title holds after the edit";
+    EXPECT_EQ(ActiveFrame()->Document()->Title().rfind("* ", 0), 0u) << "the title carries the modified mark";
+
+    // Save, close, reopen: rows, order and edit come back; tunes stay by name.
+    const fs::path col = h.folder / "Tunes.col";
+    h.dialogs.saveAnswers.push_back({col.string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFileSave));
+    ASSERT_TRUE(fs::exists(col));
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFileClose));
+    ASSERT_EQ(app.GetDocumentCount(), 0);
+    ASSERT_NE(app.OpenDocumentFile(col.string()), nullptr);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(Shown(kColTitle), titles);
+    EXPECT_EQ(Shown(kColCategory).front(), "COMPETITION");
+    for (const std::string& file : Shown(kColMusicfile)) EXPECT_EQ(file.find('/'), std::string::npos) << file;
+
+    // Enter on a row opens its tune as a score.
+    table = View()->Table();
+    const std::string second = Shown(kColMusicfile)[1];
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(1, kColTitle).center());
+    QTest::keyClick(table, Qt::Key_Return);
+    QApplication::processEvents();  // the key binding's command runs queued
+    ASSERT_EQ(app.GetDocumentCount(), 2);
+    AppDocument* opened = app.ActiveDocument();
+    ASSERT_NE(opened->Score(), nullptr);
+    EXPECT_TRUE(fs::equivalent(opened->PathName(), h.folder / second)) << opened->PathName();
+    h.App().Frame()->resize(1000, 600);
+    app.Frame()->Documents()->Activate(app.FrameOf(app.Documents().front()));
+    app.Frame()->grab().save(QString::fromStdString((testing::ArtefactFolder() / "collection-window.png").string()));
+}
+
+TEST_F(CollectionWindowTest, RowsTravelAsRowDataAndFileListAndPasteIntoAnotherCollection) {
+    VantraApp& app = h.App();
+    app.ExecuteCommand(appcmd::kNewCollection);
+    AppDocument* first = app.ActiveDocument();
+    h.dialogs.openAnswers.push_back({m_tunes[0], m_tunes[1]});
+    app.ExecuteCommand(appcmd::kAddTunes);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCopy));
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime->hasFormat(CollectionTableModel::kRowsMimeType));
+    const QByteArray rows = mime->data(CollectionTableModel::kRowsMimeType);
+    EXPECT_TRUE(rows.endsWith(QByteArray("\r\n\0", 3))) << "lines end in CR LF and one 0x00";
+    ASSERT_EQ(mime->urls().size(), 2);
+    EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), m_tunes[0]) << "the file list names the tunes absolutely";
+
+    app.ExecuteCommand(appcmd::kNewCollection);
+    ASSERT_NE(app.ActiveDocument(), first);
+    ASSERT_TRUE(app.QueryCommand(appcmd::kPaste).enabled);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPaste));
+    EXPECT_EQ(View()->Document().Model().RecordCount(), 2u);
+    EXPECT_EQ(View()->SelectedRecords().size(), 2u) << "pasted rows are selected";
+    EXPECT_EQ(View()->Document().Model().Records()[0]->m_musicFile, m_tunes[0]);
+
+    // Cut leaves the rows on the clipboard and takes them out.
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCut));
+    EXPECT_EQ(View()->Document().Model().RecordCount(), 0u);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(CollectionTableModel::kRowsMimeType));
+    EXPECT_FALSE(app.QueryCommand(appcmd::kDeleteRow).enabled) << "nothing left to delete";
+}
+
+TEST_F(CollectionWindowTest, UpdateCollectionMergesTheActiveScoreIntoEveryCollection) {
+    VantraApp& app = h.App();
+    app.ExecuteCommand(appcmd::kNewCollection);
+    app.ExecuteCommand(appcmd::kNewCollection);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kUpdateCollection).enabled) << "no score is active";
+    ASSERT_NE(app.OpenDocumentFile(m_tunes[0]), nullptr);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kUpdateCollection));
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kUpdateCollection));
+    int collections = 0;
+    for (AppDocument* doc : app.Documents()) {
+        if (!doc->Collection()) continue;
+        ++collections;
+        ASSERT_EQ(doc->Collection()->Model().RecordCount(), 1u) << "a second update changes the row it made";
+        EXPECT_EQ(doc->Collection()->Model().Records()[0]->m_musicFile, m_tunes[0]);
+    }
+    EXPECT_EQ(collections, 2);
+}
+
+TEST_F(CollectionWindowTest, HeaderMenuGroupsHidesAndRenamesColumns) {
+    VantraApp& app = h.App();
+    app.ExecuteCommand(appcmd::kNewCollection);
+    h.dialogs.openAnswers.push_back(m_tunes);
+    app.ExecuteCommand(appcmd::kAddTunes);
+    CollectionView* view = View();
+    auto choose = [view](int column, const QString& text) {
+        QMenu* menu = view->BuildHeaderMenu(view->TableModel()->SectionOf(column));
+        for (QAction* action : menu->findChildren<QAction*>())
+            if (action->text() == text && action->isEnabled()) {
+                action->trigger();
+                break;
+            }
+        menu->deleteLater();
+    };
+    choose(kColCategory, "&Group by this field");
+    EXPECT_TRUE(view->GroupByBoxShown());
+    CollectionTableModel* model = view->TableModel();
+    ASSERT_TRUE(model->IsGroupRow(0));
+    EXPECT_EQ(model->DataRowCount(), 3);
+    EXPECT_GT(model->rowCount(), 3) << "the tunes and a heading for each category";
+    choose(kColComposer, "&Remove column");
+    EXPECT_EQ(model->SectionOf(kColComposer), -1);
+    choose(kColTitle, "Center");
+    EXPECT_EQ(view->Document().Model().Layout().Column(kColTitle)->m_alignment, kAlignCenter);
+    EXPECT_EQ(view->Document().Model().RecordsToLines(true).front().find("^Title"), 21u)
+        << view->Document().Model().RecordsToLines(true).front();
+}
+
+TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kKeyboardMap));
+    CollectionView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app.ActiveDocument()->Title(), "Keyboard Map");
+    EXPECT_EQ(view->TableModel()->columnCount(), 5);
+    EXPECT_EQ(view->TableModel()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Command Definition");
+    EXPECT_EQ(view->TableModel()->DataRowCount(), app.KeyTable().Count());
+    EXPECT_GT(view->TableModel()->DataRowCount(), 0);
+    for (int id : {appcmd::kFileSave, appcmd::kFileSaveAs, appcmd::kInsertRow, appcmd::kAllowEdit, appcmd::kPaste})
+        EXPECT_FALSE(app.QueryCommand(id).enabled) << id;
+    EXPECT_TRUE(app.QueryCommand(appcmd::kExportCollection).enabled);
+    EXPECT_FALSE(view->TableModel()->flags(view->TableModel()->index(0, 2)) & Qt::ItemIsEditable);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -6,11 +6,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -178,6 +180,49 @@ TEST_F(CollectionWindowTest, RowsTravelAsRowDataAndFileListAndPasteIntoAnotherCo
     EXPECT_FALSE(app.QueryCommand(appcmd::kDeleteRow).enabled) << "nothing left to delete";
 }
 
+// What a drop onto a collection's table does with the data it carries.
+TEST_F(CollectionWindowTest, DropsAddScoreFilesAsTunesAndRowsAsRows) {
+    VantraApp& app = h.App();
+    app.ExecuteCommand(appcmd::kNewCollection);
+    CollectionView* target = View();
+    auto drop = [target](QMimeData* mime) {
+        QWidget* viewport = target->Table()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent event(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        const bool taken = event.isAccepted();
+        delete mime;
+        return taken;
+    };
+    // Score files from the file manager; a file that is not a score is named.
+    const fs::path notes = h.folder / "notes.txt";
+    { std::ofstream(notes) << "not music"; }
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(QString::fromStdString(m_tunes[0])),
+                    QUrl::fromLocalFile(QString::fromStdString(notes.string()))});
+    EXPECT_TRUE(drop(files));
+    EXPECT_EQ(target->Document().Model().RecordCount(), 1u);
+    EXPECT_NE(h.ui.LastText().find("notes.txt"), std::string::npos) << h.ui.LastText();
+
+    // Rows copied from another collection arrive as rows with their files.
+    app.ExecuteCommand(appcmd::kNewCollection);
+    h.dialogs.openAnswers.push_back({m_tunes[1], m_tunes[2]});
+    app.ExecuteCommand(appcmd::kAddTunes);
+    app.ExecuteCommand(appcmd::kCopy);
+    auto* rows = new QMimeData;
+    rows->setData(CollectionTableModel::kRowsMimeType,
+                  QApplication::clipboard()->mimeData()->data(CollectionTableModel::kRowsMimeType));
+    EXPECT_TRUE(drop(rows));
+    ASSERT_EQ(target->Document().Model().RecordCount(), 3u);
+    EXPECT_EQ(target->Document().Model().Records()[2]->m_musicFile, m_tunes[2]);
+    auto* text = new QMimeData;
+    text->setText("MARCH\t2/4\tT\tC\t1\tx.vt3\t0\t\t");
+    EXPECT_FALSE(drop(text)) << "plain text is not taken as rows";
+    EXPECT_EQ(target->Document().Model().RecordCount(), 3u);
+}
+
 TEST_F(CollectionWindowTest, UpdateCollectionMergesTheActiveScoreIntoEveryCollection) {
     VantraApp& app = h.App();
     app.ExecuteCommand(appcmd::kNewCollection);
@@ -219,6 +264,28 @@ TEST_F(CollectionWindowTest, HeaderMenuGroupsHidesAndRenamesColumns) {
     EXPECT_GT(model->rowCount(), 3) << "the tunes and a heading for each category";
     choose(kColComposer, "&Remove column");
     EXPECT_EQ(model->SectionOf(kColComposer), -1);
+    // The field chooser lists the hidden columns; a double click shows one again.
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFieldChooser));
+    auto* chooser = view->findChild<QListWidget*>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->isVisible());
+    const QList<QListWidgetItem*> composer = chooser->findItems("Composer", Qt::MatchExactly);
+    ASSERT_EQ(composer.size(), 1);
+    QApplication::processEvents();  // the pane lays out its list once shown
+    QTest::mouseClick(chooser->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      chooser->visualItemRect(composer.front()).center());
+    QTest::mouseDClick(chooser->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       chooser->visualItemRect(composer.front()).center());
+    EXPECT_NE(model->SectionOf(kColComposer), -1);
+    // The filter window keeps the rows that contain the text typed.
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFilterWindow));
+    auto* filter = view->findChild<QLineEdit*>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(filter->isVisible());
+    QTest::keyClicks(filter, "walrus");
+    EXPECT_EQ(model->DataRowCount(), 1);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFilterWindow));
+    EXPECT_EQ(model->DataRowCount(), 3) << "hiding the filter window clears the filter";
     choose(kColTitle, "Center");
     EXPECT_EQ(view->Document().Model().Layout().Column(kColTitle)->m_alignment, kAlignCenter);
     EXPECT_EQ(view->Document().Model().RecordsToLines(true).front().find("^Title"), 21u)

@@ -32,8 +32,8 @@ namespace vantra {
 
 namespace {
 
-// Layout widths are kept in the table's own units; a unit is two pixels.
-constexpr int kPixelsPerWidthUnit = 2;
+// Layout widths are kept in the table's own units; a unit is three pixels.
+constexpr int kPixelsPerWidthUnit = 3;
 
 // Header menu entries.
 enum HeaderChoice : int {

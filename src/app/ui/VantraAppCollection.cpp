@@ -90,6 +90,13 @@ void VantraApp::ConnectCollectionView(ChildFrame* frame) {
     connect(view, &CollectionView::StatusChanged, this, [this](const QString& text) {
         if (QLabel* pane = m_frame->StatusPane(kCollectionStatusPane)) pane->setText(text);
     });
+    // The row position shows while a collection is the active window.
+    connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, view, [this, frame, view](ChildFrame* active) {
+        QLabel* pane = m_frame->StatusPane(kCollectionStatusPane);
+        if (!pane) return;
+        if (active == frame) pane->setText(view->StatusText());
+        else if (!active || !active->Collection()) pane->clear();
+    });
     connect(view, &CollectionView::Modified, this, [this, frame] {
         m_frame->Documents()->UpdateTab(frame);
         UpdateUi();

@@ -241,7 +241,7 @@ TEST_F(CollectionWindowTest, UpdateCollectionMergesTheActiveScoreIntoEveryCollec
     EXPECT_EQ(collections, 2);
 }
 
-TEST_F(CollectionWindowTest, HeaderMenuGroupsHidesAndRenamesColumns) {
+TEST_F(CollectionWindowTest, HeaderMenuAndHeadingDragArrangeColumns) {
     VantraApp& app = h.App();
     app.ExecuteCommand(appcmd::kNewCollection);
     h.dialogs.openAnswers.push_back(m_tunes);
@@ -286,9 +286,15 @@ TEST_F(CollectionWindowTest, HeaderMenuGroupsHidesAndRenamesColumns) {
     EXPECT_EQ(model->DataRowCount(), 1);
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kFilterWindow));
     EXPECT_EQ(model->DataRowCount(), 3) << "hiding the filter window clears the filter";
+    // Dragging a heading moves its column: exports follow the new order.
+    QHeaderView* header = view->Table()->horizontalHeader();
+    header->moveSection(header->visualIndex(model->SectionOf(kColTitle)), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(model->ColumnAt(0), kColTitle);
+    EXPECT_EQ(header->visualIndex(0), 0) << "the header shows the model's order again";
     choose(kColTitle, "Center");
     EXPECT_EQ(view->Document().Model().Layout().Column(kColTitle)->m_alignment, kAlignCenter);
-    EXPECT_EQ(view->Document().Model().RecordsToLines(true).front().find("^Title"), 21u)
+    EXPECT_EQ(view->Document().Model().RecordsToLines(true).front().rfind("^Title\t<Category\t", 0), 0u)
         << view->Document().Model().RecordsToLines(true).front();
 }
 

@@ -2,25 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace vantra {
-namespace {
-
-std::string XmlEscape(std::string_view raw) {
-    std::string out;
-    for (char c : raw) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 const std::vector<DesktopRegistration::FileType>& DesktopRegistration::FileTypes() {
     static const std::vector<FileType> types = {
@@ -67,9 +51,9 @@ std::string DesktopRegistration::MimePackageText() {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const FileType& type : FileTypes()) {
-        xml += "  <mime-type type=\"" + XmlEscape(type.mimeType) + "\">\n";
-        xml += "    <comment>" + XmlEscape(type.comment) + "</comment>\n";
-        xml += "    <glob pattern=\"" + XmlEscape(type.pattern) + "\"/>\n";
+        xml += "  <mime-type type=\"" + text::XmlEscape(type.mimeType) + "\">\n";
+        xml += "    <comment>" + text::XmlEscape(type.comment) + "</comment>\n";
+        xml += "    <glob pattern=\"" + text::XmlEscape(type.pattern) + "\"/>\n";
         xml += "  </mime-type>\n";
     }
     xml += "</mime-info>\n";

@@ -58,6 +58,11 @@ std::string CollectionRecordTable::GroupCaption(size_t row, int column, std::str
     return CollectionRowTable::GroupCaption(row, column, columnCaption);
 }
 
+std::string CollectionRecordTable::PrintText(size_t row, int column) const {
+    if (column == kColCheck) return Record(row).m_check ? "\xE2\x9C\x93" : "";
+    return Text(row, column);
+}
+
 CCollectionRecord* CollectionEditing::InsertRecord(CollectionModel& model) {
     std::string category = "MARCH";
     std::string signature = "2/4";

@@ -15,6 +15,8 @@ public:
     std::string Text(size_t row, int column) const override;
     int Compare(size_t a, size_t b, int column) const override;
     std::string GroupCaption(size_t row, int column, std::string_view columnCaption) const override;
+    // Check prints as a tick or nothing.
+    std::string PrintText(size_t row, int column) const override;
 
     const CCollectionRecord& Record(size_t row) const { return *m_model.Records().at(row); }
 

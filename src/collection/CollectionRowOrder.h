@@ -21,6 +21,9 @@ public:
     // Order of two rows by one column: negative, 0 or positive. Text
     // without regard to case unless a table knows better.
     virtual int Compare(size_t a, size_t b, int column) const;
+    // The text a printed page shows for a cell (Text unless a table shows
+    // a cell otherwise on screen, as a check box).
+    virtual std::string PrintText(size_t row, int column) const { return Text(row, column); }
     // The heading of the group a row belongs to when grouped by column.
     virtual std::string GroupCaption(size_t row, int column, std::string_view columnCaption) const;
 };

@@ -60,6 +60,9 @@ int Atoi(std::string_view s);
 // finite: a value too large saturates at +-DBL_MAX, one too small gives 0.
 double Atof(std::string_view s);
 
+// The text with &, <, > and " written as XML and HTML entities.
+std::string XmlEscape(std::string_view s);
+
 // Decimal text of v in the C locale ("-42").
 std::string FormatInt(long long v);
 

@@ -23,7 +23,7 @@ class CollectionTableModel : public QAbstractTableModel {
 public:
     // The program's own drag and clipboard type: a collection's transfer
     // data (plain lines, CR LF, one 0x00 byte).
-    static constexpr const char* kRowsMimeType = "application/x-vantra-collection";
+    static constexpr const char* kRowsMimeType = "application/x-vantra-collection-rows";
 
     explicit CollectionTableModel(CCollectionDoc& doc, QObject* parent = nullptr);
     ~CollectionTableModel() override;

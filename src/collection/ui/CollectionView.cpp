@@ -14,7 +14,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +29,8 @@
 #include "collection/CollectionColumn.h"
 #include "collection/CollectionFile.h"
 #include "collection/CollectionFileError.h"
+#include "collection/CollectionPrintout.h"
+#include "collection/KeyboardMapTable.h"
 #include "collection/CollectionRecordTable.h"
 #include "collection/ui/CollectionTableModel.h"
 
@@ -737,6 +743,37 @@ void CollectionView::EditCaption(int column) {
     const QString text = QInputDialog::getText(this, "Change Column Heading", "Heading:", QLineEdit::Normal,
                                                Qs(state->m_caption), &ok);
     if (ok) state->m_caption = text.toStdString();
+}
+
+// ---------------------------------------------------------------- printing
+
+std::string CollectionView::Printout() const {
+    const CollectionLayout& layout = m_doc->Model().Layout();
+    const std::string title = m_doc->GetTitle().rfind("* ", 0) == 0 ? m_doc->GetTitle().substr(2) : m_doc->GetTitle();
+    if (IsCollection())
+        return CollectionPrintout(title, CollectionRecordTable(m_doc->Model()), layout, m_model->FilterText());
+    return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText());
+}
+
+void CollectionView::Print() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextDocument page;
+    page.setHtml(QString::fromStdString(Printout()));
+    page.print(&printer);
+}
+
+void CollectionView::PrintPreview() {
+    QPrinter printer;
+    QPrintPreviewDialog dialog(&printer, this);
+    const QString html = QString::fromStdString(Printout());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [html](QPrinter* target) {
+        QTextDocument page;
+        page.setHtml(html);
+        page.print(target);
+    });
+    dialog.exec();
 }
 
 // ---------------------------------------------------------------- row menu

@@ -86,6 +86,12 @@ public:
     bool FieldChooserShown() const;
     void SetFilterText(const QString& text);
 
+    // The table as the window arranges it, as a page to print.
+    std::string Printout() const;
+    // Print (with the printer dialog) and Print Preview of the table.
+    void Print();
+    void PrintPreview();
+
     // "first of count" or "first - last of count", as the status bar shows it.
     QString StatusText() const;
 

@@ -311,6 +311,8 @@ TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {
     for (int id : {appcmd::kFileSave, appcmd::kFileSaveAs, appcmd::kInsertRow, appcmd::kAllowEdit, appcmd::kPaste})
         EXPECT_FALSE(app.QueryCommand(id).enabled) << id;
     EXPECT_TRUE(app.QueryCommand(appcmd::kExportCollection).enabled);
+    EXPECT_TRUE(app.QueryCommand(appcmd::kPrint).enabled);
+    EXPECT_NE(view->Printout().find("Command Definition"), std::string::npos);
     EXPECT_FALSE(view->TableModel()->flags(view->TableModel()->index(0, 2)) & Qt::ItemIsEditable);
 }
 

@@ -38,8 +38,9 @@ namespace vantra {
 
 namespace {
 
-// Layout widths are kept in the table's own units; a unit is three pixels.
-constexpr int kPixelsPerWidthUnit = 3;
+// Layout widths are kept in the table's own units, five pixels to two units.
+int PixelsOfWidth(int width) { return width * 5 / 2; }
+int WidthOfPixels(int pixels) { return std::max(1, pixels * 2 / 5); }
 
 // Header menu entries.
 enum HeaderChoice : int {
@@ -362,7 +363,7 @@ void CollectionView::ApplyLayoutToHeader() {
     for (int section = 0; section < m_model->columnCount(); ++section)
         if (const CollectionColumnState* state = layout.Column(m_model->ColumnAt(section)))
             header->resizeSection(section, std::max(header->sectionSizeHint(section),
-                                                    state->m_width * kPixelsPerWidthUnit));
+                                                    PixelsOfWidth(state->m_width)));
     const int sorted = layout.m_sortOrder.empty() ? -1 : m_model->SectionOf(layout.m_sortOrder.front());
     if (sorted >= 0) {
         const bool ascending = layout.Column(layout.m_sortOrder.front())->m_sortAscending;
@@ -644,7 +645,7 @@ void CollectionView::OnSectionMoved(int, int, int) {
 void CollectionView::OnSectionResized(int section, int, int newSize) {
     if (m_applyingLayout) return;
     if (CollectionColumnState* state = m_doc->Model().Layout().Column(m_model->ColumnAt(section)))
-        state->m_width = std::max(1, newSize / kPixelsPerWidthUnit);
+        state->m_width = WidthOfPixels(newSize);
 }
 
 QMenu* CollectionView::BuildHeaderMenu(int section) {
@@ -726,7 +727,7 @@ void CollectionView::RunHeaderChoice(int id, int column) {
             case kBestFit: {
                 const int section = m_model->SectionOf(column);
                 m_table->resizeColumnToContents(section);
-                state->m_width = std::max(1, m_table->columnWidth(section) / kPixelsPerWidthUnit);
+                state->m_width = WidthOfPixels(m_table->columnWidth(section));
                 break;
             }
             case kChangeHeading: EditCaption(column); break;

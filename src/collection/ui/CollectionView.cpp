@@ -193,21 +193,27 @@ Qt::DropAction CollectionTable::DropActionFor(const QDropEvent* event) const {
 
 void CollectionTable::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
-void CollectionTable::dragMoveEvent(QDragMoveEvent* event) {
-    const Qt::DropAction action = DropActionFor(event);
-    if (action == Qt::IgnoreAction) {
+// Rows refused here are still taken, with no action: left to travel on,
+// the main window would open their files.
+bool CollectionTable::Refuse(QDropEvent* event) const {
+    if (DropActionFor(event) != Qt::IgnoreAction) return false;
+    if (m_owner->IsCollection() && event->mimeData()->hasFormat(CollectionTableModel::kRowsMimeType)) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    } else {
         event->ignore();
-        return;
     }
-    event->setDropAction(action);
+    return true;
+}
+
+void CollectionTable::dragMoveEvent(QDragMoveEvent* event) {
+    if (Refuse(event)) return;
+    event->setDropAction(DropActionFor(event));
     event->accept();
 }
 
 void CollectionTable::dropEvent(QDropEvent* event) {
-    if (DropActionFor(event) == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
+    if (Refuse(event)) return;
     const QMimeData* mime = event->mimeData();
     if (mime->hasFormat(CollectionTableModel::kRowsMimeType)) {
         CollectionView* source = CollectionView::DragSource();
@@ -561,16 +567,23 @@ void CollectionView::StartRowDrag() {
     if (!IsCollection()) return;
     const std::vector<CCollectionRecord*> records = SelectedRecords();
     if (records.empty()) return;
-    m_dragged.assign(records.begin(), records.end());
+    RowDrag underWay(this, {records.begin(), records.end()});
     auto* drag = new QDrag(m_table);
     drag->setMimeData(m_model->MimeDataOf(m_dragged));
-    g_dragSource = this;
     // Only copies leave the window: a file manager that took a move would
     // move the score files themselves. Another collection that takes the
     // rows removes them here (RemoveMovedRecords).
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+CollectionView::RowDrag::RowDrag(CollectionView* source, std::vector<const CCollectionRecord*> records) {
+    source->m_dragged = std::move(records);
+    g_dragSource = source;
+}
+
+CollectionView::RowDrag::~RowDrag() {
+    if (g_dragSource) g_dragSource->m_dragged.clear();
     g_dragSource = nullptr;
-    m_dragged.clear();
 }
 
 // ---------------------------------------------------------------- panes and options

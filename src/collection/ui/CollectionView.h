@@ -33,6 +33,7 @@ protected:
 
 private:
     Qt::DropAction DropActionFor(const QDropEvent* event) const;
+    bool Refuse(QDropEvent* event) const;
     CollectionView* m_owner;
 };
 
@@ -100,6 +101,16 @@ public:
     QMenu* BuildHeaderMenu(int section);
     QMenu* BuildRowMenu();
 
+    // A drag of rows out of a view, while it is under way: drops onto
+    // another collection take the rows out of this view, drops onto this
+    // view need Ctrl.
+    class RowDrag {
+    public:
+        RowDrag(CollectionView* source, std::vector<const CCollectionRecord*> records);
+        ~RowDrag();
+        RowDrag(const RowDrag&) = delete;
+        RowDrag& operator=(const RowDrag&) = delete;
+    };
     // Rows dragged out of this view that another collection took: they
     // leave this one.
     void RemoveMovedRecords(const std::vector<const CCollectionRecord*>& records);

@@ -185,14 +185,14 @@ TEST_F(CollectionWindowTest, DropsAddScoreFilesAsTunesAndRowsAsRows) {
     VantraApp& app = h.App();
     app.ExecuteCommand(appcmd::kNewCollection);
     CollectionView* target = View();
-    auto drop = [target](QMimeData* mime) {
+    auto drop = [target](QMimeData* mime, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         QWidget* viewport = target->Table()->viewport();
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, keys);
         QApplication::sendEvent(viewport, &enter);
-        QDropEvent event(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(at, Qt::CopyAction, mime, Qt::LeftButton, keys);
         QApplication::sendEvent(viewport, &event);
-        const bool taken = event.isAccepted();
+        const bool taken = event.isAccepted() && event.dropAction() != Qt::IgnoreAction;
         delete mime;
         return taken;
     };
@@ -217,10 +217,30 @@ TEST_F(CollectionWindowTest, DropsAddScoreFilesAsTunesAndRowsAsRows) {
     EXPECT_TRUE(drop(rows));
     ASSERT_EQ(target->Document().Model().RecordCount(), 3u);
     EXPECT_EQ(target->Document().Model().Records()[2]->m_musicFile, m_tunes[2]);
+    // A drag from another collection moves the rows; onto its own window a
+    // drag copies only with Ctrl.
+    CollectionView* source = View();
+    ASSERT_NE(source, target);
+    const std::vector<CCollectionRecord*> dragged = source->SelectedRecords();
+    ASSERT_EQ(dragged.size(), 2u);
+    {
+        CollectionView::RowDrag underWay(source, {dragged.begin(), dragged.end()});
+        EXPECT_TRUE(drop(source->TableModel()->MimeDataOf({dragged.begin(), dragged.end()})));
+    }
+    EXPECT_EQ(target->Document().Model().RecordCount(), 5u);
+    EXPECT_EQ(source->Document().Model().RecordCount(), 0u) << "moved rows leave their collection";
+    const std::vector<CCollectionRecord*> own = target->SelectedRecords();
+    {
+        CollectionView::RowDrag underWay(target, {own.begin(), own.end()});
+        EXPECT_FALSE(drop(target->TableModel()->MimeDataOf({own.begin(), own.end()})));
+        EXPECT_TRUE(drop(target->TableModel()->MimeDataOf({own.begin(), own.end()}), Qt::ControlModifier));
+    }
+    EXPECT_EQ(target->Document().Model().RecordCount(), 5u + own.size());
+    EXPECT_EQ(app.GetDocumentCount(), 2) << "no drop opened the rows' tunes";
     auto* text = new QMimeData;
     text->setText("MARCH\t2/4\tT\tC\t1\tx.vt3\t0\t\t");
     EXPECT_FALSE(drop(text)) << "plain text is not taken as rows";
-    EXPECT_EQ(target->Document().Model().RecordCount(), 3u);
+    EXPECT_EQ(target->Document().Model().RecordCount(), 5u + own.size());
 }
 
 TEST_F(CollectionWindowTest, UpdateCollectionMergesTheActiveScoreIntoEveryCollection) {

@@ -1,0 +1,247 @@
+#include "controls/logic/PreviewPainter.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "controls/logic/HeadingSections.h"
+#include "platform/Surface.h"
+#include "score/draw/HtmlHeading.h"
+#include "score/model/CBar.h"
+#include "score/model/CColorValue.h"
+#include "score/model/CStaff.h"
+#include "score/model/CVarStack.h"
+
+namespace vantra {
+
+namespace {
+
+constexpr int kHeaderId = 1619;
+constexpr int kFooterId = 1618;
+constexpr int kTitleId = 1663;
+constexpr int kBarId = 1635;
+
+// 0.1 mm to pixels at r pixels per inch, rounded as the window system's MulDiv.
+int Px(int tenthsMm, double r) {
+    return static_cast<int>(std::lround(tenthsMm * r / 254.0));
+}
+
+void Lines(Surface& surface, std::initializer_list<std::initializer_list<Point>> polylines) {
+    for (const auto& line : polylines) {
+        const std::vector<Point> points(line);
+        surface.Polyline(points);
+    }
+}
+
+std::array<std::string, 3> SplitSections(const std::string& text) {
+    std::array<std::string, 3> sections;
+    int position = 0;
+    sections[0] = HeadingSections::NextSection(text, position);
+    sections[1] = HeadingSections::NextSection(text, position);
+    if (position >= 0) sections[2] = text.substr(static_cast<size_t>(position));
+    return sections;
+}
+
+uint32_t Pale(uint32_t colour) {
+    CColorValue value(colour & 0xFFFFFF);
+    value.MakePaleShade();
+    return value.GetColorRef();
+}
+
+}  // namespace
+
+PreviewKind PreviewKindForControl(int controlId) {
+    switch (controlId) {
+    case kHeaderId: return PreviewKind::Header;
+    case kFooterId: return PreviewKind::Footer;
+    case kTitleId: return PreviewKind::Title;
+    case kBarId: return PreviewKind::Bar;
+    default: return PreviewKind::Other;
+    }
+}
+
+PreviewPainter::PreviewPainter(PreviewKind kind) : m_kind(kind) {}
+
+PreviewPainter::~PreviewPainter() {
+    ReleaseStaff();
+}
+
+void PreviewPainter::SetFonts(const FontSpec* first, const FontSpec* second, const FontSpec* third) {
+    m_fonts = {first, second, third};
+}
+
+void PreviewPainter::ReleaseStaff() {
+    if (m_staff != nullptr && m_staff->m_varStack == m_stack.get()) m_staff->m_varStack = nullptr;
+}
+
+void PreviewPainter::AttachObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value) {
+    ReleaseStaff();
+    m_doc = doc;
+    m_staff = staff;
+    m_bar = bar;
+    m_value = value;
+    m_nextBarKind = -1;
+    m_stack = std::make_unique<CVarStack>();
+    if (m_staff != nullptr) m_staff->m_varStack = m_stack.get();
+}
+
+PreviewPainter::Geometry PreviewPainter::Measure(int width, int height, double dpiX, double dpiY) const {
+    Geometry g;
+    const int extentPx = Px(m_extentW, dpiX);
+    g.scale = extentPx > 0 ? static_cast<double>(width) / extentPx * 1.1 : 1.0;
+    const int linePx = Px(static_cast<int>(m_lineHeight), dpiY);
+    g.line = static_cast<int>(linePx * g.scale);
+    if (m_kind != PreviewKind::Bar) {
+        g.left = static_cast<int>(Px(m_margins[0], dpiY) * g.scale);
+        g.top = static_cast<int>(Px(m_margins[1], dpiY) * g.scale);
+        g.right = static_cast<int>(Px(m_margins[2], dpiY) * g.scale);
+        g.bottom = static_cast<int>(Px(m_margins[3], dpiY) * g.scale);
+        return g;
+    }
+    const int w = extentPx + 40;
+    const int h = Px(m_extentH, dpiY) + 20;
+    bool toWidth = w > width || h <= 0;
+    if (!toWidth) {
+        g.scale = static_cast<double>(height) / h;
+        g.left = g.right = (width - static_cast<int>(extentPx * g.scale)) / 2;
+        toWidth = g.left < 20;
+    }
+    if (toWidth) {
+        g.scale = w > 0 ? static_cast<double>(width) / w : 1.0;
+        g.left = g.right = static_cast<int>(20 * g.scale);
+    }
+    g.line = static_cast<int>(linePx * g.scale);
+    g.top = g.bottom = (height - g.line) / 2;
+    return g;
+}
+
+void PreviewPainter::Paint(Surface& surface, int width, int height, double dpiX, double dpiY) {
+    const Geometry g = Measure(width, height, dpiX, dpiY);
+    const Rect r(0, 0, width, height);
+    surface.SaveState();
+    surface.SetBkMode(BackgroundMode::Transparent);
+    surface.FillRect(r, kPaperColour);
+    const Rect band(g.left, g.top, width - g.right, g.top + g.line);
+    if (m_kind == PreviewKind::Bar) {
+        DrawBarLines(surface, r, band);
+    } else {
+        DrawPageLines(surface, r, g);
+    }
+    if (!m_text.empty()) {
+        DrawTexts(surface, r, g);
+    } else if (m_kind == PreviewKind::Bar) {
+        DrawBar(surface, band, g.scale);
+    }
+    surface.RestoreState();
+}
+
+void PreviewPainter::DrawPageLines(Surface& surface, const Rect& r, const Geometry& g) const {
+    const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+    const int mL = g.left, mT = g.top, mR = g.right, mB = g.bottom, h = g.line;
+    const Pen black{PenStyle::Solid, 1, 0};
+    const Pen grey{PenStyle::Solid, 1, kGreyColour};
+    switch (m_kind) {
+    case PreviewKind::Header:
+    case PreviewKind::Title:
+        if (m_kind == PreviewKind::Header || m_titleAtTop) {
+            surface.SelectPen(black);
+            Lines(surface, {{{L, B}, {L, T}, {R - 2, T}}, {{R - 1, B - 1}, {R - 1, T + 1}},
+                            {{R - 2, B - 1}, {R - 2, T + 1}}, {{R - 3, B + 1}, {R - 3, T - 2}}});
+            surface.SelectPen(grey);
+            Lines(surface, {{{L + mL, B}, {L + mL, T + mT}, {R - mR, T + mT}, {R - mR, B}}});
+            if (m_kind == PreviewKind::Title) Lines(surface, {{{L + mL, T + mT + h}, {R - mR, T + mT + h}}});
+        } else {
+            surface.SelectPen(black);
+            Lines(surface, {{{L, B}, {L, T - 1}}, {{R - 1, B - 1}, {R - 1, T - 1}}, {{R - 2, B - 1}, {R - 2, T - 1}},
+                            {{R - 3, B + 1}, {R - 3, T - 1}}});
+            surface.SelectPen(grey);
+            Lines(surface, {{{L + mL, B}, {L + mL, T - 1}}, {{L + mL, T + mT}, {R - mR, T + mT}},
+                            {{R - mR, T}, {R - mR, B}}, {{L + mL, T + mT + h}, {R - mR, T + mT + h}}});
+        }
+        break;
+    case PreviewKind::Footer:
+        surface.SelectPen(black);
+        Lines(surface, {{{L, T}, {L, B - 2}, {R - 2, B - 2}}, {{L + 2, B - 1}, {R - 2, B - 1}},
+                        {{R - 1, B - 1}, {R - 1, T + 1}}, {{R - 2, B - 1}, {R - 2, T + 1}},
+                        {{R - 3, B + 1}, {R - 3, T - 2}}});
+        surface.SelectPen(grey);
+        Lines(surface, {{{L + mL, T}, {L + mL, B - mB}, {R - mR, B - mB}, {R - mR, T}}});
+        break;
+    default:
+        break;
+    }
+}
+
+void PreviewPainter::DrawBarLines(Surface& surface, const Rect& r, const Rect& band) const {
+    const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+    const int bL = band.left, bR = band.right, bT = band.top, bB = band.bottom;
+    const Pen black{PenStyle::Solid, 1, 0};
+    const Pen grey{PenStyle::Solid, 1, kGreyColour};
+    const uint32_t flags = *m_flags;
+    if ((flags & kLineStartFlag) != 0) {
+        surface.SelectPen(black);
+        Lines(surface, {{{L, B}, {L, T}}});
+        surface.SelectPen(grey);
+        Lines(surface, {{{bL, B}, {bL, T - 1}}, {{bL, bT}, {R, bT}}, {{bR, bT}, {bR, bB}}, {{bL, bB}, {R, bB}}});
+    } else if ((flags & kLineEndFlag) != 0) {
+        surface.SelectPen(black);
+        Lines(surface, {{{R - 1, B - 1}, {R - 1, T + 1}}, {{R - 2, B - 1}, {R - 2, T + 1}}, {{R - 3, B + 1}, {R - 3, T - 2}}});
+        surface.SelectPen(grey);
+        Lines(surface, {{{bL, bB}, {bL, bT}}, {{L, bT}, {bR, bT}}, {{bR, T}, {bR, B}}, {{L, bB}, {bR, bB}}});
+    } else {
+        surface.SelectPen(grey);
+        Lines(surface, {{{bL, bB}, {bL, bT}}, {{L, bT}, {R, bT}}, {{bR, bT}, {bR, bB}}, {{L, bB}, {R, bB}}});
+    }
+}
+
+void PreviewPainter::DrawTexts(Surface& surface, const Rect& r, const Geometry& g) {
+    if (m_fonts[0] == nullptr) return;
+    const std::array<std::string, 3> sections = SplitSections(m_text);
+    Rect area(r.left + g.left, r.top + g.top, r.right - g.right, r.bottom - g.bottom);
+    if (m_kind == PreviewKind::Title) {
+        area.bottom = area.top + g.line;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const FontSpec* font = m_fonts[i] != nullptr ? m_fonts[i] : m_fonts[0];
+            HtmlHeading::DrawHeading(surface, true, sections[i], *font, g.scale, area, true);
+        }
+        return;
+    }
+    // Each section in its own cell of the first font: top row for a
+    // header, bottom row for the rest. The caller's record stays as it is.
+    const int firstCell = m_kind == PreviewKind::Header ? 0 : 6;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        FontSpec font = *m_fonts[0];
+        font.alignment = firstCell + static_cast<int>(i);
+        HtmlHeading::DrawHeading(surface, true, sections[i], font, g.scale, area, true);
+    }
+}
+
+void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale) {
+    if (m_bar == nullptr || m_staff == nullptr) return;
+    m_bar->m_rect = band;
+    m_staff->InvalidateLayout();
+    m_staff->m_drawScale = static_cast<float>(scale);
+    if (m_nextBarKind == -1) {
+        m_nextBarKind = 0;
+        if (const CBar* next = m_staff->GetNextBar(m_bar)) m_nextBarKind = next->GetRepeatFlags();
+    }
+    const FontSpec& record = m_fonts[0] != nullptr ? *m_fonts[0] : m_staff->m_fonts[CStaff::kFontStaff];
+    LogFont font = record.logFont;
+    const double unitsPerInch = surface.Mapping().LogicalUnitsPerInch();
+    font.height = static_cast<int>(std::lround(static_cast<int>(font.height * scale) * unitsPerInch / 72.0));
+    surface.SaveState();
+    surface.SelectFont(font);
+    surface.SetTextAlign(kTextBaseline);
+    surface.SetTextColor(Pale(m_staff->m_fonts[CStaff::kFontStaff].colour));
+    m_staff->m_textHeight = surface.GetTextMetrics().height;
+    CStaff::DrawState& state = m_staff->m_draw;
+    state.stack = m_stack.get();
+    state.firstDrawnBar = state.lastDrawnBar = m_bar;
+    m_bar->Draw(m_doc, surface, 0, 0, true, Point{band.right, m_nextBarKind});
+    m_staff->DrawVariationLines(m_doc, surface, 0, 0);
+    state.stack = nullptr;
+    m_stack->Clear();
+    surface.RestoreState();
+}
+
+}  // namespace vantra

@@ -1,0 +1,221 @@
+#include "controls/ComboBoxSuper.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+#include "controls/SurfacePicture.h"
+#include "controls/logic/MusicPictures.h"
+#include "controls/logic/NoteShapeList.h"
+#include "controls/logic/TimeSignatureList.h"
+#include "platform/Surface.h"
+
+namespace vantra {
+
+namespace {
+
+enum Role {
+    kImageRole = Qt::UserRole + 1,
+    kValueRole,
+    kColumnRole,  // column n's text is at kColumnRole + n
+};
+
+constexpr int kDefaultColumnWidth = 50;
+constexpr QSize kTimeSigPicture(21, 24);
+constexpr QSize kSymbolPicture(21, 16);
+
+}  // namespace
+
+// Draws items with several text columns, and the face-preview mode.
+class ComboBoxSuperDelegate : public QStyledItemDelegate {
+public:
+    explicit ComboBoxSuperDelegate(ComboBoxSuper* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (m_combo->m_mode == ComboBoxSuper::kFacePreview) opt.font = QFont(opt.text);
+        if (m_combo->ColumnCount() < 2) {
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        const QString own = opt.text;
+        opt.text.clear();
+        QStyledItemDelegate::paint(painter, opt, index);
+        QRect cell = opt.rect.adjusted(2, 0, -2, 0);
+        if (!opt.icon.isNull()) cell.setLeft(cell.left() + opt.decorationSize.width() + 3);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.state & QStyle::State_Selected ? opt.palette.highlightedText().color()
+                                                             : opt.palette.text().color());
+        int x = 0;
+        const int columns = m_combo->ColumnCount();
+        for (int i = 0; i < columns; ++i) {
+            const bool last = i == columns - 1;
+            const int width = m_combo->ColumnWidth(i);
+            const QRect text(cell.left() + x + 1, cell.top(), last ? cell.right() - cell.left() - x : width - 1,
+                             cell.height());
+            const QString content = i == 0 ? own : index.data(kColumnRole + i).toString();
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, content);
+            if (!last && m_combo->ColumnLines()) {
+                painter->save();
+                painter->setPen(QColor(192, 192, 192));
+                painter->drawLine(cell.left() + x + width, cell.top(), cell.left() + x + width, cell.bottom());
+                painter->restore();
+            }
+            x += width;
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (m_combo->m_mode == ComboBoxSuper::kFacePreview) {
+            size.setHeight(std::max(size.height(), QFontMetrics(QFont(index.data().toString())).height() + 2));
+        }
+        const QVariant height = index.data(Qt::SizeHintRole);
+        if (height.isValid()) size.setHeight(std::max(size.height(), height.toSize().height()));
+        return size;
+    }
+
+private:
+    ComboBoxSuper* m_combo;
+};
+
+ComboBoxSuper::ComboBoxSuper(QWidget* parent) : QComboBox(parent), m_columnWidths(1, kDefaultColumnWidth) {
+    setItemDelegate(new ComboBoxSuperDelegate(this));
+}
+
+ComboBoxSuper::~ComboBoxSuper() = default;
+
+void ComboBoxSuper::SetItemBold(int item, bool bold) {
+    if (item < 0 || item >= count()) return;
+    QFont font = itemData(item, Qt::FontRole).isValid() ? itemData(item, Qt::FontRole).value<QFont>() : this->font();
+    font.setBold(bold);
+    setItemData(item, font, Qt::FontRole);
+}
+
+void ComboBoxSuper::SetItemItalic(int item, bool italic) {
+    if (item < 0 || item >= count()) return;
+    QFont font = itemData(item, Qt::FontRole).isValid() ? itemData(item, Qt::FontRole).value<QFont>() : this->font();
+    font.setItalic(italic);
+    setItemData(item, font, Qt::FontRole);
+}
+
+void ComboBoxSuper::SetItemColour(int item, QColor colour) {
+    if (item >= 0 && item < count()) setItemData(item, colour, Qt::ForegroundRole);
+}
+
+void ComboBoxSuper::SetItemImage(int item, int image) {
+    if (item < 0 || item >= count()) return;
+    setItemData(item, image, kImageRole);
+    const bool valid = image >= 0 && image < static_cast<int>(m_pictures.size());
+    setItemIcon(item, valid ? QIcon(m_pictures[image]) : QIcon());
+}
+
+int ComboBoxSuper::GetItemImage(int item) const {
+    const QVariant image = item >= 0 && item < count() ? itemData(item, kImageRole) : QVariant();
+    return image.isValid() ? image.toInt() : -1;
+}
+
+void ComboBoxSuper::SetItemColumnText(int item, int column, const QString& text) {
+    if (item >= 0 && item < count() && column >= 0) setItemData(item, text, kColumnRole + column);
+}
+
+QString ComboBoxSuper::GetItemColumnText(int item, int column) const {
+    if (item < 0 || item >= count()) return {};
+    if (column == 0) return itemText(item);
+    return itemData(item, kColumnRole + column).toString();
+}
+
+void ComboBoxSuper::SetItemValue(int item, int value) {
+    if (item >= 0 && item < count()) setItemData(item, value, kValueRole);
+}
+
+int ComboBoxSuper::GetItemValue(int item) const {
+    return item >= 0 && item < count() ? itemData(item, kValueRole).toInt() : 0;
+}
+
+void ComboBoxSuper::SetColumnCount(int columns) {
+    m_columnWidths.resize(std::max(columns, 1), kDefaultColumnWidth);
+    update();
+}
+
+void ComboBoxSuper::SetColumnWidth(int column, int pixels) {
+    if (column >= 0 && column < ColumnCount()) m_columnWidths[column] = pixels;
+    update();
+}
+
+int ComboBoxSuper::ColumnWidth(int column) const {
+    return column >= 0 && column < ColumnCount() ? m_columnWidths[column] : 0;
+}
+
+void ComboBoxSuper::SetImageList(std::vector<QPixmap> pictures) {
+    m_pictures = std::move(pictures);
+    if (!m_pictures.empty()) setIconSize(m_pictures.front().size());
+    for (int i = 0; i < count(); ++i) SetItemImage(i, GetItemImage(i));
+}
+
+void ComboBoxSuper::SetDrawMode(DrawMode mode) {
+    m_mode = mode;
+    if (mode == kFacePreview) {
+        for (int i = 0; i < count(); ++i) setItemData(i, QFont(itemText(i)), Qt::FontRole);
+    }
+    update();
+}
+
+void ComboBoxSuper::AddPictureItem(const QString& text, int image, int height) {
+    addItem(text);
+    const int item = count() - 1;
+    setItemData(item, QSize(0, height + 2), Qt::SizeHintRole);
+    SetItemImage(item, image);
+}
+
+void ComboBoxSuper::FillTimeSignatures(std::string& list, const std::string& current, bool showLast) {
+    const TimeSignatureList::Fill fill = TimeSignatureList::Prepare(list, current, showLast, m_pictureCount);
+    std::vector<QPixmap> pictures;
+    for (const std::string& entry : fill.entries) {
+        pictures.push_back(SurfacePicture::Render(kTimeSigPicture, [&entry](Surface& surface) {
+            MusicPictures::DrawTimeSignature(surface, Rect(0, 0, kTimeSigPicture.width(), kTimeSigPicture.height()),
+                                             entry);
+        }));
+    }
+    clear();
+    SetImageList(std::move(pictures));
+    m_columnWidths.assign(1, kDefaultColumnWidth);
+    for (size_t i = 0; i < fill.entries.size(); ++i) {
+        AddPictureItem(QString::fromStdString(fill.entries[i]), static_cast<int>(i), kTimeSigPicture.height());
+    }
+    m_pictureCount = fill.pictureCount;
+    setCurrentIndex(fill.selected);
+    m_mode = kText;
+}
+
+bool ComboBoxSuper::AddTimeSignature(std::string& list, const std::string& value) {
+    if (!TimeSignatureList::Add(list, value)) return false;
+    m_pictureCount = -1;  // the value is in the list already
+    FillTimeSignatures(list, value, true);
+    return true;
+}
+
+void ComboBoxSuper::FillSymbolList(const std::string& names, int select, int firstCode) {
+    const std::vector<SymbolListEntry> entries = SymbolListEntries(names, firstCode);
+    std::vector<QPixmap> pictures;
+    for (const SymbolListEntry& entry : entries) {
+        pictures.push_back(SurfacePicture::Render(kSymbolPicture, [&entry](Surface& surface) {
+            MusicPictures::DrawSymbol(surface, Rect(0, 0, kSymbolPicture.width(), kSymbolPicture.height()), entry.code);
+        }));
+    }
+    clear();
+    SetImageList(std::move(pictures));
+    m_columnWidths.assign(1, 40);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        AddPictureItem(QString::fromStdString(entries[i].name), static_cast<int>(i), kSymbolPicture.height());
+    }
+    m_pictureCount = static_cast<int>(entries.size());
+    setCurrentIndex(select >= 0 && select < count() ? select : -1);
+    m_mode = kText;
+}
+
+}  // namespace vantra

@@ -1,0 +1,245 @@
+#include "controls/SuperTooltip.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vantra {
+
+namespace {
+
+QColor FromRef(uint32_t ref) {
+    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+
+QLabel* IconLabel(QStyle::StandardPixmap which, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(parent->style()->standardIcon(which).pixmap(16, 16));
+    label->setFixedSize(18, 16);
+    return label;
+}
+
+QFrame* Rule(uint32_t colour, QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, FromRef(colour));
+    rule->setPalette(palette);
+    return rule;
+}
+
+// The tip's link text: the footer's "<a msg=...>" becomes a link Qt shows.
+QString FooterHtml(const std::string& footer) {
+    QString html = QString::fromStdString(footer);
+    html.replace("<a msg=", "<a href=");
+    return "<b>" + html + "</b>";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the tip window
+
+SuperTipFrame::SuperTipFrame(const SuperTipInfo& info, SuperTipStyle style, QWidget* parent)
+    : QFrame(parent), m_info(info), m_style(style) {
+    setObjectName("superTip");
+    if (style == SuperTipStyle::Plain) {
+        BuildPlain();
+    } else {
+        BuildRich();
+    }
+}
+
+void SuperTipFrame::BuildRich() {
+    const int width = m_info.width > 0 ? m_info.width : SuperTipMarkup::kDefaultWidth;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 4, 10, 4);
+    column->setSpacing(3);
+    if (!m_info.title.empty()) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(IconLabel(QStyle::SP_MessageBoxInformation, this));
+        m_title = new QLabel("<b>" + QString::fromStdString(m_info.title).toHtmlEscaped() + "</b>", this);
+        m_title->setObjectName("tipTitle");
+        row->addWidget(m_title, 1, Qt::AlignHCenter);
+        column->addLayout(row);
+        if (m_info.titleRule) column->addWidget(Rule(SuperTipMarkup::RuleColour(m_info.colour1), this));
+    }
+    m_body = new QLabel(QString::fromStdString(SuperTipMarkup::BodyText(m_info.body)), this);
+    m_body->setObjectName("tipBody");
+    m_body->setTextFormat(Qt::RichText);
+    m_body->setWordWrap(true);
+    m_body->setMaximumWidth(width);
+    m_body->setMinimumWidth(std::min(width, m_body->fontMetrics().horizontalAdvance(m_body->text()) + 2));
+    column->addWidget(m_body);
+    if (!m_info.footer.empty()) {
+        if (m_info.footerRule) column->addWidget(Rule(SuperTipMarkup::RuleColour(m_info.colour3), this));
+        auto* row = new QHBoxLayout;
+        if (m_info.footerPicture != 0) row->addWidget(IconLabel(QStyle::SP_MessageBoxQuestion, this));
+        m_footer = new QLabel(FooterHtml(m_info.footer), this);
+        m_footer->setObjectName("tipFooter");
+        m_footer->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        connect(m_footer, &QLabel::linkActivated, this, [this] { emit helpLinkClicked(m_info.controlId); });
+        row->addWidget(m_footer, 1);
+        column->addLayout(row);
+    }
+}
+
+void SuperTipFrame::BuildPlain() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 2, 4, 2);
+    m_body = new QLabel(QString::fromStdString(SuperTipMarkup::Build(m_info, SuperTipStyle::Plain)), this);
+    m_body->setObjectName("tipBody");
+    m_body->setTextFormat(Qt::PlainText);
+    m_body->setWordWrap(true);
+    m_body->setMaximumWidth(SuperTipMarkup::kDefaultWidth * 2);
+    column->addWidget(m_body);
+    setPalette(QApplication::palette("QToolTip"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::Box);
+}
+
+void SuperTipFrame::paintEvent(QPaintEvent* event) {
+    if (m_style == SuperTipStyle::Plain) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0.0, FromRef(m_info.colour1));
+    shade.setColorAt(0.5, FromRef(m_info.colour2));
+    shade.setColorAt(1.0, FromRef(m_info.colour3));
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(outline, shade);
+    painter.setPen(QColor(0x76, 0x76, 0x76));
+    painter.drawPath(outline);
+}
+
+// ---------------------------------------------------------------- the tooltip
+
+SuperTooltip::SuperTooltip(QWidget* owner) : QObject(owner), m_owner(owner) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_pending) ShowTip(m_pending);
+    });
+}
+
+SuperTooltip::~SuperTooltip() {
+    HideTip();
+}
+
+void SuperTooltip::Setup(int delayMs, SuperTipStyle style) {
+    m_delay = std::max(0, delayMs);
+    m_style = delayMs == 0 ? SuperTipStyle::None : style;
+}
+
+bool SuperTooltip::AddControlTooltip(QWidget* control, int controlId, const QString& text, const QString& title,
+                                     int bodyPicture) {
+    if (control == nullptr || m_style == SuperTipStyle::None) return false;
+    SuperTipInfo info =
+        SuperTipMarkup::ForControl(controlId, text.toStdString(), title.toStdString(), bodyPicture);
+    if (SuperTipMarkup::Build(info, m_style).empty()) return false;
+    m_tools[control] = std::move(info);
+    Watch(control, control);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->lineEdit() != nullptr) Watch(combo->lineEdit(), control);
+        if (combo->view() != nullptr) Watch(combo->view(), control);
+    }
+    return true;
+}
+
+void SuperTooltip::Watch(QWidget* widget, QWidget* control) {
+    m_watched[widget] = control;
+    widget->installEventFilter(this);
+    widget->setAttribute(Qt::WA_Hover);
+    connect(widget, &QObject::destroyed, this, [this, widget] {
+        m_watched.erase(widget);
+        m_tools.erase(widget);
+    });
+}
+
+void SuperTooltip::ShowTip(QWidget* control) {
+    HideTip();
+    const auto tool = m_tools.find(control);
+    if (tool == m_tools.end() || m_style == SuperTipStyle::None) return;
+    auto* frame = new SuperTipFrame(tool->second, m_style, nullptr);
+    frame->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    frame->setAttribute(Qt::WA_TranslucentBackground, m_style == SuperTipStyle::Rich);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    connect(frame, &SuperTipFrame::helpLinkClicked, this, [this](int id) {
+        const auto it = std::find_if(m_tools.begin(), m_tools.end(), [id](const auto& t) { return t.second.controlId == id; });
+        const quint32 helpId = it != m_tools.end() ? it->second.helpId : 0;
+        HideTip();
+        emit helpRequested(id, helpId);
+    });
+    frame->adjustSize();
+    QPoint at = control->isVisible() ? control->mapToGlobal(QPoint(0, control->height() + 2)) : QCursor::pos();
+    if (const QScreen* screen = control->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::min(at.x(), area.right() - frame->width()));
+        at.setY(std::min(at.y(), area.bottom() - frame->height()));
+    }
+    frame->move(at);
+    frame->show();
+    m_shown = frame;
+    qApp->installEventFilter(this);
+}
+
+void SuperTooltip::HideTip() {
+    m_timer.stop();
+    if (m_shown) {
+        qApp->removeEventFilter(this);
+        m_shown->close();
+        m_shown = nullptr;
+    }
+}
+
+bool SuperTooltip::HandleF1(QEvent* event) {
+    if (!m_shown || event->type() != QEvent::KeyPress) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    const SuperTipInfo info = m_shown->Info();
+    if (info.helpKey != SuperTipMarkup::kHelpKeyF1) return false;
+    HideTip();
+    emit helpRequested(info.controlId, info.helpId);
+    return true;
+}
+
+bool SuperTooltip::eventFilter(QObject* watched, QEvent* event) {
+    if (HandleF1(event)) return true;
+    const auto it = m_watched.find(watched);
+    if (it == m_watched.end()) return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_pending = it->second;
+        if (m_style != SuperTipStyle::None && m_delay > 0) m_timer.start(m_delay);
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Hide:
+        m_pending = nullptr;
+        if (m_shown && !m_shown->underMouse()) HideTip();
+        m_timer.stop();
+        break;
+    case QEvent::ToolTip:
+        return true;  // the rich tip stands in for the plain one
+    default:
+        break;
+    }
+    return false;
+}
+
+}  // namespace vantra

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "controls/logic/SuperTip.h"
+
+class QLabel;
+
+namespace vantra {
+
+// The window of one rich tip: the information sign and the title, a rule,
+// the body, a rule and the bold help link beside the question mark, on a
+// shaded background with rounded corners; or, plain, only the body in the
+// system's tooltip colours.
+class SuperTipFrame : public QFrame {
+    Q_OBJECT
+public:
+    SuperTipFrame(const SuperTipInfo& info, SuperTipStyle style, QWidget* parent = nullptr);
+
+    const SuperTipInfo& Info() const { return m_info; }
+    QLabel* TitleLabel() const { return m_title; }
+    QLabel* BodyLabel() const { return m_body; }
+    QLabel* FooterLabel() const { return m_footer; }
+
+signals:
+    void helpLinkClicked(int controlId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BuildRich();
+    void BuildPlain();
+
+    SuperTipInfo m_info;
+    SuperTipStyle m_style;
+    QLabel* m_title = nullptr;
+    QLabel* m_body = nullptr;
+    QLabel* m_footer = nullptr;
+};
+
+// The rich tooltips of a page, panel or dialog. The owner adds a tool per
+// control with its text ("Title\nBody"); resting the mouse on the control
+// for the delay shows the tip. Clicking the tip's help link, or pressing
+// F1 while it shows, asks the owner for the control's help. With the
+// delay 0 or the style None no tip shows.
+class SuperTooltip : public QObject {
+    Q_OBJECT
+public:
+    explicit SuperTooltip(QWidget* owner);
+    ~SuperTooltip() override;
+
+    // The user's settings: delay in milliseconds (0: no tips) and style.
+    void Setup(int delayMs, SuperTipStyle style);
+    int Delay() const { return m_delay; }
+    SuperTipStyle Style() const { return m_style; }
+    // Adds the control's tip; an empty body or a style without tips adds
+    // nothing. A combo box's tip covers its edit field and list as well.
+    bool AddControlTooltip(QWidget* control, int controlId, const QString& text, const QString& title = {},
+                           int bodyPicture = 0);
+    bool HasTool(QWidget* control) const { return m_tools.count(control) != 0; }
+
+    // Shows the control's tip at once (as the delay's end does); hides it.
+    void ShowTip(QWidget* control);
+    void HideTip();
+    SuperTipFrame* ShownTip() const { return m_shown; }
+
+signals:
+    void helpRequested(int controlId, quint32 helpId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Watch(QWidget* widget, QWidget* control);
+    bool HandleF1(QEvent* event);
+
+    QWidget* m_owner;
+    int m_delay = 500;
+    SuperTipStyle m_style = SuperTipStyle::Rich;
+    std::map<QWidget*, SuperTipInfo> m_tools;
+    std::map<QObject*, QWidget*> m_watched;  // a widget watched and the control whose tip it shows
+    QTimer m_timer;
+    QPointer<QWidget> m_pending;
+    QPointer<SuperTipFrame> m_shown;
+};
+
+}  // namespace vantra

@@ -98,7 +98,7 @@ void ListBoxEx::SetShowImages(bool on) {
 }
 
 void ListBoxEx::EnableInPlaceEditor(int column, EditorKind kind, const QString& comboChoices) {
-    if ((m_editorKinds & kind) != 0) return;
+    if ((m_editorKinds & kind) == kind) return;
     if (kind == kEditorEdit) {
         m_edit = new InPlaceEdit(viewport());
         m_edit->setObjectName("inPlaceEdit");
@@ -300,10 +300,12 @@ void ListBoxEx::EndEdit(bool cancel) {
     const std::string text = m_edit->text().toStdString();
     std::optional<int> entry;
     if (m_combo != nullptr) entry = m_combo->currentIndex();
+    // The edit ends before the editors hide: hiding moves the focus, which
+    // must not end it a second time.
+    m_model.EndEdit(cancel, text, entry);
     for (QWidget* editor : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_combo), static_cast<QWidget*>(m_button)}) {
         if (editor != nullptr) editor->hide();
     }
-    m_model.EndEdit(cancel, text, entry);
     Refresh();
 }
 

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "controls/ComboBoxSuper.h"
+#include "controls/NoteShapeCombo.h"
+#include "controls/logic/TimeSignatureList.h"
+
+namespace vantra {
+namespace {
+
+std::string List(const std::vector<std::string>& entries) {
+    std::string list;
+    for (const std::string& e : entries) {
+        if (!list.empty()) list += TimeSignatureList::kSeparator;
+        list += e;
+    }
+    return list;
+}
+
+// Whether a picture has anything drawn on it.
+bool HasInk(const QIcon& icon, QSize size) {
+    const QImage image = icon.pixmap(size).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ComboBoxSuperTest, TimeSignatureCombosListDrawAndAdd) {
+    ComboBoxSuper combo;
+    std::string list = List({"C|", "C ", "2/4", "6/8", "Add new"});
+    combo.FillTimeSignatures(list, "6/8", false);
+    ASSERT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.currentIndex(), 3);
+    for (int i = 0; i < combo.count(); ++i) EXPECT_TRUE(HasInk(combo.itemIcon(i), combo.iconSize())) << i;
+
+    EXPECT_TRUE(combo.AddTimeSignature(list, "3/4"));
+    EXPECT_TRUE(combo.AddTimeSignature(list, "3/4"));
+    EXPECT_EQ(list, List({"C|", "C ", "2/4", "3/4", "6/8", "Add new"}));
+    ASSERT_EQ(combo.count(), 6);
+    EXPECT_EQ(combo.currentText(), "3/4");
+    EXPECT_EQ(combo.itemText(5), "Add new");
+    EXPECT_EQ(combo.GetItemImage(5), 5);
+}
+
+TEST(ComboBoxSuperTest, ItemRecordsAndSymbolLists) {
+    ComboBoxSuper combo;
+    combo.FillSymbolList("None\tCrescendo\tFortissimo", 1, 144);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_FALSE(HasInk(combo.itemIcon(0), combo.iconSize())) << "None has no picture";
+    EXPECT_TRUE(HasInk(combo.itemIcon(2), combo.iconSize()));
+
+    combo.SetItemValue(2, 44);
+    combo.SetItemColumnText(2, 1, "ff");
+    combo.SetItemColumnText(2, 0, "ignored");
+    EXPECT_EQ(combo.GetItemValue(2), 44);
+    EXPECT_EQ(combo.GetItemColumnText(2, 1), "ff");
+    EXPECT_EQ(combo.GetItemColumnText(2, 0), "Fortissimo");
+    EXPECT_EQ(combo.GetItemValue(9), 0);
+    EXPECT_EQ(combo.GetItemImage(-1), -1);
+    EXPECT_EQ(combo.GetItemColumnText(9, 0), "");
+}
+
+TEST(NoteShapeComboTest, RefillsOnlyForAnotherStaffKindOrPitch) {
+    const std::array<int, 10> grace{32, 40, 48, 56, 64, 72, 80, 88, 96, 104};
+    NoteShapeCombo combo;
+    combo.FillShapes(1, 5, false, grace);
+    ASSERT_EQ(combo.count(), 11);
+    EXPECT_EQ(combo.itemText(6), "Flam");
+    combo.setCurrentIndex(7);
+    combo.FillShapes(1, 5, false, grace);
+    EXPECT_EQ(combo.currentIndex(), 7) << "the same note keeps the list and selection";
+    combo.FillShapes(0, 5, false, grace);
+    ASSERT_EQ(combo.count(), 16);
+    EXPECT_EQ(combo.itemText(6), "Gracenote 0 - 32");
+    combo.FillShapes(0, 21, true, grace);
+    ASSERT_EQ(combo.count(), 6);
+    EXPECT_EQ(combo.itemText(0), "Whole");
+    for (int i = 0; i < combo.count(); ++i) EXPECT_TRUE(HasInk(combo.itemIcon(i), combo.iconSize())) << i;
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "controls/ResizableBases.h"
+#include "controls/SuperTooltip.h"
+#include "controls/logic/HelpTopics.h"
+
+namespace vantra {
+namespace {
+
+TEST(SuperTooltipTest, RestingOnAControlShowsItsTipAndTheLinkAsksForHelp) {
+    QWidget page;
+    auto* edit = new QLineEdit(&page);
+    new QVBoxLayout(&page);
+    page.layout()->addWidget(edit);
+    page.show();
+    SuperTooltip tooltip(&page);
+    tooltip.Setup(20, SuperTipStyle::Rich);
+    ASSERT_TRUE(tooltip.AddControlTooltip(edit, 1663, "Title Display\nShows the title as printed"));
+    QSignalSpy help(&tooltip, &SuperTooltip::helpRequested);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(edit, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip.ShownTip() != nullptr; }, 2000));
+    SuperTipFrame* tip = tooltip.ShownTip();
+    ASSERT_NE(tip->TitleLabel(), nullptr);
+    EXPECT_TRUE(tip->TitleLabel()->text().contains("Title Display"));
+    EXPECT_EQ(tip->BodyLabel()->text(), "Shows the title as printed");
+    emit tip->FooterLabel()->linkActivated("F1");
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help[0][0].toInt(), 1663);
+    EXPECT_EQ(help[0][1].toUInt(), HelpTopics::ContextId(1663));
+    EXPECT_EQ(tooltip.ShownTip(), nullptr);
+
+    // F1 while a tip shows asks for the same help.
+    tooltip.ShowTip(edit);
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(help.count(), 2);
+}
+
+TEST(SuperTooltipTest, StyleAndDelayDecideWhetherTipsExist) {
+    QWidget page;
+    auto* edit = new QLineEdit(&page);
+    auto* combo = new QComboBox(&page);
+    combo->setEditable(true);
+    SuperTooltip tooltip(&page);
+    tooltip.Setup(500, SuperTipStyle::None);
+    EXPECT_FALSE(tooltip.AddControlTooltip(edit, 1, "Tip"));
+    tooltip.Setup(0, SuperTipStyle::Rich);
+    EXPECT_FALSE(tooltip.AddControlTooltip(edit, 1, "Tip")) << "delay 0 turns tips off";
+    tooltip.Setup(500, SuperTipStyle::Rich);
+    EXPECT_FALSE(tooltip.AddControlTooltip(edit, 1, "")) << "an empty body adds nothing";
+    EXPECT_TRUE(tooltip.AddControlTooltip(combo, 2, "Title\nBody"));
+
+    tooltip.Setup(500, SuperTipStyle::Plain);
+    ASSERT_TRUE(tooltip.AddControlTooltip(edit, 1, "Title\nBody only"));
+    tooltip.ShowTip(edit);
+    ASSERT_NE(tooltip.ShownTip(), nullptr);
+    EXPECT_EQ(tooltip.ShownTip()->TitleLabel(), nullptr);
+    EXPECT_EQ(tooltip.ShownTip()->BodyLabel()->text(), "Body only");
+    tooltip.HideTip();
+}
+
+TEST(ResizableBasesTest, PanelsIgnoreEnterAndEscape) {
+    QDialog host;
+    auto* panel = new ResizableDialog(&host);
+    auto* edit = new QLineEdit(panel);
+    new QVBoxLayout(panel);
+    panel->layout()->addWidget(edit);
+    panel->SetColourSource([] { return QColor(200, 220, 240); });
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    edit->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(edit, key);
+    EXPECT_TRUE(host.isVisible());
+    const QImage image = panel->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(200, 220, 240));
+}
+
+TEST(ResizableBasesTest, PageHelpFollowsThePagesHelpId) {
+    struct Case {
+        int pageHelpId;
+        int controlId;
+        quint32 topic;
+    } const cases[] = {
+        {808, 1200, HelpTopics::ContextId(1200) + 22},
+        {800, 1200, HelpTopics::ContextId(1200)},
+        {459, 1635, 0x8325072B},
+    };
+    for (const Case& c : cases) {
+        ResizablePage page(c.pageHelpId);
+        auto* edit = new QLineEdit(&page);
+        page.AddControl(edit, c.controlId);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        edit->setFocus();
+        QSignalSpy help(&page, &ResizablePage::helpRequested);
+        QTest::keyClick(edit, Qt::Key_F1);
+        ASSERT_EQ(help.count(), 1) << c.pageHelpId;
+        EXPECT_EQ(help[0][0].toUInt(), c.topic) << c.pageHelpId;
+    }
+}
+
+TEST(ResizableBasesTest, SheetsOpenWhereTheLastOneClosed) {
+    QWidget sheet;
+    EXPECT_FALSE(ResizableState::RestorePlacement(sheet, "10,20,30,40"));
+    ASSERT_TRUE(ResizableState::RestorePlacement(sheet, "100,120,500,420,1,0"));
+    EXPECT_EQ(sheet.geometry(), QRect(100, 120, 400, 300));
+    EXPECT_EQ(ResizableState::StorePlacement(sheet), "100,120,500,420,1,0");
+}
+
+}  // namespace
+}  // namespace vantra

@@ -130,7 +130,7 @@ void PreviewPainter::Paint(Surface& surface, int width, int height, double dpiX,
     if (!m_text.empty()) {
         DrawTexts(surface, r, g);
     } else if (m_kind == PreviewKind::Bar) {
-        DrawBar(surface, band, g.scale);
+        DrawBar(surface, band, g.scale, dpiX, dpiY);
     }
     surface.RestoreState();
 }
@@ -216,32 +216,44 @@ void PreviewPainter::DrawTexts(Surface& surface, const Rect& r, const Geometry& 
     }
 }
 
-void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale) {
-    if (m_bar == nullptr || m_staff == nullptr) return;
-    m_bar->m_rect = band;
+void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY) {
+    if (m_bar == nullptr || m_staff == nullptr || band.Width() <= 0 || scale <= 0.0) return;
+    // The bar is drawn as on a page, in 0.1 mm with y up, magnified so that
+    // its line height fills the band: logical (0, 0) is the band's top left.
+    const SurfaceMapping device = surface.Mapping();
+    const SurfaceMapping metric = SurfaceMapping::Metric(dpiX, dpiY, scale, {band.left, band.top});
+    surface.SetMapping(metric);
+    const int width = static_cast<int>(band.Width() / metric.ScaleX());
+    const int height = static_cast<int>(m_lineHeight);
+    m_bar->m_rect = Rect(0, 0, width, -height);
+    m_staff->m_rect = m_bar->m_rect;
     m_staff->InvalidateLayout();
-    m_staff->m_drawScale = static_cast<float>(scale);
+    m_staff->m_drawScale = 1.0f;
     if (m_nextBarKind == -1) {
         m_nextBarKind = 0;
         if (const CBar* next = m_staff->GetNextBar(m_bar)) m_nextBarKind = next->GetRepeatFlags();
     }
     const FontSpec& record = m_fonts[0] != nullptr ? *m_fonts[0] : m_staff->m_fonts[CStaff::kFontStaff];
     LogFont font = record.logFont;
-    const double unitsPerInch = surface.Mapping().LogicalUnitsPerInch();
-    font.height = static_cast<int>(std::lround(static_cast<int>(font.height * scale) * unitsPerInch / 72.0));
+    font.height = font.height * 254 / 72;
     surface.SaveState();
     surface.SelectFont(font);
+    surface.SetBkMode(BackgroundMode::Transparent);
     surface.SetTextAlign(kTextBaseline);
-    surface.SetTextColor(Pale(m_staff->m_fonts[CStaff::kFontStaff].colour));
-    m_staff->m_textHeight = surface.GetTextMetrics().height;
     CStaff::DrawState& state = m_staff->m_draw;
+    state.staffColour = record.colour & 0xFFFFFF;
+    state.beatColour = state.modifiedColour = Pale(state.staffColour);
+    surface.SetTextColor(state.staffColour);
+    m_staff->m_textHeight = surface.GetTextMetrics().height;
     state.stack = m_stack.get();
     state.firstDrawnBar = state.lastDrawnBar = m_bar;
-    m_bar->Draw(m_doc, surface, 0, 0, true, Point{band.right, m_nextBarKind});
+    m_bar->Draw(m_doc, surface, 0, 0, true, Point{width, m_nextBarKind});
     m_staff->DrawVariationLines(m_doc, surface, 0, 0);
     state.stack = nullptr;
     m_stack->Clear();
+    m_staff->m_remeasure = 0;
     surface.RestoreState();
+    surface.SetMapping(device);
 }
 
 }  // namespace vantra

@@ -75,7 +75,7 @@ private:
     void DrawPageLines(Surface& surface, const Rect& r, const Geometry& g) const;
     void DrawBarLines(Surface& surface, const Rect& r, const Rect& band) const;
     void DrawTexts(Surface& surface, const Rect& r, const Geometry& g);
-    void DrawBar(Surface& surface, const Rect& band, double scale);
+    void DrawBar(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY);
     void ReleaseStaff();
 
     PreviewKind m_kind;

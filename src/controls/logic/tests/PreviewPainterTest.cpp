@@ -111,7 +111,7 @@ struct PreviewScore {
         staff = std::make_unique<CStaff>();
         staff->m_fonts[CStaff::kFontStaff].logFont.faceName = "VantraSymbols";
         staff->m_fonts[CStaff::kFontStaff].logFont.height = -20;
-        staff->m_lineSpace = 100;
+        staff->m_lineSpace = 250;
         auto made = std::make_unique<CBar>();
         made->m_flags = CBar::kBarLineSingle | CBar::kFlagLineStart;
         made->m_capacity = 64;
@@ -132,8 +132,8 @@ TEST(PreviewPainterTest, BarPreviewDrawsTheBarAndReturnsTheStaffsStack) {
     PreviewScore score;
     {
         PreviewPainter painter(PreviewKind::Bar);
-        painter.SetExtent(1000, 200);
-        painter.SetLineHeight(100);
+        painter.SetExtent(1000, 250);
+        painter.SetLineHeight(250);
         painter.SetFonts(&score.staff->m_fonts[CStaff::kFontStaff], nullptr, nullptr);
         painter.AttachObjects(nullptr, score.staff.get(), score.bar, 0);
         ASSERT_NE(score.staff->m_varStack, nullptr);

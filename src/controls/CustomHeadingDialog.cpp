@@ -140,7 +140,8 @@ void CustomHeadingDialog::SetTooltipSettings(int delayMs, int style) {
 void CustomHeadingDialog::SetSettingsStore(SettingsStore* store) {
     m_store = store;
     if (m_store == nullptr) return;
-    SetStacked(m_store->GetInt(kProfileSection, "Horiz", 0) != 0);
+    m_startStacked = m_store->GetInt(kProfileSection, "Horiz", 0) != 0;
+    SetStacked(m_startStacked);
     if (const auto text = m_store->GetString(kProfileSection, "Placement")) {
         if (const auto placement = DialogPlacement::Parse(*text)) {
             const Rect& r = placement->normal;
@@ -246,7 +247,8 @@ void CustomHeadingDialog::done(int result) {
         const QRect g = geometry();
         m_store->SetString(kProfileSection, "Placement",
                            DialogPlacement::FromRect(Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1)).Format());
-        m_store->SetInt(kProfileSection, "Horiz", m_stacked ? 1 : 0);
+        const bool stacked = result == QDialog::Accepted ? m_stacked : m_startStacked;
+        m_store->SetInt(kProfileSection, "Horiz", stacked ? 1 : 0);
     }
     QDialog::done(result);
 }

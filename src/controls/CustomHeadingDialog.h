@@ -79,6 +79,7 @@ private:
     SettingsStore* m_store = nullptr;
     bool m_mirrored;
     bool m_stacked = false;
+    bool m_startStacked = false;  // what Cancel stores back
     bool m_distributing = false;
     QPlainTextEdit* m_lastFocused = nullptr;
     std::array<QPlainTextEdit*, 3> m_edits{};

@@ -80,6 +80,11 @@ void ListBoxEx::SetColumnEditable(int column, bool editable) {
     m_model.SetColumnEditable(column, editable);
 }
 
+void ListBoxEx::SetTabStops(const std::vector<int>& stops) {
+    m_model.SetTabStops(stops, fontMetrics().averageCharWidth());
+    viewport()->update();
+}
+
 void ListBoxEx::SetGridLines(bool on) {
     m_gridLines = on;
     viewport()->update();
@@ -226,7 +231,15 @@ void ListBoxEx::DrawRow(QPainter& painter, int row) {
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int columns = m_model.ColumnCount();
     if (columns < 2) {
-        DrawCell(painter, ColumnRect(row, -1), QString::fromStdString(data.text), flags);
+        const QRect cell = ColumnRect(row, -1);
+        if (m_model.TabStopCount() > 0 && data.text.find('\t') != std::string::npos) {
+            for (const ListBoxModel::Piece& piece : m_model.TabPieces(data.text, cell.left(), cell.right() + 1)) {
+                painter.drawText(QRect(piece.left, cell.top(), piece.right - piece.left, cell.height()), flags,
+                                 QString::fromStdString(piece.text));
+            }
+            return;
+        }
+        DrawCell(painter, cell, QString::fromStdString(data.text), flags);
         return;
     }
     for (int i = 0; i < columns; ++i) {

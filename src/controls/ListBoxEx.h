@@ -58,6 +58,8 @@ public:
     void SetColumnCount(int count);
     void SetColumnWidth(int column, int pixels);
     void SetColumnEditable(int column, bool editable);
+    // Tab stops in dialog units for lists without columns.
+    void SetTabStops(const std::vector<int>& stops);
     void SetGridLines(bool on);
     void SetImageList(std::vector<QPixmap> icons);
     const std::vector<QPixmap>& ImageList() const { return m_icons; }

@@ -176,7 +176,10 @@ void SuperTooltip::ShowTip(QWidget* control) {
     HideTip();
     const auto tool = m_tools.find(control);
     if (tool == m_tools.end() || m_style == SuperTipStyle::None) return;
-    auto* frame = new SuperTipFrame(tool->second, m_style, nullptr);
+    SuperTipInfo info = tool->second;
+    if (m_beforeShow) m_beforeShow(info.controlId, info.body);
+    if (info.body.empty()) return;
+    auto* frame = new SuperTipFrame(info, m_style, nullptr);
     frame->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     frame->setAttribute(Qt::WA_TranslucentBackground, m_style == SuperTipStyle::Rich);
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -197,6 +200,20 @@ void SuperTooltip::ShowTip(QWidget* control) {
     frame->show();
     m_shown = frame;
     qApp->installEventFilter(this);
+}
+
+QWidget* SuperTooltip::HitTestTool(QPoint ownerPos) const {
+    QWidget* child = m_owner->childAt(ownerPos);
+    for (QWidget* w = child; w != nullptr && w != m_owner; w = w->parentWidget()) {
+        if (m_tools.count(w) != 0) return w;
+    }
+    // Disabled controls take no mouse, so look through the tools' rectangles too.
+    for (const auto& [control, info] : m_tools) {
+        if (control->isVisible() && QRect(control->mapTo(m_owner, QPoint(0, 0)), control->size()).contains(ownerPos)) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 void SuperTooltip::HideTip() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 
 #include <QFrame>
 #include <QObject>
@@ -64,6 +66,11 @@ public:
     bool AddControlTooltip(QWidget* control, int controlId, const QString& text, const QString& title = {},
                            int bodyPicture = 0);
     bool HasTool(QWidget* control) const { return m_tools.count(control) != 0; }
+    // Asked just before a tip shows, with the control's id and its body, so
+    // that the owner may change the text (the keyboard page names the key).
+    void SetBeforeShow(std::function<void(int controlId, std::string& body)> hook) { m_beforeShow = std::move(hook); }
+    // The control under a point of the owner that carries a tool, or null.
+    QWidget* HitTestTool(QPoint ownerPos) const;
 
     // Shows the control's tip at once (as the delay's end does); hides it.
     void ShowTip(QWidget* control);
@@ -88,6 +95,7 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_pending;
     QPointer<SuperTipFrame> m_shown;
+    std::function<void(int, std::string&)> m_beforeShow;
 };
 
 }  // namespace vantra

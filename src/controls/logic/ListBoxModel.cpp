@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace vantra {
 
@@ -203,6 +204,45 @@ int ListBoxModel::ColumnAt(int x, int left, int right) const {
         if (x >= l && x < r) return i;
     }
     return -1;
+}
+
+// ---------------------------------------------------------------- tab stops
+
+void ListBoxModel::SetTabStops(const std::vector<int>& stops, int baseUnit) {
+    constexpr int kMaxStops = 20;
+    const int count = std::min(static_cast<int>(stops.size()), kMaxStops);
+    m_tabWidths.assign(kMaxStops, baseUnit * 2 / 4);
+    int previous = 0;
+    for (int i = 0; i < count; ++i) {
+        const int at = static_cast<int>(std::lround(baseUnit * stops[i] / 4.0));
+        m_tabWidths[i] = at - previous;
+        previous = at;
+    }
+    m_tabStopCount = count;
+}
+
+void ListBoxModel::SetEqualTabStops(int baseUnit, int distance) {
+    std::vector<int> stops;
+    for (int i = 1; i <= 10; ++i) stops.push_back(i * distance);
+    SetTabStops(stops, baseUnit);
+}
+
+std::vector<ListBoxModel::Piece> ListBoxModel::TabPieces(std::string_view text, int left, int right) const {
+    std::vector<Piece> pieces;
+    int offset = -1;
+    size_t start = 0;
+    for (int j = 0;; ++j) {
+        const size_t tab = text.find('\t', start);
+        if (tab == std::string_view::npos) {
+            pieces.push_back({left + offset + 1, right, std::string(text.substr(start))});
+            return pieces;
+        }
+        const int pieceLeft = left + offset + 1;
+        if (j < m_tabStopCount) offset += m_tabWidths[j];
+        const int pieceRight = j < m_tabStopCount ? left + offset : right;
+        pieces.push_back({pieceLeft, pieceRight, std::string(text.substr(start, tab - start))});
+        start = tab + 1;
+    }
 }
 
 // ---------------------------------------------------------------- editing

@@ -115,6 +115,23 @@ public:
     // The column whose span holds x; -1 when none does.
     int ColumnAt(int x, int left, int right) const;
 
+    // ---- tab stops (lists without columns lay their texts out on them)
+    // Stops in dialog units (at most 20); baseUnit is the font's horizontal
+    // dialog base unit in pixels: stop i lies b x stop / 4 pixels in.
+    void SetTabStops(const std::vector<int>& stops, int baseUnit);
+    // Twenty stops every distance dialog units, the first ten set.
+    void SetEqualTabStops(int baseUnit, int distance = 2);
+    int TabStopCount() const { return m_tabStopCount; }
+    // Where each tab-separated piece of text goes in a row's text area
+    // [left, right): the pieces on the stops, the rest to the right edge.
+    struct Piece {
+        int left = 0;
+        int right = 0;
+        std::string text;
+        bool operator==(const Piece&) const = default;
+    };
+    std::vector<Piece> TabPieces(std::string_view text, int left, int right) const;
+
     // ---- in-place editing
     void SetEditingEnabled(bool on) { m_editingEnabled = on; }
     bool IsEditingEnabled() const { return m_editingEnabled; }
@@ -179,6 +196,8 @@ private:
     std::vector<int> m_columnWidths;
     std::vector<bool> m_columnEditable;
     int m_columnCount = -1;
+    std::vector<int> m_tabWidths;
+    int m_tabStopCount = -1;
     int m_current = -1;
     int m_lastEdited = -1;
     bool m_editingEnabled = false;

@@ -89,6 +89,10 @@ TEST_F(CustomHeadingDialogTest, StackedChoiceAndPlacementPersist) {
     dialog.layout()->activate();
     EXPECT_LT(dialog.SectionEdit(0)->geometry().bottom(), dialog.SectionEdit(1)->geometry().top());
     dialog.reject();
+    EXPECT_EQ(store.GetInt(CustomHeadingDialog::kProfileSection, "Horiz", 0), 0) << "Cancel keeps the old choice";
+    EXPECT_TRUE(store.GetString(CustomHeadingDialog::kProfileSection, "Placement").has_value());
+    dialog.SetStacked(true);
+    dialog.accept();
     EXPECT_EQ(store.GetInt(CustomHeadingDialog::kProfileSection, "Horiz", 0), 1);
     EXPECT_TRUE(store.GetString(CustomHeadingDialog::kProfileSection, "Placement").has_value());
 

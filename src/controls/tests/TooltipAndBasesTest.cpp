@@ -40,8 +40,12 @@ TEST(SuperTooltipTest, RestingOnAControlShowsItsTipAndTheLinkAsksForHelp) {
     EXPECT_EQ(help[0][1].toUInt(), HelpTopics::ContextId(1663));
     EXPECT_EQ(tooltip.ShownTip(), nullptr);
 
-    // F1 while a tip shows asks for the same help.
+    // F1 while a tip shows asks for the same help; the owner may reword a tip.
+    tooltip.SetBeforeShow([](int id, std::string& body) { body += " (" + std::to_string(id) + ")"; });
     tooltip.ShowTip(edit);
+    ASSERT_NE(tooltip.ShownTip(), nullptr);
+    EXPECT_EQ(tooltip.ShownTip()->BodyLabel()->text(), "Shows the title as printed (1663)");
+    EXPECT_EQ(tooltip.HitTestTool(edit->geometry().center()), edit);
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_EQ(help.count(), 2);
 }

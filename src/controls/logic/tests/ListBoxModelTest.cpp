@@ -163,6 +163,16 @@ TEST(ListBoxModelTextTest, TabsSplitColumnsAsEachOperationSays) {
     EXPECT_EQ(split->second, "right");
 }
 
+TEST(ListBoxModelTabsTest, PiecesSitOnTheTabStops) {
+    ListBoxModel list;
+    list.SetTabStops({16, 40}, 6);  // stops at 24 and 60 pixels
+    EXPECT_EQ(list.TabPieces("Ctrl+A\tSelect\tall", 10, 300),
+              (std::vector<ListBoxModel::Piece>{{10, 33, "Ctrl+A"}, {34, 69, "Select"}, {70, 300, "all"}}));
+    EXPECT_EQ(list.TabPieces("plain", 10, 300), (std::vector<ListBoxModel::Piece>{{10, 300, "plain"}}));
+    list.SetEqualTabStops(8);  // every 4 pixels
+    EXPECT_EQ(list.TabPieces("a\tb", 0, 50)[1].left, 4);
+}
+
 TEST(ListBoxModelComboTest, CommitTakesTheChosenEntryAndStartsAtTheRowsEntry) {
     ListBoxModel list;
     list.SetColumnCount(2);

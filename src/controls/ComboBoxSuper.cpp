@@ -165,31 +165,34 @@ void ComboBoxSuper::SetDrawMode(DrawMode mode) {
     update();
 }
 
-void ComboBoxSuper::AddPictureItem(const QString& text, int image, int height) {
-    addItem(text);
-    const int item = count() - 1;
-    setItemData(item, QSize(0, height + 2), Qt::SizeHintRole);
-    SetItemImage(item, image);
+void ComboBoxSuper::FillWithPictures(const std::vector<QString>& texts, QSize size, const DrawPicture& draw,
+                                     int firstColumnWidth) {
+    std::vector<QPixmap> pictures;
+    const Rect cell(0, 0, size.width(), size.height());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        pictures.push_back(SurfacePicture::Render(size, [&](Surface& surface) { draw(surface, cell, static_cast<int>(i)); }));
+    }
+    clear();
+    SetImageList(std::move(pictures));
+    m_columnWidths.assign(1, firstColumnWidth);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        addItem(texts[i]);
+        const int item = count() - 1;
+        setItemData(item, QSize(0, size.height() + 2), Qt::SizeHintRole);
+        SetItemImage(item, static_cast<int>(i));
+    }
+    m_pictureCount = static_cast<int>(texts.size());
+    m_mode = kText;
 }
 
 void ComboBoxSuper::FillTimeSignatures(std::string& list, const std::string& current, bool showLast) {
     const TimeSignatureList::Fill fill = TimeSignatureList::Prepare(list, current, showLast, m_pictureCount);
-    std::vector<QPixmap> pictures;
-    for (const std::string& entry : fill.entries) {
-        pictures.push_back(SurfacePicture::Render(kTimeSigPicture, [&entry](Surface& surface) {
-            MusicPictures::DrawTimeSignature(surface, Rect(0, 0, kTimeSigPicture.width(), kTimeSigPicture.height()),
-                                             entry);
-        }));
-    }
-    clear();
-    SetImageList(std::move(pictures));
-    m_columnWidths.assign(1, kDefaultColumnWidth);
-    for (size_t i = 0; i < fill.entries.size(); ++i) {
-        AddPictureItem(QString::fromStdString(fill.entries[i]), static_cast<int>(i), kTimeSigPicture.height());
-    }
-    m_pictureCount = fill.pictureCount;
+    std::vector<QString> texts;
+    for (const std::string& entry : fill.entries) texts.push_back(QString::fromStdString(entry));
+    FillWithPictures(texts, kTimeSigPicture, [&fill](Surface& surface, const Rect& cell, int i) {
+        MusicPictures::DrawTimeSignature(surface, cell, fill.entries[i]);
+    }, kDefaultColumnWidth);
     setCurrentIndex(fill.selected);
-    m_mode = kText;
 }
 
 bool ComboBoxSuper::AddTimeSignature(std::string& list, const std::string& value) {
@@ -201,21 +204,12 @@ bool ComboBoxSuper::AddTimeSignature(std::string& list, const std::string& value
 
 void ComboBoxSuper::FillSymbolList(const std::string& names, int select, int firstCode) {
     const std::vector<SymbolListEntry> entries = SymbolListEntries(names, firstCode);
-    std::vector<QPixmap> pictures;
-    for (const SymbolListEntry& entry : entries) {
-        pictures.push_back(SurfacePicture::Render(kSymbolPicture, [&entry](Surface& surface) {
-            MusicPictures::DrawSymbol(surface, Rect(0, 0, kSymbolPicture.width(), kSymbolPicture.height()), entry.code);
-        }));
-    }
-    clear();
-    SetImageList(std::move(pictures));
-    m_columnWidths.assign(1, 40);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        AddPictureItem(QString::fromStdString(entries[i].name), static_cast<int>(i), kSymbolPicture.height());
-    }
-    m_pictureCount = static_cast<int>(entries.size());
+    std::vector<QString> texts;
+    for (const SymbolListEntry& entry : entries) texts.push_back(QString::fromStdString(entry.name));
+    FillWithPictures(texts, kSymbolPicture, [&entries](Surface& surface, const Rect& cell, int i) {
+        MusicPictures::DrawSymbol(surface, cell, entries[i].code);
+    }, 40);
     setCurrentIndex(select >= 0 && select < count() ? select : -1);
-    m_mode = kText;
 }
 
 }  // namespace vantra

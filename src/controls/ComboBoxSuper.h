@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include <QPixmap>
 
 namespace vantra {
+
+class Surface;
+struct Rect;
 
 // The owner-drawn combo of the dialogs and pages: each item may carry a
 // picture from the combo's picture list, a text colour, bold and italic,
@@ -59,8 +63,10 @@ public:
     int PictureCount() const { return m_pictureCount; }
 
 protected:
-    void SetPictureCount(int count) { m_pictureCount = count; }
-    void AddPictureItem(const QString& text, int image, int height);
+    using DrawPicture = std::function<void(Surface& surface, const Rect& cell, int index)>;
+    // Refills with one item a text, each with its picture of size drawn by
+    // draw, in one text column of firstColumnWidth pixels.
+    void FillWithPictures(const std::vector<QString>& texts, QSize size, const DrawPicture& draw, int firstColumnWidth);
 
 private:
     friend class ComboBoxSuperDelegate;

@@ -1,6 +1,5 @@
 #include "controls/NoteShapeCombo.h"
 
-#include "controls/SurfacePicture.h"
 #include "controls/logic/MusicPictures.h"
 #include "controls/logic/NoteShapeList.h"
 #include "platform/Surface.h"
@@ -19,19 +18,11 @@ void NoteShapeCombo::FillShapes(int staffKind, int pitch, bool americanNames,
                                 const std::array<int, 10>& gracenoteValues) {
     if (!NoteShapeList::NeedsRefill(m_shownKind, m_shownPitch, staffKind, pitch)) return;
     const auto entries = NoteShapeList::Entries(staffKind, pitch, americanNames, gracenoteValues);
-    std::vector<QPixmap> pictures;
-    for (const auto& entry : entries) {
-        pictures.push_back(SurfacePicture::Render(kPicture, [&entry](Surface& surface) {
-            MusicPictures::DrawNoteShape(surface, Rect(0, 0, kPicture.width(), kPicture.height()), entry.picture);
-        }));
-    }
-    clear();
-    SetImageList(std::move(pictures));
-    SetColumnCount(1);
-    SetColumnWidth(0, 40);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        AddPictureItem(QString::fromStdString(entries[i].text), static_cast<int>(i), kPicture.height());
-    }
+    std::vector<QString> texts;
+    for (const auto& entry : entries) texts.push_back(QString::fromStdString(entry.text));
+    FillWithPictures(texts, kPicture, [&entries](Surface& surface, const Rect& cell, int i) {
+        MusicPictures::DrawNoteShape(surface, cell, entries[i].picture);
+    }, 40);
     m_shownKind = staffKind;
     m_shownPitch = pitch;
 }

@@ -311,6 +311,7 @@ void ListBoxEx::PlaceEditors() {
 void ListBoxEx::EndEdit(bool cancel) {
     if (!m_model.IsEditing()) return;
     const std::string text = m_edit->text().toStdString();
+    if (!cancel && m_acceptEdit && !m_acceptEdit(m_model.Editing()->row, m_edit->text())) cancel = true;
     std::optional<int> entry;
     if (m_combo != nullptr) entry = m_combo->currentIndex();
     // The edit ends before the editors hide: hiding moves the focus, which

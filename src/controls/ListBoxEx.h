@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -70,6 +71,9 @@ public:
     // over column (with "|"-separated choices), the "..." button.
     void EnableInPlaceEditor(int column, EditorKind kind, const QString& comboChoices = {});
     int EditorKinds() const { return m_editorKinds; }
+    // Asked before a commit with the row and the typed text; false turns the
+    // commit into a cancel (the owner refuses the value).
+    void SetAcceptEdit(std::function<bool(int row, const QString& text)> accept) { m_acceptEdit = std::move(accept); }
 
     // Editing and moving as the keys and the button strip do.
     bool BeginEdit(int row, int column);
@@ -124,6 +128,7 @@ private:
     ComboBoxSuper* m_combo = nullptr;
     QToolButton* m_button = nullptr;
     int m_editColumn = 0;
+    std::function<bool(int, const QString&)> m_acceptEdit;
     // Dragging: the row pressed, where, whether it moved, where it would land.
     int m_pressRow = -1;
     QPoint m_pressPos;

@@ -111,6 +111,15 @@ void SuperTipFrame::BuildPlain() {
     setFrameShape(QFrame::Box);
 }
 
+void SuperTipFrame::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (m_style == SuperTipStyle::Plain) return;
+    // Rounded corners without a compositor: the window is cut to its outline.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 6, 6);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
 void SuperTipFrame::paintEvent(QPaintEvent* event) {
     if (m_style == SuperTipStyle::Plain) {
         QFrame::paintEvent(event);
@@ -181,7 +190,6 @@ void SuperTooltip::ShowTip(QWidget* control) {
     if (info.body.empty()) return;
     auto* frame = new SuperTipFrame(info, m_style, nullptr);
     frame->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    frame->setAttribute(Qt::WA_TranslucentBackground, m_style == SuperTipStyle::Rich);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     connect(frame, &SuperTipFrame::helpLinkClicked, this, [this](int id) {
         const auto it = std::find_if(m_tools.begin(), m_tools.end(), [id](const auto& t) { return t.second.controlId == id; });

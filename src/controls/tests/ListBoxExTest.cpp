@@ -88,6 +88,15 @@ TEST_F(ListBoxExTest, ClickingElsewhereCommitsAndEscapeCancels) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
+TEST_F(ListBoxExTest, TheOwnerMayRefuseACommit) {
+    list->SetAcceptEdit([](int, const QString& text) { return text != "Snare"; });
+    ASSERT_TRUE(list->BeginEdit(2, 1));
+    list->Editor()->setText("Snare");
+    QTest::keyClick(list->Editor(), Qt::Key_Return);
+    EXPECT_EQ(list->GetItemText(2, 1), "Click");
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(ListBoxExTest, TheStripsNewRowIsToldOnlyOnceCommitted) {
     QTest::mouseClick(strip->GetButton(kListNewRow), Qt::LeftButton);
     ASSERT_TRUE(list->IsEditing());

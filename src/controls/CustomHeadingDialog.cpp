@@ -23,13 +23,13 @@ namespace vantra {
 
 namespace {
 
-struct ButtonSpec {
+struct SectionButton {
     const char* label;    // the picture's text
     const char* insert;   // the text inserted; null for the font tag
     const char* tooltip;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr SectionButton kButtons[] = {
     {"A", nullptr, "Change Font"},
     {"#", "&[Page]", "Insert page number"},
     {"##", "&[Pages]", "Insert number of pages"},

@@ -68,7 +68,7 @@ int ListBoxModel::InsertPlainItem(int index, std::string_view text) {
     ListBoxRow row;
     row.text = std::string(text);
     m_rows.insert(m_rows.begin() + index, std::move(row));
-    if (m_current >= index) ++m_current;
+    ShiftForInsert(index);
     return index;
 }
 
@@ -83,8 +83,13 @@ int ListBoxModel::InsertItem(int index, std::string_view text, int image) {
     }
     row.image = image;
     m_rows.insert(m_rows.begin() + index, std::move(row));
-    if (m_current >= index) ++m_current;
+    ShiftForInsert(index);
     return index;
+}
+
+void ListBoxModel::ShiftForInsert(int index) {
+    if (m_current >= index) ++m_current;
+    if (m_lastEdited >= index) ++m_lastEdited;
 }
 
 void ListBoxModel::RemoveRow(int row) {

@@ -188,6 +188,7 @@ public:
 
 private:
     void Notify(int id, int oldRow, int newRow, int32_t callerValue = 0);
+    void ShiftForInsert(int index);
     void RemoveRow(int row);
     void SwapRows(int a, int b);
     void SplitIntoColumns(ListBoxRow& row, std::string_view text) const;

@@ -62,27 +62,18 @@ PreviewKind PreviewKindForControl(int controlId) {
 
 PreviewPainter::PreviewPainter(PreviewKind kind) : m_kind(kind) {}
 
-PreviewPainter::~PreviewPainter() {
-    ReleaseStaff();
-}
+PreviewPainter::~PreviewPainter() = default;
 
 void PreviewPainter::SetFonts(const FontSpec* first, const FontSpec* second, const FontSpec* third) {
     m_fonts = {first, second, third};
 }
 
-void PreviewPainter::ReleaseStaff() {
-    if (m_staff != nullptr && m_staff->m_varStack == m_stack.get()) m_staff->m_varStack = nullptr;
-}
-
 void PreviewPainter::AttachObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value) {
-    ReleaseStaff();
     m_doc = doc;
     m_staff = staff;
     m_bar = bar;
     m_value = value;
     m_nextBarKind = -1;
-    m_stack = std::make_unique<CVarStack>();
-    if (m_staff != nullptr) m_staff->m_varStack = m_stack.get();
 }
 
 PreviewPainter::Geometry PreviewPainter::Measure(int width, int height, double dpiX, double dpiY) const {
@@ -245,12 +236,16 @@ void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, d
     state.beatColour = state.modifiedColour = Pale(state.staffColour);
     surface.SetTextColor(state.staffColour);
     m_staff->m_textHeight = surface.GetTextMetrics().height;
-    state.stack = m_stack.get();
+    // The staff borrows a working stack for this paint only, so no pointer
+    // to it outlives the paint, whichever of staff and preview goes first.
+    CVarStack stack;
+    m_staff->m_varStack = &stack;
+    state.stack = &stack;
     state.firstDrawnBar = state.lastDrawnBar = m_bar;
     m_bar->Draw(m_doc, surface, 0, 0, true, Point{width, m_nextBarKind});
     m_staff->DrawVariationLines(m_doc, surface, 0, 0);
     state.stack = nullptr;
-    m_stack->Clear();
+    m_staff->m_varStack = nullptr;
     m_staff->m_remeasure = 0;
     surface.RestoreState();
     surface.SetMapping(device);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/Rect.h"
@@ -13,7 +12,6 @@ namespace vantra {
 class CBar;
 class CStaff;
 class CVantraDoc;
-class CVarStack;
 class Surface;
 
 // What a preview shows, chosen by the control's id on its page.
@@ -54,9 +52,9 @@ public:
     void SetText(std::string text) { m_text = std::move(text); }
     const std::string& Text() const { return m_text; }
 
-    // The bar preview's objects. The staff borrows the painter's working
-    // stack while the painter shows it; it is handed back when other objects
-    // are attached or the painter goes away.
+    // The bar preview's objects, owned by the page. The staff borrows a
+    // working stack only while the bar is painted, so nothing is left
+    // pointing at the preview when either goes away.
     void AttachObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value);
     CStaff* Staff() const { return m_staff; }
 
@@ -76,7 +74,6 @@ private:
     void DrawBarLines(Surface& surface, const Rect& r, const Rect& band) const;
     void DrawTexts(Surface& surface, const Rect& r, const Geometry& g);
     void DrawBar(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY);
-    void ReleaseStaff();
 
     PreviewKind m_kind;
     std::array<const FontSpec*, 3> m_fonts{};
@@ -92,7 +89,6 @@ private:
     CStaff* m_staff = nullptr;
     CBar* m_bar = nullptr;
     int m_value = 0;
-    std::unique_ptr<CVarStack> m_stack;
     int m_nextBarKind = -1;
 };
 

@@ -9,7 +9,6 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
-#include "score/model/CVarStack.h"
 
 namespace vantra {
 namespace {
@@ -128,31 +127,26 @@ struct PreviewScore {
     CBar* bar = nullptr;
 };
 
-TEST(PreviewPainterTest, BarPreviewDrawsTheBarAndReturnsTheStaffsStack) {
-    PreviewScore score;
+TEST(PreviewPainterTest, BarPreviewDrawsTheBarAndLendsItsStackOnlyWhilePainting) {
+    auto painter = std::make_unique<PreviewPainter>(PreviewKind::Bar);
     {
-        PreviewPainter painter(PreviewKind::Bar);
-        painter.SetExtent(1000, 250);
-        painter.SetLineHeight(250);
-        painter.SetFonts(&score.staff->m_fonts[CStaff::kFontStaff], nullptr, nullptr);
-        painter.AttachObjects(nullptr, score.staff.get(), score.bar, 0);
-        ASSERT_NE(score.staff->m_varStack, nullptr);
+        PreviewScore score;
+        painter->SetExtent(1000, 250);
+        painter->SetLineHeight(250);
+        painter->SetFonts(&score.staff->m_fonts[CStaff::kFontStaff], nullptr, nullptr);
+        painter->AttachObjects(nullptr, score.staff.get(), score.bar, 0);
+        EXPECT_EQ(score.staff->m_varStack, nullptr);
         RecordingSurface surface = DeviceSurface();
-        painter.Paint(surface, kWidth, kHeight, 96.0, 96.0);
+        painter->Paint(surface, kWidth, kHeight, 96.0, 96.0);
         int glyphs = 0;
         for (const auto& t : surface.Texts()) glyphs += t.font.faceName == "VantraSymbols" ? 1 : 0;
-        EXPECT_GE(glyphs, 5) << surface.Dump();  // staff, clef and the four notes at least
-        EXPECT_EQ(score.staff->m_draw.stack, nullptr);
-
-        // Attaching another staff hands the first one's stack back.
-        PreviewScore other;
-        painter.AttachObjects(nullptr, other.staff.get(), other.bar, 0);
+        EXPECT_GE(glyphs, 5) << surface.Dump();  // staff and the four notes at least
         EXPECT_EQ(score.staff->m_varStack, nullptr);
-        EXPECT_NE(other.staff->m_varStack, nullptr);
-        painter.AttachObjects(nullptr, score.staff.get(), score.bar, 0);
-        EXPECT_EQ(other.staff->m_varStack, nullptr);
+        EXPECT_EQ(score.staff->m_draw.stack, nullptr);
+        EXPECT_EQ(surface.GetMapMode(), MapMode::Device) << "the page's mapping is given back";
     }
-    EXPECT_EQ(score.staff->m_varStack, nullptr) << "no stack pointer survives the preview";
+    // The page's staff copy went first; the preview touches nothing of it.
+    painter.reset();
 }
 
 TEST(SampleBoxPainterTest, TextSitsInTheCellOfItsAlignment) {

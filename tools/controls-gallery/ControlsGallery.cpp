@@ -163,6 +163,9 @@ ControlsGallery::ControlsGallery()
     shapes->setCurrentIndex(2);
     auto* symbols = new ComboBoxSuper;
     symbols->FillSymbolList("None\tCrescendo\tFortissimo\tForte\tMezzo-forte\tPiano\tDiminuendo", 2, 144);
+    auto* marks = new ComboBoxSuper;
+    marks->FillSymbolList("None\tUpper Dot\tUpper Mordent\tTrill\tTurn\tCee\tFallen Cee\tInverted Cee\tEl\tTee",
+                          3, 104);
     auto* faces = new ComboBoxSuper;
     for (const char* face : {"Times New Roman", "Arial", "Courier New"}) faces->addItem(face);
     faces->SetDrawMode(ComboBoxSuper::kFacePreview);
@@ -172,7 +175,8 @@ ControlsGallery::ControlsGallery()
     comboRow->addWidget(OpenCombo(times, 6), 0, 0, Qt::AlignTop);
     comboRow->addWidget(OpenCombo(shapes, 9), 0, 1, Qt::AlignTop);
     comboRow->addWidget(OpenCombo(symbols, 7), 0, 2, Qt::AlignTop);
-    comboRow->addWidget(OpenCombo(faces, 3), 0, 3, Qt::AlignTop);
+    comboRow->addWidget(OpenCombo(faces, 3), 1, 0, Qt::AlignTop);
+    comboRow->addWidget(OpenCombo(marks, 10), 1, 1, 1, 2, Qt::AlignTop);
     grid->addWidget(Box("Time-signature, note-shape, symbol and face combos", combos), 0, 1, 2, 1);
 
     // Previews and sample box.

@@ -24,6 +24,8 @@ constexpr int kGraceOneFlag = 0x4C;
 constexpr int kFlagUp8 = 0x66;
 constexpr int kRestWhole = 0x5D;
 constexpr int kAccent = 0x83;
+constexpr int kFirstOrnament = 105;  // the abbreviation marks, 105 to 118
+constexpr int kLastOrnament = 118;
 constexpr int kFirstHanging = 109;  // abbreviations 109 to 117 hang below the baseline
 constexpr int kLastHanging = 117;
 
@@ -127,9 +129,13 @@ void MusicPictures::DrawTimeSignature(Surface& surface, const Rect& cell, std::s
 
 void MusicPictures::DrawSymbol(Surface& surface, const Rect& cell, int code) {
     if (code <= 0x20 || code > 0xFF) return;
-    const int em = std::max(4, cell.Height());
+    // The ornament abbreviations are small marks beside a note head: they
+    // are drawn at twice the size to be told apart in a list.
+    const bool ornament = code >= kFirstOrnament && code <= kLastOrnament;
+    const int em = std::max(4, ornament ? 2 * cell.Height() : cell.Height());
     const bool hanging = code >= kFirstHanging && code <= kLastHanging;
-    const int base = hanging ? cell.top + Round(em * 0.25) : cell.bottom - Round(em * 0.25);
+    const int margin = Round(cell.Height() * 0.25);
+    const int base = hanging ? cell.top + margin : cell.bottom - margin;
     Glyphs(surface, em, {(cell.left + cell.right) / 2, base}, kTextCenter | kTextBaseline, SymbolText::FromCode(code));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "controls/ComboBoxSuper.h"
 #include "controls/NoteShapeCombo.h"
@@ -37,6 +39,13 @@ TEST(ComboBoxSuperTest, TimeSignatureCombosListDrawAndAdd) {
     EXPECT_EQ(combo.currentIndex(), 3);
     for (int i = 0; i < combo.count(); ++i) EXPECT_TRUE(HasInk(combo.itemIcon(i), combo.iconSize())) << i;
 
+    // The user steps through the entries with the keys; the page hears each choice.
+    QSignalSpy chosen(&combo, &QComboBox::currentIndexChanged);
+    QTest::keyClick(&combo, Qt::Key_Up);
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(combo.currentText(), "C ");
+    EXPECT_EQ(chosen.count(), 2);
+
     EXPECT_TRUE(combo.AddTimeSignature(list, "3/4"));
     EXPECT_TRUE(combo.AddTimeSignature(list, "3/4"));
     EXPECT_EQ(list, List({"C|", "C ", "2/4", "3/4", "6/8", "Add new"}));
@@ -71,7 +80,9 @@ TEST(NoteShapeComboTest, RefillsOnlyForAnotherStaffKindOrPitch) {
     combo.FillShapes(1, 5, false, grace);
     ASSERT_EQ(combo.count(), 11);
     EXPECT_EQ(combo.itemText(6), "Flam");
-    combo.setCurrentIndex(7);
+    combo.setCurrentIndex(6);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(combo.currentText(), "Drag");
     combo.FillShapes(1, 5, false, grace);
     EXPECT_EQ(combo.currentIndex(), 7) << "the same note keeps the list and selection";
     combo.FillShapes(0, 5, false, grace);

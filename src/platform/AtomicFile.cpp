@@ -68,6 +68,18 @@ void MatchPermissions(int fd, const std::filesystem::path& target) {
     ::fchmod(fd, 0666 & ~CurrentUmask());
 }
 
+// "." + stem + "." and six characters of mkostemp's alphabet: the name a
+// temporary of this target was given.
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
@@ -85,8 +97,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
-    std::string stem = ShortenName(m_target.filename().string(), kMaxTempStem);
-    std::string pattern = (FolderOf(m_target) / ("." + stem + ".XXXXXX")).string();
+    std::string pattern = (FolderOf(m_target) / (TempPrefix() + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -100,6 +111,26 @@ void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
         if (fd >= 0) ::close(fd);
         ::unlink(name.data());
         throw;
+    }
+}
+
+std::string AtomicFile::TempPrefix() const {
+    return "." + ShortenName(m_target.filename().string(), kMaxTempStem) + ".";
+}
+
+// A save that was killed before its rename left its temporary behind; once a
+// later save of the same target has replaced it, nothing can still need it.
+// Only regular files named as this target's temporaries go.
+void AtomicFile::RemoveStaleTemporaries() const {
+    const std::string prefix = TempPrefix();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FolderOf(m_target), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTemporaryOf(name, prefix)) continue;
+        std::error_code status;
+        if (it->is_symlink(status) || !it->is_regular_file(status)) continue;
+        std::filesystem::remove(it->path(), status);
     }
 }
 
@@ -155,6 +186,7 @@ void AtomicFile::Commit() {
     }
     m_sink.reset();
     m_tempPath.clear();
+    RemoveStaleTemporaries();
     SyncFolder();
 }
 

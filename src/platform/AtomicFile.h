@@ -17,6 +17,8 @@ namespace vantra {
 // has succeeded the target keeps its old content byte for byte, and any
 // failure removes the temporary file again. A target that is a symbolic link
 // is saved through the link. An existing target's permissions are kept.
+// A temporary that a killed save of the same target left behind
+// (".name.ext.XXXXXX") is removed once a later save has been committed.
 class AtomicFile {
 public:
     // Lets tests put a wrapper (one that fails after N bytes, say) around the
@@ -53,6 +55,8 @@ public:
 
 private:
     void CreateTemp(const SinkWrapper& wrapSink);
+    std::string TempPrefix() const;
+    void RemoveStaleTemporaries() const;
     void RequireOpen(std::string_view action) const;
     void WriteToSink(const void* data, std::size_t n);
     void FinishTemp();

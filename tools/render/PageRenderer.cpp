@@ -1,12 +1,14 @@
 #include "PageRenderer.h"
 
 #include <QImage>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
 #include "platform/SurfaceMapping.h"
+#include "platform/qt/AtomicFileDevice.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PageDrawing.h"
@@ -23,8 +25,35 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kPdfResolution = 1200;
 constexpr double kUnitsPerInch = 254.0;
 
-QString ToQString(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+// PNG quality 90 is zlib's fastest level: score pages are mostly white, so
+// the files stay small while encoding takes a fraction of the default's time.
+constexpr int kPngQuality = 90;
+
+// Whether every pixel is grey (red, green and blue equal): then the page is
+// stored as 8-bit greyscale, a quarter of the bytes to encode.
+bool IsGrey(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
+        }
+    }
+    return true;
+}
+
+// Finishes a safe-save output: its bytes replace the target only when the
+// writer reported no failure.
+bool Finish(AtomicFileDevice& device, bool written, const std::filesystem::path& path, std::string& error) {
+    if (!written) {
+        error = device.Error().empty() ? "Cannot write " + path.string() : device.Error();
+        return false;
+    }
+    if (!device.Commit()) {
+        error = device.Error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,26 +112,24 @@ void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, 
 }
 
 bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& error) {
-    QPdfWriter writer(ToQString(path));
+    AtomicFileDevice file(path);
+    if (!file.IsReady()) {
+        error = file.Error();
+        return false;
+    }
+    QPdfWriter writer(&file);
     const Size paper = m_doc.m_pageSettings.paperSize;
     writer.setPageSize(QPageSize(QSizeF(paper.cx / 10.0, paper.cy / 10.0), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(kPdfResolution);
     writer.setCreator("vantra3-render");
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = "Cannot write " + path.string();
-        return false;
-    }
+    if (!painter.begin(&writer)) return Finish(file, false, path, error);
     for (int page = 1; page <= m_pages; ++page) {
         if (page > 1) writer.newPage();
         DrawPage(painter, writer, kPdfResolution, page);
     }
-    if (!painter.end()) {
-        error = "Cannot finish " + path.string();
-        return false;
-    }
-    return true;
+    return Finish(file, painter.end(), path, error);
 }
 
 bool PageRenderer::WritePngs(const std::filesystem::path& path, std::vector<std::filesystem::path>& written,
@@ -123,11 +150,16 @@ bool PageRenderer::WritePngs(const std::filesystem::path& path, std::vector<std:
             painter.setRenderHint(QPainter::TextAntialiasing);
             DrawPage(painter, image, dpi, page);
         }
+        if (IsGrey(image)) image = image.convertToFormat(QImage::Format_Grayscale8);
         const std::filesystem::path out = NumberedPath(path, page);
-        if (!image.save(ToQString(out), "PNG")) {
-            error = "Cannot write " + out.string();
+        AtomicFileDevice file(out);
+        if (!file.IsReady()) {
+            error = file.Error();
             return false;
         }
+        QImageWriter writer(&file, "png");
+        writer.setQuality(kPngQuality);
+        if (!Finish(file, writer.write(image), out, error)) return false;
         written.push_back(out);
     }
     return true;
@@ -141,20 +173,22 @@ bool PageRenderer::WriteSvgs(const std::filesystem::path& path, std::vector<std:
                        static_cast<int>(paper.cy * dpi / kUnitsPerInch + 0.5));
     for (int page = 1; page <= m_pages; ++page) {
         const std::filesystem::path out = NumberedPath(path, page);
+        AtomicFileDevice file(out);
+        if (!file.IsReady()) {
+            error = file.Error();
+            return false;
+        }
         QSvgGenerator generator;
-        generator.setFileName(ToQString(out));
+        generator.setOutputDevice(&file);
         generator.setSize(pixels);
         generator.setViewBox(QRect(QPoint(0, 0), pixels));
         generator.setResolution(static_cast<int>(dpi + 0.5));
         generator.setTitle(QString::fromStdString(m_doc.GetTitle()));
         QPainter painter;
-        if (!painter.begin(&generator)) {
-            error = "Cannot write " + out.string();
-            return false;
-        }
+        if (!painter.begin(&generator)) return Finish(file, false, out, error);
         painter.fillRect(QRect(QPoint(0, 0), pixels), Qt::white);
         DrawPage(painter, generator, dpi, page);
-        painter.end();
+        if (!Finish(file, painter.end(), out, error)) return false;
         written.push_back(out);
     }
     return true;

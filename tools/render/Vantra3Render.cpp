@@ -2,11 +2,19 @@
 // writes each output by its extension: .pdf (all pages), .png and .svg (one
 // file a page, numbered), .vt3 and .vtm (the native formats), and .wav (a
 // playback, when the playback library is built). Runs without a display.
+//
+// With --to it renders many scores in one process, one output each, so that
+// a tune book costs one start-up rather than one a tune.
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +42,11 @@ using vantra::CVantraDoc;
 
 constexpr const char* kUsage =
     "usage: vantra3-render INPUT OUTPUT... [--zoom N]\n"
-    "  Writes the score INPUT to each OUTPUT by its extension:\n"
+    "       vantra3-render --to EXT [--out-dir DIR] [--zoom N] INPUT...\n"
+    "  The first form writes the score INPUT to each OUTPUT by its extension;\n"
+    "  the second writes each INPUT to one output of type EXT, named after the\n"
+    "  input, in DIR (default: beside the input), and ends with a summary.\n"
+    "  Types:\n"
     "    .pdf  all pages in one file\n"
     "    .png  one image a page (name-1.png, name-2.png, ...)\n"
     "    .svg  one drawing a page (name-1.svg, ...)\n"
@@ -48,17 +60,40 @@ constexpr const char* kUsage =
     "  --zoom N  size of PNG and SVG pages in percent (100: 96 dots an inch; default 100)\n";
 
 struct Arguments {
+    // The first form: one input, its outputs.
     std::filesystem::path input;
     std::vector<std::filesystem::path> outputs;
+    // The second form (batch true): many inputs, one output type.
+    bool batch = false;
+    std::string to;
+    std::filesystem::path outDir;
+    std::vector<std::filesystem::path> inputs;
     int zoom = 100;
 };
 
 std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& error) {
     Arguments args;
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--zoom") {
+        if (optionsEnded) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--to" || arg == "--out-dir") {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            if (arg == "--to") {
+                args.batch = true;
+                args.to = vantra::text::ToLower(argv[++i]);
+                if (!args.to.empty() && args.to.front() == '.') args.to.erase(0, 1);
+            } else {
+                args.outDir = argv[++i];
+            }
+        } else if (arg == "--zoom") {
             if (i + 1 >= argc) {
                 error = "--zoom needs a number";
                 return std::nullopt;
@@ -74,6 +109,18 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& erro
         } else {
             positional.push_back(arg);
         }
+    }
+    if (!args.outDir.empty() && !args.batch) {
+        error = "--out-dir goes with --to";
+        return std::nullopt;
+    }
+    if (args.batch) {
+        if (positional.empty()) {
+            error = "give at least one input score";
+            return std::nullopt;
+        }
+        args.inputs.assign(positional.begin(), positional.end());
+        return args;
     }
     if (positional.size() < 2) {
         error = "give an input score and at least one output file";
@@ -160,6 +207,129 @@ bool Render(vantra::PageRenderer& renderer, const std::filesystem::path& path, c
     return ok;
 }
 
+// Reads scores and writes their outputs; the fonts, settings and format
+// readers are made once and serve every score.
+class ScoreRenderer {
+public:
+    explicit ScoreRenderer(int zoom)
+        : m_zoom(zoom),
+#ifdef VANTRA_RENDER_FOREIGN
+          // The gracenote values of the default settings: the default, then shapes 1 to 9.
+          m_formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100}),
+#endif
+          m_reader(m_settings),
+          m_defaults(vantra::DocumentDefaults::FromSettings(m_reader)) {
+#ifdef VANTRA_RENDER_FOREIGN
+        m_services.foreignFormats = &m_formats;
+#endif
+        m_services.defaults = &m_defaults;
+    }
+
+    // Writes input to every output; false when reading it or any output failed.
+    // pages gets the number of pages laid out (0 without page outputs).
+    bool Run(const std::filesystem::path& input, const std::vector<std::filesystem::path>& outputs, int& pages) {
+        pages = 0;
+        if (!std::filesystem::is_regular_file(input)) {
+            std::cerr << "vantra3-render: " << input.string() << ": no such file\n";
+            return false;
+        }
+        CVantraDoc doc(m_services);
+        if (!doc.OnOpenDocument(input)) {
+            std::cerr << "vantra3-render: " << doc.LastError() << "\n";
+            return false;
+        }
+#ifdef VANTRA_RENDER_FOREIGN
+        if (!m_formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << m_formats.Warnings() << "\n";
+#endif
+        // An empty ABC file or a MusicXML file without parts opens as a score
+        // without staffs: say so rather than write blank pages.
+        if (doc.m_staffs.IsEmpty()) {
+            std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
+            return false;
+        }
+        bool ok = true;
+        for (const auto& out : outputs) {
+            const std::string ext = Extension(out);
+            if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
+            if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
+            if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
+            if (ext == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
+            if (ext == "wav") ok = SaveWav(input, out) && ok;
+        }
+        bool anyPages = false;
+        for (const auto& out : outputs) anyPages = anyPages || IsPageOutput(Extension(out));
+        if (!anyPages) return ok;
+        vantra::PageRenderer renderer(doc, m_zoom);
+        pages = renderer.PageCount();
+        for (const auto& out : outputs) {
+            const std::string ext = Extension(out);
+            if (IsPageOutput(ext)) ok = Render(renderer, out, ext) && ok;
+        }
+        return ok;
+    }
+
+private:
+    int m_zoom;
+#ifdef VANTRA_RENDER_FOREIGN
+    vantra::ForeignFormatDispatcher m_formats;
+#endif
+    // The program's built-in numbered settings: fonts, page and staff format.
+    const vantra::ConfigSettingsTable m_settings;
+    const vantra::TableSettingsReader m_reader;
+    const vantra::DocumentDefaults m_defaults;
+    vantra::DocumentServices m_services;
+};
+
+// The output of input in the batch form: its stem with the new extension, in
+// outDir or beside the input. Two inputs of one stem ("a/tune.bww",
+// "b/tune.bww") would overwrite each other; the later ones get " (2)", " (3)"...
+std::filesystem::path BatchOutput(const std::filesystem::path& input, const Arguments& args,
+                                  std::set<std::filesystem::path>& taken) {
+    const std::filesystem::path folder = args.outDir.empty() ? input.parent_path() : args.outDir;
+    const std::string stem = input.stem().string();
+    std::filesystem::path out = folder / (stem + "." + args.to);
+    for (int n = 2; !taken.insert(out.lexically_normal()).second; ++n)
+        out = folder / (stem + " (" + std::to_string(n) + ")." + args.to);
+    return out;
+}
+
+int RunBatch(const Arguments& args) {
+    if (!args.outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(args.outDir, ec);
+        if (!std::filesystem::is_directory(args.outDir)) {
+            std::cerr << "vantra3-render: cannot make the folder " << args.outDir.string() << "\n";
+            return 1;
+        }
+    }
+    ScoreRenderer renderer(args.zoom);
+    const bool progress = ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    std::set<std::filesystem::path> taken;
+    std::size_t failed = 0;
+    long long pages = 0;
+    for (std::size_t i = 0; i < args.inputs.size(); ++i) {
+        const std::filesystem::path& input = args.inputs[i];
+        if (progress) std::cerr << "[" << i + 1 << "/" << args.inputs.size() << "] " << input.string() << "\n";
+        int scorePages = 0;
+        if (renderer.Run(input, {BatchOutput(input, args, taken)}, scorePages)) {
+            pages += scorePages;
+        } else {
+            ++failed;
+        }
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "rendered " << args.inputs.size() - failed << " of " << args.inputs.size() << " scores";
+    if (pages > 0) {
+        std::cout << ", " << pages << " pages, in " << std::fixed << std::setprecision(0) << ms << " ms ("
+                  << std::setprecision(2) << ms / static_cast<double>(pages) << " ms a page)";
+    }
+    if (failed > 0) std::cout << "; " << failed << " failed";
+    std::cout << "\n";
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,10 +340,14 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return error.empty() ? 0 : 2;
     }
-    if (!CheckOutputs(args->outputs)) return 2;
-    if (!std::filesystem::is_regular_file(args->input)) {
-        std::cerr << "vantra3-render: " << args->input.string() << ": no such file\n";
-        return 1;
+    if (args->batch) {
+        if (!CheckOutputs({std::filesystem::path("out." + args->to)})) return 2;
+    } else {
+        if (!CheckOutputs(args->outputs)) return 2;
+        if (!std::filesystem::is_regular_file(args->input)) {
+            std::cerr << "vantra3-render: " << args->input.string() << ": no such file\n";
+            return 1;
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -182,44 +356,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     vantra::RegisterScoreClasses();
-#ifdef VANTRA_RENDER_FOREIGN
-    // The gracenote values of the default settings: the default, then shapes 1 to 9.
-    vantra::ForeignFormatDispatcher formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100});
-#endif
-    // The program's built-in numbered settings: fonts, page and staff format.
-    const vantra::ConfigSettingsTable settings;
-    const vantra::TableSettingsReader reader(settings);
-    const vantra::DocumentDefaults defaults = vantra::DocumentDefaults::FromSettings(reader);
-    vantra::DocumentServices services;
-#ifdef VANTRA_RENDER_FOREIGN
-    services.foreignFormats = &formats;
-#endif
-    services.defaults = &defaults;
-    CVantraDoc doc(services);
-    if (!doc.OnOpenDocument(args->input)) {
-        std::cerr << "vantra3-render: " << doc.LastError() << "\n";
-        return 1;
-    }
-#ifdef VANTRA_RENDER_FOREIGN
-    if (!formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << formats.Warnings() << "\n";
-#endif
-
-    bool ok = true;
-    for (const auto& out : args->outputs) {
-        const std::string ext = Extension(out);
-        if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
-        if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
-        if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
-        if (ext == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
-        if (ext == "wav") ok = SaveWav(args->input, out) && ok;
-    }
-    bool anyPages = false;
-    for (const auto& out : args->outputs) anyPages = anyPages || IsPageOutput(Extension(out));
-    if (!anyPages) return ok ? 0 : 1;
-    vantra::PageRenderer renderer(doc, args->zoom);
-    for (const auto& out : args->outputs) {
-        const std::string ext = Extension(out);
-        if (IsPageOutput(ext)) ok = Render(renderer, out, ext) && ok;
-    }
-    return ok ? 0 : 1;
+    if (args->batch) return RunBatch(*args);
+    ScoreRenderer renderer(args->zoom);
+    int pages = 0;
+    return renderer.Run(args->input, args->outputs, pages) ? 0 : 1;
 }

@@ -75,6 +75,7 @@ QtSurface::QtSurface(QPainter& painter, const SurfaceMapping& mapping, bool prin
 }
 
 QtSurface::~QtSurface() {
+    EndTextClip();
     if (m_painter.isActive()) m_painter.restore();
 }
 
@@ -137,6 +138,14 @@ std::unique_ptr<QtSurface::MeasuredFont> QtSurface::MakeFont(const LogFont& lf) 
     return m;
 }
 
+const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::string_view text) {
+    auto it = font.texts.find(std::string(text));
+    if (it != font.texts.end()) return it->second;
+    const QString qs = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    MeasuredText measured{font.metrics->horizontalAdvance(qs), font.metrics->boundingRect(qs)};
+    return font.texts.emplace(std::string(text), measured).first->second;
+}
+
 QtSurface::MeasuredFont& QtSurface::Current() {
     if (m_current) return *m_current;
     std::string key = FontKey(GetFont());
@@ -147,10 +156,12 @@ QtSurface::MeasuredFont& QtSurface::Current() {
 }
 
 void QtSurface::StateChanged(Change what) {
+    if (what == Change::Mapping || what == Change::Clip || what == Change::Restore) EndTextClip();
     switch (what) {
         case Change::Mapping:
             m_fonts.clear();  // a height of 0 depends on the mapping
             m_current = nullptr;
+            m_painterFont = nullptr;
             ApplyClip();
             break;
         case Change::Font:
@@ -174,21 +185,32 @@ QTransform QtSurface::LogicalTransform(double deviceShift) const {
 }
 
 // Glyphs are never mirrored: text is drawn in its own upright space, in
-// design pixels, placed at the device position of p.
-QTransform QtSurface::TextTransform(Point p, const MeasuredFont& font) const {
-    PointF d = Mapping().ToDevice(p.x, p.y);
-    QTransform text = QTransform::fromScale(font.scale * Mapping().ScaleX(), font.scale * Mapping().ScaleY());
-    return text * QTransform::fromTranslate(d.x, d.y) * m_base;
+// design pixels, scaled to the device. The transform is the same for every
+// text of a font, so a run of texts sets it once (a vector device writes a
+// state change for every new transform).
+QTransform QtSurface::TextTransform(const MeasuredFont& font) const {
+    return QTransform::fromScale(font.scale * Mapping().ScaleX(), font.scale * Mapping().ScaleY()) * m_base;
+}
+
+// The device position of p in the text space of font.
+QPointF QtSurface::TextOrigin(Point p, const MeasuredFont& font) const {
+    const PointF d = Mapping().ToDevice(p.x, p.y);
+    return {d.x / (font.scale * Mapping().ScaleX()), d.y / (font.scale * Mapping().ScaleY())};
+}
+
+// QPainter marks its state changed on every setTransform, equal or not.
+void QtSurface::SetTransform(const QTransform& transform) {
+    if (m_painter.transform() != transform) m_painter.setTransform(transform);
 }
 
 // Lines drawn on the pixel grid cover the pixels whose top-left corners
 // they pass through, as on the classic device, hence half a pixel's shift.
 void QtSurface::UseLogicalTransform(bool strokeOffset) {
-    m_painter.setTransform(LogicalTransform(strokeOffset ? 0.5 : 0.0));
+    SetTransform(LogicalTransform(strokeOffset ? 0.5 : 0.0));
 }
 
 void QtSurface::ApplyClip() {
-    m_painter.setTransform(LogicalTransform());
+    SetTransform(LogicalTransform());
     if (ClipRect()) {
         m_painter.setClipRect(ToQRect(*ClipRect()), Qt::ReplaceClip);
     } else {
@@ -199,7 +221,7 @@ void QtSurface::ApplyClip() {
 void QtSurface::ApplyPenAndBrush() {
     const Pen& pen = GetPen();
     if (pen.style == PenStyle::Null) {
-        m_painter.setPen(Qt::NoPen);
+        if (m_painter.pen().style() != Qt::NoPen) m_painter.setPen(Qt::NoPen);
     } else {
         QPen qpen(ToQColor(pen.colour));
         qpen.setStyle(ToQPenStyle(pen.style));
@@ -210,18 +232,30 @@ void QtSurface::ApplyPenAndBrush() {
         } else {
             qpen.setWidth(0);  // one device pixel
         }
-        m_painter.setPen(qpen);
+        if (m_painter.pen() != qpen) m_painter.setPen(qpen);
     }
     const Brush& brush = GetBrush();
-    m_painter.setBrush(brush.style == BrushStyle::Null ? QBrush(Qt::NoBrush)
-                                                       : QBrush(ToQColor(brush.colour)));
+    const QBrush qbrush = brush.style == BrushStyle::Null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour));
+    if (m_painter.brush() != qbrush) m_painter.setBrush(qbrush);
+}
+
+void QtSurface::EndTextClip() {
+    if (!m_textClip) return;
+    m_textClip.reset();
+    if (!m_painter.isActive()) return;
+    m_painter.restore();
+    m_painterFont = nullptr;  // the restore may have brought back another font
+}
+
+void QtSurface::UseFont(const MeasuredFont& font) {
+    if (m_painterFont == &font) return;
+    m_painter.setFont(font.font);
+    m_painterFont = &font;
 }
 
 Size QtSurface::GetTextExtent(std::string_view text) {
     MeasuredFont& font = Current();
-    double width =
-        font.metrics->horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return {RoundClamped(width * font.scale), font.textMetrics.height};
+    return {RoundClamped(Measure(font, text).advance * font.scale), font.textMetrics.height};
 }
 
 TextMetrics QtSurface::GetTextMetrics() {
@@ -229,12 +263,14 @@ TextMetrics QtSurface::GetTextMetrics() {
 }
 
 void QtSurface::DrawLine(Point from, Point to) {
+    EndTextClip();
     UseLogicalTransform(true);
     ApplyPenAndBrush();
     m_painter.drawLine(ToQPoint(from), ToQPoint(to));
 }
 
 void QtSurface::Polyline(std::span<const Point> points) {
+    EndTextClip();
     if (points.size() < 2) return;
     QPolygonF poly;
     for (const Point& p : points) poly << ToQPoint(p);
@@ -244,6 +280,7 @@ void QtSurface::Polyline(std::span<const Point> points) {
 }
 
 void QtSurface::Polygon(std::span<const Point> points) {
+    EndTextClip();
     if (points.size() < 2) return;
     QPolygonF poly;
     for (const Point& p : points) poly << ToQPoint(p);
@@ -256,6 +293,7 @@ void QtSurface::Polygon(std::span<const Point> points) {
 // outermost pixels inside the rectangle, as on the classic device, and a
 // wide pen is centred on the rectangle's edges.
 void QtSurface::Rectangle(const Rect& r) {
+    EndTextClip();
     ApplyPenAndBrush();
     QPen pen = m_painter.pen();
     UseLogicalTransform(false);
@@ -276,6 +314,7 @@ void QtSurface::Rectangle(const Rect& r) {
 }
 
 void QtSurface::FillRect(const Rect& r, ColorRef colour) {
+    EndTextClip();
     UseLogicalTransform(false);
     m_painter.fillRect(ToQRect(r), ToQColor(colour));
 }
@@ -283,6 +322,7 @@ void QtSurface::FillRect(const Rect& r, ColorRef colour) {
 // Raster devices invert exactly; vector devices (PDF, SVG) can only blend,
 // and the drawing inverts nothing while printing anyway.
 void QtSurface::InvertRect(const Rect& r) {
+    EndTextClip();
     QPaintEngine* engine = m_painter.paintEngine();
     if (!engine) return;
     UseLogicalTransform(false);
@@ -300,10 +340,17 @@ void QtSurface::InvertRect(const Rect& r) {
     m_painter.restore();
 }
 
-void QtSurface::DrawText(Point p, std::string_view text) {
+// clip, when given, limits the text to that logical rectangle. A clip costs
+// a vector device a save, a clip path and a restore, and staff lines are
+// drawn as runs of clipped glyphs, so a text whose ink lies wholly inside the
+// clip is drawn without it, one wholly outside is not drawn, and a clip
+// that is needed stays set for the texts that follow with the same clip,
+// until anything else is drawn or the surface's state changes.
+void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
+    if (!clip || (m_textClip && !(*m_textClip == *clip))) EndTextClip();
     MeasuredFont& font = Current();
-    QString qs = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    double width = font.metrics->horizontalAdvance(qs);
+    const MeasuredText& measured = Measure(font, text);
+    const double width = measured.advance;
     unsigned align = GetTextAlign();
     double x = 0.0;
     if ((align & kTextHorizontalMask) == kTextCenter) {
@@ -319,28 +366,45 @@ void QtSurface::DrawText(Point p, std::string_view text) {
     } else {
         y = font.metrics->ascent();
     }
-    m_painter.setTransform(TextTransform(p, font));
-    if (GetBkMode() == BackgroundMode::Opaque) {
-        QRectF cell(x, y - font.metrics->ascent(), width, font.metrics->ascent() + font.metrics->descent());
-        m_painter.fillRect(cell, ToQColor(GetBkColor()));
+    const QPointF origin = TextOrigin(p, font) + QPointF(x, y);
+    const QTransform transform = TextTransform(font);
+    const bool opaque = GetBkMode() == BackgroundMode::Opaque;
+    const QRectF cell(origin.x(), origin.y() - font.metrics->ascent(), width,
+                      font.metrics->ascent() + font.metrics->descent());
+    if (clip && !m_textClip) {
+        // The clip and what is drawn, in the text space; a pixel's margin
+        // keeps antialiased edges inside.
+        const PointF a = Mapping().ToDevice(clip->left, clip->top);
+        const PointF b = Mapping().ToDevice(clip->right, clip->bottom);
+        const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+        const QRectF box = QRectF(QPointF(a.x / kx, a.y / ky), QPointF(b.x / kx, b.y / ky)).normalized();
+        QRectF drawn = measured.ink.translated(origin);
+        if (opaque) drawn = drawn.united(cell);
+        const QRectF margin = drawn.adjusted(-1.0 / kx, -1.0 / ky, 1.0 / kx, 1.0 / ky);
+        if (!box.intersects(margin)) return;
+        if (!box.contains(margin)) {
+            m_painter.save();
+            SetTransform(transform);
+            m_painter.setClipRect(box, ClipRect() ? Qt::IntersectClip : Qt::ReplaceClip);
+            m_textClip = *clip;
+        }
     }
-    m_painter.setFont(font.font);
-    m_painter.setPen(ToQColor(GetTextColor()));
-    m_painter.drawText(QPointF(x, y), qs);
+    SetTransform(transform);
+    if (opaque) m_painter.fillRect(cell, ToQColor(GetBkColor()));
+    UseFont(font);
+    const QPen pen(ToQColor(GetTextColor()));
+    if (m_painter.pen() != pen) m_painter.setPen(pen);
+    m_painter.drawText(origin, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void QtSurface::TextOut(Point p, std::string_view text) {
     if (text.empty()) return;
-    DrawText(p, text);
+    DrawText(p, text, nullptr);
 }
 
 void QtSurface::TextOutClipped(Point p, const Rect& clip, std::string_view text) {
     if (text.empty()) return;
-    m_painter.save();
-    m_painter.setTransform(LogicalTransform());
-    m_painter.setClipRect(ToQRect(clip), ClipRect() ? Qt::IntersectClip : Qt::ReplaceClip);
-    DrawText(p, text);
-    m_painter.restore();
+    DrawText(p, text, &clip);
 }
 
 Rect QtSurface::DeviceBounds() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -60,28 +61,47 @@ protected:
     Rect DeviceBounds() const override;
 
 private:
+    // A text's advance and ink box in design pixels, measured once a font:
+    // drawing asks for the same few symbol strings thousands of times a page.
+    struct MeasuredText {
+        double advance = 0.0;
+        QRectF ink;
+    };
+
     // A font at its design size and the factor that scales it to logical units.
     struct MeasuredFont {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
         double scale = 1.0;  // logical units per design pixel
         TextMetrics textMetrics;
+        std::unordered_map<std::string, MeasuredText> texts;
     };
 
     MeasuredFont& Current();
     std::unique_ptr<MeasuredFont> MakeFont(const LogFont& logFont) const;
     static std::string FontKey(const LogFont& f);
     QTransform LogicalTransform(double deviceShift = 0.0) const;
-    QTransform TextTransform(Point p, const MeasuredFont& font) const;
+    const MeasuredText& Measure(MeasuredFont& font, std::string_view text);
+    QTransform TextTransform(const MeasuredFont& font) const;
+    QPointF TextOrigin(Point p, const MeasuredFont& font) const;
+    void SetTransform(const QTransform& transform);
     void UseLogicalTransform(bool strokeOffset);
     void ApplyClip();
     void ApplyPenAndBrush();
-    void DrawText(Point p, std::string_view text);
+    void UseFont(const MeasuredFont& font);
+    void EndTextClip();
+    void DrawText(Point p, std::string_view text, const Rect* clip);
 
     QPainter& m_painter;
     QTransform m_base;
     std::unordered_map<std::string, std::unique_ptr<MeasuredFont>> m_fonts;
     MeasuredFont* m_current = nullptr;
+    // The font last handed to the painter; setting a font dirties the
+    // painter's state even when it is the same one.
+    const MeasuredFont* m_painterFont = nullptr;
+    // The clip of TextOutClipped while it is set on the painter (inside a
+    // save of the painter's state).
+    std::optional<Rect> m_textClip;
 };
 
 }  // namespace vantra

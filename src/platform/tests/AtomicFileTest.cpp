@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +183,50 @@ TEST_F(AtomicFileTest, LongNamesStillGetATemporaryBeside) {
     WriteFileAtomically(m_folder / name, "new");
     EXPECT_EQ(ReadPlain(m_folder / name), "new");
     EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{name});
+}
+
+// A save killed before its rename leaves ".tune.mus.XXXXXX" behind; the next
+// save of tune.mus removes it, and nothing that only looks similar.
+TEST_F(AtomicFileTest, NextSaveRemovesTemporariesThatKilledSavesLeft) {
+    WriteOld();
+    const std::vector<std::string> leftovers{".tune.mus.a1B2c3", ".tune.mus.ZZZZZZ"};
+    const std::vector<std::string> kept{
+        ".tune.mus.abc",        // too short for a temporary
+        ".tune.mus.abcdefg",    // too long
+        ".tune.mus.ab-cde",     // not of the temporaries' alphabet
+        ".other.mus.a1B2c3",    // another target's
+        "tune.mus.a1B2c3",      // not hidden
+        ".tune.mus.dir123",     // a folder
+        ".tune.mus.link12",     // a symbolic link
+    };
+    for (const auto& name : leftovers) WritePlain(m_folder / name, "half a score");
+    for (const auto& name : kept) {
+        if (name == ".tune.mus.dir123") {
+            std::filesystem::create_directory(m_folder / name);
+        } else if (name == ".tune.mus.link12") {
+            std::filesystem::create_symlink("tune.mus", m_folder / name);
+        } else {
+            WritePlain(m_folder / name, "someone else's");
+        }
+    }
+    WriteFileAtomically(Target(), "new");
+    EXPECT_EQ(ReadPlain(Target()), "new");
+    std::vector<std::string> expected = kept;
+    expected.push_back("tune.mus");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_folder.Listing(), expected);
+}
+
+// A save that fails leaves the old leftovers alone: only a finished save
+// proves that they are no longer needed.
+TEST_F(AtomicFileTest, FailedSaveKeepsEarlierTemporaries) {
+    WriteOld();
+    WritePlain(m_folder / ".tune.mus.a1B2c3", "half a score");
+    {
+        AtomicFile file(Target());
+        file.Write("dropped");
+    }
+    EXPECT_EQ(m_folder.Listing(), (std::vector<std::string>{".tune.mus.a1B2c3", "tune.mus"}));
 }
 
 TEST_F(AtomicFileTest, ReadWholeFileReadsBytesAndReportsFailures) {

@@ -1,0 +1,185 @@
+// Runs vantra3-render as a user would: many scores in one call, outputs that
+// must not harm the file they replace, file names that are not UTF-8, and
+// inputs that hold no music.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("vantra-render-command-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // prefix runs in the shell before the renderer (a limit, say).
+    Outcome Render(const std::vector<std::string>& args, const std::string& prefix = "") {
+        std::string command = prefix + "exec " + Quoted(VANTRA_RENDER_BIN);
+        for (const auto& arg : args) command += " " + Quoted(arg);
+        command += " >" + Quoted((m_dir / "stdout").string()) + " 2>" + Quoted((m_dir / "stderr").string());
+        const int status = std::system(command.c_str());
+        Outcome run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadAll(m_dir / "stdout");
+        run.err = ReadAll(m_dir / "stderr");
+        fs::remove(m_dir / "stdout");
+        fs::remove(m_dir / "stderr");
+        return run;
+    }
+
+    std::vector<std::string> Listing(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
+    fs::create_directories(m_dir / "a");
+    fs::create_directories(m_dir / "b");
+    fs::copy_file(kFixtures / "pipe-march-2-4.bww", m_dir / "a" / "march.bww");
+    fs::copy_file(kFixtures / "pipe-march-2-4.bww", m_dir / "b" / "march.bww");
+    WriteAll(m_dir / "empty.abc", "");
+    const Outcome run = Render({"--to", "pdf", "--out-dir", (m_dir / "out").string(),
+                            (kFixtures / "drum-march-2-4.vt3").string(), (m_dir / "a" / "march.bww").string(),
+                            (m_dir / "b" / "march.bww").string(), (m_dir / "empty.abc").string(),
+                            (m_dir / "missing.bww").string()});
+    EXPECT_EQ(run.exitCode, 1) << "two inputs failed";
+    // One output an input that could be read; the second score of one stem
+    // does not overwrite the first.
+    EXPECT_EQ(Listing(m_dir / "out"), (std::vector<std::string>{"drum-march-2-4.pdf", "march (2).pdf", "march.pdf"}));
+    for (const auto& name : Listing(m_dir / "out")) EXPECT_EQ(ReadAll(m_dir / "out" / name).substr(0, 5), "%PDF-");
+    EXPECT_NE(run.out.find("rendered 3 of 5 scores, 3 pages"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ms a page"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 failed"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("empty.abc: The file holds no music."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.bww: no such file"), std::string::npos) << run.err;
+
+    // Every input read: exit 0; without --out-dir the output lands beside the input.
+    const Outcome beside = Render({"--to", "svg", (m_dir / "a" / "march.bww").string()});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_TRUE(fs::exists(m_dir / "a" / "march-1.svg"));
+}
+
+TEST_F(RenderCommand, WrongBatchArgumentsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"--to", "doc", "x.bww"}, "The file extension .doc is not supported"},
+        {{"--to", "pdf"}, "give at least one input score"},
+        {{"--out-dir", "x", "in.bww", "out.pdf"}, "--out-dir goes with --to"},
+        {{"--to"}, "--to needs a value"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Render(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// An empty ABC file and a MusicXML file without parts open without an
+// error; writing blank pages for them would hide that they hold no music.
+TEST_F(RenderCommand, AFileWithoutMusicFailsWithAMessageAndWritesNothing) {
+    const std::vector<std::pair<std::string, std::string>> inputs{
+        {"empty.abc", ""},
+        {"blank.abc", "\n\n"},
+        {"no-parts.xml",
+         "<?xml version=\"1.0\"?>\n<score-partwise version=\"2.0\"><part-list/></score-partwise>\n"},
+    };
+    for (const auto& [name, content] : inputs) {
+        WriteAll(m_dir / name, content);
+        const Outcome run = Render({(m_dir / name).string(), (m_dir / "out.pdf").string()});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.err.find("holds no music"), std::string::npos) << name << ": " << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / "out.pdf")) << name;
+    }
+}
+
+// The page outputs are written through the safe-save file: a write that
+// fails part way (here the file-size limit, as a full disk would) leaves the
+// old file byte for byte and no temporary beside it, and a temporary that a
+// killed render left behind goes with the next render of that file.
+TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
+    const fs::path input = kFixtures / "pipe-march-2-4.vt3";
+    for (const std::string ext : {"pdf", "png", "svg"}) {
+        SCOPED_TRACE(ext);
+        const std::string page = ext == "pdf" ? "out.pdf" : "out-1." + ext;
+        WriteAll(m_dir / page, "the old output");
+        // 8 blocks of 512 bytes: far less than a page.
+        const Outcome failed = Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_FALSE(failed.err.empty());
+        EXPECT_EQ(ReadAll(m_dir / page), "the old output");
+        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{page});
+
+        const std::string leftover = "." + page + ".Zq3x9A";
+        WriteAll(m_dir / leftover, "half a page");
+        const Outcome done = Render({input.string(), (m_dir / ("out." + ext)).string()});
+        EXPECT_EQ(done.exitCode, 0) << done.err;
+        EXPECT_NE(ReadAll(m_dir / page), "the old output");
+        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{page});
+        fs::remove(m_dir / page);
+    }
+}
+
+// File names are bytes: a name in another encoding than UTF-8 is written as
+// given, not with replacement characters.
+TEST_F(RenderCommand, OutputNamesThatAreNotUtf8AreKeptByteForByte) {
+    const std::string stem = "tune-\xE9t\xE9";  // Latin-1 "été"
+    const Outcome run = Render({(kFixtures / "pipe-march-2-4.vt3").string(), (m_dir / (stem + ".pdf")).string(),
+                            (m_dir / (stem + ".png")).string(), (m_dir / (stem + ".svg")).string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{stem + "-1.png", stem + "-1.svg", stem + ".pdf"}));
+}
+
+}  // namespace

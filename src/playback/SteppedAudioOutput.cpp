@@ -37,13 +37,16 @@ int SteppedAudioOutput::Pump() {
     for (;;) {
         Pending buffer;
         DoneHandler handler;
+        WaveFormat format;
         {
             std::lock_guard lock(m_mutex);
             if (m_queue.empty() || m_queue.front().end > m_clock.Now()) return handed;
             buffer = std::move(m_queue.front());
             m_queue.pop_front();
             handler = m_onDone;
+            format = m_format;
         }
+        if (m_played) m_played(format, buffer.data);
         if (handler) handler(Done{buffer.tag, std::move(buffer.data), true});
         ++handed;
     }

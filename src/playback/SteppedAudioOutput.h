@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <vector>
 #include <mutex>
 #include <optional>
 
@@ -15,7 +17,12 @@ namespace vantra {
 // faster than real time and by tests.
 class SteppedAudioOutput : public AudioOutput {
 public:
-    explicit SteppedAudioOutput(ManualClock& clock) : m_clock(clock) {}
+    // Sees every buffer as it finishes playing, before it is handed back, with
+    // the format it was played in: a renderer mixes the playback from it.
+    using PlayedSink = std::function<void(const WaveFormat& format, const std::vector<unsigned char>& data)>;
+
+    explicit SteppedAudioOutput(ManualClock& clock, PlayedSink played = {})
+        : m_clock(clock), m_played(std::move(played)) {}
 
     bool Open(int device, const WaveFormat& format, DoneHandler onDone, std::string* error = nullptr) override;
     bool IsOpen() const override;
@@ -41,6 +48,7 @@ private:
     void HandBackAll(bool played);
 
     ManualClock& m_clock;
+    PlayedSink m_played;
     mutable std::mutex m_mutex;
     std::deque<Pending> m_queue;
     DoneHandler m_onDone;

@@ -5,12 +5,19 @@
 namespace vantra {
 
 SteppedPlayback::SteppedPlayback(const PlaybackEnvironment& environment, PlaybackRequest request,
-                                 SoundControls& controls)
-    : m_env(environment) {
+                                 SoundControls& controls, PlayedSink played)
+    : m_env(environment), m_played(std::move(played)) {
     m_env.clock = &m_clock;
     m_env.timers = &m_timers;
     m_env.makeOutput = [this]() -> std::unique_ptr<AudioOutput> {
-        auto output = std::make_unique<SteppedAudioOutput>(m_clock);
+        SteppedAudioOutput::PlayedSink sink;
+        if (m_played) {
+            sink = [this, index = m_outputsMade](const WaveFormat& format, const std::vector<unsigned char>& data) {
+                m_played(index, format, data);
+            };
+        }
+        ++m_outputsMade;
+        auto output = std::make_unique<SteppedAudioOutput>(m_clock, std::move(sink));
         m_outputs.push_back(output.get());
         return output;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,9 +19,15 @@ namespace vantra {
 // events is the one the threaded playback follows in real time.
 class SteppedPlayback {
 public:
+    // Sees each buffer that an output has played: the output's number (in
+    // the order the outputs were made), its format and the bytes.
+    using PlayedSink =
+        std::function<void(int output, const WaveFormat& format, const std::vector<unsigned char>& data)>;
+
     // environment: the sample library, message boxes and notices; its clock,
     // timers and outputs are replaced by stepped ones.
-    SteppedPlayback(const PlaybackEnvironment& environment, PlaybackRequest request, SoundControls& controls);
+    SteppedPlayback(const PlaybackEnvironment& environment, PlaybackRequest request, SoundControls& controls,
+                    PlayedSink played = {});
     ~SteppedPlayback();
 
     bool Start();
@@ -42,6 +49,8 @@ private:
     SteppedTimers m_timers{m_clock};
     PlaybackEnvironment m_env;
     std::vector<SteppedAudioOutput*> m_outputs;  // owned by the devices; valid until the thread stops
+    PlayedSink m_played;
+    int m_outputsMade = 0;
     std::unique_ptr<CSoundThread> m_thread;
     Clock::Duration m_nextTick{0};
     bool m_ended = false;

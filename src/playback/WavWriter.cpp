@@ -62,24 +62,30 @@ void WavWriter::WriteAll(const void* data, std::size_t n, std::uint64_t at) {
     }
 }
 
-// The header with the sizes known so far (both 0 until Close).
-void WavWriter::WriteHeader() {
+std::array<unsigned char, WavWriter::kHeaderSize> WavWriter::Header(const WaveFormat& format,
+                                                                    std::uint64_t dataBytes) {
     std::array<unsigned char, kHeaderSize> h{};
-    const std::uint64_t padded = m_dataBytes + (m_dataBytes & 1);
+    const std::uint64_t padded = dataBytes + (dataBytes & 1);
     const auto riffSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(36 + padded, 0xFFFFFFFFu));
-    const auto dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_dataBytes, 0xFFFFFFFFu));
+    const auto dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFFFu));
     std::copy_n("RIFF", 4, h.begin());
     Put(&h[4], riffSize, 4);
     std::copy_n("WAVEfmt ", 8, h.begin() + 8);
     Put(&h[16], 16, 4);
-    Put(&h[20], m_format.formatTag, 2);
-    Put(&h[22], m_format.channels, 2);
-    Put(&h[24], m_format.samplesPerSec, 4);
-    Put(&h[28], m_format.avgBytesPerSec, 4);
-    Put(&h[32], m_format.blockAlign, 2);
-    Put(&h[34], m_format.bitsPerSample, 2);
+    Put(&h[20], format.formatTag, 2);
+    Put(&h[22], format.channels, 2);
+    Put(&h[24], format.samplesPerSec, 4);
+    Put(&h[28], format.avgBytesPerSec, 4);
+    Put(&h[32], format.blockAlign, 2);
+    Put(&h[34], format.bitsPerSample, 2);
     std::copy_n("data", 4, h.begin() + 36);
     Put(&h[40], dataSize, 4);
+    return h;
+}
+
+// The header with the sizes known so far (both 0 until Close).
+void WavWriter::WriteHeader() {
+    const auto h = Header(m_format, m_dataBytes);
     WriteAll(h.data(), h.size(), 0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,9 @@ public:
     const std::filesystem::path& Target() const { return m_target; }
 
     static constexpr std::size_t kHeaderSize = 44;
+    // The RIFF/WAVE header of dataBytes of PCM in format (an odd data chunk
+    // counted with its pad byte in the RIFF size).
+    static std::array<unsigned char, kHeaderSize> Header(const WaveFormat& format, std::uint64_t dataBytes);
 
 private:
     void WriteAll(const void* data, std::size_t n, std::uint64_t at);

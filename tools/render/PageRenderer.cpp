@@ -25,9 +25,10 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kPdfResolution = 1200;
 constexpr double kUnitsPerInch = 254.0;
 
-// PNG quality 90 is zlib's fastest level: score pages are mostly white, so
-// the files stay small while encoding takes a fraction of the default's time.
-constexpr int kPngQuality = 90;
+// Qt's PNG writer turns quality 80 into zlib's fastest level (1; 90 and more
+// would store the pixels uncompressed): score pages are mostly white, so the
+// files stay small while encoding is faster than at the default level.
+constexpr int kPngQuality = 80;
 
 // Whether every pixel is grey (red, green and blue equal): then the page is
 // stored as 8-bit greyscale, a quarter of the bytes to encode.

@@ -4,13 +4,12 @@
 #include <array>
 #include <cctype>
 #include <chrono>
-#include <random>
 
 #include "formats/common/BagpipeDocumentImport.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/ReadFile.h"
 #include "playback/SteppedPlayback.h"
-#include "playback/WavReader.h"
 #include "playback/WavWriter.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -24,13 +23,6 @@ constexpr std::array<std::uint16_t, 10> kGracenoteLengths{40, 30, 35, 40, 45, 50
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
-}
-
-std::filesystem::path ScratchFolder() {
-    std::random_device random;
-    auto folder = std::filesystem::temp_directory_path() / ("vantra3-render-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* error) {
@@ -56,41 +48,48 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
 
 }  // namespace
 
-bool MixWavFiles(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output,
-                 std::string* error) {
-    std::vector<int> sum;
-    WaveFormat format;
-    for (const auto& input : inputs) {
-        std::string why;
-        const auto wav = ReadWavFile(input, &why);
-        if (!wav) return Fail(error, input.string() + ": " + why);
-        if (wav->format.bitsPerSample != 16) return Fail(error, input.string() + ": not 16-bit PCM");
-        format = wav->format;
-        const std::size_t samples = wav->data.size() / 2;
-        if (sum.size() < samples) sum.resize(samples, 0);
-        for (std::size_t i = 0; i < samples; ++i) {
-            sum[i] += static_cast<std::int16_t>(static_cast<std::uint16_t>(wav->data[2 * i] | wav->data[2 * i + 1] << 8));
-        }
+void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data, std::size_t bytes) {
+    if (m_tracks.empty()) m_format = format;
+    if (format.bitsPerSample != 16 || format.channels != m_format.channels ||
+        format.samplesPerSec != m_format.samplesPerSec || format.bitsPerSample != m_format.bitsPerSample) {
+        m_formatsDiffer = true;
+        return;
     }
+    if (track < 0) return;
+    if (static_cast<std::size_t>(track) >= m_tracks.size()) m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
+    std::size_t& at = m_tracks[static_cast<std::size_t>(track)];
+    const std::size_t samples = bytes / 2;
+    if (m_sum.size() < at + samples) m_sum.resize(at + samples, 0);
+    for (std::size_t i = 0; i < samples; ++i) {
+        m_sum[at + i] += static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
+    }
+    at += samples;
+}
+
+std::vector<unsigned char> PcmMix::Pcm() const {
     // A playback ends with the silence its streams wrote while they ran out;
     // half a second of it is enough.
-    std::size_t end = sum.size();
-    while (end > 0 && sum[end - 1] == 0) --end;
-    sum.resize(std::min(sum.size(), end + format.samplesPerSec / 2 * std::max<std::size_t>(1, format.channels)));
-    std::vector<unsigned char> bytes(sum.size() * 2);
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767)));
+    std::size_t end = m_sum.size();
+    while (end > 0 && m_sum[end - 1] == 0) --end;
+    const std::size_t keep =
+        std::min(m_sum.size(), end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
+    std::vector<unsigned char> bytes(keep * 2);
+    for (std::size_t i = 0; i < keep; ++i) {
+        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(m_sum[i], -32768, 32767)));
         bytes[2 * i] = static_cast<unsigned char>(v);
         bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
-    try {
-        WavWriter writer(output, format);
-        writer.Write(bytes.data(), bytes.size());
-        writer.Close();
-    } catch (const FileError& e) {
-        return Fail(error, e.what());
-    }
-    return true;
+    return bytes;
+}
+
+void WriteWavFile(const std::filesystem::path& path, const WaveFormat& format, const std::vector<unsigned char>& pcm) {
+    constexpr std::size_t kBlock = 1 << 20;
+    AtomicFile file(path);
+    const auto header = WavWriter::Header(format, pcm.size());
+    file.Write(header.data(), header.size());
+    for (std::size_t at = 0; at < pcm.size(); at += kBlock) file.Write(pcm.data() + at, std::min(kBlock, pcm.size() - at));
+    if (pcm.size() & 1) file.Write("", 1);  // the data chunk's pad byte
+    file.Commit();
 }
 
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
@@ -100,42 +99,43 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
     if (!ReadScore(score, doc, error)) return false;
     std::vector<const CStaff*> staffs;
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
-    const std::filesystem::path scratch = ScratchFolder();
     PlaybackRequest request;
     request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
-    request.recordToWave = true;
-    request.wavePathPattern = (scratch / "stream_%s.wav").string();
+    if (!options.keepRecordings.empty()) {
+        std::filesystem::create_directories(options.keepRecordings);
+        request.recordToWave = true;
+        request.wavePathPattern = (options.keepRecordings / "stream_%s.wav").string();
+    }
     request.options.strictTempo = options.strictTempo;
     PlaybackEnvironment environment;
     environment.sampleLibrary = options.sampleLibrary;
     FixedSoundControls controls(options.controls);
+    // Every output's played buffers are summed in memory as they finish, so
+    // the only file written is the result.
+    PcmMix mix;
     bool ended = false;
     {
-        SteppedPlayback playback(environment, std::move(request), controls);
+        SteppedPlayback playback(environment, std::move(request), controls,
+                                 [&mix](int output, const WaveFormat& format, const std::vector<unsigned char>& data) {
+                                     mix.Add(output, format, data.data(), data.size());
+                                 });
         ended = playback.Start() && playback.RunToEnd(std::chrono::hours(4));
     }
-    std::vector<std::filesystem::path> recordings;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
-        if (entry.path().extension() == ".wav") recordings.push_back(entry.path());
-    }
-    std::sort(recordings.begin(), recordings.end());
-    const bool mixed = ended && !recordings.empty() && MixWavFiles(recordings, wav, error);
-    if (!options.keepRecordings.empty()) {
-        std::filesystem::create_directories(options.keepRecordings);
-        for (const auto& recording : recordings) {
-            std::filesystem::copy_file(recording, options.keepRecordings / recording.filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     if (!ended) return Fail(error, "The score could not be played (no playable note, or a sample is missing).");
-    if (!mixed) return recordings.empty() ? Fail(error, "Nothing was recorded.") : false;
+    if (mix.Tracks() == 0) return Fail(error, "Nothing was recorded.");
+    if (mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
+    const std::vector<unsigned char> pcm = mix.Pcm();
+    try {
+        WriteWavFile(wav, mix.Format(), pcm);
+    } catch (const FileError& e) {
+        return Fail(error, e.what());
+    }
     if (result) {
-        const auto out = ReadWavFile(wav);
-        result->seconds = out ? static_cast<double>(out->data.size()) / out->format.avgBytesPerSec : 0;
+        result->seconds = mix.Format().avgBytesPerSec > 0
+                              ? static_cast<double>(pcm.size()) / mix.Format().avgBytesPerSec
+                              : 0;
         result->renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        result->streams = static_cast<int>(recordings.size());
+        result->streams = mix.Tracks();
     }
     return true;
 }

@@ -145,15 +145,17 @@ TEST_F(RenderCommand, AFileWithoutMusicFailsWithAMessageAndWritesNothing) {
     }
 }
 
-// The page outputs are written through the safe-save file: a write that
+// The page outputs and the playback are written through the safe-save file: a write that
 // fails part way (here the file-size limit, as a full disk would) leaves the
 // old file byte for byte and no temporary beside it, and a temporary that a
 // killed render left behind goes with the next render of that file.
 TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     const fs::path input = kFixtures / "pipe-march-2-4.vt3";
-    for (const std::string ext : {"pdf", "png", "svg"}) {
+    std::vector<std::string> types{"pdf", "png", "svg"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    for (const std::string& ext : types) {
         SCOPED_TRACE(ext);
-        const std::string page = ext == "pdf" ? "out.pdf" : "out-1." + ext;
+        const std::string page = ext == "pdf" || ext == "wav" ? "out." + ext : "out-1." + ext;
         WriteAll(m_dir / page, "the old output");
         // 8 blocks of 512 bytes: far less than a page.
         const Outcome failed = Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");

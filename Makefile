@@ -1,5 +1,6 @@
 # Entry points: `make run` starts the program, `make test` runs every test.
-# Both install the Debian packages they need first.
+# Both install the Debian packages they need first; `make run` builds only
+# the program and the libraries it links, `make test` builds everything.
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -16,7 +17,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vantra3
 	./$(BUILD)/src/vantra3
 
 test: build

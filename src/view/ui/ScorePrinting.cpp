@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
 #include "score/document/CVantraDoc.h"
 #include "view/CVantraView.h"
 #include "view/ui/QtPrintDevice.h"
@@ -27,7 +29,34 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
     printer.setDocName(QString::fromStdString(view.GetDocument().GetTitle()));
 }
 
+// Printing to a PDF file goes through the safe-save file: the printer writes
+// the safe-save file's temporary, which replaces the chosen file only when
+// the whole job has printed. A cancelled or failed job, a full disk or a
+// crash leaves the file that was there as it was.
 PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return PrintPages(view, printer, info, progressParent);
+    const QString target = printer.outputFileName();
+    std::unique_ptr<AtomicFile> file;
+    try {
+        file = std::make_unique<AtomicFile>(std::filesystem::path(target.toStdString()));
+    } catch (const FileError&) {
+        return PrintJob::Result::Failed;
+    }
+    printer.setOutputFileName(QString::fromStdString(file->TempPath().string()));
+    const PrintJob::Result result = PrintPages(view, printer, info, progressParent);
+    printer.setOutputFileName(target);
+    if (result != PrintJob::Result::Printed) return result;  // the temporary goes with the file
+    try {
+        file->Commit();
+    } catch (const FileError&) {
+        return PrintJob::Result::Failed;
+    }
+    return result;
+}
+
+PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info,
+                                           QWidget* progressParent) {
     QtPrintDevice device(printer);
     std::unique_ptr<QProgressDialog> progress;
     if (progressParent != nullptr) {

@@ -24,7 +24,8 @@ public:
     static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent);
     // The pages from..to (all by default) into a PDF file.
     static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo());
-    // Runs the job on a printer already set up (the preview's, a test's).
+    // Runs the job on a printer already set up (the preview's, a test's). A
+    // PDF file replaces the file of that name only once every page printed.
     static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
     static void Preview(CVantraView& view, QWidget* parent);
     // The last page the print dialog offers: the pages of the print layout
@@ -34,6 +35,9 @@ public:
 
     // "Printing" progress texts.
     static QString PageText(int page);
+
+private:
+    static PrintJob::Result PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
 };
 
 }  // namespace vantra

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QScrollBar>
@@ -137,6 +138,21 @@ TEST_F(ScorePrintingTest, PrintingToPdfGivesThreePagesLikeTheScreen) {
     EXPECT_EQ(painter.pages, screen);
     EXPECT_EQ(doc.m_scaleY, 1.5f);
     EXPECT_EQ(StaffLayout(doc), screenLayout);
+}
+
+// The PDF replaces the file of its name only when complete, through a
+// temporary beside it; what a killed print left behind goes with it.
+TEST_F(ScorePrintingTest, PdfReplacesAnOldFileWholeAndLeavesNoTemporary) {
+    const QString path = dir.filePath("score.pdf");
+    const QString leftover = dir.filePath(".score.pdf.k1Ll3d");
+    for (const QString& name : {path, leftover}) {
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    ASSERT_EQ(ScorePrinting::PrintToPdf(widget->View(), path), PrintJob::Result::Printed);
+    EXPECT_EQ(PdfPageCount(path), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"score.pdf"});
 }
 
 TEST_F(ScorePrintingTest, PdfOfAChosenRangeHoldsThosePages) {

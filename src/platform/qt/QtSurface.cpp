@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include "platform/qt/SymbolFont.h"
 
@@ -55,6 +58,10 @@ int RoundClamped(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<int>(std::lround(std::clamp(v, -kMaxLogicalHeight, kMaxLogicalHeight)));
 }
+
+// Past this many texts of one font (a thread that met an unusual number of
+// different texts), its measured texts start afresh.
+constexpr std::size_t kMaxCachedTexts = 100000;
 
 int DesignPixelsFor(const QFont& font) {
     QFont probe(font);
@@ -135,15 +142,46 @@ std::unique_ptr<QtSurface::MeasuredFont> QtSurface::MakeFont(const LogFont& lf) 
     t.maxCharWidth = RoundClamped(metrics->maxWidth() * m->scale);
     m->font = font;
     m->metrics = std::move(metrics);
+    m->texts = &TextCache(font);
     return m;
 }
 
 const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::string_view text) {
-    auto it = font.texts.find(std::string(text));
-    if (it != font.texts.end()) return it->second;
+    auto it = font.texts->find(std::string(text));
+    if (it != font.texts->end()) return it->second;
     const QString qs = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    MeasuredText measured{font.metrics->horizontalAdvance(qs), font.metrics->boundingRect(qs)};
-    return font.texts.emplace(std::string(text), measured).first->second;
+    MeasuredText measured{font.metrics->horizontalAdvance(qs), font.metrics->boundingRect(qs), {}};
+    QTextLayout layout(qs, font.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(std::numeric_limits<float>::max());
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (line.isValid()) {
+        measured.glyphs = layout.glyphRuns();
+        for (QGlyphRun& run : measured.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& at : positions) at.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+    }
+    return font.texts->emplace(std::string(text), std::move(measured)).first->second;
+}
+
+// The measured texts of each design-size font, kept for the thread: pages
+// and scores drawn one after another use the same fonts and symbols. The
+// per-font tables stay as long as the thread, so surfaces can keep pointers
+// to them.
+std::unordered_map<std::string, QtSurface::MeasuredText>& QtSurface::TextCache(const QFont& font) {
+    thread_local std::unordered_map<std::string, std::unordered_map<std::string, MeasuredText>> cache;
+    auto& texts = cache[font.key().toStdString()];
+    if (texts.size() > kMaxCachedTexts) texts.clear();
+    return texts;
 }
 
 QtSurface::MeasuredFont& QtSurface::Current() {
@@ -394,7 +432,11 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
     UseFont(font);
     const QPen pen(ToQColor(GetTextColor()));
     if (m_painter.pen() != pen) m_painter.setPen(pen);
-    m_painter.drawText(origin, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (measured.glyphs.isEmpty()) {
+        m_painter.drawText(origin, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return;
+    }
+    for (const QGlyphRun& run : measured.glyphs) m_painter.drawGlyphRun(origin, run);
 }
 
 void QtSurface::TextOut(Point p, std::string_view text) {

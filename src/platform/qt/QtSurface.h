@@ -7,6 +7,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QTransform>
 
 #include "platform/Surface.h"
@@ -61,11 +63,15 @@ protected:
     Rect DeviceBounds() const override;
 
 private:
-    // A text's advance and ink box in design pixels, measured once a font:
-    // drawing asks for the same few symbol strings thousands of times a page.
+    // A text's advance and ink box in design pixels, measured once a font
+    // for the whole thread (every page and score drawn on it): drawing asks
+    // for the same few symbol strings thousands of times a page.
     struct MeasuredText {
         double advance = 0.0;
         QRectF ink;
+        // The shaped glyphs, placed with the baseline at y 0: drawn again
+        // without shaping the text again.
+        QList<QGlyphRun> glyphs;
     };
 
     // A font at its design size and the factor that scales it to logical units.
@@ -74,7 +80,7 @@ private:
         std::unique_ptr<QFontMetricsF> metrics;
         double scale = 1.0;  // logical units per design pixel
         TextMetrics textMetrics;
-        std::unordered_map<std::string, MeasuredText> texts;
+        std::unordered_map<std::string, MeasuredText>* texts = nullptr;  // the thread's, for this font
     };
 
     MeasuredFont& Current();
@@ -82,6 +88,7 @@ private:
     static std::string FontKey(const LogFont& f);
     QTransform LogicalTransform(double deviceShift = 0.0) const;
     const MeasuredText& Measure(MeasuredFont& font, std::string_view text);
+    static std::unordered_map<std::string, MeasuredText>& TextCache(const QFont& font);
     QTransform TextTransform(const MeasuredFont& font) const;
     QPointF TextOrigin(Point p, const MeasuredFont& font) const;
     void SetTransform(const QTransform& transform);

@@ -237,6 +237,49 @@ TEST_F(QtSurfaceImageTest, TextClippedToARectangle) {
     EXPECT_TRUE(IsDark(image, 330, 250));
 }
 
+// Clipped texts are drawn unclipped when inside, not at all when outside,
+// and a clip that is needed stays on the painter only for the clipped texts
+// that follow with the same clip: whatever comes next is drawn whole.
+TEST_F(QtSurfaceImageTest, ClippedTextsInsideOutsideAndAcrossTheirClip) {
+    surface->SelectFont(Font(kBoxFace, -100));
+    surface->SetTextAlign(kTextLeft | kTextBaseline);
+    const Rect clip(100, 200, 250, 100);
+    surface->TextOutClipped({0, 100}, clip, "A");    // outside: not drawn
+    surface->TextOutClipped({100, 100}, clip, "A");  // inside: whole
+    surface->TextOutClipped({200, 100}, clip, "A");  // across: up to x 250
+    surface->FillRect(Rect(280, 200, 300, 100), MakeRgb(0, 0, 0));
+    surface->TextOutClipped({300, 100}, Rect(300, 200, 350, 100), "A");  // another clip: left half
+    surface->TextOut({300, 300}, "A");                                    // above it, whole
+    Finish();
+    const struct {
+        int x, y;
+        bool dark;
+    } pixels[] = {
+        {50, 250, false}, {150, 250, true}, {230, 250, true}, {265, 250, false}, {290, 250, true},
+        {330, 250, true}, {370, 250, false}, {330, 50, true}, {370, 50, true},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(IsDark(image, p.x, p.y), p.dark) << p.x << "," << p.y;
+}
+
+// A surface clip set while a text clip is on the painter replaces it, and
+// restoring the surface's state brings back no clip of the texts.
+TEST_F(QtSurfaceImageTest, SurfaceClipAfterClippedTexts) {
+    surface->SelectFont(Font(kBoxFace, -100));
+    surface->SetTextAlign(kTextLeft | kTextBaseline);
+    surface->TextOutClipped({0, 100}, Rect(0, 200, 50, 100), "A");  // left half of x 0..100
+    surface->SaveState();
+    surface->IntersectClip(Rect(0, 400, 400, 250));  // the top part only
+    surface->FillRect(Rect(0, 400, 400, 0), MakeRgb(0, 0, 0));
+    surface->RestoreState();
+    surface->TextOut({200, 100}, "A");
+    Finish();
+    EXPECT_TRUE(IsDark(image, 25, 250));
+    EXPECT_FALSE(IsDark(image, 75, 250));
+    EXPECT_TRUE(IsDark(image, 300, 100));   // the fill above y 250
+    EXPECT_FALSE(IsDark(image, 150, 200));  // none below it
+    EXPECT_TRUE(IsDark(image, 250, 250));   // the last text, unclipped
+}
+
 TEST_F(QtSurfaceImageTest, ClipRegionAndStateRestore) {
     surface->SaveState();
     surface->IntersectClip(Rect(0, 400, 200, 0));

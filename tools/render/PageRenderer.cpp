@@ -31,7 +31,7 @@ constexpr double kUnitsPerInch = 254.0;
 constexpr int kPngQuality = 80;
 
 // Whether every pixel is grey (red, green and blue equal): then the page is
-// stored as 8-bit greyscale, a quarter of the bytes to encode.
+// stored as 8-bit greyscale, a quarter of the bytes of RGBA to encode.
 bool IsGrey(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -151,7 +151,9 @@ bool PageRenderer::WritePngs(const std::filesystem::path& path, std::vector<std:
             painter.setRenderHint(QPainter::TextAntialiasing);
             DrawPage(painter, image, dpi, page);
         }
-        if (IsGrey(image)) image = image.convertToFormat(QImage::Format_Grayscale8);
+        // The page is opaque: grey pages as one byte a pixel, coloured ones
+        // as three (no alpha channel to encode).
+        image = image.convertToFormat(IsGrey(image) ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         const std::filesystem::path out = NumberedPath(path, page);
         AtomicFileDevice file(out);
         if (!file.IsReady()) {

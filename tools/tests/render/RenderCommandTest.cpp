@@ -174,6 +174,18 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     }
 }
 
+// A page without colour is stored as 8-bit greyscale: a quarter of the
+// bytes of RGBA to encode, the same pixels.
+TEST_F(RenderCommand, PngPagesWithoutColourAreGreyscale) {
+    const Outcome run = Render({(kFixtures / "pipe-march-2-4.vt3").string(), (m_dir / "page.png").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string png = ReadAll(m_dir / "page-1.png");
+    ASSERT_GT(png.size(), 26u);
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(static_cast<int>(png[24]), 8) << "bit depth";
+    EXPECT_EQ(static_cast<int>(png[25]), 0) << "colour type: greyscale";
+}
+
 // File names are bytes: a name in another encoding than UTF-8 is written as
 // given, not with replacement characters.
 TEST_F(RenderCommand, OutputNamesThatAreNotUtf8AreKeptByteForByte) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 
 #include "platform/qt/SymbolFont.h"
 
@@ -176,9 +178,21 @@ const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::strin
 // The measured texts of each design-size font, kept for the thread: pages
 // and scores drawn one after another use the same fonts and symbols. The
 // per-font tables stay as long as the thread, so surfaces can keep pointers
-// to them.
+// to them. The main thread's go with the application object, while Qt's
+// fonts still exist (at exit they are gone).
 std::unordered_map<std::string, QtSurface::MeasuredText>& QtSurface::TextCache(const QFont& font) {
-    thread_local std::unordered_map<std::string, std::unordered_map<std::string, MeasuredText>> cache;
+    using Texts = std::unordered_map<std::string, MeasuredText>;
+    thread_local std::unordered_map<std::string, Texts> cache;
+    thread_local bool releasedWithTheApplication = false;
+    static std::unordered_map<std::string, Texts>* mainCache = nullptr;
+    if (!releasedWithTheApplication && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        releasedWithTheApplication = true;
+        mainCache = &cache;
+        qAddPostRoutine([] {
+            if (mainCache) mainCache->clear();
+        });
+    }
     auto& texts = cache[font.key().toStdString()];
     if (texts.size() > kMaxCachedTexts) texts.clear();
     return texts;

@@ -9,6 +9,7 @@ case "$name" in
   *Bagpipe*|*Bww*|*Bgp*) exts="bww bmw bgp" ;;
   *MusicXml*)            exts="xml musicxml" ;;
   *Abc*)                 exts="abc" ;;
+  *Project*)             exts="vtj" ;;
   *)                     exts="" ;;
 esac
 for e in $exts; do

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  zlib1g-dev libpugixml-dev libasound2-dev
+  zlib1g-dev libpugixml-dev libzip-dev libasound2-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev

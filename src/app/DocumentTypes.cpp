@@ -76,8 +76,15 @@ std::string DocumentTypes::FileOpenRefusal(std::string_view path) {
 int DocumentTypes::IconIdForExtension(std::string_view filterExt) {
     if (text::EqualsNoCase(filterExt, ".vtm")) return 7;
     if (text::EqualsNoCase(filterExt, ".abc")) return 8;
-    if (text::EqualsNoCase(filterExt, ".xml")) return 11;
+    if (IsMusicXml(filterExt)) return 11;
     return 6;
+}
+
+bool DocumentTypes::IsMusicXml(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = path.substr(dot);
+    return text::EqualsNoCase(ext, ".xml") || text::EqualsNoCase(ext, ".musicxml") || text::EqualsNoCase(ext, ".mxl");
 }
 
 int DocumentTypes::IconIdForPath(std::string_view path) {

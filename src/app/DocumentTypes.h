@@ -27,12 +27,18 @@ class DocumentTypes {
 public:
     // The filter text of File Open (also the text the extension checks
     // search), and the one of Import MusicXML.
+    // Its first entry shows every type the program opens.
     static constexpr std::string_view kOpenFilter =
+        "All Files the Program Opens "
+        "(*.vt3;*.vtm;*.abc;*.bgp;*.bmw;*.bww;*.xml;*.musicxml;*.mxl;*.vtj;*.col)|"
+        "*.vt3;*.vtm;*.abc;*.bgp;*.bmw;*.bww;*.xml;*.musicxml;*.mxl;*.vtj;*.col|"
         "Vantra3 Files (*.vt3)|*.vt3|Vantra2 Files (*.vtm)|*.vtm|ABC Files (*.abc)|*.abc|BGP Files "
         "(*.bgp)|*.bgp|BMW Files (*.bmw)|*.bmw|BWW Files (*.bww)|*.bww|All Music Files "
         "(*.vt;*.abc;*.bgp;*.bmw;*.bww)|*.vt3;*.vtm;*.abc;*.bgp;*.bmw;*.bww|Project Files "
-        "(*.vtj)|*.vtj|Collection Files (*.col)|*.col||";
-    static constexpr std::string_view kMusicXmlFilter = "MusicXML Files (*.xml)|*.xml|";
+        "(*.vtj)|*.vtj|Collection Files (*.col)|*.col|MusicXML Files (*.xml;*.musicxml;*.mxl)|"
+        "*.xml;*.musicxml;*.mxl||";
+    static constexpr std::string_view kMusicXmlFilter =
+        "MusicXML Files (*.xml;*.musicxml;*.mxl)|*.xml;*.musicxml;*.mxl|";
     static constexpr std::string_view kProjectExtension = "vtj";
     static constexpr std::string_view kApplicationTitle = "Vantra3";
     static constexpr std::string_view kCollectionName = "Collection";
@@ -61,8 +67,12 @@ public:
     // lower-cased, the whole path when it has no "."; empty when accepted.
     static std::string FileOpenRefusal(std::string_view path);
 
+    // Whether a path's extension names MusicXML: .xml, .musicxml or the
+    // compressed .mxl.
+    static bool IsMusicXml(std::string_view path);
+
     // The child window's icon for a template's filter extension: 7 for
-    // ".vtm", 8 for ".abc", 11 for ".xml", 6 for anything else.
+    // ".vtm", 8 for ".abc", 11 for MusicXML, 6 for anything else.
     static int IconIdForExtension(std::string_view filterExt);
     // The icon id for a path, by its extension.
     static int IconIdForPath(std::string_view path);

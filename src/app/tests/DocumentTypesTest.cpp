@@ -15,6 +15,7 @@ TEST(DocumentTypesTest, OpenCheck) {
         {"/m/Tune.VT3", true},   {"/m/tune.vt3", true},  {"/m/tune.xml", true},  {"/m/tune.bww", true},
         {"/m/Proj.VTJ", true},   {"/m/a.col", true},     {"/m/noextension", true},
         {"/m/a.b/tune", false},  {"/m/tune.doc", false}, {"/m/x.vt", true},      {".vt3", true},
+        {"/m/Tune.musicxml", true}, {"/m/tune.MXL", true},
     };
     for (const Case& c : cases) EXPECT_EQ(DocumentTypes::PassesOpenCheck(c.path), c.passes) << c.path;
 }
@@ -29,7 +30,9 @@ TEST(DocumentTypesTest, FileOpenRefusesWithTheTextItChecked) {
     EXPECT_EQ(DocumentTypes::FileOpenRefusal("/m/tune.vt3"), "");
     EXPECT_EQ(DocumentTypes::FileOpenRefusal("/m/Tune.DOC"), ".doc");
     EXPECT_EQ(DocumentTypes::FileOpenRefusal("/M/NoExtension"), "/m/noextension");
-    EXPECT_EQ(DocumentTypes::FileOpenRefusal("/m/tune.xml"), ".xml") << "File Open does not take MusicXML";
+    for (const char* musicXml : {"/m/tune.xml", "/m/tune.musicxml", "/m/Tune.MXL"}) {
+        EXPECT_EQ(DocumentTypes::FileOpenRefusal(musicXml), "") << musicXml;
+    }
 }
 
 TEST(DocumentTypesTest, TemplatesByExtension) {
@@ -47,14 +50,19 @@ TEST(DocumentTypesTest, IconsByType) {
     EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.VTM"), 7);
     EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.abc"), 8);
     EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.xml"), 11);
+    EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.musicxml"), 11);
+    EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.mxl"), 11);
     EXPECT_EQ(DocumentTypes::IconIdForPath("/m/a.bww"), 6);
 }
 
 TEST(DocumentTypesTest, FilterEntriesForADialog) {
     const auto entries = DocumentTypes::FilterEntries(DocumentTypes::kOpenFilter);
-    ASSERT_EQ(entries.size(), 9u);
-    EXPECT_EQ(entries[0], "Vantra3 Files (*.vt3)");
-    EXPECT_EQ(entries[6], "All Music Files (*.vt3 *.vtm *.abc *.bgp *.bmw *.bww)");
+    ASSERT_EQ(entries.size(), 11u);
+    EXPECT_EQ(entries[0],
+              "All Files the Program Opens (*.vt3 *.vtm *.abc *.bgp *.bmw *.bww *.xml *.musicxml *.mxl *.vtj *.col)");
+    EXPECT_EQ(entries[1], "Vantra3 Files (*.vt3)");
+    EXPECT_EQ(entries[7], "All Music Files (*.vt3 *.vtm *.abc *.bgp *.bmw *.bww)");
+    EXPECT_EQ(entries[10], "MusicXML Files (*.xml *.musicxml *.mxl)");
 }
 
 TEST(TabColorTest, NineWindowsWrapAroundToBlue) {

@@ -7,6 +7,7 @@
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/common/ImportedScoreBuilder.h"
 #include "formats/musicxml/MusicXmlFormat.h"
+#include "formats/musicxml/MxlContainer.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
 
@@ -17,10 +18,12 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
     m_warnings.clear();
     const std::string ext = text::ToLower(extension);
     ImportResult result = ImportResult::Failure("The file extension ." + ext + " is not supported.");
-    if (ext == "xml") {
+    if (ext == "xml" || ext == "musicxml" || ext == "mxl") {
+        std::string unpacked;
+        if (ext == "mxl" && !MxlContainer::ExtractScore(content, unpacked, error)) return false;
         MusicXmlImportOptions options;
         options.path = path.string();
-        result = MusicXmlFormat::Import(doc, content, options);
+        result = MusicXmlFormat::Import(doc, ext == "mxl" ? std::string_view(unpacked) : content, options);
     } else if (ext == "abc") {
         AbcReadOptions options;
         options.gracenoteLengths = m_gracenoteLengths;

@@ -9,7 +9,7 @@
 namespace vantra {
 
 // The score document's readers and writers of the foreign formats, chosen
-// by extension: MusicXML (.xml), ABC (.abc) and the bagpipe text formats
+// by extension: MusicXML (.xml, .musicxml, and .mxl compressed), ABC (.abc) and the bagpipe text formats
 // (.bww, .bmw, .bgp). ABC and MusicXML are also written.
 class ForeignFormatDispatcher : public ForeignFormats {
 public:

@@ -281,7 +281,7 @@ std::string CVantraDoc::LowerExtension(std::string_view path) {
 
 CVantraDoc::FileKind CVantraDoc::KindOfExtension(std::string_view ext) {
     if (ext == "vt3" || ext == "vtm") return FileKind::Native;
-    for (std::string_view foreign : {"abc", "xml", "bww", "bmw", "bgp"}) {
+    for (std::string_view foreign : {"abc", "xml", "musicxml", "mxl", "bww", "bmw", "bgp"}) {
         if (ext == foreign) return FileKind::Foreign;
     }
     return FileKind::Unsupported;
@@ -333,7 +333,7 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
         return false;
     }
     if (ext == "abc") fresh.m_saveType = SaveType::Abc;
-    if (ext == "xml") fresh.m_saveType = SaveType::MusicXml;
+    if (ext == "xml" || ext == "musicxml" || ext == "mxl") fresh.m_saveType = SaveType::MusicXml;
     std::string content, error;
     try {
         content = ReadWholeFile(path);

@@ -1,0 +1,116 @@
+#include "formats/musicxml/MxlContainer.h"
+
+#include <zip.h>
+
+#include <memory>
+#include <pugixml.hpp>
+
+#include "platform/Text.h"
+
+namespace vantra {
+namespace {
+
+constexpr const char* kContainerEntry = "META-INF/container.xml";
+constexpr size_t kMaxContainerBytes = size_t{1} << 20;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+// The inflated bytes of one entry, never more than limit: a container whose
+// sizes lie cannot make the reader allocate without bound.
+bool ReadEntry(zip_t* archive, zip_int64_t index, size_t limit, std::string& out, std::string& error) {
+    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    if (!file) {
+        error = std::string("The compressed MusicXML file cannot be read: ") + zip_strerror(archive);
+        return false;
+    }
+    out.clear();
+    char buffer[65536];
+    while (true) {
+        const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            error = std::string("The compressed MusicXML file is damaged: ") + zip_file_strerror(file.get());
+            return false;
+        }
+        if (n == 0) return true;
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            error = "The compressed MusicXML file holds a score too large to open.";
+            return false;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// The score's name as META-INF/container.xml gives it (the first rootfile).
+std::string RootFileName(const std::string& containerXml) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(containerXml.data(), containerXml.size())) return {};
+    pugi::xml_node rootfile = doc.child("container").child("rootfiles").child("rootfile");
+    return rootfile.attribute("full-path").as_string();
+}
+
+// Without a container description: the first MusicXML file at any place
+// but META-INF.
+zip_int64_t FirstScoreEntry(zip_t* archive) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!name) continue;
+        const std::string lower = text::ToLower(name);
+        if (lower.rfind("meta-inf/", 0) == 0) continue;
+        const size_t dot = lower.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : lower.substr(dot);
+        if (ext == ".xml" || ext == ".musicxml") return i;
+    }
+    return -1;
+}
+
+Archive OpenFromMemory(std::string_view bytes, std::string& error) {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
+    if (!archive) {
+        if (source) zip_source_free(source);
+        error = std::string("The file is not a compressed MusicXML file: ") + zip_error_strerror(&zerr);
+    }
+    zip_error_fini(&zerr);
+    return Archive(archive);
+}
+
+}  // namespace
+
+bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, std::string& error) {
+    Archive archive = OpenFromMemory(zipBytes, error);
+    if (!archive) return false;
+    zip_int64_t index = -1;
+    const zip_int64_t container = zip_name_locate(archive.get(), kContainerEntry, 0);
+    if (container >= 0) {
+        std::string containerXml;
+        if (!ReadEntry(archive.get(), container, kMaxContainerBytes, containerXml, error)) return false;
+        const std::string name = RootFileName(containerXml);
+        if (name.empty()) {
+            error = "The compressed MusicXML file names no score in META-INF/container.xml.";
+            return false;
+        }
+        index = zip_name_locate(archive.get(), name.c_str(), 0);
+        if (index < 0) {
+            error = "The compressed MusicXML file does not hold the score it names (" + name + ").";
+            return false;
+        }
+    } else {
+        index = FirstScoreEntry(archive.get());
+        if (index < 0) {
+            error = "The compressed MusicXML file holds no score.";
+            return false;
+        }
+    }
+    return ReadEntry(archive.get(), index, kMaxScoreBytes, score, error);
+}
+
+}  // namespace vantra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantra {
+
+// A compressed MusicXML file (.mxl): a zip container whose
+// META-INF/container.xml names the score file inside it. The container is
+// read from memory; nothing is unpacked to disk.
+class MxlContainer {
+public:
+    // The largest score the container may hold once inflated.
+    static constexpr size_t kMaxScoreBytes = size_t{64} << 20;
+
+    // The score's XML text, or false with a message for the user when the
+    // bytes are no zip container, name no score, or the score cannot be read.
+    // A container without META-INF/container.xml gives its first .xml or
+    // .musicxml file outside META-INF.
+    static bool ExtractScore(std::string_view zipBytes, std::string& score, std::string& error);
+};
+
+}  // namespace vantra

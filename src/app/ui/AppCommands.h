@@ -27,6 +27,7 @@ inline constexpr int kHeaderFooter = 32944;
 inline constexpr int kRecentProjectFirst = 33661;  // "Recent Project", 16 entries
 inline constexpr int kRecentProjectLast = 33676;
 inline constexpr int kCloseProject = 33650;
+inline constexpr int kSaveProject = 33651;  // writes the open project without closing it
 inline constexpr int kExit = 57665;
 
 inline constexpr int kUndo = 57643;

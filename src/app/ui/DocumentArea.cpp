@@ -161,6 +161,47 @@ std::vector<ChildFrame*> DocumentArea::FramesInTabOrder() const {
     return frames;
 }
 
+std::vector<ChildFrame*> DocumentArea::FramesOfGroup(int group) const {
+    std::vector<ChildFrame*> frames;
+    QTabWidget* widget = group >= 0 && group < GroupCount() ? GroupWidget(group) : nullptr;
+    for (int t = 0; widget && t < widget->count(); ++t) {
+        if (auto* frame = qobject_cast<ChildFrame*>(widget->widget(t))) frames.push_back(frame);
+    }
+    return frames;
+}
+
+int DocumentArea::CurrentIndexOfGroup(int group) const {
+    return group >= 0 && group < GroupCount() ? GroupWidget(group)->currentIndex() : -1;
+}
+
+std::vector<int> DocumentArea::GroupSizes() const {
+    const QList<int> sizes = m_splitter->sizes();
+    return std::vector<int>(sizes.begin(), sizes.end());
+}
+
+void DocumentArea::SetGroupSizes(const std::vector<int>& sizes) {
+    if (static_cast<int>(sizes.size()) != GroupCount()) return;
+    m_splitter->setSizes(QList<int>(sizes.begin(), sizes.end()));
+}
+
+void DocumentArea::PlaceInGroup(ChildFrame* frame, int group, bool horizontal) {
+    QTabWidget* from = TabWidgetOf(frame);
+    if (!from || group < 0) return;
+    if (GroupCount() == 1 && group > 0) m_splitter->setOrientation(horizontal ? Qt::Vertical : Qt::Horizontal);
+    while (GroupCount() <= group) MakeGroup();
+    QTabWidget* target = GroupWidget(group);
+    if (from != target) {
+        from->removeTab(from->indexOf(frame));
+        target->addTab(frame, QString());
+        UpdateTab(frame);
+    }
+    m_activeGroup = target;
+    target->setCurrentWidget(frame);
+    RemoveEmptyGroups();
+    m_activeGroup = TabWidgetOf(frame);
+    emit ActiveFrameChanged(ActiveFrame());
+}
+
 bool DocumentArea::CanMakeNewGroup() const { return m_activeGroup && m_activeGroup->count() > 1; }
 
 bool DocumentArea::NewGroup(bool horizontal) {

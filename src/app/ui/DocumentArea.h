@@ -39,6 +39,20 @@ public:
     bool CanMoveToGroup(int delta) const;
     bool CanMakeNewGroup() const;
 
+    // The windows of one group in tab order, and the group's current tab
+    // (-1 when the group is empty or does not exist).
+    std::vector<ChildFrame*> FramesOfGroup(int group) const;
+    int CurrentIndexOfGroup(int group) const;
+    // The groups' sizes in pixels along the split (heights when the groups
+    // stand one above another), and giving them back; a list of another
+    // length than the groups' changes nothing.
+    std::vector<int> GroupSizes() const;
+    void SetGroupSizes(const std::vector<int>& sizes);
+    // Puts a window into the group of an index, making empty groups up to
+    // it; the split's direction is set when the second group comes. The
+    // group becomes the active one, so windows added next join it.
+    void PlaceInGroup(ChildFrame* frame, int group, bool horizontal);
+
     // Whether the tab rows show (setting 316).
     void SetTabsVisible(bool visible);
     bool TabsVisible() const { return m_tabsVisible; }

@@ -1,5 +1,7 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/ProjectRules.h"
+
 #include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
@@ -351,9 +353,8 @@ QByteArray MainFrame::SaveLayout() const { return saveState(); }
 
 bool MainFrame::RestoreLayout(const QByteArray& state) { return !state.isEmpty() && restoreState(state); }
 
-void MainFrame::UpdateTitle(const std::string& documentTitle) {
-    QString title = kAppName;
-    if (!documentTitle.empty()) title += " - " + Qs(documentTitle);
+void MainFrame::UpdateTitle(const std::string& projectPath, const std::string& documentTitle) {
+    const QString title = Qs(ProjectRules::FrameTitle(kAppName, projectPath, documentTitle));
     if (windowTitle() != title) setWindowTitle(title);
 }
 

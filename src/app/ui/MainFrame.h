@@ -85,9 +85,10 @@ public:
     void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
         m_dropHandler = std::move(handler);
     }
-    // The frame's title: the application name, then " - " and the document
-    // title when a document is active.
-    void UpdateTitle(const std::string& documentTitle);
+    // The frame's title: the application name, "Project [name]" while a
+    // project is open, then " - " and the document title when a document is
+    // active.
+    void UpdateTitle(const std::string& projectPath, const std::string& documentTitle);
     // Shows the Shift, Ctrl and Alt panes as the keys are.
     void UpdateKeyPanes(Qt::KeyboardModifiers modifiers);
     // Shows the active score's zoom in the zoom box (0: no score, the box

@@ -40,6 +40,7 @@ MenuItem FileMenu() {
         {K::RecentFiles, kRecentFileFirst, "Recent File", {}},
         Sep(),
         {K::RecentProjects, kRecentProjectFirst, "Recent Project", {}},
+        Cmd(kSaveProject, "Save Pro&ject"),
         Cmd(kCloseProject, "Close Project"),
         Sep(),
         Cmd(kExit, "E&xit"),

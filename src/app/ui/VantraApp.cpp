@@ -57,7 +57,6 @@ struct VantraApp::OpenDocument {
 namespace {
 
 constexpr const char* kSettingsSection = "Settings";
-constexpr const char* kNoProjects = "Project files cannot be opened by this version of the program.";
 
 
 std::string AbsolutePath(const std::string& path) {
@@ -86,6 +85,18 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
     if (!m_options.rand) {
         auto engine = std::make_shared<std::mt19937>(static_cast<unsigned>(m_options.now()));
         m_options.rand = [engine] { return std::uniform_int_distribution<int>(0, 32767)(*engine); };
+    }
+    if (!m_options.findProgram) {
+        m_options.findProgram = [](const std::string& program) {
+            return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+        };
+    }
+    if (!m_options.startDetached) {
+        m_options.startDetached = [](const std::string& program, const std::vector<std::string>& args) {
+            QStringList list;
+            for (const std::string& arg : args) list << QString::fromStdString(arg);
+            return QProcess::startDetached(QString::fromStdString(program), list);
+        };
     }
     if (!m_options.isCtrlDown) {
         m_options.isCtrlDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
@@ -137,7 +148,9 @@ bool VantraApp::InitInstance(const std::vector<std::string>& args, bool shiftHel
     CreateMainFrame(shiftHeld);
     ApplyKeyBindings();
     ReadRecentLists();
+    m_startingUp = true;
     OpenStartupFiles(line, shiftHeld);
+    m_startingUp = false;
     PlaceAndShowMainWindow();
     ScheduleUpdateCheck();
     m_initialised = true;
@@ -354,11 +367,15 @@ void VantraApp::PlaceAndShowMainWindow() {
 }
 
 // The automatic update check. A first run only sets the first time; a due
-// check needs the update checker, which this version does not have, so the
-// time stays and the check runs once a version with it starts.
+// check runs in the background once the window shows.
 void VantraApp::ScheduleUpdateCheck() {
     UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
-    if (word.WhatIsDue(m_options.now()) != UpdateCheckWord::Due::ScheduleFirst) return;
+    const UpdateCheckWord::Due due = word.WhatIsDue(m_options.now());
+    if (due == UpdateCheckWord::Due::Check) {
+        QTimer::singleShot(0, this, [this] { CheckForUpdates(); });
+        return;
+    }
+    if (due != UpdateCheckWord::Due::ScheduleFirst) return;
     word.SetNextTime(m_options.now() + UpdateCheckWord::DrawDelay(m_options.rand));
     Settings().SetSettingInt(UpdateCheckWord::kSetting, static_cast<int>(word.Word()), 0);
 }
@@ -383,6 +400,8 @@ bool VantraApp::OnMainFrameClose() {
     for (AppDocument* doc : Documents()) {
         if (!doc->SaveModified()) return false;
     }
+    // The project records the windows as they are, before they close.
+    SaveAndCloseProject();
     WriteWindowSettings();
     m_settings.SaveConfiguration(false);
     for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
@@ -433,9 +452,11 @@ AppDocument* VantraApp::FindOpenDocument(const std::string& path) const {
 AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
     if (!DocumentTypes::PassesOpenCheck(givenPath)) return nullptr;
     if (DocumentTypes::IsProject(givenPath)) {
-        const std::string text = SafeFormat(DocumentTypes::kProjectNotOpened, {givenPath, std::string(kNoProjects)},
-                                            "ss").value_or(kNoProjects);
-        Tell(text, MB_OK | MB_ICONWARNING);
+        std::string error;
+        if (OpenProject(givenPath, error) == ProjectOpen::Failed) {
+            Tell(SafeFormat(DocumentTypes::kProjectNotOpened, {givenPath, error}, "ss").value_or(error),
+                 MB_OK | MB_ICONWARNING);
+        }
         return nullptr;
     }
     const std::string path = AbsolutePath(givenPath);
@@ -457,8 +478,10 @@ AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
         return nullptr;
     }
     m_recentFiles.Add(path);
-    if (path.find(".xml") != std::string::npos && doc->Score()) {
-        doc->Score()->SetPathName(text::Replace(path, ".xml", ""));
+    // A MusicXML score keeps no path of its own: Save asks where the native
+    // file goes instead of writing over the MusicXML file.
+    if (DocumentTypes::IsMusicXml(path) && doc->Score()) {
+        doc->Score()->SetPathName(std::filesystem::path(path).replace_extension().string());
     }
     AppDocument* added = AddDocument(std::move(doc));
     emit DocumentOpened(added);
@@ -556,7 +579,8 @@ void VantraApp::UpdateUi() {
         if (open.doc->Title() != before) m_frame->Documents()->UpdateTab(open.frame);
     }
     AppDocument* active = ActiveDocument();
-    m_frame->UpdateTitle(active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
+    m_frame->UpdateTitle(m_projectPath,
+                         active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
     RefreshViewState();
     ChildFrame* activeFrame = m_frame->Documents()->ActiveFrame();

@@ -11,7 +11,10 @@
 #include "app/CommandLine.h"
 #include "app/DocumentTypes.h"
 #include "app/RecentFileList.h"
+#include "app/ProjectLayout.h"
 #include "app/RecentFilePositions.h"
+#include "app/ui/NewProjectDialog.h"
+#include "app/ui/UpdateDialog.h"
 #include "app/ui/CommandMap.h"
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
@@ -20,6 +23,7 @@
 #include "view/ViewAppState.h"
 
 class QTimer;
+class QNetworkAccessManager;
 
 namespace vantra {
 
@@ -61,6 +65,20 @@ public:
         // Shows the file-type notice and gives its answer (the Qt dialog
         // when unset).
         std::function<FileTypeNoticeAnswer()> fileTypeNotice;
+        // Asks for a new project's folder and name (the Qt dialog when
+        // unset); nullopt when cancelled.
+        std::function<std::optional<NewProjectChoice>(const std::string& initialFolder)> newProjectPrompt;
+        // Shows the update check's answer and gives the user's choice (the
+        // Qt dialog when unset).
+        std::function<UpdateDialogAnswer(const UpdateCheckOutcome&)> updateAnswer;
+        // Opens an address with the desktop's browser (QDesktopServices when
+        // unset); false when it could not be handed over.
+        std::function<bool(const std::string& url)> openUrl;
+        // Starts a program detached with its arguments (xdg-email for Send);
+        // QProcess when unset.
+        std::function<bool(const std::string& program, const std::vector<std::string>& args)> startDetached;
+        // Looks a program up on the PATH; QStandardPaths when unset.
+        std::function<std::string(const std::string& program)> findProgram;
     };
 
     static constexpr int kSettingTabMode = 316;
@@ -109,6 +127,30 @@ public:
     // The command the New button runs (music document or collection).
     int NewCommand() const { return m_newCommand; }
     int IntegrityMode() const { return m_integrityMode; }
+
+    // Projects. The open project's path (empty when none).
+    const std::string& ProjectPath() const { return m_projectPath; }
+    enum class ProjectOpen { Opened, Failed, Cancelled };
+    // Opens a project: the open project is saved and closed first, the open
+    // documents are closed (with the save question; Cancel stops it), then
+    // the project's documents open group by group. A project that cannot
+    // be read changes nothing; error says why.
+    ProjectOpen OpenProject(const std::string& path, std::string& error);
+    // Writes the open project (its tabs, groups, recent files, companion
+    // files and window layout); false with a message when it failed.
+    bool SaveProject();
+    // Saves the open project and closes it; the documents stay open.
+    void SaveAndCloseProject();
+    // Names a new project (written when it is saved or closed); closeAll
+    // closes the open documents first. False when cancelled or refused.
+    bool NewProject(const NewProjectChoice& choice);
+
+    // Runs the update check in the background; the answer shows when it
+    // comes, and keeps the automatic check going (OK, Remind me later) or
+    // stops it (Cancel). Done is called after the answer (tests wait for it).
+    void CheckForUpdates(std::function<void()> done = {});
+    // The address the update check and Web Page use ("Settings", "WebAddress").
+    std::string WebAddress() const;
 
     // Brings titles, tabs and command states up to date (also run on idle).
     void UpdateUi();
@@ -167,6 +209,16 @@ private:
     void OnSaveTypeChanged(AppDocument& doc, SaveType type, const std::string& path);
     FileTypeNoticeAnswer AskFileTypeNotice();
 
+    void AddProjectCommands();
+    void AddHelpCommands();
+    void OnFileNewProject();
+    void OnOpenRecentProject(int id);
+    ProjectLayout CaptureProject() const;
+    void OpenProjectDocuments(const ProjectLayout& layout, const std::filesystem::path& projectPath);
+    void TakeProjectCompanions(const ProjectLayout& layout);
+    void RememberProjectFolder(const std::string& folder);
+    void OnSendMail();
+    bool OpenUrl(const std::string& url);
     void OnFileOpen();
     void OnFileImportMusicXml();
     void OnFileSaveAll();
@@ -208,6 +260,10 @@ private:
     std::vector<OpenDocument> m_documents;
     QTimer* m_idleTimer = nullptr;
 
+    std::string m_projectPath;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_updateCheckRunning = false;
+    bool m_startingUp = false;
     bool m_shiftAtStart = false;
     bool m_initialised = false;
     int m_newCommand = 57600;

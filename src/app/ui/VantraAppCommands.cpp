@@ -35,6 +35,8 @@ std::string FolderOf(const std::string& path) {
 void VantraApp::AddAppCommands() {
     AddFileCommands();
     AddCollectionAppCommands();
+    AddProjectCommands();
+    AddHelpCommands();
     m_commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
     m_commands.On(appcmd::kAbout, [this] {
         SplashWnd::SetAutoClose(true);
@@ -79,10 +81,6 @@ void VantraApp::AddFileCommands() {
                        [this](int id) {
                            return Enabled(id - appcmd::kRecentFileFirst < static_cast<int>(m_recentFiles.Entries().size()));
                        });
-    // The recent projects show; opening one needs the project files, which
-    // this version cannot open, so their entries stay off.
-    m_commands.OnRange(appcmd::kRecentProjectFirst, appcmd::kRecentProjectLast, [](int) {},
-                       [](int) { return Enabled(false); });
 }
 
 void VantraApp::AddDocumentCommands(ChildFrame* frame) {

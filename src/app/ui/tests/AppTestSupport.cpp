@@ -80,6 +80,11 @@ bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
     options.rand = [] { return 16384; };
     options.isCtrlDown = [] { return false; };
     if (!realNoticeDialog) options.fileTypeNotice = [this] { return AnswerNotice(); };
+    options.newProjectPrompt = newProjectPrompt;
+    options.updateAnswer = updateAnswer;
+    options.openUrl = openUrl;
+    options.startDetached = startDetached;
+    options.findProgram = findProgram;
     m_app = std::make_unique<VantraApp>(options);
     return m_app->InitInstance(args, shiftHeld);
 }

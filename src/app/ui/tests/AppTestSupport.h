@@ -106,6 +106,13 @@ public:
     std::deque<FileTypeNoticeAnswer> noticeAnswers;
     int noticesShown = 0;
     bool realNoticeDialog = false;
+    // Stand-ins for the New Project dialog, the update answer, the browser
+    // and the mail program, handed to the application when set.
+    std::function<std::optional<NewProjectChoice>(const std::string&)> newProjectPrompt;
+    std::function<UpdateDialogAnswer(const UpdateCheckOutcome&)> updateAnswer;
+    std::function<bool(const std::string&)> openUrl;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> startDetached;
+    std::function<std::string(const std::string&)> findProgram;
 
 private:
     void WriteConfiguration();

@@ -1,0 +1,361 @@
+// Projects, the update check, Web Page and Send.
+#include <QAction>
+#include <QDesktopServices>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "app/PlaybackControl.h"
+#include "app/ProjectRules.h"
+#include "app/UpdateCheck.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/VantraApp.h"
+#include "platform/FileError.h"
+#include "platform/Format.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiServices.h"
+#include "score/document/CVantraDoc.h"
+
+namespace vantra {
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kFolderHistory = "Folder History List";
+constexpr int kFolderHistorySize = 10;
+constexpr int kUpdateTimeoutMs = 15000;
+constexpr const char* kMailProgram = "xdg-email";
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The file a project lists for a document: its own file, or, for a score
+// imported from another format and not yet saved, the file it was read from.
+std::string ProjectEntryOf(AppDocument& doc) {
+    const std::string path = doc.PathName();
+    if (FileExists(path) || !doc.Score()) return path;
+    const std::string& source = doc.Score()->m_openPath;
+    return FileExists(source) ? source : path;
+}
+
+}  // namespace
+
+void VantraApp::AddProjectCommands() {
+    m_commands.On(appcmd::kNewProject, [this] { OnFileNewProject(); });
+    m_commands.On(appcmd::kSaveProject, [this] { SaveProject(); }, [this] { return Enabled(!m_projectPath.empty()); });
+    m_commands.On(appcmd::kCloseProject, [this] { SaveAndCloseProject(); },
+                  [this] { return Enabled(!m_projectPath.empty()); });
+    m_commands.OnRange(appcmd::kRecentProjectFirst, appcmd::kRecentProjectLast, [this](int id) { OnOpenRecentProject(id); },
+                       [this](int id) {
+                           return Enabled(id - appcmd::kRecentProjectFirst <
+                                          static_cast<int>(m_recentProjects.Entries().size()));
+                       });
+}
+
+void VantraApp::AddHelpCommands() {
+    m_commands.On(appcmd::kWebPage, [this] { OpenUrl(UpdateCheck::PageAddress(WebAddress(), UpdateCheck::kWebPage)); });
+    m_commands.On(appcmd::kCheckForUpdates, [this] { CheckForUpdates(); },
+                  [this] { return Enabled(!m_updateCheckRunning); });
+    const bool haveMail = !m_options.findProgram(kMailProgram).empty();
+    m_commands.On(appcmd::kSendMail, [this] { OnSendMail(); },
+                  [this, haveMail] { return Enabled(haveMail && ActiveDocument() != nullptr); });
+    QAction* send = m_router->Action(appcmd::kSendMail);
+    send->setToolTip(haveMail ? "Send the score as an attachment with your mail program"
+                              : "No mail program is set up on this desktop (xdg-email was not found)");
+}
+
+// ---------------------------------------------------------------- saving and closing
+
+ProjectLayout VantraApp::CaptureProject() const {
+    ProjectLayout layout;
+    DocumentArea* area = m_frame->Documents();
+    ChildFrame* active = area->ActiveFrame();
+    const std::vector<int> sizes = area->GroupSizes();
+    const bool split = area->GroupCount() > 1;
+    for (int g = 0; g < area->GroupCount(); ++g) {
+        std::vector<ProjectRules::Tab> tabs;
+        const std::vector<ChildFrame*> frames = area->FramesOfGroup(g);
+        const int current = area->CurrentIndexOfGroup(g);
+        for (size_t t = 0; t < frames.size(); ++t) {
+            tabs.push_back({ProjectEntryOf(*frames[t]->Document()), static_cast<int>(t) == current, frames[t] == active});
+        }
+        const double size = split && g < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(g)] : 0.0;
+        layout.workspaces.push_back(ProjectRules::CaptureGroup(tabs, size));
+    }
+    layout.horizontal = area->IsHorizontalSplit();
+    layout.configFile = m_settings.m_strConfigFile.string();
+    layout.sampleFile = m_settings.m_strSampleFile.string();
+    layout.mapFile = m_store->GetString(kSettingsSection, "MapFile").value_or("");
+    layout.mruFiles = m_recentFiles.Entries();
+    for (const std::string& path : layout.mruFiles) {
+        Point point;
+        if (const AppDocument* open = FindOpenDocument(path); open && const_cast<AppDocument*>(open)->Score()) {
+            point = const_cast<AppDocument*>(open)->Score()->m_rememberedCursor;
+        } else if (std::optional<Point> known = m_positions.Find(path)) {
+            point = *known;
+        }
+        layout.positions[path] = point;
+    }
+    layout.paneLayout = m_frame->SaveLayout().toBase64().toStdString();
+    return layout;
+}
+
+bool VantraApp::SaveProject() {
+    if (m_projectPath.empty()) return true;
+    try {
+        CaptureProject().SaveToFile(m_projectPath);
+        m_recentProjects.Add(m_projectPath);
+        return true;
+    } catch (const FileError& e) {
+        Tell("The project " + m_projectPath + " could not be saved: " + e.what(), MB_OK | MB_ICONWARNING);
+    } catch (const std::exception& e) {
+        Tell("The project " + m_projectPath + " could not be saved: " + e.what(), MB_OK | MB_ICONWARNING);
+    }
+    return false;
+}
+
+void VantraApp::SaveAndCloseProject() {
+    if (m_projectPath.empty()) return;
+    SaveProject();
+    m_projectPath.clear();
+    UpdateUi();
+}
+
+// ---------------------------------------------------------------- opening
+
+VantraApp::ProjectOpen VantraApp::OpenProject(const std::string& givenPath, std::string& error) {
+    if (givenPath.empty()) return ProjectOpen::Opened;
+    const std::string path = std::filesystem::absolute(givenPath).lexically_normal().string();
+    // The file is read before anything changes: a project that cannot be
+    // read leaves the open project, its path and the documents as they are.
+    ProjectReadResult read = ProjectLayout::LoadFromFile(path);
+    if (!read.layout) {
+        error = read.error;
+        return ProjectOpen::Failed;
+    }
+    for (AppDocument* doc : Documents()) {
+        if (!doc->SaveModified()) return ProjectOpen::Cancelled;
+    }
+    SaveAndCloseProject();
+    if (IsPlaying()) m_playback->StopAndWait();
+    for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
+    const ProjectLayout& layout = *read.layout;
+    if (!layout.paneLayout.empty()) m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(layout.paneLayout)));
+    m_recentFiles.SetEntries(layout.mruFiles);
+    for (const auto& [file, point] : layout.positions) m_positions.Set(file, point);
+    TakeProjectCompanions(layout);
+    m_projectPath = path;
+    if (!(m_startingUp && m_shiftAtStart)) OpenProjectDocuments(layout, path);
+    m_recentProjects.Add(path);
+    UpdateUi();
+    return ProjectOpen::Opened;
+}
+
+// The documents group by group: each opened document goes into its group,
+// then the groups get their sizes, selected tabs and the active window.
+void VantraApp::OpenProjectDocuments(const ProjectLayout& layout, const std::filesystem::path& projectPath) {
+    DocumentArea* area = m_frame->Documents();
+    std::vector<std::vector<ChildFrame*>> placed(layout.workspaces.size());
+    ChildFrame* activate = nullptr;
+    for (size_t g = 0; g < layout.workspaces.size(); ++g) {
+        const ProjectWorkspace& group = layout.workspaces[g];
+        for (size_t j = 0; j < group.files.size(); ++j) {
+            const std::string full = ProjectRules::ResolveEntry(projectPath, group.files[j]);
+            if (!FileExists(full)) {
+                Tell(SafeFormat(ProjectRules::kMissingFile, {full}, "s").value_or(full), MB_OK | MB_ICONWARNING);
+                continue;
+            }
+            AppDocument* doc = OpenDocumentFile(full);
+            ChildFrame* frame = doc ? FrameOf(doc) : nullptr;
+            if (!frame) continue;
+            if (doc->Score()) {
+                const auto point = layout.positions.find(group.files[j]);
+                doc->Score()->m_rememberedCursor = point == layout.positions.end() ? Point{} : point->second;
+            }
+            area->PlaceInGroup(frame, static_cast<int>(g), layout.horizontal);
+            placed[g].push_back(frame);
+            if (static_cast<int>(j) == group.currentView) activate = frame;
+        }
+    }
+    std::vector<int> sizes;
+    for (size_t g = 0; g < layout.workspaces.size(); ++g) {
+        if (placed[g].empty()) continue;
+        sizes.push_back(static_cast<int>(layout.workspaces[g].size));
+        const int selected = layout.workspaces[g].selected;
+        if (selected >= 0 && selected < static_cast<int>(placed[g].size())) area->Activate(placed[g][static_cast<size_t>(selected)]);
+    }
+    if (std::all_of(sizes.begin(), sizes.end(), [](int s) { return s > 0; })) area->SetGroupSizes(sizes);
+    if (activate) area->Activate(activate);
+}
+
+void VantraApp::TakeProjectCompanions(const ProjectLayout& layout) {
+    ProjectRules::Companions current;
+    current.configFile = m_settings.m_strConfigFile.string();
+    current.sampleFile = m_settings.m_strSampleFile.string();
+    current.mapFile = m_store->GetString(kSettingsSection, "MapFile").value_or("");
+    const ProjectRules::Companions next = ProjectRules::DecideCompanions(layout, current, m_options.installFolder);
+    if (next.reapplyConfiguration) {
+        m_settings.m_strConfigFile = next.configFile;
+        m_settings.m_strSampleFile = next.sampleFile;
+        m_store->SetString(kSettingsSection, "ConfigFile", next.configFile);
+        m_store->SetString(kSettingsSection, "SampleFile", next.sampleFile);
+        m_settings.ApplyConfiguration();
+    }
+    if (next.reloadKeyboardMap) {
+        m_store->SetString(kSettingsSection, "MapFile", next.mapFile);
+        LoadKeyboardMapFile();
+        ApplyKeyBindings();
+    }
+}
+
+void VantraApp::OnOpenRecentProject(int id) {
+    const int index = id - appcmd::kRecentProjectFirst;
+    const std::string path = m_recentProjects.Entry(index);
+    if (path.empty()) return;
+    std::string error;
+    if (OpenProject(path, error) != ProjectOpen::Failed) return;
+    m_recentProjects.Remove(index);
+    Tell(SafeFormat(DocumentTypes::kProjectNotOpened, {path, error}, "ss").value_or(path), MB_OK | MB_ICONWARNING);
+}
+
+// ---------------------------------------------------------------- New Project
+
+void VantraApp::OnFileNewProject() {
+    std::vector<std::string> history;
+    for (int i = 1; i <= kFolderHistorySize; ++i) {
+        std::string folder = m_store->GetString(kFolderHistory, "Folder" + std::to_string(i)).value_or("");
+        if (!folder.empty()) history.push_back(std::move(folder));
+    }
+    const std::optional<NewProjectChoice> choice =
+        m_options.newProjectPrompt ? m_options.newProjectPrompt(history.empty() ? std::string() : history.front())
+                                   : NewProjectDialog::Ask(history, m_frame.get());
+    if (choice) NewProject(*choice);
+}
+
+bool VantraApp::NewProject(const NewProjectChoice& choice) {
+    const std::string path = ProjectRules::NewProjectPath(choice.folder, choice.name);
+    if (path.empty()) {
+        Tell("A new project needs a folder and a name.", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (choice.closeAll) {
+        for (AppDocument* doc : Documents()) {
+            if (!doc->SaveModified()) return false;
+        }
+    }
+    SaveAndCloseProject();
+    if (choice.closeAll) {
+        if (IsPlaying()) m_playback->StopAndWait();
+        for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
+    }
+    m_projectPath = path;
+    m_recentProjects.Add(path);
+    RememberProjectFolder(choice.folder);
+    UpdateUi();
+    return true;
+}
+
+// The folders of new projects, most recent first, without repeats.
+void VantraApp::RememberProjectFolder(const std::string& folder) {
+    std::vector<std::string> folders{folder};
+    for (int i = 1; i <= kFolderHistorySize; ++i) {
+        std::string known = m_store->GetString(kFolderHistory, "Folder" + std::to_string(i)).value_or("");
+        if (!known.empty() && known != folder) folders.push_back(std::move(known));
+    }
+    folders.resize(std::min<size_t>(folders.size(), kFolderHistorySize));
+    for (size_t i = 0; i < folders.size(); ++i) {
+        m_store->SetString(kFolderHistory, "Folder" + std::to_string(i + 1), folders[i]);
+    }
+    m_store->SetString(kSettingsSection, "ProjectDir", folder);
+}
+
+// ---------------------------------------------------------------- update check, web page, send
+
+std::string VantraApp::WebAddress() const {
+    std::string address = m_store->GetString(kSettingsSection, UpdateCheck::kAddressEntry).value_or("");
+    return address.empty() ? UpdateCheck::kDefaultAddress : address;
+}
+
+void VantraApp::CheckForUpdates(std::function<void()> done) {
+    if (m_updateCheckRunning) return;
+    m_updateCheckRunning = true;
+    if (!m_network) m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(QUrl(QString::fromStdString(UpdateCheck::ReplyAddress(WebAddress()))));
+    request.setHeader(QNetworkRequest::UserAgentHeader, UpdateCheck::kAgent);
+    request.setRawHeader("Accept", "*/*");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(kUpdateTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    // A reply is a few hundred bytes; a server sending far more is cut off.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > static_cast<qint64>(UpdateCheck::kMaxReply) * 16) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+        reply->deleteLater();
+        UpdateCheckOutcome outcome;
+        std::optional<std::string> body;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
+            body = reply->read(static_cast<qint64>(UpdateCheck::kMaxReply)).toStdString();
+        } else {
+            outcome.detail = "The update server could not be reached: " + reply->errorString().toStdString();
+        }
+        outcome.result = UpdateCheck::Decide(body, &outcome.reply);
+        if (outcome.result == UpdateCheck::Result::NoAccess && outcome.detail.empty()) {
+            outcome.detail = "The update server's answer could not be read.";
+        }
+        const UpdateDialogAnswer answer =
+            m_options.updateAnswer ? m_options.updateAnswer(outcome) : UpdateDialog::Ask(outcome, m_frame.get());
+        if (answer == UpdateDialogAnswer::Ok && outcome.result == UpdateCheck::Result::NewerRelease) {
+            const std::string page = UpdateCheck::PageAddress(WebAddress(), outcome.reply.downloadPage);
+            if (page.empty()) {
+                Tell("The update server named a download page that is not under the program's web address.",
+                     MB_OK | MB_ICONWARNING);
+            } else {
+                OpenUrl(page);
+            }
+        }
+        const UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
+        const UpdateCheckWord next =
+            UpdateCheck::AfterAnswer(word, answer != UpdateDialogAnswer::Cancel, m_options.now(), m_options.rand);
+        Settings().SetSettingInt(UpdateCheckWord::kSetting, static_cast<int>(next.Word()), 0);
+        m_updateCheckRunning = false;
+        UpdateUi();
+        if (done) done();
+    });
+}
+
+bool VantraApp::OpenUrl(const std::string& url) {
+    const bool opened = !url.empty() && (m_options.openUrl ? m_options.openUrl(url)
+                                                           : QDesktopServices::openUrl(QUrl(QString::fromStdString(url))));
+    if (!opened) Tell("The web page " + url + " could not be handed to the web browser.", MB_OK | MB_ICONWARNING);
+    return opened;
+}
+
+// Send hands the score's file to the desktop's mail program as an
+// attachment; a score with changes (or without a file) is saved first.
+void VantraApp::OnSendMail() {
+    AppDocument* doc = ActiveDocument();
+    if (!doc) return;
+    if (doc->IsModified() || doc->PathName().empty()) {
+        const bool saved = doc->DoFileSave();
+        OnSaved(doc, saved);
+        if (!saved) return;
+    }
+    const std::string program = m_options.findProgram(kMailProgram);
+    const std::vector<std::string> args = {"--subject", doc->Title(), "--attach", doc->PathName()};
+    if (program.empty() || !m_options.startDetached(program, args)) {
+        Tell("The mail program could not be started.", MB_OK | MB_ICONWARNING);
+    }
+}
+
+}  // namespace vantra

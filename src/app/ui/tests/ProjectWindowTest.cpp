@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <fstream>
+
+#include "app/ProjectLayout.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "platform/UiServices.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::WriteNativeScore;
+
+std::vector<std::vector<std::string>> GroupTitles(VantraApp& app) {
+    DocumentArea* area = app.Frame()->Documents();
+    std::vector<std::vector<std::string>> groups;
+    for (int g = 0; g < area->GroupCount(); ++g) {
+        groups.emplace_back();
+        for (ChildFrame* frame : area->FramesOfGroup(g)) groups.back().push_back(frame->Document()->Title());
+    }
+    return groups;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProjectWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.newProjectPrompt = [this](const std::string&) { return nextProject; };
+        for (const char* name : {"Reel.vt3", "Jig.vt3", "March.vt3"}) {
+            paths.push_back(WriteNativeScore(h.folder / name).string());
+        }
+    }
+    // Three scores in two groups, one above the other: Reel and Jig in the
+    // first (Jig selected and active), March in the second.
+    void OpenThreeInTwoGroups() {
+        VantraApp& app = h.App();
+        for (const std::string& path : paths) ASSERT_NE(app.OpenDocumentFile(path), nullptr);
+        ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewHorizontalTabGroup));
+        DocumentArea* area = app.Frame()->Documents();
+        area->Activate(app.FrameOf(app.Documents()[1]));
+    }
+    std::string ProjectFile() const { return (h.folder / "Games.vtj").string(); }
+
+    AppHarness h;
+    std::vector<std::string> paths;
+    std::optional<NewProjectChoice> nextProject;
+};
+
+TEST_F(ProjectWindowTest, AProjectBringsBackItsTabsGroupsAndCurrentView) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    app.Frame()->resize(1000, 800);
+    OpenThreeInTwoGroups();
+    const auto groups = std::vector<std::vector<std::string>>{{"Reel.vt3", "Jig.vt3"}, {"March.vt3"}};
+    ASSERT_EQ(GroupTitles(app), groups);
+
+    nextProject = NewProjectChoice{h.folder.Path().string(), "Games", false};
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewProject));
+    EXPECT_EQ(app.ProjectPath(), ProjectFile());
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_FALSE(std::filesystem::exists(ProjectFile())) << "a new project is written when it is saved or closed";
+
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseProject));
+    ASSERT_TRUE(std::filesystem::exists(ProjectFile()));
+    EXPECT_EQ(app.ProjectPath(), "");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 - Jig.vt3");
+    EXPECT_EQ(app.GetDocumentCount(), 3) << "closing the project leaves the documents open";
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseAll));
+    ASSERT_EQ(app.GetDocumentCount(), 0);
+
+    ASSERT_EQ(app.OpenDocumentFile(ProjectFile()), nullptr) << "a project opens no document of its own";
+    EXPECT_EQ(app.ProjectPath(), ProjectFile());
+    EXPECT_EQ(GroupTitles(app), groups);
+    EXPECT_TRUE(app.Frame()->Documents()->IsHorizontalSplit());
+    ASSERT_NE(app.ActiveDocument(), nullptr);
+    EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_EQ(app.RecentProjects().Entry(0), ProjectFile());
+
+    // Closed again, then opened from the File menu's recent projects.
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseProject));
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseAll));
+    QMenu* file = app.Frame()->TopMenu("&File");
+    emit file->aboutToShow();
+    QAction* recent = nullptr;
+    for (QAction* action : file->actions()) {
+        if (action->text().startsWith("&1 ") && action->text().endsWith("Games.vtj")) recent = action;
+    }
+    ASSERT_NE(recent, nullptr);
+    ASSERT_TRUE(recent->isEnabled());
+    recent->trigger();
+    EXPECT_EQ(GroupTitles(app), groups);
+    EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
+    EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+    app.Frame()->grab().save(QString::fromStdString((testing::ArtefactFolder() / "project-reopened.png").string()));
+}
+
+TEST_F(ProjectWindowTest, ClosingTheWindowSavesTheProjectAndTheNextStartReopensIt) {
+    h.settings = {{266, "1"}};
+    ASSERT_TRUE(h.Start({}));
+    OpenThreeInTwoGroups();
+    nextProject = NewProjectChoice{h.folder.Path().string(), "Games.vtj", false};
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewProject));
+    ASSERT_TRUE(h.App().Frame()->close());
+    h.App().ExitInstance();
+    ASSERT_TRUE(std::filesystem::exists(ProjectFile()));
+
+    AppHarness again;
+    again.store = h.store;
+    again.settings = {{266, "1"}};
+    ASSERT_TRUE(again.Start({}));
+    EXPECT_EQ(again.App().ProjectPath(), ProjectFile());
+    EXPECT_EQ(GroupTitles(again.App()), (std::vector<std::vector<std::string>>{{"Reel.vt3", "Jig.vt3"}, {"March.vt3"}}));
+    EXPECT_EQ(again.App().ActiveDocument()->Title(), "Jig.vt3");
+}
+
+TEST_F(ProjectWindowTest, ADamagedProjectIsRefusedAndTheOpenProjectIsKept) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    ASSERT_NE(app.OpenDocumentFile(paths[0]), nullptr);
+    nextProject = NewProjectChoice{h.folder.Path().string(), "Games", false};
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewProject));
+    const std::filesystem::path broken = h.folder / "Broken.vtj";
+    {
+        std::ofstream out(broken, std::ios::binary);
+        out << "<DockingPaneLayouts><ProjectList><Workspace><File>";
+    }
+    EXPECT_EQ(app.OpenDocumentFile(broken.string()), nullptr);
+    EXPECT_NE(h.ui.LastText().find("The project file " + broken.string() + " could not be opened."), std::string::npos)
+        << h.ui.LastText();
+    EXPECT_EQ(app.ProjectPath(), ProjectFile()) << "the open project stays";
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseProject));
+    EXPECT_EQ(ReadAll(broken), "<DockingPaneLayouts><ProjectList><Workspace><File>") << "never written over";
+    EXPECT_TRUE(std::filesystem::exists(ProjectFile()));
+}
+
+TEST_F(ProjectWindowTest, OpeningAProjectAsksToSaveFirstAndCancelKeepsEverything) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    ProjectLayout layout;
+    layout.workspaces.push_back({0, -1, 0, {paths[1], (h.folder / "gone.vt3").string(), "March.vt3"}});
+    layout.SaveToFile(ProjectFile());
+
+    AppDocument* changed = app.OpenDocumentFile(paths[0]);
+    ASSERT_NE(changed, nullptr);
+    changed->SetModified(true);
+    std::string error;
+    h.ui.QueueAnswer(IDCANCEL);
+    EXPECT_EQ(app.OpenProject(ProjectFile(), error), VantraApp::ProjectOpen::Cancelled);
+    EXPECT_EQ(app.ProjectPath(), "");
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+
+    h.ui.QueueAnswer(IDNO);
+    ASSERT_EQ(app.OpenProject(ProjectFile(), error), VantraApp::ProjectOpen::Opened) << error;
+    // The missing file is named; a bare name is found beside the project.
+    EXPECT_NE(h.ui.LastText().find("gone.vt3 does not exist. This file will be ignored."), std::string::npos);
+    EXPECT_EQ(GroupTitles(app), (std::vector<std::vector<std::string>>{{"Jig.vt3", "March.vt3"}}));
+    EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
+}
+
+// ---------------------------------------------------------------- update check
+
+// A one-shot HTTP server on the loopback address: answers every request
+// with the status and body given, and notes the request it got.
+class LoopbackServer {
+public:
+    LoopbackServer(int status, std::string body) : m_status(status), m_body(std::move(body)) {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] { Serve(m_server.nextPendingConnection()); });
+    }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + "/vt/"; }
+    const std::string& Request() const { return m_request; }
+    void Close() { m_server.close(); }
+
+private:
+    void Serve(QTcpSocket* socket) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            m_request += socket->readAll().toStdString();
+            if (m_request.find("\r\n\r\n") == std::string::npos) return;
+            const std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nContent-Type: text/plain\r\n"
+                                      "Content-Length: " + std::to_string(m_body.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + m_body;
+            socket->write(reply.data(), static_cast<qint64>(reply.size()));
+            socket->disconnectFromHost();
+        });
+    }
+    QTcpServer m_server;
+    int m_status;
+    std::string m_body;
+    std::string m_request;
+};
+
+TEST_F(ProjectWindowTest, UpdateCheckAgainstALoopbackServer) {
+    const struct {
+        const char* what;
+        int status;
+        std::string body;
+        bool serverUp;
+        UpdateDialogAnswer answer;
+        UpdateCheck::Result result;
+        bool autoOnAfter;
+        std::string browserPage;
+    } cases[] = {
+        {"newer release, OK downloads", 200, "3|1|8|5|get/v32.htm|<b>Faster</b>", true, UpdateDialogAnswer::Ok,
+         UpdateCheck::Result::NewerRelease, true, "get/v32.htm"},
+        {"same release, OK keeps checking", 200, "3|1|8|4|get.htm|none", true, UpdateDialogAnswer::RemindLater,
+         UpdateCheck::Result::UpToDate, true, ""},
+        {"newer, but the page leaves the site", 200, "3|2|0|0|https://elsewhere.example/x|x", true,
+         UpdateDialogAnswer::Ok, UpdateCheck::Result::NewerRelease, true, ""},
+        {"error page, Cancel stops checking", 404, "<html>Not Found</html>", true, UpdateDialogAnswer::Cancel,
+         UpdateCheck::Result::NoAccess, false, ""},
+        {"no server", 200, "", false, UpdateDialogAnswer::RemindLater, UpdateCheck::Result::NoAccess, true, ""},
+    };
+    std::optional<UpdateCheckOutcome> seen;
+    UpdateDialogAnswer answer = UpdateDialogAnswer::Cancel;
+    std::vector<std::string> opened;
+    h.updateAnswer = [&](const UpdateCheckOutcome& outcome) {
+        seen = outcome;
+        return answer;
+    };
+    h.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    ASSERT_TRUE(h.Start({}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(c.status, c.body);
+        if (!c.serverUp) server.Close();
+        h.store.SetString("Settings", "WebAddress", server.Address());
+        seen.reset();
+        opened.clear();
+        answer = c.answer;
+        bool done = false;
+        h.App().CheckForUpdates([&] { done = true; });
+        EXPECT_FALSE(done) << "the check runs in the background";
+        EXPECT_FALSE(h.App().QueryCommand(appcmd::kCheckForUpdates).enabled) << "one check at a time";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->result, c.result);
+        if (c.serverUp) {
+            EXPECT_EQ(server.Request().rfind("GET /vt/VTUpdtTxt84.txt HTTP/1.1\r\n", 0), 0u) << server.Request();
+            EXPECT_NE(server.Request().find("User-Agent: Update search\r\n"), std::string::npos) << server.Request();
+        }
+        if (c.result == UpdateCheck::Result::NoAccess) {
+            EXPECT_FALSE(seen->detail.empty());
+        }
+        const UpdateCheckWord word(static_cast<uint32_t>(h.App().Settings().GetSettingInt(UpdateCheckWord::kSetting)));
+        EXPECT_EQ(word.IsAutoOn(), c.autoOnAfter);
+        if (c.browserPage.empty()) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            EXPECT_EQ(opened, (std::vector<std::string>{server.Address() + c.browserPage}));
+        }
+    }
+    EXPECT_NE(h.ui.LastText().find("download page that is not under"), std::string::npos);
+}
+
+TEST_F(ProjectWindowTest, WebPageAndSendUseTheDesktopPrograms) {
+    std::vector<std::string> opened;
+    std::vector<std::vector<std::string>> started;
+    h.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    h.findProgram = [](const std::string& program) { return program == "xdg-email" ? "/usr/bin/xdg-email" : ""; };
+    h.startDetached = [&](const std::string& program, const std::vector<std::string>& args) {
+        started.push_back(args);
+        started.back().insert(started.back().begin(), program);
+        return true;
+    };
+    ASSERT_TRUE(h.Start({}));
+    h.store.SetString("Settings", "WebAddress", "https://tunes.example.org/vantra");
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kWebPage));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://tunes.example.org/vantra/Vantrel.htm"}));
+
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kSendMail).enabled) << "nothing to send without a score";
+    ASSERT_NE(h.App().OpenDocumentFile(paths[0]), nullptr);
+    ASSERT_TRUE(h.App().QueryCommand(appcmd::kSendMail).enabled);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kSendMail));
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{
+                           {"/usr/bin/xdg-email", "--subject", "Reel.vt3", "--attach", paths[0]}}));
+}
+
+TEST_F(ProjectWindowTest, SendIsOffWithAReasonWithoutAMailProgram) {
+    h.findProgram = [](const std::string&) { return std::string(); };
+    ASSERT_TRUE(h.Start({}));
+    ASSERT_NE(h.App().OpenDocumentFile(paths[0]), nullptr);
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kSendMail).enabled);
+    EXPECT_TRUE(h.App().Router().Action(appcmd::kSendMail)->toolTip().contains("xdg-email"));
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,6 +1,7 @@
 #include "app/ui/MainFrame.h"
 
 #include "app/ProjectRules.h"
+#include "app/ui/ToolbarIcons.h"
 
 #include <algorithm>
 #include <QAction>
@@ -187,6 +188,7 @@ void MainFrame::BuildToolbars() {
                 AddHistoryButton(bar, id);
             } else {
                 QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+                if (action->icon().isNull()) action->setIcon(ToolbarIcons::ForCommand(id));
                 bar->addAction(action);
             }
         }
@@ -241,7 +243,9 @@ uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& tex
 // above it.
 void MainFrame::AddHistoryButton(QToolBar* bar, int id) {
     auto* button = new QToolButton(bar);
-    button->setDefaultAction(m_router->Action(id, Qs(MenuLayout::TextOf(id))));
+    QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+    if (action->icon().isNull()) action->setIcon(ToolbarIcons::ForCommand(id));
+    button->setDefaultAction(action);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setObjectName(id == appcmd::kUndo ? "UndoButton" : "RedoButton");
     auto* menu = new QMenu(button);
@@ -273,6 +277,7 @@ void MainFrame::AddNewSplitButton(QToolBar* bar) {
     m_newButton = new QToolButton(bar);
     m_newButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_newButton->setText("New");
+    m_newButton->setIcon(ToolbarIcons::ForCommand(appcmd::kFileNew));
     m_newButton->setToolTip("Create a new document");
     auto* menu = new QMenu(m_newButton);
     menu->addAction(m_router->Action(appcmd::kFileNew, Qs(MenuLayout::TextOf(appcmd::kFileNew))));

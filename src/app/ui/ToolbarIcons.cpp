@@ -1,0 +1,153 @@
+#include "app/ui/ToolbarIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include "app/ui/AppCommands.h"
+
+namespace vantra {
+namespace {
+
+using namespace appcmd;
+
+struct IconEntry {
+    int id;
+    const char* themeName;
+};
+
+constexpr IconEntry kIcons[] = {
+    {kFileNew, "document-new"},       {kFileOpen, "document-open"},
+    {kFileSave, "document-save"},     {kSaveAll, "document-save-all"},
+    {kCut, "edit-cut"},               {kCopy, "edit-copy"},
+    {kPaste, "edit-paste"},           {kUndo, "edit-undo"},
+    {kRedo, "edit-redo"},             {kPrint, "document-print"},
+    {kPageView, "document-page-setup"}, {kAbout, "help-about"},
+    {kPlay, "media-playback-start"},  {kStop, "media-playback-stop"},
+    {kPlayLoop, "media-playlist-repeat"}, {kRecordWave, "media-record"},
+    {kScrollWhilePlaying, "go-down"}, {kInsertStaff, "list-add"},
+    {kInsertTitle, "format-text-bold"}, {kInsertBar, "format-justify-left"},
+};
+
+const QColor kInk(0x30, 0x30, 0x30);
+const QColor kPaper(Qt::white);
+const QColor kAccent(0x15, 0x65, 0xC0);
+
+void Page(QPainter& p, int x, int y) {
+    p.setPen(kInk);
+    p.setBrush(kPaper);
+    QPainterPath path;
+    path.moveTo(x + 3, y + 1);
+    path.lineTo(x + 10, y + 1);
+    path.lineTo(x + 13, y + 4);
+    path.lineTo(x + 13, y + 15);
+    path.lineTo(x + 3, y + 15);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void Disk(QPainter& p, int x, int y) {
+    p.setPen(kInk);
+    p.setBrush(kAccent);
+    p.drawRect(x + 1, y + 1, 13, 13);
+    p.setBrush(kPaper);
+    p.drawRect(x + 4, y + 1, 7, 5);
+    p.drawRect(x + 3, y + 9, 9, 5);
+}
+
+void Arrow(QPainter& p, bool left) {
+    p.setPen(QPen(kAccent, 2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arc;
+    arc.moveTo(left ? 13 : 3, 12);
+    arc.cubicTo(left ? 13 : 3, 4, left ? 5 : 11, 4, left ? 4 : 12, 7);
+    p.drawPath(arc);
+    p.setBrush(kAccent);
+    p.setPen(Qt::NoPen);
+    const QPointF head[] = {{left ? 1.0 : 15.0, 7.0}, {left ? 7.0 : 9.0, 4.0}, {left ? 7.0 : 9.0, 10.0}};
+    p.drawPolygon(head, 3);
+}
+
+void Staff(QPainter& p) {
+    p.setPen(kInk);
+    for (int y = 3; y <= 13; y += 2) p.drawLine(1, y, 15, y);
+}
+
+void Draw(QPainter& p, int id) {
+    switch (id) {
+        case kFileNew: Page(p, 0, 0); p.setPen(QPen(kAccent, 2)); p.drawLine(11, 10, 11, 15); p.drawLine(8, 12, 14, 12); break;
+        case kFileOpen:
+            p.setPen(kInk); p.setBrush(QColor(0xF2, 0xC0, 0x4C)); p.drawRect(1, 4, 14, 10);
+            p.drawRect(1, 2, 6, 2); break;
+        case kFileSave: Disk(p, 0, 0); break;
+        case kSaveAll: p.scale(0.8, 0.8); Disk(p, 0, 0); Disk(p, 5, 5); break;
+        case kCut:
+            p.setPen(QPen(kInk, 1.5)); p.setBrush(Qt::NoBrush); p.drawEllipse(2, 10, 4, 4); p.drawEllipse(10, 10, 4, 4);
+            p.drawLine(5, 10, 11, 1); p.drawLine(11, 10, 5, 1); break;
+        case kCopy: Page(p, -2, -1); Page(p, 2, 1); break;
+        case kPaste:
+            p.setPen(kInk); p.setBrush(QColor(0xB0, 0x84, 0x4C)); p.drawRect(2, 2, 12, 13);
+            p.setBrush(kPaper); p.drawRect(5, 5, 9, 10); break;
+        case kUndo: Arrow(p, true); break;
+        case kRedo: Arrow(p, false); break;
+        case kPrint:
+            p.setPen(kInk); p.setBrush(kPaper); p.drawRect(4, 1, 8, 6);
+            p.setBrush(QColor(0x90, 0x90, 0x90)); p.drawRect(1, 6, 14, 6); p.setBrush(kPaper); p.drawRect(4, 10, 8, 5); break;
+        case kPageView: Page(p, 0, 0); p.setPen(kInk); for (int y = 5; y <= 12; y += 2) p.drawLine(5, y, 11, y); break;
+        case kAbout:
+            p.setPen(Qt::NoPen); p.setBrush(kAccent); p.drawEllipse(1, 1, 14, 14);
+            p.setPen(QPen(kPaper, 2)); p.drawLine(8, 7, 8, 12); p.drawPoint(8, 4); break;
+        case kPlay: {
+            p.setPen(Qt::NoPen); p.setBrush(QColor(0x2E, 0x7D, 0x32));
+            const QPointF tri[] = {{3, 2}, {14, 8}, {3, 14}};
+            p.drawPolygon(tri, 3); break;
+        }
+        case kStop: p.setPen(Qt::NoPen); p.setBrush(kInk); p.drawRect(3, 3, 10, 10); break;
+        case kPlayLoop:
+            p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 2)); p.setBrush(Qt::NoBrush); p.drawArc(2, 2, 12, 12, 60 * 16, 300 * 16);
+            p.drawLine(12, 2, 12, 6); p.drawLine(12, 6, 8, 6); break;
+        case kRecordWave: p.setPen(Qt::NoPen); p.setBrush(QColor(0xC6, 0x28, 0x28)); p.drawEllipse(3, 3, 10, 10); break;
+        case kScrollWhilePlaying:
+            p.setPen(QPen(kAccent, 2)); p.drawLine(8, 1, 8, 13); p.drawLine(4, 9, 8, 13); p.drawLine(12, 9, 8, 13); break;
+        case kInsertStaff: Staff(p); p.setPen(QPen(kAccent, 2)); p.drawLine(12, 1, 12, 7); p.drawLine(9, 4, 15, 4); break;
+        case kInsertTitle: {
+            QFont font = p.font(); font.setBold(true); font.setPixelSize(14); p.setFont(font);
+            p.setPen(kInk); p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, "T"); break;
+        }
+        case kInsertBar: Staff(p); p.setPen(QPen(kInk, 2)); p.drawLine(8, 3, 8, 13); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+const char* ToolbarIcons::ThemeName(int id) {
+    for (const IconEntry& entry : kIcons) {
+        if (entry.id == id) return entry.themeName;
+    }
+    return "";
+}
+
+QIcon ToolbarIcons::DrawnForCommand(int id) {
+    if (*ThemeName(id) == '\0') return {};
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        Draw(painter, id);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon ToolbarIcons::ForCommand(int id) {
+    const char* name = ThemeName(id);
+    if (*name == '\0') return {};
+    return QIcon::fromTheme(QString::fromLatin1(name), DrawnForCommand(id));
+}
+
+}  // namespace vantra

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ToolbarIcons.h"
+#include "app/ui/tests/AppTestSupport.h"
+
+namespace vantra {
+namespace {
+
+// Every button of the Standard and Play bars shows an icon (the theme's,
+// else the program's own drawing) and names its command in its tooltip.
+TEST(FrameIconsTest, ToolbarButtonsShowIconsWithTheirTextsAsTooltips) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    for (const char* caption : {"Standard", "Play"}) {
+        QToolBar* bar = h.App().Frame()->Toolbar(caption);
+        ASSERT_NE(bar, nullptr) << caption;
+        int buttons = 0;
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (button->objectName() == "qt_toolbar_ext_button" || !button->isVisibleTo(bar)) continue;
+            ++buttons;
+            EXPECT_FALSE(button->icon().isNull()) << caption << ": " << button->text().toStdString();
+            EXPECT_FALSE(button->toolTip().isEmpty()) << caption << ": " << button->text().toStdString();
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->text().toStdString();
+        }
+        EXPECT_GE(buttons, std::string_view(caption) == "Standard" ? 10 : 1) << caption;
+    }
+}
+
+TEST(FrameIconsTest, EveryThemedCommandHasADrawnFallback) {
+    for (int id : {appcmd::kFileNew, appcmd::kFileOpen, appcmd::kFileSave, appcmd::kSaveAll, appcmd::kCut,
+                   appcmd::kCopy, appcmd::kPaste, appcmd::kUndo, appcmd::kRedo, appcmd::kPrint, appcmd::kPageView,
+                   appcmd::kAbout, appcmd::kPlay, appcmd::kStop, appcmd::kPlayLoop, appcmd::kRecordWave,
+                   appcmd::kScrollWhilePlaying, appcmd::kInsertStaff, appcmd::kInsertTitle, appcmd::kInsertBar}) {
+        EXPECT_STRNE(ToolbarIcons::ThemeName(id), "") << id;
+        const QImage image = ToolbarIcons::DrawnForCommand(id).pixmap(16, 16).toImage();
+        ASSERT_FALSE(image.isNull()) << id;
+        int inked = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 12) << "command " << id << " draws something";
+    }
+    EXPECT_TRUE(ToolbarIcons::ForCommand(appcmd::kExit).isNull()) << "a command without an icon shows its text";
+}
+
+}  // namespace
+}  // namespace vantra

@@ -3,10 +3,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +23,7 @@ NewProjectDialog::NewProjectDialog(const std::vector<std::string>& folderHistory
     m_location->setEditable(true);
     m_location->setObjectName("location");
     for (const std::string& folder : folderHistory) m_location->addItem(QString::fromStdString(folder));
+    if (folderHistory.empty()) m_location->addItem(QDir::homePath());
     m_name->setObjectName("name");
     auto* browse = new QPushButton("&Browse...", this);
     connect(browse, &QPushButton::clicked, this, &NewProjectDialog::Browse);
@@ -28,8 +31,12 @@ NewProjectDialog::NewProjectDialog(const std::vector<std::string>& folderHistory
     locationRow->addWidget(m_location, 1);
     locationRow->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow("Project &Location:", locationRow);
-    form->addRow("Project &Name:", m_name);
+    auto* locationLabel = new QLabel("Project &Location:", this);
+    locationLabel->setBuddy(m_location);
+    auto* nameLabel = new QLabel("Project &Name:", this);
+    nameLabel->setBuddy(m_name);
+    form->addRow(locationLabel, locationRow);
+    form->addRow(nameLabel, m_name);
     auto* add = new QRadioButton("Add open files to project", this);
     auto* close = new QRadioButton("Close all files first", this);
     add->setChecked(true);

@@ -1,6 +1,7 @@
 #include "app/ui/DocumentArea.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -69,13 +70,17 @@ QTabWidget* DocumentArea::MakeGroup() {
     connect(group->tabBar(), &QWidget::customContextMenuRequested, this, [this, group](const QPoint& pos) {
         const int index = group->tabBar()->tabAt(pos);
         auto* frame = qobject_cast<ChildFrame*>(group->widget(index));
-        if (!frame) return;
+        if (!frame) {
+            emit TabRowMenuRequested(group->tabBar()->mapToGlobal(pos));
+            return;
+        }
         Activate(frame);
         emit TabMenuRequested(frame, group->tabBar()->mapToGlobal(pos));
     });
     connect(group->Bar(), &ColorTabBar::MiddleClicked, this, [this, group](int index) {
         if (auto* frame = qobject_cast<ChildFrame*>(group->widget(index))) emit CloseRequested(frame);
     });
+    group->setTabPosition(m_tabRowAtBottom ? QTabWidget::South : QTabWidget::North);
     m_splitter->addWidget(group);
     return group;
 }
@@ -236,6 +241,20 @@ bool DocumentArea::MoveToGroup(int delta) {
     m_activeGroup = target;
     emit ActiveFrameChanged(ActiveFrame());
     return true;
+}
+
+ChildFrame* DocumentArea::NeighbourFrame(int delta) const {
+    const std::vector<ChildFrame*> frames = FramesInTabOrder();
+    if (frames.empty()) return nullptr;
+    const auto at = std::find(frames.begin(), frames.end(), ActiveFrame());
+    const int count = static_cast<int>(frames.size());
+    const int index = at == frames.end() ? 0 : static_cast<int>(at - frames.begin());
+    return frames[static_cast<size_t>(((index + delta) % count + count) % count)];
+}
+
+void DocumentArea::SetTabRowAtBottom(bool bottom) {
+    m_tabRowAtBottom = bottom;
+    for (int g = 0; g < GroupCount(); ++g) GroupWidget(g)->setTabPosition(bottom ? QTabWidget::South : QTabWidget::North);
 }
 
 void DocumentArea::SetTabsVisible(bool visible) {

@@ -53,6 +53,14 @@ public:
     // group becomes the active one, so windows added next join it.
     void PlaceInGroup(ChildFrame* frame, int group, bool horizontal);
 
+    // The window after (delta 1) or before (-1) the active one in tab order,
+    // the last followed by the first; null without windows.
+    ChildFrame* NeighbourFrame(int delta) const;
+
+    // The tab rows at the top of their groups or at the bottom.
+    void SetTabRowAtBottom(bool bottom);
+    bool TabRowAtBottom() const { return m_tabRowAtBottom; }
+
     // Whether the tab rows show (setting 316).
     void SetTabsVisible(bool visible);
     bool TabsVisible() const { return m_tabsVisible; }
@@ -66,6 +74,8 @@ signals:
     void CloseRequested(ChildFrame* frame);
     // The user asked for a tab's context menu at a screen position.
     void TabMenuRequested(ChildFrame* frame, QPoint globalPos);
+    // The user asked for the menu of the tab row's free space.
+    void TabRowMenuRequested(QPoint globalPos);
 
 private:
     QTabWidget* MakeGroup();
@@ -78,6 +88,7 @@ private:
     QSplitter* m_splitter;
     QTabWidget* m_activeGroup = nullptr;
     bool m_tabsVisible = true;
+    bool m_tabRowAtBottom = false;
 };
 
 }  // namespace vantra

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +23,7 @@
 
 #include "app/TabColor.h"
 #include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
@@ -55,6 +57,23 @@ Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     }
 }
 
+// A document's pane: its close button asks to close the document (with the
+// save question) instead of hiding the pane.
+class DocumentPane : public QDockWidget {
+public:
+    DocumentPane(const QString& title, QWidget* parent, std::function<void()> onClose)
+        : QDockWidget(title, parent), m_onClose(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (m_onClose) m_onClose();
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
 }  // namespace
 
 MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent)
@@ -73,6 +92,102 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     FillMenu(m_tabMenu, MenuLayout::TabMenu());
     connect(m_documents, &DocumentArea::TabMenuRequested, this,
             [this](ChildFrame*, QPoint globalPos) { ShowTabMenu(globalPos); });
+    m_tabRowMenu = new QMenu(this);
+    FillMenu(m_tabRowMenu, MenuLayout::TabRowMenu());
+    connect(m_documents, &DocumentArea::TabRowMenuRequested, this,
+            [this](QPoint globalPos) { m_tabRowMenu->popup(globalPos); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    // Choosing a tab makes the tab's window the one worked in.
+    connect(m_documents, &DocumentArea::ActiveFrameChanged, this, [this] { m_activePaneFrame = nullptr; });
+}
+
+// ---------------------------------------------------------------- document panes
+
+void MainFrame::OnFocusChanged(QWidget* now) {
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        if (!frame) continue;
+        m_activePaneFrame = IsInPane(frame) ? frame : nullptr;
+        return;
+    }
+}
+
+bool MainFrame::IsInPane(const ChildFrame* frame) const {
+    return m_panes.count(const_cast<ChildFrame*>(frame)) != 0;
+}
+
+std::vector<ChildFrame*> MainFrame::FramesInPanes() const {
+    std::vector<ChildFrame*> frames;
+    for (const auto& [frame, pane] : m_panes) frames.push_back(frame);
+    return frames;
+}
+
+ChildFrame* MainFrame::ActiveDocumentFrame() const {
+    return m_activePaneFrame ? m_activePaneFrame : m_documents->ActiveFrame();
+}
+
+void MainFrame::ActivateDocumentFrame(ChildFrame* frame) {
+    if (!frame) return;
+    if (auto pane = m_panes.find(frame); pane != m_panes.end()) {
+        pane->second->show();
+        pane->second->raise();
+        m_activePaneFrame = frame;
+    } else {
+        m_activePaneFrame = nullptr;
+        m_documents->Activate(frame);
+    }
+    frame->setFocus();
+}
+
+void MainFrame::UpdatePaneTitle(ChildFrame* frame) {
+    auto pane = m_panes.find(frame);
+    if (pane == m_panes.end()) return;
+    pane->second->setWindowTitle(Qs(frame->Document()->Title()));
+    pane->second->setToolTip(Qs(frame->Document()->PathName()));
+}
+
+void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
+    if (!frame || IsInPane(frame)) return;
+    m_documents->RemoveFrame(frame);
+    auto* pane = new DocumentPane(QString(), this, [this, frame] { emit PaneCloseRequested(frame); });
+    pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
+    pane->setWidget(frame);
+    m_panes[frame] = pane;
+    UpdatePaneTitle(frame);
+    connect(frame, &ChildFrame::TabChanged, pane, [this](ChildFrame* changed) { UpdatePaneTitle(changed); });
+    addDockWidget(Qt::BottomDockWidgetArea, pane);
+    pane->show();
+    frame->show();
+    ActivateDocumentFrame(frame);
+}
+
+void MainFrame::MoveDocumentToTab(ChildFrame* frame) {
+    auto pane = m_panes.find(frame);
+    if (pane == m_panes.end()) return;
+    QDockWidget* dock = pane->second;
+    m_panes.erase(pane);
+    if (m_activePaneFrame == frame) m_activePaneFrame = nullptr;
+    disconnect(frame, &ChildFrame::TabChanged, dock, nullptr);
+    dock->setWidget(nullptr);
+    removeDockWidget(dock);
+    dock->deleteLater();
+    m_documents->AddFrame(frame);
+    ActivateDocumentFrame(frame);
+}
+
+void MainFrame::ReleaseFrame(ChildFrame* frame) {
+    auto pane = m_panes.find(frame);
+    if (pane == m_panes.end()) {
+        m_documents->RemoveFrame(frame);
+        return;
+    }
+    QDockWidget* dock = pane->second;
+    m_panes.erase(pane);
+    if (m_activePaneFrame == frame) m_activePaneFrame = nullptr;
+    dock->setWidget(nullptr);
+    frame->setParent(nullptr);
+    removeDockWidget(dock);
+    dock->deleteLater();
 }
 
 void MainFrame::ShowTabMenu(QPoint globalPos) { m_tabMenu->popup(globalPos); }
@@ -331,6 +446,22 @@ void MainFrame::ResetShortcutPane() {
 }
 
 void MainFrame::AddFrameCommands() {
+    m_commands.On(
+        appcmd::kDockable,
+        [this] {
+            ChildFrame* frame = ActiveDocumentFrame();
+            if (IsInPane(frame)) {
+                MoveDocumentToTab(frame);
+            } else {
+                MoveDocumentToPane(frame);
+            }
+        },
+        [this] { return Enabled(ActiveDocumentFrame() != nullptr, IsInPane(ActiveDocumentFrame())); });
+    m_commands.On(appcmd::kNextDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(1)); });
+    m_commands.On(appcmd::kPreviousDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(-1)); });
+    m_commands.On(
+        appcmd::kToggleTabs, [this] { m_documents->SetTabRowAtBottom(!m_documents->TabRowAtBottom()); },
+        [this] { return Enabled(true); });
     m_commands.On(
         appcmd::kShortcutPanel, [this] { m_shortcutPane->setVisible(!m_shortcutPane->isVisible()); },
         [this] { return Enabled(true, m_shortcutPane->isVisible()); });

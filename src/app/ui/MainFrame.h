@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace vantra {
 
+class ChildFrame;
 class CommandRouter;
 class DocumentArea;
 struct MenuItem;
@@ -72,6 +73,21 @@ public:
     QLabel* StatusPane(int index) const;
     void SetMessageText(const QString& text);
 
+    // Document panes: a document window moves out of its tab into a pane of
+    // its own, docked at the bottom (its title the document's, its tooltip
+    // the path), and back into a tab.
+    void MoveDocumentToPane(ChildFrame* frame);
+    void MoveDocumentToTab(ChildFrame* frame);
+    bool IsInPane(const ChildFrame* frame) const;
+    std::vector<ChildFrame*> FramesInPanes() const;
+    // The document window commands go to: the pane's window when the user
+    // worked in a pane last, else the active tab's.
+    ChildFrame* ActiveDocumentFrame() const;
+    // Shows a window, in its tab or its pane, as the one worked in.
+    void ActivateDocumentFrame(ChildFrame* frame);
+    // Takes a window out of its tab or its pane before it is deleted.
+    void ReleaseFrame(ChildFrame* frame);
+
     // The layout of toolbars and panes, to keep with the settings, and back;
     // false when the saved text does not give a layout.
     QByteArray SaveLayout() const;
@@ -95,6 +111,10 @@ public:
     // is then off).
     void ShowZoom(int percent);
 
+signals:
+    // A document pane's close button: the document asks to be closed.
+    void PaneCloseRequested(ChildFrame* frame);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -114,6 +134,8 @@ private:
     void BuildShortcutPane();
     void AddFrameCommands();
     void ShowTabMenu(QPoint globalPos);
+    void OnFocusChanged(QWidget* now);
+    void UpdatePaneTitle(ChildFrame* frame);
 
     CommandRouter* m_router;
     MenuSources m_sources;
@@ -124,6 +146,10 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QToolButton* m_newButton = nullptr;
     QMenu* m_tabMenu = nullptr;
+    QMenu* m_tabRowMenu = nullptr;
+    std::map<ChildFrame*, QDockWidget*> m_panes;
+    ChildFrame* m_activePaneFrame = nullptr;
+    int m_paneCount = 0;
     std::function<bool()> m_closeHandler;
     std::function<void(const std::vector<std::string>&)> m_dropHandler;
 };

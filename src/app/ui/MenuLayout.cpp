@@ -100,6 +100,10 @@ MenuItem WindowMenu() {
         Cmd(kMoveToNextTabGroup, "Move to Ne&xt Tab Group"),
         Sep(),
         Cmd(kTabs, "&Tabs"),
+        Cmd(kToggleTabs, "T&oggle Tabs"),
+        Cmd(kDockable, "&Dockable"),
+        Cmd(kNextDocument, "Ne&xt Document"),
+        Cmd(kPreviousDocument, "Pre&vious Document"),
         Cmd(kCloseAll, "Close A&ll"),
         Popup("Se&lection Color", {{K::TabColors, kTabColorFirst, "", {}}}),
         Sep(),
@@ -144,9 +148,15 @@ const std::vector<MenuItem>& MenuLayout::MenuBar() {
     return bar;
 }
 
+const std::vector<MenuItem>& MenuLayout::TabRowMenu() {
+    static const std::vector<MenuItem> menu = {Cmd(kCloseAll, "Close A&ll"), Cmd(kTabs, "&Tabs"),
+                                               Cmd(kToggleTabs, "T&oggle Tabs")};
+    return menu;
+}
+
 const std::vector<MenuItem>& MenuLayout::TabMenu() {
     static const std::vector<MenuItem> menu = {
-        Cmd(kFileClose, "&Close"), Cmd(kCloseAllButThis, "Close All But &This"), Sep(),
+        Cmd(kDockable, "&Dockable"), Cmd(kFileClose, "&Close"), Cmd(kCloseAllButThis, "Close All But &This"), Sep(),
         Cmd(kFileSave, "&Save"), Cmd(kFileSaveAs, "Save &As..."), Cmd(kPrint, "&Print..."), Sep(),
         Popup("I&ntegrity Check", {Cmd(kIntegrityForm, "Form"), Cmd(kIntegrityParts, "Parts")}),
         Popup("Se&lection Color", {{K::TabColors, kTabColorFirst, "", {}}}), Sep(),

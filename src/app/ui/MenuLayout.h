@@ -27,6 +27,8 @@ class MenuLayout {
 public:
     static const std::vector<MenuItem>& MenuBar();
     static const std::vector<ToolbarLayout>& Toolbars();
+    // The menu of the tab row's free space: Close All, Tabs, Toggle Tabs.
+    static const std::vector<MenuItem>& TabRowMenu();
     // The context menu of a document tab.
     static const std::vector<MenuItem>& TabMenu();
     // The menu text of a command as the menus show it, or "" when the menus

@@ -117,7 +117,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
     m_router->SetChain([this] {
         std::vector<const CommandMap*> chain;
         if (m_frame) {
-            if (ChildFrame* active = m_frame->Documents()->ActiveFrame()) chain.push_back(&active->Commands());
+            if (ChildFrame* active = m_frame->ActiveDocumentFrame()) chain.push_back(&active->Commands());
             chain.push_back(&m_frame->Commands());
         }
         chain.push_back(&m_commands);
@@ -297,9 +297,13 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         CloseDocument(frame->Document());
     });
     connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
+    connect(m_frame.get(), &MainFrame::PaneCloseRequested, this, [this](ChildFrame* frame) {
+        if (IsPlaying()) m_playback->StopAndWait();
+        CloseDocument(frame->Document());
+    });
     AddAppCommands();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
-                                                [this] { return m_frame->Documents()->ActiveFrame(); });
+                                                [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->Install();
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, &VantraApp::UpdateUi);
@@ -438,7 +442,7 @@ ChildFrame* VantraApp::FrameOf(const AppDocument* doc) const {
 }
 
 AppDocument* VantraApp::ActiveDocument() const {
-    ChildFrame* frame = m_frame ? m_frame->Documents()->ActiveFrame() : nullptr;
+    ChildFrame* frame = m_frame ? m_frame->ActiveDocumentFrame() : nullptr;
     return frame ? frame->Document() : nullptr;
 }
 
@@ -550,7 +554,7 @@ void VantraApp::CloseDocumentNow(AppDocument* doc) {
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if (it->doc.get() != doc) continue;
         ChildFrame* frame = it->frame;
-        m_frame->Documents()->RemoveFrame(frame);
+        m_frame->ReleaseFrame(frame);
         delete frame;
         m_documents.erase(it);
         break;
@@ -576,14 +580,14 @@ void VantraApp::UpdateUi() {
     for (OpenDocument& open : m_documents) {
         const std::string before = open.doc->Title();
         open.doc->MarkTitleIfModified();
-        if (open.doc->Title() != before) m_frame->Documents()->UpdateTab(open.frame);
+        if (open.doc->Title() != before) emit open.frame->TabChanged(open.frame);
     }
     AppDocument* active = ActiveDocument();
     m_frame->UpdateTitle(m_projectPath,
                          active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
     RefreshViewState();
-    ChildFrame* activeFrame = m_frame->Documents()->ActiveFrame();
+    ChildFrame* activeFrame = m_frame->ActiveDocumentFrame();
     m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
     m_router->UpdateAll();
 }

@@ -78,7 +78,7 @@ void VantraApp::AddHelpCommands() {
 ProjectLayout VantraApp::CaptureProject() const {
     ProjectLayout layout;
     DocumentArea* area = m_frame->Documents();
-    ChildFrame* active = area->ActiveFrame();
+    ChildFrame* active = m_frame->ActiveDocumentFrame();
     const std::vector<int> sizes = area->GroupSizes();
     const bool split = area->GroupCount() > 1;
     for (int g = 0; g < area->GroupCount(); ++g) {
@@ -87,6 +87,12 @@ ProjectLayout VantraApp::CaptureProject() const {
         const int current = area->CurrentIndexOfGroup(g);
         for (size_t t = 0; t < frames.size(); ++t) {
             tabs.push_back({ProjectEntryOf(*frames[t]->Document()), static_cast<int>(t) == current, frames[t] == active});
+        }
+        // Documents in panes of their own come back as tabs of the first group.
+        if (g == 0) {
+            for (ChildFrame* frame : m_frame->FramesInPanes()) {
+                tabs.push_back({ProjectEntryOf(*frame->Document()), false, frame == m_frame->ActiveDocumentFrame()});
+            }
         }
         const double size = split && g < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(g)] : 0.0;
         layout.workspaces.push_back(ProjectRules::CaptureGroup(tabs, size));

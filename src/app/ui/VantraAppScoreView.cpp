@@ -48,7 +48,7 @@ void VantraApp::RefreshViewState() {
 }
 
 ScoreViewWidget* VantraApp::ActiveScoreView() const {
-    ChildFrame* frame = m_frame ? m_frame->Documents()->ActiveFrame() : nullptr;
+    ChildFrame* frame = m_frame ? m_frame->ActiveDocumentFrame() : nullptr;
     return frame ? frame->ScoreView() : nullptr;
 }
 
@@ -61,7 +61,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         if (QLabel* label = m_frame->StatusPane(pane)) label->setText(text);
     });
     connect(view, &ScoreViewWidget::zoomChanged, this, [this, frame](int percent) {
-        if (m_frame->Documents()->ActiveFrame() == frame) m_frame->ShowZoom(percent);
+        if (m_frame->ActiveDocumentFrame() == frame) m_frame->ShowZoom(percent);
     });
     connect(view, &ScoreViewWidget::documentChanged, this, [this, frame] {
         for (ChildFrame* other : m_frame->Documents()->FramesInTabOrder()) {

@@ -1,7 +1,7 @@
 #include "app/ui/MainFrame.h"
 
 #include "app/ProjectRules.h"
-#include "app/ui/ToolbarIcons.h"
+#include "app/ui/CommandIcons.h"
 
 #include <algorithm>
 #include <QAction>
@@ -28,6 +28,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
+#include "app/ui/TabIcons.h"
 #include "platform/Text.h"
 #include "score/document/ScaleWord.h"
 #include "view/UndoActions.h"
@@ -152,6 +153,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
     auto* pane = new DocumentPane(QString(), this, [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
     pane->setWidget(frame);
+    pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
     UpdatePaneTitle(frame);
     connect(frame, &ChildFrame::TabChanged, pane, [this](ChildFrame* changed) { UpdatePaneTitle(changed); });
@@ -219,6 +221,9 @@ void MainFrame::BuildMenus() {
     for (const MenuItem& top : MenuLayout::MenuBar()) {
         QMenu* menu = menuBar()->addMenu(Qs(top.text));
         menu->setTearOffEnabled(true);
+        // Commands that are off say why in their tooltip (Send without a
+        // mail program, say).
+        menu->setToolTipsVisible(true);
         FillMenu(menu, top.children);
     }
 }
@@ -228,7 +233,12 @@ void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case K::Separator: menu->addSeparator(); break;
-            case K::Command: menu->addAction(m_router->Action(item.id, Qs(item.text))); break;
+            case K::Command: {
+                QAction* action = m_router->Action(item.id, Qs(item.text));
+                if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(item.id));
+                menu->addAction(action);
+                break;
+            }
             case K::Popup: FillMenu(menu->addMenu(Qs(item.text)), item.children); break;
             case K::RecentFiles: {
                 QAction* marker = menu->addAction(Qs(item.text));
@@ -303,7 +313,7 @@ void MainFrame::BuildToolbars() {
                 AddHistoryButton(bar, id);
             } else {
                 QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-                if (action->icon().isNull()) action->setIcon(ToolbarIcons::ForCommand(id));
+                if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
                 bar->addAction(action);
             }
         }
@@ -359,7 +369,7 @@ uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& tex
 void MainFrame::AddHistoryButton(QToolBar* bar, int id) {
     auto* button = new QToolButton(bar);
     QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-    if (action->icon().isNull()) action->setIcon(ToolbarIcons::ForCommand(id));
+    if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
     button->setDefaultAction(action);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setObjectName(id == appcmd::kUndo ? "UndoButton" : "RedoButton");
@@ -392,7 +402,7 @@ void MainFrame::AddNewSplitButton(QToolBar* bar) {
     m_newButton = new QToolButton(bar);
     m_newButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_newButton->setText("New");
-    m_newButton->setIcon(ToolbarIcons::ForCommand(appcmd::kFileNew));
+    m_newButton->setIcon(CommandIcons::ForCommand(appcmd::kFileNew));
     m_newButton->setToolTip("Create a new document");
     auto* menu = new QMenu(m_newButton);
     menu->addAction(m_router->Action(appcmd::kFileNew, Qs(MenuLayout::TextOf(appcmd::kFileNew))));

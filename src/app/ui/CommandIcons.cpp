@@ -1,4 +1,4 @@
-#include "app/ui/ToolbarIcons.h"
+#include "app/ui/CommandIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +27,12 @@ constexpr IconEntry kIcons[] = {
     {kPlayLoop, "media-playlist-repeat"}, {kRecordWave, "media-record"},
     {kScrollWhilePlaying, "go-down"}, {kInsertStaff, "list-add"},
     {kInsertTitle, "format-text-bold"}, {kInsertBar, "format-justify-left"},
+    {kFileClose, "document-close"},   {kFileSaveAs, "document-save-as"},
+    {kSendMail, "mail-send"},         {kWebPage, "internet-web-browser"},
+    {kCloseAll, "window-close"},      {kCloseAllButThis, "window-close"},
+    {kTabs, "view-list-details"},     {kToggleTabs, "view-sort-descending"},
+    {kNewProject, "folder-new"},      {kCloseProject, "folder"},
+    {kImportMusicXml, "document-import"}, {kExport, "document-export"},
 };
 
 const QColor kInk(0x30, 0x30, 0x30);
@@ -68,6 +74,39 @@ void Arrow(QPainter& p, bool left) {
     p.drawPolygon(head, 3);
 }
 
+void Cross(QPainter& p, int x, int y) {
+    p.setPen(QPen(QColor(0xC6, 0x28, 0x28), 2));
+    p.drawLine(x, y, x + 5, y + 5);
+    p.drawLine(x + 5, y, x, y + 5);
+}
+
+void Folder(QPainter& p) {
+    p.setPen(kInk);
+    p.setBrush(QColor(0xF2, 0xC0, 0x4C));
+    p.drawRect(1, 4, 14, 10);
+    p.drawRect(1, 2, 6, 2);
+}
+
+void Tabs(QPainter& p) {
+    p.setPen(kInk);
+    p.setBrush(kPaper);
+    p.drawRect(1, 5, 14, 10);
+    p.setBrush(kAccent);
+    p.drawRect(1, 2, 5, 3);
+    p.setBrush(QColor(0xB0, 0xB0, 0xB0));
+    p.drawRect(7, 2, 5, 3);
+}
+
+void PageArrow(QPainter& p, bool into) {
+    Page(p, 2, 0);
+    p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 2));
+    p.drawLine(0, 9, 9, 9);
+    const int tip = into ? 9 : 0;
+    const int back = into ? 6 : 3;
+    p.drawLine(tip, 9, back, 6);
+    p.drawLine(tip, 9, back, 12);
+}
+
 void Staff(QPainter& p) {
     p.setPen(kInk);
     for (int y = 3; y <= 13; y += 2) p.drawLine(1, y, 15, y);
@@ -76,9 +115,22 @@ void Staff(QPainter& p) {
 void Draw(QPainter& p, int id) {
     switch (id) {
         case kFileNew: Page(p, 0, 0); p.setPen(QPen(kAccent, 2)); p.drawLine(11, 10, 11, 15); p.drawLine(8, 12, 14, 12); break;
-        case kFileOpen:
-            p.setPen(kInk); p.setBrush(QColor(0xF2, 0xC0, 0x4C)); p.drawRect(1, 4, 14, 10);
-            p.drawRect(1, 2, 6, 2); break;
+        case kFileOpen: Folder(p); break;
+        case kFileClose: Page(p, 0, 0); Cross(p, 9, 9); break;
+        case kFileSaveAs: Disk(p, 0, 0); p.setPen(QPen(QColor(0xC6, 0x28, 0x28), 2)); p.drawLine(9, 15, 15, 9); break;
+        case kSendMail:
+            p.setPen(kInk); p.setBrush(kPaper); p.drawRect(1, 3, 14, 10); p.drawLine(1, 3, 8, 9); p.drawLine(15, 3, 8, 9); break;
+        case kWebPage:
+            p.setPen(kAccent); p.setBrush(Qt::NoBrush); p.drawEllipse(1, 1, 14, 14); p.drawEllipse(5, 1, 6, 14);
+            p.drawLine(1, 8, 15, 8); break;
+        case kCloseAll: Page(p, -2, -1); Page(p, 2, 1); Cross(p, 9, 9); break;
+        case kCloseAllButThis: Page(p, -2, -1); Page(p, 2, 1); Cross(p, 0, 9); break;
+        case kTabs: Tabs(p); break;
+        case kToggleTabs: Tabs(p); p.setPen(QPen(kAccent, 2)); p.drawLine(8, 7, 8, 13); p.drawLine(5, 10, 8, 13); p.drawLine(11, 10, 8, 13); break;
+        case kNewProject: Folder(p); p.setPen(QPen(kAccent, 2)); p.drawLine(11, 7, 11, 13); p.drawLine(8, 10, 14, 10); break;
+        case kCloseProject: Folder(p); Cross(p, 9, 8); break;
+        case kImportMusicXml: PageArrow(p, true); break;
+        case kExport: PageArrow(p, false); break;
         case kFileSave: Disk(p, 0, 0); break;
         case kSaveAll: p.scale(0.8, 0.8); Disk(p, 0, 0); Disk(p, 5, 5); break;
         case kCut:
@@ -121,14 +173,14 @@ void Draw(QPainter& p, int id) {
 
 }  // namespace
 
-const char* ToolbarIcons::ThemeName(int id) {
+const char* CommandIcons::ThemeName(int id) {
     for (const IconEntry& entry : kIcons) {
         if (entry.id == id) return entry.themeName;
     }
     return "";
 }
 
-QIcon ToolbarIcons::DrawnForCommand(int id) {
+QIcon CommandIcons::DrawnForCommand(int id) {
     if (*ThemeName(id) == '\0') return {};
     QIcon icon;
     for (int size : {16, 32}) {
@@ -144,7 +196,7 @@ QIcon ToolbarIcons::DrawnForCommand(int id) {
     return icon;
 }
 
-QIcon ToolbarIcons::ForCommand(int id) {
+QIcon CommandIcons::ForCommand(int id) {
     const char* name = ThemeName(id);
     if (*name == '\0') return {};
     return QIcon::fromTheme(QString::fromLatin1(name), DrawnForCommand(id));

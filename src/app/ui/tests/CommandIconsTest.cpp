@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/ToolbarIcons.h"
+#include "app/ui/CommandIcons.h"
 #include "app/ui/tests/AppTestSupport.h"
 
 namespace vantra {
@@ -13,7 +14,7 @@ namespace {
 
 // Every button of the Standard and Play bars shows an icon (the theme's,
 // else the program's own drawing) and names its command in its tooltip.
-TEST(FrameIconsTest, ToolbarButtonsShowIconsWithTheirTextsAsTooltips) {
+TEST(CommandIconsTest, ToolbarButtonsShowIconsWithTheirTextsAsTooltips) {
     testing::AppHarness h;
     ASSERT_TRUE(h.Start({}));
     for (const char* caption : {"Standard", "Play"}) {
@@ -31,13 +32,16 @@ TEST(FrameIconsTest, ToolbarButtonsShowIconsWithTheirTextsAsTooltips) {
     }
 }
 
-TEST(FrameIconsTest, EveryThemedCommandHasADrawnFallback) {
+TEST(CommandIconsTest, EveryThemedCommandHasADrawnFallback) {
     for (int id : {appcmd::kFileNew, appcmd::kFileOpen, appcmd::kFileSave, appcmd::kSaveAll, appcmd::kCut,
                    appcmd::kCopy, appcmd::kPaste, appcmd::kUndo, appcmd::kRedo, appcmd::kPrint, appcmd::kPageView,
                    appcmd::kAbout, appcmd::kPlay, appcmd::kStop, appcmd::kPlayLoop, appcmd::kRecordWave,
-                   appcmd::kScrollWhilePlaying, appcmd::kInsertStaff, appcmd::kInsertTitle, appcmd::kInsertBar}) {
-        EXPECT_STRNE(ToolbarIcons::ThemeName(id), "") << id;
-        const QImage image = ToolbarIcons::DrawnForCommand(id).pixmap(16, 16).toImage();
+                   appcmd::kScrollWhilePlaying, appcmd::kInsertStaff, appcmd::kInsertTitle, appcmd::kInsertBar,
+                   appcmd::kFileClose, appcmd::kFileSaveAs, appcmd::kSendMail, appcmd::kWebPage, appcmd::kCloseAll,
+                   appcmd::kCloseAllButThis, appcmd::kTabs, appcmd::kToggleTabs, appcmd::kNewProject,
+                   appcmd::kCloseProject, appcmd::kImportMusicXml, appcmd::kExport}) {
+        EXPECT_STRNE(CommandIcons::ThemeName(id), "") << id;
+        const QImage image = CommandIcons::DrawnForCommand(id).pixmap(16, 16).toImage();
         ASSERT_FALSE(image.isNull()) << id;
         int inked = 0;
         for (int y = 0; y < 16; ++y) {
@@ -45,7 +49,23 @@ TEST(FrameIconsTest, EveryThemedCommandHasADrawnFallback) {
         }
         EXPECT_GT(inked, 12) << "command " << id << " draws something";
     }
-    EXPECT_TRUE(ToolbarIcons::ForCommand(appcmd::kExit).isNull()) << "a command without an icon shows its text";
+    EXPECT_TRUE(CommandIcons::ForCommand(appcmd::kExit).isNull()) << "a command without an icon shows its text";
+}
+
+// The Window menu shows its commands with their icons.
+TEST(CommandIconsTest, TheWindowMenuShowsIcons) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    QMenu* window = h.App().Frame()->TopMenu("&Window");
+    ASSERT_NE(window, nullptr);
+    int withIcons = 0;
+    for (QAction* action : window->actions()) {
+        if (action->text() == "Close A&ll" || action->text() == "&Tabs" || action->text() == "T&oggle Tabs") {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+            ++withIcons;
+        }
+    }
+    EXPECT_EQ(withIcons, 3);
 }
 
 }  // namespace

@@ -114,10 +114,10 @@ std::string UpdateCheck::CurrentVersionLine() {
            std::to_string(r[2]) + "." + std::to_string(r[3]) + ")";
 }
 
-UpdateCheckWord UpdateCheck::AfterAnswer(UpdateCheckWord word, bool keepChecking, int64_t now,
+UpdateCheckWord UpdateCheck::AfterAnswer(UpdateCheckWord word, bool keepChecking, bool reschedule, int64_t now,
                                          const std::function<int()>& rand32767) {
     word.SetAuto(keepChecking);
-    if (keepChecking) word.SetNextTime(now + UpdateCheckWord::DrawDelay(rand32767));
+    if (keepChecking && reschedule) word.SetNextTime(now + UpdateCheckWord::DrawDelay(rand32767));
     return word;
 }
 

@@ -61,10 +61,11 @@ public:
     // "This Release Version 3.1 (Build 8.4)".
     static std::string CurrentVersionLine();
 
-    // The automatic check after an answer: keep checking (true) stores the
-    // next time at least two days ahead and switches it on; false switches
-    // it off.
-    static UpdateCheckWord AfterAnswer(UpdateCheckWord word, bool keepChecking, int64_t now,
+    // The automatic check after an answer: keep checking (true) switches it
+    // on, false off. After the automatic check (reschedule set) keeping on
+    // also stores the next time, at least two days ahead; the command leaves
+    // the time as it was.
+    static UpdateCheckWord AfterAnswer(UpdateCheckWord word, bool keepChecking, bool reschedule, int64_t now,
                                        const std::function<int()>& rand32767);
 };
 

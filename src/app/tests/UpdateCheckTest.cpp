@@ -65,12 +65,20 @@ TEST(UpdateCheckTest, AddressesStayUnderTheWebAddress) {
 TEST(UpdateCheckTest, TheAnswerSetsTheAutomaticCheck) {
     const int64_t now = 1'900'000'000;
     const auto rand = [] { return 32767; };  // the longest delay: twelve days
-    UpdateCheckWord off(UpdateCheckWord::kOffBit);
-    const UpdateCheckWord kept = UpdateCheck::AfterAnswer(off, true, now, rand);
+    UpdateCheckWord due;
+    due.SetNextTime(now - 100);
+    const UpdateCheckWord kept = UpdateCheck::AfterAnswer(due, true, true, now, rand);
     EXPECT_TRUE(kept.IsAutoOn());
     EXPECT_GE(kept.NextTime(), now + UpdateCheckWord::kMinDelay);
     EXPECT_EQ(kept.WhatIsDue(now + UpdateCheckWord::kMinDelay), UpdateCheckWord::Due::No);
-    const UpdateCheckWord stopped = UpdateCheck::AfterAnswer(kept, false, now, rand);
+
+    UpdateCheckWord off(UpdateCheckWord::kOffBit);
+    off.SetNextTime(now + 5000);
+    const UpdateCheckWord commanded = UpdateCheck::AfterAnswer(off, true, false, now, rand);
+    EXPECT_TRUE(commanded.IsAutoOn()) << "the command switches the automatic check on";
+    EXPECT_EQ(commanded.NextTime(), now + 5000) << "and leaves its time";
+
+    const UpdateCheckWord stopped = UpdateCheck::AfterAnswer(kept, false, true, now, rand);
     EXPECT_FALSE(stopped.IsAutoOn());
     EXPECT_EQ(stopped.WhatIsDue(now + 100 * 86400), UpdateCheckWord::Due::No);
 }

@@ -347,7 +347,11 @@ void VantraApp::OpenStartupFiles(const CommandLine& line, bool shiftHeld) {
     inputs.recentProjects = m_recentProjects.Entries();
     const StartupPlan plan = StartupPlan::Decide(inputs);
     for (const std::string& path : plan.filesToOpen) OpenDocumentFile(path);
-    if (line.action != CommandLine::Action::OpenFile) m_recentFiles.SetEntries(plan.restoreRecentFiles);
+    // A project brings its own recent list; otherwise the list stays as it
+    // was read.
+    if (line.action != CommandLine::Action::OpenFile && m_projectPath.empty()) {
+        m_recentFiles.SetEntries(plan.restoreRecentFiles);
+    }
 }
 
 void VantraApp::PlaceAndShowMainWindow() {
@@ -376,7 +380,7 @@ void VantraApp::ScheduleUpdateCheck() {
     UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
     const UpdateCheckWord::Due due = word.WhatIsDue(m_options.now());
     if (due == UpdateCheckWord::Due::Check) {
-        QTimer::singleShot(0, this, [this] { CheckForUpdates(); });
+        QTimer::singleShot(0, this, [this] { CheckForUpdates(true); });
         return;
     }
     if (due != UpdateCheckWord::Due::ScheduleFirst) return;

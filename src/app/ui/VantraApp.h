@@ -147,8 +147,9 @@ public:
 
     // Runs the update check in the background; the answer shows when it
     // comes, and keeps the automatic check going (OK, Remind me later) or
-    // stops it (Cancel). Done is called after the answer (tests wait for it).
-    void CheckForUpdates(std::function<void()> done = {});
+    // stops it (Cancel). The automatic check also sets the time of the next
+    // one. Done is called after the answer (tests wait for it).
+    void CheckForUpdates(bool automatic = false, std::function<void()> done = {});
     // The address the update check and Web Page use ("Settings", "WebAddress").
     std::string WebAddress() const;
 

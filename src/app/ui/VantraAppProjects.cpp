@@ -161,6 +161,9 @@ VantraApp::ProjectOpen VantraApp::OpenProject(const std::string& givenPath, std:
     TakeProjectCompanions(layout);
     m_projectPath = path;
     if (!(m_startingUp && m_shiftAtStart)) OpenProjectDocuments(layout, path);
+    // Opening the documents moved them up the recent list; the project's
+    // own order stands.
+    m_recentFiles.SetEntries(layout.mruFiles);
     m_recentProjects.Add(path);
     UpdateUi();
     return ProjectOpen::Opened;
@@ -291,7 +294,7 @@ std::string VantraApp::WebAddress() const {
     return address.empty() ? UpdateCheck::kDefaultAddress : address;
 }
 
-void VantraApp::CheckForUpdates(std::function<void()> done) {
+void VantraApp::CheckForUpdates(bool automatic, std::function<void()> done) {
     if (m_updateCheckRunning) return;
     m_updateCheckRunning = true;
     if (!m_network) m_network = new QNetworkAccessManager(this);
@@ -305,7 +308,7 @@ void VantraApp::CheckForUpdates(std::function<void()> done) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > static_cast<qint64>(UpdateCheck::kMaxReply) * 16) reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, automatic, done] {
         reply->deleteLater();
         UpdateCheckOutcome outcome;
         std::optional<std::string> body;
@@ -332,7 +335,7 @@ void VantraApp::CheckForUpdates(std::function<void()> done) {
         }
         const UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
         const UpdateCheckWord next =
-            UpdateCheck::AfterAnswer(word, answer != UpdateDialogAnswer::Cancel, m_options.now(), m_options.rand);
+            UpdateCheck::AfterAnswer(word, answer != UpdateDialogAnswer::Cancel, automatic, m_options.now(), m_options.rand);
         Settings().SetSettingInt(UpdateCheckWord::kSetting, static_cast<int>(next.Word()), 0);
         m_updateCheckRunning = false;
         UpdateUi();

@@ -174,6 +174,25 @@ TEST_F(ProjectWindowTest, OpeningAProjectAsksToSaveFirstAndCancelKeepsEverything
     EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
 }
 
+TEST_F(ProjectWindowTest, ShiftAtStartUpOpensTheLastProjectWithoutItsDocuments) {
+    ProjectLayout layout;
+    layout.workspaces.push_back({0, 1, 1, {paths[0], paths[1]}});
+    layout.mruFiles = {paths[1], paths[0]};
+    layout.positions = {{paths[1], {40, -70}}};
+    layout.SaveToFile(ProjectFile());
+    h.store.SetString("Recent Project List", "Project-1", ProjectFile());
+    h.settings = {{266, "1"}};
+    ASSERT_TRUE(h.Start({}, /*shiftHeld=*/true));
+    EXPECT_EQ(h.App().ProjectPath(), ProjectFile());
+    EXPECT_EQ(h.App().GetDocumentCount(), 0);
+    EXPECT_EQ(h.App().RecentFiles().Entries(), layout.mruFiles) << "the project's recent files are taken over";
+    EXPECT_EQ(h.App().Positions().Find(paths[1]), (Point{40, -70}));
+    // Later in the session a project opens with its documents again.
+    std::string error;
+    ASSERT_EQ(h.App().OpenProject(ProjectFile(), error), VantraApp::ProjectOpen::Opened) << error;
+    EXPECT_EQ(h.App().GetDocumentCount(), 2);
+}
+
 // ---------------------------------------------------------------- update check
 
 // A one-shot HTTP server on the loopback address: answers every request
@@ -248,7 +267,7 @@ TEST_F(ProjectWindowTest, UpdateCheckAgainstALoopbackServer) {
         opened.clear();
         answer = c.answer;
         bool done = false;
-        h.App().CheckForUpdates([&] { done = true; });
+        h.App().CheckForUpdates(false, [&] { done = true; });
         EXPECT_FALSE(done) << "the check runs in the background";
         EXPECT_FALSE(h.App().QueryCommand(appcmd::kCheckForUpdates).enabled) << "one check at a time";
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
@@ -270,6 +289,27 @@ TEST_F(ProjectWindowTest, UpdateCheckAgainstALoopbackServer) {
         }
     }
     EXPECT_NE(h.ui.LastText().find("download page that is not under"), std::string::npos);
+}
+
+TEST_F(ProjectWindowTest, ADueCheckRunsAfterStartUpAndSetsTheNextTime) {
+    LoopbackServer server(200, "3|1|8|4|get.htm|same");
+    h.store.SetString("Settings", "WebAddress", server.Address());
+    const int64_t now = 1'800'000'000;  // the harness's clock
+    UpdateCheckWord due;
+    due.SetNextTime(now - 3600);
+    h.settings = {{UpdateCheckWord::kSetting, std::to_string(due.Word())}};
+    std::optional<UpdateCheckOutcome> seen;
+    h.updateAnswer = [&](const UpdateCheckOutcome& outcome) {
+        seen = outcome;
+        return UpdateDialogAnswer::RemindLater;
+    };
+    ASSERT_TRUE(h.Start({}));
+    EXPECT_FALSE(seen) << "start-up does not wait for the server";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, 10000));
+    EXPECT_EQ(seen->result, UpdateCheck::Result::UpToDate);
+    const UpdateCheckWord word(static_cast<uint32_t>(h.App().Settings().GetSettingInt(UpdateCheckWord::kSetting)));
+    EXPECT_TRUE(word.IsAutoOn());
+    EXPECT_GE(word.NextTime(), now + UpdateCheckWord::kMinDelay);
 }
 
 TEST_F(ProjectWindowTest, WebPageAndSendUseTheDesktopPrograms) {

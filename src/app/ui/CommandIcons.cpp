@@ -33,6 +33,7 @@ constexpr IconEntry kIcons[] = {
     {kTabs, "view-list-details"},     {kToggleTabs, "view-sort-descending"},
     {kNewProject, "folder-new"},      {kCloseProject, "folder"},
     {kImportMusicXml, "document-import"}, {kExport, "document-export"},
+    {kIntegrityForm, "tools-check-spelling"}, {kIntegrityParts, "view-list-tree"},
 };
 
 const QColor kInk(0x30, 0x30, 0x30);
@@ -131,6 +132,11 @@ void Draw(QPainter& p, int id) {
         case kCloseProject: Folder(p); Cross(p, 9, 8); break;
         case kImportMusicXml: PageArrow(p, true); break;
         case kExport: PageArrow(p, false); break;
+        case kIntegrityForm:
+        case kIntegrityParts:
+            Staff(p);
+            if (id == kIntegrityParts) { p.setPen(kInk); p.drawLine(1, 1, 1, 15); }
+            p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 2)); p.drawLine(6, 9, 9, 13); p.drawLine(9, 13, 15, 3); break;
         case kFileSave: Disk(p, 0, 0); break;
         case kSaveAll: p.scale(0.8, 0.8); Disk(p, 0, 0); Disk(p, 5, 5); break;
         case kCut:

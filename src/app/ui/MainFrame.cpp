@@ -307,6 +307,8 @@ void MainFrame::BuildToolbars() {
                 bar->addSeparator();
             } else if (id == appcmd::kFileNew) {
                 AddNewSplitButton(bar);
+            } else if (id == appcmd::kIntegrityForm) {
+                AddIntegritySplitButton(bar);
             } else if (id == appcmd::kZoomBox) {
                 AddZoomBox(bar);
             } else if (id == appcmd::kUndo || id == appcmd::kRedo) {
@@ -416,6 +418,41 @@ void MainFrame::AddNewSplitButton(QToolBar* bar) {
         m_newButton->setToolTip(collection ? "Create a new collection database" : "Create a new document");
     });
     bar->addWidget(m_newButton);
+}
+
+// Integrity Check on the toolbar is a split button: its arrow offers Form
+// and Parts, its button part runs the check used last and shows its icon.
+void MainFrame::AddIntegritySplitButton(QToolBar* bar) {
+    m_integrityButton = new QToolButton(bar);
+    m_integrityButton->setObjectName("IntegrityButton");
+    m_integrityButton->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(m_integrityButton);
+    for (int id : {appcmd::kIntegrityForm, appcmd::kIntegrityParts}) {
+        QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+        if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
+        menu->addAction(action);
+        connect(action, &QAction::changed, this, [this] { ShowIntegrityCommand(); });
+    }
+    m_router->AttachMenu(menu);
+    m_integrityButton->setMenu(menu);
+    m_integrityButton->setCheckable(true);
+    connect(m_integrityButton, &QToolButton::clicked, this, [this] {
+        m_router->Execute(m_sources.integrityCommand ? m_sources.integrityCommand() : appcmd::kIntegrityForm);
+    });
+    connect(m_router, &CommandRouter::CommandExecuted, this, [this] { ShowIntegrityCommand(); });
+    ShowIntegrityCommand();
+    bar->addWidget(m_integrityButton);
+}
+
+void MainFrame::ShowIntegrityCommand() {
+    const int id = m_sources.integrityCommand ? m_sources.integrityCommand() : appcmd::kIntegrityForm;
+    QAction* action = m_router->Action(id);
+    m_integrityButton->setIcon(CommandIcons::ForCommand(id));
+    m_integrityButton->setText("Integrity Check: " + QString(action->text()).remove('&'));
+    m_integrityButton->setToolTip(m_integrityButton->text());
+    const CommandState state = m_router->Query(id);
+    m_integrityButton->setEnabled(state.enabled);
+    m_integrityButton->setChecked(state.checked);
 }
 
 void MainFrame::BuildStatusBar() {

@@ -46,6 +46,9 @@ public:
         std::function<void(int direction, int count)> replayMany;
         // A zoom word chosen in the zoom box for the active score.
         std::function<void(uint16_t scaleWord)> zoomChosen;
+        // The integrity check used last (Form or Parts), which the
+        // Integrity Check split button runs and shows.
+        std::function<int()> integrityCommand;
     };
 
     // The zoom word of the zoom box's entry index (of count entries) with
@@ -67,6 +70,8 @@ public:
     QMenu* TabMenu() const { return m_tabMenu; }
     // The New split button of the Standard toolbar.
     QToolButton* NewButton() const { return m_newButton; }
+    // The Integrity Check split button of the Standard toolbar.
+    QToolButton* IntegrityButton() const { return m_integrityButton; }
     // The command the New button runs now.
     int NewButtonCommand() const;
     // The status bar pane of a position (0 the message pane ... 8 Scroll Lock).
@@ -127,6 +132,8 @@ private:
                            const QString& emptyText);
     void BuildToolbars();
     void AddNewSplitButton(QToolBar* bar);
+    void AddIntegritySplitButton(QToolBar* bar);
+    void ShowIntegrityCommand();
     void AddHistoryButton(QToolBar* bar, int id);
     void AddZoomBox(QToolBar* bar);
     void OnZoomEntered();
@@ -145,6 +152,7 @@ private:
     QDockWidget* m_shortcutPane = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QToolButton* m_newButton = nullptr;
+    QToolButton* m_integrityButton = nullptr;
     QMenu* m_tabMenu = nullptr;
     QMenu* m_tabRowMenu = nullptr;
     std::map<ChildFrame*, QDockWidget*> m_panes;

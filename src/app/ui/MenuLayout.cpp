@@ -172,7 +172,7 @@ const std::vector<ToolbarLayout>& MenuLayout::Toolbars() {
     static const std::vector<ToolbarLayout> bars = {
         {"Standard",
          {kFileNew, kFileOpen, kFileSave, kSaveAll, 0, kCut, kCopy, kPaste, 0, kUndo, kRedo, 0, kPrint, kPageView,
-          kZoomBox, 0, kAbout},
+          kZoomBox, kIntegrityForm, 0, kAbout},
          true},
         {"Play", {kPlay, kStop, kPlayLoop, kRecordWave, kScrollWhilePlaying}, true},
         {"Compose", {kInsertStaff, kInsertTitle, kInsertBar}, false},

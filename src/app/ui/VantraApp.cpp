@@ -270,6 +270,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         UpdateUi();
     };
     sources.zoomChosen = [this](uint16_t word) { OnZoomChosen(word); };
+    sources.integrityCommand = [this] { return m_integrityCommand; };
     m_frame = std::make_unique<MainFrame>(m_router.get(), sources);
     if (!m_options.ui) static_cast<QtUiServices*>(m_ui)->SetParent(m_frame.get());
     m_dialogs = m_options.dialogs;

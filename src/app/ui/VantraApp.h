@@ -15,6 +15,7 @@
 #include "app/RecentFilePositions.h"
 #include "app/ui/NewProjectDialog.h"
 #include "app/ui/UpdateDialog.h"
+#include "app/ui/AppCommands.h"
 #include "app/ui/CommandMap.h"
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
@@ -127,6 +128,8 @@ public:
     // The command the New button runs (music document or collection).
     int NewCommand() const { return m_newCommand; }
     int IntegrityMode() const { return m_integrityMode; }
+    // The integrity check used last (the toolbar's split button runs it).
+    int IntegrityCommand() const { return m_integrityCommand; }
 
     // Projects. The open project's path (empty when none).
     const std::string& ProjectPath() const { return m_projectPath; }
@@ -269,6 +272,7 @@ private:
     bool m_initialised = false;
     int m_newCommand = 57600;
     int m_integrityMode = 0;
+    int m_integrityCommand = appcmd::kIntegrityForm;
     int m_untitledCount = 0;
     int m_exitCode = 0;
 };

@@ -212,6 +212,7 @@ void VantraApp::OnIntegrity(int id) {
         m_integrityMode = m_integrityMode == 2 ? 0 : 2;
     }
     Settings().SetSettingInt(kSettingIntegrityMode, m_integrityMode, 0);
+    m_integrityCommand = id;
     m_settings.RefreshScoreDocuments(false);
 }
 

@@ -68,5 +68,29 @@ TEST(CommandIconsTest, TheWindowMenuShowsIcons) {
     EXPECT_EQ(withIcons, 3);
 }
 
+// The Integrity Check split button runs the check used last and shows it.
+TEST(CommandIconsTest, TheIntegrityButtonRepeatsTheCheckUsedLast) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    QToolButton* button = app.Frame()->IntegrityButton();
+    ASSERT_NE(button, nullptr);
+    app.UpdateUi();
+    EXPECT_FALSE(button->isEnabled()) << "no document, no check";
+    app.NewDocument(DocumentKind::Score);
+    app.UpdateUi();
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), "Integrity Check: Form");
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kIntegrityParts));
+    EXPECT_EQ(app.IntegrityMode(), 2);
+    EXPECT_EQ(button->text(), "Integrity Check: Parts");
+    EXPECT_TRUE(button->isChecked());
+    button->click();  // the button part: Parts again, which turns the check off
+    EXPECT_EQ(app.IntegrityMode(), 0);
+    EXPECT_EQ(button->text(), "Integrity Check: Parts");
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(app.Settings().GetSettingInt(VantraApp::kSettingIntegrityMode), 0);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -556,6 +557,10 @@ bool VantraApp::CloseDocument(AppDocument* doc) {
 void VantraApp::CloseDocumentNow(AppDocument* doc) {
     if (doc->Score() && IsPlaying()) m_playback->StopAndWait();
     UnregisterDocument(doc);
+    // The closing document's position texts leave the status bar with it.
+    for (int pane : {1, 2}) {
+        if (QLabel* label = m_frame->StatusPane(pane)) label->clear();
+    }
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if (it->doc.get() != doc) continue;
         ChildFrame* frame = it->frame;

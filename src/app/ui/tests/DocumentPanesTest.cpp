@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QTabWidget>
 
 #include "app/ProjectLayout.h"
@@ -67,9 +68,11 @@ TEST_F(DocumentPanesTest, ClosingAPaneClosesItsDocumentAfterTheSaveQuestion) {
     h.ui.QueueAnswer(IDCANCEL);
     pane->close();
     EXPECT_EQ(app.GetDocumentCount(), 3) << "Cancel keeps the document";
+    app.Frame()->StatusPane(1)->setText("Staff 2 Bar 3");
     h.ui.QueueAnswer(IDNO);
     pane->close();
     EXPECT_EQ(app.GetDocumentCount(), 2);
+    EXPECT_EQ(app.Frame()->StatusPane(1)->text(), "") << "the closed document's position text goes";
     EXPECT_TRUE(app.Frame()->FramesInPanes().empty());
     EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
 }

@@ -10,6 +10,7 @@ case "$name" in
   *MusicXml*)            exts="xml musicxml" ;;
   *Abc*)                 exts="abc" ;;
   *Project*)             exts="vtj" ;;
+  *Mxl*)                 exts="mxl" ;;
   *)                     exts="" ;;
 esac
 for e in $exts; do

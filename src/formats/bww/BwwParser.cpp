@@ -3,6 +3,7 @@
 #include "formats/bww/BwwLexer.h"
 #include "formats/common/ImportText.h"
 #include "platform/Text.h"
+#include "score/document/HeadingText.h"
 
 #include <algorithm>
 
@@ -141,7 +142,9 @@ size_t BwwParser::ReadTune(const std::vector<std::string>& lines, size_t first) 
 }
 
 void BwwParser::BeginTune() {
-    m_titleSeen = m_typeSeen = m_composerSeen = m_footerSeen = false;
+    m_titleSeen = m_typeSeen = m_composerSeen = m_timeSeen = false;
+    m_footerParts = {};
+    m_firstMusicStaff = nullptr;
     m_quotedLines = 0;
     m_titleStaff = std::make_unique<ImportedStaff>();
     m_titleStaff->kind = ImportedStaffKind::Title;
@@ -154,6 +157,7 @@ void BwwParser::EndTune() {
     // A tune's staffs end with it; endings and pending marks do not reach the next tune.
     ReturnHeldNote();
     StoreMusicStaff();
+    HideUnnamedTimeSignature();
     m_endingStack.clear();
     m_lastMusicStaff = nullptr;
     m_firstEndingNote = m_firstGroupEndingNote = m_lastNote = m_held = NoteRef{};
@@ -218,24 +222,57 @@ void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
             }
             break;
         case 'F':
-            if (!m_footerSeen) {
-                m_footerSeen = true;
-                m_score.pageFooter = textOfLine;
-            }
+            AddFooter(textOfLine, AlignLetter(line));
             break;
         case 'I': {
-            const size_t pos = line.find("\",(");
-            const char align = pos + 5 < line.size() ? line[pos + 5] : '\0';
             if (m_titleSeen && !m_storedTitle) {
                 StoreTitleStaff();
             }
-            AddTextStaff(textOfLine, align, lineNumber);
-            m_defaultStaffFlags = 0;
+            // The text stands above the tune's first staff, which still
+            // shows the tune's time signature.
+            AddTextStaff(textOfLine, AlignLetter(line), lineNumber);
             m_newBarFlags |= kFirstBarFlags;
             break;
         }
         default:
             break;
+    }
+}
+
+char BwwParser::AlignLetter(const std::string& line) {
+    const size_t pos = line.find("\",(");
+    return pos != std::string::npos && pos + 5 < line.size() ? line[pos + 5] : '\0';
+}
+
+// Up to three footer lines, one for each alignment (left when the line
+// names none); the first line of each alignment is kept.
+void BwwParser::AddFooter(const std::string& textOfLine, char alignLetter) {
+    const size_t slot = alignLetter == 'C' ? 1 : alignLetter == 'R' ? 2 : 0;
+    if (m_footerParts[slot] || text::Trim(textOfLine).empty()) {
+        return;
+    }
+    m_footerParts[slot] = textOfLine;
+    std::string footer;
+    size_t used = 0;
+    for (size_t i = 0; i < m_footerParts.size(); ++i) {
+        if (m_footerParts[i]) used = i + 1;
+    }
+    for (size_t i = 0; i < used; ++i) {
+        if (i > 0) footer += HeadingText::kSeparator;
+        footer += m_footerParts[i].value_or(std::string());
+    }
+    m_score.pageFooter = footer;
+}
+
+// A tune that names no time signature keeps its bar lengths but does not
+// show an invented one on its first staff.
+void BwwParser::HideUnnamedTimeSignature() {
+    if (m_timeSeen || m_firstMusicStaff == nullptr) {
+        return;
+    }
+    m_firstMusicStaff->flagsWord &= static_cast<uint16_t>(~kStaffFirstOfTune);
+    if (!m_firstMusicStaff->bars.empty()) {
+        m_firstMusicStaff->bars.front().flags &= ~kBarShowTimeSignature;
     }
 }
 
@@ -422,6 +459,9 @@ void BwwParser::NewMusicStaff(const BwwToken& token) {
     }
     m_assembler.BeginMusicStaff(m_defaultStaffFlags, m_defaultTime, m_defaultTempoWord, m_newBarFlags,
                                 token.line);
+    if (m_firstMusicStaff == nullptr) {
+        m_firstMusicStaff = m_assembler.Staff();
+    }
     m_newBarFlags &= ~kStaffStartBits;
     m_defaultStaffFlags = 0;
     m_staffEnds = false;
@@ -870,6 +910,7 @@ void BwwParser::TimeSignature(const BwwToken& token) {
 }
 
 void BwwParser::SetTimeSignature(const ImportedTimeSignature& time) {
+    m_timeSeen = true;
     m_defaultTime = time;
     m_score.SetDefaultTimeSignature(time);
     m_assembler.SetStaffTime(time);

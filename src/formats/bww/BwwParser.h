@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "formats/bww/BwwEmbellishmentTable.h"
 #include "formats/bww/BwwToken.h"
 #include "formats/common/ImportResult.h"
@@ -34,6 +37,9 @@ private:
     size_t ReadHeader(const std::vector<std::string>& lines, size_t first);
     void ReadQuotedHeaderLine(const std::string& line, int lineNumber);
     char HeaderTextType(const std::string& line);
+    static char AlignLetter(const std::string& line);
+    void AddFooter(const std::string& textOfLine, char alignLetter);
+    void HideUnnamedTimeSignature();
     void SetTitle(const std::string& text);
     void SetTuneType(const std::string& text);
     void SetDefaultTempo(int tempo, int lineNumber);
@@ -111,7 +117,11 @@ private:
     bool m_titleSeen = false;
     bool m_typeSeen = false;
     bool m_composerSeen = false;
-    bool m_footerSeen = false;
+    // The tune's footer texts by alignment: left, centre, right.
+    std::array<std::optional<std::string>, 3> m_footerParts;
+    // Whether the tune names a time signature; a tune without one shows none.
+    bool m_timeSeen = false;
+    ImportedStaff* m_firstMusicStaff = nullptr;
     int m_quotedLines = 0;
     std::unique_ptr<ImportedStaff> m_titleStaff;
     ImportedStaff* m_storedTitle = nullptr;

@@ -28,8 +28,9 @@ TEST(BwwHeader, BwwQuotedLinesGoByTheirTypeLetter) {
         "\"4/4 March\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n"
         "\"Page footer\",(F,R,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
         "\"Second footer\",(F,R,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
+        "\"Centre footer\",(F,C,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
         "\"A remark without type\"\n"
-        "& LA_4 !t\n");
+        "& 2_4 LA_4 !t\n");
     ASSERT_TRUE(parsed.result.Ok());
     ASSERT_EQ(parsed.score.staffs.size(), 2u);
     const ImportedStaff& title = *parsed.score.staffs[0];
@@ -38,7 +39,9 @@ TEST(BwwHeader, BwwQuotedLinesGoByTheirTypeLetter) {
     EXPECT_EQ(title.titleText, "Scotland  The   Brave");
     EXPECT_EQ(title.categoryText, "4/4 MARCH");
     EXPECT_EQ(title.composerText, "Trad.");
-    EXPECT_EQ(parsed.score.pageFooter, "Page footer");
+    // One footer line for each alignment, in the footer's left, centre and
+    // right parts; a second line of the same alignment is dropped.
+    EXPECT_EQ(parsed.score.pageFooter, "\xC2\xB8" "Centre footer" "\xC2\xB8" "Page footer");
     EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, kStaffFirstOfTune);
 }
 
@@ -94,7 +97,7 @@ TEST(BwwHeader, InlineTextStoresTheTitleFirstAndKeepsItsAlignment) {
         "\"Late composer\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n"
         "\"Centre\",(I,C,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n"
         "\"Right\",(I,R,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n"
-        "& LA_4 !t\n");
+        "& 6_8 LA_4 !t\n");
     ASSERT_EQ(parsed.score.staffs.size(), 5u);
     EXPECT_EQ(parsed.score.staffs[0]->kind, ImportedStaffKind::Title);
     // A composer line after the inline text still reaches the stored title staff.
@@ -102,17 +105,34 @@ TEST(BwwHeader, InlineTextStoresTheTitleFirstAndKeepsItsAlignment) {
     EXPECT_EQ(parsed.score.staffs[1]->composerText, "A:\t\t");
     EXPECT_EQ(parsed.score.staffs[2]->composerText, "\tCentre\t");
     EXPECT_EQ(parsed.score.staffs[3]->composerText, "Right");
-    // After an inline text the music staff is no longer the tune's first.
-    EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, 0);
+    // The texts stand above the tune's first staff, which shows its time signature.
+    EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, kStaffFirstOfTune);
+    EXPECT_EQ(MusicStaff(parsed.score, 0)->bars[0].flags & kBarShowTimeSignature, kBarShowTimeSignature);
 }
 
 TEST(BwwHeader, ATuneWithoutTitleStillGetsBarLinesAndClef) {
-    const Parsed parsed = ParseText("Bagpipe Reader:1.0\n& LA_4 ! B_4 !t\n");
+    const Parsed parsed = ParseText("Bagpipe Reader:1.0\n& 3_4 LA_4 ! B_4 !t\n");
     EXPECT_TRUE(StaffsOfKind(parsed.score, ImportedStaffKind::Title).empty());
     const ImportedStaff* staff = MusicStaff(parsed.score, 0);
     ASSERT_NE(staff, nullptr);
     EXPECT_EQ(staff->bars[0].flags, 0xF002u);
     EXPECT_EQ(staff->bars[1].flags, 0x3002u);
+}
+
+TEST(BwwHeader, ATuneThatNamesNoTimeSignatureShowsNone) {
+    // The bars keep the default length; only the display is left out, in
+    // each tune of the file that names none.
+    const Parsed parsed =
+        ParseText("Bagpipe Reader:1.0\n\"One\",(T)\n& LA_4 ! B_4 !t\n& C_4 !t\n\"Two\",(T)\n& 6_8 D_4 !t\n");
+    const ImportedStaff* first = MusicStaff(parsed.score, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->flagsWord & kStaffFirstOfTune, 0);
+    EXPECT_EQ(first->bars[0].flags, 0x7002u);
+    EXPECT_EQ(first->time, ImportDefaults{}.time);
+    const ImportedStaff* second = MusicStaff(parsed.score, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->flagsWord, kStaffFirstOfTune);
+    EXPECT_EQ(second->bars[0].flags & kBarShowTimeSignature, kBarShowTimeSignature);
 }
 
 TEST(BwwHeader, FilesHoldSeveralTunes) {
@@ -121,7 +141,7 @@ TEST(BwwHeader, FilesHoldSeveralTunes) {
     const Parsed parsed = ParseText(
         "Bagpipe Reader:1.0\n\"One\",(T)\n& LA_4 !t\n"
         "MIDINoteMappings,(54,56)\nFrequencyMappings,(370,415)\n\"Two\",(T)\n& B_4 !t\n"
-        "Bagpipe Music Writer Gold:1.0\n\"Three\",(T)\n& C_4\n"
+        "Bagpipe Music Writer Gold:1.0\n\"Three\",(T)\n& 2_4 C_4\n"
         "\"Four\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n& D_4\n");
     const auto titles = StaffsOfKind(parsed.score, ImportedStaffKind::Title);
     ASSERT_EQ(titles.size(), 4u);

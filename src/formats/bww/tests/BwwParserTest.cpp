@@ -91,7 +91,7 @@ TEST(BwwParser, WrittenOutMovementNotesKeepTheirPlayLengths) {
 }
 
 TEST(BwwParser, BarLinesSetBarTypesAndJumpMarks) {
-    const Parsed parsed = ParseMusic("& I!'' LA_4 ! B_4 ''!I dalsegno\n& I! C_4 segno ! D_4 fine !I");
+    const Parsed parsed = ParseMusic("& 2_4 I!'' LA_4 ! B_4 ''!I dalsegno\n& I! C_4 segno ! D_4 fine !I");
     const ImportedStaff* first = MusicStaff(parsed.score, 0);
     const ImportedStaff* second = MusicStaff(parsed.score, 1);
     ASSERT_TRUE(first && second);

@@ -35,7 +35,7 @@ TEST(BwwReader, TextsAreReadAsWindows1252) {
         "Ceilidh\x94\",(T)\n& LA_4 !t\n");
     EXPECT_EQ(parsed.score.staffs[0]->titleText,
               "Caf\xC3\xA9 \xE2\x80\x9C"
-              "ceilidh\xE2\x80\x9D");
+              "Ceilidh\xE2\x80\x9D");
 }
 
 TEST(BwwReader, AFileWithNoTuneFailsAndLeavesTheScoreAsItWas) {

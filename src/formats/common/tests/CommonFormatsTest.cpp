@@ -91,9 +91,18 @@ TEST(ImportedScore, OnlyTheFirstTimeSignatureFixesTheUnitLength) {
     }
 }
 
-TEST(ImportText, CapitalisesWordsAfterAnyWhiteSpace) {
-    EXPECT_EQ(ImportText::CapitaliseWords("the BROWN-haired\tmaid  o'"), "The Brown-haired\tMaid  O'");
-    EXPECT_EQ(ImportText::CapitaliseWords(""), "");
+TEST(ImportText, CapitalisesOnlyWordsOfOneCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"the brown-haired\tmaid  o'", "The Brown-haired\tMaid  O'"},
+        {"THE 10TH BAT.", "The 10th Bat."},
+        // Names of mixed case and initials are the user's text, kept as written.
+        {"Duncan McGillivray", "Duncan McGillivray"},
+        {"alexander MacKenzie", "Alexander MacKenzie"},
+        {"the H.L.I. at the BROWN-haired", "The H.L.I. At The BROWN-haired"},
+        {"J. Smith", "J. Smith"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ImportText::CapitaliseWords(in), out) << in;
     EXPECT_TRUE(ImportText::StartsWithNoCase("TUNETEMPO,90", "TuneTempo,"));
     EXPECT_FALSE(ImportText::StartsWithNoCase("Tune", "TuneTempo,"));
 }
@@ -137,7 +146,7 @@ public:
 TEST(ImportSink, ReplayTellsTheStaffsInDocumentOrder) {
     ImportedScore score;
     FormatRegistry::FindByExtension("bww")->read(
-        "\"Tune\",(T)\nTuneTempo,90\n& LA_4 ! gg B_8 !t\n\"after\",(I,R)\n", ImportDefaults{}, score);
+        "\"Tune\",(T)\nTuneTempo,90\n& 2_4 LA_4 ! gg B_8 !t\n\"after\",(I,R)\n", ImportDefaults{}, score);
     RecordingSink sink;
     ReplayImport(score, sink);
     EXPECT_EQ(

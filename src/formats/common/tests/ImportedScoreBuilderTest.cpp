@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(ImportedScoreBuilderTest, StaffsFollowEachOtherDownThePage) {
-    const auto staffs = Build("\"Tune\",(T)\n\"March\",(Y)\n& LA_4 ! B_4 !t\n\"Left\",(I,L)\n& C_4 !t\n");
+    const auto staffs = Build("\"Tune\",(T)\n\"March\",(Y)\n& 2_4 LA_4 ! B_4 !t\n\"Left\",(I,L)\n& C_4 !t\n");
     ASSERT_EQ(staffs.size(), 4u);
     EXPECT_TRUE(staffs[0]->IsTitleStaff());
     EXPECT_EQ(staffs[0]->m_titleText, "Tune");

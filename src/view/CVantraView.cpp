@@ -195,21 +195,21 @@ void CVantraView::UpdateScrollSizes() {
 }
 
 // The first line of a tune (flag 0x8): the first staff, a staff after a
-// title staff with a title, and a part-group member after a first line;
-// never a staff formatted by hand.
+// title staff with a title (text staffs between them do not count), and a
+// part-group member after a first line; never a staff formatted by hand.
 void CVantraView::RefreshStaffFlags() {
     CStaff* saved = m_pCurStaff;
     CStaff* previous = nullptr;
+    TuneOpening opening;
     for (const auto& owned : m_doc->m_staffs) {
         CStaff* staff = owned.get();
         staff->m_flags = static_cast<uint16_t>(staff->m_flags & ~CStaff::kFlagFirstTimeSignature);
         if (staff->IsAutoFormat()) {
-            const bool first = previous == nullptr;
-            const bool afterTitle = previous != nullptr && previous->IsTitleStaff() && !previous->m_titleText.empty();
             const bool groupAfterFirst = (staff->m_flags & CStaff::kFlagContinuesGroup) != 0 && previous != nullptr &&
                                          previous->ShowsFirstTimeSignature();
-            if (first || afterTitle || groupAfterFirst) staff->m_flags |= CStaff::kFlagFirstTimeSignature;
+            if (opening.OpensTune() || groupAfterFirst) staff->m_flags |= CStaff::kFlagFirstTimeSignature;
         }
+        opening.Passed(*staff);
         if (!staff->IsTitleStaff()) {
             m_pCurStaff = staff;
             ReformatStaffs();

@@ -142,9 +142,8 @@ size_t BwwParser::ReadTune(const std::vector<std::string>& lines, size_t first) 
 }
 
 void BwwParser::BeginTune() {
-    m_titleSeen = m_typeSeen = m_composerSeen = m_timeSeen = false;
+    m_titleSeen = m_typeSeen = m_composerSeen = false;
     m_footerParts = {};
-    m_firstMusicStaff = nullptr;
     m_quotedLines = 0;
     m_titleStaff = std::make_unique<ImportedStaff>();
     m_titleStaff->kind = ImportedStaffKind::Title;
@@ -157,7 +156,6 @@ void BwwParser::EndTune() {
     // A tune's staffs end with it; endings and pending marks do not reach the next tune.
     ReturnHeldNote();
     StoreMusicStaff();
-    HideUnnamedTimeSignature();
     m_endingStack.clear();
     m_lastMusicStaff = nullptr;
     m_firstEndingNote = m_firstGroupEndingNote = m_lastNote = m_held = NoteRef{};
@@ -262,18 +260,6 @@ void BwwParser::AddFooter(const std::string& textOfLine, char alignLetter) {
         footer += m_footerParts[i].value_or(std::string());
     }
     m_score.pageFooter = footer;
-}
-
-// A tune that names no time signature keeps its bar lengths but does not
-// show an invented one on its first staff.
-void BwwParser::HideUnnamedTimeSignature() {
-    if (m_timeSeen || m_firstMusicStaff == nullptr) {
-        return;
-    }
-    m_firstMusicStaff->flagsWord &= static_cast<uint16_t>(~kStaffFirstOfTune);
-    if (!m_firstMusicStaff->bars.empty()) {
-        m_firstMusicStaff->bars.front().flags &= ~kBarShowTimeSignature;
-    }
 }
 
 void BwwParser::SetTitle(const std::string& textOfLine) {
@@ -459,9 +445,6 @@ void BwwParser::NewMusicStaff(const BwwToken& token) {
     }
     m_assembler.BeginMusicStaff(m_defaultStaffFlags, m_defaultTime, m_defaultTempoWord, m_newBarFlags,
                                 token.line);
-    if (m_firstMusicStaff == nullptr) {
-        m_firstMusicStaff = m_assembler.Staff();
-    }
     m_newBarFlags &= ~kStaffStartBits;
     m_defaultStaffFlags = 0;
     m_staffEnds = false;
@@ -910,7 +893,6 @@ void BwwParser::TimeSignature(const BwwToken& token) {
 }
 
 void BwwParser::SetTimeSignature(const ImportedTimeSignature& time) {
-    m_timeSeen = true;
     m_defaultTime = time;
     m_score.SetDefaultTimeSignature(time);
     m_assembler.SetStaffTime(time);

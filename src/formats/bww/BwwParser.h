@@ -39,7 +39,6 @@ private:
     char HeaderTextType(const std::string& line);
     static char AlignLetter(const std::string& line);
     void AddFooter(const std::string& textOfLine, char alignLetter);
-    void HideUnnamedTimeSignature();
     void SetTitle(const std::string& text);
     void SetTuneType(const std::string& text);
     void SetDefaultTempo(int tempo, int lineNumber);
@@ -119,9 +118,6 @@ private:
     bool m_composerSeen = false;
     // The tune's footer texts by alignment: left, centre, right.
     std::array<std::optional<std::string>, 3> m_footerParts;
-    // Whether the tune names a time signature; a tune without one shows none.
-    bool m_timeSeen = false;
-    ImportedStaff* m_firstMusicStaff = nullptr;
     int m_quotedLines = 0;
     std::unique_ptr<ImportedStaff> m_titleStaff;
     ImportedStaff* m_storedTitle = nullptr;

@@ -91,12 +91,13 @@ void PageDrawing::RememberPart(CStaff& staff) {
 }
 
 void PageDrawing::ApplyTimeSignatureRule(CStaff& staff, const CStaff* previous) {
+    const bool opensTune = m_opening.OpensTune();
+    m_opening.Passed(staff);
     if (!staff.IsAutoFormat() || staff.IsTitleStaff()) return;
     staff.m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagNoMusicDrawing));
-    const bool afterTitle = previous != nullptr && previous->IsTitleStaff() && !previous->m_titleText.empty();
     const bool groupFollows = staff.ContinuesPartGroup() && previous != nullptr &&
                               previous->ShowsFirstTimeSignature();
-    if (previous == nullptr || afterTitle || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+    if (opensTune || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
 }
 
 void PageDrawing::DrawHeader(Surface& surface, const Rect& frame, int page) {
@@ -131,6 +132,7 @@ void PageDrawing::DrawPages(Surface& surface) {
     bool breakLineDue = false;
     int staffCount = 0;
     const CStaff* previous = nullptr;
+    m_opening = TuneOpening();
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
@@ -179,6 +181,7 @@ void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
     m_parts.clear();
     int staffCount = 0;
     const CStaff* previous = nullptr;
+    m_opening = TuneOpening();
     bool offsetFixed = false;
     int offsetY = 0;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {

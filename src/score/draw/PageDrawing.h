@@ -4,6 +4,7 @@
 
 #include "platform/Point.h"
 #include "platform/Rect.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 
@@ -50,6 +51,7 @@ private:
 
     CVantraDoc& m_doc;
     std::vector<CStaff*> m_parts;
+    TuneOpening m_opening;
 };
 
 }  // namespace vantra

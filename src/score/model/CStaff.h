@@ -329,4 +329,23 @@ private:
     bool BarHit(const DeviceMapper& mapper, const CBar& bar, int x, int y, bool& stop) const;
 };
 
+// Follows a walk down the staff list and tells whether the music staff
+// reached opens a tune, so that its first line shows the time signature:
+// the score's start or a title staff with a title lies above it, with at
+// most text staffs (title staffs without a title) between them.
+class TuneOpening {
+public:
+    bool OpensTune() const { return m_open; }
+    void Passed(const CStaff& staff) {
+        if (!staff.IsTitleStaff()) {
+            m_open = false;
+        } else if (!staff.m_titleText.empty()) {
+            m_open = true;
+        }
+    }
+
+private:
+    bool m_open = true;
+};
+
 }  // namespace vantra

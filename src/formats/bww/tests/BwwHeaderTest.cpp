@@ -119,22 +119,6 @@ TEST(BwwHeader, ATuneWithoutTitleStillGetsBarLinesAndClef) {
     EXPECT_EQ(staff->bars[1].flags, 0x3002u);
 }
 
-TEST(BwwHeader, ATuneThatNamesNoTimeSignatureShowsNone) {
-    // The bars keep the default length; only the display is left out, in
-    // each tune of the file that names none.
-    const Parsed parsed =
-        ParseText("Bagpipe Reader:1.0\n\"One\",(T)\n& LA_4 ! B_4 !t\n& C_4 !t\n\"Two\",(T)\n& 6_8 D_4 !t\n");
-    const ImportedStaff* first = MusicStaff(parsed.score, 0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->flagsWord & kStaffFirstOfTune, 0);
-    EXPECT_EQ(first->bars[0].flags, 0x7002u);
-    EXPECT_EQ(first->time, ImportDefaults{}.time);
-    const ImportedStaff* second = MusicStaff(parsed.score, 2);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->flagsWord, kStaffFirstOfTune);
-    EXPECT_EQ(second->bars[0].flags & kBarShowTimeSignature, kBarShowTimeSignature);
-}
-
 TEST(BwwHeader, FilesHoldSeveralTunes) {
     // A tune ends at the mapping lines of the next tune's header, at its
     // signature line or at its title line; each tune gets its own title staff.

@@ -1,5 +1,7 @@
 #include "score/draw/HeaderFooter.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/document/HeadingText.h"
 #include "score/draw/HtmlHeading.h"
+#include "score/draw/TitleBlock.h"
 
 namespace vantra {
 
@@ -23,16 +26,69 @@ Rect HeaderFooter::NarrowedFrame(const CVantraDoc& doc, const Surface& surface, 
     return frame;
 }
 
+namespace {
+
+// The parts of a header or footer placed clear of each other: side by side
+// when they fit, else the left and right parts stacked on lines of their
+// own (above the centre part in a footer, below it in a header). Offsets
+// are measured from the top left corner of a box as high as Height().
+struct PlacedParts {
+    std::vector<std::string> parts;
+    std::array<Rect, 3> boxes{};
+    int height = 0;
+};
+
+PlacedParts PlaceParts(Surface& surface, std::vector<std::string> parts, const FontSpec& font, double scale,
+                       const Rect& frame, bool header) {
+    PlacedParts placed;
+    parts.resize(3);
+    placed.parts = parts;
+    // The centre part keeps its place; the sides move when they meet it.
+    constexpr std::array<size_t, 3> kSlotOfPart{TitleBlock::kCategory, TitleBlock::kTitle, TitleBlock::kComposer};
+    std::array<TitleBlock::Text, 3> texts{};
+    int tallest = 0;
+    FontSpec partFont = font;
+    for (size_t i = 0; i < 3; ++i) {
+        partFont.alignment = static_cast<int>(i) + (header ? 0 : 6);
+        if (parts[i].empty()) continue;
+        const Rect r = HtmlHeading::DrawHeading(surface, false, parts[i], partFont, scale, frame, false);
+        texts[kSlotOfPart[i]] = {std::abs(r.Width()), std::abs(r.Height()), partFont.alignment};
+        if (texts[kSlotOfPart[i]].height == 0) texts[kSlotOfPart[i]].width = 0;
+        tallest = std::max(tallest, texts[kSlotOfPart[i]].height);
+    }
+    const TitleBlock block(texts, std::abs(frame.Width()), tallest, tallest / 5);
+    for (size_t i = 0; i < 3; ++i) {
+        const TitleBlock::Placed& p = block.Places()[kSlotOfPart[i]];
+        const TitleBlock::Text& t = texts[kSlotOfPart[i]];
+        // A header reads downwards: the parts that moved go below the centre.
+        const int y = header ? block.Height() - p.y - t.height : p.y;
+        placed.boxes[i] = Rect(p.x, y, p.x + t.width, y + t.height);
+    }
+    placed.height = block.Height();
+    return placed;
+}
+
+}  // namespace
+
 void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
                         const FontSpec& font, int page, bool header) {
     const double scale = surface.IsPrinting() ? 1.0 : doc.m_scaleY;
     frame = NarrowedFrame(doc, surface, frame, page);
     if (text.empty()) return;
-    std::vector<std::string> parts = HeadingText::SplitParts(doc.HeadingForPage(text, page));
+    const PlacedParts placed =
+        PlaceParts(surface, HeadingText::SplitParts(doc.HeadingForPage(text, page)), font, scale, frame, header);
+    const int down = surface.Mapping().DownSign();
+    // The block hangs from the frame's top (header) or stands on its bottom (footer).
+    const int top = header ? frame.top : frame.bottom - down * placed.height;
     FontSpec partFont = font;
-    for (size_t i = 0; i < parts.size() && i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
+        const Rect& box = placed.boxes[i];
+        if (placed.parts[i].empty() || box.Width() <= 0) continue;
         partFont.alignment = static_cast<int>(i) + (header ? 0 : 6);
-        HtmlHeading::DrawHeading(surface, true, parts[i], partFont, scale, frame, true);
+        // Across, the part keeps its alignment in the whole frame; down, its line.
+        const int boxTop = top + down * box.top;
+        const Rect place(frame.left, boxTop, frame.right, boxTop + down * box.Height());
+        HtmlHeading::DrawHeading(surface, true, placed.parts[i], partFont, scale, place, true);
     }
 }
 
@@ -41,10 +97,11 @@ void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {
     const int down = surface.Mapping().DownSign();
     Rect top(print.left, print.top, print.right, print.top + down * doc.m_headerHeight);
     Rect bottom(print.left, print.bottom - down * doc.m_footerHeight, print.right, print.bottom);
-    doc.m_headerHeight = std::abs(
-        HtmlHeading::MeasureSeparatedText(surface, doc.m_headerText, doc.m_headerFont, 1.0, top).Height());
-    doc.m_footerHeight = std::abs(
-        HtmlHeading::MeasureSeparatedText(surface, doc.m_footerText, doc.m_footerFont, 1.0, bottom).Height());
+    const auto height = [&](const std::string& text, const FontSpec& font, const Rect& frame, bool header) {
+        return text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
+    };
+    doc.m_headerHeight = height(doc.m_headerText, doc.m_headerFont, top, true);
+    doc.m_footerHeight = height(doc.m_footerText, doc.m_footerFont, bottom, false);
 }
 
 }  // namespace vantra

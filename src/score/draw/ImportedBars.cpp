@@ -1,27 +1,172 @@
 #include "score/draw/ImportedBars.h"
 
+#include <memory>
+#include <vector>
+
+#include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/draw/StaffDrawer.h"
+#include "score/layout/BarNoteLayout.h"
+#include "score/layout/LineFitter.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/layout/StaffLayoutContext.h"
 #include "score/model/CBar.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
 
+namespace {
+
+// The least room after a main note beyond the glyphs, in blanks of the
+// music font: enough that a head, its dots and the gracenotes after it
+// never touch.
+constexpr int kGapInBlanks = 1;
+
+// Draws the staff without output, which lays its bars' notes out, and
+// returns what each bar needs.
+std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    measuring.SaveState();
+    staff.InvalidateLayout();
+    staff.Draw(&doc, measuring, 0, 0, false);
+    measuring.RestoreState();
+    std::vector<BarNeed> needs;
+    for (const auto& bar : staff.m_bars) {
+        int notes = 0;
+        for (const auto& note : bar->m_notes) {
+            if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
+        }
+        needs.push_back({bar->GetNaturalWidth(), bar->m_filledTicks, notes});
+    }
+    return needs;
+}
+
+// The width of a blank in the staff's music font as the drawing selects it.
+int BlankWidth(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
+    LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
+    const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
+    font.height = static_cast<int>(static_cast<float>(font.height * 254 / 72) * scale);
+    const LogFont old = measuring.SelectFont(font);
+    const int blank = measuring.GetTextExtent(" ").cx;
+    measuring.SelectFont(old);
+    return blank;
+}
+
+// What the clef, key and time signature of the staff's first bar add to it.
+int HeaderExtra(const CStaff& staff) {
+    if (staff.m_bars.GetCount() < 2) return 0;
+    auto pos = staff.m_bars.GetHeadPosition();
+    const CBar* first = staff.m_bars.GetNext(pos);
+    const CBar* second = staff.m_bars.GetNext(pos);
+    return std::max(0, first->m_firstNoteX - second->m_firstNoteX);
+}
+
+// Moves the bars from each start on (after the first) into a staff of its
+// own placed below the staff; returns the staffs of the line, in order.
+std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int>& starts) {
+    std::vector<CStaff*> lines{&staff};
+    if (starts.size() < 2) return lines;
+    std::vector<std::unique_ptr<CBar>> bars;
+    while (!staff.m_bars.IsEmpty()) bars.push_back(staff.m_bars.RemoveHead());
+    const CBar* model = bars.front().get();
+    const bool showsClef = model->ShowsClef() != 0;
+    const bool showsKey = model->ShowsKeySignature() != 0;
+    auto pos = doc.m_staffs.Find(&staff);
+    for (size_t line = 0; line < starts.size(); ++line) {
+        CStaff* target = &staff;
+        if (line > 0) {
+            auto copy = std::make_unique<CStaff>(staff);
+            copy->m_bars.RemoveAll();
+            copy->m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
+            target = copy.get();
+            pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
+            lines.push_back(target);
+        }
+        const size_t end = line + 1 < starts.size() ? static_cast<size_t>(starts[line + 1]) : bars.size();
+        for (size_t i = static_cast<size_t>(starts[line]); i < end; ++i) {
+            bars[i]->SetStaff(target);
+            target->m_bars.AddTail(std::move(bars[i]));
+        }
+        if (line > 0 && !target->IsAutoFormat()) {
+            // A staff formatted by hand shows at its line start what the first line did.
+            CBar* first = target->GetFirstBar();
+            first->SetShowClef(showsClef);
+            first->SetShowKeySignature(showsKey);
+        }
+    }
+    return lines;
+}
+
+// Sets the bars of a line edge to edge from start to the staff's right.
+void SetWidths(CStaff& staff, int start, const std::vector<BarNeed>& needs) {
+    const std::vector<int> widths = LineFitter::Share(needs, staff.m_rect.right - start);
+    int x = start;
+    size_t i = 0;
+    for (auto& bar : staff.m_bars) {
+        bar->m_rect.left = x;
+        x += widths[i++];
+        bar->m_rect.right = x;
+    }
+    staff.m_savedLeft = staff.m_rect.left;
+    staff.m_savedRight = staff.m_rect.right;
+    staff.InvalidateLayout();
+}
+
+// A staff in a part group keeps its line: its bars line up with the other
+// parts'. They share the line by their measured widths, as after bar edits.
+void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const StaffLayoutContext& context) {
+    Measure(doc, staff, measuring);
+    CBar* first = staff.GetFirstBar();
+    staff.GetLastBar()->m_rect.right = staff.m_rect.right;
+    const Rect extent(first->m_rect.left, staff.m_rect.top, staff.m_rect.right, staff.m_rect.bottom);
+    staff.LayoutBars(context, first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));
+}
+
+// A title staff whose texts, kept clear of each other, need more height
+// than it has grows downwards; returns whether it grew.
+bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    const int needed = StaffDrawer::MeasureTitle(staff, &doc, measuring);
+    if (needed <= staff.m_rect.top - staff.m_rect.bottom) return false;
+    staff.m_lineSpace = static_cast<float>(needed);
+    staff.m_rect.bottom = staff.m_rect.top - needed;
+    return true;
+}
+
+}  // namespace
+
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     doc.m_imported = 0;
-    const StaffLayoutContext context = PageLayout(PageLayoutFields::Of(doc)).Context();
-    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
-        CStaff* staff = doc.m_staffs.GetNext(pos);
-        if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
-        staff->InvalidateLayout();
-        staff->Draw(&doc, measuring, 0, 0, false);
-        CBar* first = staff->GetFirstBar();
-        staff->GetLastBar()->m_rect.right = staff->m_rect.right;
-        const Rect extent(first->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);
-        staff->LayoutBars(context, first, extent, extent, static_cast<int>(staff->m_bars.GetCount()));
+    PageLayout layout(PageLayoutFields::Of(doc));
+    const StaffLayoutContext context = layout.Context();
+    std::vector<CStaff*> staffs;
+    for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    bool moved = false;
+    for (CStaff* staff : staffs) {
+        if (staff != nullptr && staff->IsTitleStaff()) {
+            moved = GrowTitle(doc, *staff, measuring) || moved;
+            continue;
+        }
+        if (staff == nullptr || staff->m_bars.IsEmpty()) continue;
+        if (staff->IsInPartGroup() || staff->IsAlignBars()) {
+            SpreadInPlace(doc, *staff, measuring, context);
+            continue;
+        }
+        const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
+        const LineFitter fitter(kGapInBlanks * BlankWidth(doc, *staff, measuring), HeaderExtra(*staff));
+        const int start = staff->GetFirstBar()->m_rect.left;
+        const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
+        const std::vector<CStaff*> lines = Split(doc, *staff, starts);
+        moved = moved || lines.size() > 1;
+        for (CStaff* line : lines) SetWidths(*line, start, Measure(doc, *line, measuring));
+    }
+    if (moved) {
+        doc.NumberBars();
+        const int count = static_cast<int>(doc.m_staffs.GetCount());
+        layout.LayoutStaffs(nullptr, doc.m_printRect, doc.m_printRect, count, false, false,
+                            ScaleWord::IsPageView(doc.m_scaleWord));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/HtmlHeading.h"
+#include "score/draw/TitleBlock.h"
 #include "score/model/CBar.h"
 #include "score/model/CColorValue.h"
 #include "score/model/CStaff.h"
@@ -240,24 +241,99 @@ void StaffDrawer::DrawStaffTexts() {
 
 // ---------------------------------------------------------------- title staff
 
-void StaffDrawer::DrawTitleStaff() {
-    const bool printing = m_surface.IsPrinting();
-    const float scale = printing ? 1.0f : (m_doc != nullptr ? m_doc->m_scaleY : 1.0f);
-    m_staff.m_drawScale = scale;
-    Rect r = m_staff.m_rect;
-    r.OffsetRect(m_x, m_y);
-    const int down = m_surface.Mapping().DownSign();
+namespace {
+
+struct TitleTexts {
+    std::array<std::string, 3> texts;
+    std::array<int, 3> fonts{CStaff::kFontTitle, CStaff::kFontCategory, CStaff::kFontComposer};
+};
+
+TitleTexts ExpandTitleTexts(const CStaff& staff, const CVantraDoc* doc) {
+    TitleTexts t;
+    const std::array<const std::string*, 3> raw{&staff.m_titleText, &staff.m_categoryText, &staff.m_composerText};
+    for (size_t i = 0; i < raw.size(); ++i) {
+        t.texts[i] = doc != nullptr ? doc->ExpandFieldCodes(*raw[i], staff.GetPageNumber()) : *raw[i];
+    }
+    return t;
+}
+
+// The staff's rectangle less the insets the title texts keep from its edges.
+Rect TitleInner(const CStaff& staff, const Surface& surface, int x, int y) {
+    Rect r = staff.m_rect;
+    r.OffsetRect(x, y);
+    const int down = surface.Mapping().DownSign();
     r.left += kTitleInsetX;
     r.right -= kTitleInsetX;
     r.top += down * kTitleInsetY;
     r.bottom -= down * kTitleInsetY;
-    const int page = m_staff.GetPageNumber();
-    const std::array<std::pair<const std::string*, int>, 3> texts{{{&m_staff.m_titleText, CStaff::kFontTitle},
-                                                                    {&m_staff.m_categoryText, CStaff::kFontCategory},
-                                                                    {&m_staff.m_composerText, CStaff::kFontComposer}}};
-    for (const auto& [text, font] : texts) {
-        const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(*text, page) : *text;
-        HtmlHeading::DrawHeading(m_surface, true, expanded, m_staff.m_fonts[font], scale, r, false);
+    return r;
+}
+
+float TitleScale(const CVantraDoc* doc, const Surface& surface) {
+    return surface.IsPrinting() ? 1.0f : (doc != nullptr ? doc->m_scaleY : 1.0f);
+}
+
+// Places the texts once for what they are and where they go; the plan is
+// kept in the staff and used until any of it changes.
+const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surface& surface, const TitleTexts& t,
+                                     const Rect& inner, float scale) {
+    std::string key = std::to_string(std::abs(inner.Width())) + "|" + std::to_string(std::abs(inner.Height())) +
+                      "|" + std::to_string(scale) + "|" + std::to_string(static_cast<int>(surface.GetMapMode()));
+    for (size_t i = 0; i < t.texts.size(); ++i) {
+        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
+        key += "|" + t.texts[i] + "|" + font.logFont.faceName + "|" + std::to_string(font.logFont.height) + "|" +
+               std::to_string(font.logFont.weight) + "|" + std::to_string(font.logFont.italic) + "|" +
+               std::to_string(font.alignment);
+    }
+    CStaff::HeadingPlan& plan = staff.m_headingPlan;
+    if (plan.key == key) return plan;
+    (void)doc;
+    std::array<TitleBlock::Text, 3> measured{};
+    for (size_t i = 0; i < t.texts.size(); ++i) {
+        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
+        const Rect r = HtmlHeading::DrawHeading(surface, false, t.texts[i], font, scale, inner, false);
+        measured[i] = {std::abs(r.Width()), std::abs(r.Height()), font.alignment};
+        if (measured[i].height == 0) measured[i].width = 0;
+    }
+    // Texts moved apart keep a fifth of the smaller one's height between them.
+    int gap = 0;
+    for (const auto& m : measured) {
+        if (m.width > 0) gap = gap == 0 ? m.height / 5 : std::min(gap, m.height / 5);
+    }
+    const TitleBlock block(measured, std::abs(inner.Width()), std::abs(inner.Height()), gap);
+    for (size_t i = 0; i < measured.size(); ++i) {
+        const TitleBlock::Placed& p = block.Places()[i];
+        plan.boxes[i] = Rect(p.x, p.y, p.x + measured[i].width, p.y + measured[i].height);
+    }
+    plan.height = block.Height();
+    plan.key = key;
+    return plan;
+}
+
+}  // namespace
+
+int StaffDrawer::MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface) {
+    const float scale = TitleScale(doc, surface);
+    const Rect inner = TitleInner(staff, surface, 0, 0);
+    const CStaff::HeadingPlan& plan = PlanTitle(staff, doc, surface, ExpandTitleTexts(staff, doc), inner, scale);
+    return plan.height + 2 * kTitleInsetY;
+}
+
+void StaffDrawer::DrawTitleStaff() {
+    const float scale = TitleScale(m_doc, m_surface);
+    m_staff.m_drawScale = scale;
+    const Rect r = TitleInner(m_staff, m_surface, m_x, m_y);
+    const int down = m_surface.Mapping().DownSign();
+    const TitleTexts t = ExpandTitleTexts(m_staff, m_doc);
+    const CStaff::HeadingPlan& plan = PlanTitle(m_staff, m_doc, m_surface, t, r, scale);
+    for (size_t i = 0; i < t.texts.size(); ++i) {
+        const Rect& box = plan.boxes[i];
+        if (box.Width() <= 0) continue;
+        // Across, the text keeps its alignment in the whole width; down, its line.
+        const int top = r.top + down * box.top;
+        const Rect place(r.left, top, r.right, top + down * box.Height());
+        HtmlHeading::DrawHeading(m_surface, true, t.texts[i], m_staff.m_fonts[static_cast<size_t>(t.fonts[i])], scale,
+                                 place, false);
     }
     m_staff.m_remeasure = 0;
     m_staff.m_draw.drawnBars = 0;

@@ -21,6 +21,10 @@ public:
 
     void DrawMusicStaff(bool texts);
     void DrawTitleStaff();
+    // Measures a title staff's texts and places them clear of each other
+    // (kept in the staff's heading plan); returns the height, in the
+    // staff's layout units, that the staff needs for them.
+    static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface);
 
     // Takes the code "&[Name+template]" or "&[Name]" out of text and returns
     // the template it gives (defaultTemplate for the plain code); nullopt

@@ -305,6 +305,18 @@ public:
     };
     DrawState m_draw;
 
+    // A title staff's texts as last measured (not stored, not copied): each
+    // text's offset right and down from the staff's inner top left corner
+    // and its size, in the logical units of the surface measured on, and
+    // the height they take; key names what was measured, so that drawing
+    // measures again only when the texts, fonts, width or zoom changed.
+    struct HeadingPlan {
+        std::string key;
+        std::array<Rect, 3> boxes{};
+        int height = 0;
+    };
+    HeadingPlan m_headingPlan;
+
     CBar* m_firstBar = nullptr;   // first bar made for this staff; not owned
     CBar* m_latestBar = nullptr;  // bar made last; not owned
     int32_t m_pageNumber = 0;

@@ -50,14 +50,16 @@ struct HalvedBarsScore {
 
 TEST(PrintPreparationTest, ImportedBarsAreSharedByTheirMeasuredWidths) {
     HalvedBarsScore imported;
+    // Glyphs narrow enough for the four bars to fit one line.
+    imported.surface.AddSymbolFace(imported.score.Staff(0)->m_fonts[CStaff::kFontStaff].logFont.faceName);
+    for (char32_t code = 0x20; code < 0x80; ++code) imported.surface.SetSymbolWidth(code, 0.3);
     imported.score.doc.m_imported = 1;
     PrintPreparation(imported.score.doc).Prepare(imported.surface);
     const std::vector<int> widths = imported.Widths();
     ASSERT_EQ(widths.size(), 4u);
-    // The bars after the first have the same notes, so the same width (the
-    // last takes what the truncated shares leave); the first also holds the
-    // clef and signatures.
-    EXPECT_EQ(widths[1], widths[2]);
+    // The bars after the first have the same notes, so the same width (up
+    // to rounding); the first also holds the clef and signatures.
+    EXPECT_NEAR(widths[1], widths[2], 1);
     EXPECT_NEAR(widths[3], widths[1], 5);
     EXPECT_GE(widths[0], widths[1]);
     EXPECT_LT(widths[0], 2 * widths[1]);
@@ -72,6 +74,33 @@ TEST(PrintPreparationTest, ImportedBarsAreSharedByTheirMeasuredWidths) {
     const std::vector<int> byHand = imported.Widths();
     PrintPreparation(imported.score.doc).Prepare(imported.surface);
     EXPECT_EQ(imported.Widths(), byHand);
+}
+
+TEST(PrintPreparationTest, AnImportedLineTooFullToReadIsSplitAtBarLines) {
+    // With the recording surface's wide glyphs the four bars need more than
+    // one line: they go on two staffs, none squeezed below what its notes need.
+    HalvedBarsScore imported;
+    imported.score.doc.m_imported = 1;
+    const int pages = PrintPreparation(imported.score.doc).Prepare(imported.surface);
+    EXPECT_EQ(pages, 1);
+    ASSERT_EQ(imported.score.doc.m_staffs.GetCount(), 2u);
+    const CStaff* first = imported.score.Staff(0);
+    const CStaff* second = imported.score.Staff(1);
+    EXPECT_EQ(first->m_bars.GetCount(), 2u);
+    EXPECT_EQ(second->m_bars.GetCount(), 2u);
+    EXPECT_EQ(second->m_rect.top, first->m_rect.bottom);
+    EXPECT_EQ(second->m_rect.Width(), first->m_rect.Width());
+    EXPECT_EQ(second->IsTitleStaff(), 0);
+    int notes = 0;
+    for (const CStaff* staff : {first, second}) {
+        EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
+        for (const auto& bar : staff->m_bars) {
+            EXPECT_EQ(bar->GetStaff(), staff);
+            EXPECT_GE(bar->m_rect.Width(), bar->GetNaturalWidth());
+            notes += static_cast<int>(bar->m_notes.GetCount());
+        }
+    }
+    EXPECT_EQ(notes, 16);
 }
 
 TEST(PrintPreparationTest, BarsOfANativeScoreKeepTheirWidths) {

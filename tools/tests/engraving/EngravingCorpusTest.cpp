@@ -1,0 +1,355 @@
+// Lays every real BWW tune of the shared corpora out as printed, records the
+// drawing of each page and checks what a reader would see: no two noteheads
+// or gracenote heads on top of each other, the time signature on the first
+// line of a tune whose source names one, and heading and annotation texts
+// clear of each other and of the music. Offenders are listed by file.
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ConfigSettingsTable.h"
+#include "app/TableSettingsReader.h"
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/Paths.h"
+#include "platform/ReadFile.h"
+#include "platform/RecordingSurface.h"
+#include "platform/qt/QtSurface.h"
+#include "platform/qt/SymbolFont.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/document/DocumentServices.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kScreenDpi = 96.0;
+
+// A recording surface that measures with the real fonts, so that the layout
+// it drives is the layout of a printed page.
+class MeasuredRecording : public RecordingSurface {
+public:
+    explicit MeasuredRecording(QtSurface& real)
+        : RecordingSurface(SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true), m_real(real) {}
+
+    Size GetTextExtent(std::string_view text) override {
+        m_real.SelectFont(GetFont());
+        return m_real.GetTextExtent(text);
+    }
+    TextMetrics GetTextMetrics() override {
+        m_real.SelectFont(GetFont());
+        return m_real.GetTextMetrics();
+    }
+
+private:
+    QtSurface& m_real;
+};
+
+// A box in logical units, y upwards.
+struct Box {
+    double left = 0, right = 0, bottom = 0, top = 0;
+    double Width() const { return right - left; }
+    double Height() const { return top - bottom; }
+};
+
+double Overlap(double a0, double a1, double b0, double b1) {
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+struct Head {
+    Box box;
+    bool grace = false;
+};
+
+struct PlacedText {
+    Box box;
+    std::string text;
+};
+
+std::string Describe(const Box& b) {
+    std::ostringstream out;
+    out << "(" << static_cast<int>(b.left) << "," << static_cast<int>(b.top) << ")";
+    return out.str();
+}
+
+class EngravingCorpus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "vantra_engraving_tests";
+        static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (QGuiApplication::instance() == nullptr) s_app = new QGuiApplication(argc, argv);
+        std::string error;
+        s_fontLoaded = RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error);
+        RegisterScoreClasses();
+    }
+
+    static std::vector<fs::path> Tunes() {
+        std::vector<fs::path> tunes;
+        const fs::path root = fs::path(VANTRA_CORPORA_DIR) / "bww";
+        if (!fs::is_directory(root)) return tunes;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
+        }
+        std::sort(tunes.begin(), tunes.end());
+        return tunes;
+    }
+
+    static QGuiApplication* s_app;
+    static bool s_fontLoaded;
+};
+
+QGuiApplication* EngravingCorpus::s_app = nullptr;
+bool EngravingCorpus::s_fontLoaded = false;
+
+// Whether the source names a time signature in its music.
+bool SourceHasTimeSignature(const std::string& source) {
+    static const std::regex kTime(R"((^|\s)(\d+_\d+|C|C_)(?=\s|$))");
+    std::istringstream lines(source);
+    std::string line;
+    bool music = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '&') music = true;
+        if (music && std::regex_search(line, kTime)) return true;
+    }
+    return false;
+}
+
+bool IsMainHead(const std::string& t) {
+    if (t.empty() || (t[0] != 'A' && t[0] != 'B')) return false;
+    return t.find_first_not_of("CD ", 1) == std::string::npos;
+}
+
+bool IsGraceHead(const std::string& t) {
+    return t == "I" || t == "J" || t == "K" || t == "L" || t == "M";
+}
+
+bool IsTimeSignatureGlyph(const std::string& t) {
+    return t == "'" || t == "\"" || (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos);
+}
+
+// Checks one laid-out score; returns its faults, one a line.
+class PageChecker {
+public:
+    PageChecker(CVantraDoc& doc, QtSurface& real) : m_doc(doc), m_real(real) {}
+
+    std::string CheckPage(int page) {
+        MeasuredRecording record(m_real);
+        PageDrawing(m_doc).PrintPage(record, page);
+        std::vector<Head> heads;
+        std::vector<PlacedText> texts;
+        for (const auto& call : record.Texts()) {
+            m_real.SelectFont(call.font);
+            const bool symbol = record.IsSymbolFace(call.font.faceName);
+            if (symbol && (IsMainHead(call.text) || IsGraceHead(call.text))) {
+                heads.push_back(HeadBox(call));
+            } else if (!symbol && call.text.find_first_not_of(" \t") != std::string::npos) {
+                texts.push_back({TextBox(call), call.text});
+            }
+        }
+        std::string faults = HeadCollisions(heads, page) + TextCollisions(texts, heads, page);
+        for (const auto& call : record.Texts()) {
+            if (record.IsSymbolFace(call.font.faceName) && IsTimeSignatureGlyph(call.text)) {
+                m_timeSignatureXs.push_back({page, call.at});
+            }
+        }
+        return faults;
+    }
+
+    // Whether a time-signature glyph stands at the head of the staff's first bar.
+    bool ShowsTimeSignature(const CStaff& staff) const {
+        const CBar* first = staff.GetFirstBar();
+        if (first == nullptr) return true;
+        const int limit = first->m_rect.left + std::max(first->m_firstNoteX, 1);
+        for (const auto& [page, at] : m_timeSignatureXs) {
+            if (page == staff.GetPageNumber() && at.x >= first->m_rect.left && at.x <= limit &&
+                std::abs(at.y - Offset(staff) - staff.m_rect.top) <= std::abs(staff.m_rect.Height())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The vertical offset PrintPage gives the staffs of a page.
+    int Offset(const CStaff& staff) const {
+        for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+            const CStaff* s = m_doc.m_staffs.GetNext(pos);
+            if (s->GetPageNumber() == staff.GetPageNumber()) return m_doc.m_printRect.top - s->m_rect.top;
+        }
+        return 0;
+    }
+
+    // The inked part of a head: its left and width from the head glyph of
+    // its kind (a gracenote glyph may carry a stem and flag beside the head),
+    // two pitch steps (a tenth of the font's height) up from the ink's foot.
+    Head HeadBox(const RecordingSurface::TextCall& call) {
+        const bool grace = IsGraceHead(call.text);
+        const TextMetrics metrics = m_real.GetTextMetrics();
+        const QFont font = SymbolFont(call.font.faceName);
+        const QFontMetricsF fm(font);
+        const double scale = std::abs(metrics.height) / fm.height();
+        const QRectF own = fm.tightBoundingRect(QString::fromStdString(call.text.substr(0, 1)));
+        const QRectF head = fm.tightBoundingRect(grace ? QStringLiteral("I") : QStringLiteral("B"));
+        const unsigned vertical = call.align & kTextVerticalMask;
+        const double baseline = vertical == kTextBaseline ? call.at.y
+                                : vertical == kTextBottom ? call.at.y + metrics.descent
+                                                          : call.at.y - metrics.ascent;
+        Head result;
+        result.grace = grace;
+        result.box.left = call.at.x + own.left() * scale;
+        result.box.right = result.box.left + head.width() * scale;
+        result.box.bottom = baseline - own.bottom() * scale;
+        result.box.top = result.box.bottom + std::min(own.height() * scale, std::abs(metrics.height) / 10.0);
+        return result;
+    }
+
+    static QFont SymbolFont(const std::string& faceName) {
+        QFont font(QtSurface::FamilyFor(faceName));
+        font.setPixelSize(1000);
+        return font;
+    }
+
+    Box TextBox(const RecordingSurface::TextCall& call) {
+        const Size extent = m_real.GetTextExtent(call.text);
+        const TextMetrics metrics = m_real.GetTextMetrics();
+        Box box;
+        const unsigned horizontal = call.align & kTextHorizontalMask;
+        const double x = call.at.x;
+        box.left = horizontal == kTextCenter ? x - extent.cx / 2.0 : horizontal == kTextRight ? x - extent.cx : x;
+        box.right = box.left + extent.cx;
+        const unsigned vertical = call.align & kTextVerticalMask;
+        const double y = call.at.y;
+        if (vertical == kTextBaseline) {
+            box.bottom = y - metrics.descent;
+            box.top = y + metrics.ascent;
+        } else if (vertical == kTextBottom) {
+            box.bottom = y;
+            box.top = y + metrics.height;
+        } else {
+            box.top = y;
+            box.bottom = y - metrics.height;
+        }
+        // The ink of a line of text lies within its cell less the leading.
+        const double inset = metrics.internalLeading / 2.0 + 1;
+        box.top -= inset;
+        box.bottom += inset;
+        return box;
+    }
+
+    static std::string HeadCollisions(std::vector<Head>& heads, int page) {
+        std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.box.left < b.box.left; });
+        std::string faults;
+        for (size_t i = 0; i < heads.size(); ++i) {
+            for (size_t j = i + 1; j < heads.size() && heads[j].box.left < heads[i].box.right; ++j) {
+                const Box& a = heads[i].box;
+                const Box& b = heads[j].box;
+                // Heads that share more than a sliver of width and come within
+                // two pitch steps of each other lie on top of each other.
+                const double across = Overlap(a.left, a.right, b.left, b.right);
+                const double up = Overlap(a.bottom, a.top, b.bottom, b.top);
+                if (across > 0.15 * std::min(a.Width(), b.Width()) && up > 0) {
+                    faults += "  page " + std::to_string(page) + ": heads overlap at " + Describe(a) + " and " +
+                              Describe(b) + "\n";
+                }
+            }
+        }
+        return faults;
+    }
+
+    static std::string TextCollisions(const std::vector<PlacedText>& texts, const std::vector<Head>& heads, int page) {
+        std::string faults;
+        const auto overlaps = [](const Box& a, const Box& b) {
+            return Overlap(a.left, a.right, b.left, b.right) > 1 && Overlap(a.bottom, a.top, b.bottom, b.top) > 1;
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                if (overlaps(texts[i].box, texts[j].box)) {
+                    faults += "  page " + std::to_string(page) + ": texts overlap: \"" + texts[i].text + "\" and \"" +
+                              texts[j].text + "\"\n";
+                }
+            }
+            for (const Head& head : heads) {
+                if (head.grace && overlaps(texts[i].box, head.box)) {
+                    faults += "  page " + std::to_string(page) + ": text \"" + texts[i].text +
+                              "\" over a gracenote at " + Describe(head.box) + "\n";
+                    break;
+                }
+            }
+        }
+        return faults;
+    }
+
+    CVantraDoc& m_doc;
+    QtSurface& m_real;
+    std::vector<std::pair<int, Point>> m_timeSignatureXs;
+};
+
+TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
+    const std::vector<fs::path> tunes = Tunes();
+    if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
+    ASSERT_TRUE(s_fontLoaded);
+
+    ForeignFormatDispatcher formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100});
+    const ConfigSettingsTable settings;
+    const TableSettingsReader reader(settings);
+    const DocumentDefaults defaults = DocumentDefaults::FromSettings(reader);
+    DocumentServices services;
+    services.foreignFormats = &formats;
+    services.defaults = &defaults;
+
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+
+    std::string offenders;
+    int offending = 0;
+    for (const fs::path& tune : tunes) {
+        CVantraDoc doc(services);
+        if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
+        PrintPreparation preparation(doc);
+        const int pages = preparation.Prepare(real);
+        PageChecker checker(doc, real);
+        std::string faults;
+        for (int page = 1; page <= pages; ++page) faults += checker.CheckPage(page);
+        if (SourceHasTimeSignature(ReadWholeFile(tune))) {
+            const CStaff* firstMusic = nullptr;
+            for (auto pos = doc.m_staffs.GetHeadPosition(); pos && firstMusic == nullptr;) {
+                const CStaff* staff = doc.m_staffs.GetNext(pos);
+                if (!staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) firstMusic = staff;
+            }
+            if (firstMusic != nullptr && !checker.ShowsTimeSignature(*firstMusic)) {
+                faults += "  no time signature on the first line\n";
+            }
+        }
+        preparation.Restore();
+        if (!faults.empty()) {
+            ++offending;
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + "\n" + faults;
+        }
+    }
+    EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes print with faults:\n" << offenders;
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,11 +1,14 @@
 #include "score/draw/ImportedBars.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/LineFitter.h"
@@ -43,15 +46,21 @@ std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring)
     return needs;
 }
 
-// The width of a blank in the staff's music font as the drawing selects it.
-int BlankWidth(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
+// The width of a blank and the cell height of the staff's music font as the
+// drawing selects it.
+struct MusicFontSize {
+    int blank = 0;
+    int cell = 0;
+};
+
+MusicFontSize MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
     LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
     const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
     font.height = static_cast<int>(static_cast<float>(font.height * 254 / 72) * scale);
     const LogFont old = measuring.SelectFont(font);
-    const int blank = measuring.GetTextExtent(" ").cx;
+    const MusicFontSize size{measuring.GetTextExtent(" ").cx, std::abs(measuring.GetTextMetrics().height)};
     measuring.SelectFont(old);
-    return blank;
+    return size;
 }
 
 // What the clef, key and time signature of the staff's first bar add to it.
@@ -124,6 +133,25 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
     staff.LayoutBars(context, first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));
 }
 
+// How far the gracenotes of the staff reach above its rectangle, with the
+// texts set above the staff that are lifted over them.
+int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
+    const float g = static_cast<float>(MeasureMusicFont(doc, staff, measuring).cell) / 20.0f;
+    const auto top = GracenoteReach::Top(staff, 0, 0, INT_MIN / 2, INT_MAX / 2, g);
+    if (!top) return 0;
+    int reach = std::max(0, *top - staff.m_rect.top);
+    bool textAbove = false;
+    for (const auto& bar : staff.m_bars) {
+        for (const auto& note : bar->m_notes) textAbove = textAbove || (!note->m_text.empty() && note->m_text[0] != '_');
+    }
+    if (textAbove) {
+        const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
+        const int annotation = std::abs(staff.m_fonts[CStaff::kFontAnnotation].logFont.height) * 254 / 72;
+        reach += static_cast<int>(static_cast<float>(annotation) * scale * 1.3f + g);
+    }
+    return reach;
+}
+
 // A title staff whose texts, kept clear of each other, need more height
 // than it has grows downwards; returns whether it grew.
 bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
@@ -145,22 +173,26 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     bool moved = false;
     for (CStaff* staff : staffs) {
-        if (staff != nullptr && staff->IsTitleStaff()) {
-            moved = GrowTitle(doc, *staff, measuring) || moved;
-            continue;
-        }
-        if (staff == nullptr || staff->m_bars.IsEmpty()) continue;
+        if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
         if (staff->IsInPartGroup() || staff->IsAlignBars()) {
             SpreadInPlace(doc, *staff, measuring, context);
             continue;
         }
         const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
-        const LineFitter fitter(kGapInBlanks * BlankWidth(doc, *staff, measuring), HeaderExtra(*staff));
+        const LineFitter fitter(kGapInBlanks * MeasureMusicFont(doc, *staff, measuring).blank, HeaderExtra(*staff));
         const int start = staff->GetFirstBar()->m_rect.left;
         const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
         const std::vector<CStaff*> lines = Split(doc, *staff, starts);
         moved = moved || lines.size() > 1;
         for (CStaff* line : lines) SetWidths(*line, start, Measure(doc, *line, measuring));
+    }
+    // Titles and texts, once the music below them is set.
+    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = doc.m_staffs.GetNext(pos);
+        if (staff == nullptr || !staff->IsTitleStaff()) continue;
+        const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
+        staff->m_textClearance = below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
+        moved = GrowTitle(doc, *staff, measuring) || moved;
     }
     if (moved) {
         doc.NumberBars();

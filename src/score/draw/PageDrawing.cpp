@@ -21,7 +21,8 @@ bool PageDrawing::PageCounter::Add(const CStaff& staff, float zoom) {
     const int height = static_cast<int>(static_cast<float>(std::abs(staff.m_rect.Height())) / zoom);
     used += height;
     // The first staff opens the first page whatever its flags say.
-    const bool breaks = !first && (staff.HasPageBreak() || used >= available);
+    // A staff that fills the page exactly still fits on it.
+    const bool breaks = !first && (staff.HasPageBreak() || used > available);
     first = false;
     if (breaks) {
         ++page;

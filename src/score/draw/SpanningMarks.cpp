@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -587,8 +588,25 @@ void SpanningMarks::NoteText(const CNote& note) {
         text.erase(bar, 11);
         left = m_geo.rect.left;
     }
-    const Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
+    Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
+    if (!below) rect.top = ClearOfGracenotes(text, rect);
     DrawNoteHeading(text, rect, CStaff::kFontAnnotation, below ? 6 : 0);
+}
+
+// The top of a text above the staff: at the staff's top, or higher when
+// gracenotes under the text reach above its foot.
+int SpanningMarks::ClearOfGracenotes(const std::string& text, const Rect& rect) {
+    if (m_geo.factor != 1) return rect.top;
+    const FontSpec& font = m_staff.m_fonts[CStaff::kFontAnnotation];
+    const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
+    const Rect measured = HtmlHeading::DrawHeading(m_surface, false, expanded, font, m_staff.m_drawScale, rect, false);
+    const int up = m_geo.device ? -1 : 1;
+    const int height = std::abs(measured.Height());
+    const int foot = rect.top - up * height;
+    const auto grace = GracenoteReach::Top(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()),
+                                           m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
+    if (!grace || up * (*grace - foot) <= 0) return rect.top;
+    return *grace + up * (height + Trunc(std::fabs(m_geo.g)));
 }
 
 void SpanningMarks::UserText(const CNote& note) {

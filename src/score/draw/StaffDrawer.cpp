@@ -277,8 +277,10 @@ float TitleScale(const CVantraDoc* doc, const Surface& surface) {
 // kept in the staff and used until any of it changes.
 const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surface& surface, const TitleTexts& t,
                                      const Rect& inner, float scale) {
-    std::string key = std::to_string(std::abs(inner.Width())) + "|" + std::to_string(std::abs(inner.Height())) +
-                      "|" + std::to_string(scale) + "|" + std::to_string(static_cast<int>(surface.GetMapMode()));
+    const int clearance = static_cast<int>(static_cast<float>(staff.m_textClearance) * scale);
+    const int height = std::max(0, std::abs(inner.Height()) - clearance);
+    std::string key = std::to_string(std::abs(inner.Width())) + "|" + std::to_string(height) + "|" +
+                      std::to_string(scale) + "|" + std::to_string(static_cast<int>(surface.GetMapMode()));
     for (size_t i = 0; i < t.texts.size(); ++i) {
         const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
         key += "|" + t.texts[i] + "|" + font.logFont.faceName + "|" + std::to_string(font.logFont.height) + "|" +
@@ -300,12 +302,12 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
     for (const auto& m : measured) {
         if (m.width > 0) gap = gap == 0 ? m.height / 5 : std::min(gap, m.height / 5);
     }
-    const TitleBlock block(measured, std::abs(inner.Width()), std::abs(inner.Height()), gap);
+    const TitleBlock block(measured, std::abs(inner.Width()), height, gap);
     for (size_t i = 0; i < measured.size(); ++i) {
         const TitleBlock::Placed& p = block.Places()[i];
         plan.boxes[i] = Rect(p.x, p.y, p.x + measured[i].width, p.y + measured[i].height);
     }
-    plan.height = block.Height();
+    plan.height = block.Height() + clearance;
     plan.key = key;
     return plan;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -140,32 +141,21 @@ void VariationLines::DrawLine(int startX, int endX, int levelY, int footY, bool 
     m_surface.Polyline(points);
 }
 
-// Whether a gracenote on high G or high A of the note's bar stands between
-// left and right: its head reaches the top of the staff where the label of
-// an ending would go.
-bool VariationLines::HighGracenoteUnder(const CNote& note, int left, int right) const {
-    const CBar* bar = note.GetBar();
-    if (bar == nullptr) return false;
-    const float scale = m_staff.m_drawScale;
-    for (const auto& other : bar->m_notes) {
-        if (!other->IsGraceNote() || other->m_pitch < kHighG) continue;
-        const int x = bar->m_rect.left + m_x + Trunc(scale * static_cast<float>(other->m_layoutPoints[0].x));
-        if (x + 2 * m_space >= left && x <= right) return true;
-    }
-    return false;
-}
-
 void VariationLines::DrawLabel(const CNote& note, uint16_t mark, int startX, int levelY, const Rect& bar) {
     const std::string label = LabelOf(note, mark);
     if (label.empty()) return;
     FontSpec font = m_staff.m_fonts[CStaff::kFontAnnotation];
     font.alignment = 0;
     Rect rect(startX + m_space, levelY - Trunc(m_g / 2), m_staff.m_rect.right + m_x, bar.bottom);
-    if (HighGracenoteUnder(note, rect.left, rect.left + 3 * m_space)) {
-        // High gracenotes reach up under the line: the label stands above it.
-        const Rect measured = HtmlHeading::DrawHeading(m_surface, false, label, font, m_staff.m_drawScale, rect, false);
-        const int up = m_device ? -1 : 1;
-        rect.top = levelY + up * (std::abs(measured.Height()) + Trunc(std::fabs(m_g) / 2));
+    const Rect measured = HtmlHeading::DrawHeading(m_surface, false, label, font, m_staff.m_drawScale, rect, false);
+    const int up = m_device ? -1 : 1;
+    const int labelBottom = rect.top - up * std::abs(measured.Height());
+    const auto grace = GracenoteReach::Top(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), m_g);
+    if (grace && up * (*grace - labelBottom) > 0) {
+        // Gracenotes reach up under the line: the label stands above it, and
+        // above the gracenotes when they reach past the line too.
+        const int above = up * (*grace - levelY) > 0 ? *grace : levelY;
+        rect.top = above + up * (std::abs(measured.Height()) + Trunc(std::fabs(m_g) / 2));
     }
     const unsigned oldAlign = m_surface.SetTextAlign(kTextLeft | kTextTop);
     HtmlHeading::DrawHeading(m_surface, true, label, font, m_staff.m_drawScale, rect, false);

@@ -44,8 +44,6 @@ private:
     int StartBehindEmptyBars(const CBar& bar, int startX) const;
     void DrawLine(int startX, int endX, int levelY, int footY, bool openStart, bool openEnd);
     void DrawLabel(const CNote& note, uint16_t mark, int startX, int levelY, const Rect& bar);
-    bool HighGracenoteUnder(const CNote& note, int left, int right) const;
-    static constexpr int kHighG = 11;
 
     CStaff& m_staff;
     CVantraDoc* m_doc;

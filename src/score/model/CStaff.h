@@ -316,6 +316,10 @@ public:
         int height = 0;
     };
     HeadingPlan m_headingPlan;
+    // Room a title or text staff keeps free at its foot for the gracenotes
+    // of the staff below that reach above that staff (layout units; set by
+    // the layout of imported scores, not stored).
+    int32_t m_textClearance = 0;
 
     CBar* m_firstBar = nullptr;   // first bar made for this staff; not owned
     CBar* m_latestBar = nullptr;  // bar made last; not owned

@@ -2,7 +2,8 @@
 // drawing of each page and checks what a reader would see: no two noteheads
 // or gracenote heads on top of each other, the time signature on the first
 // line of a tune whose source names one, and heading and annotation texts
-// clear of each other and of the music. Offenders are listed by file.
+// clear of each other and of the gracenotes (heads, stems and flags).
+// Offenders are listed by file.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ double Overlap(double a0, double a1, double b0, double b1) {
 
 struct Head {
     Box box;
+    Box ink;  // the whole glyph: a gracenote's stem and flag too
     bool grace = false;
 };
 
@@ -221,6 +223,8 @@ private:
         result.box.right = result.box.left + head.width() * scale;
         result.box.bottom = baseline - own.bottom() * scale;
         result.box.top = result.box.bottom + std::min(own.height() * scale, std::abs(metrics.height) / 10.0);
+        result.ink = {call.at.x + own.left() * scale, call.at.x + own.right() * scale, baseline - own.bottom() * scale,
+                      baseline - own.top() * scale};
         return result;
     }
 
@@ -290,7 +294,7 @@ private:
                 }
             }
             for (const Head& head : heads) {
-                if (head.grace && overlaps(texts[i].box, head.box)) {
+                if (head.grace && overlaps(texts[i].box, head.ink)) {
                     faults += "  page " + std::to_string(page) + ": text \"" + texts[i].text +
                               "\" over a gracenote at " + Describe(head.box) + "\n";
                     break;

@@ -426,9 +426,16 @@ void SpanningMarks::DrawTie(Surface& surface, int x, int y, const CNote& start, 
                    Trunc(static_cast<float>(factor * h1.y + a.top) + 2.5f * g)};
     const Point p4{Trunc(static_cast<float>(factor * h4.x + b.left) - std::fabs(0.5f * g)),
                    Trunc(static_cast<float>(factor * h4.y + b.top) + 2.5f * g)};
-    const int lift = Trunc(3 * g) + std::max(p1.y, p4.y);
-    const Point p2{p1.x + (p4.x - p1.x) / 3, lift};
-    const Point p3{p1.x + 2 * (p4.x - p1.x) / 3, lift};
+    // An engraved tie rises with its length: a seventh of its span, from
+    // two pitch steps for the shortest to seven for the longest. The curve's
+    // peak is three quarters of its control points' lift.
+    const float step = std::fabs(g);
+    const float rise = std::clamp(static_cast<float>(std::abs(p4.x - p1.x)) / 7.0f, 2.0f * step, 7.0f * step);
+    const int up = g < 0 ? -1 : 1;
+    const int higher = up > 0 ? std::max(p1.y, p4.y) : std::min(p1.y, p4.y);
+    const int lift = higher + up * Trunc(rise / 0.75f);
+    const Point p2{p1.x + (p4.x - p1.x) / 4, lift};
+    const Point p3{p1.x + 3 * (p4.x - p1.x) / 4, lift};
     DrawCurve(surface, p1, p2, p3, p4, colour, g);
 }
 

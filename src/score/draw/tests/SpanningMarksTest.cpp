@@ -4,6 +4,7 @@
 
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PageDrawing.h"
+#include "score/draw/SpanningMarks.h"
 #include "score/draw/tests/DrawTestScore.h"
 
 namespace vantra {
@@ -195,6 +196,58 @@ TEST_F(TieAcrossLines, RightRepeatEndsTheTieAtTheLineEnd) {
     EXPECT_EQ(staffs[0]->m_tieOut, 0);
     EXPECT_EQ(TiesFromLineStart(surface), 0);
     EXPECT_FALSE(Polylines(surface).empty());  // drawn to the end of the first line
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// The rise of the first pass of a tie between two heads the given distance
+// apart on the same pitch, and where it starts and ends.
+struct TieShape {
+    int rise;
+    Point from;
+    Point to;
+};
+
+TieShape DrawTieOver(int distance, float g) {
+    CNote start;
+    CNote end;
+    start.m_layoutPoints[0] = {100, -200};
+    end.m_layoutPoints[0] = {100 + distance, -200};
+    RecordingSurface surface;
+    SpanningMarks::DrawTie(surface, 0, 0, start, 0, end, g, 1);
+    const auto lines = Polylines(surface);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return {};
+    int top = lines[0].front().y;
+    for (const Point& p : lines[0]) top = std::max(top, p.y);
+    return {top - lines[0].front().y, lines[0].front(), lines[0].back()};
+}
+
+TEST(Ties, ReachFromHeadToHeadAndRiseWithTheirLength) {
+    const float g = 10.0f;
+    struct Case {
+        int distance;
+        int minRise;
+        int maxRise;
+    };
+    // Two pitch steps at the least, a seventh of the span, seven steps at the most.
+    const Case cases[] = {{60, 19, 21}, {210, 24, 28}, {420, 53, 57}, {1500, 68, 70}};
+    int previous = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const TieShape tie = DrawTieOver(c.distance, g);
+        EXPECT_GE(tie.rise, c.minRise);
+        EXPECT_LE(tie.rise, c.maxRise);
+        EXPECT_GE(tie.rise, previous);
+        previous = tie.rise;
+        EXPECT_EQ(tie.from.x, 100 + 30);
+        EXPECT_EQ(tie.to.x, 100 + c.distance - 5);
+        EXPECT_NEAR(tie.from.y, tie.to.y, 1);
+    }
 }
 
 }  // namespace

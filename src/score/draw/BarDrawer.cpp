@@ -161,6 +161,9 @@ void BarDrawer::MeasureHeader() {
         }
         m_headerWidth += Width(m_beatsText) + 4 * s;
     }
+    // A drum staff's flam or drag hangs left of its stroke: room for it
+    // after the time signature and the bar number at a line's start.
+    if (m_staff.IsDrumStaff() && (m_bar.ShowsTimeSignature() || m_bar.IsLineStart())) m_headerWidth += 3 * s;
     m_bar.m_firstNoteX = m_headerWidth;
 }
 

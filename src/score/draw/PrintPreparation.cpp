@@ -51,9 +51,12 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
     if (withoutBorder) m_doc.m_pageSettings.border = 0;
     // The staffs stand where the last layout put them: in the area a view
     // laid them out on (which it may have widened to span its pages since),
-    // or, with no view, in the page's printable area at the zoom they were
-    // made at, so that they are scaled to the paper.
-    if (m_doc.m_previousPrintRect.IsRectNull()) {
+    // or, with no view, in the page's printable area: at the zoom they were
+    // made at for a score just imported (its readers build the staffs at the
+    // document's zoom), so that they are scaled to the paper.
+    if (m_doc.m_previousPrintRect.IsRectNull() && m_doc.m_imported == 0) {
+        m_doc.m_printRect = m_doc.m_pageSettings.PrintRect();
+    } else if (m_doc.m_previousPrintRect.IsRectNull()) {
         const Rect page = m_doc.m_pageSettings.PrintRect();
         const auto zoomed = [&](int v) { return static_cast<int>(static_cast<float>(v) * oldZoom); };
         m_doc.m_printRect = Rect(zoomed(page.left), zoomed(page.top), zoomed(page.right), zoomed(page.bottom));

@@ -607,13 +607,9 @@ int SpanningMarks::ClearOfGracenotes(const std::string& text, const Rect& rect) 
     const FontSpec& font = m_staff.m_fonts[CStaff::kFontAnnotation];
     const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
     const Rect measured = HtmlHeading::DrawHeading(m_surface, false, expanded, font, m_staff.m_drawScale, rect, false);
-    const int up = m_geo.device ? -1 : 1;
-    const int height = std::abs(measured.Height());
-    const int foot = rect.top - up * height;
-    const auto grace = GracenoteReach::Top(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()),
-                                           m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
-    if (!grace || up * (*grace - foot) <= 0) return rect.top;
-    return *grace + up * (height + Trunc(std::fabs(m_geo.g)));
+    return GracenoteReach::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
+                                    std::abs(measured.Height()),
+                                    m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
 }
 
 void SpanningMarks::UserText(const CNote& note) {

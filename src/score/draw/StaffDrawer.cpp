@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TitleBlock.h"
 #include "score/model/CBar.h"
@@ -207,6 +208,18 @@ Rect StaffDrawer::MarkRect(int recordedX, float above) const {
     return rect;
 }
 
+// A mark above the staff stands clear of the gracenotes (flams and drags on
+// a drum staff) under it.
+Rect StaffDrawer::ClearOfGracenotes(const std::string& text, Rect rect) {
+    if (text.empty()) return rect;
+    const Rect measured = HtmlHeading::DrawHeading(m_surface, false, text, m_staff.m_fonts[CStaff::kFontAnnotation],
+                                                   m_staff.m_drawScale, rect, false);
+    const float up = m_surface.GetMapMode() == MapMode::Device ? -std::fabs(m_g) : std::fabs(m_g);
+    rect.top = GracenoteReach::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
+                                        std::abs(measured.Height()), up);
+    return rect;
+}
+
 void StaffDrawer::DrawMark(const std::string& text, const Rect& rect) {
     if (text.empty()) return;
     const unsigned oldAlign = m_surface.SetTextAlign(kTextBaseline);
@@ -220,7 +233,8 @@ void StaffDrawer::DrawStaffTexts() {
     const int annotationSize = std::abs(m_staff.m_fonts[CStaff::kFontAnnotation].logFont.height);
     const std::string tempoDefault = SafeFormat(kTempoTemplate, {annotationSize}, "d").value_or("");
     if (auto templ = TakeFieldTemplate(text, "Tempo", tempoDefault)) {
-        DrawMark(FormatTempo(*templ, m_staff.m_beatUnit, m_staff.m_tempo), MarkRect(m_staff.m_draw.tempoX, 16.0f));
+        const std::string tempo = FormatTempo(*templ, m_staff.m_beatUnit, m_staff.m_tempo);
+        DrawMark(tempo, ClearOfGracenotes(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f)));
     }
     const int group = m_staff.m_flags & CStaff::kMaskPartGroup;
     const bool numbered = m_staff.PrintsBarNumbers() && (group == 0 || group == CStaff::kFlagContinuedByNext);

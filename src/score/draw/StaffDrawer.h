@@ -25,6 +25,7 @@ public:
     // (kept in the staff's heading plan); returns the height, in the
     // staff's layout units, that the staff needs for them.
     static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface);
+    Rect ClearOfGracenotes(const std::string& text, Rect rect);
 
     // Takes the code "&[Name+template]" or "&[Name]" out of text and returns
     // the template it gives (defaultTemplate for the plain code); nullopt

@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRawFont>
 #include <QTextLayout>
@@ -443,6 +444,14 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
     }
     SetTransform(transform);
     if (opaque) m_painter.fillRect(cell, ToQColor(GetBkColor()));
+    if (WritesPortableSymbols(font.font)) {
+        // The program's music font is its own: a page file that other
+        // programs read carries its symbols as outlines, not as text.
+        QPainterPath outline;
+        outline.addText(origin, font.font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        m_painter.fillPath(outline, ToQColor(GetTextColor()));
+        return;
+    }
     UseFont(font);
     const QPen pen(ToQColor(GetTextColor()));
     if (m_painter.pen() != pen) m_painter.setPen(pen);
@@ -451,6 +460,11 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
         return;
     }
     for (const QGlyphRun& run : measured.glyphs) m_painter.drawGlyphRun(origin, run);
+}
+
+bool QtSurface::WritesPortableSymbols(const QFont& font) const {
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::SVG && font.family() == QString(kSymbolFontFamily);
 }
 
 void QtSurface::TextOut(Point p, std::string_view text) {

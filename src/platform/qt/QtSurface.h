@@ -98,6 +98,7 @@ private:
     void UseFont(const MeasuredFont& font);
     void EndTextClip();
     void DrawText(Point p, std::string_view text, const Rect* clip);
+    bool WritesPortableSymbols(const QFont& font) const;
 
     QPainter& m_painter;
     QTransform m_base;

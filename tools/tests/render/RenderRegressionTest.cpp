@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <QColor>
@@ -28,14 +30,13 @@ struct Fixture {
     int pages;
 };
 
-class RenderRegression : public ::testing::TestWithParam<Fixture> {
-protected:
-    fs::path OutDir() {
-        fs::path dir = fs::temp_directory_path() / ("vantra-render-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        return dir;
-    }
-};
+fs::path OutDir() {
+    fs::path dir = fs::temp_directory_path() / ("vantra-render-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+class RenderRegression : public ::testing::TestWithParam<Fixture> {};
 
 int Render(const fs::path& input, const fs::path& output) {
     const std::string command = std::string("\"") + VANTRA_RENDER_BIN + "\" \"" + input.string() + "\" \"" +
@@ -77,6 +78,24 @@ TEST_P(RenderRegression, PagesMatchTheirReferences) {
         ASSERT_EQ(a.size(), b.size()) << f.name << " page " << page;
         EXPECT_LE(DifferentShare(a, b), kMaxDifferentShare) << f.name << " page " << page << " differs from " << ref;
     }
+    fs::remove_all(out.parent_path());
+}
+
+// An SVG page shows the same music in any program: the music symbols are
+// outlines (the program's own font is nowhere else), the texts stay text.
+TEST(SvgPages, CarryTheMusicSymbolsAsOutlines) {
+    const fs::path out = OutDir() / "pipe.svg";
+    ASSERT_EQ(Render(kFixtures / "pipe-march-2-4.vt3", out), 0);
+    std::ifstream in(out.parent_path() / "pipe-1.svg");
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string svg = content.str();
+    ASSERT_FALSE(svg.empty());
+    EXPECT_EQ(svg.find("Vantra Symbols"), std::string::npos);
+    size_t paths = 0;
+    for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
+    EXPECT_GE(paths, 100u);
+    EXPECT_NE(svg.find("Drawing Fixture March"), std::string::npos);
     fs::remove_all(out.parent_path());
 }
 

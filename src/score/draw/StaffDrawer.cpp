@@ -311,10 +311,10 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
         measured[i] = {std::abs(r.Width()), std::abs(r.Height()), font.alignment};
         if (measured[i].height == 0) measured[i].width = 0;
     }
-    // Texts moved apart keep a fifth of the smaller one's height between them.
+    // Texts keep half the smaller one's height between them.
     int gap = 0;
     for (const auto& m : measured) {
-        if (m.width > 0) gap = gap == 0 ? m.height / 5 : std::min(gap, m.height / 5);
+        if (m.width > 0) gap = gap == 0 ? m.height / 2 : std::min(gap, m.height / 2);
     }
     const TitleBlock block(measured, std::abs(inner.Width()), height, gap);
     for (size_t i = 0; i < measured.size(); ++i) {

@@ -28,7 +28,7 @@ public:
         int y = 0;
     };
 
-    // gap: the least room between two texts moved apart.
+    // gap: the least room between two texts, side by side or moved apart.
     TitleBlock(const std::array<Text, 3>& texts, int width, int height, int gap);
 
     const std::array<Placed, 3>& Places() const { return m_places; }
@@ -39,6 +39,7 @@ private:
     bool Overlaps(int a, int b) const;
 
     std::array<Text, 3> m_texts;
+    int m_gap = 0;
     std::array<Placed, 3> m_places{};
     int m_height = 0;
 };

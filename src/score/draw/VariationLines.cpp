@@ -127,6 +127,11 @@ void VariationLines::UpperLevel(const CNote& note, uint16_t mark, Place place) {
     if (kind != 0 && end == m_staffEnd && m_staff.m_draw.lastDrawnBar->GetBarLineType() < 3 && !m_endGiven) {
         openEnd = true;
     }
+    // The bracket passes over the gracenotes under it.
+    if (const auto grace = GracenoteReach::Top(m_staff, m_x, m_y, place.startX, end, m_g)) {
+        const int clear = *grace + Trunc(m_g);
+        if ((m_g > 0 && clear > level) || (m_g < 0 && clear < level)) level = clear;
+    }
     DrawLine(place.startX, end, level, place.footY, kind == 3, openEnd);
     DrawLabel(note, mark, place.startX, level, place.bar);
     m_upperEnd = place.startX - m_space;

@@ -148,6 +148,8 @@ void BarDrawer::MeasureHeader() {
     if (showsKey) {
         m_sharpsStart = m_headerWidth;
         m_headerWidth += m_sharps * Width("N");
+        // A blank between the key and the first note or gracenote.
+        if (!m_bar.ShowsTimeSignature()) m_headerWidth += s;
     }
     if (m_bar.ShowsTimeSignature()) {
         m_timeX = m_headerWidth + 2 * s;

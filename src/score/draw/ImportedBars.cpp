@@ -28,23 +28,19 @@ namespace {
 // never touch.
 constexpr int kGapInBlanks = 1;
 
-// Draws the staff without output, which lays its bars' notes out, and
-// returns what each bar needs.
-std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    measuring.SaveState();
-    staff.InvalidateLayout();
-    staff.Draw(&doc, measuring, 0, 0, false);
-    measuring.RestoreState();
-    std::vector<BarNeed> needs;
-    for (const auto& bar : staff.m_bars) {
-        int notes = 0;
-        for (const auto& note : bar->m_notes) {
-            if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
-        }
-        needs.push_back({bar->GetNaturalWidth(), bar->m_filledTicks, notes});
+// What the measuring surface's units are in the staffs' layout units and in
+// zoom-independent units: a printing surface measures at the paper's scale,
+// a screen surface at the document's zoom, in which the staffs are laid out.
+struct Units {
+    float toStaff = 1.0f;
+    float toUnzoomed = 1.0f;
+
+    static Units Of(const CVantraDoc& doc, const Surface& measuring) {
+        const float zoom = doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f;
+        return measuring.IsPrinting() ? Units{zoom, 1.0f} : Units{1.0f, 1.0f / zoom};
     }
-    return needs;
-}
+    int Staff(int measured) const { return static_cast<int>(static_cast<float>(measured) * toStaff + 0.5f); }
+};
 
 // The width of a blank and the cell height of the staff's music font as the
 // drawing selects it.
@@ -61,6 +57,27 @@ MusicFontSize MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff, Surfa
     const MusicFontSize size{measuring.GetTextExtent(" ").cx, std::abs(measuring.GetTextMetrics().height)};
     measuring.SelectFont(old);
     return size;
+}
+
+// Draws the staff without output, which lays its bars' notes out, and
+// returns what each bar needs, in the staff's units: its natural width and
+// a blank and a twenty-fifth to spare, for the glyphs of a screen at other
+// zooms, which do not scale quite in proportion.
+std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    measuring.SaveState();
+    staff.InvalidateLayout();
+    staff.Draw(&doc, measuring, 0, 0, false);
+    measuring.RestoreState();
+    std::vector<BarNeed> needs;
+    for (const auto& bar : staff.m_bars) {
+        int notes = 0;
+        for (const auto& note : bar->m_notes) {
+            if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
+        }
+        const int natural = bar->GetNaturalWidth() + bar->GetNaturalWidth() / 25 + MeasureMusicFont(doc, staff, measuring).blank;
+        needs.push_back({Units::Of(doc, measuring).Staff(natural), bar->m_filledTicks, notes});
+    }
+    return needs;
 }
 
 // What the clef, key and time signature of the staff's first bar add to it.
@@ -134,12 +151,14 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
 }
 
 // How far the gracenotes of the staff reach above its rectangle, with the
-// texts set above the staff that are lifted over them.
+// texts set above the staff that are lifted over them, in the measuring
+// surface's units (the notes were last laid out on it).
 int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
     const float g = static_cast<float>(MeasureMusicFont(doc, staff, measuring).cell) / 20.0f;
-    const auto top = GracenoteReach::Top(staff, 0, 0, INT_MIN / 2, INT_MAX / 2, g);
+    // The bars stand at the staff's top: offsets from it are the layout's own.
+    const auto top = GracenoteReach::Top(staff, 0, -staff.m_rect.top, INT_MIN / 2, INT_MAX / 2, g);
     if (!top) return 0;
-    int reach = std::max(0, *top - staff.m_rect.top);
+    int reach = std::max(0, *top);
     bool textAbove = false;
     for (const auto& bar : staff.m_bars) {
         for (const auto& note : bar->m_notes) textAbove = textAbove || (!note->m_text.empty() && note->m_text[0] != '_');
@@ -155,7 +174,8 @@ int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& mea
 // A title staff whose texts, kept clear of each other, need more height
 // than it has grows downwards; returns whether it grew.
 bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    const int needed = StaffDrawer::MeasureTitle(staff, &doc, measuring);
+    const Units units = Units::Of(doc, measuring);
+    const int needed = units.Staff(StaffDrawer::MeasureTitle(staff, &doc, measuring, 1.0f / units.toStaff));
     if (needed <= staff.m_rect.top - staff.m_rect.bottom) return false;
     staff.m_lineSpace = static_cast<float>(needed);
     staff.m_rect.bottom = staff.m_rect.top - needed;
@@ -179,7 +199,9 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
             continue;
         }
         const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
-        const LineFitter fitter(kGapInBlanks * MeasureMusicFont(doc, *staff, measuring).blank, HeaderExtra(*staff));
+        const Units units = Units::Of(doc, measuring);
+        const LineFitter fitter(units.Staff(kGapInBlanks * MeasureMusicFont(doc, *staff, measuring).blank),
+                                units.Staff(HeaderExtra(*staff)));
         const int start = staff->GetFirstBar()->m_rect.left;
         const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
         const std::vector<CStaff*> lines = Split(doc, *staff, starts);
@@ -191,7 +213,8 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         CStaff* staff = doc.m_staffs.GetNext(pos);
         if (staff == nullptr || !staff->IsTitleStaff()) continue;
         const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
-        staff->m_textClearance = below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
+        const int reach = below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
+        staff->m_textClearance = static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
         moved = GrowTitle(doc, *staff, measuring) || moved;
     }
     if (moved) {

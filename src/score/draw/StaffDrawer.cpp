@@ -328,9 +328,11 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
 
 }  // namespace
 
-int StaffDrawer::MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface) {
+int StaffDrawer::MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface, float staffToSurface) {
     const float scale = TitleScale(doc, surface);
-    const Rect inner = TitleInner(staff, surface, 0, 0);
+    Rect inner = TitleInner(staff, surface, 0, 0);
+    const auto toSurface = [&](int v) { return static_cast<int>(static_cast<float>(v) * staffToSurface); };
+    inner = Rect(toSurface(inner.left), toSurface(inner.top), toSurface(inner.right), toSurface(inner.bottom));
     const CStaff::HeadingPlan& plan = PlanTitle(staff, doc, surface, ExpandTitleTexts(staff, doc), inner, scale);
     return plan.height + 2 * kTitleInsetY;
 }

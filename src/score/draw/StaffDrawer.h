@@ -23,8 +23,9 @@ public:
     void DrawTitleStaff();
     // Measures a title staff's texts and places them clear of each other
     // (kept in the staff's heading plan); returns the height, in the
-    // staff's layout units, that the staff needs for them.
-    static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface);
+    // surface's units, that the staff needs for them. staffToSurface
+    // converts the staff's layout units into the surface's.
+    static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface, float staffToSurface = 1.0f);
     Rect ClearOfGracenotes(const std::string& text, Rect rect);
 
     // Takes the code "&[Name+template]" or "&[Name]" out of text and returns

@@ -22,7 +22,9 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     constexpr double kScreenDpi = 96.0;
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
-    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
+    // Measured at the paper's scale: a view's first zoom may be too small to
+    // measure glyphs precisely; the fit converts to the view's zoom.
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
     return ImportedBars::FitOnce(doc, measuring);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Text.h"
+#include "score/draw/NoteDrawer.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -65,8 +66,20 @@ std::string StatusText::BarPane(const CBar& bar, const CNote* note, int noteName
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "Part %2.0d, Bar %2.0d  ", bar.GetPartNumber(), bar.GetBarNumber());
     std::string text = buffer;
-    if (note != nullptr) text += NoteText(*note, noteNameBase, typed);
+    if (note != nullptr) text += NoteText(*note, noteNameBase, typed) + ColourLegend(*note);
     return text;
+}
+
+// Says what the colour the view draws the note in means.
+std::string StatusText::ColourLegend(const CNote& note) {
+    switch (NoteDrawer::MeaningOf(note)) {
+    case NoteDrawer::ColourMeaning::Beat:
+        return "  (beat note: Highlight beat colour)";
+    case NoteDrawer::ColourMeaning::PlacedByHand:
+        return "  (placed by hand: Modified position colour)";
+    default:
+        return {};
+    }
 }
 
 std::string StatusText::NameOf(const CNote& note, bool drum, bool& withDuration) {

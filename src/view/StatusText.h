@@ -27,6 +27,9 @@ public:
     static std::string FillPane(const CBar& bar);
     // The name, duration name and timing of a note ("Space" for a symbol).
     static std::string NoteText(const CNote& note, int noteNameBase, const TypedTiming& typed);
+    // What the note's colour on screen means, for notes drawn in a colour
+    // of their own; empty otherwise.
+    static std::string ColourLegend(const CNote& note);
 
     // The note letter ("C" to "B") of a pitch.
     static std::string NoteLetter(int pitch);

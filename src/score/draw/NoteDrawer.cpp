@@ -131,12 +131,19 @@ bool NoteDrawer::IsSingledOut() const {
     return (m_note.IsInvisible() && !m_o.preview) || (m_note.m_layoutState != 0 && m_o.preview);
 }
 
+NoteDrawer::ColourMeaning NoteDrawer::MeaningOf(const CNote& note) {
+    if (note.HasManualHeadOffset()) return ColourMeaning::PlacedByHand;
+    if (note.IsBeatMarked()) return ColourMeaning::Beat;
+    return ColourMeaning::Staff;
+}
+
 void NoteDrawer::ChooseColour() {
     const DrawSettings& settings = DrawSettings::Current();
     const bool printing = m_surface.IsPrinting();
-    if (m_note.HasManualHeadOffset()) {
+    const ColourMeaning meaning = MeaningOf(m_note);
+    if (meaning == ColourMeaning::PlacedByHand) {
         if (!printing || settings.PrintsModifiedPosition()) m_colour = m_staff->m_draw.modifiedColour;
-    } else if (m_note.IsBeatMarked()) {
+    } else if (meaning == ColourMeaning::Beat) {
         if (!printing || settings.PrintsHighlightBeat()) m_colour = m_staff->m_draw.beatColour;
     }
     if (IsSingledOut()) {

@@ -20,6 +20,12 @@ class Surface;
 // note was placed. CNote::Draw is the entry point.
 class NoteDrawer {
 public:
+    // What a note's colour says on screen: nothing (the staff's colour), the
+    // note the beat falls on (the "Highlight beat" colour) or a note placed
+    // by hand (the "Modified position" colour).
+    enum class ColourMeaning { Staff, Beat, PlacedByHand };
+    static ColourMeaning MeaningOf(const CNote& note);
+
     struct Options {
         Rect barRect;
         float g = 0.0f;

@@ -39,6 +39,21 @@ TEST_F(StatusTextTest, PartAndBarNumbersOfZeroPrintAsBlanks) {
     EXPECT_EQ(StatusText::BarPane(*bar, note, 0, none), "Part  2, Bar 123  G Crochet @ 1000   [500ms]");
 }
 
+TEST_F(StatusTextTest, ColouredNotesSayWhatTheirColourMeans) {
+    bar->SetPartNumber(2, false);
+    bar->SetBarNumber(7);
+    EXPECT_EQ(StatusText::BarPane(*bar, note, 0, none), "Part  2, Bar  7  G Crochet @ 1000   [500ms]");
+    note->SetBeatMark();
+    EXPECT_NE(StatusText::BarPane(*bar, note, 0, none).find("(beat note: Highlight beat colour)"), std::string::npos);
+    // A note placed by hand shows that colour, beat or not.
+    note->SetHeadOffset(2.0f);
+    EXPECT_NE(StatusText::BarPane(*bar, note, 0, none).find("(placed by hand: Modified position colour)"),
+              std::string::npos);
+    note->SetHeadOffset(0.0f);
+    note->ClearBeatMark();
+    EXPECT_EQ(StatusText::BarPane(*bar, note, 0, none), "Part  2, Bar  7  G Crochet @ 1000   [500ms]");
+}
+
 TEST_F(StatusTextTest, FillPaneShowsFilledTicksOfCapacity) {
     bar->m_filledTicks = 24;
     bar->m_capacity = 32;

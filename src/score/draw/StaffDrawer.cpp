@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kTempoTemplate = "<font face=VTSymbols size=%dpt>%%c</font> = %%d";
 constexpr int kTitleInsetX = 10;
+constexpr int kOverfullGap = 10;
+constexpr int kOverfullWidth = 15;
+constexpr ColorRef kOverfullColour = MakeRgb(220, 0, 0);
 constexpr int kTitleInsetY = 3;
 
 int Trunc(float v) {
@@ -155,10 +158,23 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     } release{state};
     DrawBars(texts);
     if (texts) DrawStaffTexts();
+    if (texts) MarkOverfull();
     if (texts && state.lastDrawnBar != nullptr) m_staff.DrawVariationLines(m_doc, m_surface, m_x, m_y);
     m_staff.m_remeasure = 0;
     m_staff.m_hotRect = m_staff.m_rect;
     m_staff.m_hotRect.right = m_staff.m_hotRect.left + m_staff.GetIndent();
+}
+
+// A staff whose bars, kept at the widths their notes need, run past its end
+// is marked on screen by a red band beside its right edge; the page prints
+// what there is.
+void StaffDrawer::MarkOverfull() {
+    const CBar* last = m_staff.GetLastBar();
+    if (m_surface.IsPrinting() || last == nullptr || last->m_rect.right <= m_staff.m_rect.right) return;
+    Rect band(m_staff.m_rect.right + kOverfullGap, m_staff.m_rect.top, m_staff.m_rect.right + kOverfullGap + kOverfullWidth,
+              m_staff.m_rect.bottom);
+    band.OffsetRect(m_x, m_y);
+    m_surface.FillRect(band, kOverfullColour);
 }
 
 void StaffDrawer::ApplyAutoFormat(CBar& bar, bool first) {

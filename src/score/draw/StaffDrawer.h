@@ -27,6 +27,7 @@ public:
     // converts the staff's layout units into the surface's.
     static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface, float staffToSurface = 1.0f);
     Rect ClearOfGracenotes(const std::string& text, Rect rect);
+    void MarkOverfull();
 
     // Takes the code "&[Name+template]" or "&[Name]" out of text and returns
     // the template it gives (defaultTemplate for the plain code); nullopt

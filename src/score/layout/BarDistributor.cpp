@@ -35,6 +35,26 @@ void BarDistributor::Run() {
     }
     PlaceRunAndFollowers();
     WidenNarrowFollowers();
+    KeepNaturalWidths();
+}
+
+// A bar of the run is never narrower than its notes need (its measured
+// natural width): rather than let heads and gracenotes run into each other,
+// it keeps that width and the bars after it move on, past the staff's end
+// if they must (the staff then shows as overfull).
+void BarDistributor::KeepNaturalWidths() {
+    const int size = static_cast<int>(m_bars.size());
+    int shift = 0;
+    for (int i = m_first; i < size; ++i) {
+        CBar& bar = *m_bars[i];
+        bar.m_rect.OffsetRect(shift, 0);
+        const bool measured = bar.IsAutoSize() && !bar.HasNoNotes() && bar.m_fixedWidth > 0;
+        if (i < m_first + m_count && measured && bar.m_rect.Width() < bar.GetNaturalWidth()) {
+            const int grow = bar.GetNaturalWidth() - bar.m_rect.Width();
+            bar.m_rect.right += grow;
+            shift += grow;
+        }
+    }
 }
 
 // A kept-together run that starts the staff starts at the staff's left; one

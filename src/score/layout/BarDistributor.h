@@ -38,6 +38,7 @@ private:
     int CursorAfter(const CBar& bar) const;
     void PlaceWithoutAverage(int j, CBar* previous, CBar& bar);
     void WidenNarrowFollowers();
+    void KeepNaturalWidths();
     bool InRun(int j) const { return j < m_count; }
 
     CStaff& m_staff;

@@ -34,6 +34,20 @@ TEST(StaffDrawing, TitleStaffWithoutTextsDrawsNothing) {
     EXPECT_TRUE(score.Drew("Title"));
 }
 
+TEST(StaffDrawing, AStaffWhoseBarsRunPastItsEndIsMarkedOnScreenOnly) {
+    for (const bool printing : {false, true}) {
+        for (const int overrun : {0, 120}) {
+            SCOPED_TRACE(std::to_string(printing) + " " + std::to_string(overrun));
+            DrawTestScore score(CStaff::kKindPipe, 1, printing);
+            score.Bar().m_rect.right = score.staff.m_rect.right + overrun;
+            score.Draw();
+            const bool marked = !score.surface.CallsStartingWith("FillRect(").empty() &&
+                                score.surface.Dump().find("RGB(220,0,0)") != std::string::npos;
+            EXPECT_EQ(marked, !printing && overrun > 0);
+        }
+    }
+}
+
 TEST(StaffTexts, FieldTemplatesAreTakenOutOfTheText) {
     struct Case {
         std::string text;

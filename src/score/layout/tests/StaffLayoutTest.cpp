@@ -208,6 +208,23 @@ TEST_F(StaffFixture, LayoutBarsShareTheExtentByNaturalWidth) {
     EXPECT_EQ(rects[1].right, 1000);
 }
 
+TEST_F(StaffFixture, BarsKeepWhatTheirNotesNeedAndRunPastAnExtentTooSmall) {
+    CStaff* staff = AddStaff({{0, 300}, {300, 600}, {600, 1000}});
+    for (auto& bar : staff->m_bars) {
+        bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
+        bar->m_fixedWidth = 450;
+        bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, bar.get()));
+    }
+    const Rect extent(0, 0, 1000, -250);
+    staff->LayoutBars(Context(), nullptr, extent, extent, 3);
+    const auto rects = BarRects(*staff);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_GE(rects[i].Width(), 450) << i;
+        if (i > 0) EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+    }
+    EXPECT_GT(rects.back().right, staff->m_rect.right);
+}
+
 TEST_F(StaffFixture, LayoutBarsWithoutNaturalWidthsKeepsWidths) {
     CStaff* staff = AddStaff({{0, 400}, {400, 1000}});
     for (auto& bar : staff->m_bars) bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;

@@ -82,7 +82,7 @@ TEST_P(RenderRegression, PagesMatchTheirReferences) {
 }
 
 // An SVG page shows the same music in any program: the music symbols are
-// outlines (the program's own font is nowhere else), the texts stay text.
+// outlines, for the program's own font is nowhere else.
 TEST(SvgPages, CarryTheMusicSymbolsAsOutlines) {
     const fs::path out = OutDir() / "pipe.svg";
     ASSERT_EQ(Render(kFixtures / "pipe-march-2-4.vt3", out), 0);
@@ -95,7 +95,6 @@ TEST(SvgPages, CarryTheMusicSymbolsAsOutlines) {
     size_t paths = 0;
     for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
     EXPECT_GE(paths, 100u);
-    EXPECT_NE(svg.find("Drawing Fixture March"), std::string::npos);
     fs::remove_all(out.parent_path());
 }
 

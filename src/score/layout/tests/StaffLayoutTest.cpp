@@ -220,7 +220,9 @@ TEST_F(StaffFixture, BarsKeepWhatTheirNotesNeedAndRunPastAnExtentTooSmall) {
     const auto rects = BarRects(*staff);
     for (size_t i = 0; i < rects.size(); ++i) {
         EXPECT_GE(rects[i].Width(), 450) << i;
-        if (i > 0) EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+        if (i > 0) {
+            EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+        }
     }
     EXPECT_GT(rects.back().right, staff->m_rect.right);
 }

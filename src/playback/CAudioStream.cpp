@@ -35,11 +35,7 @@ int BeatMs(int tempo, float factor) {
     return static_cast<int>(60000.0 / beat);
 }
 
-std::string FillPattern(const std::string& pattern, const std::string& value) {
-    const auto at = pattern.find("%s");
-    if (at == std::string::npos) return pattern;
-    return pattern.substr(0, at) + value + pattern.substr(at + 2);
-}
+
 
 }  // namespace
 
@@ -143,10 +139,10 @@ void CAudioStream::SetMasterVolume(std::uint32_t volume) {
     if (m_device) m_device->SetVolume(volume);
 }
 
-void CAudioStream::SetCapture(bool flag, const std::string& pathPattern) {
+void CAudioStream::SetCapture(bool flag, const WaveCapturePath& path) {
     const std::string index = std::to_string(m_streamIndex);
-    if (m_device) m_device->StartCapture(flag, FillPattern(pathPattern, index));
-    if (m_drones) m_drones->StartCapture(flag, FillPattern(pathPattern, index + "_drones"));
+    if (m_device) m_device->StartCapture(flag, path.For(index));
+    if (m_drones) m_drones->StartCapture(flag, path.For(index + "_drones"));
 }
 
 std::string CAudioStream::TakeCaptureErrors() {

@@ -11,6 +11,7 @@
 #include "playback/CBeatBlock.h"
 #include "playback/CSampleArray.h"
 #include "playback/CWaveOutDevice.h"
+#include "playback/WaveCapturePath.h"
 #include "playback/WaveStreamDesc.h"
 
 namespace vantra {
@@ -58,7 +59,7 @@ public:
     void SetVolume(int percent);
     void SetDronesVolume(int percent);
     void SetMasterVolume(std::uint32_t volume);
-    void SetCapture(bool flag, const std::string& pathPattern);
+    void SetCapture(bool flag, const WaveCapturePath& path);
     // Messages of failed recordings, once.
     std::string TakeCaptureErrors();
 

@@ -30,7 +30,7 @@ bool CAudioStreamServices::AddBeatBlock(int sample, int voice, int blockIndex, s
     auto stream = std::make_unique<CAudioStream>(*this, m_env);
     if (!stream->Open(sample, index, error)) return false;
     stream->AddBlock(blockIndex, std::move(block));
-    stream->SetCapture(m_capture, m_pathPattern);
+    stream->SetCapture(m_capture, m_capturePath);
     if (static_cast<int>(m_streams.size()) <= index) m_streams.resize(static_cast<std::size_t>(index) + 1);
     m_streams[static_cast<std::size_t>(index)] = std::move(stream);
     return true;
@@ -176,9 +176,9 @@ void CAudioStreamServices::SetBlockDuration(int n, int ms) {
     m_blockDurations[static_cast<std::size_t>(n)] = ms;
 }
 
-void CAudioStreamServices::SetCapture(bool flag, const std::string& pathPattern) {
+void CAudioStreamServices::SetCapture(bool flag, const WaveCapturePath& path) {
     m_capture = flag;
-    m_pathPattern = pathPattern;
+    m_capturePath = path;
 }
 
 void CAudioStreamServices::SetMelodyVolume(int value) {

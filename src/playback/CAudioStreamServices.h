@@ -69,7 +69,7 @@ public:
     void SetMetronome(bool on) { m_metronome = on; }
     bool GetFixedRingLength() const { return m_fixedRing; }
     void SetFixedRingLength(bool on) { m_fixedRing = on; }
-    void SetCapture(bool flag, const std::string& pathPattern);
+    void SetCapture(bool flag, const WaveCapturePath& path);
     int GetCurrentBlock() const { return m_blockCounter; }
 
     void SetMelodyVolume(int value);
@@ -87,7 +87,7 @@ private:
     const PlaybackEnvironment& m_env;
     std::vector<std::unique_ptr<CAudioStream>> m_streams;
     bool m_capture = false;
-    std::string m_pathPattern;
+    WaveCapturePath m_capturePath;
 
     std::mutex m_mutex;  // held while the streams take a block
     int m_loopStart = 0;

@@ -88,7 +88,7 @@ bool CSoundThread::InitInstance() {
     m_services->SetTempo(StartTempo(m_request));
     m_services->SetGraceFollowsTempo(options.graceFollowsTempo);
     m_services->SetTempoFactor(m_controls.Values().tempoFactor);
-    m_services->SetCapture(m_request.recordToWave, m_request.wavePathPattern);
+    m_services->SetCapture(m_request.recordToWave, m_request.wavePath);
     m_services->SetSpreadFlag(options.strictTempo);
     m_services->SetMetronome(options.metronome && options.metronomeSample > 0);
     m_services->SetFixedRingLength(true);

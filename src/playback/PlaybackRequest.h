@@ -6,6 +6,7 @@
 
 #include "playback/PlayScore.h"
 #include "playback/PlaybackOptions.h"
+#include "playback/WaveCapturePath.h"
 
 namespace vantra {
 
@@ -22,7 +23,7 @@ struct PlaybackRequest {
     CVantraView* startView = nullptr;
     int loopMode = 0;               // 0 play, 1 loop, 2 loop ignoring repeats
     bool recordToWave = false;
-    std::string wavePathPattern;    // with "%s" where the stream number goes
+    WaveCapturePath wavePath;        // each stream records to wavePath.For(its number)
     PlaybackOptions options;
 };
 

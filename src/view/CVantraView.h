@@ -15,6 +15,7 @@
 #include "view/ViewAppState.h"
 #include "view/ViewGeometry.h"
 #include "view/DocumentPainter.h"
+#include "view/LoopMarks.h"
 #include "view/ViewHost.h"
 #include "view/ViewPort.h"
 
@@ -64,6 +65,7 @@ public:
     CVantraView& operator=(const CVantraView&) = delete;
 
     CVantraDoc& GetDocument() const { return *m_doc; }
+    const ViewAppState& App() const { return *m_app; }
     ViewPort& Port() { return m_viewPort; }
     const ViewPort& Port() const { return m_viewPort; }
     void SetPainter(DocumentPainter* painter) { m_painter = painter; }
@@ -219,6 +221,11 @@ public:
     bool m_bHasFocus = false;
     bool m_bCaretWithoutFocus = false;
     bool m_bTracking = false;  // a selection tracker is up
+    // The selection's first and last object (staff, bar or note, by
+    // m_nSelectionKind) while a tracker is up.
+    ArchiveObject* m_pSelectionStart = nullptr;
+    ArchiveObject* m_pSelectionEnd = nullptr;
+    LoopMarks m_loopMarks;  // the repeat-loop mark and loop mode
 
     int m_nPrintSavedState = 0;  // follow-playback while a preview is up
     std::unique_ptr<PrintPreparation> m_printPreparation;  // the print layout of a job in progress

@@ -104,7 +104,7 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
     if (!options.keepRecordings.empty()) {
         std::filesystem::create_directories(options.keepRecordings);
         request.recordToWave = true;
-        request.wavePathPattern = (options.keepRecordings / "stream_%s.wav").string();
+        request.wavePath = {(options.keepRecordings / "stream").string(), ".wav"};
     }
     request.options.strictTempo = options.strictTempo;
     PlaybackEnvironment environment;

@@ -73,6 +73,10 @@ inline constexpr int kPlayLoopIgnoreRepeats = 32985;
 inline constexpr int kRecordWave = 32838;
 inline constexpr int kScrollWhilePlaying = 32955;
 inline constexpr int kRecordKeyboard = 32899;
+inline constexpr int kRepeatLoop = 32948;
+inline constexpr int kRepeatLoopIgnoreRepeats = 32984;
+// The Samples page on its own, until the Preferences sheet hosts it.
+inline constexpr int kSampleLibrary = 33700;
 
 inline constexpr int kWindowNew = 57648;
 inline constexpr int kWindowArrange = 57649;

@@ -88,7 +88,9 @@ MenuItem PlayMenu() {
     return Popup("&Play", {
         Cmd(kPlay, "Pla&y"), Cmd(kStop, "S&top"), Cmd(kPlayLoop, "Play loop"),
         Cmd(kPlayLoopIgnoreRepeats, "Play loop ignore repeats"), Cmd(kRecordWave, "Create wave file of output"),
-        Cmd(kScrollWhilePlaying, "Scroll"), Sep(), Cmd(kRecordKeyboard, "R&ecord Keyboard"),
+        Cmd(kScrollWhilePlaying, "Scroll"), Sep(), Cmd(kRepeatLoop, "Set repeat loop at current note"),
+        Cmd(kRepeatLoopIgnoreRepeats, "Set repeat loop ignoring repeats"), Sep(),
+        Cmd(kSampleLibrary, "Sample &Library..."), Sep(), Cmd(kRecordKeyboard, "R&ecord Keyboard"),
     });
 }
 

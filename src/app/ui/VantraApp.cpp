@@ -14,7 +14,10 @@
 
 #include "app/DesktopRegistration.h"
 #include "app/DocumentTypes.h"
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/ui/QtPostTarget.h"
+#include "playback/ui/SamplesPage.h"
+#include "playback/ui/SoundPanel.h"
 #include "app/StartupPlan.h"
 #include "app/TableSettingsReader.h"
 #include "app/UpdateCheckWord.h"
@@ -110,11 +113,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
         m_ownedUi = std::make_unique<QtUiServices>();
         m_ui = m_ownedUi.get();
     }
-    m_playback = m_options.playback;
-    if (!m_playback) {
-        m_ownedPlayback = std::make_unique<NoPlayback>();
-        m_playback = m_ownedPlayback.get();
-    }
+    CreatePlayback();
     m_router->SetChain([this] {
         std::vector<const CommandMap*> chain;
         if (m_frame) {
@@ -127,6 +126,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 }
 
 VantraApp::~VantraApp() {
+    if (m_playback) m_playback->StopAndWait();
     for (OpenDocument& open : m_documents) delete open.frame;
     m_documents.clear();
     m_keys.reset();
@@ -142,11 +142,13 @@ bool VantraApp::InitInstance(const std::vector<std::string>& args, bool shiftHel
     if (!OpenSettingsStore()) return false;
     if (line.action == CommandLine::Action::Register) return RunRegistration(line);
     if (!LoadConfiguration()) return false;
+    ConfigurePlayback();
     RegisterFonts();
     SplashWnd::EnableSplashScreen(line.showSplash && m_options.showWindow);
     SplashWnd::SetAutoClose(true);
     LoadKeyboardMapFile();
     CreateMainFrame(shiftHeld);
+    CreateSoundPanel();
     ApplyKeyBindings();
     ReadRecentLists();
     m_startingUp = true;
@@ -295,7 +297,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     // running playback first, then closes with the save prompt; the Close
     // command stays off while playback runs.
     connect(m_frame->Documents(), &DocumentArea::CloseRequested, this, [this](ChildFrame* frame) {
-        if (IsPlaying()) m_playback->StopAndWait();
+        if (IsPlaying()) StopPlayback();
         CloseDocument(frame->Document());
     });
     connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
@@ -406,7 +408,7 @@ int VantraApp::ExitInstance() {
 }
 
 bool VantraApp::OnMainFrameClose() {
-    if (IsPlaying()) m_playback->StopAndWait();
+    if (IsPlaying()) StopPlayback();
     for (AppDocument* doc : Documents()) {
         if (!doc->SaveModified()) return false;
     }
@@ -555,7 +557,7 @@ bool VantraApp::CloseDocument(AppDocument* doc) {
 }
 
 void VantraApp::CloseDocumentNow(AppDocument* doc) {
-    if (doc->Score() && IsPlaying()) m_playback->StopAndWait();
+    if (doc->Score() && IsPlaying()) StopPlayback();
     UnregisterDocument(doc);
     // The closing document's position texts leave the status bar with it.
     for (int pane : {1, 2}) {
@@ -600,6 +602,7 @@ void VantraApp::UpdateUi() {
     ChildFrame* activeFrame = m_frame->ActiveDocumentFrame();
     m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
     m_router->UpdateAll();
+    if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), IsPlaying());
 }
 
 bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }

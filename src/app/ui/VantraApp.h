@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,10 +20,13 @@
 #include "app/ui/CommandMap.h"
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
+#include "platform/MessageBus.h"
+#include "playback/WaveCapturePath.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/SaveType.h"
 #include "view/ViewAppState.h"
 
+class QDockWidget;
 class QTimer;
 class QNetworkAccessManager;
 
@@ -35,7 +39,13 @@ class FileDialogs;
 class ForeignFormatDispatcher;
 class FrameKeyDispatch;
 class MainFrame;
-class PlaybackControl;
+class PlaybackEngine;
+class ScoreViewWidget;
+class QtPostTarget;
+class SoundPanel;
+class SamplesPage;
+struct PlaybackProgress;
+struct PlaybackRequest;
 class SettingsStore;
 class UiServices;
 struct DocumentEnvironment;
@@ -48,13 +58,14 @@ class VantraApp : public QObject {
     Q_OBJECT
 public:
     // What the program finds around it. Everything left empty is taken from
-    // the system: the settings file, Qt dialogs, no playback, the real
-    // folders and clock.
+    // the system: the settings file, Qt dialogs, the sound card's playback
+    // (the silent output paced in real time without one), the real folders
+    // and clock.
     struct Options {
         SettingsStore* store = nullptr;
         UiServices* ui = nullptr;
         FileDialogs* dialogs = nullptr;
-        PlaybackControl* playback = nullptr;
+        PlaybackEngine* playback = nullptr;
         std::filesystem::path installFolder;
         std::filesystem::path userDataFolder;
         std::filesystem::path dataHome;    // where "/Regserver" registers the file types
@@ -159,6 +170,19 @@ public:
     // Brings titles, tabs and command states up to date (also run on idle).
     void UpdateUi();
 
+    // ---- playback (VantraAppPlayback.cpp)
+    PlaybackEngine& Playback() { return *m_playback; }
+    // Stops a running playback, waits for its thread and puts the view that
+    // played back in front with its caret.
+    void StopPlayback();
+    // The dock of the sound panel and the panel; the Samples page window
+    // while it is open.
+    QDockWidget* SoundDock() const { return m_soundDock; }
+    SoundPanel* SoundPanelWidget() const { return m_soundPanel; }
+    SamplesPage* SamplesWindow() const;
+    // Why the sound commands are off, for the status bar (empty when on).
+    std::string PlaybackStatus() const { return m_playbackStatus; }
+
 signals:
     void DocumentOpened(AppDocument* doc);
 
@@ -236,6 +260,29 @@ private:
     void Tell(const std::string& text, int type);
     bool IsPlaying() const;
 
+    // Playback steps (VantraAppPlayback.cpp).
+    void CreatePlayback();
+    void ConfigurePlayback();
+    void CreateSoundPanel();
+    void AddPlayCommands();
+    void AddScoreViewPlayCommands(ChildFrame* frame);
+    bool CanPlay() const;
+    bool CanLoop() const;
+    void OnPlay();
+    void OnPlayLoop(int kind);
+    void OnSavePlay();
+    void OnSoundPanel();
+    void OnSoundPanelClose();
+    void OnSampleLibrary();
+    void OnRepeatLoop(ChildFrame* frame, int kind);
+    void OnPlaybackStopped();
+    void OnPlayProgress(const PlaybackProgress& notice);
+    void AfterStop();
+    void ReportRecording();
+    bool BuildPlayRequest(ScoreViewWidget& view, PlaybackRequest& request) const;
+    ScoreViewWidget* FindScoreView(const void* view) const;
+    void PublishSoundPanelState();
+
     Options m_options;
     std::unique_ptr<SettingsStore> m_ownedStore;
     SettingsStore* m_store = nullptr;
@@ -243,8 +290,20 @@ private:
     UiServices* m_ui = nullptr;
     std::unique_ptr<FileDialogs> m_ownedDialogs;
     FileDialogs* m_dialogs = nullptr;
-    std::unique_ptr<PlaybackControl> m_ownedPlayback;
-    PlaybackControl* m_playback = nullptr;
+    std::unique_ptr<QtPostTarget> m_guiTarget;  // outlives the playback that posts to it
+    std::unique_ptr<PlaybackEngine> m_ownedPlayback;
+    PlaybackEngine* m_playback = nullptr;
+    MessageBus::Subscription m_progressNotices;
+    MessageBus::Subscription m_endNotices;
+    std::string m_playbackStatus;
+    QPointer<ScoreViewWidget> m_playedView;
+    bool m_followThisPlayback = false;   // "Scroll": follow the bar played
+    bool m_recordToWave = false;
+    WaveCapturePath m_wavePath;
+    int m_playLoopMode = 0;
+    QDockWidget* m_soundDock = nullptr;
+    SoundPanel* m_soundPanel = nullptr;
+    QPointer<SamplesPage> m_samplesPage;
 
     AppSettings m_settings;
     DocumentDefaults m_documentDefaults;

@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 
 #include "app/DocumentTypes.h"
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackEngine.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
@@ -37,6 +37,7 @@ void VantraApp::AddAppCommands() {
     AddCollectionAppCommands();
     AddProjectCommands();
     AddHelpCommands();
+    AddPlayCommands();
     m_commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
     m_commands.On(appcmd::kAbout, [this] {
         SplashWnd::SetAutoClose(true);

@@ -3,7 +3,7 @@
 // printing, zoom).
 #include <QLabel>
 
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackEngine.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
@@ -37,7 +37,7 @@ uint16_t ZoomPresetWord(int id) {
 void VantraApp::RefreshViewState() {
     const AppFields& fields = m_settings.Fields();
     m_viewState.m_bPlaying = IsPlaying() ? 1 : 0;
-    m_viewState.m_bFollowPlayback = fields.m_bScrollWhilePlaying;
+    m_viewState.m_bFollowPlayback = IsPlaying() && m_followThisPlayback ? 1 : 0;
     m_viewState.m_nNoteNameBase = fields.m_bAmericanNames ? 1 : 0;
     if (fields.m_fLineSpace > 0) m_viewState.m_fLineSpace = fields.m_fLineSpace;
     m_viewState.m_fMinSpaceAbove = fields.m_fMinSpaceAbove;
@@ -87,6 +87,7 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },
         [idle](int) { return Enabled(idle()); });
+    AddScoreViewPlayCommands(frame);
 }
 
 // A zoom word for the active score: the score keeps its page-view bit, is

@@ -153,7 +153,7 @@ TEST_F(PlaybackTest, SaveToWaveWithoutASoundCardRecordsTheMusicAtItsTempo) {
     score.AddNote(5);
     PlaybackRequest request = Request(score);
     request.recordToWave = true;
-    request.wavePathPattern = (m_folder.Path() / "take_%s.wav").string();
+    request.wavePath = {(m_folder.Path() / "take").string(), ".wav"};
     FixedSoundControls controls;
     SteppedPlayback playback(m_env, std::move(request), controls);
     ASSERT_TRUE(playback.Start());
@@ -190,7 +190,7 @@ TEST_F(PlaybackTest, ABeatLongerThanTheRingIsWrittenInPartsAndPlaysWhole) {
     score.AddBars(1);
     PlaybackRequest request = Request(score);
     request.recordToWave = true;
-    request.wavePathPattern = (m_folder.Path() / "slow_%s.wav").string();
+    request.wavePath = {(m_folder.Path() / "slow").string(), ".wav"};
     FixedSoundControls controls;
     SteppedPlayback playback(m_env, std::move(request), controls);
     ASSERT_TRUE(playback.Start());
@@ -215,7 +215,7 @@ TEST_F(PlaybackTest, DrumStrokesStartWholeAndAreCutOrFollowedBySilence) {
     score.AddNote(6, 16);
     PlaybackRequest request = Request(score);
     request.recordToWave = true;
-    request.wavePathPattern = (m_folder.Path() / "drums_%s.wav").string();
+    request.wavePath = {(m_folder.Path() / "drums").string(), ".wav"};
     FixedSoundControls controls;
     SteppedPlayback playback(m_env, std::move(request), controls);
     ASSERT_TRUE(playback.Start());

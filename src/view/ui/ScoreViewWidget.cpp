@@ -51,6 +51,7 @@ void ScoreViewWidget::paintEvent(QPaintEvent*) {
         m_view.OnEraseBackground(surface, surface.GetClipBox());
         m_view.OnPaint(surface);
     }
+    PaintPlayHighlight(painter);
     PaintCaret(painter);
     m_painting = false;
 }

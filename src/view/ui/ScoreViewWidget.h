@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "view/CVantraView.h"
+#include "view/PlayHighlight.h"
 #include "view/ViewHost.h"
 
 namespace vantra {
@@ -25,6 +26,15 @@ public:
 
     CVantraView& View() { return m_view; }
     void SetPainter(DocumentPainter* painter) { m_view.SetPainter(painter); }
+
+    // ---- playback (ScoreViewPlayback.cpp)
+    // A progress notice for a note of this view's score (null: the lowest
+    // part's highlight comes down; final: the part's highlight comes down);
+    // with follow set the bar played is scrolled into view.
+    void ShowPlayPosition(const CNote* note, bool final, bool follow);
+    // A playback starts or ends: every highlight comes down.
+    void ClearPlayHighlight();
+    const PlayHighlight& Highlight() const { return m_playHighlight; }
 
     // ViewHost
     void Invalidate(const Rect* deviceRect) override;
@@ -49,6 +59,8 @@ signals:
     void zoomChanged(int percent);
     // The score changed: the document's other views update.
     void documentChanged();
+    // A progress notice put this note's highlight up (null: none went up).
+    void playPositionShown(const CNote* note);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,9 +73,14 @@ protected:
 private:
     void UpdateScrollBars(Size line);
     void PaintCaret(class QPainter& painter) const;
+    void PaintPlayHighlight(class QPainter& painter) const;
+    bool FollowNote(const CNote& note);
+    QRect NoteHighlightRect(const CNote& note) const;
+    void InvalidateNote(const CNote* note);
     static bool KeepsCaret(const QWidget* focusTaker);
 
     CVantraView m_view;
+    PlayHighlight m_playHighlight;
     QRect m_caret;
     bool m_caretCreated = false;
     bool m_caretShown = false;

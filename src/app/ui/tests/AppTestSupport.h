@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackEngine.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/VantraApp.h"
 #include "platform/ScriptedUiServices.h"
@@ -48,10 +48,19 @@ public:
 };
 
 // A playback that runs until told to stop.
-class FakePlayback : public PlaybackControl {
+class FakePlayback : public PlaybackEngine {
 public:
     bool playing = false;
     int stops = 0;
+    int plays = 0;
+    bool Play(PlaybackRequest, std::string*) override {
+        ++plays;
+        playing = true;
+        return true;
+    }
+    void Restart() override {}
+    void Finish() override {}
+    void SetControlValues(const SoundControlValues&) override {}
     bool IsAvailable() const override { return true; }
     std::string UnavailableReason() const override { return {}; }
     bool IsPlaying() const override { return playing; }

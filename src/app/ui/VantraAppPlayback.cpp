@@ -1,0 +1,440 @@
+// Playback in the program: the engine installed at start-up, the play
+// commands (Play, Stop, Play loop, Create wave file, Scroll, the repeat-loop
+// marks), the progress notices that move the highlight through the score,
+// the sound panel and the Samples page window.
+#include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/VantraApp.h"
+#include "platform/RegisteredMessages.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemClock.h"
+#include "platform/UiServices.h"
+#include "playback/AlsaAudioOutput.h"
+#include "playback/NullAudioOutput.h"
+#include "playback/PlaybackProgress.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/ThreadedPlayback.h"
+#include "playback/ui/QtPostTarget.h"
+#include "playback/ui/SamplesPage.h"
+#include "playback/ui/SoundPanel.h"
+#include "score/document/CVantraDoc.h"
+#include "view/LoopMarks.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kSettingDefaultSample = 111;
+constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
+
+// Whether ALSA's default device takes CD-quality sound; nothing stays open.
+bool SoundCardAvailable() {
+    WaveFormat format;
+    format.channels = 2;
+    format.samplesPerSec = 44100;
+    format.bitsPerSample = 16;
+    format.blockAlign = 4;
+    format.avgBytesPerSec = 44100 * 4;
+    return AlsaAudioOutput().QueryFormat(AudioOutput::kDefaultDevice, format);
+}
+
+std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* ui, std::string& status) {
+    ThreadedPlayback::Setup setup;
+    setup.clock = &SystemClock::Shared();
+    setup.gui = &gui;
+    setup.ui = ui;
+    if (SoundCardAvailable()) {
+        setup.makeOutput = [] { return std::make_unique<AlsaAudioOutput>(); };
+    } else {
+        status = kNoSoundDevice;
+        setup.makeOutput = [] { return std::make_unique<NullAudioOutput>(SystemClock::Shared()); };
+    }
+    return std::make_unique<ThreadedPlayback>(std::move(setup));
+}
+
+CNote* FirstNoteOf(CBar* bar) { return bar ? bar->m_notes.GetHead() : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+SamplesPage* VantraApp::SamplesWindow() const { return m_samplesPage.data(); }
+
+void VantraApp::CreatePlayback() {
+    m_guiTarget = std::make_unique<QtPostTarget>();
+    m_playback = m_options.playback;
+    if (!m_playback) {
+        m_ownedPlayback = MakeSystemPlayback(*m_guiTarget, m_ui, m_playbackStatus);
+        m_playback = m_ownedPlayback.get();
+    }
+    if (MessageBus* bus = m_playback->Notices()) {
+        m_progressNotices = bus->Subscribe(messages::UWM_PLAY_PROGRESS(), [this](const Message& message) {
+            if (const auto* notice = message.PayloadAs<PlaybackProgress>()) OnPlayProgress(*notice);
+            return std::intptr_t{0};
+        });
+        m_endNotices = bus->Subscribe(messages::UWM_SOUND_THREAD_DONE(), [this](const Message&) {
+            OnPlaybackStopped();
+            return std::intptr_t{0};
+        });
+    }
+}
+
+// The sample library and output device of the configuration; without a
+// library holding samples the sound commands are off and say why.
+void VantraApp::ConfigurePlayback() {
+    auto* engine = dynamic_cast<ThreadedPlayback*>(m_playback);
+    if (!engine) return;
+    const std::filesystem::path library = m_settings.m_strSampleFile;
+    std::string reason;
+    std::error_code error;
+    if (library.empty() || !std::filesystem::is_regular_file(library, error)) {
+        reason = "The sample library " + library.string() + " cannot be found.";
+    } else if (m_settings.Fields().m_nSampleCount <= 0) {
+        reason = "The sample library " + library.string() + " holds no samples.";
+    }
+    engine->SetSampleLibrary(library, reason);
+    engine->SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
+    if (!reason.empty()) m_playbackStatus = reason;
+}
+
+void VantraApp::CreateSoundPanel() {
+    m_soundDock = new QDockWidget("Sound Panel", m_frame.get());
+    m_soundDock->setObjectName("SoundPanelDock");
+    m_soundPanel = new SoundPanel(m_soundDock);
+    m_soundDock->setWidget(m_soundPanel);
+    m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_soundDock);
+    m_soundDock->hide();
+    m_soundPanel->State().LoadVolumes(m_settings.Settings());
+    m_soundPanel->Refresh();
+    connect(m_soundPanel, &SoundPanel::playRequested, this, [this] { ExecuteCommand(appcmd::kPlay); });
+    connect(m_soundPanel, &SoundPanel::stopRequested, this, [this] { ExecuteCommand(appcmd::kStop); });
+    connect(m_soundPanel, &SoundPanel::loopRequested, this, [this] { ExecuteCommand(appcmd::kPlayLoop); });
+    connect(m_soundPanel, &SoundPanel::closeRequested, this, [this] { OnSoundPanelClose(); });
+    connect(m_soundPanel, &SoundPanel::valuesChanged, this, [this] { PublishSoundPanelState(); });
+    QPointer<SoundPanel> panel = m_soundPanel;
+    m_playback->SetDisplayHandlers(
+        [panel](const std::string& clock) {
+            if (panel) panel->ShowClock(clock);
+        },
+        [panel](int tempo) {
+            if (panel) panel->ShowTempo(tempo);
+        });
+    PublishSoundPanelState();
+    if (!m_playbackStatus.empty()) m_frame->SetMessageText(QString::fromStdString(m_playbackStatus));
+}
+
+void VantraApp::PublishSoundPanelState() {
+    if (m_soundPanel) m_playback->SetControlValues(m_soundPanel->State().Snapshot());
+}
+
+// ---------------------------------------------------------------- commands
+
+void VantraApp::AddPlayCommands() {
+    m_commands.On(appcmd::kPlay, [this] { OnPlay(); }, [this] { return Enabled(CanPlay()); });
+    m_commands.On(appcmd::kStop, [this] { StopPlayback(); }, [this] { return Enabled(IsPlaying()); });
+    m_commands.On(appcmd::kPlayLoop, [this] { OnPlayLoop(0); }, [this] { return Enabled(CanLoop()); });
+    m_commands.On(appcmd::kPlayLoopIgnoreRepeats, [this] { OnPlayLoop(1); }, [this] { return Enabled(CanLoop()); });
+    m_commands.On(appcmd::kRecordWave, [this] { OnSavePlay(); }, [this] { return Enabled(CanPlay()); });
+    m_commands.On(
+        appcmd::kScrollWhilePlaying,
+        [this] {
+            m_followThisPlayback = !m_followThisPlayback;
+            RefreshViewState();
+        },
+        [this] {
+            const bool setting = m_settings.Fields().m_bScrollWhilePlaying != 0;
+            return Enabled(setting, setting && m_followThisPlayback);
+        });
+    m_commands.On(appcmd::kSoundPanel, [this] { OnSoundPanel(); }, [this] {
+        const bool preview = ActiveScoreView() && ActiveScoreView()->View().GetDocument().m_printState != 0;
+        return Enabled(!preview && m_playback->IsAvailable(), m_soundDock && m_soundDock->isVisible());
+    });
+    m_commands.On(appcmd::kSampleLibrary, [this] { OnSampleLibrary(); }, [this] { return Enabled(!IsPlaying()); });
+}
+
+void VantraApp::AddScoreViewPlayCommands(ChildFrame* frame) {
+    CVantraView& view = frame->ScoreView()->View();
+    CommandMap& commands = frame->Commands();
+    for (int kind : {0, 1}) {
+        const int id = kind == 0 ? appcmd::kRepeatLoop : appcmd::kRepeatLoopIgnoreRepeats;
+        const int mode = kind == 0 ? LoopMarks::kRepeat : LoopMarks::kIgnoreRepeats;
+        commands.On(id, [this, frame, kind] { OnRepeatLoop(frame, kind); }, [this, &view, kind, mode] {
+            const bool can = view.m_pCurNote || view.m_loopMarks.Mode() == mode ||
+                             (view.m_bTracking && LoopMarks::CanLoop(view.m_nSelectionKind, IsPlaying()));
+            return Enabled(can, LoopMarks::HasMark(view.m_pCurNote, kind) || view.m_loopMarks.Mode() == mode);
+        });
+    }
+}
+
+// Play needs a score view showing a score with a staff, no print preview,
+// samples to play with, no playback running and no selection (a selection
+// is played by Play loop).
+bool VantraApp::CanPlay() const {
+    ScoreViewWidget* widget = ActiveScoreView();
+    if (!widget || IsPlaying() || !m_playback->IsAvailable()) return false;
+    const CVantraView& view = widget->View();
+    return view.GetDocument().m_printState == 0 && !view.GetDocument().m_staffs.IsEmpty() && !view.m_bTracking;
+}
+
+bool VantraApp::CanLoop() const {
+    ScoreViewWidget* widget = ActiveScoreView();
+    if (!widget || IsPlaying() || !m_playback->IsAvailable()) return false;
+    const CVantraView& view = widget->View();
+    return view.GetDocument().m_printState == 0 && !view.GetDocument().m_staffs.IsEmpty() && view.m_bTracking &&
+           LoopMarks::CanLoop(view.m_nSelectionKind, false);
+}
+
+void VantraApp::OnPlay() {
+    if (IsPlaying()) {
+        m_playback->Restart();
+        return;
+    }
+    ScoreViewWidget* widget = ActiveScoreView();
+    if (!widget || widget->View().GetDocument().m_staffs.IsEmpty()) return;
+    m_followThisPlayback = m_settings.Fields().m_bScrollWhilePlaying != 0;
+    m_playedView = widget;
+    widget->View().HideEditCaret(true);
+    PlaybackRequest request;
+    if (!BuildPlayRequest(*widget, request)) return;
+    widget->ClearPlayHighlight();
+    std::string error;
+    if (!m_playback->Play(std::move(request), &error)) {
+        m_recordToWave = false;
+        widget->View().ShowEditCaret();
+        Tell(error, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    RefreshViewState();
+    UpdateUi();
+}
+
+// The playback's copy of the view's score, started at the view's current
+// position, or exactly at the start of its selection.
+bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& request) const {
+    CVantraView& view = widget.View();
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : view.GetDocument().m_staffs) staffs.push_back(staff.get());
+    auto score = std::make_unique<PlayScore>(staffs, &view);
+    CStaff* staff = view.m_pCurStaff;
+    CBar* bar = view.m_pCurBar;
+    CNote* note = view.m_pCurNote;
+    if (view.m_bTracking && view.m_pSelectionStart) {
+        request.startAtSelection = true;
+        staff = dynamic_cast<CStaff*>(view.m_pSelectionStart);
+        bar = dynamic_cast<CBar*>(view.m_pSelectionStart);
+        note = dynamic_cast<CNote*>(view.m_pSelectionStart);
+        if (note) bar = note->GetBar();
+        if (bar) staff = bar->GetStaff();
+        if (staff && !bar && !note) bar = staff->GetFirstBar();
+        if (bar && !note) note = FirstNoteOf(bar);
+    }
+    request.startStaff = staff ? score->CopyOf(staff) : nullptr;
+    request.startBar = bar ? score->CopyOf(bar) : nullptr;
+    request.startNote = note ? score->CopyOf(note) : nullptr;
+    request.startView = &view;
+    request.loopMode = view.m_bTracking ? m_playLoopMode : 0;
+    request.recordToWave = m_recordToWave;
+    request.wavePath = m_wavePath;
+    request.options = PlaybackOptionsFrom(m_settings.Fields());
+    request.scores.push_back(std::move(score));
+    return true;
+}
+
+void VantraApp::OnPlayLoop(int kind) {
+    if (IsPlaying()) return;
+    ScoreViewWidget* widget = ActiveScoreView();
+    if (!widget) return;
+    CVantraView& view = widget->View();
+    if (!view.m_bTracking) return;
+    CNote* marked = nullptr;
+    if (!view.m_loopMarks.SetAtSelection(view.m_nSelectionKind, view.m_pSelectionEnd, kind, &marked)) return;
+    widget->viewport()->update();
+    m_playLoopMode = kind == 0 ? LoopMarks::kRepeat : LoopMarks::kIgnoreRepeats;
+    OnPlay();
+}
+
+// The Repeat commands: with a selection they loop it (or stop the loop that
+// runs), otherwise they set or remove the mark on the current note.
+void VantraApp::OnRepeatLoop(ChildFrame* frame, int kind) {
+    CVantraView& view = frame->ScoreView()->View();
+    const int mode = kind == 0 ? LoopMarks::kRepeat : LoopMarks::kIgnoreRepeats;
+    if (view.m_loopMarks.Note() && view.m_loopMarks.Note() != view.m_pCurNote && !view.m_bTracking) {
+        if (IsPlaying()) StopPlayback();
+        view.m_loopMarks.Clear();
+    } else if (view.m_bTracking) {
+        if (view.m_loopMarks.Mode() == mode && IsPlaying()) {
+            StopPlayback();
+        } else {
+            OnPlayLoop(kind);
+        }
+    } else if (view.m_pCurNote) {
+        view.m_loopMarks.ToggleAtNote(view.m_pCurNote, kind);
+        m_playLoopMode = view.m_loopMarks.Mode();
+    }
+    frame->ScoreView()->viewport()->update();
+    UpdateUi();
+}
+
+// F6 "Create wave file of output": the chosen name gives the files the
+// recording writes, one per voice ("Tune_0.wav", its drones in
+// "Tune_0_drones.wav"); the tune plays as it is recorded.
+void VantraApp::OnSavePlay() {
+    ScoreViewWidget* widget = ActiveScoreView();
+    if (!widget || !CanPlay()) return;
+    AppDocument* doc = ActiveDocument();
+    std::string proposed = doc ? WaveCapturePath::ProposedName(doc->PathName()) : std::string();
+    if (proposed.empty() && doc) proposed = WaveCapturePath::ProposedName(StartFolder() + "/" + doc->Title());
+    int filterIndex = 0;
+    const std::optional<std::string> chosen =
+        m_dialogs->SaveFile("Create Wave File", {"Wave files (*.wav)", "All files (*)"}, proposed, filterIndex);
+    if (!chosen || chosen->empty()) return;
+    m_wavePath = WaveCapturePath::FromChosen(*chosen);
+    if (m_wavePath.extension.empty()) m_wavePath.extension = ".wav";
+    m_recordToWave = true;
+    OnPlay();
+}
+
+// ---------------------------------------------------------------- stopping
+
+void VantraApp::StopPlayback() {
+    if (m_playback) m_playback->StopAndWait();
+    AfterStop();
+}
+
+// The thread said it has ended: wait for it, then stop as the Stop command
+// does. A late notice of a playback already stopped changes nothing.
+void VantraApp::OnPlaybackStopped() {
+    m_playback->Finish();
+    if (IsPlaying()) return;
+    AfterStop();
+}
+
+void VantraApp::AfterStop() {
+    const bool recorded = m_recordToWave;
+    m_followThisPlayback = false;
+    m_recordToWave = false;
+    if (recorded) ReportRecording();
+    RefreshViewState();
+    if (ScoreViewWidget* view = m_playedView.data()) {
+        view->ClearPlayHighlight();
+        for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
+            if (frame->ScoreView() == view) m_frame->Documents()->Activate(frame);
+        }
+        view->setFocus();
+        view->View().ShowEditCaret();
+    }
+    if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), false);
+    UpdateUi();
+}
+
+void VantraApp::ReportRecording() {
+    const std::string first = m_wavePath.For("0");
+    std::error_code error;
+    if (std::filesystem::exists(first, error)) {
+        m_frame->SetMessageText(QString::fromStdString("Wave file written: " + first));
+    }
+}
+
+// ---------------------------------------------------------------- progress
+
+ScoreViewWidget* VantraApp::FindScoreView(const void* view) const {
+    if (!view || !m_frame) return nullptr;
+    for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
+        if (frame->ScoreView() && &frame->ScoreView()->View() == view) return frame->ScoreView();
+    }
+    return nullptr;
+}
+
+// A notice names the view that shows the note; a view closed since is no
+// longer among the windows and the notice is dropped.
+void VantraApp::OnPlayProgress(const PlaybackProgress& notice) {
+    if (!IsPlaying()) return;
+    ScoreViewWidget* widget = FindScoreView(notice.view);
+    if (!widget) return;
+    if (notice.previousView != notice.view && m_followThisPlayback) {
+        for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
+            if (frame->ScoreView() == widget) m_frame->Documents()->Activate(frame);
+        }
+    }
+    widget->ShowPlayPosition(notice.note, notice.isFinal, m_followThisPlayback);
+}
+
+// ---------------------------------------------------------------- panels
+
+void VantraApp::OnSoundPanel() {
+    if (!m_soundDock) return;
+    if (m_soundDock->isVisible()) {
+        m_soundDock->hide();
+        return;
+    }
+    m_soundDock->show();
+    m_soundDock->raise();
+    (IsPlaying() ? m_soundPanel->StopButton() : m_soundPanel->PlayButton())->setFocus();
+}
+
+// Close keeps the panel's volumes in the configuration, then hides it.
+void VantraApp::OnSoundPanelClose() {
+    m_soundPanel->State().StoreVolumes(m_settings.Settings());
+    m_settings.SaveConfiguration(false);
+    if (m_soundDock->isVisible()) OnSoundPanel();
+}
+
+void VantraApp::OnSampleLibrary() {
+    if (m_samplesPage) {
+        m_samplesPage->raise();
+        m_samplesPage->activateWindow();
+        return;
+    }
+    SamplesPage::Context context;
+    context.libraryPath = m_settings.m_strSampleFile;
+    context.programFolder = m_options.installFolder;
+    context.userFolder = m_options.userDataFolder;
+    context.defaultSample = m_settings.Fields().m_nDefaultSample;
+    context.ui = m_ui;
+    context.chooseWave = [this]() -> std::optional<std::string> {
+        int filter = 0;
+        const auto files = m_dialogs->OpenFiles("Add Sample", {"Wave files (*.wav)", "All files (*)"}, StartFolder(), filter);
+        if (files.empty()) return std::nullopt;
+        return files.front();
+    };
+    context.chooseLibrary = [this]() -> std::optional<std::string> {
+        int filter = 0;
+        const auto files = m_dialogs->OpenFiles("Open Sample Library", {"Sample libraries (*.mpl)", "All files (*)"},
+                                                m_settings.m_strSampleFile.parent_path().string(), filter);
+        if (files.empty()) return std::nullopt;
+        return files.front();
+    };
+    context.chooseSaveAs = [this]() -> std::optional<std::string> {
+        int filter = 0;
+        return m_dialogs->SaveFile("Save Sample Library As", {"Sample libraries (*.mpl)", "All files (*)"},
+                                   (m_options.userDataFolder / "Samples.mpl").string(), filter);
+    };
+    auto* page = new SamplesPage(context, m_frame.get());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->setWindowFlag(Qt::Window);
+    page->setWindowTitle("Samples");
+    connect(page, &SamplesPage::libraryChanged, this, [this, page] {
+        m_settings.m_strSampleFile = page->Library().Path();
+        m_store->SetString(AppSettings::kRegistrySection, "SampleFile", m_settings.m_strSampleFile.string());
+        m_settings.SaveConfiguration(true);
+        ConfigurePlayback();
+        UpdateUi();
+    });
+    connect(page, &SamplesPage::defaultChanged, this, [this](int index) {
+        m_settings.Settings().SetSettingInt(kSettingDefaultSample, index, 0);
+        m_settings.SaveConfiguration(true);
+    });
+    m_samplesPage = page;
+    page->show();
+}
+
+}  // namespace vantra

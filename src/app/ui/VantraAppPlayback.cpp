@@ -63,6 +63,17 @@ std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* 
 
 CNote* FirstNoteOf(CBar* bar) { return bar ? bar->m_notes.GetHead() : nullptr; }
 
+// A title or text staff holds nothing to play: playing starts at the first
+// staff with bars after it (null: from the top).
+CStaff* MusicStaffFrom(const CVantraDoc& doc, const CStaff* from) {
+    bool after = false;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff.get() == from) after = true;
+        if (after && !staff->m_bars.IsEmpty()) return staff.get();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -237,6 +248,7 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
         if (staff && !bar && !note) bar = staff->GetFirstBar();
         if (bar && !note) note = FirstNoteOf(bar);
     }
+    if (staff && staff->m_bars.IsEmpty()) staff = MusicStaffFrom(view.GetDocument(), staff);
     request.startStaff = staff ? score->CopyOf(staff) : nullptr;
     request.startBar = bar ? score->CopyOf(bar) : nullptr;
     request.startNote = note ? score->CopyOf(note) : nullptr;

@@ -1,5 +1,6 @@
 #include "playback/ui/SoundPanel.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +89,7 @@ SoundPanel::SoundPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(sliders);
     SetPlayState(false, false);
     Refresh();
+    qApp->installEventFilter(this);
 }
 
 QWidget* SoundPanel::MakeSlider(SoundPanelState::Slider which, const QString& name) {
@@ -159,21 +161,27 @@ void SoundPanel::ShowTempo(int effectiveTempo) {
 }
 
 // Keypad + and - step the tempo; Shift, Ctrl and Alt alone do nothing;
-// other keys go on to the main window's key handling.
-void SoundPanel::keyPressEvent(QKeyEvent* event) {
-    const bool keypad = (event->modifiers() & Qt::KeypadModifier) != 0;
-    if (keypad && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
-        m_state.StepTempo(event->key() == Qt::Key_Plus ? 1 : -1);
+// other keys go on to the main window's key handling. The filter sits on
+// the application, so it sees the keys before the main window's bindings.
+bool SoundPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool keypad = (key->modifiers() & Qt::KeypadModifier) != 0;
+    const bool tempoKey = keypad && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The key is the panel's, not a menu shortcut's.
+        if (tempoKey) key->accept();
+        return tempoKey;
+    }
+    if (tempoKey) {
+        m_state.StepTempo(key->key() == Qt::Key_Plus ? 1 : -1);
         Refresh();
         emit valuesChanged();
-        return;
+        return true;
     }
-    switch (event->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt: return;
-    default: QWidget::keyPressEvent(event);
-    }
+    return key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt;
 }
 
 }  // namespace vantra

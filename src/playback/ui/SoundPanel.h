@@ -48,7 +48,9 @@ signals:
     void valuesChanged();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // Keys pressed in the panel: keypad + and - step the tempo before the
+    // main window's key bindings see them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* MakeSlider(SoundPanelState::Slider which, const QString& name);

@@ -71,7 +71,7 @@ bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
     options.store = &store;
     options.ui = &ui;
     options.dialogs = &dialogs;
-    options.playback = &playback;
+    options.playback = engine ? engine : &playback;
     options.installFolder = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources";
     options.userDataFolder = folder / "data";
     options.dataHome = folder / "xdg-data";

@@ -105,6 +105,8 @@ public:
     ScriptedUiServices ui;
     ScriptedFileDialogs dialogs;
     FakePlayback playback;
+    // The playback the application gets instead of the fake, when set.
+    PlaybackEngine* engine = nullptr;
     TestFolder folder;
     // Numbered settings to set before start-up (written to the configuration
     // file the store names).

@@ -1,0 +1,307 @@
+// Playback in the program window: Play, Stop, Play loop, Create wave file
+// and closing during playback, on the real sound thread over the silent
+// output, its clock running twenty times faster than real time.
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "platform/Clock.h"
+#include "playback/NullAudioOutput.h"
+#include "playback/SteppedPlayback.h"
+#include "playback/ThreadedPlayback.h"
+#include "playback/WavReader.h"
+#include "playback/ui/QtPostTarget.h"
+#include "playback/ui/SoundPanel.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Real time sped up: every wait of the sound thread, its timers and the
+// silent output lasts a twentieth of what it says.
+class FastClock : public Clock {
+public:
+    explicit FastClock(int factor) : m_factor(factor), m_start(std::chrono::steady_clock::now()) {}
+    Duration Now() const override {
+        return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - m_start) * m_factor;
+    }
+    void SleepUntil(Duration deadline) override { std::this_thread::sleep_until(RealTime(deadline)); }
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& cv, Duration deadline,
+                   const Predicate& pred) override {
+        return cv.wait_until(lock, RealTime(deadline), pred);
+    }
+
+private:
+    std::chrono::steady_clock::time_point RealTime(Duration d) const {
+        return m_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(d / m_factor);
+    }
+    int m_factor;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+std::filesystem::path Corpus(const std::string& name) {
+    return std::filesystem::path(VANTRA_CORPORA_DIR) / "bww" / name;
+}
+
+std::filesystem::path Library() { return std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl"; }
+
+// Every note of the score in score order, with its place in that order.
+std::map<const CNote*, int> ScoreOrder(const CVantraDoc& doc) {
+    std::map<const CNote*, int> order;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) order.emplace(note.get(), static_cast<int>(order.size()));
+        }
+    }
+    return order;
+}
+
+// The length of a recording up to the end of its sound (a playback ends
+// with the silence its streams write while they run out).
+double SoundingSeconds(const WavData& wav) {
+    std::size_t end = wav.data.size();
+    while (end > 0 && wav.data[end - 1] == 0) --end;
+    return static_cast<double>(end) / wav.format.avgBytesPerSec;
+}
+
+class PlaybackWindowTest : public ::testing::Test {
+protected:
+    static constexpr int kSpeed = 20;
+
+    void SetUp() override {
+        if (!std::filesystem::is_directory(VANTRA_CORPORA_DIR)) GTEST_SKIP() << "no corpora";
+        ThreadedPlayback::Setup setup;
+        setup.clock = &m_clock;
+        setup.gui = &m_gui;
+        setup.ui = &m_harness.ui;
+        setup.makeOutput = [this] { return std::make_unique<NullAudioOutput>(m_clock); };
+        setup.sampleLibrary = Library();
+        m_engine = std::make_unique<ThreadedPlayback>(setup);
+        m_harness.engine = m_engine.get();
+    }
+
+    void TearDown() override {
+        m_harness.App().StopPlayback();
+    }
+
+    void Open(const std::string& tune) {
+        ASSERT_TRUE(m_harness.Start({Corpus(tune).string()}));
+        ChildFrame* frame = m_harness.App().Frame()->Documents()->ActiveFrame();
+        ASSERT_TRUE(frame && frame->ScoreView());
+        m_view = frame->ScoreView();
+        m_view->show();
+        QApplication::processEvents();
+        m_view->repaint();
+        connect();
+    }
+
+    void connect() {
+        QObject::connect(m_view, &ScoreViewWidget::playPositionShown, [this](const CNote* note) {
+            if (note) m_shown.push_back(note);
+        });
+    }
+
+    // Runs the event loop until done() or the playback has ended, at most
+    // `limit` of real time; true when done() was met.
+    template <typename Done>
+    bool RunUntil(Done done, std::chrono::milliseconds limit = 20s) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < limit.count()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            m_view->repaint();  // the highlight follows painted views only
+            if (done()) return true;
+        }
+        return false;
+    }
+    bool RunToEnd() {
+        return RunUntil([this] { return !m_harness.App().Playback().IsPlaying(); }, 60s);
+    }
+
+    CVantraDoc& Score() { return m_view->View().GetDocument(); }
+    CStaff* FirstMusicStaff() {
+        for (auto& staff : Score().m_staffs) {
+            if (!staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) return staff.get();
+        }
+        return nullptr;
+    }
+
+    FastClock m_clock{kSpeed};
+    QtPostTarget m_gui;
+    std::unique_ptr<ThreadedPlayback> m_engine;  // outlives the application that uses it
+    AppHarness m_harness;
+    ScoreViewWidget* m_view = nullptr;
+    std::vector<const CNote*> m_shown;
+};
+
+TEST_F(PlaybackWindowTest, PlayMovesTheHighlightThroughTheNotesInScoreOrder) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_EQ(app.QueryCommand(appcmd::kPlay).enabled, true);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kStop).enabled);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    EXPECT_TRUE(app.QueryCommand(appcmd::kStop).enabled) << "Stop is on while the tune plays";
+    EXPECT_FALSE(app.QueryCommand(appcmd::kPlay).enabled);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kFileClose).enabled) << "no closing while a playback runs";
+    ASSERT_TRUE(RunToEnd()) << "the tune plays to its end";
+    EXPECT_FALSE(app.QueryCommand(appcmd::kStop).enabled);
+    EXPECT_TRUE(m_view->Highlight().Shown().empty()) << "the highlight comes down at the end";
+
+    const auto order = ScoreOrder(Score());
+    ASSERT_GT(m_shown.size(), 20u);
+    EXPECT_EQ(m_shown.front(), FirstMusicStaff()->GetFirstBar()->m_notes.GetHead())
+        << "the highlight starts on the first note";
+    // Within each bar the highlight only moves on; a repeat may take it back
+    // to an earlier bar, never to an earlier note of the same bar.
+    int backJumps = 0;
+    for (std::size_t i = 1; i < m_shown.size(); ++i) {
+        ASSERT_TRUE(order.count(m_shown[i])) << "a highlighted note is a note of the score";
+        if (order.at(m_shown[i]) > order.at(m_shown[i - 1])) continue;
+        ++backJumps;
+        EXPECT_NE(m_shown[i]->GetBar(), m_shown[i - 1]->GetBar()) << "note " << i;
+    }
+    EXPECT_LE(backJumps, 4) << "only the repeats go back";
+}
+
+TEST_F(PlaybackWindowTest, StopEndsThePlaybackWithin100Milliseconds) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    ASSERT_TRUE(RunUntil([this] { return m_shown.size() >= 5; }));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kStop));
+    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_FALSE(app.Playback().IsPlaying());
+    EXPECT_TRUE(m_view->Highlight().Shown().empty());
+    const std::size_t shown = m_shown.size();
+    RunUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_shown.size(), shown) << "no notice after Stop";
+    EXPECT_TRUE(app.QueryCommand(appcmd::kPlay).enabled) << "Play again";
+}
+
+TEST_F(PlaybackWindowTest, PlayLoopOnTwoSelectedBarsPlaysThemOverAndOver) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    CStaff* staff = FirstMusicStaff();
+    auto pos = staff->m_bars.GetHeadPosition();
+    CBar* first = staff->m_bars.GetNext(pos);
+    CBar* second = staff->m_bars.GetNext(pos);
+    ASSERT_TRUE(first && second);
+    CVantraView& view = m_view->View();
+    EXPECT_FALSE(app.QueryCommand(appcmd::kPlayLoop).enabled) << "no selection, nothing to loop";
+    view.m_bTracking = true;
+    view.m_nSelectionKind = CVantraView::kKindBars;
+    view.m_pSelectionStart = first;
+    view.m_pSelectionEnd = second;
+    EXPECT_FALSE(app.QueryCommand(appcmd::kPlay).enabled) << "a selection is played by Play loop";
+    ASSERT_TRUE(app.QueryCommand(appcmd::kPlayLoop).enabled);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlayLoop));
+    EXPECT_EQ(view.m_loopMarks.Note(), second->m_notes.GetTail()) << "the loop turns at the end of the selection";
+    const CNote* start = first->m_notes.GetHead();
+    auto passes = [&] { return std::count(m_shown.begin(), m_shown.end(), start); };
+    ASSERT_TRUE(RunUntil([&] { return passes() >= 3; })) << "the two bars come round three times";
+    app.ExecuteCommand(appcmd::kStop);
+    for (const CNote* note : m_shown) {
+        EXPECT_TRUE(note->GetBar() == first || note->GetBar() == second) << "only the selected bars sound";
+    }
+}
+
+TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    const std::filesystem::path folder = m_harness.folder / "100% reels.v2";
+    std::filesystem::create_directories(folder);
+    m_harness.dialogs.saveAnswers.push_back({(folder / "Tune").string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
+    ASSERT_EQ(m_harness.dialogs.proposedSaveNames.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(m_harness.dialogs.proposedSaveNames[0]).filename(), "Scotland_the_Brave.wav");
+    ASSERT_TRUE(RunToEnd());
+    const auto recorded = ReadWavFile(folder / "Tune_0.wav");
+    ASSERT_TRUE(recorded) << "the recording is named after the chosen file, the folder's '%' and dot kept";
+
+    // The same tune rendered by the stepped playback gives the length the
+    // recording must have.
+    std::vector<const CStaff*> staffs;
+    for (auto& staff : Score().m_staffs) staffs.push_back(staff.get());
+    PlaybackRequest request;
+    request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
+    request.recordToWave = true;
+    request.wavePath = {(m_harness.folder / "reference").string(), ".wav"};
+    PlaybackEnvironment env;
+    env.sampleLibrary = Library();
+    FixedSoundControls controls;
+    {
+        SteppedPlayback reference(env, std::move(request), controls);
+        ASSERT_TRUE(reference.Start() && reference.RunToEnd(std::chrono::hours(1)));
+    }
+    const auto expected = ReadWavFile(m_harness.folder / "reference_0.wav");
+    ASSERT_TRUE(expected);
+    const double seconds = SoundingSeconds(*recorded);
+    const double expectedSeconds = SoundingSeconds(*expected);
+    EXPECT_GT(expectedSeconds, 20.0);
+    EXPECT_NEAR(seconds, expectedSeconds, 1.0);
+}
+
+TEST_F(PlaybackWindowTest, ClosingTheWindowDuringPlaybackStopsItFirst) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    ASSERT_TRUE(RunUntil([this] { return m_shown.size() >= 3; }));
+    ASSERT_TRUE(app.Frame()->close());
+    EXPECT_FALSE(app.Playback().IsPlaying());
+    EXPECT_EQ(app.GetDocumentCount(), 0);
+    m_view = nullptr;
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();  // late notices find no view
+}
+
+TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kSoundPanel));
+    QDockWidget* dock = app.SoundDock();
+    ASSERT_TRUE(dock && dock->isVisible());
+    SoundPanel* panel = app.SoundPanelWidget();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->PlayButton()->isEnabled());
+    EXPECT_FALSE(panel->StopButton()->isEnabled());
+    app.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    panel->PlayButton()->click();
+    ASSERT_TRUE(app.Playback().IsPlaying());
+    app.UpdateUi();
+    EXPECT_TRUE(panel->StopButton()->isEnabled());
+    EXPECT_FALSE(panel->PlayButton()->isEnabled());
+    // The tempo slider three steps up: the value display shows the
+    // effective tempo the sound thread reports.
+    for (int i = 0; i < 3; ++i) panel->Slider(SoundPanelState::kTempo)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(panel->State().Value(SoundPanelState::kTempo), 103);
+    ASSERT_TRUE(RunUntil([panel] { return panel->Clock()->text() != "00:00"; })) << "the clock runs";
+    // The thread reports the effective tempo: the score's tempo times 103 %.
+    const int scoreTempo = FirstMusicStaff()->m_tempo & 0xFF;
+    ASSERT_TRUE(RunUntil([&] { return panel->ValueDisplay()->text().toInt() == (scoreTempo ? scoreTempo : 80) * 103 / 100; }))
+        << panel->ValueDisplay()->text().toStdString();
+    panel->StopButton()->click();
+    EXPECT_FALSE(app.Playback().IsPlaying());
+}
+
+}  // namespace
+}  // namespace vantra::testing

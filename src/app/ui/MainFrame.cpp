@@ -36,6 +36,9 @@
 namespace vantra {
 namespace {
 
+// The largest zoom the zoom box lists, in percent.
+constexpr int kMaxZoomPercent = 500;
+
 // The status bar panes: width in characters' worth of pixels, 0 stretches.
 struct PaneSpec {
     int id;
@@ -359,8 +362,9 @@ uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& tex
     if (index >= 0 && index == count - 2) return ScaleWord::kFitWidth;
     // The box shows percent of the screen size; the zoom word counts in the
     // score's units, 1.34 of them to a percent (truncated, in single
-    // precision). The percent bits cap what a typed number can ask for.
-    const int percent = std::clamp(text::Atoi(text), 10, 3000);
+    // precision). A typed number is held to the list's largest entry,
+    // 500 %, so the word never reaches the bits above the percent.
+    const int percent = std::clamp(text::Atoi(text), 10, kMaxZoomPercent);
     const float units = static_cast<float>(percent) * 1.34f;
     return static_cast<uint16_t>(std::min(static_cast<int>(units), static_cast<int>(ScaleWord::kPercentMask)));
 }

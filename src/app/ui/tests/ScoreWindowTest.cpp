@@ -228,6 +228,7 @@ TEST(ScoreWindowTest, ZoomBoxEntriesAndTheBoundKeyChangeTheZoomWordKeepingPageVi
         EXPECT_EQ(doc.m_scaleWord, c.word | pageBit);
     }
     EXPECT_EQ(MainFrame::ZoomWordOfEntry(-1, n, "5%"), 13) << "at least 10 percent";
+    EXPECT_EQ(MainFrame::ZoomWordOfEntry(-1, n, "3100%"), 670) << "at most the list's 500 percent";
 
     // A key bound to the 134 % preset, and no menu item has it: only the
     // keyboard map runs it.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/PlaybackControl.h"
+#include "playback/AudioOutput.h"
 #include "playback/PlaybackRequest.h"
 #include "playback/SoundControls.h"
 
@@ -32,6 +34,9 @@ public:
                                     std::function<void(int)> /*tempo*/) {}
     // The bus the progress and end notices come on (null: none come).
     virtual MessageBus* Notices() { return nullptr; }
+    // An output device like the ones a playback opens (null: none), for
+    // playing single notes while composing.
+    virtual std::unique_ptr<AudioOutput> MakeOutput() { return nullptr; }
 };
 
 }  // namespace vantra

@@ -61,6 +61,10 @@ void ThreadedPlayback::Finish() {
     m_thread.reset();
 }
 
+std::unique_ptr<AudioOutput> ThreadedPlayback::MakeOutput() {
+    return m_setup.makeOutput ? m_setup.makeOutput() : nullptr;
+}
+
 void ThreadedPlayback::SetSampleLibrary(const std::filesystem::path& path, std::string unavailableReason) {
     m_setup.sampleLibrary = path;
     m_setup.unavailableReason = std::move(unavailableReason);

@@ -57,6 +57,7 @@ public:
         m_controls.SetTempoHandler(std::move(tempo));
     }
     MessageBus* Notices() override { return &m_bus; }
+    std::unique_ptr<AudioOutput> MakeOutput() override;
 
     void SetSampleLibrary(const std::filesystem::path& path, std::string unavailableReason);
     void SetOutputDevice(int device) { m_setup.outputDevice = device; }

@@ -14,6 +14,7 @@
 
 #include "app/DesktopRegistration.h"
 #include "app/DocumentTypes.h"
+#include "playback/NoteAudition.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
@@ -603,6 +604,7 @@ void VantraApp::UpdateUi() {
     m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
     m_router->UpdateAll();
     if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), IsPlaying());
+    AuditionCurrentNote();
 }
 
 bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }

@@ -39,8 +39,10 @@ class FileDialogs;
 class ForeignFormatDispatcher;
 class FrameKeyDispatch;
 class MainFrame;
+class NoteAudition;
 class PlaybackEngine;
 class ScoreViewWidget;
+class CNote;
 class QtPostTarget;
 class SoundPanel;
 class SamplesPage;
@@ -282,6 +284,10 @@ private:
     bool BuildPlayRequest(ScoreViewWidget& view, PlaybackRequest& request) const;
     ScoreViewWidget* FindScoreView(const void* view) const;
     void PublishSoundPanelState();
+    // Plays the active view's current note when it changed since the last
+    // look ("Play sound while composing tune"): entering, pasting, clicking
+    // or stepping onto a note makes it the current one.
+    void AuditionCurrentNote();
 
     Options m_options;
     std::unique_ptr<SettingsStore> m_ownedStore;
@@ -304,6 +310,9 @@ private:
     QDockWidget* m_soundDock = nullptr;
     SoundPanel* m_soundPanel = nullptr;
     QPointer<SamplesPage> m_samplesPage;
+    std::unique_ptr<NoteAudition> m_audition;
+    const void* m_auditionView = nullptr;   // the view and note looked at last
+    const CNote* m_auditionNote = nullptr;
 
     AppSettings m_settings;
     DocumentDefaults m_documentDefaults;

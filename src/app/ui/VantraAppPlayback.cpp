@@ -19,6 +19,7 @@
 #include "platform/SystemClock.h"
 #include "platform/UiServices.h"
 #include "playback/AlsaAudioOutput.h"
+#include "playback/NoteAudition.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/PlaybackProgress.h"
 #include "playback/PlaybackSettings.h"
@@ -113,6 +114,12 @@ void VantraApp::ConfigurePlayback() {
         reason = "The sample library " + library.string() + " holds no samples.";
     }
     engine->SetSampleLibrary(library, reason);
+    if (!m_audition) {
+        NoteAudition::Setup setup;
+        setup.makeOutput = [engine] { return engine->MakeOutput(); };
+        m_audition = std::make_unique<NoteAudition>(setup);
+    }
+    m_audition->SetSampleLibrary(library);
     engine->SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
     if (!reason.empty()) m_playbackStatus = reason;
 }
@@ -217,6 +224,7 @@ void VantraApp::OnPlay() {
     PlaybackRequest request;
     if (!BuildPlayRequest(*widget, request)) return;
     widget->ClearPlayHighlight();
+    if (m_audition) m_audition->Stop();
     std::string error;
     if (!m_playback->Play(std::move(request), &error)) {
         m_recordToWave = false;
@@ -378,6 +386,23 @@ void VantraApp::OnPlayProgress(const PlaybackProgress& notice) {
         }
     }
     widget->ShowPlayPosition(notice.note, notice.isFinal, m_followThisPlayback);
+}
+
+// ---------------------------------------------------------------- audition
+
+void VantraApp::AuditionCurrentNote() {
+    ScoreViewWidget* widget = ActiveScoreView();
+    const CVantraView* view = widget ? &widget->View() : nullptr;
+    const CNote* note = view ? view->m_pCurNote : nullptr;
+    const bool changed = view == m_auditionView && note != m_auditionNote;
+    m_auditionView = view;
+    m_auditionNote = note;
+    if (!changed || !note || !m_audition || IsPlaying() || !m_settings.Fields().m_bPlayWhileComposing) return;
+    if (!m_playback->IsAvailable()) return;
+    NoteAudition::GraceTable table{};
+    std::copy(m_settings.Fields().m_graceTable.begin(), m_settings.Fields().m_graceTable.end(), table.begin());
+    std::string error;
+    if (!m_audition->Play(*note, table, &error) && !error.empty()) Tell(error, MB_OK);
 }
 
 // ---------------------------------------------------------------- panels

@@ -471,6 +471,8 @@ void VantraApp::OnSampleLibrary() {
         m_settings.SaveConfiguration(true);
     });
     m_samplesPage = page;
+    page->resize(560, 400);
+    page->move(m_frame->geometry().center() - page->rect().center());
     page->show();
 }
 

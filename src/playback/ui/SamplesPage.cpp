@@ -104,6 +104,7 @@ void SamplesPage::Fill(int select) {
         row->setFont(0, font);
         row->setFont(1, font);
     }
+    m_list->resizeColumnToContents(0);
     if (select >= 0 && select < m_list->topLevelItemCount()) m_list->setCurrentItem(m_list->topLevelItem(select));
     m_path->setText(QString::fromStdString(m_library.Path().string()));
     m_filling = false;

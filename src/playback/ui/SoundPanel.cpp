@@ -111,7 +111,7 @@ QWidget* SoundPanel::MakeSlider(SoundPanelState::Slider which, const QString& na
         ShowValue();
     });
     m_sliders[which] = slider;
-    auto* label = new QLabel(name.section(' ', 0, 0).left(5), box);
+    auto* label = new QLabel(name.section(' ', 0, 0), box);
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(slider, 1, Qt::AlignHCenter);
     column->addWidget(label);

@@ -68,14 +68,20 @@ bool ScoreViewWidget::FollowNote(const CNote& note) {
 }
 
 // The area a highlight covers, in device pixels: a column around the
-// note's head across the height of its bar.
+// note's head from the top of its bar down to below the head or the stem
+// end, whichever is lower (y grows upward in the score's units).
 QRect ScoreViewWidget::NoteHighlightRect(const CNote& note) const {
     const CBar* bar = note.GetBar();
     if (!bar) return {};
     const Rect& r = bar->m_rect;
-    const int headX = r.left + note.m_layoutPoints[0].x;
-    const int half = std::max(8, std::abs(r.Height()) / 6);
-    const Rect device = m_view.LogicalToDevice(Rect(headX - half, r.top, headX + 2 * half, r.bottom));
+    const Point head = note.m_layoutPoints[0];
+    const Point stem = note.m_layoutPoints[1];
+    const int headX = r.left + head.x;
+    const int half = std::max(8, std::abs(r.Height()) / 12);
+    int low = r.top + head.y;
+    if (stem != Point{}) low = std::min(low, r.top + stem.y);
+    low = std::max(low - 2 * half, std::min(r.top, r.bottom));
+    const Rect device = m_view.LogicalToDevice(Rect(headX - half, r.top, headX + 2 * half, low));
     return QRect(QPoint(device.left, device.top), QPoint(device.right, device.bottom)).normalized().adjusted(-1, -1, 1, 1);
 }
 
@@ -95,9 +101,10 @@ void ScoreViewWidget::PaintPlayHighlight(QPainter& painter) const {
         fill.setAlpha(80);
         painter.fillRect(rect, fill);
         if (PlayHighlight::DrawsLine(*note, note->GetStaff())) {
-            const int headX = m_view.LogicalToDevice(Point(note->GetBar()->m_rect.left + note->m_layoutPoints[0].x, 0)).x;
+            // The line through the bar at the note's head.
+            const int x = m_view.LogicalToDevice(Point(note->GetBar()->m_rect.left + note->m_layoutPoints[0].x, 0)).x;
             painter.setPen(QPen(colour, 1));
-            painter.drawLine(headX, rect.top(), headX, rect.bottom());
+            painter.drawLine(x, rect.top() + 1, x, rect.bottom() - 1);
         }
     }
 }

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -23,6 +26,7 @@
 #include "playback/ThreadedPlayback.h"
 #include "playback/WavReader.h"
 #include "playback/ui/QtPostTarget.h"
+#include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -80,6 +84,18 @@ double SoundingSeconds(const WavData& wav) {
     std::size_t end = wav.data.size();
     while (end > 0 && wav.data[end - 1] == 0) --end;
     return static_cast<double>(end) / wav.format.avgBytesPerSec;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QToolButton* ToolButton(QWidget& parent, const QString& text) {
+    for (QToolButton* button : parent.findChildren<QToolButton*>()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
 }
 
 class PlaybackWindowTest : public ::testing::Test {
@@ -301,6 +317,31 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
         << panel->ValueDisplay()->text().toStdString();
     panel->StopButton()->click();
     EXPECT_FALSE(app.Playback().IsPlaying());
+}
+
+TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLibrary) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    const std::string original = ReadFileBytes(Library());
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kSampleLibrary));
+    SamplesPage* page = app.SamplesWindow();
+    ASSERT_TRUE(page && page->isVisible());
+    QTreeWidget* list = page->List();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Pipes");
+    list->setCurrentItem(list->topLevelItem(0));
+    ToolButton(*page, "Down")->click();
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "Pipes");
+    EXPECT_TRUE(page->StatusLine()->text().endsWith('*')) << "unsaved changes are marked";
+    ASSERT_TRUE(page->Save());
+    const std::filesystem::path copy = m_harness.folder / "data" / "Vantra3.mpl";
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(ReadFileBytes(Library()), original) << "the program's library is untouched";
+    EXPECT_EQ(m_harness.store.GetString("Settings", "SampleFile").value_or(""), copy.string());
+    EXPECT_FALSE(page->StatusLine()->text().endsWith('*'));
+    EXPECT_TRUE(app.QueryCommand(appcmd::kPlay).enabled) << "the saved library plays";
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
 }
 
 }  // namespace

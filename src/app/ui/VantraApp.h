@@ -303,7 +303,6 @@ private:
     MessageBus::Subscription m_endNotices;
     std::string m_playbackStatus;
     QPointer<ScoreViewWidget> m_playedView;
-    bool m_followThisPlayback = false;   // "Scroll": follow the bar played
     bool m_recordToWave = false;
     WaveCapturePath m_wavePath;
     int m_playLoopMode = 0;

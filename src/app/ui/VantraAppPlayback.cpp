@@ -165,12 +165,18 @@ void VantraApp::AddPlayCommands() {
     m_commands.On(
         appcmd::kScrollWhilePlaying,
         [this] {
-            m_followThisPlayback = !m_followThisPlayback;
-            RefreshViewState();
+            m_viewState.m_bFollowPlayback = m_viewState.m_bFollowPlayback ? 0 : 1;
+            if (ScoreViewWidget* view = ActiveScoreView()) {
+                if (m_viewState.m_bFollowPlayback) {
+                    view->View().HideEditCaret(false);
+                } else {
+                    view->View().ShowEditCaret();
+                }
+            }
         },
         [this] {
             const bool setting = m_settings.Fields().m_bScrollWhilePlaying != 0;
-            return Enabled(setting, setting && m_followThisPlayback);
+            return Enabled(setting, setting && m_viewState.m_bFollowPlayback != 0);
         });
     m_commands.On(appcmd::kSoundPanel, [this] { OnSoundPanel(); }, [this] {
         const bool preview = ActiveScoreView() && ActiveScoreView()->View().GetDocument().m_printState != 0;
@@ -218,7 +224,7 @@ void VantraApp::OnPlay() {
     }
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || widget->View().GetDocument().m_staffs.IsEmpty()) return;
-    m_followThisPlayback = m_settings.Fields().m_bScrollWhilePlaying != 0;
+    m_viewState.m_bFollowPlayback = m_settings.Fields().m_bScrollWhilePlaying != 0 ? 1 : 0;
     m_playedView = widget;
     widget->View().HideEditCaret(true);
     PlaybackRequest request;
@@ -228,6 +234,7 @@ void VantraApp::OnPlay() {
     std::string error;
     if (!m_playback->Play(std::move(request), &error)) {
         m_recordToWave = false;
+        m_viewState.m_bFollowPlayback = 0;
         widget->View().ShowEditCaret();
         Tell(error, MB_OK | MB_ICONWARNING);
         return;
@@ -340,7 +347,7 @@ void VantraApp::OnPlaybackStopped() {
 
 void VantraApp::AfterStop() {
     const bool recorded = m_recordToWave;
-    m_followThisPlayback = false;
+    m_viewState.m_bFollowPlayback = 0;
     m_recordToWave = false;
     if (recorded) ReportRecording();
     RefreshViewState();
@@ -380,12 +387,13 @@ void VantraApp::OnPlayProgress(const PlaybackProgress& notice) {
     if (!IsPlaying()) return;
     ScoreViewWidget* widget = FindScoreView(notice.view);
     if (!widget) return;
-    if (notice.previousView != notice.view && m_followThisPlayback) {
+    const bool follow = m_viewState.m_bFollowPlayback != 0;
+    if (notice.previousView != notice.view && follow) {
         for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
             if (frame->ScoreView() == widget) m_frame->Documents()->Activate(frame);
         }
     }
-    widget->ShowPlayPosition(notice.note, notice.isFinal, m_followThisPlayback);
+    widget->ShowPlayPosition(notice.note, notice.isFinal, follow);
 }
 
 // ---------------------------------------------------------------- audition

@@ -37,7 +37,8 @@ uint16_t ZoomPresetWord(int id) {
 void VantraApp::RefreshViewState() {
     const AppFields& fields = m_settings.Fields();
     m_viewState.m_bPlaying = IsPlaying() ? 1 : 0;
-    m_viewState.m_bFollowPlayback = IsPlaying() && m_followThisPlayback ? 1 : 0;
+    // m_bFollowPlayback belongs to the playback: set by Play, toggled by
+    // Scroll, cleared by Stop and by the user's own scrolling in a view.
     m_viewState.m_nNoteNameBase = fields.m_bAmericanNames ? 1 : 0;
     if (fields.m_fLineSpace > 0) m_viewState.m_fLineSpace = fields.m_fLineSpace;
     m_viewState.m_fMinSpaceAbove = fields.m_fMinSpaceAbove;

@@ -277,6 +277,22 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     EXPECT_NEAR(seconds, expectedSeconds, 1.0);
 }
 
+TEST_F(PlaybackWindowTest, ScrollFollowsThePlaybackUntilToggledAndEndsWithIt) {
+    m_harness.settings.push_back({4, "1"});
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    EXPECT_FALSE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked) << "nothing to follow before Play";
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    EXPECT_TRUE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked) << "Play follows as the setting says";
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kScrollWhilePlaying));
+    EXPECT_FALSE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kScrollWhilePlaying));
+    EXPECT_TRUE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked);
+    ASSERT_TRUE(RunUntil([this] { return m_shown.size() >= 2; }));
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kStop));
+    EXPECT_FALSE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked) << "Stop ends following";
+}
+
 TEST_F(PlaybackWindowTest, ClosingTheWindowDuringPlaybackStopsItFirst) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();

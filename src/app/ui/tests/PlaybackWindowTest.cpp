@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QTreeWidget>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -91,8 +91,9 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-QToolButton* ToolButton(QWidget& parent, const QString& text) {
-    for (QToolButton* button : parent.findChildren<QToolButton*>()) {
+// The button of a panel or page with the given text.
+QAbstractButton* Button(QWidget& parent, const QString& text) {
+    for (QAbstractButton* button : parent.findChildren<QAbstractButton*>()) {
         if (button->text() == text) return button;
     }
     return nullptr;
@@ -333,6 +334,12 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
         << panel->ValueDisplay()->text().toStdString();
     panel->StopButton()->click();
     EXPECT_FALSE(app.Playback().IsPlaying());
+    // Close keeps the volumes in the configuration and hides the panel.
+    panel->Slider(SoundPanelState::kDrones)->setValue(30);
+    Button(*panel, "Close")->click();
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_EQ(app.Settings().GetSettingInt(SoundPanelState::kSettingDronesVolume), 30);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kSoundPanel).checked);
 }
 
 TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLibrary) {
@@ -346,7 +353,7 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "Pipes");
     list->setCurrentItem(list->topLevelItem(0));
-    ToolButton(*page, "Down")->click();
+    Button(*page, "Down")->click();
     EXPECT_EQ(list->topLevelItem(1)->text(0), "Pipes");
     EXPECT_TRUE(page->StatusLine()->text().endsWith('*')) << "unsaved changes are marked";
     ASSERT_TRUE(page->Save());

@@ -305,7 +305,6 @@ private:
     QPointer<ScoreViewWidget> m_playedView;
     bool m_recordToWave = false;
     WaveCapturePath m_wavePath;
-    int m_playLoopMode = 0;
     QDockWidget* m_soundDock = nullptr;
     SoundPanel* m_soundPanel = nullptr;
     QPointer<SamplesPage> m_samplesPage;

@@ -268,7 +268,9 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
     request.startBar = bar ? score->CopyOf(bar) : nullptr;
     request.startNote = note ? score->CopyOf(note) : nullptr;
     request.startView = &view;
-    request.loopMode = view.m_bTracking ? m_playLoopMode : 0;
+    // The view's loop mark, from a selection or the Repeat commands, says
+    // whether the loop heeds repeat bar lines.
+    request.loopMode = view.m_loopMarks.Mode();
     request.recordToWave = m_recordToWave;
     request.wavePath = m_wavePath;
     request.options = PlaybackOptionsFrom(m_settings.Fields());
@@ -285,7 +287,6 @@ void VantraApp::OnPlayLoop(int kind) {
     CNote* marked = nullptr;
     if (!view.m_loopMarks.SetAtSelection(view.m_nSelectionKind, view.m_pSelectionEnd, kind, &marked)) return;
     widget->viewport()->update();
-    m_playLoopMode = kind == 0 ? LoopMarks::kRepeat : LoopMarks::kIgnoreRepeats;
     OnPlay();
 }
 
@@ -305,7 +306,6 @@ void VantraApp::OnRepeatLoop(ChildFrame* frame, int kind) {
         }
     } else if (view.m_pCurNote) {
         view.m_loopMarks.ToggleAtNote(view.m_pCurNote, kind);
-        m_playLoopMode = view.m_loopMarks.Mode();
     }
     frame->ScoreView()->viewport()->update();
     UpdateUi();

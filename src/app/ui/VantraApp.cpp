@@ -303,7 +303,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     });
     connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
     connect(m_frame.get(), &MainFrame::PaneCloseRequested, this, [this](ChildFrame* frame) {
-        if (IsPlaying()) m_playback->StopAndWait();
+        if (IsPlaying()) StopPlayback();
         CloseDocument(frame->Document());
     });
     AddAppCommands();

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackEngine.h"
 #include "app/ProjectRules.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/AppCommands.h"
@@ -152,7 +152,7 @@ VantraApp::ProjectOpen VantraApp::OpenProject(const std::string& givenPath, std:
         if (!doc->SaveModified()) return ProjectOpen::Cancelled;
     }
     SaveAndCloseProject();
-    if (IsPlaying()) m_playback->StopAndWait();
+    if (IsPlaying()) StopPlayback();
     for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
     const ProjectLayout& layout = *read.layout;
     if (!layout.paneLayout.empty()) m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(layout.paneLayout)));
@@ -263,7 +263,7 @@ bool VantraApp::NewProject(const NewProjectChoice& choice) {
     }
     SaveAndCloseProject();
     if (choice.closeAll) {
-        if (IsPlaying()) m_playback->StopAndWait();
+        if (IsPlaying()) StopPlayback();
         for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
     }
     m_projectPath = path;

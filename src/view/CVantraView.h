@@ -18,6 +18,7 @@
 #include "view/LoopMarks.h"
 #include "view/ViewHost.h"
 #include "view/ViewPort.h"
+#include "view/ViewSelection.h"
 
 namespace vantra {
 
@@ -28,6 +29,7 @@ class CNote;
 class CStaff;
 class CVantraDoc;
 class PrintPreparation;
+class PropertySheets;
 class Surface;
 struct PrintInfo;
 
@@ -155,6 +157,70 @@ public:
     // Lays the current staff (and the staffs aligned with it) out again.
     void ReformatStaffs();
 
+    // ---------------- editing commands (CVantraViewEntry.cpp)
+    // The command ids the view carries out: note, rest and gracenote entry,
+    // embellishments, shapes and modifiers, barlines, entry durations,
+    // tools, the view's key commands, deleting and inserting.
+    static bool HandlesCommand(int id);
+    ViewCommandState QueryCommand(int id) const;
+    void OnCommand(int id);
+    // Enters one note from a note command word (shape byte in bits 16-23)
+    // into block; false when the bar refused it.
+    bool InsertNote(uint32_t word, CEditBlock* block);
+    // Offers a note command to the pending embellishment; true when the
+    // command has been dealt with.
+    bool ExpandEmbellishment(uint32_t noteCommand);
+    // Empties the pending values and the pending embellishment.
+    void ResetEntryState();
+    // The sheets Insert Staff, Insert Title and Insert Bar show (none: the
+    // defaults are taken as they are).
+    void SetPropertySheets(PropertySheets* sheets) { m_sheets = sheets; }
+    bool IsMusicStaff() const;
+
+    // ---------------- keyboard navigation (CVantraViewNavigate.cpp)
+    static constexpr int kNavSingle = 0x100;
+    static constexpr int kNavCoarse = 0x200;
+    static constexpr int kNavSelect = 0x400;
+    void KeyNavigate(int key, int flags);
+
+    // ---------------- selection and mouse (CVantraViewSelect.cpp)
+    static constexpr int kKindPage = 32957;
+    // Mouse modifiers.
+    static constexpr int kMouseShift = 4;
+    static constexpr int kMouseCtrl = 8;
+    static constexpr int kMouseAlt = 0x20;
+    const ViewSelection& Selection() const { return m_selection; }
+    // The selection in device units (empty when there is none).
+    Rect SelectionDeviceRect() const;
+    void SetCurrentAtPoint(Point device);
+    // Makes the range kind a device band covers, with its union in band and
+    // its object count; 0 when it covers nothing.
+    int RangeKindFromRect(int preferred, Rect& band, int& count);
+    bool SelectBand(Rect deviceBand);
+    void SelectStaffAt(Point device);
+    void SelectBarAt(Point device, bool staffZone);
+    bool SelectNoteAt(Point device);
+    // Selects count notes of a bar from first.
+    void SelectNoteRun(CNote* first, int count);
+    void SelectPage();
+    void EndTracking(bool placeCaret);
+    // Mouse handling of the pointer and note tools (device points).
+    void OnLButtonDown(int flags, Point device);
+    void OnMouseMove(bool leftDown, Point device);
+    void OnLButtonUp(Point device);
+    void OnLButtonDblClk(int flags, Point device);
+    void OnRButtonDown(bool shift);
+    // The band being dragged, device units (empty when none).
+    Rect BandDeviceRect() const;
+    // The note-value tool a right click steps to: one value longer, or with
+    // shorter one value shorter; the tool itself where no step applies
+    // (and for any tool that is not a note-value tool).
+    static int SteppedTool(int tool, bool shorter);
+    int ToolCommand() const { return m_nToolCommand; }
+    // The zoom a Ctrl+wheel step goes to from the current percentage.
+    static int NextZoomPercent(int percent, bool in);
+    bool ToolIsDotted() const { return m_nToolState != 0; }
+
     // ---------------- printing
     // Lays the score out on the paper at zoom 1 (drawing: the device's
     // printable area in logical units); EndPrinting restores the screen.
@@ -227,6 +293,15 @@ public:
     ArchiveObject* m_pSelectionEnd = nullptr;
     LoopMarks m_loopMarks;  // the repeat-loop mark and loop mode
 
+    int m_nEmbellishment = -1;           // pending embellishment index, -1 none
+    int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
+    int m_nToolState = 0;                // 7 while the tool's dotted form is on
+    bool m_bValueEntered = false;        // a dot-cut set the next values itself
+    ViewSelection m_selection;
+    Point m_ptBandStart{-1, -1};         // where a band drag started (device)
+    Point m_ptBandEnd{-1, -1};
+    bool m_bBanding = false;
+
     int m_nPrintSavedState = 0;  // follow-playback while a preview is up
     std::unique_ptr<PrintPreparation> m_printPreparation;  // the print layout of a job in progress
 
@@ -271,6 +346,41 @@ private:
     void DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
     void DeleteNotes(CNote* first, int count, CEditBlock* block);
 
+    // Editing steps.
+    CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
+    void FinishEdit(CEditBlock* block, bool opened, bool changed);
+    void OnNoteCommand(int id);
+    void OnKeyCommand(int id);
+    void OnForceNote(int id);
+    void OnBarline(int id);
+    void OnEmbellishment(int id);
+    void OnNoteShape(int id);
+    bool ApplyNoteShape(int id, CEditBlock* block);
+    void ApplyDotCut(int id, CEditBlock* block);
+    void OnTool(int id);
+    void OnEscape();
+    void OnDelete(int flags);
+    void DeleteSelection();
+    void OnInsertStaff(int command);
+    void OnInsertBar();
+    void InsertSpace();
+    void AfterEdit();
+    CNote* PreviousMelodyNote() const;
+    ViewCommandState NoteCommandState(int id) const;
+    // Navigation steps.
+    void NavigateLeft(bool backspace, int flags);
+    void NavigateRight(bool deleting, int flags);
+    void NavigateVertical(bool down);
+    void NavigatePage(bool down, int flags);
+    void LocateInStaffAtColumn(bool rightEdge);
+    void DeleteNoteRun(CNote* first, int count, bool backspace);
+    CNote* LastVisibleNote(const CBar* bar) const;
+    CStaff* NeighbourStaff(const CStaff* staff, bool next) const;
+    void StretchKeyboardBand();
+    // Selection steps.
+    void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
+
+    PropertySheets* m_sheets = nullptr;
     CVantraDoc* m_doc;
     ViewAppState* m_app;
     ViewHost* m_host;

@@ -20,6 +20,9 @@ struct ViewAppState {
     float m_fMinSpaceAbove = 0.0f;
     // The cursor steps over whole gracenote groups.
     bool m_bGroupStepping = false;
+    // "Remember last note shape modifier": a shape command sets the forced
+    // entry duration.
+    bool m_bRememberShape = false;
     // "Bouncing Note", "Highlight beat" and "Modified position".
     uint32_t m_crBouncingNote = 0;
     uint32_t m_crHighlightBeat = 0;

@@ -40,6 +40,8 @@ public:
     // Ends the selection tracker, repainting what it covered.
     virtual void EndTracking() {}
     virtual void Beep() {}
+    // Asks the main frame to stop a playback (Escape).
+    virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.
     virtual void RestoreToolCursor() {}
 };

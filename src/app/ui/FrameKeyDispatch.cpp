@@ -10,8 +10,11 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
+#include "input/CommandStringExecutor.h"
+#include "input/CommandStringSink.h"
 #include "input/KeyStatusText.h"
 #include "input/QtKeyTranslation.h"
+#include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -24,6 +27,51 @@ bool IsTextEdit(const QObject* object) {
     return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
            qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object);
 }
+
+// A command string runs on the active score view: its note and view
+// commands go to the view at once, inside one undo block for the whole
+// string; other commands go through the command routing.
+class ViewStringSink : public CommandStringSink {
+public:
+    ViewStringSink(CVantraView* view, CommandRouter& router) : m_view(view), m_router(router) {}
+
+    bool HasView() const override { return m_view != nullptr; }
+    bool HasOpenUndoBlock() const override { return m_view->m_pPanelEditBlock != nullptr; }
+    void BeginUndoBlock() override {
+        m_view->m_pPanelEditBlock = m_view->BeginUndoBlock(0, m_view->CurrentNote());
+    }
+    // A block that recorded nothing leaves no trace in the history.
+    void CloseUndoBlock() override {
+        CEditBlock* block = m_view->m_pPanelEditBlock;
+        m_view->m_pPanelEditBlock = nullptr;
+        if (block != nullptr && block->m_targets.empty() && block->m_saved.empty() &&
+            m_view->LatestUndoBlock() == block) {
+            m_view->DiscardUndoBlock(block);
+        }
+    }
+    int TypedNumberPosition() const override { return 0; }
+    void SendTypedNumber(uint32_t) override {}
+    bool HasCurrentStaff() const override { return m_view->CurrentStaff() != nullptr; }
+    bool ShowsInvisibleNotes() const override {
+        return (m_view->CurrentStaff()->m_flags & CStaff::kFlagShowInvisible) != 0;
+    }
+    void SetShowInvisibleNotes(bool on) override {
+        CStaff* staff = m_view->CurrentStaff();
+        staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagShowInvisible)
+                                                  : (staff->m_flags & ~CStaff::kFlagShowInvisible));
+        staff->InvalidateLayout();
+        m_view->MarkModified(true);
+    }
+    void SendViewCommand(uint32_t id) override { m_view->OnCommand(static_cast<int>(id)); }
+    void SendSysChar(uint32_t) override {}
+    void SendSysCommand(uint32_t) override {}
+    void PostActiveFrameSysCommand(uint32_t) override {}
+    void SendFrameCommand(uint32_t id) override { m_router.Execute(static_cast<int>(id)); }
+
+private:
+    CVantraView* m_view;
+    CommandRouter& m_router;
+};
 
 }  // namespace
 
@@ -102,9 +150,21 @@ bool FrameKeyDispatch::PostToActiveView(const KeyMessage& msg) { return PostComm
 bool FrameKeyDispatch::PostToFrame(const KeyMessage& msg) { return PostCommand(msg); }
 bool FrameKeyDispatch::PostToActiveFrame(const KeyMessage& msg) { return PostCommand(msg); }
 
-// Command strings need the command-string runner, which the main window
-// does not have yet: the key is taken and nothing runs.
-void FrameKeyDispatch::PostToFrameWithActiveView(const KeyMessage&) {}
+// The command string runs after the key event is done, on the view that
+// is active then.
+void FrameKeyDispatch::PostToFrameWithActiveView(const KeyMessage& msg) {
+    if (msg.message != kMsgExecuteCommandString) return;
+    const int binding = static_cast<int>(msg.wParam);
+    QMetaObject::invokeMethod(
+        this,
+        [this, binding] {
+            ChildFrame* active = m_activeFrame();
+            ScoreViewWidget* widget = active != nullptr ? active->ScoreView() : nullptr;
+            ViewStringSink sink(widget != nullptr ? &widget->View() : nullptr, m_router);
+            CommandStringExecutor(m_table).Execute(binding, sink);
+        },
+        Qt::QueuedConnection);
+}
 
 void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {
     const KeyStatus status = MakeKeyStatus(m_table, wParam, keyCode, false);

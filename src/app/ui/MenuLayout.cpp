@@ -51,7 +51,7 @@ MenuItem EditMenu() {
     return Popup("&Edit", {
         Cmd(kUndo, "&Undo"), Cmd(kRedo, "&Redo"), Sep(),
         Cmd(kCut, "Cu&t"), Cmd(kCopy, "&Copy"), Cmd(kPaste, "&Paste"),
-        Cmd(kSelectAll, "Select A&ll"), Sep(),
+        Cmd(kDelete, "&Delete"), Cmd(kSelectAll, "Select A&ll"), Sep(),
         Cmd(kPreferences, "Pre&ferences"),
     });
 }

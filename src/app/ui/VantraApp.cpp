@@ -254,6 +254,8 @@ void VantraApp::LoadKeyboardMapFile() {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         const std::optional<std::string> error = LoadKeyboardMap(m_keyTable, path);
+        // The wait for the second key of a two-key binding ("Ctrl+E, D").
+        m_keyTable.SetTwoKeyWait(m_settings.Fields().m_nSecondKeyDelay);
         if (!error) return;
         Tell(*error, MB_OK | MB_ICONWARNING);
     }

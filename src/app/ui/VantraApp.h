@@ -35,6 +35,8 @@ namespace vantra {
 class AppDocument;
 class ChildFrame;
 class CommandRouter;
+class CVantraView;
+class CommandMap;
 class FileDialogs;
 class ForeignFormatDispatcher;
 class FrameKeyDispatch;
@@ -207,6 +209,7 @@ private:
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
     void AddScoreViewCommands(ChildFrame* frame);
+    void AddEditingCommands(CVantraView& view, CommandMap& commands);
     void ConnectScoreView(ChildFrame* frame);
     void AddCollectionCommands(ChildFrame* frame);
     void ConnectCollectionView(ChildFrame* frame);

@@ -7,6 +7,7 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
@@ -43,6 +44,7 @@ void VantraApp::RefreshViewState() {
     if (fields.m_fLineSpace > 0) m_viewState.m_fLineSpace = fields.m_fLineSpace;
     m_viewState.m_fMinSpaceAbove = fields.m_fMinSpaceAbove;
     m_viewState.m_bGroupStepping = fields.m_bEmbellishmentGroup != 0;
+    m_viewState.m_bRememberShape = fields.m_bRememberShapeModifier != 0;
     m_viewState.m_crBouncingNote = fields.m_crBouncingNote;
     m_viewState.m_crHighlightBeat = fields.m_crHighlightBeat;
     m_viewState.m_crModifiedPosition = fields.m_crModifiedPosition;
@@ -71,6 +73,9 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
             }
         }
     });
+    connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
+    connect(view, &ScoreViewWidget::zoomRequested, this,
+            [this](int percent) { OnZoomChosen(static_cast<uint16_t>(percent)); });
     AddScoreViewCommands(frame);
 }
 
@@ -85,10 +90,34 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    AddEditingCommands(view, commands);
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },
         [idle](int) { return Enabled(idle()); });
     AddScoreViewPlayCommands(frame);
+}
+
+// The view's editing commands: the ranges of ids it carries out, each
+// asking the view for its state, so that menus, toolbars and keys agree.
+void VantraApp::AddEditingCommands(CVantraView& view, CommandMap& commands) {
+    static constexpr std::pair<int, int> kRanges[] = {
+        {0x5000, 0x5FFF}, {24654, 26470}, {28672, 28680}, {28688, 28750}, {29200, 29209}, {28944, 28952},
+        {29696, 29728},   {30208, 30213}, {32771, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788},
+        {32804, 32804},   {32836, 32836}, {32849, 32851}, {32854, 32854}, {32760, 32760}, {57646, 57646},
+        {59438, 59438},
+    };
+    for (const auto& [first, last] : kRanges) {
+        commands.OnRange(
+            first, last,
+            [this, &view](int id) {
+                view.OnCommand(id);
+                UpdateUi();
+            },
+            [&view](int id) {
+                const ViewCommandState state = view.QueryCommand(id);
+                return Enabled(state.enabled, state.checked);
+            });
+    }
 }
 
 // A zoom word for the active score: the score keeps its page-view bit, is

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -52,6 +54,7 @@ void ScoreViewWidget::paintEvent(QPaintEvent*) {
         m_view.OnPaint(surface);
     }
     PaintPlayHighlight(painter);
+    PaintSelection(painter);
     PaintCaret(painter);
     m_painting = false;
 }
@@ -60,6 +63,76 @@ void ScoreViewWidget::PaintCaret(QPainter& painter) const {
     if (!m_caretShown || !m_blinkOn || m_caret.isEmpty()) return;
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(m_caret, Qt::white);
+}
+
+// The selection is shaded light blue inside a blue line; a band being
+// dragged is a dotted outline.
+void ScoreViewWidget::PaintSelection(QPainter& painter) const {
+    const Rect selection = m_view.SelectionDeviceRect();
+    if (!selection.IsRectEmpty()) {
+        const QRect r(selection.left, selection.top, selection.Width(), selection.Height());
+        painter.fillRect(r, QColor(183, 211, 239, 80));
+        painter.setPen(QPen(QColor(0, 88, 255), 1));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    const Rect band = m_view.BandDeviceRect();
+    if (!band.IsRectEmpty()) {
+        painter.setPen(QPen(QColor(0, 88, 255), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(band.left, band.top, band.Width(), band.Height()));
+    }
+}
+
+int ScoreViewWidget::MouseFlags(Qt::KeyboardModifiers modifiers) {
+    int flags = 1;
+    if (modifiers & Qt::ShiftModifier) flags |= CVantraView::kMouseShift;
+    if (modifiers & Qt::ControlModifier) flags |= CVantraView::kMouseCtrl;
+    if (modifiers & Qt::AltModifier) flags |= CVantraView::kMouseAlt;
+    return flags;
+}
+
+void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    const Point p(event->position().toPoint().x(), event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton) m_view.OnLButtonDown(MouseFlags(event->modifiers()), p);
+    else if (event->button() == Qt::RightButton) m_view.OnRButtonDown((event->modifiers() & Qt::ShiftModifier) != 0);
+    viewport()->update();
+}
+
+void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    const Point p(event->position().toPoint().x(), event->position().toPoint().y());
+    m_view.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p);
+}
+
+void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_view.OnLButtonUp(Point(event->position().toPoint().x(), event->position().toPoint().y()));
+    viewport()->update();
+}
+
+void ScoreViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const Point p(event->position().toPoint().x(), event->position().toPoint().y());
+    m_view.OnLButtonDblClk(MouseFlags(event->modifiers()), p);
+    viewport()->update();
+}
+
+// Ctrl+wheel zooms; the wheel alone scrolls.
+void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    const int percent = static_cast<int>(m_view.m_fZoomY * 100.0f + 0.5f);
+    emit zoomRequested(CVantraView::NextZoomPercent(percent, delta > 0));
+    event->accept();
+}
+
+// The pointer shows the arrow; a note-value tool a cross.
+void ScoreViewWidget::RestoreToolCursor() {
+    viewport()->setCursor(m_view.ToolCommand() == 32772 ? Qt::ArrowCursor : Qt::CrossCursor);
 }
 
 void ScoreViewWidget::resizeEvent(QResizeEvent* event) {

@@ -51,6 +51,8 @@ public:
     void ZoomChanged(int percent) override;
     void UpdateAllViews() override;
     void Beep() override;
+    void StopPlayback() override { emit stopRequested(); }
+    void RestoreToolCursor() override;
 
 signals:
     // Panes 0 to 2 of the main window's status bar.
@@ -61,6 +63,10 @@ signals:
     void documentChanged();
     // A progress notice put this note's highlight up (null: none went up).
     void playPositionShown(const CNote* note);
+    // Escape asks for the playback to stop.
+    void stopRequested();
+    // Ctrl+wheel: the zoom in percent the view should take.
+    void zoomRequested(int percent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +75,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UpdateScrollBars(Size line);
@@ -77,6 +88,8 @@ private:
     bool FollowNote(const CNote& note);
     QRect NoteHighlightRect(const CNote& note) const;
     void InvalidateNote(const CNote* note);
+    void PaintSelection(class QPainter& painter) const;
+    static int MouseFlags(Qt::KeyboardModifiers modifiers);
     static bool KeepsCaret(const QWidget* focusTaker);
 
     CVantraView m_view;

@@ -1,0 +1,174 @@
+// A piper writes a tune in the program: real key presses and mouse clicks
+// on the score window, then save, reopen and compare.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <filesystem>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
+// Every note of the first bar as (pitch, duration), in order.
+std::vector<std::pair<int, int>> FirstBar(const CVantraDoc& doc) {
+    std::vector<std::pair<int, int>> notes;
+    const CStaff* staff = doc.m_staffs.GetHead();
+    while (staff != nullptr && staff->IsTitleStaff()) staff = nullptr;
+    if (staff == nullptr || staff->GetFirstBar() == nullptr) return notes;
+    for (const auto& note : staff->GetFirstBar()->m_notes) notes.emplace_back(note->m_pitch, note->m_duration);
+    return notes;
+}
+
+// The centre of a note of the first bar, in the view's pixels.
+QPoint NoteCentre(ScoreViewWidget& view, int index) {
+    const CBar* bar = view.View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    const CNote* note = bar->m_notes.GetAt(bar->m_notes.FindIndex(static_cast<size_t>(index)));
+    const Rect device = view.View().LogicalToDevice(note->m_rect).Normalized();
+    return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
+}
+
+QImage ShownPage(ScoreViewWidget& view) {
+    view.View().HideEditCaret(true);
+    view.viewport()->repaint();
+    return view.viewport()->grab().toImage();
+}
+
+constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9, kF = 10, kHighG = 11;
+
+TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ChildFrame* frame = window->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    ScoreViewWidget* view = frame->ScoreView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    Settle();
+
+    // Insert > Staff, as the menu item does it.
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    CVantraDoc& doc = view->View().GetDocument();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 1u);
+    CBar* bar = doc.m_staffs.GetHead()->GetFirstBar();
+    ASSERT_NE(bar, nullptr);
+    bar->SetTimeSignature(2, 4);
+    QWidget* keys = view->viewport();
+    // The piper clicks into the new staff's first bar and starts typing.
+    view->viewport()->repaint();
+    const Rect first = view->View().LogicalToDevice(bar->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint(first.left + first.Width() / 2, first.top + first.Height() / 2));
+    Settle();
+
+    // The offscreen platform loses the first modifier key of a session.
+    QTest::keyClick(keys, Qt::Key_Control);
+    Settle();
+    // Semiquavers (the entry value of a 2/4 bar): a doubling on E, C, a
+    // grip on A, B.
+    Key(keys, Qt::Key_E, Qt::ControlModifier);
+    Key(keys, Qt::Key_D);
+    Key(keys, Qt::Key_E);
+    Key(keys, Qt::Key_C);
+    Key(keys, Qt::Key_E, Qt::ControlModifier);
+    Key(keys, Qt::Key_G);
+    Key(keys, Qt::Key_A);
+    Key(keys, Qt::Key_B);
+    const std::vector<std::pair<int, int>> written = {{kHighG, 1}, {kE, 1}, {kF, 1}, {kE, 4}, {kC, 4},
+                                                      {kLowG, 1}, {kD, 1}, {kLowG, 1}, {kA, 4}, {kB, 4}};
+    ASSERT_EQ(FirstBar(doc), written);
+    EXPECT_TRUE(doc.IsModified());
+
+    // The C is clicked and becomes a D from the keyboard.
+    window->repaint();
+    Settle();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, NoteCentre(*view, 4));
+    Settle();
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
+    Key(keys, Qt::Key_D);
+    std::vector<std::pair<int, int>> edited = written;
+    edited[4] = {kD, 4};
+    ASSERT_EQ(FirstBar(doc), edited);
+
+    // The last B is clicked and deleted.
+    view->viewport()->repaint();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, NoteCentre(*view, 9));
+    Settle();
+    Key(keys, Qt::Key_Delete);
+    std::vector<std::pair<int, int>> deleted = edited;
+    deleted.pop_back();
+    ASSERT_EQ(FirstBar(doc), deleted);
+
+    // Undo twice, redo once: the D is back, the B is there.
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FirstBar(doc), edited);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FirstBar(doc), written);
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(FirstBar(doc), edited);
+
+    Key(keys, Qt::Key_Escape);
+    const QImage before = ShownPage(*view);
+    const fs::path saved = h.folder / "written.vt3";
+    h.dialogs.saveAnswers.push_back({saved.string(), 0});
+    Key(keys, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(doc.IsModified());
+
+    const QSize size = view->size();
+    h.App().ExecuteCommand(appcmd::kFileClose);
+    Settle();
+    h.dialogs.openAnswers.push_back({saved.string()});
+    h.App().ExecuteCommand(appcmd::kFileOpen);
+    Settle();
+    ChildFrame* reopened = window->Documents()->ActiveFrame();
+    ASSERT_NE(reopened, nullptr);
+    ScoreViewWidget* second = reopened->ScoreView();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FirstBar(second->View().GetDocument()), edited);
+    second->resize(size);
+    Settle();
+    const QImage after = ShownPage(*second);
+    before.save(QString::fromStdString((testing::ArtefactFolder() / "writing-music-bar.png").string()));
+    after.save(QString::fromStdString((testing::ArtefactFolder() / "writing-music-reopened.png").string()));
+    // The written bar up to its right barline (the empty bars after it are
+    // laid out again on reading).
+    const CBar* firstBar = second->View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    const Rect area = second->View().LogicalToDevice(firstBar->m_rect).Normalized();
+    const QRect barArea(0, 0, area.right - 6, area.bottom + 40);
+    EXPECT_TRUE(after.copy(barArea) == before.copy(barArea)) << "the reopened bar is drawn differently";
+}
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,596 @@
+// The score view's editing commands: notes, rests and gracenotes by pitch,
+// pending embellishments, note shapes and modifiers, barlines, the forced
+// entry duration, the composing tools, the view's key commands, deleting
+// and inserting staffs, titles and bars. Every change goes into an undo
+// block; nothing edits while a playback runs.
+#include <algorithm>
+#include <cstdlib>
+
+#include "score/document/CVantraDoc.h"
+#include "score/edit/NoteEditRules.h"
+#include "score/edit/PropertySheets.h"
+#include "score/edit/StaffInsertion.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/EmbellishmentExpansion.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kKeyFirst = 0x5000;
+constexpr int kKeyLast = 0x5FFF;
+constexpr int kNoteFirst = 24654;
+constexpr int kNoteLast = 26470;
+constexpr int kRest = 24678;
+constexpr int kAltD = 24679;
+constexpr int kNoteD = 24665;
+constexpr int kNoteA = 24662;
+constexpr int kLowestC = 0x51;
+constexpr uint32_t kOtherForm = 0x100;
+constexpr uint32_t kSharpBit = 0x200;
+constexpr uint32_t kGraceBit = 0x400;
+constexpr int kBarlineFirst = 28672;
+constexpr int kBarlineLast = 28680;
+constexpr int kShapeFirst = 28688;
+constexpr int kShapeLast = 28750;
+constexpr int kShapeAltFirst = 29200;
+constexpr int kShapeAltLast = 29209;
+constexpr int kForceFirst = 28944;
+constexpr int kForceLast = 28952;
+constexpr int kEmbellishmentFirst = 29696;
+constexpr int kEmbellishmentLast = 29728;
+constexpr int kDrumEmbellishmentFirst = 29724;
+constexpr int kDurationIncrease = 30208;
+constexpr int kSpacingReset = 30213;
+constexpr int kToolDotted = 32771;
+constexpr int kToolPointer = 32772;
+constexpr int kToolGracenote = 32773;
+constexpr int kDeleteSelection = 57646;
+constexpr int kDeleteSingle = 59438;
+constexpr int kDeleteItem = 32854;
+constexpr int kResetEntryState = 32760;
+constexpr int kEscape = 0x501B;
+constexpr int kInsertStaff = 32849;
+constexpr int kInsertBar = 32850;
+constexpr int kInsertTitle = 32851;
+constexpr int kRightTap = 24655;
+constexpr int kLeftTap = 24656;
+constexpr int kRightGrace = 25679;
+
+constexpr int kSharp = 28701;
+constexpr int kFlat = 28702;
+constexpr int kMediumTap = 28709;
+constexpr int kRoll = 28711;
+constexpr int kChipIncrease = 28731;
+
+bool IsToolId(int id) {
+    switch (id) {
+    case 32773: case 32774: case 32776: case 32780: case 32788: case 32804: case 32836: return true;
+    default: return false;
+    }
+}
+
+bool In(int id, int first, int last) { return id >= first && id <= last; }
+
+// The value a forced-duration command sets: gracenote 1, whole 64 ... .
+int ForcedValue(int id) {
+    switch (id - kForceFirst) {
+    case 0: return 1;
+    case 1: return 64;
+    case 2: return 32;
+    case 4: return 16;
+    case 5: return 2;
+    case 6: return 4;
+    case 8: return 8;
+    default: return 0;
+    }
+}
+
+int PipePitchOf(uint32_t command) { return static_cast<int>(command & 0xFF) - kLowestC; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch
+
+bool CVantraView::HandlesCommand(int id) {
+    return In(id, kKeyFirst, kKeyLast) || In(id, kNoteFirst, kNoteLast) || In(id, kBarlineFirst, kBarlineLast) ||
+           In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast) || In(id, kForceFirst, kForceLast) ||
+           In(id, kEmbellishmentFirst, kEmbellishmentLast) || In(id, kDurationIncrease, kSpacingReset) ||
+           IsToolId(id) || id == kToolPointer || id == kToolDotted || id == kDeleteSelection || id == kDeleteSingle ||
+           id == kDeleteItem || id == kResetEntryState || id == kInsertStaff || id == kInsertBar || id == kInsertTitle;
+}
+
+bool CVantraView::IsMusicStaff() const { return m_pCurStaff != nullptr && !m_pCurStaff->IsTitleStaff(); }
+
+ViewCommandState CVantraView::QueryCommand(int id) const {
+    const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
+    const bool music = IsMusicStaff() && idle;
+    if (In(id, kKeyFirst, kKeyLast)) return {true, false};
+    if (id == kToolPointer) return {true, m_nToolCommand == kToolPointer};
+    if (IsToolId(id)) return {IsMusicStaff(), m_nToolCommand == id};
+    if (id == kToolDotted) return {IsToolId(m_nToolCommand) && m_nToolCommand != kToolGracenote, m_nToolState == 7};
+    if (In(id, kForceFirst, kForceLast)) return {music, m_pCurStaff != nullptr && m_nForceMode == ForcedValue(id)};
+    if (In(id, kEmbellishmentFirst, kEmbellishmentLast)) {
+        const bool fits = id < kDrumEmbellishmentFirst ? m_pCurStaff && m_pCurStaff->IsPipeStaff()
+                                                       : m_pCurStaff && m_pCurStaff->IsDrumStaff();
+        return {fits && idle, m_pCurStaff != nullptr && id == kEmbellishmentFirst + m_nEmbellishment};
+    }
+    if (In(id, kNoteFirst, kNoteLast)) return {idle && NoteCommandState(id).enabled, false};
+    if (id == kSharp) return {music && !m_pCurStaff->IsDrumStaff(), false};
+    if (id == kFlat) return {music && m_pCurStaff->IsOtherStaff(), false};
+    if (In(id, kMediumTap, kRoll) || In(id, kChipIncrease, 28744)) return {music && m_pCurStaff->IsDrumStaff(), false};
+    if (In(id, kBarlineFirst, kBarlineLast) || In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast) ||
+        In(id, kDurationIncrease, kSpacingReset)) {
+        return {music, false};
+    }
+    if (id == kDeleteSelection || id == kDeleteSingle || id == kDeleteItem) {
+        return {idle && (m_selection.IsActive() || m_pCurNote != nullptr || m_pCurBar != nullptr), false};
+    }
+    if (id == kInsertBar) return {music, false};
+    if (id == kInsertStaff || id == kInsertTitle) return {idle, false};
+    if (id == kResetEntryState) return {true, false};
+    return {};
+}
+
+// The enabling rules of the note commands by staff kind.
+ViewCommandState CVantraView::NoteCommandState(int id) const {
+    const CStaff* staff = m_pCurStaff;
+    if (staff == nullptr || staff->IsTitleStaff()) return {};
+    if (id == kRest) return {true, false};
+    if (id == kAltD) {
+        const int e = m_nEmbellishment;
+        return {staff->IsPipeStaff() && ((e >= 3 && e <= 5) || (e >= 13 && e <= 20)), false};
+    }
+    if (In(id, 24661, 24669) || In(id, 25685, 25693)) return {staff->IsPipeStaff() != 0, false};
+    if (In(id, 24654, 24656) || In(id, kRightGrace, kRightGrace + 1)) return {staff->IsDrumStaff() != 0, false};
+    if (In(id, 24913, 24916) || In(id, 24926, 24933) || In(id, 25937, 25940) || In(id, 25950, 25957)) {
+        return {staff->IsOtherStaff() != 0, false};
+    }
+    if (In(id, 24917, 24925) || In(id, 25941, 25949)) return {!staff->IsDrumStaff(), false};
+    // The instrument panel's keys and the other-notes letters: any staff
+    // whose pitch rules take the pitch (the entry refuses the others).
+    return {!staff->IsDrumStaff(), false};
+}
+
+void CVantraView::OnCommand(int id) {
+    if (!QueryCommand(id).enabled) return;
+    if (In(id, kKeyFirst, kKeyLast)) {
+        if (id == kEscape) OnEscape();
+        else OnKeyCommand(id);
+    } else if (In(id, kNoteFirst, kNoteLast)) {
+        OnNoteCommand(id);
+    } else if (In(id, kForceFirst, kForceLast)) {
+        OnForceNote(id);
+    } else if (In(id, kBarlineFirst, kBarlineLast)) {
+        OnBarline(id);
+    } else if (In(id, kEmbellishmentFirst, kEmbellishmentLast)) {
+        OnEmbellishment(id);
+    } else if (In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast)) {
+        OnNoteShape(In(id, kShapeAltFirst, kShapeAltLast) ? id - kShapeAltFirst + kShapeFirst : id);
+    } else if (IsToolId(id) || id == kToolPointer || id == kToolDotted) {
+        OnTool(id);
+    } else if (id == kDeleteSelection || id == kDeleteItem) {
+        OnDelete(0);
+    } else if (id == kDeleteSingle) {
+        OnDelete(kNavSingle);
+    } else if (id == kResetEntryState) {
+        ResetEntryState();
+    } else if (id == kInsertStaff || id == kInsertTitle) {
+        OnInsertStaff(id);
+    } else if (id == kInsertBar) {
+        OnInsertBar();
+    }
+}
+
+// ---------------------------------------------------------------- blocks
+
+// The block an edit records into: the one an enclosing operation opened,
+// else a new one.
+CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opened) {
+    opened = m_pPanelEditBlock == nullptr;
+    if (!opened) {
+        m_pPanelEditBlock->SetCommandOnce(command);
+        return m_pPanelEditBlock;
+    }
+    return BeginUndoBlock(command, data);
+}
+
+// A block opened for an edit that recorded nothing is dropped again.
+void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
+    const bool empty = block != nullptr && block->m_targets.empty() && block->m_saved.empty();
+    if (opened && block != nullptr && (!changed || empty) && m_undoStack.GetTop() == block) DiscardUndoBlock(block);
+    if (changed) AfterEdit();
+}
+
+// The edited staffs are laid out again, the document is marked modified
+// and the staffs are repainted.
+void CVantraView::AfterEdit() {
+    ReformatStaffs();
+    if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
+    MarkModified(true);
+    HideEditCaret(false);
+    ShowEditCaret();
+}
+
+void CVantraView::ResetEntryState() {
+    m_aEntryDurations = {};
+    m_nEmbellishment = -1;
+    m_bValueEntered = false;
+}
+
+// ---------------------------------------------------------------- notes
+
+void CVantraView::OnNoteCommand(int id) {
+    if (ExpandEmbellishment(static_cast<uint32_t>(id))) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(0, m_pCurNote, opened);
+    const bool done = InsertNote(static_cast<uint32_t>(id) & ~kOtherForm, block);
+    FinishEdit(block, opened, done);
+}
+
+bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
+    if (m_selection.kind == kKindNotes && block != nullptr) {
+        // The entered note replaces the selected notes.
+        block->m_nCommand = UndoActions::kPasteNote;
+        block->m_pData = nullptr;
+        CNote* first = dynamic_cast<CNote*>(m_selection.first);
+        const int count = m_selection.count;
+        m_selection.Clear();
+        m_bTracking = false;
+        if (first != nullptr && first->GetBar() != nullptr) {
+            m_pCurBar = first->GetBar();
+            m_pCurStaff = m_pCurBar->GetStaff();
+            DeleteItems(kKindNotes, first, first->m_rect, count, block, false);
+        }
+    }
+    if (m_selection.IsActive()) EndTracking(false);
+    CBar* bar = m_pCurBar;
+    if (bar == nullptr) return false;
+    if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && bar == m_pCurStaff->GetFirstBar() &&
+        !bar->ShowsClef() && !bar->ShowsTimeSignature() && !m_pCurStaff->DrawsClef()) {
+        Beep();
+        return false;
+    }
+    if (bar->ShowsClef() && bar->HasNoNotes()) bar->SetAutoSize(true);
+    const uint32_t accidental = (word & kSharpBit) ? 0x4000u : 0u;
+    const bool grace = (word & kGraceBit) != 0;
+    const int pitch = PipePitchOf(word & 0xFF);
+    if (!bar->ApplyNoteCommand(*this, NoteEditRules::kInsertOrReplace, grace ? 1 : 0, accidental, pitch)) return false;
+    CNote* note = m_pCurNote;
+    if (note == nullptr) return false;
+    note->m_shape = static_cast<uint8_t>((word >> 16) & 0xFF);
+    if (m_pCurStaff != nullptr && m_pCurStaff->ShowsInvisibleNotes()) note->SetInvisible(true);
+    if (block != nullptr) {
+        block->SetCommandOnce(UndoActions::kInsertNote);
+        block->AddTarget(note);
+    }
+    return true;
+}
+
+// The melody note the embellishment follows: the current note, or with a
+// selection the nearest note before it that is not a gracenote.
+CNote* CVantraView::PreviousMelodyNote() const {
+    if (m_pCurBar == nullptr || m_pCurNote == nullptr) return nullptr;
+    CNote* note = m_pCurNote;
+    auto pos = m_pCurBar->m_notes.Find(note);
+    if (m_selection.kind == kKindNotes) {
+        CNote* first = dynamic_cast<CNote*>(m_selection.first);
+        pos = m_pCurBar->m_notes.Find(first);
+        if (pos) m_pCurBar->m_notes.GetPrev(pos);
+        note = nullptr;
+    }
+    while (note == nullptr && pos) {
+        CNote* candidate = m_pCurBar->m_notes.GetPrev(pos);
+        if (!candidate->IsGraceNote() && !candidate->IsNonNote()) note = candidate;
+    }
+    return note != nullptr && note->IsGraceNote() ? nullptr : note;
+}
+
+bool CVantraView::ExpandEmbellishment(uint32_t noteCommand) {
+    if (m_nEmbellishment < 0) return false;
+    const int index = m_nEmbellishment;
+    m_nEmbellishment = -1;
+    const CNote* previous = PreviousMelodyNote();
+    const int previousPitch = previous != nullptr ? previous->m_pitch : -1;
+    const bool altD = noteCommand == kAltD;
+    const int command = altD ? kNoteD : static_cast<int>(noteCommand & ~kOtherForm);
+    EmbellishmentExpansion::Sequence sequence;
+    uint32_t graceBase = 0;
+    if (m_pCurStaff != nullptr && m_pCurStaff->IsPipeStaff() && In(command, 24661, 24669) &&
+        index < EmbellishmentExpansion::kPipeCount) {
+        sequence = EmbellishmentExpansion::Pipe(index, PipePitchOf(command), previousPitch, altD);
+        graceBase = kLowestC | kGraceBit | 0x6000;
+    } else if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && (command == kRightTap || command == kLeftTap)) {
+        if (index < EmbellishmentExpansion::kDrumFirst) return false;
+        sequence = EmbellishmentExpansion::Drum(index, command == kRightTap);
+    } else {
+        Beep();
+        return false;
+    }
+    if (sequence.outcome == EmbellishmentExpansion::Outcome::Refused) {
+        Beep();
+        return true;
+    }
+    if (sequence.outcome == EmbellishmentExpansion::Outcome::Plain) {
+        Beep();
+        return false;
+    }
+    // The selected note's own attributes go over to the new melody note.
+    CNote* selected = m_selection.kind == kKindNotes ? m_pCurNote : nullptr;
+    std::unique_ptr<CNote> kept = selected != nullptr ? std::make_unique<CNote>(*selected) : nullptr;
+    bool opened = false;
+    CEditBlock* block = EditBlock(0, m_pCurNote, opened);
+    bool done = true;
+    for (size_t i = 0; i < sequence.gracenotes.size() && done; ++i) {
+        const int pitch = sequence.gracenotes[i];
+        uint32_t word = 0;
+        if (graceBase != 0) {
+            word = graceBase + static_cast<uint32_t>(pitch);
+        } else {
+            word = static_cast<uint32_t>(pitch == 7 ? kRightGrace : kRightGrace + 1) |
+                   (static_cast<uint32_t>(sequence.shape) << 16);
+        }
+        done = InsertNote(word, block);
+        if (done && static_cast<int>(i) == sequence.invisibleIndex && m_pCurNote != nullptr) m_pCurNote->SetInvisible(true);
+    }
+    uint32_t melodyWord = 0;
+    if (graceBase != 0) melodyWord = static_cast<uint32_t>(0x6000 | (kLowestC + sequence.melody));
+    else melodyWord = static_cast<uint32_t>(sequence.melody == 7 ? kRightTap : kLeftTap);
+    done = done && InsertNote(melodyWord, block);
+    if (done && kept != nullptr && kept->m_duration > 1 && m_pCurNote != nullptr) {
+        CBar* bar = m_pCurNote->GetBar();
+        NoteEditRules::CountNote(*bar, m_pCurNote->m_duration, -1);
+        m_pCurNote->m_duration = kept->m_duration;
+        NoteEditRules::CountNote(*bar, m_pCurNote->m_duration, +1);
+        m_pCurNote->m_tupletWord = kept->m_tupletWord;
+        m_pCurNote->m_flags = (kept->m_flags & ~0xE0u) | (m_pCurNote->m_flags & CNote::kFlagInvisible);
+        m_pCurNote->m_markWord = kept->m_markWord;
+        m_pCurNote->m_userText = kept->m_userText;
+        m_pCurNote->m_text = kept->m_text;
+    }
+    FinishEdit(block, opened, true);
+    return true;
+}
+
+// A space (a note of pitch 255 and duration 1) after the current note.
+void CVantraView::InsertSpace() {
+    if (m_pCurBar == nullptr) {
+        Beep();
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kInsertNote, m_pCurNote, opened);
+    const bool done = m_pCurBar->ApplyNoteCommand(*this, NoteEditRules::kInsertOrReplace, 1, 0, CNote::kPitchNonNote);
+    if (done && m_pCurNote != nullptr) block->AddTarget(m_pCurNote);
+    else Beep();
+    FinishEdit(block, opened, done);
+}
+
+// ---------------------------------------------------------------- values
+
+void CVantraView::OnForceNote(int id) {
+    const int value = ForcedValue(id);
+    if (value == 0) return;
+    m_nForceMode = m_nForceMode == value ? 0 : value;
+    UpdateStatusText();
+}
+
+void CVantraView::OnBarline(int id) {
+    CBar* bar = m_pCurBar;
+    if (bar == nullptr) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyBar, bar, opened);
+    block->SetDataOnce(bar);
+    auto saved = std::make_unique<CBar>();
+    saved->AssignFrom(bar);
+    saved->SetStaff(bar->GetStaff());
+    block->AddSaved(std::move(saved));
+    block->AddTarget(bar);
+    if (bar->ShowsClef() && bar->HasNoNotes()) bar->SetAutoSize(true);
+    bar->SetBarLineType(id - kBarlineFirst);
+    if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
+    FinishEdit(block, opened, true);
+}
+
+void CVantraView::OnEmbellishment(int id) {
+    if (m_pCurStaff == nullptr) return;
+    m_nEmbellishment = id - kEmbellishmentFirst;
+    CNote* selected = m_selection.kind == kKindNotes ? dynamic_cast<CNote*>(m_selection.first) : nullptr;
+    if (selected != nullptr && selected->GetBar() != nullptr) {
+        // The embellishment replaces the selected note's group.
+        CBar* bar = selected->GetBar();
+        int count = 0;
+        CNote* last = nullptr;
+        CNote* first = bar->FindNoteGroup(selected, count, last);
+        m_pCurBar = bar;
+        m_pCurNote = last;
+        m_selection.first = first;
+        m_selection.count = count;
+        int command = 0;
+        if (m_pCurStaff->IsDrumStaff()) command = last->m_pitch == 5 ? kLeftTap : kRightTap;
+        else command = 24657 + last->m_pitch;
+        ExpandEmbellishment(static_cast<uint32_t>(command));
+        return;
+    }
+    if (m_nEmbellishment >= EmbellishmentExpansion::kOwnMelodyFirst &&
+        m_nEmbellishment < EmbellishmentExpansion::kPipeCount) {
+        ExpandEmbellishment(kNoteA);
+    }
+    UpdateStatusText();
+}
+
+// ---------------------------------------------------------------- tools
+
+void CVantraView::OnTool(int id) {
+    if (id == kToolDotted) {
+        if (m_nToolCommand == kToolPointer || m_nToolCommand == kToolGracenote) return;
+        m_nToolState = m_nToolState == 7 ? 0 : 7;
+    } else if (id == kToolPointer || id == m_nToolCommand) {
+        m_nToolCommand = kToolPointer;
+        m_nToolState = 0;
+    } else {
+        m_nToolCommand = id;
+        m_nToolState = 0;
+        EndTracking(false);
+    }
+    m_host->RestoreToolCursor();
+}
+
+// ---------------------------------------------------------------- keys
+
+void CVantraView::OnEscape() {
+    m_host->StopPlayback();
+    m_nToolCommand = kToolPointer;
+    m_nToolState = 0;
+    EndTracking(false);
+    m_nSelectionKind = 0;
+    ResetEntryState();
+    m_nForceMode = 0;
+    m_host->RestoreToolCursor();
+    UpdateStatusText();
+}
+
+void CVantraView::OnKeyCommand(int id) {
+    m_bScrolled = false;
+    const int key = id & 0xFF;
+    const int modifiers = id & 0xE00;
+    if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) m_ptCursor = Point(m_ptCaret.x + 2, m_ptCaret.y);
+    m_nKeyFlags = modifiers;
+    switch (key) {
+    case 0x08:
+    case 0x2E:
+        if (m_app->m_bPlaying != 0) return;
+        if (m_selection.IsActive()) DeleteSelection();
+        else KeyNavigate(key, modifiers);
+        return;
+    case 0x09: {
+        EndTracking(false);
+        const int kept = m_nKeyFlags;
+        KeyNavigate((modifiers & kNavSelect) ? 0x25 : 0x27, kNavCoarse);
+        m_nKeyFlags = kept;
+        return;
+    }
+    case 0x0D:
+        EndTracking(false);
+        AfterEdit();
+        return;
+    case 0x1B:
+        OnEscape();
+        return;
+    case 0x20:
+        if (m_app->m_bPlaying == 0) InsertSpace();
+        return;
+    default:
+        break;
+    }
+    if (key >= 0x21 && key <= 0x28) {
+        if (!(modifiers & kNavSelect)) EndTracking(false);
+        KeyNavigate(key, modifiers);
+    }
+}
+
+// ---------------------------------------------------------------- delete
+
+void CVantraView::OnDelete(int flags) {
+    if (m_app->m_bPlaying != 0) return;
+    if (m_selection.IsActive()) DeleteSelection();
+    else KeyNavigate(0x2E, flags);
+}
+
+void CVantraView::DeleteSelection() {
+    const ViewSelection selection = m_selection;
+    if (!selection.IsActive() || selection.kind == kKindPage) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(selection.kind + 201, nullptr, opened);
+    EndTracking(false);
+    if (CBar* bar = dynamic_cast<CBar*>(selection.first)) m_pCurStaff = bar->GetStaff();
+    if (CNote* note = dynamic_cast<CNote*>(selection.first)) {
+        m_pCurBar = note->GetBar();
+        m_pCurStaff = m_pCurBar != nullptr ? m_pCurBar->GetStaff() : m_pCurStaff;
+        // The caret stays before the removed notes.
+        auto pos = m_pCurBar != nullptr ? m_pCurBar->m_notes.Find(note) : CNoteList::Position();
+        if (pos) m_pCurBar->m_notes.GetPrev(pos);
+        m_pCurNote = pos ? m_pCurBar->m_notes.GetAt(pos) : nullptr;
+    }
+    DeleteItems(selection.kind, selection.first, selection.logical, selection.count, block, false);
+    if (selection.kind == kKindStaffs || selection.kind == kKindTitle) {
+        m_pCurStaff = m_doc->m_staffs.GetHead();
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+        OnUpdate(0);
+    }
+    FinishEdit(block, opened, true);
+    ResetEntryState();
+}
+
+// ---------------------------------------------------------------- insert
+
+namespace {
+
+// Without the property sheets the defaults are taken as they are.
+class DefaultSheets : public PropertySheets {
+public:
+    bool EditBarProperties(CBar&) override { return true; }
+    bool EditDefaultStaffProperties() override { return true; }
+    bool EditTitleProperties(CStaff&) override { return true; }
+};
+
+}  // namespace
+
+void CVantraView::OnInsertStaff(int command) {
+    DefaultSheets defaults;
+    PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
+    EndTracking(false);
+    CStaff* previous = m_pCurStaff;
+    Point point = m_ptCaret;
+    if (previous != nullptr) point = LogicalToDevice(Point(previous->m_rect.left + 1, previous->m_rect.top - 1));
+    else if (!m_doc->m_staffs.IsEmpty()) point = Point(0, 0);
+    StaffInsertion insertion(*m_doc, *this, sheets);
+    if (!insertion.InsertStaff(command, point)) {
+        ResetEntryState();
+        return;
+    }
+    CStaff* staff = m_pCurStaff;
+    const bool title = command == kInsertTitle;
+    bool opened = false;
+    CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff, previous, opened);
+    block->AddTarget(staff);
+    if (!title && staff != nullptr) staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
+    m_bStructureChanged = true;
+    m_doc->NumberBars();
+    OnUpdate(0);
+    m_host->Invalidate(nullptr);
+    FinishEdit(block, opened, true);
+    ResetEntryState();
+}
+
+void CVantraView::OnInsertBar() {
+    if (!IsMusicStaff()) return;
+    DefaultSheets defaults;
+    PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
+    EndTracking(false);
+    CBar* previous = m_pCurBar;
+    CStaff* staff = m_pCurStaff;
+    Point point = m_ptCaret;
+    if (previous != nullptr) point = LogicalToDevice(Point(previous->m_rect.right - 1, previous->m_rect.top - 1));
+    else if (CBar* last = staff->GetLastBar()) point = LogicalToDevice(Point(last->m_rect.right - 1, last->m_rect.top - 1));
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    if (staff->InsertBars(*this, sheets, layout.Context(), kInsertBar, point) == 0 || m_pCurBar == nullptr) {
+        ResetEntryState();
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
+    block->AddTarget(m_pCurBar);
+    m_bStructureChanged = true;
+    FinishEdit(block, opened, true);
+    ResetEntryState();
+}
+
+}  // namespace vantra

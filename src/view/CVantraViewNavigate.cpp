@@ -1,0 +1,267 @@
+// Keyboard navigation of the score view: the current staff, bar and note
+// move for the arrow, Home, End and page keys; Backspace and Delete remove
+// notes; with Shift the movement stretches a selection from where Shift
+// went down.
+#include <algorithm>
+
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kBackspace = 0x08;
+constexpr int kPageUp = 0x21;
+constexpr int kPageDown = 0x22;
+constexpr int kEnd = 0x23;
+constexpr int kHome = 0x24;
+constexpr int kLeft = 0x25;
+constexpr int kUp = 0x26;
+constexpr int kRight = 0x27;
+constexpr int kDown = 0x28;
+constexpr int kDelete = 0x2E;
+
+// Group stepping is off for one step while the single-note flag is given.
+class GroupSteppingOff {
+public:
+    GroupSteppingOff(ViewAppState& app, bool off) : m_app(app), m_kept(app.m_bGroupStepping) {
+        if (off) m_app.m_bGroupStepping = false;
+    }
+    ~GroupSteppingOff() { m_app.m_bGroupStepping = m_kept; }
+    GroupSteppingOff(const GroupSteppingOff&) = delete;
+    GroupSteppingOff& operator=(const GroupSteppingOff&) = delete;
+
+private:
+    ViewAppState& m_app;
+    bool m_kept;
+};
+
+}  // namespace
+
+CNote* CVantraView::LastVisibleNote(const CBar* bar) const {
+    if (bar == nullptr) return nullptr;
+    const bool shows = bar->GetStaff() != nullptr && bar->GetStaff()->HasFlag200();
+    for (auto pos = bar->m_notes.GetTailPosition(); pos;) {
+        CNote* note = bar->m_notes.GetPrev(pos);
+        if (!note->IsInvisible() || shows || !pos) return note;
+    }
+    return nullptr;
+}
+
+CStaff* CVantraView::NeighbourStaff(const CStaff* staff, bool next) const {
+    auto pos = m_doc->m_staffs.Find(staff);
+    if (!pos) return nullptr;
+    next ? m_doc->m_staffs.GetNext(pos) : m_doc->m_staffs.GetPrev(pos);
+    return pos ? m_doc->m_staffs.GetAt(pos) : nullptr;
+}
+
+void CVantraView::KeyNavigate(int key, int flags) {
+    if (m_selection.IsActive() && !(m_nKeyFlags & kNavSelect)) return;
+    if (m_doc->m_staffs.IsEmpty()) return;
+    {
+        GroupSteppingOff single(*m_app, (flags & kNavSingle) != 0);
+        switch (key) {
+        case kLeft:
+        case kBackspace: NavigateLeft(key == kBackspace, flags); break;
+        case kRight:
+        case kDelete: NavigateRight(key == kDelete, flags); break;
+        case kUp: NavigateVertical(false); break;
+        case kDown: NavigateVertical(true); break;
+        case kHome:
+            m_pCurBar = nullptr;
+            m_pCurNote = nullptr;
+            if (flags & kNavCoarse) m_pCurStaff = m_doc->m_staffs.GetHead();
+            break;
+        case kEnd:
+            m_pCurBar = nullptr;
+            m_pCurNote = nullptr;
+            if (flags & kNavCoarse) {
+                m_pCurStaff = nullptr;
+            } else if (m_pCurStaff != nullptr && m_pCurStaff->GetLastBar() != nullptr) {
+                m_pCurBar = m_pCurStaff->GetLastBar();
+                m_pCurNote = m_pCurBar->m_notes.GetTail();
+            }
+            break;
+        case kPageUp:
+        case kPageDown: NavigatePage(key == kPageDown, flags); break;
+        default: break;
+        }
+    }
+    HideEditCaret(false);
+    ShowEditCaret();
+    if (m_nKeyFlags & kNavSelect) StretchKeyboardBand();
+}
+
+void CVantraView::NavigateLeft(bool backspace, int flags) {
+    if (m_pCurStaff == nullptr) {
+        m_pCurStaff = m_doc->m_staffs.GetTail();
+        m_pCurBar = m_pCurStaff->GetLastBar();
+        m_pCurNote = m_pCurBar != nullptr ? m_pCurBar->m_notes.GetTail() : nullptr;
+        return;
+    }
+    if (m_pCurBar == nullptr) {
+        CStaff* previous = NeighbourStaff(m_pCurStaff, false);
+        if (previous == nullptr) return;
+        m_pCurStaff = previous;
+        m_pCurBar = previous->GetLastBar();
+        m_pCurNote = LastVisibleNote(m_pCurBar);
+        return;
+    }
+    const bool byBar = m_nHitKind == kKindBars || m_nHitKind == kKindStaffs;
+    if (m_pCurNote == nullptr || byBar) {
+        if (backspace) return;
+        CBar* previous = m_nHitKind != kKindStaffs ? m_pCurStaff->GetPrevBar(m_pCurBar) : nullptr;
+        if (previous != nullptr) {
+            m_pCurBar = previous;
+            m_pCurNote = LastVisibleNote(previous);
+        } else if (flags & kNavSelect) {
+            m_ptCaret.x = 0;
+            NavigateVertical(false);
+        } else {
+            m_pCurBar = nullptr;
+        }
+        return;
+    }
+    CNote* note = m_pCurNote;
+    int counter = 0;
+    m_pCurNote = GetPrevBarNote(m_pCurBar, note, counter);
+    if (!backspace) {
+        if ((flags & kNavCoarse) && m_pCurNote == nullptr) NavigateLeft(false, flags);
+        return;
+    }
+    int count = note->IsGraceNote() ? 0 : 1;
+    CNote* first = note;
+    if (flags & kNavSingle) {
+        count = 1;
+    } else {
+        m_pCurNote = note;
+        first = m_pCurBar->GetGroupStart(note, count);
+    }
+    DeleteNoteRun(first, count, true);
+}
+
+void CVantraView::NavigateRight(bool deleting, int flags) {
+    if (m_pCurStaff != nullptr && !m_pCurStaff->IsTitleStaff() && m_nHitKind != kKindStaffs) {
+        if (m_pCurBar == nullptr) {
+            m_pCurBar = m_pCurStaff->GetFirstBar();
+            m_pCurNote = nullptr;
+            return;
+        }
+        CNote* before = m_pCurNote;
+        CNote* next = nullptr;
+        if (!m_pCurBar->HasNoNotes() && m_nHitKind != kKindBars) {
+            int counter = 0;
+            next = GetNextBarNote(m_pCurBar, m_pCurNote, counter);
+        }
+        if (next != nullptr) {
+            m_pCurNote = next;
+            if (deleting) {
+                int count = before != nullptr && before->IsGraceNote() ? 1 : 0;
+                CNote* first = m_pCurBar->GetGroupStart(next, count);
+                if (flags & kNavSingle) count = 1;
+                m_pCurNote = before;
+                DeleteNoteRun(first, std::max(count, 1), false);
+                return;
+            }
+            if (!(flags & kNavCoarse)) return;
+        } else if (deleting) {
+            if (m_pCurBar->HasNoNotes()) m_pCurBar->m_filledTicks = 0;
+            return;
+        }
+        CBar* following = m_pCurStaff->GetNextBar(m_pCurBar);
+        m_pCurNote = nullptr;
+        if (following != nullptr) {
+            m_pCurBar = following;
+            return;
+        }
+        m_pCurBar = nullptr;
+    }
+    if (deleting) return;
+    m_ptCaret.x = 0;
+    NavigateVertical(true);
+}
+
+// The deletion of Backspace and Delete: one undo block, the notes out, the
+// staff laid out again.
+void CVantraView::DeleteNoteRun(CNote* first, int count, bool backspace) {
+    if (m_app->m_bPlaying != 0 || first == nullptr) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
+    if (backspace) block->SetParam(1);
+    DeleteItems(kKindNotes, first, first->m_rect, count, block, false);
+    FinishEdit(block, opened, true);
+}
+
+// Up and Down keep the caret's column and find the bar and note under it
+// in the neighbouring staff.
+void CVantraView::NavigateVertical(bool down) {
+    const bool hadBar = m_pCurBar != nullptr;
+    m_pCurNote = nullptr;
+    if (m_pCurStaff == nullptr) {
+        if (down) return;
+        m_pCurStaff = m_doc->m_staffs.GetTail();
+        m_pCurBar = hadBar ? m_pCurStaff->GetFirstBar() : nullptr;
+        return;
+    }
+    CStaff* next = NeighbourStaff(m_pCurStaff, down);
+    if (next == nullptr && !down) return;
+    m_pCurStaff = next;
+    if (next == nullptr) {
+        m_pCurBar = nullptr;
+        return;
+    }
+    if (!hadBar) return;
+    LocateInStaffAtColumn(!down);
+}
+
+void CVantraView::LocateInStaffAtColumn(bool rightEdge) {
+    const Rect& r = m_pCurStaff->m_rect;
+    Point logical(rightEdge ? r.right : r.left, r.top);
+    if (m_ptCaret.x != 0) logical.x = DeviceToLogical(m_ptCaret).x;
+    Point device = LogicalToDevice(logical);
+    device.x -= 3;
+    device.y += 2;
+    int count = 0;
+    m_pCurBar = m_pCurStaff->HitTestBar(*this, nullptr, device.x, device.y, count);
+    if (m_pCurBar == nullptr) m_pCurBar = rightEdge ? m_pCurStaff->GetLastBar() : m_pCurStaff->GetFirstBar();
+    if (m_pCurBar != nullptr) m_pCurNote = m_pCurBar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
+}
+
+// Page Up and Page Down go to the staff a window's height away.
+void CVantraView::NavigatePage(bool down, int flags) {
+    m_pCurNote = nullptr;
+    if (m_pCurStaff == nullptr) {
+        if (down) return;
+        m_pCurStaff = m_doc->m_staffs.GetTail();
+    }
+    const int client = m_viewPort.ClientLogicalRect().Height();
+    const int limit = std::abs(client);
+    CStaff* target = m_pCurStaff;
+    for (CStaff* s = NeighbourStaff(target, down); s != nullptr; s = NeighbourStaff(s, down)) {
+        target = s;
+        if (std::abs(s->m_rect.top - m_pCurStaff->m_rect.top) >= limit) break;
+    }
+    m_pCurStaff = target;
+    m_pCurBar = nullptr;
+    if (flags & kNavCoarse) {
+        m_pCurBar = down ? target->GetLastBar() : target->GetFirstBar();
+        m_pCurNote = down && m_pCurBar != nullptr ? m_pCurBar->m_notes.GetTail() : nullptr;
+    }
+}
+
+// The band from where Shift went down to the caret becomes the selection.
+void CVantraView::StretchKeyboardBand() {
+    if (m_ptCursor.x < 0) return;
+    Rect band(std::min(m_ptCursor.x - 1, m_ptCaret.x - 1), std::min(m_ptCursor.y, m_ptCaret.y),
+              std::max(m_ptCursor.x - 1, m_ptCaret.x - 1) + 1, std::max(m_ptCursor.y, m_ptCaret.y) + m_sizeCaret.cy);
+    m_selection.Clear();
+    m_bTracking = false;
+    SelectBand(band);
+}
+
+}  // namespace vantra

@@ -1,0 +1,417 @@
+// Hit-testing and selection in the score view: what a click, a
+// Shift-click, a double click or a band drag selects (staffs, a title,
+// bars, notes and their gracenote groups, the page), and the end of a
+// selection. Points are device pixels; objects keep logical rectangles.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kClickSlop = 2;
+constexpr int kStaffStrip = 8;
+constexpr int kToolPointer = 32772;
+constexpr int kToolGracenote = 32773;
+constexpr int kToolSemibreve = 32836;
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsRectEmpty()) return b;
+    return Rect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom));
+}
+
+// What a band covers, object by object.
+struct RangeScan {
+    int staffs = 0;
+    int bars = 0;
+    int notes = 0;
+    Rect staffUnion;
+    Rect barUnion;
+    Rect noteUnion;
+    CStaff* firstStaff = nullptr;
+    CBar* firstBar = nullptr;
+    CNote* firstNote = nullptr;
+};
+
+}  // namespace
+
+int CVantraView::SteppedTool(int tool, bool shorter) {
+    const int k = tool - kToolPointer;
+    const bool isTool = k > 0 && k <= 64 && (k & (k - 1)) == 0;
+    if (!isTool) return tool;
+    if (shorter) return tool > kToolGracenote ? kToolPointer + k / 2 : tool;
+    return tool < kToolSemibreve ? kToolPointer + k * 2 : tool;
+}
+
+int CVantraView::NextZoomPercent(int percent, bool in) {
+    static constexpr int kSteps[] = {25, 50, 75, 100, 150, 200, 300, 400, 500};
+    if (in) {
+        for (int step : kSteps) {
+            if (step > percent) return step;
+        }
+        return kSteps[std::size(kSteps) - 1];
+    }
+    for (auto it = std::rbegin(kSteps); it != std::rend(kSteps); ++it) {
+        if (*it < percent) return *it;
+    }
+    return kSteps[0];
+}
+
+// ---------------------------------------------------------------- state
+
+void CVantraView::SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit) {
+    HideEditCaret(true);
+    m_selection.kind = kind;
+    m_selection.first = first;
+    m_selection.count = std::max(count, 1);
+    m_selection.logical = logical;
+    m_selection.limit = limit;
+    m_nSelectionKind = kind;
+    m_bTracking = true;
+    const Rect device = SelectionDeviceRect();
+    m_host->Invalidate(&device);
+    UpdateStatusText();
+}
+
+Rect CVantraView::SelectionDeviceRect() const {
+    if (!m_selection.IsActive()) return Rect();
+    return LogicalToDevice(m_selection.logical).Normalized();
+}
+
+Rect CVantraView::BandDeviceRect() const {
+    if (!m_bBanding) return Rect();
+    return Rect(m_ptBandStart.x, m_ptBandStart.y, m_ptBandEnd.x, m_ptBandEnd.y).Normalized();
+}
+
+void CVantraView::EndTracking(bool placeCaret) {
+    if (m_selection.IsActive()) {
+        Rect device = SelectionDeviceRect();
+        device.InflateRect(2, 2);
+        m_host->Invalidate(&device);
+    }
+    m_selection.Clear();
+    m_nSelectionKind = 0;
+    m_bTracking = false;
+    if (m_pSavedStaff != nullptr) m_pCurStaff = m_pSavedStaff;
+    m_pSavedStaff = nullptr;
+    if (placeCaret) {
+        SetCurrentAtPoint(m_ptCaret);
+        ResetEntryState();
+    }
+    ShowEditCaret();
+}
+
+// ---------------------------------------------------------------- hits
+
+void CVantraView::SetCurrentAtPoint(Point device) {
+    CStaff* staff = StaffFromPoint(device);
+    if (staff == nullptr) {
+        const Rect print = LogicalToDevice(m_doc->m_printRect).Normalized();
+        const CStaff* last = m_doc->m_staffs.GetTail();
+        const int below = last != nullptr ? LogicalToDevice(last->m_rect).Normalized().bottom : print.top;
+        if (print.PtInRect(device) && device.y >= below) {
+            m_pCurStaff = nullptr;
+            m_pCurBar = nullptr;
+            m_pCurNote = nullptr;
+        }
+    } else {
+        m_pCurStaff = staff;
+        int count = 0;
+        CBar* bar = staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
+        m_pCurBar = bar;
+        m_pCurNote = nullptr;
+        if (bar != nullptr) {
+            CNote* note = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
+            if (note != nullptr) {
+                int length = 0;
+                CNote* last = nullptr;
+                bar->FindNoteGroup(note, length, last);
+                note = last;
+            }
+            m_pCurNote = note;
+        }
+    }
+    HideEditCaret(false);
+    ShowEditCaret();
+}
+
+// The note whose box holds the point becomes current.
+bool CVantraView::SelectNoteAt(Point device) {
+    CStaff* staff = StaffFromPoint(device);
+    int count = 0;
+    CBar* bar = staff != nullptr ? staff->HitTestBar(*this, nullptr, device.x, device.y, count) : nullptr;
+    if (bar == nullptr) return false;
+    for (const auto& note : bar->m_notes) {
+        Rect box = LogicalToDevice(note->m_rect).Normalized();
+        box.InflateRect(1, 1);
+        if (!box.PtInRect(device)) continue;
+        m_pCurStaff = staff;
+        m_pCurBar = bar;
+        m_pCurNote = note.get();
+        return true;
+    }
+    return false;
+}
+
+void CVantraView::SelectNoteRun(CNote* first, int count) {
+    CBar* bar = first->GetBar();
+    Rect box;
+    CNote* last = first;
+    auto pos = bar->m_notes.Find(first);
+    for (int i = 0; i < count && pos; ++i) {
+        last = bar->m_notes.GetNext(pos);
+        box = Union(box, last->m_rect.Normalized());
+    }
+    box.top = std::max(box.top, bar->m_rect.Normalized().top);
+    box.bottom = std::min(box.bottom, bar->m_rect.Normalized().bottom);
+    const Rect logical(box.left, std::max(box.bottom, box.top), box.right, std::min(box.bottom, box.top));
+    m_pCurStaff = bar->GetStaff();
+    m_pCurBar = bar;
+    m_pCurNote = last;
+    SetSelection(kKindNotes, first, count, logical, bar->m_rect);
+}
+
+void CVantraView::SelectStaffAt(Point device) {
+    for (const auto& staff : m_doc->m_staffs) {
+        if (!LogicalToDevice(staff->m_rect).Normalized().PtInRect(device)) continue;
+        m_pCurStaff = staff.get();
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+        SetSelection(staff->IsTitleStaff() ? kKindTitle : kKindStaffs, staff.get(), 1, staff->m_rect, m_doc->m_printRect);
+        return;
+    }
+}
+
+void CVantraView::SelectBarAt(Point device, bool staffZone) {
+    CStaff* staff = StaffFromPoint(device);
+    if (staff == nullptr) return;
+    m_pCurStaff = staff;
+    bool first = true;
+    for (const auto& bar : staff->m_bars) {
+        const Rect box = LogicalToDevice(bar->m_rect).Normalized();
+        if (first && staffZone && box.PtInRect(device) && device.x < box.left + kStaffStrip) {
+            SelectStaffAt(device);
+            return;
+        }
+        first = false;
+        if (!box.PtInRect(device)) continue;
+        m_pCurBar = bar.get();
+        if (SelectNoteAt(device)) {
+            int count = 0;
+            CNote* last = nullptr;
+            CNote* start = m_pCurNote->HasAbbreviation() ? m_pCurNote : bar->FindNoteGroup(m_pCurNote, count, last);
+            SelectNoteRun(start, std::max(count, 1));
+            return;
+        }
+        m_pCurNote = nullptr;
+        SetSelection(kKindBars, bar.get(), 1, bar->m_rect, staff->m_rect);
+        return;
+    }
+    SelectStaffAt(device);
+}
+
+void CVantraView::SelectPage() {
+    m_pCurStaff = m_doc->m_staffs.GetHead();
+    m_pCurBar = nullptr;
+    m_pCurNote = nullptr;
+    SetSelection(kKindPage, nullptr, 1, m_doc->m_printRect, m_doc->m_pageRect);
+}
+
+// ---------------------------------------------------------------- ranges
+
+int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count) {
+    band.NormalizeRect();
+    if (band.Width() == 0) band.right = band.left + 1;
+    RangeScan scan;
+    for (const auto& staffPtr : m_doc->m_staffs) {
+        CStaff* staff = staffPtr.get();
+        const Rect staffBox = LogicalToDevice(staff->m_rect).Normalized();
+        if (!Meets(staffBox, band)) continue;
+        ++scan.staffs;
+        scan.staffUnion = Union(scan.staffUnion, staffBox);
+        if (scan.firstStaff == nullptr) scan.firstStaff = staff;
+        if (std::abs(preferred) == kKindStaffs) continue;
+        for (const auto& barPtr : staff->m_bars) {
+            CBar* bar = barPtr.get();
+            const Rect barBox = LogicalToDevice(bar->m_rect).Normalized();
+            if (!Meets(barBox, band)) continue;
+            ++scan.bars;
+            scan.barUnion = Union(scan.barUnion, barBox);
+            if (scan.firstBar == nullptr) scan.firstBar = bar;
+            if (preferred == kKindBars) continue;
+            for (const auto& notePtr : bar->m_notes) {
+                const Rect noteBox = LogicalToDevice(notePtr->m_rect).Normalized();
+                if (!Meets(noteBox, band)) continue;
+                if (scan.firstNote == nullptr) scan.firstNote = notePtr.get();
+                if (notePtr->GetBar() == scan.firstNote->GetBar()) {
+                    ++scan.notes;
+                    scan.noteUnion = Union(scan.noteUnion, noteBox);
+                }
+            }
+        }
+    }
+    if (scan.staffs > 1 || preferred == kKindStaffs || (scan.staffs == 1 && scan.bars == 0)) {
+        if (scan.staffs == 0) return 0;
+        band = scan.staffUnion;
+        count = scan.staffs;
+        m_selection.first = scan.firstStaff;
+        return scan.firstStaff->IsTitleStaff() && scan.staffs == 1 ? kKindTitle : kKindStaffs;
+    }
+    if (scan.bars > 1 || (scan.bars == 1 && scan.notes == 0)) {
+        band = scan.barUnion;
+        count = scan.bars;
+        m_selection.first = scan.firstBar;
+        return kKindBars;
+    }
+    if (scan.notes > 0) {
+        band = scan.noteUnion;
+        count = scan.notes;
+        m_selection.first = scan.firstNote;
+        return kKindNotes;
+    }
+    return 0;
+}
+
+// A band becomes a selection of the objects it covers.
+bool CVantraView::SelectBand(Rect deviceBand) {
+    int count = 0;
+    const int kind = RangeKindFromRect(0, deviceBand, count);
+    ArchiveObject* first = m_selection.first;
+    m_selection.Clear();
+    if (kind == 0 || first == nullptr) return false;
+    m_nHitKind = 0;
+    if (kind == kKindNotes) {
+        SelectNoteRun(static_cast<CNote*>(first), count);
+    } else if (kind == kKindBars) {
+        CBar* bar = static_cast<CBar*>(first);
+        m_pCurStaff = bar->GetStaff();
+        m_pCurBar = bar;
+        m_pCurNote = nullptr;
+        SetSelection(kind, first, count, DeviceToLogical(deviceBand), m_pCurStaff->m_rect);
+    } else {
+        m_pCurStaff = static_cast<CStaff*>(first);
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+        SetSelection(kind, first, count, DeviceToLogical(deviceBand), m_doc->m_printRect);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CVantraView::OnLButtonDown(int flags, Point device) {
+    m_bScrolled = false;
+    m_ptCursor = device;
+    m_ptLastMouse = device;
+    m_nHitKind = 0;
+    m_pDragEditBlock = nullptr;
+    if (m_nToolCommand != kToolPointer) {
+        SetCurrentAtPoint(device);
+        return;
+    }
+    if (m_selection.IsActive() && (flags & kMouseShift)) {
+        // Shift extends the selection to the point.
+        Rect anchor = SelectionDeviceRect();
+        const Rect band(std::min(anchor.left + 1, device.x), std::min(anchor.top + 1, device.y),
+                        std::max(anchor.left + 1, device.x), std::max(anchor.top + 1, device.y));
+        EndTracking(false);
+        SelectBand(band);
+        return;
+    }
+    if ((flags & kMouseShift) && m_pCurStaff != nullptr) {
+        const Rect band(std::min(m_ptCaret.x + 1, device.x), std::min(m_ptCaret.y + 1, device.y),
+                        std::max(m_ptCaret.x + 1, device.x), std::max(m_ptCaret.y + 1, device.y));
+        SelectBand(band);
+        return;
+    }
+    EndTracking(false);
+    SetCurrentAtPoint(device);
+    const bool pageView = (m_doc->m_scaleWord & ScaleWord::kPageView) != 0;
+    if (flags & kMouseCtrl) {
+        if (pageView && !LogicalToDevice(m_doc->m_printRect).Normalized().PtInRect(device)) SelectPage();
+        else SelectBarAt(device, true);
+        return;
+    }
+    CStaff* staff = StaffFromPoint(device);
+    if (staff != nullptr && staff->IsTitleStaff()) {
+        SelectStaffAt(device);
+        return;
+    }
+    if (SelectNoteAt(device)) {
+        int count = 0;
+        CNote* last = nullptr;
+        CNote* start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
+        SelectNoteRun(start, std::max(count, 1));
+        return;
+    }
+    CBar* first = staff != nullptr ? staff->GetFirstBar() : nullptr;
+    if (first != nullptr) {
+        const Rect box = LogicalToDevice(first->m_rect).Normalized();
+        if (box.PtInRect(device) && device.x < box.left + kStaffStrip) {
+            SelectStaffAt(device);
+            return;
+        }
+    }
+    m_bBanding = true;
+    m_ptBandStart = device;
+    m_ptBandEnd = device;
+}
+
+void CVantraView::OnMouseMove(bool leftDown, Point device) {
+    if (!leftDown || !m_bBanding || device == m_ptLastMouse) return;
+    m_ptLastMouse = device;
+    Rect old = BandDeviceRect();
+    m_ptBandEnd = device;
+    old = Union(old, BandDeviceRect());
+    old.InflateRect(2, 2);
+    m_host->Invalidate(&old);
+}
+
+void CVantraView::OnLButtonUp(Point device) {
+    m_ptLastMouse = Point(-1, -1);
+    if (!m_bBanding) return;
+    m_ptBandEnd = device;
+    Rect band = BandDeviceRect();
+    m_bBanding = false;
+    Rect repaint = band;
+    repaint.InflateRect(2, 2);
+    m_host->Invalidate(&repaint);
+    const bool moved = std::abs(device.x - m_ptBandStart.x) > kClickSlop || std::abs(device.y - m_ptBandStart.y) > kClickSlop;
+    if (moved) SelectBand(band);
+}
+
+void CVantraView::OnLButtonDblClk(int flags, Point device) {
+    (void)flags;
+    if (m_nToolCommand != kToolPointer) return;
+    m_bBanding = false;
+    EndTracking(false);
+    SetCurrentAtPoint(device);
+    if (StaffFromPoint(device) != nullptr) {
+        SelectBarAt(device, true);
+        return;
+    }
+    if ((m_doc->m_scaleWord & ScaleWord::kPageView) != 0 && !m_doc->m_staffs.IsEmpty()) SelectPage();
+}
+
+// The right button steps the note-value tool; the dotted form goes first.
+void CVantraView::OnRButtonDown(bool shift) {
+    const int stepped = SteppedTool(m_nToolCommand, shift);
+    if (stepped == m_nToolCommand && m_nToolState == 0) return;
+    m_nToolState = 0;
+    m_nToolCommand = stepped;
+    m_host->RestoreToolCursor();
+}
+
+}  // namespace vantra

@@ -170,6 +170,10 @@ public:
     // Offers a note command to the pending embellishment; true when the
     // command has been dealt with.
     bool ExpandEmbellishment(uint32_t noteCommand);
+    // One undo block for a run of commands (a command string): every edit of
+    // the run adds to it; a run that changed nothing leaves no block.
+    void BeginCompoundEdit();
+    void EndCompoundEdit();
     // Empties the pending values and the pending embellishment.
     void ResetEntryState();
     // The sheets Insert Staff, Insert Title and Insert Bar show (none: the
@@ -212,6 +216,13 @@ public:
     void OnRButtonDown(bool shift);
     // The band being dragged, device units (empty when none).
     Rect BandDeviceRect() const;
+    // The pitch a note tool enters at a device point (the staff's scale
+    // steps from the staff's middle), or -1 where the staff takes none.
+    int PitchAtPoint(Point device) const;
+    // The cursor of the tool at a device point: 1492 the pointer, 1493 (the
+    // semibreve) to 1499 (the gracenote) and 7 more for the dotted form,
+    // 1448 a note tool off the staff's pitch range.
+    int ToolCursorAt(Point device) const;
     // The note-value tool a right click steps to: one value longer, or with
     // shorter one value shorter; the tool itself where no step applies
     // (and for any tool that is not a note-value tool).
@@ -379,6 +390,7 @@ private:
     void StretchKeyboardBand();
     // Selection steps.
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
+    void InsertNoteWithTool(Point device);
 
     PropertySheets* m_sheets = nullptr;
     CVantraDoc* m_doc;

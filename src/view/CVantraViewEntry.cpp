@@ -5,6 +5,7 @@
 // block; nothing edits while a playback runs.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
@@ -198,19 +199,47 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
         m_pPanelEditBlock->SetCommandOnce(command);
         return m_pPanelEditBlock;
     }
-    return BeginUndoBlock(command, data);
+    // The redo history stays until the edit has recorded something, so a
+    // refused command leaves Redo as it was.
+    CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
+    m_bCanUndo = true;
+    return block;
 }
 
-// A block opened for an edit that recorded nothing is dropped again.
+// A block opened for an edit that recorded nothing is dropped again; one
+// that holds the edit ends the redo history.
 void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
     const bool empty = block != nullptr && block->m_targets.empty() && block->m_saved.empty();
-    if (opened && block != nullptr && (!changed || empty) && m_undoStack.GetTop() == block) DiscardUndoBlock(block);
+    if (opened && block != nullptr && m_undoStack.GetTop() == block) {
+        if (!changed || empty) {
+            DiscardUndoBlock(block);
+        } else {
+            m_redoStack.Clear();
+            m_bCanRedo = false;
+        }
+    }
     if (changed) AfterEdit();
+}
+
+void CVantraView::BeginCompoundEdit() {
+    if (m_pPanelEditBlock != nullptr) return;
+    bool opened = false;
+    m_pPanelEditBlock = EditBlock(0, m_pCurNote, opened);
+}
+
+void CVantraView::EndCompoundEdit() {
+    CEditBlock* block = m_pPanelEditBlock;
+    m_pPanelEditBlock = nullptr;
+    if (block == nullptr) return;
+    const bool changed = !block->m_targets.empty() || !block->m_saved.empty();
+    FinishEdit(block, true, changed);
 }
 
 // The edited staffs are laid out again, the document is marked modified
 // and the staffs are repainted.
 void CVantraView::AfterEdit() {
+    // Bars that gain or lose their notes change the numbering.
+    m_bStructureChanged = true;
     ReformatStaffs();
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
     MarkModified(true);
@@ -548,9 +577,13 @@ void CVantraView::OnInsertStaff(int command) {
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CStaff* previous = m_pCurStaff;
-    Point point = m_ptCaret;
-    if (previous != nullptr) point = LogicalToDevice(Point(previous->m_rect.left + 1, previous->m_rect.top - 1));
-    else if (!m_doc->m_staffs.IsEmpty()) point = Point(0, 0);
+    // The new staff goes after the current one (a tune is written top down),
+    // at the end when there is none.
+    Point point(0, 0);
+    if (previous != nullptr) {
+        const Rect device = LogicalToDevice(previous->m_rect).Normalized();
+        point = Point(device.left + 1, device.bottom + 1);
+    }
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
         ResetEntryState();
@@ -559,7 +592,9 @@ void CVantraView::OnInsertStaff(int command) {
     CStaff* staff = m_pCurStaff;
     const bool title = command == kInsertTitle;
     bool opened = false;
-    CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff, previous, opened);
+    // Redo puts the staff back before the staff that follows it.
+    CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
+                                  NeighbourStaff(staff, true), opened);
     block->AddTarget(staff);
     if (!title && staff != nullptr) staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
     m_bStructureChanged = true;

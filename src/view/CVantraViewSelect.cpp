@@ -8,6 +8,9 @@
 
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/edit/NoteEditRules.h"
+#include "score/model/CEditBlock.h"
+#include "view/UndoActions.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -67,6 +70,79 @@ int CVantraView::NextZoomPercent(int percent, bool in) {
         if (*it < percent) return *it;
     }
     return kSteps[0];
+}
+
+// ---------------------------------------------------------------- tools
+
+namespace {
+
+constexpr int kToolDelete = 32768;
+constexpr int kCursorPointer = 1492;
+constexpr int kCursorOffStaff = 1448;
+
+// The pitches a mouse can enter on a staff kind.
+bool PitchFits(const CStaff& staff, int pitch) {
+    if (staff.IsPipeStaff()) return pitch >= 4 && pitch <= 12;
+    if (staff.IsDrumStaff()) return pitch >= 3 && pitch <= 9;
+    return pitch >= 0 && pitch <= 20;
+}
+
+}  // namespace
+
+// A note head of pitch p stands (p - 2) steps of a twentieth of the staff
+// font's height above the staff's clamped middle, as the bar layout puts it.
+int CVantraView::PitchAtPoint(Point device) const {
+    CStaff* staff = StaffFromPoint(device);
+    if (staff == nullptr || staff->IsTitleStaff()) return -1;
+    int count = 0;
+    CBar* bar = staff->HitTestBar(*this, nullptr, device.x, device.y, count);
+    if (bar == nullptr) return -1;
+    LogFont font = staff->m_fonts[CStaff::kFontStaff].logFont;
+    font.height = static_cast<int32_t>(static_cast<float>(font.height * 254 / 72) * m_doc->m_scaleY);
+    const int height = m_host->TextHeight(font);
+    if (height <= 0) return -1;
+    const float g = static_cast<float>(height) / 20.0f;
+    const int bottomY = staff->GetClampedCentreY(bar->m_rect, static_cast<int>(g), true);
+    const float steps = static_cast<float>(DeviceToLogical(device).y - bottomY) / g;
+    const int pitch = static_cast<int>(steps + (steps < 0 ? -0.5f : 0.5f)) + 2;
+    return PitchFits(*staff, pitch) ? pitch : -1;
+}
+
+int CVantraView::ToolCursorAt(Point device) const {
+    const int k = m_nToolCommand - kToolPointer;
+    if (k <= 0 || k > 64 || (k & (k - 1)) != 0) return kCursorPointer;
+    if (PitchAtPoint(device) < 0) return kCursorOffStaff;
+    int steps = 0;
+    while ((1 << steps) < k) ++steps;
+    return 1499 - steps + m_nToolState;
+}
+
+// A note tool enters a note of its value at the pitch under the mouse (the
+// Delete tool removes the note there).
+void CVantraView::InsertNoteWithTool(Point device) {
+    if (m_app->m_bPlaying != 0) return;
+    CStaff* staff = StaffFromPoint(device);
+    if (staff == nullptr || staff->IsTitleStaff()) return;
+    int count = 0;
+    CBar* bar = staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
+    const int pitch = PitchAtPoint(device);
+    const bool deleting = m_nToolCommand == kToolDelete;
+    if (bar == nullptr || (!deleting && pitch < 0)) return;
+    m_pCurStaff = staff;
+    m_pCurBar = bar;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kInsertNote, nullptr, opened);
+    const int command = deleting ? NoteEditRules::kDelete : NoteEditRules::kInsertOrReplace;
+    const bool done = bar->InsertNoteAtPoint(*this, device.x, device.y, command, m_nToolCommand - kToolPointer,
+                                             m_nToolState, pitch, block);
+    if (done && !deleting && m_pCurNote != nullptr) {
+        if (staff->ShowsInvisibleNotes()) m_pCurNote->SetInvisible(true);
+        // Redo puts the note back after the note it followed.
+        auto pos = bar->m_notes.Find(m_pCurNote);
+        if (pos) bar->m_notes.GetPrev(pos);
+        if (block->m_nCommand == UndoActions::kInsertNote) block->m_pData = pos ? bar->m_notes.GetAt(pos) : nullptr;
+    }
+    FinishEdit(block, opened, done);
 }
 
 // ---------------------------------------------------------------- state
@@ -318,7 +394,8 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
     m_nHitKind = 0;
     m_pDragEditBlock = nullptr;
     if (m_nToolCommand != kToolPointer) {
-        SetCurrentAtPoint(device);
+        EndTracking(false);
+        InsertNoteWithTool(device);
         return;
     }
     if (m_selection.IsActive() && (flags & kMouseShift)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/LogFont.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
@@ -40,6 +41,12 @@ public:
     // Ends the selection tracker, repainting what it covered.
     virtual void EndTracking() {}
     virtual void Beep() {}
+    // The text height of a font on the view's surface, in logical units (0:
+    // the window cannot measure).
+    virtual int TextHeight(const LogFont& font) {
+        (void)font;
+        return 0;
+    }
     // Asks the main frame to stop a playback (Escape).
     virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.

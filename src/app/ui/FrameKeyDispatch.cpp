@@ -14,7 +14,6 @@
 #include "input/CommandStringSink.h"
 #include "input/KeyStatusText.h"
 #include "input/QtKeyTranslation.h"
-#include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -37,18 +36,8 @@ public:
 
     bool HasView() const override { return m_view != nullptr; }
     bool HasOpenUndoBlock() const override { return m_view->m_pPanelEditBlock != nullptr; }
-    void BeginUndoBlock() override {
-        m_view->m_pPanelEditBlock = m_view->BeginUndoBlock(0, m_view->CurrentNote());
-    }
-    // A block that recorded nothing leaves no trace in the history.
-    void CloseUndoBlock() override {
-        CEditBlock* block = m_view->m_pPanelEditBlock;
-        m_view->m_pPanelEditBlock = nullptr;
-        if (block != nullptr && block->m_targets.empty() && block->m_saved.empty() &&
-            m_view->LatestUndoBlock() == block) {
-            m_view->DiscardUndoBlock(block);
-        }
-    }
+    void BeginUndoBlock() override { m_view->BeginCompoundEdit(); }
+    void CloseUndoBlock() override { m_view->EndCompoundEdit(); }
     int TypedNumberPosition() const override { return 0; }
     void SendTypedNumber(uint32_t) override {}
     bool HasCurrentStaff() const override { return m_view->CurrentStaff() != nullptr; }

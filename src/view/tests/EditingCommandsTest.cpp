@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "view/EmbellishmentExpansion.h"
@@ -150,6 +151,224 @@ TEST(NoteEntryTest, ForcedDurationTogglesAndShapesChangeTheCurrentNote) {
     EXPECT_EQ(s.View().m_nForceMode, 0);
     s.View().OnEditUndo();
     EXPECT_FALSE(ViewTestScore::Note(s.bar, 0)->IsTied());
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// A host that measures every font 80 units high, as a staff font of about
+// 8 mm draws.
+class MeasuringHost : public testing::RecordingHost {
+public:
+    int TextHeight(const LogFont&) override { return 80; }
+};
+
+// Notes laid out across their bar, as drawing leaves them: each note a box
+// 20 units wide, 40 apart from the bar's first-note offset.
+void SpreadNotes(CBar* bar) {
+    int x = bar->m_rect.left + 60;
+    for (auto& note : bar->m_notes) {
+        note->m_rect = Rect(x, bar->m_rect.top - 10, x + 20, bar->m_rect.bottom + 10);
+        note->m_layoutPoints[0].x = x - bar->m_rect.left;
+        x += 40;
+    }
+}
+
+struct MouseScore {
+    MouseScore() {
+        score.AddTitleStaff("Tune");
+        staff = score.AddMusicStaff(3);
+        score.Show();
+        for (auto& bar : staff->m_bars) SpreadNotes(bar.get());
+        bar = ViewTestScore::Bar(staff, 0);
+    }
+    CVantraView& View() { return *score.view; }
+    Point Centre(const Rect& logical) const {
+        const Rect d = score.view->LogicalToDevice(logical).Normalized();
+        return Point((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+    }
+    ViewTestScore score;
+    CStaff* staff = nullptr;
+    CBar* bar = nullptr;
+};
+
+TEST(MouseSelectionTest, AClickSelectsWhatItHits) {
+    MouseScore s;
+    struct Case {
+        const char* what;
+        std::function<Point(MouseScore&)> where;
+        int flags;
+        int kind;
+        int count;
+    };
+    const Case cases[] = {
+        {"a note", [](MouseScore& m) { return m.Centre(ViewTestScore::Note(m.bar, 1)->m_rect); }, 1,
+         CVantraView::kKindNotes, 1},
+        {"the title", [](MouseScore& m) { return m.Centre(m.score.Staff(0)->m_rect); }, 1, CVantraView::kKindTitle, 1},
+        {"a bar with Ctrl", [](MouseScore& m) {
+             Point p = m.Centre(m.bar->m_rect);
+             p.x = m.score.view->LogicalToDevice(ViewTestScore::Note(m.bar, 2)->m_rect).Normalized().right + 4;
+             return p;
+         }, 1 | CVantraView::kMouseCtrl, CVantraView::kKindBars, 1},
+        {"the staff at the first bar's edge", [](MouseScore& m) {
+             const Rect d = m.score.view->LogicalToDevice(m.bar->m_rect).Normalized();
+             return Point(d.left + 2, (d.top + d.bottom) / 2);
+         }, 1, CVantraView::kKindStaffs, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point p = c.where(s);
+        s.View().OnLButtonDown(c.flags, p);
+        s.View().OnLButtonUp(p);
+        EXPECT_EQ(s.View().Selection().kind, c.kind);
+        EXPECT_EQ(s.View().Selection().count, c.count);
+        EXPECT_FALSE(s.View().CanUndo()) << "a click records nothing";
+    }
+}
+
+TEST(MouseSelectionTest, ShiftAndABandSelectRunsOfNotes) {
+    MouseScore s;
+    s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
+    s.View().OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
+    s.View().OnLButtonDown(1 | CVantraView::kMouseShift, s.Centre(ViewTestScore::Note(s.bar, 2)->m_rect));
+    EXPECT_EQ(s.View().Selection().kind, CVantraView::kKindNotes);
+    EXPECT_EQ(s.View().Selection().count, 3);
+    EXPECT_EQ(s.View().Selection().first, ViewTestScore::Note(s.bar, 0));
+
+    // A band dragged over the second and third notes from empty paper
+    // inside the bar.
+    const Rect first = s.View().LogicalToDevice(ViewTestScore::Note(s.bar, 1)->m_rect).Normalized();
+    const Rect last = s.View().LogicalToDevice(ViewTestScore::Note(s.bar, 2)->m_rect).Normalized();
+    const Point start(first.left - 3, first.top - 1);
+    s.View().OnLButtonDown(1, start);
+    ASSERT_FALSE(s.View().Selection().IsActive());
+    s.View().OnMouseMove(true, Point(last.right + 2, last.bottom - 2));
+    EXPECT_FALSE(s.View().BandDeviceRect().IsRectEmpty());
+    s.View().OnLButtonUp(Point(last.right + 2, last.bottom - 2));
+    EXPECT_EQ(s.View().Selection().kind, CVantraView::kKindNotes);
+    EXPECT_EQ(s.View().Selection().count, 2);
+    EXPECT_EQ(s.View().Selection().first, ViewTestScore::Note(s.bar, 1));
+
+    // Delete takes the selected notes out in one step.
+    s.View().OnCommand(57646);
+    EXPECT_EQ(s.bar->m_notes.GetCount(), 1u);
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.bar->m_notes.GetCount(), 3u);
+}
+
+TEST(MouseSelectionTest, TheSelectionKeepsItsPlaceInLogicalUnitsWhenTheViewScrolls) {
+    MouseScore s;
+    s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    const Rect before = s.View().SelectionDeviceRect();
+    s.View().OnScrollBy(Point(0, 30), true);
+    const Rect after = s.View().SelectionDeviceRect();
+    EXPECT_EQ(after.top, before.top - 30);
+    EXPECT_EQ(after.left, before.left);
+}
+
+TEST(NoteToolTest, AClickWithAToolPutsANoteOfItsValueAtThePitchUnderTheMouse) {
+    ViewTestScore score;
+    MeasuringHost host;
+    score.view = std::make_unique<CVantraView>(score.doc, score.app, host);
+    score.view->Port().SetClientSize(Size(1000, 800));
+    CStaff* staff = score.AddMusicStaff(0);
+    score.Show();
+    CBar* bar = ViewTestScore::Bar(staff, 0);
+    CVantraView& view = *score.view;
+    view.OnCommand(32788);  // crotchet tool
+    EXPECT_TRUE(view.QueryCommand(32788).checked);
+    const float g = 80 / 20.0f;
+    const int bottomY = staff->GetClampedCentreY(bar->m_rect, static_cast<int>(g), true);
+    const Point onD = view.LogicalToDevice(Point(bar->m_rect.left + bar->m_rect.Width() / 2,
+                                                 bottomY + static_cast<int>(6 * g)));
+    EXPECT_EQ(view.PitchAtPoint(onD), 8);
+    EXPECT_EQ(view.ToolCursorAt(onD), 1495);
+    view.OnLButtonDown(1, onD);
+    ASSERT_EQ(bar->m_notes.GetCount(), 1u);
+    EXPECT_EQ(bar->m_notes.GetHead()->m_pitch, 8);
+    EXPECT_EQ(bar->m_notes.GetHead()->m_duration, 16);
+    view.OnEditUndo();
+    EXPECT_TRUE(bar->m_notes.IsEmpty());
+
+    // Far above the staff a pipe staff takes no note.
+    const Point high = view.LogicalToDevice(Point(bar->m_rect.left + 100, bottomY + static_cast<int>(20 * g)));
+    EXPECT_EQ(view.ToolCursorAt(high), 1448);
+    view.OnRButtonDown(false);  // one value longer: the minim
+    EXPECT_EQ(view.ToolCommand(), 32804);
+}
+
+TEST(InsertCommandsTest, ANewScoreIsWrittenFromNothing) {
+    ViewTestScore score;
+    score.Show();
+    CVantraView& view = score.view.get()[0];
+    EXPECT_FALSE(view.QueryCommand(32850).enabled) << "no staff for a bar yet";
+    view.OnCommand(32851);  // title
+    view.OnCommand(32849);  // staff
+    ASSERT_EQ(score.doc.m_staffs.GetCount(), 2u);
+    EXPECT_TRUE(score.Staff(0)->IsTitleStaff());
+    CStaff* staff = score.Staff(1);
+    ASSERT_NE(staff->GetFirstBar(), nullptr);
+    const size_t bars = staff->m_bars.GetCount();
+    view.m_pCurBar = staff->GetLastBar();
+    view.OnCommand(32850);  // bar
+    EXPECT_EQ(staff->m_bars.GetCount(), bars + 1);
+    EXPECT_TRUE(score.doc.IsModified());
+    for (int i = 0; i < 3; ++i) view.OnEditUndo();
+    EXPECT_TRUE(score.doc.m_staffs.IsEmpty());
+    view.OnEditRedo();
+    view.OnEditRedo();
+    ASSERT_EQ(score.doc.m_staffs.GetCount(), 2u);
+    EXPECT_TRUE(score.Staff(0)->IsTitleStaff()) << "redo keeps the order";
+}
+
+TEST(UndoHistoryTest, ARefusedEntryLeavesRedoAsItWas) {
+    EntryScore s;
+    s.View().OnCommand(24662);
+    s.View().OnEditUndo();
+    ASSERT_TRUE(s.View().CanRedo());
+    s.View().OnCommand(24657);  // C: a pipe staff refuses it
+    EXPECT_TRUE(s.Pitches().empty());
+    EXPECT_TRUE(s.View().CanRedo());
+    EXPECT_FALSE(s.View().CanUndo());
+}
+
+TEST(UndoHistoryTest, ACompoundEditIsOneStepAndAnEmptyOneLeavesNone) {
+    EntryScore s;
+    s.View().BeginCompoundEdit();
+    for (int id : {24662, 24663, 24664}) s.View().OnCommand(id);
+    s.View().EndCompoundEdit();
+    EXPECT_EQ(s.Pitches(), (std::vector<int>{la, b, c}));
+    s.View().OnEditUndo();
+    EXPECT_TRUE(s.Pitches().empty());
+    EXPECT_FALSE(s.View().CanUndo());
+    s.View().BeginCompoundEdit();
+    s.View().EndCompoundEdit();
+    EXPECT_TRUE(s.View().CanRedo()) << "an empty run keeps the redo history";
+}
+
+TEST(KeyNavigationTest, ArrowsWalkNotesBarsAndStaffs) {
+    MouseScore s;
+    CVantraView& v = s.View();
+    v.m_pCurStaff = s.staff;
+    v.m_pCurBar = s.bar;
+    v.m_pCurNote = ViewTestScore::Note(s.bar, 2);
+    v.OnCommand(0x5027);  // Right at the last note: the next bar
+    EXPECT_EQ(v.m_pCurBar, ViewTestScore::Bar(s.staff, 1));
+    EXPECT_EQ(v.m_pCurNote, nullptr);
+    v.OnCommand(0x5025);  // Left at bar level: the previous bar's last note
+    EXPECT_EQ(v.m_pCurBar, s.bar);
+    EXPECT_EQ(v.m_pCurNote, ViewTestScore::Note(s.bar, 2));
+    v.OnCommand(0x5024);  // Home: the staff's start
+    EXPECT_EQ(v.m_pCurBar, nullptr);
+    v.OnCommand(0x5026);  // Up: the title
+    EXPECT_EQ(v.m_pCurStaff, s.score.Staff(0));
+    v.OnCommand(0x5027);  // Right on a title goes to the next staff
+    EXPECT_EQ(v.m_pCurStaff, s.staff);
+    v.OnCommand(0x5223);  // Ctrl+End: past the last staff
+    EXPECT_EQ(v.m_pCurStaff, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QTextEdit>
 
 #include "platform/qt/QtSurface.h"
+#include "view/ui/ToolCursors.h"
 
 namespace vantra {
 namespace {
@@ -24,6 +27,7 @@ constexpr int kBlinkMs = 530;
 ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
     : QAbstractScrollArea(parent), m_view(doc, app, *this) {
     setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
     m_blink.setInterval(kBlinkMs);
@@ -102,6 +106,21 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
 void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
     m_view.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p);
+    ShowCursorFor(m_view.ToolCursorAt(p));
+}
+
+void ScoreViewWidget::ShowCursorFor(int cursorId) {
+    if (cursorId == m_cursorId) return;
+    m_cursorId = cursorId;
+    viewport()->setCursor(ToolCursors::CursorFor(cursorId));
+}
+
+int ScoreViewWidget::TextHeight(const LogFont& font) {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QtSurface surface(painter, m_view.Port().Mapping(), false);
+    surface.SelectFont(font);
+    return surface.GetTextMetrics().height;
 }
 
 void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -130,9 +149,9 @@ void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-// The pointer shows the arrow; a note-value tool a cross.
 void ScoreViewWidget::RestoreToolCursor() {
-    viewport()->setCursor(m_view.ToolCommand() == 32772 ? Qt::ArrowCursor : Qt::CrossCursor);
+    ShowCursorFor(m_view.ToolCursorAt(Point(viewport()->mapFromGlobal(QCursor::pos()).x(),
+                                            viewport()->mapFromGlobal(QCursor::pos()).y())));
 }
 
 void ScoreViewWidget::resizeEvent(QResizeEvent* event) {

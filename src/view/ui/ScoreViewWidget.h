@@ -53,6 +53,7 @@ public:
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
     void RestoreToolCursor() override;
+    int TextHeight(const LogFont& font) override;
 
 signals:
     // Panes 0 to 2 of the main window's status bar.
@@ -90,6 +91,8 @@ private:
     void InvalidateNote(const CNote* note);
     void PaintSelection(class QPainter& painter) const;
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
+    void ShowCursorFor(int cursorId);
+    int m_cursorId = 0;
     static bool KeepsCaret(const QWidget* focusTaker);
 
     CVantraView m_view;

@@ -67,10 +67,11 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     int toolbars = 0;
     for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
         ++toolbars;
-        const bool shown = bar->windowTitle() == "Standard" || bar->windowTitle() == "Play";
+        const bool shown =
+            bar->windowTitle() == "Standard" || bar->windowTitle() == "Play" || bar->windowTitle() == "Tools";
         EXPECT_EQ(bar->isVisibleTo(frame), shown) << bar->windowTitle().toStdString();
     }
-    EXPECT_EQ(toolbars, 14);
+    EXPECT_EQ(toolbars, 15);
     EXPECT_EQ(frame->toolBarArea(frame->Toolbar("Barlines")), Qt::RightToolBarArea);
     EXPECT_EQ(frame->ShortcutPane()->windowTitle(), "Shortcut Pane");
     EXPECT_EQ(frame->dockWidgetArea(frame->ShortcutPane()), Qt::LeftDockWidgetArea);

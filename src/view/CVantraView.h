@@ -181,6 +181,26 @@ public:
     void SetPropertySheets(PropertySheets* sheets) { m_sheets = sheets; }
     bool IsMusicStaff() const;
 
+    // ---------------- hot spots and beam lines (CVantraViewHover.cpp)
+    // HotSpotKind: 0 none, 1 bar handle, 2 staff handle, 3 note head, 4 stem,
+    // 5 tuplet end, 6 and 7 dynamics ends, 8 chip end, 9 chip start, 10 a
+    // beam line.
+    static constexpr int kHotBeamLine = 10;
+    // The mouse moved over the score (no button): the hot spot or beam line
+    // under it lights.
+    void OnHover(Point device);
+    int LitHotSpot() const { return m_nDragHandle; }
+    // The lit bar or staff handle in device units (empty otherwise).
+    Rect LitHandleDeviceRect() const;
+    // The lit beam line in device units; false when none is lit.
+    bool LitBeamLine(Point& from, Point& to, int& width) const;
+    // Whether a device point lies on the segment within tolerance pixels
+    // of it (a nearly flat segment is hit 2 pixels above and below).
+    static bool PointOnSegment(Point start, Point end, Point point, int tolerance);
+    void ToggleBeamAtLitLine();
+    // The colour a lit beam line is drawn in ("Bouncing Note"; red when unset).
+    uint32_t BouncingNoteColour() const { return m_app->m_crBouncingNote != 0 ? m_app->m_crBouncingNote : 0x0000FFu; }
+
     // ---------------- keyboard navigation (CVantraViewNavigate.cpp)
     static constexpr int kNavSingle = 0x100;
     static constexpr int kNavCoarse = 0x200;
@@ -312,6 +332,17 @@ public:
     Point m_ptBandStart{-1, -1};         // where a band drag started (device)
     Point m_ptBandEnd{-1, -1};
     bool m_bBanding = false;
+    CStaff* m_pHoverStaff = nullptr;
+    CBar* m_pHoverBar = nullptr;
+    CNote* m_pHoverNote = nullptr;
+    CNote* m_pHoverPrevNote = nullptr;   // the note whose hot spot or beam line is lit
+    Rect m_rectDrag;                     // the lit hot spot, logical
+    int m_nDragHandle = 0;               // the lit HotSpotKind
+    Point m_ptBeamStart;                 // the lit beam line, logical; (0,0) none
+    Point m_ptBeamEnd;
+    int m_nBeamWidth = 0;
+    int m_nLitBeamLevel = -1;
+    bool m_bOnBeamLine = false;
 
     int m_nPrintSavedState = 0;  // follow-playback while a preview is up
     std::unique_ptr<PrintPreparation> m_printPreparation;  // the print layout of a job in progress
@@ -391,6 +422,10 @@ private:
     // Selection steps.
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
     void InsertNoteWithTool(Point device);
+    bool ShowHotSpot(const Rect& logical, Point device, int kind);
+    bool HitTestBeamLines(CNote* mainNote, Point device);
+    void UnlightBeamLine();
+    void ClearHover();
 
     PropertySheets* m_sheets = nullptr;
     CVantraDoc* m_doc;

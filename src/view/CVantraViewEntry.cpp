@@ -238,6 +238,7 @@ void CVantraView::EndCompoundEdit() {
 // The edited staffs are laid out again, the document is marked modified
 // and the staffs are repainted.
 void CVantraView::AfterEdit() {
+    ClearHover();
     // Bars that gain or lose their notes change the numbering.
     m_bStructureChanged = true;
     ReformatStaffs();
@@ -245,6 +246,7 @@ void CVantraView::AfterEdit() {
     MarkModified(true);
     HideEditCaret(false);
     ShowEditCaret();
+    UpdateStatusText();
 }
 
 void CVantraView::ResetEntryState() {

@@ -94,6 +94,7 @@ void CVantraView::KeyNavigate(int key, int flags) {
     }
     HideEditCaret(false);
     ShowEditCaret();
+    UpdateStatusText();
     if (m_nKeyFlags & kNavSelect) StretchKeyboardBand();
 }
 

@@ -121,6 +121,7 @@ int CVantraView::ToolCursorAt(Point device) const {
 // Delete tool removes the note there).
 void CVantraView::InsertNoteWithTool(Point device) {
     if (m_app->m_bPlaying != 0) return;
+    ClearHover();
     CStaff* staff = StaffFromPoint(device);
     if (staff == nullptr || staff->IsTitleStaff()) return;
     int count = 0;
@@ -413,7 +414,20 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         SelectBand(band);
         return;
     }
+    if (m_nDragHandle == kHotBeamLine) {
+        ToggleBeamAtLitLine();
+        return;
+    }
     EndTracking(false);
+    if (m_nDragHandle == 1 || m_nDragHandle == 2) {
+        // A bar or staff handle selects its bar or staff.
+        const int handle = m_nDragHandle;
+        ShowHotSpot(Rect(), device, handle);
+        SetCurrentAtPoint(device);
+        if (handle == 1) SelectBarAt(device, false);
+        else SelectStaffAt(device);
+        return;
+    }
     SetCurrentAtPoint(device);
     const bool pageView = (m_doc->m_scaleWord & ScaleWord::kPageView) != 0;
     if (flags & kMouseCtrl) {

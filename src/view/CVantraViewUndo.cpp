@@ -128,6 +128,8 @@ void CVantraView::ReplayMany(int direction, int count) {
 void CVantraView::Replay(int direction) {
     m_host->EndTracking();
     if (m_app->m_bPlaying != 0) return;
+    EndTracking(false);
+    ClearHover();
     const bool redo = direction == kRedo;
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
@@ -373,6 +375,7 @@ void CVantraView::SwapNotes(CEditBlock& block) {
 void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block,
                               bool noRefit) {
     if (m_app->m_bPlaying != 0) return;
+    ClearHover();
     HideEditCaret(true);
     switch (kind) {
     case kKindStaffs:

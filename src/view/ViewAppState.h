@@ -23,6 +23,10 @@ struct ViewAppState {
     // "Remember last note shape modifier": a shape command sets the forced
     // entry duration.
     bool m_bRememberShape = false;
+    // "Disable Manual Beam hot spot handles" and "Disable Staff && Bar hot
+    // spot handles".
+    bool m_bNoBeamHandles = false;
+    bool m_bNoStaffBarHandles = false;
     // "Bouncing Note", "Highlight beat" and "Modified position".
     uint32_t m_crBouncingNote = 0;
     uint32_t m_crHighlightBeat = 0;

@@ -179,7 +179,7 @@ const std::vector<ToolbarLayout>& MenuLayout::Toolbars() {
         {"Play", {kPlay, kStop, kPlayLoop, kRecordWave, kScrollWhilePlaying}, true},
         {"Compose", {kInsertStaff, kInsertTitle, kInsertBar}, false},
         // The composing tools: the pointer, the note values and the dotted form.
-        {"Tools", {32772, 32836, 32804, 32788, 32780, 32776, 32774, 32773, 32771}, true},
+        {"Tools", {32772, 32836, 32804, 32788, 32780, 32776, 32774, 32773, 32771}, true, ToolbarLayout::Dock::Bottom},
         // The note-entry bars: their buttons carry the key bindings' command ids.
         {"Barlines", CommandsBetween(28672, 28680), false, ToolbarLayout::Dock::Right},
         {"Pipe Notes", CommandsBetween(24661, 24669), false, ToolbarLayout::Dock::Left},

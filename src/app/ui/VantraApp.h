@@ -35,7 +35,7 @@ namespace vantra {
 class AppDocument;
 class ChildFrame;
 class CommandRouter;
-class CVantraView;
+class ScoreViewWidget;
 class CommandMap;
 class FileDialogs;
 class ForeignFormatDispatcher;
@@ -209,7 +209,7 @@ private:
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
     void AddScoreViewCommands(ChildFrame* frame);
-    void AddEditingCommands(CVantraView& view, CommandMap& commands);
+    void AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands);
     void ConnectScoreView(ChildFrame* frame);
     void AddCollectionCommands(ChildFrame* frame);
     void ConnectCollectionView(ChildFrame* frame);

@@ -45,6 +45,8 @@ void VantraApp::RefreshViewState() {
     m_viewState.m_fMinSpaceAbove = fields.m_fMinSpaceAbove;
     m_viewState.m_bGroupStepping = fields.m_bEmbellishmentGroup != 0;
     m_viewState.m_bRememberShape = fields.m_bRememberShapeModifier != 0;
+    m_viewState.m_bNoBeamHandles = fields.m_bNoBeamHandles != 0;
+    m_viewState.m_bNoStaffBarHandles = fields.m_bNoStaffBarHandles != 0;
     m_viewState.m_crBouncingNote = fields.m_crBouncingNote;
     m_viewState.m_crHighlightBeat = fields.m_crHighlightBeat;
     m_viewState.m_crModifiedPosition = fields.m_crModifiedPosition;
@@ -90,7 +92,7 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
-    AddEditingCommands(view, commands);
+    AddEditingCommands(*frame->ScoreView(), commands);
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },
         [idle](int) { return Enabled(idle()); });
@@ -99,7 +101,8 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
 
 // The view's editing commands: the ranges of ids it carries out, each
 // asking the view for its state, so that menus, toolbars and keys agree.
-void VantraApp::AddEditingCommands(CVantraView& view, CommandMap& commands) {
+void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands) {
+    CVantraView& view = widget.View();
     static constexpr std::pair<int, int> kRanges[] = {
         {0x5000, 0x5FFF}, {24654, 26470}, {28672, 28680}, {28688, 28750}, {29200, 29209}, {28944, 28952},
         {29696, 29728},   {30208, 30213}, {32771, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788},
@@ -109,8 +112,10 @@ void VantraApp::AddEditingCommands(CVantraView& view, CommandMap& commands) {
     for (const auto& [first, last] : kRanges) {
         commands.OnRange(
             first, last,
-            [this, &view](int id) {
+            [this, &view, &widget](int id) {
                 view.OnCommand(id);
+                // After a menu or toolbar click the keys go on to the score.
+                if (!widget.hasFocus()) widget.setFocus(Qt::OtherFocusReason);
                 UpdateUi();
             },
             [&view](int id) {

@@ -373,3 +373,78 @@ TEST(KeyNavigationTest, ArrowsWalkNotesBarsAndStaffs) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(HotSpotTest, ABeamLineIsHitByThePointsDistanceFromTheSegment) {
+    struct Case {
+        const char* what;
+        Point start, end, point;
+        int tolerance;
+        bool hit;
+    } const cases[] = {
+        {"on a long sloped beam near its start", {0, 0}, {400, 40}, {10, 3}, 2, true},
+        {"beside a long beam near its start", {0, 0}, {400, 40}, {10, 8}, 2, false},
+        {"far along, just off the line", {0, 0}, {400, 40}, {300, 32}, 2, true},
+        {"a flat beam hit 2 pixels above", {0, 50}, {200, 50}, {100, 48}, 1, false},
+        {"a flat beam within its tolerance", {0, 50}, {200, 50}, {100, 49}, 1, true},
+        {"past the segment's end", {0, 0}, {100, 10}, {130, 13}, 3, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CVantraView::PointOnSegment(c.start, c.end, c.point, c.tolerance), c.hit) << c.what;
+}
+
+// A bar of two beamed quavers with the hot spots drawing would leave.
+struct HotSpotScore {
+    HotSpotScore() {
+        staff = score.AddMusicStaff(2);
+        score.Show();
+        bar = ViewTestScore::Bar(staff, 0);
+        SpreadNotes(bar);
+        first = ViewTestScore::Note(bar, 0);
+        second = ViewTestScore::Note(bar, 1);
+        first->m_hotSpots[0] = Rect(first->m_rect.left, first->m_rect.top, first->m_rect.left + 10, first->m_rect.top - 10);
+        first->m_hotSpots[5] = Rect(first->m_rect.left + 12, first->m_rect.top, first->m_rect.right, first->m_rect.top - 10);
+        first->m_layoutPoints[1] = Point(first->m_rect.left - bar->m_rect.left, -60);
+        first->m_layoutPoints[2] = Point(second->m_rect.left - bar->m_rect.left, -60);
+        first->m_levelSpacing = -8;
+        bar->m_beamThickness = 4;
+        first->SetBeamState(0, 1);  // the layout begins a beam here
+    }
+    Point Device(Point logical) const { return score.view->LogicalToDevice(logical); }
+    ViewTestScore score;
+    CStaff* staff = nullptr;
+    CBar* bar = nullptr;
+    CNote* first = nullptr;
+    CNote* second = nullptr;
+};
+
+TEST(HotSpotTest, TheChipStartLightsAsItsOwnKind) {
+    HotSpotScore s;
+    const Rect chip = s.first->m_hotSpots[5];
+    s.score.view->OnHover(s.Device(Point((chip.left + chip.right) / 2, (chip.top + chip.bottom) / 2)));
+    EXPECT_EQ(s.score.view->LitHotSpot(), 9);
+    const Rect head = s.first->m_hotSpots[0];
+    s.score.view->OnHover(s.Device(Point((head.left + head.right) / 2, (head.top + head.bottom) / 2)));
+    EXPECT_EQ(s.score.view->LitHotSpot(), 3) << "the chip spot was left, so the head lights";
+    EXPECT_EQ(s.first->m_hotSpotWords[0], 1);
+}
+
+TEST(HotSpotTest, AClickOnALitBeamLineSwitchesTheBeamAsOneUndoStep) {
+    HotSpotScore s;
+    CVantraView& view = *s.score.view;
+    const Point middle(s.bar->m_rect.left + (s.first->m_layoutPoints[1].x + s.first->m_layoutPoints[2].x) / 2,
+                       s.bar->m_rect.top - 60);
+    view.OnHover(s.Device(middle));
+    ASSERT_EQ(view.LitHotSpot(), CVantraView::kHotBeamLine);
+    const uint16_t before = s.first->m_beamStates;
+    view.OnLButtonDown(1, s.Device(middle));
+    EXPECT_NE(s.first->m_beamStates, before);
+    EXPECT_EQ(view.LitHotSpot(), 0);
+    view.OnEditUndo();
+    EXPECT_EQ(s.first->m_beamStates, before);
+
+}
+
+}  // namespace
+}  // namespace vantra

@@ -79,6 +79,18 @@ void ScoreViewWidget::PaintSelection(QPainter& painter) const {
         painter.setPen(QPen(QColor(0, 88, 255), 1));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
+    const Rect handle = m_view.LitHandleDeviceRect();
+    if (!handle.IsRectEmpty()) {
+        painter.fillRect(QRect(handle.left, handle.top, handle.Width(), handle.Height()), QColor(0, 88, 255, 90));
+    }
+    Point from;
+    Point to;
+    int width = 0;
+    if (m_view.LitBeamLine(from, to, width)) {
+        const uint32_t c = m_view.BouncingNoteColour();
+        painter.setPen(QPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(from.x, from.y, to.x, to.y);
+    }
     const Rect band = m_view.BandDeviceRect();
     if (!band.IsRectEmpty()) {
         painter.setPen(QPen(QColor(0, 88, 255), 1, Qt::DotLine));
@@ -105,7 +117,9 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
 
 void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
-    m_view.OnMouseMove((event->buttons() & Qt::LeftButton) != 0, p);
+    const bool left = (event->buttons() & Qt::LeftButton) != 0;
+    m_view.OnMouseMove(left, p);
+    if (!left) m_view.OnHover(p);
     ShowCursorFor(m_view.ToolCursorAt(p));
 }
 

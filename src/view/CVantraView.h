@@ -234,6 +234,10 @@ public:
     void OnLButtonUp(Point device);
     void OnLButtonDblClk(int flags, Point device);
     void OnRButtonDown(bool shift);
+    // The handle of the selection under a device point: 5 the right edge of
+    // a bar selection, 6 the bottom edge of a staff selection; -1 none.
+    int SelectionHandleAt(Point device) const;
+    bool IsResizing() const { return m_nResizeHandle >= 0; }
     // The band being dragged, device units (empty when none).
     Rect BandDeviceRect() const;
     // The pitch a note tool enters at a device point (the staff's scale
@@ -332,6 +336,8 @@ public:
     Point m_ptBandStart{-1, -1};         // where a band drag started (device)
     Point m_ptBandEnd{-1, -1};
     bool m_bBanding = false;
+    int m_nResizeHandle = -1;            // the selection handle being dragged
+    Rect m_rectResizeStart;              // the selection before the drag, logical
     CStaff* m_pHoverStaff = nullptr;
     CBar* m_pHoverBar = nullptr;
     CNote* m_pHoverNote = nullptr;
@@ -422,6 +428,12 @@ private:
     // Selection steps.
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
     void InsertNoteWithTool(Point device);
+    void ResizeSelectionTo(Point device);
+    int StaffSymbolHeight(const CStaff& staff) const;
+    int MinimumStaffRunHeight() const;
+    void ApplySelectionResize();
+    void ResizeBars(const Rect& oldRect, const Rect& newRect);
+    void ResizeStaffs(const Rect& oldRect, const Rect& newRect);
     bool ShowHotSpot(const Rect& logical, Point device, int kind);
     bool HitTestBeamLines(CNote* mainNote, Point device);
     void UnlightBeamLine();

@@ -89,6 +89,13 @@ bool PitchFits(const CStaff& staff, int pitch) {
 
 }  // namespace
 
+// The height of the staff's symbol font as the staff drawing selects it.
+int CVantraView::StaffSymbolHeight(const CStaff& staff) const {
+    LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
+    font.height = static_cast<int32_t>(static_cast<float>(font.height * 254 / 72) * m_doc->m_scaleY);
+    return m_host->TextHeight(font);
+}
+
 // A note head of pitch p stands (p - 2) steps of a twentieth of the staff
 // font's height above the staff's clamped middle, as the bar layout puts it.
 int CVantraView::PitchAtPoint(Point device) const {
@@ -97,9 +104,7 @@ int CVantraView::PitchAtPoint(Point device) const {
     int count = 0;
     CBar* bar = staff->HitTestBar(*this, nullptr, device.x, device.y, count);
     if (bar == nullptr) return -1;
-    LogFont font = staff->m_fonts[CStaff::kFontStaff].logFont;
-    font.height = static_cast<int32_t>(static_cast<float>(font.height * 254 / 72) * m_doc->m_scaleY);
-    const int height = m_host->TextHeight(font);
+    const int height = StaffSymbolHeight(*staff);
     if (height <= 0) return -1;
     const float g = static_cast<float>(height) / 20.0f;
     const int bottomY = staff->GetClampedCentreY(bar->m_rect, static_cast<int>(g), true);
@@ -399,6 +404,12 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         InsertNoteWithTool(device);
         return;
     }
+    const int handle = SelectionHandleAt(device);
+    if (handle >= 0 && !(flags & kMouseShift)) {
+        m_nResizeHandle = handle;
+        m_rectResizeStart = m_selection.logical;
+        return;
+    }
     if (m_selection.IsActive() && (flags & kMouseShift)) {
         // Shift extends the selection to the point.
         Rect anchor = SelectionDeviceRect();
@@ -461,6 +472,10 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
 }
 
 void CVantraView::OnMouseMove(bool leftDown, Point device) {
+    if (leftDown && m_nResizeHandle >= 0) {
+        ResizeSelectionTo(device);
+        return;
+    }
     if (!leftDown || !m_bBanding || device == m_ptLastMouse) return;
     m_ptLastMouse = device;
     Rect old = BandDeviceRect();
@@ -472,6 +487,11 @@ void CVantraView::OnMouseMove(bool leftDown, Point device) {
 
 void CVantraView::OnLButtonUp(Point device) {
     m_ptLastMouse = Point(-1, -1);
+    if (m_nResizeHandle >= 0) {
+        ResizeSelectionTo(device);
+        ApplySelectionResize();
+        return;
+    }
     if (!m_bBanding) return;
     m_ptBandEnd = device;
     Rect band = BandDeviceRect();

@@ -448,3 +448,54 @@ TEST(HotSpotTest, AClickOnALitBeamLineSwitchesTheBeamAsOneUndoStep) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(SelectionHandleTest, DraggingABarsRightEdgeWidensItWithinTheStaffAsOneUndoStep) {
+    MouseScore s;
+    CVantraView& view = s.View();
+    CBar* second = ViewTestScore::Bar(s.staff, 1);
+    const int widthBefore = s.bar->m_rect.Width();
+    const Point inBar = s.Centre(s.bar->m_rect);
+    view.OnLButtonDown(1 | CVantraView::kMouseCtrl, Point(s.View().LogicalToDevice(ViewTestScore::Note(s.bar, 2)->m_rect).Normalized().right + 4, inBar.y));
+    ASSERT_EQ(view.Selection().kind, CVantraView::kKindBars);
+    const Rect shown = view.SelectionDeviceRect();
+    const Point edge(shown.right, (shown.top + shown.bottom) / 2);
+    ASSERT_EQ(view.SelectionHandleAt(edge), 5);
+    view.OnLButtonDown(1, edge);
+    view.OnMouseMove(true, Point(edge.x + 15, edge.y));
+    view.OnLButtonUp(Point(edge.x + 15, edge.y));
+    EXPECT_GT(s.bar->m_rect.Width(), widthBefore);
+    EXPECT_EQ(second->m_rect.left, s.bar->m_rect.right) << "the next bar starts where the widened bar ends";
+    view.OnEditUndo();
+    EXPECT_EQ(s.bar->m_rect.Width(), widthBefore);
+
+    // Dragged far to the right the bar stops short of the staff's end, so
+    // the bars after it keep room.
+    view.OnLButtonDown(1 | CVantraView::kMouseCtrl, Point(s.View().LogicalToDevice(ViewTestScore::Note(s.bar, 2)->m_rect).Normalized().right + 4, inBar.y));
+    const Rect again = view.SelectionDeviceRect();
+    view.OnLButtonDown(1, Point(again.right, (again.top + again.bottom) / 2));
+    view.OnLButtonUp(Point(5000, (again.top + again.bottom) / 2));
+    EXPECT_LT(s.bar->m_rect.right, s.staff->m_rect.right);
+}
+
+TEST(SelectionHandleTest, DraggingAStaffsBottomEdgeChangesItsLineSpacing) {
+    MouseScore s;
+    CVantraView& view = s.View();
+    const float before = s.staff->m_lineSpace;
+    const Rect first = view.LogicalToDevice(s.bar->m_rect).Normalized();
+    view.OnLButtonDown(1, Point(first.left + 2, (first.top + first.bottom) / 2));
+    ASSERT_EQ(view.Selection().kind, CVantraView::kKindStaffs);
+    const Rect shown = view.SelectionDeviceRect();
+    const Point edge((shown.left + shown.right) / 2, shown.bottom);
+    ASSERT_EQ(view.SelectionHandleAt(edge), 6);
+    view.OnLButtonDown(1, edge);
+    view.OnLButtonUp(Point(edge.x, edge.y + 30));
+    EXPECT_GT(s.staff->m_lineSpace, before);
+    view.OnEditUndo();
+    EXPECT_FLOAT_EQ(s.staff->m_lineSpace, before);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -120,6 +120,14 @@ void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const bool left = (event->buttons() & Qt::LeftButton) != 0;
     m_view.OnMouseMove(left, p);
     if (!left) m_view.OnHover(p);
+    // Over a selection's handle the sizing cursor shows.
+    const int handle = m_view.SelectionHandleAt(p);
+    if (handle == 5 || handle == 6) {
+        m_cursorId = 0;
+        viewport()->setCursor(handle == 5 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        return;
+    }
+    if (m_view.IsResizing()) return;
     ShowCursorFor(m_view.ToolCursorAt(p));
 }
 

@@ -1,0 +1,143 @@
+// The handles of the score view's selection: a bar selection's right edge
+// widens or narrows its bars, a staff selection's bottom edge changes the
+// staffs' line spacing. The selection keeps to its bounds while dragged and
+// the change is one undo step.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "score/document/CVantraDoc.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kHandleRight = 5;
+constexpr int kHandleBottom = 6;
+constexpr int kGrip = 3;              // pixels either side of an edge
+constexpr int kMinBarPixels = 20;     // per selected bar
+constexpr int kFollowingBarRoom = 53; // logical units left for each following bar
+
+}  // namespace
+
+int CVantraView::SelectionHandleAt(Point device) const {
+    if (!m_selection.IsActive()) return -1;
+    const Rect r = SelectionDeviceRect();
+    const bool acrossX = device.x >= r.left - kGrip && device.x <= r.right + kGrip;
+    const bool acrossY = device.y >= r.top - kGrip && device.y <= r.bottom + kGrip;
+    if (m_selection.kind == kKindBars && acrossY && std::abs(device.x - r.right) <= kGrip) return kHandleRight;
+    if ((m_selection.kind == kKindStaffs || m_selection.kind == kKindTitle) && acrossX &&
+        std::abs(device.y - r.bottom) <= kGrip) {
+        return kHandleBottom;
+    }
+    return -1;
+}
+
+// A staff keeps at least the room from its top to three symbol units below
+// its middle line, for every staff selected.
+int CVantraView::MinimumStaffRunHeight() const {
+    const CStaff* staff = static_cast<const CStaff*>(m_selection.first);
+    const int height = StaffSymbolHeight(*staff);
+    const float u = static_cast<float>(height) / 20.0f;
+    const int centre = staff->GetClampedCentreY(staff->m_rect, static_cast<int>(u), true);
+    const Rect one = LogicalToDevice(Rect(staff->m_rect.left, staff->m_rect.top, staff->m_rect.right,
+                                          centre - static_cast<int>(3 * u)))
+                         .Normalized();
+    return std::max(one.Height(), 8) * std::max(m_selection.count, 1);
+}
+
+// The moved edge follows the mouse within the selection's bounds and never
+// makes the selection smaller than its minimum.
+void CVantraView::ResizeSelectionTo(Point device) {
+    Rect r = LogicalToDevice(m_rectResizeStart).Normalized();
+    const Rect limit = LogicalToDevice(m_selection.limit).Normalized();
+    if (m_nResizeHandle == kHandleRight) {
+        int right = std::min(device.x, limit.right);
+        if (m_selection.kind == kKindBars) {
+            const CBar* first = static_cast<const CBar*>(m_selection.first);
+            const CStaff* staff = first->GetStaff();
+            int following = 0;
+            for (CBar* b = staff->GetNextBar(first); b != nullptr; b = staff->GetNextBar(b)) ++following;
+            following = std::max(following - (m_selection.count - 1), 0);
+            const Rect room = LogicalToDevice(Rect(0, 0, kFollowingBarRoom * following, 0)).Normalized();
+            right = std::min(right, limit.right - room.Width());
+        }
+        r.right = std::max(right, r.left + kMinBarPixels * m_selection.count);
+    } else {
+        const int minimum = MinimumStaffRunHeight();
+        r.bottom = std::clamp(device.y, r.top + minimum, std::max(limit.bottom, r.top + minimum));
+    }
+    const Rect old = SelectionDeviceRect();
+    m_selection.logical = DeviceToLogical(r);
+    Rect repaint = Rect(std::min(old.left, r.left), std::min(old.top, r.top), std::max(old.right, r.right),
+                        std::max(old.bottom, r.bottom));
+    repaint.InflateRect(2, 2);
+    m_host->Invalidate(&repaint);
+}
+
+void CVantraView::ApplySelectionResize() {
+    const Rect oldDevice = LogicalToDevice(m_rectResizeStart).Normalized();
+    const Rect newDevice = SelectionDeviceRect();
+    m_nResizeHandle = -1;
+    const bool changed = std::abs(oldDevice.Width() - newDevice.Width()) > 1 ||
+                         std::abs(oldDevice.Height() - newDevice.Height()) > 1;
+    if (!changed || m_app->m_bPlaying != 0) {
+        m_selection.logical = m_rectResizeStart;
+        return;
+    }
+    // Copies: the selection ends during the change.
+    const Rect oldRect = m_rectResizeStart;
+    const Rect newRect = m_selection.logical;
+    if (m_selection.kind == kKindBars) ResizeBars(oldRect, newRect);
+    else ResizeStaffs(oldRect, newRect);
+}
+
+void CVantraView::ResizeBars(const Rect& oldRect, const Rect& newRect) {
+    CBar* first = static_cast<CBar*>(m_selection.first);
+    CStaff* staff = first->GetStaff();
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
+    CBar* bar = first;
+    for (int i = 0; i < m_selection.count && bar != nullptr; ++i, bar = staff->GetNextBar(bar)) {
+        auto saved = std::make_unique<CBar>();
+        saved->AssignFrom(bar);
+        saved->SetStaff(staff);
+        block->AddSaved(std::move(saved));
+        block->AddTarget(bar);
+        bar->SetAutoSize(false);
+    }
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    staff->LayoutBars(layout.Context(), first, oldRect, newRect, m_selection.count);
+    m_pCurStaff = staff;
+    m_selection.limit = staff->m_rect;
+    EndTracking(false);
+    FinishEdit(block, opened, true);
+}
+
+// The staffs' line spacing grows or shrinks with the dragged height.
+void CVantraView::ResizeStaffs(const Rect& oldRect, const Rect& newRect) {
+    CStaff* first = static_cast<CStaff*>(m_selection.first);
+    const int count = m_selection.count;
+    bool opened = false;
+    const int command = m_selection.kind == kKindTitle ? UndoActions::kModifyTitle : UndoActions::kModifyStaff;
+    CEditBlock* block = EditBlock(command, first, opened);
+    auto pos = m_doc->m_staffs.Find(first);
+    for (int i = 0; i < count && pos; ++i) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        block->AddSaved(MakeStaffSnapshot(*staff));
+        block->AddTarget(staff);
+    }
+    EndTracking(false);
+    LayoutStaffs(first, oldRect, newRect, count, true, IsPageView());
+    m_pCurStaff = first;
+    m_doc->m_currentLineSpace = first->m_lineSpace;
+    FinishEdit(block, opened, true);
+}
+
+}  // namespace vantra

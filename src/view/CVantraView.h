@@ -431,6 +431,7 @@ private:
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;
     int MinimumStaffRunHeight() const;
+    void ShowLineSpace();
     void ApplySelectionResize();
     void ResizeBars(const Rect& oldRect, const Rect& newRect);
     void ResizeStaffs(const Rect& oldRect, const Rect& newRect);

@@ -3,6 +3,7 @@
 // staffs' line spacing. The selection keeps to its bounds while dragged and
 // the change is one undo step.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -52,6 +53,20 @@ int CVantraView::MinimumStaffRunHeight() const {
     return std::max(one.Height(), 8) * std::max(m_selection.count, 1);
 }
 
+// While a staff's edge is dragged the first status pane shows the line
+// spacing it would get, in millimetres at 100 %.
+void CVantraView::ShowLineSpace() {
+    const CStaff* staff = static_cast<const CStaff*>(m_selection.first);
+    const int count = std::max(m_selection.count, 1);
+    const float startHeight = static_cast<float>(m_rectResizeStart.Height());
+    float base = count == 1 ? staff->m_lineSpace / 10.0f : startHeight / static_cast<float>(-count) / 10.0f;
+    if (m_fZoomY > 0) base = static_cast<float>(static_cast<int>(base / m_fZoomY * 100.0f)) / 100.0f;
+    const float ratio = startHeight != 0 ? static_cast<float>(m_selection.logical.Height()) / startHeight : 1.0f;
+    char text[48];
+    std::snprintf(text, sizeof text, "Line space=%-3.1f", static_cast<double>(base * ratio));
+    m_host->SetStatusPane(0, text);
+}
+
 // The moved edge follows the mouse within the selection's bounds and never
 // makes the selection smaller than its minimum.
 void CVantraView::ResizeSelectionTo(Point device) {
@@ -75,6 +90,7 @@ void CVantraView::ResizeSelectionTo(Point device) {
     }
     const Rect old = SelectionDeviceRect();
     m_selection.logical = DeviceToLogical(r);
+    if (m_nResizeHandle == kHandleBottom) ShowLineSpace();
     Rect repaint = Rect(std::min(old.left, r.left), std::min(old.top, r.top), std::max(old.right, r.right),
                         std::max(old.bottom, r.bottom));
     repaint.InflateRect(2, 2);

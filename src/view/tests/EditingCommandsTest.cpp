@@ -491,6 +491,9 @@ TEST(SelectionHandleTest, DraggingAStaffsBottomEdgeChangesItsLineSpacing) {
     const Point edge((shown.left + shown.right) / 2, shown.bottom);
     ASSERT_EQ(view.SelectionHandleAt(edge), 6);
     view.OnLButtonDown(1, edge);
+    view.OnMouseMove(true, Point(edge.x, edge.y + 30));
+    EXPECT_EQ(s.score.host.panes[0].rfind("Line space=", 0), 0u) << s.score.host.panes[0];
+    EXPECT_NE(s.score.host.panes[0], "Line space=25.0") << "the text follows the drag";
     view.OnLButtonUp(Point(edge.x, edge.y + 30));
     EXPECT_GT(s.staff->m_lineSpace, before);
     view.OnEditUndo();

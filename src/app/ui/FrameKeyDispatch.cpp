@@ -14,6 +14,7 @@
 #include "input/CommandStringSink.h"
 #include "input/KeyStatusText.h"
 #include "input/QtKeyTranslation.h"
+#include "input/ShortcutKeyWord.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -112,7 +113,21 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
             press.target.activeViewStaffKind = staff ? staff->GetKind() : 0;
         }
     }
+    // Alt with a key no binding takes is the menus' mnemonic (Alt+I opens
+    // Insert).
+    if (alt && (stroke->modifiers & kKeyCtrl) == 0 && !IsBound(BuildKeyWord(press.stroke, press.target))) return false;
     return m_dispatcher.OnKeyDown(press);
+}
+
+// Whether a key word starts or is a binding, in any instrument context.
+bool FrameKeyDispatch::IsBound(uint16_t keyWord) const {
+    const uint16_t plain = WithoutContext(keyWord);
+    for (int i = 0; i < m_table.KeyedCount(); ++i) {
+        const uint32_t key = m_table.SortedKey(i);
+        const uint16_t first = static_cast<uint16_t>(key > 0xFFFF ? key >> 16 : key);
+        if (WithoutContext(first) == plain) return true;
+    }
+    return false;
 }
 
 bool FrameKeyDispatch::HasActiveView() const {

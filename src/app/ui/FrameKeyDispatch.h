@@ -63,6 +63,7 @@ private:
     // A command message runs after the key event is done (it may close the
     // window that has the key); true when some window handles the command.
     bool PostCommand(const KeyMessage& msg);
+    bool IsBound(uint16_t keyWord) const;
 
     const KeyBindingTable& m_table;
     CommandRouter& m_router;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -68,6 +71,8 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     MainFrame* window = h.App().Frame();
     window->resize(1100, 800);
     window->show();
+    // The splash screen takes the first key or click to close itself.
+    SplashWnd::HideSplashScreen();
     h.App().ExecuteCommand(appcmd::kFileNew);
     Settle();
     ChildFrame* frame = window->Documents()->ActiveFrame();
@@ -86,17 +91,10 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     ASSERT_NE(bar, nullptr);
     bar->SetTimeSignature(2, 4);
     QWidget* keys = view->viewport();
-    // The piper clicks into the new staff's first bar and starts typing.
-    view->viewport()->repaint();
-    const Rect first = view->View().LogicalToDevice(bar->m_rect).Normalized();
-    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint(first.left + first.Width() / 2, first.top + first.Height() / 2));
-    Settle();
 
-    // The offscreen platform loses the first modifier key of a session.
-    QTest::keyClick(keys, Qt::Key_Control);
-    Settle();
-    // Semiquavers (the entry value of a 2/4 bar): a doubling on E, C, a
-    // grip on A, B.
+    // Quavers (Ctrl+8; a 2/4 bar would take semiquavers): a doubling on E,
+    // C, a grip on A, B.
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
     Key(keys, Qt::Key_E, Qt::ControlModifier);
     Key(keys, Qt::Key_D);
     Key(keys, Qt::Key_E);
@@ -105,8 +103,8 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     Key(keys, Qt::Key_G);
     Key(keys, Qt::Key_A);
     Key(keys, Qt::Key_B);
-    const std::vector<std::pair<int, int>> written = {{kHighG, 1}, {kE, 1}, {kF, 1}, {kE, 4}, {kC, 4},
-                                                      {kLowG, 1}, {kD, 1}, {kLowG, 1}, {kA, 4}, {kB, 4}};
+    const std::vector<std::pair<int, int>> written = {{kHighG, 1}, {kE, 1}, {kF, 1}, {kE, 8}, {kC, 8},
+                                                      {kLowG, 1}, {kD, 1}, {kLowG, 1}, {kA, 8}, {kB, 8}};
     ASSERT_EQ(FirstBar(doc), written);
     EXPECT_TRUE(doc.IsModified());
 
@@ -118,7 +116,7 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
     Key(keys, Qt::Key_D);
     std::vector<std::pair<int, int>> edited = written;
-    edited[4] = {kD, 4};
+    edited[4] = {kD, 8};
     ASSERT_EQ(FirstBar(doc), edited);
 
     // The last B is clicked and deleted.
@@ -168,6 +166,56 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     const Rect area = second->View().LogicalToDevice(firstBar->m_rect).Normalized();
     const QRect barArea(0, 0, area.right - 6, area.bottom + 40);
     EXPECT_TRUE(after.copy(barArea) == before.copy(barArea)) << "the reopened bar is drawn differently";
+}
+
+// The crotchet tool from the Tools bar puts a crotchet where the staff is
+// clicked; the right button steps the tool to the minim.
+TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    // The splash screen takes the first key or click to close itself.
+    SplashWnd::HideSplashScreen();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    h.App().UpdateUi();
+    QToolBar* tools = window->Toolbar("Tools");
+    ASSERT_NE(tools, nullptr);
+    QToolButton* crotchet = nullptr;
+    for (QToolButton* button : tools->findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == "Crochet") crotchet = button;
+    }
+    ASSERT_NE(crotchet, nullptr);
+    EXPECT_TRUE(crotchet->isEnabled());
+    QTest::mouseClick(crotchet, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(view->View().ToolCommand(), 32788);
+
+    CBar* bar = view->View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    view->viewport()->repaint();
+    const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+    // Down the middle of the first bar until a pitch of the pipe scale is met.
+    QPoint at;
+    for (int y = box.top; y < box.bottom && at.isNull(); ++y) {
+        const Point p((box.left + box.right) / 2, y);
+        if (view->View().PitchAtPoint(p) == 8) at = QPoint(p.x, p.y);
+    }
+    ASSERT_FALSE(at.isNull()) << "no place on the staff takes a D";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    ASSERT_EQ(bar->m_notes.GetCount(), 1u);
+    EXPECT_EQ(bar->m_notes.GetHead()->m_pitch, kD);
+    EXPECT_EQ(bar->m_notes.GetHead()->m_duration, 16);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(view->View().ToolCommand(), 32804);
+    const QImage shot = window->grab().toImage();
+    shot.save(QString::fromStdString((testing::ArtefactFolder() / "writing-music-tool.png").string()));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Point.h"
@@ -162,6 +164,8 @@ public:
     // embellishments, shapes and modifiers, barlines, entry durations,
     // tools, the view's key commands, deleting and inserting.
     static bool HandlesCommand(int id);
+    // The same ids as ranges, first and last included.
+    static std::span<const std::pair<int, int>> CommandRanges();
     ViewCommandState QueryCommand(int id) const;
     void OnCommand(int id);
     // Enters one note from a note command word (shape byte in bits 16-23)
@@ -406,6 +410,8 @@ private:
     bool ApplyNoteShape(int id, CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);
     void OnTool(int id);
+    void OnNoteDuration(int id);
+    void OnNoteSpacing(int id);
     void OnEscape();
     void OnDelete(int flags);
     void DeleteSelection();

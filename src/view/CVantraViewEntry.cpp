@@ -99,12 +99,32 @@ int PipePitchOf(uint32_t command) { return static_cast<int>(command & 0xFF) - kL
 
 // ---------------------------------------------------------------- dispatch
 
+std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
+    static constexpr std::pair<int, int> kRanges[] = {
+        {kKeyFirst, kKeyLast},
+        {kNoteFirst, kNoteLast},
+        {kBarlineFirst, kBarlineLast},
+        {kShapeFirst, kShapeLast},
+        {kShapeAltFirst, kShapeAltLast},
+        {kForceFirst, kForceLast},
+        {kEmbellishmentFirst, kEmbellishmentLast},
+        {kDurationIncrease, kSpacingReset},
+        {kToolDotted, kToolGracenote},  // dotted, pointer, gracenote
+        {32774, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788}, {32804, 32804}, {32836, 32836},
+        {kInsertStaff, kInsertTitle},
+        {kDeleteItem, kDeleteItem},
+        {kResetEntryState, kResetEntryState},
+        {kDeleteSelection, kDeleteSelection},
+        {kDeleteSingle, kDeleteSingle},
+    };
+    return kRanges;
+}
+
 bool CVantraView::HandlesCommand(int id) {
-    return In(id, kKeyFirst, kKeyLast) || In(id, kNoteFirst, kNoteLast) || In(id, kBarlineFirst, kBarlineLast) ||
-           In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast) || In(id, kForceFirst, kForceLast) ||
-           In(id, kEmbellishmentFirst, kEmbellishmentLast) || In(id, kDurationIncrease, kSpacingReset) ||
-           IsToolId(id) || id == kToolPointer || id == kToolDotted || id == kDeleteSelection || id == kDeleteSingle ||
-           id == kDeleteItem || id == kResetEntryState || id == kInsertStaff || id == kInsertBar || id == kInsertTitle;
+    for (const auto& [first, last] : CommandRanges()) {
+        if (id >= first && id <= last) return true;
+    }
+    return false;
 }
 
 bool CVantraView::IsMusicStaff() const { return m_pCurStaff != nullptr && !m_pCurStaff->IsTitleStaff(); }
@@ -174,6 +194,10 @@ void CVantraView::OnCommand(int id) {
         OnEmbellishment(id);
     } else if (In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast)) {
         OnNoteShape(In(id, kShapeAltFirst, kShapeAltLast) ? id - kShapeAltFirst + kShapeFirst : id);
+    } else if (In(id, kDurationIncrease, kDurationIncrease + 2)) {
+        OnNoteDuration(id);
+    } else if (In(id, kDurationIncrease + 3, kSpacingReset)) {
+        OnNoteSpacing(id);
     } else if (IsToolId(id) || id == kToolPointer || id == kToolDotted) {
         OnTool(id);
     } else if (id == kDeleteSelection || id == kDeleteItem) {
@@ -454,6 +478,40 @@ void CVantraView::OnEmbellishment(int id) {
         ExpandEmbellishment(kNoteA);
     }
     UpdateStatusText();
+}
+
+// The current note's play length, a millisecond at a time; reset gives it
+// back to the value its duration makes. Not an undo step.
+void CVantraView::OnNoteDuration(int id) {
+    CNote* note = m_pCurNote;
+    if (note == nullptr || note->IsNonNote()) return;
+    if (id == kDurationIncrease + 2) {
+        note->m_flags &= ~CNote::kFlagManualPlayLength;
+        if (CStaff* staff = note->GetStaff()) staff->InvalidateLayout();
+        InvalidateLogical(note->m_rect);
+    } else if (note->m_playLength > 0 && note->m_playLength < 5000) {
+        note->m_playLength = static_cast<uint16_t>(note->m_playLength + (id == kDurationIncrease ? 1 : -1));
+        note->m_flags |= CNote::kFlagManualPlayLength;
+    }
+    m_doc->SetModifiedFlag(true);
+    UpdateStatusText();
+}
+
+// The current bar's note spacing, a tenth at a time; reset returns it to
+// the spacing the layout works out.
+void CVantraView::OnNoteSpacing(int id) {
+    CBar* bar = m_pCurBar;
+    if (bar == nullptr) return;
+    if (id == kSpacingReset) {
+        bar->m_noteSpacing = 0.0f;
+    } else {
+        const float delta = id == kSpacingReset - 2 ? 0.1f : -0.1f;
+        bar->m_noteSpacing = (bar->m_noteSpacing != 0.0f ? bar->m_noteSpacing : bar->m_tickSpacing) + delta;
+    }
+    bar->SetAutoSpacing(false);
+    if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
+    m_doc->SetModifiedFlag(true);
+    InvalidateLogical(bar->m_rect);
 }
 
 // ---------------------------------------------------------------- tools

@@ -103,13 +103,7 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
 // asking the view for its state, so that menus, toolbars and keys agree.
 void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands) {
     CVantraView& view = widget.View();
-    static constexpr std::pair<int, int> kRanges[] = {
-        {0x5000, 0x5FFF}, {24654, 26470}, {28672, 28680}, {28688, 28750}, {29200, 29209}, {28944, 28952},
-        {29696, 29728},   {30208, 30213}, {32771, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788},
-        {32804, 32804},   {32836, 32836}, {32849, 32851}, {32854, 32854}, {32760, 32760}, {57646, 57646},
-        {59438, 59438},
-    };
-    for (const auto& [first, last] : kRanges) {
+    for (const auto& [first, last] : CVantraView::CommandRanges()) {
         commands.OnRange(
             first, last,
             [this, &view, &widget](int id) {

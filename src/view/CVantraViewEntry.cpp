@@ -549,7 +549,13 @@ void CVantraView::OnKeyCommand(int id) {
     m_bScrolled = false;
     const int key = id & 0xFF;
     const int modifiers = id & 0xE00;
-    if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) m_ptCursor = Point(m_ptCaret.x + 2, m_ptCaret.y);
+    if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) {
+        // The anchor of a keyboard selection: the selection's start, else
+        // the caret.
+        const Rect shown = SelectionDeviceRect();
+        m_ptCursor = m_selection.IsActive() ? Point(shown.left + 1, shown.top + 1)
+                                            : Point(m_ptCaret.x + 2, m_ptCaret.y);
+    }
     m_nKeyFlags = modifiers;
     switch (key) {
     case 0x08:

@@ -258,10 +258,11 @@ void CVantraView::NavigatePage(bool down, int flags) {
 // The band from where Shift went down to the caret becomes the selection.
 void CVantraView::StretchKeyboardBand() {
     if (m_ptCursor.x < 0) return;
-    Rect band(std::min(m_ptCursor.x - 1, m_ptCaret.x - 1), std::min(m_ptCursor.y, m_ptCaret.y),
-              std::max(m_ptCursor.x - 1, m_ptCaret.x - 1) + 1, std::max(m_ptCursor.y, m_ptCaret.y) + m_sizeCaret.cy);
-    m_selection.Clear();
-    m_bTracking = false;
+    const Rect caret = LogicalToDevice(CaretRectLogical()).Normalized();
+    const int x = caret.left - 1;
+    const Rect band(std::min(m_ptCursor.x, x), std::min(m_ptCursor.y, caret.top + 1), std::max(m_ptCursor.x, x),
+                    std::max(m_ptCursor.y, caret.top + 1));
+    EndTracking(false);
     SelectBand(band);
 }
 

@@ -371,6 +371,21 @@ TEST(KeyNavigationTest, ArrowsWalkNotesBarsAndStaffs) {
     EXPECT_EQ(v.m_pCurStaff, nullptr);
 }
 
+TEST(KeyNavigationTest, ShiftWithArrowsStretchesTheSelectionFromItsStart) {
+    MouseScore s;
+    CVantraView& v = s.View();
+    v.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
+    ASSERT_EQ(v.Selection().count, 1);
+    v.OnCommand(0x5427);  // Shift+Right
+    v.OnCommand(0x5427);
+    EXPECT_EQ(v.Selection().kind, CVantraView::kKindNotes);
+    EXPECT_EQ(v.Selection().first, ViewTestScore::Note(s.bar, 0));
+    EXPECT_EQ(v.Selection().count, 3);
+    ViewTestScore::Bar(s.staff, 1)->m_firstNoteX = 30;  // as drawing measures the bar's header
+    v.OnCommand(0x5427);  // on into the next bar: the bars are selected
+    EXPECT_EQ(v.Selection().kind, CVantraView::kKindBars);
+}
+
 }  // namespace
 }  // namespace vantra
 

@@ -231,6 +231,8 @@ public:
     // Selects count notes of a bar from first.
     void SelectNoteRun(CNote* first, int count);
     void SelectPage();
+    void SelectStaffRun(bool tuneOnly);
+    void SelectAtCaret();
     void EndTracking(bool placeCaret);
     // Mouse handling of the pointer and note tools (device points).
     void OnLButtonDown(int flags, Point device);

@@ -56,6 +56,9 @@ constexpr int kDeleteSelection = 57646;
 constexpr int kDeleteSingle = 59438;
 constexpr int kDeleteItem = 32854;
 constexpr int kResetEntryState = 32760;
+constexpr int kSelectAll = 57642;
+constexpr int kSelectTune = 57647;
+constexpr int kSelectAtCaret = 57654;
 constexpr int kEscape = 0x501B;
 constexpr int kInsertStaff = 32849;
 constexpr int kInsertBar = 32850;
@@ -116,6 +119,9 @@ std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
         {kResetEntryState, kResetEntryState},
         {kDeleteSelection, kDeleteSelection},
         {kDeleteSingle, kDeleteSingle},
+        {kSelectAll, kSelectAll},
+        {kSelectTune, kSelectTune},
+        {kSelectAtCaret, kSelectAtCaret},
     };
     return kRanges;
 }
@@ -151,7 +157,11 @@ ViewCommandState CVantraView::QueryCommand(int id) const {
         return {music, false};
     }
     if (id == kDeleteSelection || id == kDeleteSingle || id == kDeleteItem) {
-        return {idle && (m_selection.IsActive() || m_pCurNote != nullptr || m_pCurBar != nullptr), false};
+        const bool notes = m_pCurBar != nullptr && !m_pCurBar->HasNoNotes();
+        return {idle && ((m_selection.IsActive() && m_selection.kind != kKindPage) || notes), false};
+    }
+    if (id == kSelectAll || id == kSelectTune || id == kSelectAtCaret) {
+        return {!m_doc->m_staffs.IsEmpty() && (id != kSelectTune || m_pCurStaff != nullptr), false};
     }
     if (id == kInsertBar) return {music, false};
     if (id == kInsertStaff || id == kInsertTitle) return {idle, false};
@@ -204,6 +214,10 @@ void CVantraView::OnCommand(int id) {
         OnDelete(0);
     } else if (id == kDeleteSingle) {
         OnDelete(kNavSingle);
+    } else if (id == kSelectAll || id == kSelectTune) {
+        SelectStaffRun(id == kSelectTune);
+    } else if (id == kSelectAtCaret) {
+        SelectAtCaret();
     } else if (id == kResetEntryState) {
         ResetEntryState();
     } else if (id == kInsertStaff || id == kInsertTitle) {

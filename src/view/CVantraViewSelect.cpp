@@ -391,6 +391,47 @@ bool CVantraView::SelectBand(Rect deviceBand) {
     return true;
 }
 
+// Every staff of the score (tuneOnly: from the staff at the caret to the
+// end of its tune, before the next title) becomes a staff selection.
+void CVantraView::SelectStaffRun(bool tuneOnly) {
+    EndTracking(false);
+    CStaff* from = tuneOnly ? m_pCurStaff : m_doc->m_staffs.GetHead();
+    if (from == nullptr) return;
+    Rect band;
+    int count = 0;
+    for (auto pos = m_doc->m_staffs.Find(from); pos;) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (tuneOnly && count > 0 && staff->IsTitleStaff()) break;
+        band = Union(band, LogicalToDevice(staff->m_rect).Normalized());
+        ++count;
+    }
+    m_pSavedStaff = m_pCurStaff;
+    m_pCurStaff = from;
+    m_pCurBar = nullptr;
+    m_pCurNote = nullptr;
+    SetSelection(count == 1 && from->IsTitleStaff() ? kKindTitle : kKindStaffs, from, count, DeviceToLogical(band),
+                 m_doc->m_printRect);
+}
+
+// The object at the caret becomes the selection; with a selection up the
+// selection ends instead.
+void CVantraView::SelectAtCaret() {
+    if (m_selection.IsActive()) {
+        EndTracking(false);
+        return;
+    }
+    Point point = m_ptCaret;
+    if (m_pCurNote != nullptr) {
+        const Rect r = LogicalToDevice(m_pCurNote->m_rect).Normalized();
+        point = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    } else if (m_pCurBar != nullptr) {
+        const Rect r = LogicalToDevice(m_pCurBar->m_rect).Normalized();
+        point = Point(r.left + r.Width() / 2, r.top + 2);
+    }
+    if (m_pCurBar == nullptr) SelectStaffAt(point);
+    else SelectBarAt(point, false);
+}
+
 // ---------------------------------------------------------------- mouse
 
 void CVantraView::OnLButtonDown(int flags, Point device) {

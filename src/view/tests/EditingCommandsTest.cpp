@@ -259,6 +259,23 @@ TEST(MouseSelectionTest, ShiftAndABandSelectRunsOfNotes) {
     EXPECT_EQ(s.bar->m_notes.GetCount(), 3u);
 }
 
+TEST(MouseSelectionTest, SelectAllTakesEveryStaffAndDeleteFollowsTheSelection) {
+    MouseScore s;
+    CVantraView& v = s.View();
+    v.m_pCurStaff = s.staff;
+    v.m_pCurBar = ViewTestScore::Bar(s.staff, 3);
+    ViewTestScore::Bar(s.staff, 3)->m_notes.RemoveAll();
+    EXPECT_FALSE(v.QueryCommand(57646).enabled) << "an empty bar and no selection: nothing to delete";
+    v.OnCommand(57642);
+    EXPECT_EQ(v.Selection().kind, CVantraView::kKindStaffs);
+    EXPECT_EQ(v.Selection().count, 2);
+    EXPECT_TRUE(v.QueryCommand(57646).enabled);
+    v.OnCommand(57646);
+    EXPECT_TRUE(s.score.doc.m_staffs.IsEmpty());
+    v.OnEditUndo();
+    EXPECT_EQ(s.score.doc.m_staffs.GetCount(), 2u);
+}
+
 TEST(MouseSelectionTest, TheSelectionKeepsItsPlaceInLogicalUnitsWhenTheViewScrolls) {
     MouseScore s;
     s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));

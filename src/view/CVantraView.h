@@ -342,6 +342,7 @@ public:
     Point m_ptBandStart{-1, -1};         // where a band drag started (device)
     Point m_ptBandEnd{-1, -1};
     bool m_bBanding = false;
+    bool m_bWholeScoreChanged = false;   // the next edit's end lays the whole score out
     int m_nResizeHandle = -1;            // the selection handle being dragged
     Rect m_rectResizeStart;              // the selection before the drag, logical
     CStaff* m_pHoverStaff = nullptr;
@@ -421,6 +422,7 @@ private:
     void OnInsertBar();
     void InsertSpace();
     void AfterEdit();
+    void InvalidateEditedStaffs();
     CNote* PreviousMelodyNote() const;
     ViewCommandState NoteCommandState(int id) const;
     // Navigation steps.

@@ -273,18 +273,40 @@ void CVantraView::EndCompoundEdit() {
     FinishEdit(block, true, changed);
 }
 
-// The edited staffs are laid out again, the document is marked modified
-// and the staffs are repainted.
+// The edited staffs are laid out again and repainted, the document is
+// marked modified and its other windows update; an edit of whole staffs
+// lays the score out again.
 void CVantraView::AfterEdit() {
     ClearHover();
     // Bars that gain or lose their notes change the numbering.
     m_bStructureChanged = true;
     ReformatStaffs();
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
-    MarkModified(true);
+    if (m_bWholeScoreChanged || m_pCurStaff == nullptr) {
+        m_bWholeScoreChanged = false;
+        MarkModified(true);
+    } else {
+        m_doc->SetModifiedFlag(true);
+        InvalidateEditedStaffs();
+        m_host->UpdateAllViews();
+    }
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
+}
+
+// The current staff and the staffs aligned with it, with room above and
+// below for what is drawn outside their lines.
+void CVantraView::InvalidateEditedStaffs() {
+    bool first = true;
+    for (auto pos = m_doc->m_staffs.Find(m_pCurStaff); pos;) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (!first && !staff->IsAlignBars()) break;
+        first = false;
+        Rect device = LogicalToDevice(staff->m_rect).Normalized();
+        device.InflateRect(4, device.Height() / 2 + 4);
+        m_host->Invalidate(&device);
+    }
 }
 
 void CVantraView::ResetEntryState() {
@@ -587,6 +609,7 @@ void CVantraView::OnKeyCommand(int id) {
     }
     case 0x0D:
         EndTracking(false);
+        m_bWholeScoreChanged = true;
         AfterEdit();
         return;
     case 0x1B:
@@ -629,6 +652,7 @@ void CVantraView::DeleteSelection() {
     }
     DeleteItems(selection.kind, selection.first, selection.logical, selection.count, block, false);
     if (selection.kind == kKindStaffs || selection.kind == kKindTitle) {
+        m_bWholeScoreChanged = true;
         m_pCurStaff = m_doc->m_staffs.GetHead();
         m_pCurBar = nullptr;
         m_pCurNote = nullptr;
@@ -678,9 +702,8 @@ void CVantraView::OnInsertStaff(int command) {
     block->AddTarget(staff);
     if (!title && staff != nullptr) staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
     m_bStructureChanged = true;
+    m_bWholeScoreChanged = true;
     m_doc->NumberBars();
-    OnUpdate(0);
-    m_host->Invalidate(nullptr);
     FinishEdit(block, opened, true);
     ResetEntryState();
 }

@@ -153,6 +153,7 @@ void CVantraView::ResizeStaffs(const Rect& oldRect, const Rect& newRect) {
     LayoutStaffs(first, oldRect, newRect, count, true, IsPageView());
     m_pCurStaff = first;
     m_doc->m_currentLineSpace = first->m_lineSpace;
+    m_bWholeScoreChanged = true;
     FinishEdit(block, opened, true);
 }
 

@@ -115,6 +115,20 @@ TEST(NoteEntryTest, ANoteTypedOnASelectionReplacesItAndUndoBringsItBack) {
     EXPECT_EQ(s.Pitches(), (std::vector<int>{lg, la, b}));
 }
 
+TEST(NoteEntryTest, ANoteRepaintsItsStaffOnlyAndMarksTheScoreModified) {
+    EntryScore s;
+    s.score.doc.SetModifiedFlag(false);
+    s.score.host.invalidated.clear();
+    s.View().OnCommand(24662);
+    EXPECT_TRUE(s.score.doc.IsModified());
+    ASSERT_FALSE(s.score.host.invalidated.empty());
+    const Rect staff = s.View().LogicalToDevice(s.staff->m_rect).Normalized();
+    for (const Rect& r : s.score.host.invalidated) {
+        EXPECT_NE(r, Rect(-1, -1, -1, -1)) << "not the whole window";
+        EXPECT_TRUE(r.top <= staff.bottom && r.bottom >= staff.top) << "only around the staff";
+    }
+}
+
 TEST(NoteEntryTest, NothingEditsWhileAPlaybackRuns) {
     EntryScore s;
     s.score.app.m_bPlaying = 1;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -216,6 +218,14 @@ TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {
     EXPECT_EQ(view->View().ToolCommand(), 32804);
     const QImage shot = window->grab().toImage();
     shot.save(QString::fromStdString((testing::ArtefactFolder() / "writing-music-tool.png").string()));
+
+    // Ctrl with the wheel zooms in one step.
+    const int before = ScaleWord::Percent(view->View().GetDocument().m_scaleWord);
+    QWheelEvent wheel(QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    Settle();
+    EXPECT_GT(ScaleWord::Percent(view->View().GetDocument().m_scaleWord), before);
 }
 
 }  // namespace

@@ -221,9 +221,9 @@ public:
     // The selection in device units (empty when there is none).
     Rect SelectionDeviceRect() const;
     void SetCurrentAtPoint(Point device);
-    // Makes the range kind a device band covers, with its union in band and
-    // its object count; 0 when it covers nothing.
-    int RangeKindFromRect(int preferred, Rect& band, int& count);
+    // The range kind a device band covers, with its union in band, its
+    // object count and its first object; 0 when it covers nothing.
+    int RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first = nullptr) const;
     bool SelectBand(Rect deviceBand);
     void SelectStaffAt(Point device);
     void SelectBarAt(Point device, bool staffZone);

@@ -313,7 +313,7 @@ void CVantraView::SelectPage() {
 
 // ---------------------------------------------------------------- ranges
 
-int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count) {
+int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first) const {
     band.NormalizeRect();
     if (band.Width() == 0) band.right = band.left + 1;
     RangeScan scan;
@@ -348,19 +348,19 @@ int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count) {
         if (scan.staffs == 0) return 0;
         band = scan.staffUnion;
         count = scan.staffs;
-        m_selection.first = scan.firstStaff;
+        if (first != nullptr) *first = scan.firstStaff;
         return scan.firstStaff->IsTitleStaff() && scan.staffs == 1 ? kKindTitle : kKindStaffs;
     }
     if (scan.bars > 1 || (scan.bars == 1 && scan.notes == 0)) {
         band = scan.barUnion;
         count = scan.bars;
-        m_selection.first = scan.firstBar;
+        if (first != nullptr) *first = scan.firstBar;
         return kKindBars;
     }
     if (scan.notes > 0) {
         band = scan.noteUnion;
         count = scan.notes;
-        m_selection.first = scan.firstNote;
+        if (first != nullptr) *first = scan.firstNote;
         return kKindNotes;
     }
     return 0;
@@ -369,9 +369,8 @@ int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count) {
 // A band becomes a selection of the objects it covers.
 bool CVantraView::SelectBand(Rect deviceBand) {
     int count = 0;
-    const int kind = RangeKindFromRect(0, deviceBand, count);
-    ArchiveObject* first = m_selection.first;
-    m_selection.Clear();
+    ArchiveObject* first = nullptr;
+    const int kind = RangeKindFromRect(0, deviceBand, count, &first);
     if (kind == 0 || first == nullptr) return false;
     m_nHitKind = 0;
     if (kind == kKindNotes) {

@@ -55,39 +55,125 @@ int DigitDuration(int digit) {
     return kDurations[digit];
 }
 
-// What a shape command makes of one note's fields; false when the command
-// does not fit the note (a beep).
-struct ShapeWork {
-    int duration;
-    uint32_t flags;
-    int playLength;
-    int shape;
-    uint16_t beamStates;
-    uint16_t tupletWord;
-    uint32_t chipWord;
-    uint16_t flourish;
-};
+int Toggle(int current, int value) { return current == value ? 0 : value; }
 
-bool ApplyValue(int id, bool grace, ShapeWork& w) {
+// What a command makes of a working copy of the note, whose duration is the
+// undotted one.
+enum class Fit { Changed, Refused, Unknown };
+
+// Note values and gracenote shapes (28688 + digit).
+Fit ChangeValue(int id, CNote& w) {
     const int digit = id - kShapeFirst;
-    if (grace) {
-        w.shape = digit;
-        w.playLength = GraceLength(digit);
-        w.flags &= ~CNote::kFlagManualPlayLength;
-        return true;
+    if (w.IsGraceNote()) {
+        w.m_shape = static_cast<uint8_t>(digit);
+        w.m_playLength = static_cast<uint16_t>(GraceLength(digit));
+        w.m_flags &= ~CNote::kFlagManualPlayLength;
+        return Fit::Changed;
     }
-    if (DigitDuration(digit) == 0) return false;
-    w.duration = DigitDuration(digit);
-    w.beamStates = 0;
+    if (DigitDuration(digit) == 0) return Fit::Refused;
+    w.m_duration = static_cast<uint16_t>(DigitDuration(digit));
+    w.m_beamStates = 0;
     if (id == kGraceShape) {
-        w.shape = 0;
-        w.playLength = GraceLength(0);
-        w.flags &= ~(CNote::kFlagManualPlayLength | CNote::kFlagDotted | CNote::kFlagDoubleDotted);
+        w.m_shape = 0;
+        w.m_playLength = static_cast<uint16_t>(GraceLength(0));
+        w.m_flags &= ~(CNote::kFlagManualPlayLength | CNote::kFlagDotted | CNote::kFlagDoubleDotted);
     }
-    return true;
+    return Fit::Changed;
 }
 
-int Toggle(int current, int value) { return current == value ? 0 : value; }
+Fit ChangeTuplet(int id, CNote& w) {
+    if (w.IsGraceNote()) {
+        w.m_shape = 3;
+        w.m_playLength = static_cast<uint16_t>(GraceLength(3));
+        return Fit::Changed;
+    }
+    if (w.IsTuplet()) w.SetTuplet(0, 0, 0, 0);
+    else w.SetTuplet(3, 2, 3, id == kTripletAlternate ? 1 : 0);
+    w.m_beamStates = 0;
+    return Fit::Changed;
+}
+
+// Tie, dots, drum taps and roll, fermata.
+Fit ChangeModifier(int id, CNote& w, bool drum) {
+    const bool grace = w.IsGraceNote();
+    switch (id) {
+    case kTie: w.m_flags ^= CNote::kFlagTied; return grace ? Fit::Refused : Fit::Changed;
+    case kDot: w.m_flags = (w.m_flags & ~CNote::kFlagDoubleDotted) ^ CNote::kFlagDotted; return grace ? Fit::Refused : Fit::Changed;
+    case kDoubleDot: w.m_flags = (w.m_flags & ~CNote::kFlagDotted) ^ CNote::kFlagDoubleDotted; return grace ? Fit::Refused : Fit::Changed;
+    case kMediumTap:
+    case kStrongTap: w.SetAccentBits(Toggle(w.GetAccent(), id == kMediumTap ? 1 : 2)); return grace || !drum ? Fit::Refused : Fit::Changed;
+    case kRoll: {
+        const bool on = !w.HasDrumRoll();
+        w.SetDrumRoll(on);
+        w.SetTied(on);
+        return grace || !drum ? Fit::Refused : Fit::Changed;
+    }
+    case kFermata: {
+        const bool on = !w.HasFermata();
+        if (w.m_flags & CNote::kFlagManualPlayLength) {
+            const int num = grace ? 6 : 7;
+            w.m_playLength = static_cast<uint16_t>(on ? w.m_playLength * num / 4 : w.m_playLength * 4 / num);
+        }
+        w.m_flags ^= CNote::kFlagFermata;
+        return Fit::Changed;
+    }
+    default: return Fit::Unknown;
+    }
+}
+
+Fit ChangeFlourish(int id, CNote& w) {
+    if (id <= kFlourishLast) {
+        const int value = id - kFlourishFirst + 1;
+        if (w.GetFlourishSymbol() == value) w.SetFlourish(0);
+        else w.SetFlourishSymbol(value);
+    } else if (id < kFlourishBottom1) {
+        w.SetFlourishTopMark(Toggle(w.GetFlourishTopMark(), id - kFlourishTop1 + 1));
+    } else if (id < kFlourishDouble) {
+        w.SetFlourishBottomMark(Toggle(w.GetFlourishBottomMark(), id - kFlourishBottom1 + 1));
+    } else if (id == kFlourishDouble) {
+        w.SetFlourishDouble(!w.IsFlourishDouble());
+    } else {
+        w.SetFlourishFlicks(!w.HasFlourishFlicks());
+    }
+    return Fit::Changed;
+}
+
+// Abbreviation symbols, chip spans and flourishes.
+Fit ChangeMark(int id, CNote& w) {
+    if (id >= kSymbolFirst && id <= kSymbolLast) {
+        w.SetAbbreviation(Toggle(w.GetAbbreviation(), id - kSymbolFirst + 1));
+        return Fit::Changed;
+    }
+    if (id == kChipIncrease) {
+        w.SetChipSpan(w.GetChipSpan() + 1);
+        return Fit::Changed;
+    }
+    if (id == kChipDecrease) {
+        if (!w.IsChipOpenEnd()) w.SetChipSpan(std::max(w.GetChipSpan() - 1, 0));
+        w.SetChipOpenEnd(false);
+        return Fit::Changed;
+    }
+    if (id >= kFlourishFirst && id <= kFlourishFlick) return ChangeFlourish(id, w);
+    return Fit::Unknown;
+}
+
+Fit ChangeNote(int id, CNote& w, bool drum) {
+    if (id >= kShapeFirst && id <= kShapeFirst + 9) return ChangeValue(id, w);
+    if (id == kTriplet || id == kTripletAlternate) return ChangeTuplet(id, w);
+    if (id == kSharp || id == kFlat) {
+        w.SetAccidental(id == kSharp ? CNote::kAccidentalSharp : CNote::kAccidentalFlat);
+        return Fit::Changed;
+    }
+    const Fit fit = ChangeModifier(id, w, drum);
+    return fit != Fit::Unknown ? fit : ChangeMark(id, w);
+}
+
+// The dots apply to the undotted value again.
+void ReapplyDots(CNote& w) {
+    if (w.m_duration <= 1) return;
+    if (w.IsDotted()) w.m_duration = static_cast<uint16_t>(w.m_duration * 3 / 2);
+    else if (w.IsDoubleDotted()) w.m_duration = static_cast<uint16_t>(w.m_duration * 7 / 4);
+}
 
 }  // namespace
 
@@ -132,99 +218,21 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
         ApplyDotCut(id, block);
         return true;
     }
-    const bool grace = note->IsGraceNote();
     const bool drum = m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff();
     auto snapshot = std::make_unique<CNote>(*note);
-    ShapeWork w{note->GetBaseDuration(), note->m_flags, note->m_playLength, note->m_shape,
-                note->m_beamStates, note->m_tupletWord, note->m_chipWord, note->m_flourishWord};
-    bool fits = true;
-    if (id >= kShapeFirst && id <= kShapeFirst + 9) {
-        fits = ApplyValue(id, grace, w);
-    } else if (id == kTriplet || id == kTripletAlternate) {
-        if (grace) {
-            w.shape = 3;
-            w.playLength = GraceLength(3);
-        } else {
-            w.flags ^= CNote::kFlagTuplet;
-            CNote probe(*note);
-            if (w.flags & CNote::kFlagTuplet) probe.SetTuplet(3, 2, 3, id == kTripletAlternate ? 1 : 0);
-            w.tupletWord = (w.flags & CNote::kFlagTuplet) ? probe.m_tupletWord : 0;
-            w.beamStates = 0;
-        }
-    } else if (id == kSharp || id == kFlat) {
-        note->SetAccidental(id == kSharp ? CNote::kAccidentalSharp : CNote::kAccidentalFlat);
-        w.flags = (w.flags & ~CNote::kMaskAccidental) | (note->m_flags & CNote::kMaskAccidental);
-    } else if (id == kTie || id == kDot || id == kDoubleDot) {
-        fits = !grace;
-        if (id == kTie) w.flags ^= CNote::kFlagTied;
-        if (id == kDot) w.flags = (w.flags & ~CNote::kFlagDoubleDotted) ^ CNote::kFlagDotted;
-        if (id == kDoubleDot) w.flags = (w.flags & ~CNote::kFlagDotted) ^ CNote::kFlagDoubleDotted;
-    } else if (id == kMediumTap || id == kStrongTap) {
-        fits = !grace && drum;
-        const int accent = id == kMediumTap ? 1 : 2;
-        const int now = static_cast<int>((w.flags & CNote::kMaskAccent) >> CNote::kShiftAccent);
-        w.flags = (w.flags & ~CNote::kMaskAccent) | (static_cast<uint32_t>(Toggle(now, accent)) << CNote::kShiftAccent);
-    } else if (id == kRoll) {
-        fits = !grace && drum;
-        const bool on = (w.flags & CNote::kFlagDrumRoll) == 0;
-        w.flags = on ? (w.flags | CNote::kFlagDrumRoll | CNote::kFlagTied) : (w.flags & ~(CNote::kFlagDrumRoll | CNote::kFlagTied));
-    } else if (id == kFermata) {
-        const bool on = (w.flags & CNote::kFlagFermata) == 0;
-        if (w.flags & CNote::kFlagManualPlayLength) {
-            const int num = grace ? 6 : 7;
-            w.playLength = on ? w.playLength * num / 4 : w.playLength * 4 / num;
-        }
-        w.flags ^= CNote::kFlagFermata;
-    } else if (id >= kSymbolFirst && id <= kSymbolLast) {
-        const int now = static_cast<int>((w.flags & CNote::kMaskAbbreviation) >> CNote::kShiftAbbreviation);
-        const int value = Toggle(now, id - kSymbolFirst + 1);
-        w.flags = (w.flags & ~CNote::kMaskAbbreviation) | (static_cast<uint32_t>(value) << CNote::kShiftAbbreviation);
-    } else if (id == kChipIncrease || id == kChipDecrease) {
-        CNote probe(*note);
-        if (id == kChipIncrease) probe.SetChipSpan(probe.GetChipSpan() + 1);
-        else if (!probe.IsChipOpenEnd()) probe.SetChipSpan(std::max(probe.GetChipSpan() - 1, 0));
-        if (id == kChipDecrease) probe.SetChipOpenEnd(false);
-        w.chipWord = probe.m_chipWord;
-    } else if (id >= kFlourishFirst && id <= kFlourishFlick) {
-        CNote probe(*note);
-        if (id <= kFlourishLast) {
-            const int value = id - kFlourishFirst + 1;
-            if (probe.GetFlourishSymbol() == value) probe.SetFlourish(0);
-            else probe.SetFlourishSymbol(value);
-        } else if (id < kFlourishBottom1) {
-            probe.SetFlourishTopMark(Toggle(probe.GetFlourishTopMark(), id - kFlourishTop1 + 1));
-        } else if (id < kFlourishDouble) {
-            probe.SetFlourishBottomMark(Toggle(probe.GetFlourishBottomMark(), id - kFlourishBottom1 + 1));
-        } else if (id == kFlourishDouble) {
-            probe.SetFlourishDouble(!probe.IsFlourishDouble());
-        } else {
-            probe.SetFlourishFlicks(!probe.HasFlourishFlicks());
-        }
-        w.flourish = probe.m_flourishWord;
-    } else {
-        return false;
-    }
-    if (!fits) {
-        note->m_flags = snapshot->m_flags;
+    CNote work(*note);
+    work.m_duration = static_cast<uint16_t>(note->GetBaseDuration());
+    const Fit fit = ChangeNote(id, work, drum);
+    if (fit == Fit::Unknown) return false;
+    if (fit == Fit::Refused) {
         Beep();
         return false;
     }
-    // The dots apply to the undotted value again.
-    if (w.duration > 1) {
-        if (w.flags & CNote::kFlagDotted) w.duration = w.duration * 3 / 2;
-        else if (w.flags & CNote::kFlagDoubleDotted) w.duration = w.duration * 7 / 4;
-    }
+    ReapplyDots(work);
     CBar* bar = note->GetBar();
     NoteEditRules::CountNote(*bar, note->m_duration, -1);
-    note->m_duration = static_cast<uint16_t>(w.duration);
-    NoteEditRules::CountNote(*bar, note->m_duration, +1);
-    note->m_flags = w.flags;
-    note->m_playLength = static_cast<uint16_t>(w.playLength);
-    note->m_shape = static_cast<uint8_t>(w.shape);
-    note->m_beamStates = w.beamStates;
-    note->m_tupletWord = w.tupletWord;
-    note->m_chipWord = w.chipWord;
-    note->m_flourishWord = w.flourish;
+    NoteEditRules::CountNote(*bar, work.m_duration, +1);
+    *note = work;
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     if (block != nullptr && block->m_nCommand != UndoActions::kInsertNote && block->m_nCommand != UndoActions::kPasteNote) {
         block->m_nCommand = UndoActions::kModifyNote;

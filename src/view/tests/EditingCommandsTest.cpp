@@ -548,3 +548,75 @@ TEST(SelectionHandleTest, DraggingAStaffsBottomEdgeChangesItsLineSpacing) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// One bar holding the given notes (pitch, duration), the caret after the
+// note at index current.
+struct ShapeScore {
+    ShapeScore(std::vector<std::pair<int, int>> notes, int current) {
+        staff = score.AddMusicStaff(0);
+        score.Show();
+        bar = ViewTestScore::Bar(staff, 0);
+        for (auto [pitch, duration] : notes) ViewTestScore::AddNote(bar, static_cast<uint8_t>(pitch), static_cast<uint16_t>(duration));
+        View().m_pCurStaff = staff;
+        View().m_pCurBar = bar;
+        View().m_pCurNote = ViewTestScore::Note(bar, current);
+    }
+    CVantraView& View() { return *score.view; }
+    CNote* Note(int i) const { return ViewTestScore::Note(bar, i); }
+    ViewTestScore score;
+    CStaff* staff = nullptr;
+    CBar* bar = nullptr;
+};
+
+TEST(NoteShapeTest, ValuesDotsAndMarksChangeTheCurrentNote) {
+    {
+        SCOPED_TRACE("quarter on a dotted eighth gives a dotted quarter");
+        ShapeScore s({{la, 12}}, 0);
+        s.Note(0)->m_flags |= CNote::kFlagDotted;
+        s.View().OnCommand(28692);
+        EXPECT_EQ(s.Note(0)->m_duration, 24);
+    }
+    {
+        SCOPED_TRACE("a value on a gracenote sets its shape, not its duration; a tie is refused");
+        ShapeScore s({{g, 1}}, 0);
+        s.View().OnCommand(28696);
+        EXPECT_EQ(s.Note(0)->m_duration, 1);
+        EXPECT_EQ(s.Note(0)->m_shape, 8);
+        s.View().OnCommand(28704);
+        EXPECT_FALSE(s.Note(0)->IsTied());
+    }
+    {
+        SCOPED_TRACE("a symbol set twice is removed");
+        ShapeScore s({{la, 8}}, 0);
+        s.View().OnCommand(28717);
+        EXPECT_EQ(s.Note(0)->GetAbbreviation(), 1);
+        s.View().OnCommand(28717);
+        EXPECT_EQ(s.Note(0)->GetAbbreviation(), 0);
+    }
+    {
+        SCOPED_TRACE("cut dot on two eighths");
+        ShapeScore s({{la, 8}, {b, 8}}, 0);
+        s.View().OnCommand(28708);
+        EXPECT_EQ(s.Note(0)->m_duration, 4);
+        EXPECT_EQ(s.Note(1)->m_duration, 12);
+        EXPECT_TRUE(s.Note(1)->IsDotted());
+        s.View().OnEditUndo();
+        EXPECT_EQ(s.Note(0)->m_duration, 8);
+        EXPECT_EQ(s.Note(1)->m_duration, 8);
+    }
+    {
+        SCOPED_TRACE("dot cut on the bar's last note queues its partner");
+        ShapeScore s({{la, 8}}, 0);
+        s.View().OnCommand(28707);
+        EXPECT_EQ(s.Note(0)->m_duration, 12);
+        EXPECT_EQ(s.View().m_aEntryDurations, (std::array<int, 3>{4, 0, 8}));
+        s.View().OnCommand(24663);  // B takes the semiquaver
+        EXPECT_EQ(s.Note(1)->m_duration, 4);
+    }
+}
+
+}  // namespace
+}  // namespace vantra

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "view/ViewAppState.h"
 #include "view/ViewGeometry.h"
 #include "view/DocumentPainter.h"
+#include "view/EmbellishmentExpansion.h"
 #include "view/LoopMarks.h"
 #include "view/ViewHost.h"
 #include "view/ViewPort.h"
@@ -424,6 +426,11 @@ private:
     void AfterEdit();
     void InvalidateEditedStaffs();
     CNote* PreviousMelodyNote() const;
+    int PreviousMelodyPitch() const;
+    std::optional<EmbellishmentExpansion::Sequence> EmbellishmentFor(int index, uint32_t noteCommand, bool& pipe);
+    bool InsertSequence(const EmbellishmentExpansion::Sequence& sequence, bool pipe, CEditBlock* block);
+    void KeepMelodyAttributes(const CNote& kept);
+    CNote* MelodyGroup(CNote* note, int& count, CNote*& melody) const;
     ViewCommandState NoteCommandState(int id) const;
     // Navigation steps.
     void NavigateLeft(bool backspace, int flags);

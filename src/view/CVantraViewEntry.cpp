@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
@@ -387,66 +388,75 @@ bool CVantraView::ExpandEmbellishment(uint32_t noteCommand) {
     if (m_nEmbellishment < 0) return false;
     const int index = m_nEmbellishment;
     m_nEmbellishment = -1;
-    const CNote* previous = PreviousMelodyNote();
-    const int previousPitch = previous != nullptr ? previous->m_pitch : -1;
-    const bool altD = noteCommand == kAltD;
-    const int command = altD ? kNoteD : static_cast<int>(noteCommand & ~kOtherForm);
-    EmbellishmentExpansion::Sequence sequence;
-    uint32_t graceBase = 0;
-    if (m_pCurStaff != nullptr && m_pCurStaff->IsPipeStaff() && In(command, 24661, 24669) &&
-        index < EmbellishmentExpansion::kPipeCount) {
-        sequence = EmbellishmentExpansion::Pipe(index, PipePitchOf(command), previousPitch, altD);
-        graceBase = kLowestC | kGraceBit | 0x6000;
-    } else if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && (command == kRightTap || command == kLeftTap)) {
-        if (index < EmbellishmentExpansion::kDrumFirst) return false;
-        sequence = EmbellishmentExpansion::Drum(index, command == kRightTap);
-    } else {
+    bool pipe = false;
+    const std::optional<EmbellishmentExpansion::Sequence> sequence = EmbellishmentFor(index, noteCommand, pipe);
+    if (!sequence) return false;
+    if (sequence->outcome != EmbellishmentExpansion::Outcome::Expand) {
         Beep();
-        return false;
-    }
-    if (sequence.outcome == EmbellishmentExpansion::Outcome::Refused) {
-        Beep();
-        return true;
-    }
-    if (sequence.outcome == EmbellishmentExpansion::Outcome::Plain) {
-        Beep();
-        return false;
+        return sequence->outcome == EmbellishmentExpansion::Outcome::Refused;
     }
     // The selected note's own attributes go over to the new melody note.
     CNote* selected = m_selection.kind == kKindNotes ? m_pCurNote : nullptr;
     std::unique_ptr<CNote> kept = selected != nullptr ? std::make_unique<CNote>(*selected) : nullptr;
     bool opened = false;
     CEditBlock* block = EditBlock(0, m_pCurNote, opened);
-    bool done = true;
-    for (size_t i = 0; i < sequence.gracenotes.size() && done; ++i) {
-        const int pitch = sequence.gracenotes[i];
-        uint32_t word = 0;
-        if (graceBase != 0) {
-            word = graceBase + static_cast<uint32_t>(pitch);
-        } else {
-            word = static_cast<uint32_t>(pitch == 7 ? kRightGrace : kRightGrace + 1) |
-                   (static_cast<uint32_t>(sequence.shape) << 16);
-        }
-        done = InsertNote(word, block);
-        if (done && static_cast<int>(i) == sequence.invisibleIndex && m_pCurNote != nullptr) m_pCurNote->SetInvisible(true);
-    }
-    uint32_t melodyWord = 0;
-    if (graceBase != 0) melodyWord = static_cast<uint32_t>(0x6000 | (kLowestC + sequence.melody));
-    else melodyWord = static_cast<uint32_t>(sequence.melody == 7 ? kRightTap : kLeftTap);
-    done = done && InsertNote(melodyWord, block);
-    if (done && kept != nullptr && kept->m_duration > 1 && m_pCurNote != nullptr) {
-        CBar* bar = m_pCurNote->GetBar();
-        NoteEditRules::CountNote(*bar, m_pCurNote->m_duration, -1);
-        m_pCurNote->m_duration = kept->m_duration;
-        NoteEditRules::CountNote(*bar, m_pCurNote->m_duration, +1);
-        m_pCurNote->m_tupletWord = kept->m_tupletWord;
-        m_pCurNote->m_flags = (kept->m_flags & ~0xE0u) | (m_pCurNote->m_flags & CNote::kFlagInvisible);
-        m_pCurNote->m_markWord = kept->m_markWord;
-        m_pCurNote->m_userText = kept->m_userText;
-        m_pCurNote->m_text = kept->m_text;
-    }
+    const bool done = InsertSequence(*sequence, pipe, block);
+    if (done && kept != nullptr && kept->m_duration > 1 && m_pCurNote != nullptr) KeepMelodyAttributes(*kept);
     FinishEdit(block, opened, true);
     return true;
+}
+
+// The sequence a pending embellishment makes of a note command; none when
+// the command is not one it applies to (then with a beep, except for a tap
+// after a pipe embellishment on a drum staff, which goes in plainly).
+std::optional<EmbellishmentExpansion::Sequence> CVantraView::EmbellishmentFor(int index, uint32_t noteCommand,
+                                                                              bool& pipe) {
+    const bool altD = noteCommand == kAltD;
+    const int command = altD ? kNoteD : static_cast<int>(noteCommand & ~kOtherForm);
+    pipe = m_pCurStaff != nullptr && m_pCurStaff->IsPipeStaff() && In(command, 24661, 24669) &&
+           index < EmbellishmentExpansion::kPipeCount;
+    if (pipe) return EmbellishmentExpansion::Pipe(index, PipePitchOf(command), PreviousMelodyPitch(), altD);
+    if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && (command == kRightTap || command == kLeftTap)) {
+        if (index < EmbellishmentExpansion::kDrumFirst) return std::nullopt;
+        return EmbellishmentExpansion::Drum(index, command == kRightTap);
+    }
+    Beep();
+    return std::nullopt;
+}
+
+int CVantraView::PreviousMelodyPitch() const {
+    const CNote* previous = PreviousMelodyNote();
+    return previous != nullptr ? previous->m_pitch : -1;
+}
+
+// The gracenotes one by one, then the melody note, all into block.
+bool CVantraView::InsertSequence(const EmbellishmentExpansion::Sequence& sequence, bool pipe, CEditBlock* block) {
+    for (size_t i = 0; i < sequence.gracenotes.size(); ++i) {
+        const int pitch = sequence.gracenotes[i];
+        const uint32_t word = pipe ? (kLowestC | kGraceBit | 0x6000) + static_cast<uint32_t>(pitch)
+                                   : static_cast<uint32_t>(pitch == 7 ? kRightGrace : kRightGrace + 1) |
+                                         (static_cast<uint32_t>(sequence.shape) << 16);
+        if (!InsertNote(word, block)) return false;
+        if (static_cast<int>(i) == sequence.invisibleIndex && m_pCurNote != nullptr) m_pCurNote->SetInvisible(true);
+    }
+    const uint32_t melody = pipe ? static_cast<uint32_t>(0x6000 | (kLowestC + sequence.melody))
+                                 : static_cast<uint32_t>(sequence.melody == 7 ? kRightTap : kLeftTap);
+    return InsertNote(melody, block);
+}
+
+// A replaced melody note hands its value, tuplet, marks and texts to the
+// new one.
+void CVantraView::KeepMelodyAttributes(const CNote& kept) {
+    CNote* note = m_pCurNote;
+    CBar* bar = note->GetBar();
+    NoteEditRules::CountNote(*bar, note->m_duration, -1);
+    note->m_duration = kept.m_duration;
+    NoteEditRules::CountNote(*bar, note->m_duration, +1);
+    note->m_tupletWord = kept.m_tupletWord;
+    note->m_flags = (kept.m_flags & ~0xE0u) | (note->m_flags & CNote::kFlagInvisible);
+    note->m_markWord = kept.m_markWord;
+    note->m_userText = kept.m_userText;
+    note->m_text = kept.m_text;
 }
 
 // A space (a note of pitch 255 and duration 1) after the current note.
@@ -494,11 +504,18 @@ void CVantraView::OnEmbellishment(int id) {
     m_nEmbellishment = id - kEmbellishmentFirst;
     CNote* selected = m_selection.kind == kKindNotes ? dynamic_cast<CNote*>(m_selection.first) : nullptr;
     if (selected != nullptr && selected->GetBar() != nullptr) {
-        // The embellishment replaces the selected note's group.
+        // The embellishment replaces the selected note's group: the melody
+        // note at or after the selection's start with the gracenotes
+        // before it.
         CBar* bar = selected->GetBar();
         int count = 0;
         CNote* last = nullptr;
-        CNote* first = bar->FindNoteGroup(selected, count, last);
+        CNote* first = MelodyGroup(selected, count, last);
+        if (first == nullptr) {
+            m_nEmbellishment = -1;
+            Beep();
+            return;
+        }
         m_pCurBar = bar;
         m_pCurNote = last;
         m_selection.first = first;
@@ -548,6 +565,30 @@ void CVantraView::OnNoteSpacing(int id) {
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     m_doc->SetModifiedFlag(true);
     InvalidateLogical(bar->m_rect);
+}
+
+// The melody note at or after note in its bar and the run of gracenotes
+// just before it; null when the bar has no melody note from there.
+CNote* CVantraView::MelodyGroup(CNote* note, int& count, CNote*& melody) const {
+    CBar* bar = note->GetBar();
+    auto pos = bar->m_notes.Find(note);
+    melody = nullptr;
+    while (pos && melody == nullptr) {
+        CNote* candidate = bar->m_notes.GetNext(pos);
+        if (!candidate->IsGraceNote() && !candidate->IsNonNote()) melody = candidate;
+    }
+    if (melody == nullptr) return nullptr;
+    CNote* first = melody;
+    count = 1;
+    auto back = bar->m_notes.Find(melody);
+    bar->m_notes.GetPrev(back);
+    while (back) {
+        CNote* candidate = bar->m_notes.GetPrev(back);
+        if (!candidate->IsGraceNote()) break;
+        first = candidate;
+        ++count;
+    }
+    return first;
 }
 
 // ---------------------------------------------------------------- tools

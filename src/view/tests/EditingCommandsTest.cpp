@@ -620,3 +620,57 @@ TEST(NoteShapeTest, ValuesDotsAndMarksChangeTheCurrentNote) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(EmbellishmentEntryTest, ADoublingOnASelectedNoteReplacesItsGroupAndKeepsItsDot) {
+    EntryScore s;
+    s.score.app.m_bGroupStepping = true;
+    s.View().OnCommand(24662);  // A
+    s.View().OnCommand(29699);  // Strike
+    s.View().OnCommand(24665);  // D with its strike: g d lg
+    s.View().OnCommand(28705);  // dotted
+    ASSERT_EQ(s.Pitches(), (std::vector<int>{la, g, d, lg, d}));
+    CNote* melody = ViewTestScore::Note(s.bar, 4);
+    const uint16_t dotted = melody->m_duration;
+    s.View().SelectNoteRun(ViewTestScore::Note(s.bar, 1), 4);
+    s.View().m_pCurNote = melody;
+    s.View().OnCommand(29696);  // Doubling on the selection
+    EXPECT_EQ(s.Pitches(), (std::vector<int>{la, g, d, e, d}));
+    EXPECT_EQ(ViewTestScore::Note(s.bar, 4)->m_duration, dotted);
+    EXPECT_TRUE(ViewTestScore::Note(s.bar, 4)->IsDotted());
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.Pitches(), (std::vector<int>{la, g, d, lg, d}));
+}
+
+TEST(EmbellishmentEntryTest, ARefusedCombinationEntersNothing) {
+    EntryScore s;
+    s.View().OnCommand(29703);  // G grip
+    s.View().OnCommand(24669);  // high A
+    EXPECT_TRUE(s.Pitches().empty());
+    EXPECT_FALSE(s.View().CanUndo());
+    s.View().OnCommand(24669);  // the next note goes in plainly
+    EXPECT_EQ(s.Pitches(), (std::vector<int>{ha}));
+}
+
+TEST(EmbellishmentEntryTest, AFlamBeforeALeftTapIsARightHandGracenote) {
+    ViewTestScore score;
+    score.doc.m_defaultFormat.kind = CStaff::kKindDrum;
+    CStaff* staff = score.AddMusicStaff(0);
+    staff->SetStaffType(CStaff::kKindDrum);
+    score.Show();
+    CBar* bar = ViewTestScore::Bar(staff, 1);
+    CVantraView& view = *score.view;
+    view.m_pCurStaff = staff;
+    view.m_pCurBar = bar;
+    view.OnCommand(29724);  // Flam
+    view.OnCommand(24656);  // left-hand tap
+    ASSERT_EQ(bar->m_notes.GetCount(), 2u);
+    EXPECT_EQ(ViewTestScore::Note(bar, 0)->m_pitch, 7);
+    EXPECT_EQ(ViewTestScore::Note(bar, 0)->m_shape, 10);
+    EXPECT_EQ(ViewTestScore::Note(bar, 1)->m_pitch, 5);
+}
+
+}  // namespace
+}  // namespace vantra

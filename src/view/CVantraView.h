@@ -243,7 +243,8 @@ public:
     void OnLButtonDblClk(int flags, Point device);
     void OnRButtonDown(bool shift);
     // The handle of the selection under a device point: 5 the right edge of
-    // a bar selection, 6 the bottom edge of a staff selection; -1 none.
+    // a bar selection, 6 the bottom edge of a staff selection, 4 to 7 the
+    // edges of the page (its margins); -1 none.
     int SelectionHandleAt(Point device) const;
     bool IsResizing() const { return m_nResizeHandle >= 0; }
     // The band being dragged, device units (empty when none).
@@ -452,6 +453,8 @@ private:
     void ApplySelectionResize();
     void ResizeBars(const Rect& oldRect, const Rect& newRect);
     void ResizeStaffs(const Rect& oldRect, const Rect& newRect);
+    void ResizePage(const Rect& newRect);
+    Rect PageMarginRect() const;
     bool ShowHotSpot(const Rect& logical, Point device, int kind);
     bool HitTestBeamLines(CNote* mainNote, Point device);
     void UnlightBeamLine();

@@ -308,7 +308,7 @@ void CVantraView::SelectPage() {
     m_pCurStaff = m_doc->m_staffs.GetHead();
     m_pCurBar = nullptr;
     m_pCurNote = nullptr;
-    SetSelection(kKindPage, nullptr, 1, m_doc->m_printRect, m_doc->m_pageRect);
+    SetSelection(kKindPage, nullptr, 1, PageMarginRect(), m_doc->m_pageRect);
 }
 
 // ---------------------------------------------------------------- ranges

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "score/document/CVantraDoc.h"
+#include "score/document/PageSettings.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
@@ -19,8 +20,11 @@
 namespace vantra {
 namespace {
 
+constexpr int kHandleTop = 4;
 constexpr int kHandleRight = 5;
 constexpr int kHandleBottom = 6;
+constexpr int kHandleLeft = 7;
+constexpr int kMinPagePixels = 40;
 constexpr int kGrip = 3;              // pixels either side of an edge
 constexpr int kMinBarPixels = 20;     // per selected bar
 constexpr int kFollowingBarRoom = 53; // logical units left for each following bar
@@ -32,12 +36,32 @@ int CVantraView::SelectionHandleAt(Point device) const {
     const Rect r = SelectionDeviceRect();
     const bool acrossX = device.x >= r.left - kGrip && device.x <= r.right + kGrip;
     const bool acrossY = device.y >= r.top - kGrip && device.y <= r.bottom + kGrip;
-    if (m_selection.kind == kKindBars && acrossY && std::abs(device.x - r.right) <= kGrip) return kHandleRight;
-    if ((m_selection.kind == kKindStaffs || m_selection.kind == kKindTitle) && acrossX &&
-        std::abs(device.y - r.bottom) <= kGrip) {
-        return kHandleBottom;
+    const bool nearRight = acrossY && std::abs(device.x - r.right) <= kGrip;
+    const bool nearBottom = acrossX && std::abs(device.y - r.bottom) <= kGrip;
+    switch (m_selection.kind) {
+    case kKindBars: return nearRight ? kHandleRight : -1;
+    case kKindStaffs:
+    case kKindTitle: return nearBottom ? kHandleBottom : -1;
+    case kKindPage:
+        // The page's margins: every edge.
+        if (nearRight) return kHandleRight;
+        if (nearBottom) return kHandleBottom;
+        if (acrossY && std::abs(device.x - r.left) <= kGrip) return kHandleLeft;
+        if (acrossX && std::abs(device.y - r.top) <= kGrip) return kHandleTop;
+        return -1;
+    default: return -1;
     }
-    return -1;
+}
+
+// The page's printable area as its margins place it on the first page.
+Rect CVantraView::PageMarginRect() const {
+    const PageSettings& page = m_doc->m_pageSettings;
+    const double k = (page.pageSetupFlags & PageSettings::kInchUnits) != 0 ? 2.54 : 1.0;
+    const Rect& paper = m_doc->m_pageRect;
+    const auto along = [k](int margin, float scale) { return static_cast<int>(margin * scale * k); };
+    return Rect(paper.left + along(page.margins.left, m_doc->m_scaleX), paper.top - along(page.margins.top, m_doc->m_scaleY),
+                paper.right - along(page.margins.right, m_doc->m_scaleX),
+                paper.bottom + along(page.margins.bottom, m_doc->m_scaleY));
 }
 
 // A staff keeps at least the room from its top to three symbol units below
@@ -72,7 +96,13 @@ void CVantraView::ShowLineSpace() {
 void CVantraView::ResizeSelectionTo(Point device) {
     Rect r = LogicalToDevice(m_rectResizeStart).Normalized();
     const Rect limit = LogicalToDevice(m_selection.limit).Normalized();
-    if (m_nResizeHandle == kHandleRight) {
+    if (m_selection.kind == kKindPage) {
+        // Each dragged edge stays on the paper and leaves room for the music.
+        if (m_nResizeHandle == kHandleLeft) r.left = std::clamp(device.x, limit.left, r.right - kMinPagePixels);
+        if (m_nResizeHandle == kHandleRight) r.right = std::clamp(device.x, r.left + kMinPagePixels, limit.right);
+        if (m_nResizeHandle == kHandleTop) r.top = std::clamp(device.y, limit.top, r.bottom - kMinPagePixels);
+        if (m_nResizeHandle == kHandleBottom) r.bottom = std::clamp(device.y, r.top + kMinPagePixels, limit.bottom);
+    } else if (m_nResizeHandle == kHandleRight) {
         int right = std::min(device.x, limit.right);
         if (m_selection.kind == kKindBars) {
             const CBar* first = static_cast<const CBar*>(m_selection.first);
@@ -111,6 +141,7 @@ void CVantraView::ApplySelectionResize() {
     const Rect oldRect = m_rectResizeStart;
     const Rect newRect = m_selection.logical;
     if (m_selection.kind == kKindBars) ResizeBars(oldRect, newRect);
+    else if (m_selection.kind == kKindPage) ResizePage(newRect);
     else ResizeStaffs(oldRect, newRect);
 }
 
@@ -155,6 +186,16 @@ void CVantraView::ResizeStaffs(const Rect& oldRect, const Rect& newRect) {
     m_doc->m_currentLineSpace = first->m_lineSpace;
     m_bWholeScoreChanged = true;
     FinishEdit(block, opened, true);
+}
+
+// The dragged page sets the margins; the score is laid out on the new
+// printable area.
+void CVantraView::ResizePage(const Rect& newRect) {
+    m_doc->SetMarginsFromPrinterRect(newRect);
+    m_doc->SetModifiedFlag(true);
+    EndTracking(false);
+    OnUpdate(kHintRelayoutAll);
+    m_host->UpdateAllViews();
 }
 
 }  // namespace vantra

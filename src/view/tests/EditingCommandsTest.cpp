@@ -674,3 +674,32 @@ TEST(EmbellishmentEntryTest, AFlamBeforeALeftTapIsARightHandGracenote) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(SelectionHandleTest, DraggingThePagesLeftEdgeSetsTheLeftMarginWithinThePaper) {
+    MouseScore s;
+    CVantraView& v = s.View();
+    const Rect paper = v.LogicalToDevice(s.score.doc.m_pageRect).Normalized();
+    v.OnLButtonDblClk(1, Point(paper.left + 3, paper.top + 3));  // in the margin
+    ASSERT_EQ(v.Selection().kind, CVantraView::kKindPage);
+    const int marginBefore = s.score.doc.m_pageSettings.margins.left;
+    const Rect shown = v.SelectionDeviceRect();
+    const Point edge(shown.left, (shown.top + shown.bottom) / 2);
+    ASSERT_EQ(v.SelectionHandleAt(edge), 7);
+    v.OnLButtonDown(1, edge);
+    v.OnLButtonUp(Point(edge.x + 20, edge.y));
+    EXPECT_GT(s.score.doc.m_pageSettings.margins.left, marginBefore);
+    EXPECT_TRUE(s.score.doc.IsModified());
+
+    // Dragged off the paper the margin stops at the paper's edge.
+    v.OnLButtonDblClk(1, Point(paper.left + 3, paper.top + 3));
+    const Rect again = v.SelectionDeviceRect();
+    v.OnLButtonDown(1, Point(again.left, (again.top + again.bottom) / 2));
+    v.OnLButtonUp(Point(paper.left - 200, (again.top + again.bottom) / 2));
+    EXPECT_GE(s.score.doc.m_pageSettings.margins.left, 0);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -122,9 +122,9 @@ void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!left) m_view.OnHover(p);
     // Over a selection's handle the sizing cursor shows.
     const int handle = m_view.SelectionHandleAt(p);
-    if (handle == 5 || handle == 6) {
+    if (handle >= 4 && handle <= 7) {
         m_cursorId = 0;
-        viewport()->setCursor(handle == 5 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        viewport()->setCursor(handle == 5 || handle == 7 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
         return;
     }
     if (m_view.IsResizing()) return;

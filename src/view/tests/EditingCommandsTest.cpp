@@ -334,7 +334,7 @@ TEST(NoteToolTest, AClickWithAToolPutsANoteOfItsValueAtThePitchUnderTheMouse) {
 TEST(InsertCommandsTest, ANewScoreIsWrittenFromNothing) {
     ViewTestScore score;
     score.Show();
-    CVantraView& view = score.view.get()[0];
+    CVantraView& view = *score.view;
     EXPECT_FALSE(view.QueryCommand(32850).enabled) << "no staff for a bar yet";
     view.OnCommand(32851);  // title
     view.OnCommand(32849);  // staff

@@ -228,5 +228,30 @@ TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {
     EXPECT_GT(ScaleWord::Percent(view->View().GetDocument().m_scaleWord), before);
 }
 
+// A command string of the keyboard map runs on the score as one undo step:
+// Ctrl+Shift+2 is "A8B8C'8".
+TEST(WritingMusicTest, ACommandStringEntersItsNotesAsOneUndoStep) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    CVantraDoc& doc = view->View().GetDocument();
+    Key(view->viewport(), Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::vector<std::pair<int, int>> written = {{kA, 8}, {kB, 8}, {kC, 8}};
+    ASSERT_EQ(FirstBar(doc), written);
+    Key(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(FirstBar(doc).empty());
+    Key(view->viewport(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(FirstBar(doc), written);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -204,6 +204,10 @@ public:
     // of it (a nearly flat segment is hit 2 pixels above and below).
     static bool PointOnSegment(Point start, Point end, Point point, int tolerance);
     void ToggleBeamAtLitLine();
+    // Another window changed the score: the selection and the lit hot spot
+    // are dropped without touching the objects they named, and a current
+    // staff, bar or note that is gone is let go.
+    void ForgetChangedObjects();
     // The colour a lit beam line is drawn in ("Bouncing Note"; red when unset).
     uint32_t BouncingNoteColour() const { return m_app->m_crBouncingNote != 0 ? m_app->m_crBouncingNote : 0x0000FFu; }
 

@@ -212,6 +212,30 @@ void CVantraView::ClearHover() {
     m_pHoverPrevNote = nullptr;
 }
 
+void CVantraView::ForgetChangedObjects() {
+    m_selection.Clear();
+    m_nSelectionKind = 0;
+    m_bTracking = false;
+    m_bBanding = false;
+    m_nResizeHandle = -1;
+    m_pHoverStaff = nullptr;
+    m_pHoverBar = nullptr;
+    m_pHoverNote = nullptr;
+    m_pHoverPrevNote = nullptr;
+    m_nDragHandle = 0;
+    m_rectDrag = Rect();
+    m_ptBeamStart = Point();
+    m_ptBeamEnd = Point();
+    m_nLitBeamLevel = -1;
+    m_bOnBeamLine = false;
+    if (m_pCurStaff != nullptr && !m_doc->m_staffs.Contains(m_pCurStaff)) {
+        m_pCurStaff = m_doc->m_staffs.GetHead();
+        m_pCurBar = nullptr;
+    }
+    if (m_pCurBar != nullptr && (m_pCurStaff == nullptr || !m_pCurStaff->m_bars.Contains(m_pCurBar))) m_pCurBar = nullptr;
+    if (m_pCurNote != nullptr && (m_pCurBar == nullptr || !m_pCurBar->m_notes.Contains(m_pCurNote))) m_pCurNote = nullptr;
+}
+
 // The click on a lit beam line switches the beam between the note and the
 // next main note from that level on.
 void CVantraView::ToggleBeamAtLitLine() {

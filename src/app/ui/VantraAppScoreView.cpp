@@ -71,6 +71,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::documentChanged, this, [this, frame] {
         for (ChildFrame* other : m_frame->Documents()->FramesInTabOrder()) {
             if (other != frame && other->Document() == frame->Document() && other->ScoreView()) {
+                other->ScoreView()->View().ForgetChangedObjects();
                 other->ScoreView()->View().OnUpdate();
             }
         }

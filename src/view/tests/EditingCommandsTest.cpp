@@ -703,3 +703,29 @@ TEST(SelectionHandleTest, DraggingThePagesLeftEdgeSetsTheLeftMarginWithinThePape
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(TwoViewsTest, AViewLetsGoOfNotesAnotherViewDeleted) {
+    MouseScore s;
+    testing::RecordingHost otherHost;
+    CVantraView other(s.score.doc, s.score.app, otherHost);
+    other.Port().SetClientSize(Size(1000, 800));
+    other.OnInitialUpdate();
+    other.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    ASSERT_EQ(other.Selection().kind, CVantraView::kKindNotes);
+    ASSERT_EQ(other.m_pCurNote, ViewTestScore::Note(s.bar, 1));
+
+    s.View().SelectNoteRun(ViewTestScore::Note(s.bar, 0), 3);
+    s.View().OnCommand(57646);
+    ASSERT_TRUE(s.bar->m_notes.IsEmpty());
+    other.ForgetChangedObjects();
+    EXPECT_FALSE(other.Selection().IsActive());
+    EXPECT_EQ(other.m_pCurNote, nullptr);
+    EXPECT_EQ(other.m_pCurBar, s.bar);
+    EXPECT_FALSE(other.QueryCommand(57646).enabled) << "nothing left to delete there";
+}
+
+}  // namespace
+}  // namespace vantra

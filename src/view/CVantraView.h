@@ -449,6 +449,7 @@ private:
     void StretchKeyboardBand();
     // Selection steps.
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
+    ArchiveObject* LastSelected(int kind, ArchiveObject* first, int count) const;
     void InsertNoteWithTool(Point device);
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;

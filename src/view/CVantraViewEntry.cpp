@@ -335,6 +335,9 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
         const int count = m_selection.count;
         m_selection.Clear();
         m_bTracking = false;
+        m_nSelectionKind = 0;
+        m_pSelectionStart = nullptr;
+        m_pSelectionEnd = nullptr;
         if (first != nullptr && first->GetBar() != nullptr) {
             m_pCurBar = first->GetBar();
             m_pCurStaff = m_pCurBar->GetStaff();

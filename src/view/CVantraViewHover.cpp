@@ -216,6 +216,8 @@ void CVantraView::ForgetChangedObjects() {
     m_selection.Clear();
     m_nSelectionKind = 0;
     m_bTracking = false;
+    m_pSelectionStart = nullptr;
+    m_pSelectionEnd = nullptr;
     m_bBanding = false;
     m_nResizeHandle = -1;
     m_pHoverStaff = nullptr;

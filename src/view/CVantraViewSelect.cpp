@@ -162,9 +162,33 @@ void CVantraView::SetSelection(int kind, ArchiveObject* first, int count, const 
     m_selection.limit = limit;
     m_nSelectionKind = kind;
     m_bTracking = true;
+    m_pSelectionStart = first;
+    m_pSelectionEnd = LastSelected(kind, first, m_selection.count);
     const Rect device = SelectionDeviceRect();
     m_host->Invalidate(&device);
     UpdateStatusText();
+}
+
+// The last of count staffs, bars or notes from first.
+ArchiveObject* CVantraView::LastSelected(int kind, ArchiveObject* first, int count) const {
+    if (CNote* note = dynamic_cast<CNote*>(first); note != nullptr && kind == kKindNotes) {
+        CBar* bar = note->GetBar();
+        auto pos = bar->m_notes.Find(note);
+        CNote* last = note;
+        for (int i = 0; i < count && pos; ++i) last = bar->m_notes.GetNext(pos);
+        return last;
+    }
+    if (CBar* bar = dynamic_cast<CBar*>(first)) {
+        for (int i = 1; i < count && bar->GetStaff()->GetNextBar(bar) != nullptr; ++i) bar = bar->GetStaff()->GetNextBar(bar);
+        return bar;
+    }
+    if (CStaff* staff = dynamic_cast<CStaff*>(first)) {
+        auto pos = m_doc->m_staffs.Find(staff);
+        CStaff* last = staff;
+        for (int i = 0; i < count && pos; ++i) last = m_doc->m_staffs.GetNext(pos);
+        return last;
+    }
+    return first;
 }
 
 Rect CVantraView::SelectionDeviceRect() const {
@@ -186,6 +210,8 @@ void CVantraView::EndTracking(bool placeCaret) {
     m_selection.Clear();
     m_nSelectionKind = 0;
     m_bTracking = false;
+    m_pSelectionStart = nullptr;
+    m_pSelectionEnd = nullptr;
     if (m_pSavedStaff != nullptr) m_pCurStaff = m_pSavedStaff;
     m_pSavedStaff = nullptr;
     if (placeCaret) {

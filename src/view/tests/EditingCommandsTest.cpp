@@ -251,6 +251,10 @@ TEST(MouseSelectionTest, ShiftAndABandSelectRunsOfNotes) {
     EXPECT_EQ(s.View().Selection().kind, CVantraView::kKindNotes);
     EXPECT_EQ(s.View().Selection().count, 3);
     EXPECT_EQ(s.View().Selection().first, ViewTestScore::Note(s.bar, 0));
+    // What playback and the loop marks read of the selection.
+    EXPECT_TRUE(s.View().m_bTracking);
+    EXPECT_EQ(s.View().m_pSelectionStart, ViewTestScore::Note(s.bar, 0));
+    EXPECT_EQ(s.View().m_pSelectionEnd, ViewTestScore::Note(s.bar, 2));
 
     // A band dragged over the second and third notes from empty paper
     // inside the bar.

@@ -127,6 +127,7 @@ int CVantraView::ToolCursorAt(Point device) const {
 void CVantraView::InsertNoteWithTool(Point device) {
     if (m_app->m_bPlaying != 0) return;
     ClearHover();
+    m_host->ScoreObjectsRemoved();
     CStaff* staff = StaffFromPoint(device);
     if (staff == nullptr || staff->IsTitleStaff()) return;
     int count = 0;

@@ -47,6 +47,9 @@ public:
         (void)font;
         return 0;
     }
+    // Staffs, bars or notes are about to leave the score (or be replaced):
+    // the window lets go of any it still names.
+    virtual void ScoreObjectsRemoved() {}
     // Asks the main frame to stop a playback (Escape).
     virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.

@@ -171,6 +171,14 @@ void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+// Notes about to go may still be named by the play highlight: it is let go
+// without reading them.
+void ScoreViewWidget::ScoreObjectsRemoved() {
+    if (m_playHighlight.SlotCount() == 0) return;
+    m_playHighlight.Clear();
+    viewport()->update();
+}
+
 void ScoreViewWidget::RestoreToolCursor() {
     ShowCursorFor(m_view.ToolCursorAt(Point(viewport()->mapFromGlobal(QCursor::pos()).x(),
                                             viewport()->mapFromGlobal(QCursor::pos()).y())));

@@ -53,6 +53,7 @@ public:
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
     void RestoreToolCursor() override;
+    void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
 
 signals:

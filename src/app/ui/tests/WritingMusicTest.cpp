@@ -253,5 +253,33 @@ TEST(WritingMusicTest, ACommandStringEntersItsNotesAsOneUndoStep) {
     EXPECT_EQ(FirstBar(doc), written);
 }
 
+// A note still shown as the last one played can be deleted: the window
+// lets go of it before it goes.
+TEST(WritingMusicTest, DeletingTheNoteLastShownPlayingLeavesNoHighlight) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    Key(view->viewport(), Qt::Key_A);
+    Key(view->viewport(), Qt::Key_B);
+    view->viewport()->repaint();
+    const CBar* bar = view->View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    const CNote* last = bar->m_notes.GetTail();
+    view->ShowPlayPosition(last, false, false);
+    ASSERT_TRUE(view->Highlight().IsShown(last));
+    Key(view->viewport(), Qt::Key_Backspace);
+    ASSERT_EQ(bar->m_notes.GetCount(), 1u);
+    EXPECT_EQ(view->Highlight().SlotCount(), 0);
+    view->viewport()->repaint();
+}
+
 }  // namespace
 }  // namespace vantra

@@ -206,6 +206,9 @@ bool VantraApp::LoadConfiguration() {
         return false;
     }
     m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
+    // The model reads auto-advance, embellishment grouping and the modifier
+    // keys through this from now on.
+    m_scoreEnvironment = std::make_unique<AppScoreEnvironment>(m_settings.Fields());
     m_integrityMode = m_settings.Settings().GetSettingInt(kSettingIntegrityMode);
     std::array<uint16_t, 10> gracenoteLengths{};
     for (size_t i = 0; i < gracenoteLengths.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "app/ui/NewProjectDialog.h"
 #include "app/ui/UpdateDialog.h"
 #include "app/ui/AppCommands.h"
+#include "app/ui/AppScoreEnvironment.h"
 #include "app/ui/CommandMap.h"
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
@@ -318,6 +319,7 @@ private:
     AppSettings m_settings;
     DocumentDefaults m_documentDefaults;
     std::unique_ptr<DocumentEnvironment> m_env;
+    std::unique_ptr<AppScoreEnvironment> m_scoreEnvironment;
     std::unique_ptr<FileTypeNotice> m_fileTypeNotice;
     std::unique_ptr<ForeignFormatDispatcher> m_formats;
     KeyBindingTable m_keyTable;

@@ -170,6 +170,40 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     EXPECT_TRUE(after.copy(barArea) == before.copy(barArea)) << "the reopened bar is drawn differently";
 }
 
+// With " Auto-advance to next bar when composing" on (the default), a note
+// typed into a full bar goes into the next bar; with it off it overfills
+// the bar.
+TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn) {
+    for (const bool autoAdvance : {true, false}) {
+        SCOPED_TRACE(autoAdvance ? "auto-advance on" : "auto-advance off");
+        AppHarness h;
+        h.settings.push_back({11, autoAdvance ? "1" : "0"});
+        ASSERT_TRUE(h.Start({}));
+        MainFrame* window = h.App().Frame();
+        window->resize(1100, 800);
+        window->show();
+        SplashWnd::HideSplashScreen();
+        h.App().ExecuteCommand(appcmd::kFileNew);
+        Settle();
+        ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+        CVantraDoc& doc = view->View().GetDocument();
+        CBar* first = doc.m_staffs.GetHead()->GetFirstBar();
+        ASSERT_NE(first, nullptr);
+        first->SetTimeSignature(2, 4);
+        CBar* second = doc.m_staffs.GetHead()->GetNextBar(first);
+        ASSERT_NE(second, nullptr);
+        QWidget* keys = view->viewport();
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
+        for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_E}) Key(keys, k);
+        EXPECT_EQ(first->m_notes.GetCount(), autoAdvance ? 4u : 5u);
+        EXPECT_EQ(second->m_notes.GetCount(), autoAdvance ? 1u : 0u);
+    }
+}
+
 // The crotchet tool from the Tools bar puts a crotchet where the staff is
 // clicked; the right button steps the tool to the minim.
 TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {

@@ -65,6 +65,24 @@ QImage ShownPage(ScoreViewWidget& view) {
     return view.viewport()->grab().toImage();
 }
 
+// Starts a new score in a shown main window and inserts a staff with the
+// defaults, as File > New and Insert > Staff do; returns its view.
+ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    // The splash screen takes the first key or click to close itself.
+    SplashWnd::HideSplashScreen();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    if (view == nullptr) return nullptr;
+    view->setFocus();
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    return view;
+}
+
 constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9, kF = 10, kHighG = 11;
 
 TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
@@ -179,17 +197,8 @@ TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn
         AppHarness h;
         h.settings.push_back({11, autoAdvance ? "1" : "0"});
         ASSERT_TRUE(h.Start({}));
-        MainFrame* window = h.App().Frame();
-        window->resize(1100, 800);
-        window->show();
-        SplashWnd::HideSplashScreen();
-        h.App().ExecuteCommand(appcmd::kFileNew);
-        Settle();
-        ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+        ScoreViewWidget* view = NewScoreWithStaff(h);
         ASSERT_NE(view, nullptr);
-        view->setFocus();
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-        Settle();
         CVantraDoc& doc = view->View().GetDocument();
         CBar* first = doc.m_staffs.GetHead()->GetFirstBar();
         ASSERT_NE(first, nullptr);
@@ -209,17 +218,9 @@ TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn
 TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    // The splash screen takes the first key or click to close itself.
-    SplashWnd::HideSplashScreen();
-    h.App().ExecuteCommand(appcmd::kFileNew);
-    Settle();
-    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ScoreViewWidget* view = NewScoreWithStaff(h);
     ASSERT_NE(view, nullptr);
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-    Settle();
+    MainFrame* window = h.App().Frame();
     h.App().UpdateUi();
     QToolBar* tools = window->Toolbar("Tools");
     ASSERT_NE(tools, nullptr);

@@ -166,14 +166,16 @@ bool InsertNew(CBar& bar, ScoreEditView& view, int duration, uint32_t flags, int
     note->m_layoutPoints[0].x = current != nullptr ? current->m_rect.right - bar.m_rect.left : bar.m_firstNoteX;
     NoteEditRules::CountNote(bar, duration, +1);
     const bool after = view.NewNotePlace() == ScoreEditView::NotePlace::AfterCurrent;
-    view.SetCurrentNote(PlaceNote(bar, view, std::move(note), after));
+    // The new note becomes current with its bar and staff: after an
+    // auto-advance that is the next bar, where the following notes go.
+    MakeCurrent(view, bar, PlaceNote(bar, view, std::move(note), after));
     return true;
 }
 
 bool InsertGiven(CBar& bar, ScoreEditView& view, std::unique_ptr<CNote> given) {
     if (given == nullptr) return false;
     NoteEditRules::CountNote(bar, given->m_duration, +1);
-    view.SetCurrentNote(PlaceNote(bar, view, std::move(given), true));
+    MakeCurrent(view, bar, PlaceNote(bar, view, std::move(given), true));
     return true;
 }
 

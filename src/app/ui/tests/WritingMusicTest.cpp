@@ -207,9 +207,16 @@ TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn
         ASSERT_NE(second, nullptr);
         QWidget* keys = view->viewport();
         Key(keys, Qt::Key_8, Qt::ControlModifier);
-        for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_E}) Key(keys, k);
-        EXPECT_EQ(first->m_notes.GetCount(), autoAdvance ? 4u : 5u);
-        EXPECT_EQ(second->m_notes.GetCount(), autoAdvance ? 1u : 0u);
+        for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_E, Qt::Key_F, Qt::Key_E, Qt::Key_D})
+            Key(keys, k);
+        EXPECT_EQ(first->m_notes.GetCount(), autoAdvance ? 4u : 8u);
+        ASSERT_EQ(second->m_notes.GetCount(), autoAdvance ? 4u : 0u);
+        if (autoAdvance) {
+            // The second bar holds the last four notes in the order typed.
+            std::vector<int> pitches;
+            for (const auto& note : second->m_notes) pitches.push_back(note->m_pitch);
+            EXPECT_EQ(pitches, (std::vector<int>{kE, kF, kE, kD}));
+        }
     }
 }
 

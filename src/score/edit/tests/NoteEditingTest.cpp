@@ -144,6 +144,9 @@ TEST_F(NoteEditingTest, FullBarWithAutoAdvanceSendsTheNoteToTheNextBar) {
     EXPECT_TRUE(bar->m_notes.IsEmpty());
     ASSERT_EQ(next->m_notes.GetCount(), 1u);
     EXPECT_EQ(view.m_note, next->m_notes.GetHead());
+    // The next bar becomes current, so the notes typed after it follow it
+    // there instead of going back into the full bar.
+    EXPECT_EQ(view.m_bar, next);
     EXPECT_EQ(view.m_beeps, 1);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "platform/ArchiveError.h"
 #include "platform/FileError.h"
 #include "platform/GzipFile.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/SampleKind.h"
+#include "settings/SampleKind.h"
 #include "playback/CSampleBlockArray.h"
 #include "playback/WaveFormat.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/PlaybackControl.h"
+#include "playback/PlaybackControl.h"
 #include "playback/AudioOutput.h"
 #include "playback/PlaybackRequest.h"
 #include "playback/SoundControls.h"

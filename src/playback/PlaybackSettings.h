@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppFields.h"
+#include "settings/AppFields.h"
 #include "playback/PlaybackOptions.h"
 
 namespace vantra {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 namespace {

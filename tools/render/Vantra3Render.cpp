@@ -23,8 +23,8 @@
 #ifdef VANTRA_RENDER_FOREIGN
 #include "formats/common/ForeignFormatDispatcher.h"
 #endif
-#include "app/ConfigSettingsTable.h"
-#include "app/TableSettingsReader.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
 #include "PageRenderer.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"

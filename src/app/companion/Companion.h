@@ -5,8 +5,8 @@
 // file (CfgFile.h, docs/configuration-file.md) and the sample descriptions of
 // the sample library's header (SampleDesc.h).
 
-#include "app/companion/CfgFile.h"
-#include "app/companion/SampleDesc.h"
+#include "settings/CfgFile.h"
+#include "settings/SampleDesc.h"
 #include "input/KeyString.h"  // GetKeyString: the display text of a key word
 
 namespace vantra {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DesktopRegistration.h"
-#include "app/tests/TempFolder.h"
+#include "settings/tests/TempFolder.h"
 
 namespace vantra {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/ProjectLayout.h"
 #include "app/ProjectRules.h"
-#include "app/tests/TempFolder.h"
+#include "settings/tests/TempFolder.h"
 #include "platform/GzipFile.h"
 
 namespace vantra {

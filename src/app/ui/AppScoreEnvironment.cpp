@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "app/AppFields.h"
+#include "settings/AppFields.h"
 
 namespace vantra {
 

@@ -20,7 +20,7 @@
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
 #include "app/StartupPlan.h"
-#include "app/TableSettingsReader.h"
+#include "settings/TableSettingsReader.h"
 #include "app/UpdateCheckWord.h"
 #include "app/WindowPlacement.h"
 #include "app/ui/AppCommands.h"

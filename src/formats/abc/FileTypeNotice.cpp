@@ -1,6 +1,6 @@
 #include "formats/abc/FileTypeNotice.h"
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/companion/SampleDesc.h"
+#include "settings/SampleDesc.h"
 #include "playback/CSample.h"
 #include "playback/tests/PitchAnalysis.h"
 

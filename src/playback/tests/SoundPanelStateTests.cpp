@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 namespace {

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigSettingsTable.h"
-#include "app/TableSettingsReader.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/Paths.h"
 #include "platform/ReadFile.h"

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/ConfigSettingsTable.h"
-#include "app/TableSettingsReader.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/DocumentDefaults.h"

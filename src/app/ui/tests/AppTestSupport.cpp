@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <atomic>
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/ui/MainFrame.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 #include "formats/abc/FileTypeNotice.h"
 
 namespace vantra {

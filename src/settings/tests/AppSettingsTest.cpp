@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/DefaultSettings.h"
-#include "app/tests/TempFolder.h"
+#include "settings/DefaultSettings.h"
+#include "settings/tests/TempFolder.h"
 #include "platform/ScriptedUiServices.h"
 #include "platform/SettingsStore.h"
 

@@ -1,11 +1,11 @@
-#include "app/DefaultSettings.h"
+#include "settings/DefaultSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/ConfigFile.h"
-#include "app/tests/TempFolder.h"
+#include "settings/ConfigFile.h"
+#include "settings/tests/TempFolder.h"
 
 namespace vantra {
 namespace {

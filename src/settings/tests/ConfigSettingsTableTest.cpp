@@ -1,4 +1,4 @@
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/DefaultSettings.h"
+#include "settings/DefaultSettings.h"
 
 namespace vantra {
 namespace {

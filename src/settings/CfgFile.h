@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 

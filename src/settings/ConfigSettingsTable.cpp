@@ -1,11 +1,11 @@
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
-#include "app/DefaultSettings.h"
+#include "settings/DefaultSettings.h"
 #include "platform/Text.h"
 
 namespace vantra {

@@ -1,4 +1,4 @@
-#include "app/companion/SampleDesc.h"
+#include "settings/SampleDesc.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SampleKind.h"
-#include "app/tests/TempFolder.h"
+#include "settings/SampleKind.h"
+#include "settings/tests/TempFolder.h"
 
 namespace vantra {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "app/AppFields.h"
-#include "app/ConfigSettingsTable.h"
+#include "settings/AppFields.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 

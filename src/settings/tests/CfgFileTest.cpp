@@ -1,12 +1,12 @@
-#include "app/companion/CfgFile.h"
+#include "settings/CfgFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/DefaultSettings.h"
-#include "app/tests/TempFolder.h"
+#include "settings/DefaultSettings.h"
+#include "settings/tests/TempFolder.h"
 
 namespace vantra {
 namespace {

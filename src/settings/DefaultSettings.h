@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 

@@ -1,8 +1,8 @@
-#include "app/companion/CfgFile.h"
+#include "settings/CfgFile.h"
 
 #include <exception>
 
-#include "app/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/ReadFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigSettingsTable.h"
 #include "score/document/SettingsReader.h"
 
 namespace vantra {

@@ -1,4 +1,4 @@
-#include "app/TableSettingsReader.h"
+#include "settings/TableSettingsReader.h"
 
 namespace vantra {
 

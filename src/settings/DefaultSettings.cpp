@@ -1,8 +1,8 @@
-#include "app/DefaultSettings.h"
+#include "settings/DefaultSettings.h"
 
 #include <exception>
 
-#include "app/ConfigFile.h"
+#include "settings/ConfigFile.h"
 #include "platform/ReadFile.h"
 
 namespace vantra {

@@ -1,7 +1,7 @@
 // The compiled-in copy of resources/default-settings.cfg. The two must stay
 // byte-identical (DefaultSettingsTest compares them): after editing the
 // resource file, paste its whole text between the delimiters below.
-#include "app/DefaultSettings.h"
+#include "settings/DefaultSettings.h"
 
 namespace vantra {
 

@@ -1,14 +1,14 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <algorithm>
 #include <clocale>
 #include <exception>
 #include <limits>
 
-#include "app/DefaultSettings.h"
-#include "app/SampleKind.h"
-#include "app/companion/CfgFile.h"
-#include "app/companion/SampleDesc.h"
+#include "settings/DefaultSettings.h"
+#include "settings/SampleKind.h"
+#include "settings/CfgFile.h"
+#include "settings/SampleDesc.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"

@@ -1,4 +1,4 @@
-#include "app/SampleKind.h"
+#include "settings/SampleKind.h"
 
 namespace vantra {
 

@@ -1,4 +1,4 @@
-#include "app/companion/SampleDesc.h"
+#include "settings/SampleDesc.h"
 
 #include <cerrno>
 #include <cstring>

@@ -17,7 +17,7 @@ public:
     TempFolder() {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("vantra-app-tests-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("vantra-settings-tests-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

@@ -107,7 +107,12 @@ void AppSettings::ClearFontsAndGraceSets() {
 void AppSettings::ApplyConfiguration() {
     ClearFontsAndGraceSets();
     const CfgFileResult loaded = PromptCfgFile(m_strConfigFile, m_settings, CfgFileMode::Load, m_defaults);
-    TellOnce(loaded.message);
+    if (loaded.missing && m_strConfigFile == m_userDataFolder / kConfigFileName) {
+        // A first start: the per-user file is made from the defaults, quietly.
+        WriteFirstConfiguration();
+    } else {
+        TellOnce(loaded.message);
+    }
     if (!loaded.ok) {
         return;
     }
@@ -282,6 +287,17 @@ bool AppSettings::SaveConfiguration(bool reapply) {
         m_store->SetString(kRegistrySection, "ConfigFile", m_strConfigFile.string());
     }
     return saved.ok;
+}
+
+void AppSettings::WriteFirstConfiguration() {
+    try {
+        Paths::EnsureFolderExists(m_userDataFolder);
+    } catch (const std::exception& e) {
+        TellOnce("The configuration file could not be made.\n" + std::string(e.what()));
+        return;
+    }
+    const CfgFileResult saved = PromptCfgFile(m_strConfigFile, m_settings, CfgFileMode::Save, m_defaults);
+    TellOnce(saved.message);
 }
 
 void AppSettings::RefreshScoreDocuments(bool pageFlag) {

@@ -39,8 +39,10 @@ public:
     void InitPathsFromSystem();
 
     // Loads the configuration file into the table and copies the settings
-    // into the fields. A missing or unreadable file gives the defaults, and
-    // the user is told once.
+    // into the fields. A missing or unreadable file gives the defaults. On a
+    // first start (no per-user file yet) the file is written from the
+    // defaults without a word; a file that cannot be read, or a configured
+    // file that is gone, is reported once.
     void ApplyConfiguration();
 
     // Saves the table to the per-user configuration file (which becomes the
@@ -74,6 +76,7 @@ public:
 
 private:
     void ClearFontsAndGraceSets();
+    void WriteFirstConfiguration();
     void TellOnce(const std::string& text);
     void Tell(const std::string& text);
     void ApplyStartupOptions();

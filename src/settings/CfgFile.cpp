@@ -39,6 +39,7 @@ CfgFileResult LoadInto(const std::filesystem::path& path, ConfigSettingsTable& t
     } catch (const FileError& e) {
         const bool missing = e.Cause() == FileError::kFileNotFound;
         result.usedDefaults = true;
+        result.missing = missing;
         result.message = DefaultsNotice(
             path, missing ? "No configuration file was found at " + Quoted(path) + "." : std::string(e.what()));
         table.ReplaceEntries(loaded);

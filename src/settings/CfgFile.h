@@ -14,6 +14,9 @@ struct CfgFileResult {
     bool ok = false;
     // Load only: the file could not be read, so the table holds the defaults.
     bool usedDefaults = false;
+    // Load only: there was no file at all (a first start), as against one
+    // that could not be read.
+    bool missing = false;
     // A sentence for the user when something went wrong (empty otherwise):
     // why the defaults are in use, which lines were ignored, why a save failed.
     std::string message;

@@ -81,11 +81,13 @@ protected:
     AppSettings m_app;
 };
 
-TEST_F(AppSettingsTest, StartsOnTheDefaultsWithoutAConfigurationFileAndTellsOnce) {
+TEST_F(AppSettingsTest, AFirstStartWritesTheDefaultsWithoutAWord) {
     ASSERT_FALSE(std::filesystem::exists(m_app.m_strConfigFile));
     m_app.ApplyConfiguration();
+    EXPECT_EQ(ConfigMessages(), 0);
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "user" / "Vantra3.cfg"));
     m_app.ApplyConfiguration();
-    EXPECT_EQ(ConfigMessages(), 1);
+    EXPECT_EQ(ConfigMessages(), 0);
     EXPECT_EQ(m_app.Settings(), BuiltInDefaultSettings());
     const AppFields& f = m_app.Fields();
     EXPECT_EQ(f.m_strTimeSignature, "2/4");
@@ -99,10 +101,31 @@ TEST_F(AppSettingsTest, StartsOnTheDefaultsWithoutAConfigurationFileAndTellsOnce
     EXPECT_EQ(f.m_nDefaultScale, 0x4000 | 134) << "page width at the screen factor";
 
     EXPECT_TRUE(m_app.SaveConfiguration(false));
-    EXPECT_TRUE(std::filesystem::exists(m_folder / "user" / "Vantra3.cfg"));
+    m_app.ApplyConfiguration();
+    EXPECT_EQ(ConfigMessages(), 0);
+    EXPECT_EQ(m_app.Settings(), BuiltInDefaultSettings());
+}
+
+TEST_F(AppSettingsTest, ADamagedOrVanishedConfigurationFileIsStillReported) {
+    // A file that is there but cannot be read as text.
+    std::filesystem::create_directories(m_app.m_strConfigFile);
     m_app.ApplyConfiguration();
     EXPECT_EQ(ConfigMessages(), 1);
     EXPECT_EQ(m_app.Settings(), BuiltInDefaultSettings());
+    std::filesystem::remove(m_app.m_strConfigFile);
+
+    // A file the store names that no longer exists is not quietly recreated.
+    AppSettings other;
+    ScriptedUiServices ui;
+    MemorySettingsStore store;
+    store.SetString(AppSettings::kRegistrySection, "ConfigFile", (m_folder / "gone.cfg").string());
+    other.SetUiServices(&ui);
+    other.SetSettingsStore(&store);
+    other.InitPaths(kResources, m_folder / "user2");
+    other.ApplyConfiguration();
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "gone.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "user2" / "Vantra3.cfg"));
 }
 
 struct FieldCase {

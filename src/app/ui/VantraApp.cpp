@@ -210,11 +210,7 @@ bool VantraApp::LoadConfiguration() {
     // keys through this from now on.
     m_scoreEnvironment = std::make_unique<AppScoreEnvironment>(m_settings.Fields());
     m_integrityMode = m_settings.Settings().GetSettingInt(kSettingIntegrityMode);
-    std::array<uint16_t, 10> gracenoteLengths{};
-    for (size_t i = 0; i < gracenoteLengths.size(); ++i) {
-        gracenoteLengths[i] = static_cast<uint16_t>(m_settings.Fields().m_graceTable[i]);
-    }
-    m_formats = std::make_unique<ForeignFormatDispatcher>(gracenoteLengths);
+    m_formats = std::make_unique<ForeignFormatDispatcher>(GracenoteLengths());
     m_env = std::make_unique<DocumentEnvironment>();
     m_env->foreignFormats = m_formats.get();
     m_env->ui = m_ui;

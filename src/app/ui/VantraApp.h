@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -230,6 +231,13 @@ private:
     // settings and the playback.
     void RefreshViewState();
     void OnZoomChosen(uint16_t scaleWord);
+    // Edit > Preferences and a score's Header & Footer sheet.
+    void OnPreferences();
+    void OnHeaderFooter(AppDocument* doc);
+    // What the program takes from the settings again after Preferences
+    // applied them: new documents' defaults, import gracenotes, view colours.
+    void OnSettingsApplied();
+    std::array<uint16_t, 10> GracenoteLengths() const;
     std::vector<std::pair<int, std::string>> RecentFileEntries() const;
     std::vector<std::pair<int, std::string>> RecentProjectEntries() const;
     std::vector<std::pair<int, std::string>> WindowEntries() const;

@@ -39,6 +39,7 @@ void VantraApp::AddAppCommands() {
     AddHelpCommands();
     AddPlayCommands();
     m_commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
+    m_commands.On(appcmd::kPreferences, [this] { OnPreferences(); });
     m_commands.On(appcmd::kAbout, [this] {
         SplashWnd::SetAutoClose(true);
         SplashWnd::ShowSplashScreen(m_frame.get());
@@ -106,6 +107,7 @@ void VantraApp::AddScoreCommands(ChildFrame* frame) {
     auto notPrinting = [doc] { return Enabled(doc->PrintState() == 0); };
     commands.On(appcmd::kPageSetup, [this, doc] { OnPageSetup(doc); }, notPrinting);
     commands.On(appcmd::kExport, [score] { score->OnExportMusicXml(); });
+    commands.On(appcmd::kHeaderFooter, [this, doc] { OnHeaderFooter(doc); }, notPrinting);
     commands.On(appcmd::kPageView, [score, frame] {
         score->OnViewPageView();
         frame->RefreshView();

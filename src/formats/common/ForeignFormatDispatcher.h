@@ -22,6 +22,9 @@ public:
                 std::string_view content, std::string& error) override;
     std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
 
+    // Preferences changed the gracenote values; later imports take them.
+    void SetGracenoteLengths(const std::array<uint16_t, 10>& lengths) { m_gracenoteLengths = lengths; }
+
     // What the last successful import reported besides success: the
     // problems it skipped, as text for the user (empty when there were none).
     const std::string& Warnings() const { return m_warnings; }

@@ -69,7 +69,7 @@ FormatPageValues FormatPageValues::Load(const ConfigSettingsTable& t) {
     v.barsPerNewLine = t.GetSettingInt(94);
     v.variationAlign = t.GetSettingInt(95);
     v.keyIndex = t.GetSettingInt(96);
-    v.timeSignature = text::Trim(t.GetSettingString(103));
+    v.timeSignature = t.GetSettingString(103);
     v.timeSignatureList = t.GetSettingString(104);
     v.userChipText = t.GetSettingString(78);
     return v;

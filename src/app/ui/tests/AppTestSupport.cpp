@@ -67,6 +67,17 @@ FileTypeNoticeAnswer AppHarness::AnswerNotice() {
 bool AppHarness::Start(const std::vector<std::string>& args, bool shiftHeld) {
     std::filesystem::create_directories(folder / "data");
     WriteConfiguration();
+    return Launch(args, shiftHeld);
+}
+
+bool AppHarness::Restart() {
+    if (m_app && m_app->Frame()) m_app->Frame()->hide();
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+    return Launch({}, false);
+}
+
+bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     VantraApp::Options options;
     options.store = &store;
     options.ui = &ui;

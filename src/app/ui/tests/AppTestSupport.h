@@ -100,6 +100,9 @@ public:
 
     // Starts the application with the arguments; the store may be filled first.
     bool Start(const std::vector<std::string>& args = {}, bool shiftHeld = false);
+    // Ends the application and starts a new one on the same configuration
+    // folder and store, as the next start of the program would.
+    bool Restart();
     VantraApp& App() { return *m_app; }
     MemorySettingsStore store;
     ScriptedUiServices ui;
@@ -127,6 +130,7 @@ public:
 
 private:
     void WriteConfiguration();
+    bool Launch(const std::vector<std::string>& args, bool shiftHeld);
     FileTypeNoticeAnswer AnswerNotice();
     std::unique_ptr<VantraApp> m_app;
 };

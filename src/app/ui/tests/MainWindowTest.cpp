@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirSubsystemAreDisabledNotSilent) {
     ASSERT_TRUE(h.Start({}));
-    for (int id : {appcmd::kPlay, appcmd::kPreferences, appcmd::kPrint, appcmd::kInsertStaff, appcmd::kUndo}) {
+    for (int id : {appcmd::kPlay, appcmd::kPrint, appcmd::kInsertStaff, appcmd::kUndo}) {
         EXPECT_FALSE(h.App().QueryCommand(id).enabled) << id;
         EXPECT_FALSE(h.App().ExecuteCommand(id)) << id;
     }

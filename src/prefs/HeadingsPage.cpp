@@ -1,0 +1,144 @@
+#include "prefs/HeadingsPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controls/CustomHeadingDialog.h"
+#include "controls/PreviewControl.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/FieldCodes.h"
+
+namespace vantra {
+
+namespace {
+constexpr int kHeader = 0;
+constexpr int kFooter = 1;
+}  // namespace
+
+HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantraDoc* doc, const FontSpec* headerFont,
+                           const FontSpec* footerFont, Rect margins, Size paper, QWidget* parent)
+    : PropertyPage(helpId, QStringLiteral("Headings"), parent),
+      m_values(values),
+      m_doc(doc),
+      m_fonts{headerFont, footerFont},
+      m_combos{new QComboBox(this), new QComboBox(this)},
+      m_previews{new PreviewControl(1619, this), new PreviewControl(1618, this)} {
+    const char* kinds[] = {"Header", "Footer"};
+    auto* grid = new QGridLayout(this);
+    for (int which : {kHeader, kFooter}) {
+        PreviewControl* preview = m_previews[which];
+        preview->SetPreviewFonts(m_fonts[which], nullptr, nullptr);
+        preview->SetPreviewExtent(paper.cx, paper.cy);
+        preview->SetPreviewMargins(margins.left, margins.top, margins.right, margins.bottom);
+        preview->setMinimumSize(260, 70);
+        QComboBox* combo = m_combos[which];
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setObjectName(QString::fromUtf8(kinds[which]).toLower());
+        Fill(which);
+        connect(combo, &QComboBox::activated, this, [this, which](int index) {
+            Combo(which).Select(index);
+            m_combos[which]->setEditText(QString::fromStdString(Combo(which).Current()));
+            Preview(which);
+            SetModified();
+        });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, which](const QString& t) { Typed(which, t); });
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, which] { StoreTyped(which); });
+        auto* custom = new QPushButton(which == kHeader ? tr("&Custom Header") : tr("C&ustom Footer"), this);
+        connect(custom, &QPushButton::clicked, this, [this, which] { Custom(which); });
+        Preview(which);
+        const int row = which == kHeader ? 0 : 3;
+        auto* label = new QLabel(which == kHeader ? tr("Header") : tr("Footer"), this);
+        if (which == kHeader) {
+            grid->addWidget(preview, 0, 0, 1, 2);
+            grid->addWidget(label, 1, 0, 1, 2);
+            grid->addWidget(combo, 2, 0, 1, 2);
+        } else {
+            grid->addWidget(label, row + 1, 0, 1, 2);
+            grid->addWidget(combo, row + 2, 0, 1, 2);
+            grid->addWidget(preview, row + 3, 0, 1, 2);
+        }
+        grid->addWidget(custom, 3, which);
+    }
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(6, 1);
+    Tip(m_previews[kHeader], 1619, "Header Display",
+        "This field displays the page header that will result from the options that have been selected in this dialog");
+    Tip(m_combos[kHeader], 1616, "Predefined Header", "Select a header template from the list of a predefined headers");
+    Tip(m_combos[kFooter], 1617, "Predefined Footer", "Select a footer template from the list of a predefined footers");
+    Tip(m_previews[kFooter], 1618, "Footer Display",
+        "This field displays the page footer that will result from the options that have been selected in this dialog");
+}
+
+void HeadingsPage::Fill(int which) {
+    m_filling = true;
+    QComboBox* combo = m_combos[which];
+    combo->clear();
+    for (const std::string& item : Combo(which).Items()) combo->addItem(QString::fromStdString(item));
+    combo->setCurrentIndex(Combo(which).Selection());
+    combo->setEditText(QString::fromStdString(Combo(which).Current()));
+    m_filling = false;
+}
+
+void HeadingsPage::Typed(int which, const QString& text) {
+    if (m_filling) return;
+    m_edited[which] = true;
+    const int caret = Combo(which).Type(text.toStdString());
+    if (caret >= 0) {
+        QLineEdit* edit = m_combos[which]->lineEdit();
+        const QString replaced = QString::fromStdString(Combo(which).Current());
+        edit->setText(replaced);
+        edit->setCursorPosition(static_cast<int>(QString::fromStdString(Combo(which).Current().substr(0, caret)).size()));
+    }
+    Preview(which);
+    SetModified();
+}
+
+void HeadingsPage::StoreTyped(int which) {
+    if (!m_edited[which]) return;
+    m_edited[which] = false;
+    const std::string text = m_combos[which]->currentText().toStdString();
+    if (Combo(which).Store(text)) SetModified();
+    Fill(which);
+    Preview(which);
+}
+
+void HeadingsPage::Custom(int which) {
+    CustomHeadingDialog editor(which == kHeader ? QStringLiteral("Header") : QStringLiteral("Footer"),
+                               m_doc && m_doc->HasMirrorMargins(), this);
+    editor.SetHeading(Combo(which).Current());
+    editor.SetHeadingFont(m_fonts[which]);
+    editor.SetDocument(m_doc);
+    editor.SetPreview(m_previews[which]);
+    editor.SetSettingsStore(m_store);
+    if (editor.exec() != QDialog::Accepted) {
+        Preview(which);
+        return;
+    }
+    if (Combo(which).Store(editor.Heading())) SetModified();
+    Fill(which);
+    Preview(which);
+    m_combos[which]->setFocus();
+}
+
+void HeadingsPage::Preview(int which) {
+    const std::string& text = Combo(which).Current();
+    const std::string expanded =
+        m_doc ? m_doc->ExpandFieldCodes(text, 1) : FieldCodes::Expand(text, FieldCodeContext::ForNow(1, std::nullopt), 1);
+    m_previews[which]->SetCaption(QString::fromStdString(expanded), true);
+}
+
+void HeadingsPage::OnSetActive() {
+    Preview(kHeader);
+    Preview(kFooter);
+}
+
+void HeadingsPage::OnApply() {
+    StoreTyped(kHeader);
+    StoreTyped(kFooter);
+}
+
+}  // namespace vantra

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace vantra {
+
+// "Add New Time Signature": beats per bar and the note value of a beat.
+// Add is refused (with the reason shown in the dialog) until the beats are
+// 1 to 99 and the value a power of two from 1 to 64.
+class NewTimeSignatureDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit NewTimeSignatureDialog(QWidget* parent = nullptr);
+
+    QLineEdit* BeatsEdit() const { return m_beats; }
+    QComboBox* NoteValueBox() const { return m_noteValue; }
+    QLabel* Problem() const { return m_problem; }
+    // "beats/value" once accepted.
+    const std::string& Signature() const { return m_signature; }
+
+    void accept() override;
+
+private:
+    QLineEdit* m_beats;
+    QComboBox* m_noteValue;
+    QLabel* m_problem;
+    std::string m_signature;
+};
+
+}  // namespace vantra

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "controls/ComboBoxSuper.h"
+#include "controls/SampleBox.h"
+#include "prefs/FontPages.h"
+#include "prefs/FormatPage.h"
+#include "prefs/HeadingsPage.h"
+#include "prefs/NewTimeSignatureDialog.h"
+#include "prefs/TreePropertySheet.h"
+#include "settings/ConfigSettingsTable.h"
+
+namespace vantra {
+namespace {
+
+class PlainPage : public PropertyPage {
+public:
+    explicit PlainPage(const QString& caption) : PropertyPage(0, caption) {}
+    void OnSetActive() override { ++shown; }
+    void OnApply() override { ++applied; }
+    int shown = 0;
+    int applied = 0;
+};
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
+    TreePropertySheet sheet(QStringLiteral("Test"));
+    std::vector<PlainPage*> pages;
+    for (const char* caption : {"General", "Fonts", "Fonts::Title", "Fonts::Staff", "Format", "Format::Options",
+                                "Other::Leaf"}) {
+        pages.push_back(new PlainPage(QString::fromUtf8(caption)));
+        sheet.AddPage(pages.back());
+    }
+    QTreeWidget* tree = sheet.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    QTreeWidgetItem* fonts = FindItem(tree, QStringLiteral("Fonts"));
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->childCount(), 2);
+    EXPECT_TRUE(fonts->isExpanded());
+    EXPECT_TRUE(FindItem(tree, QStringLiteral("Format"))->isExpanded());
+    EXPECT_FALSE(FindItem(tree, QStringLiteral("Other"))->isExpanded());
+
+    sheet.SetActivePage(9);
+    EXPECT_EQ(sheet.ActivePage(), 0) << "an index the sheet has no page for shows the first";
+    sheet.SetTreeWidth(150);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::qWait(20);
+    EXPECT_NEAR(sheet.Tree()->width(), 150, 2) << "the width asked for before the sheet showed";
+    // Choosing a page in the tree shows it; a branch without a page says what to do.
+    tree->setCurrentItem(FindItem(tree, QStringLiteral("Staff")));
+    EXPECT_EQ(sheet.ActivePage(), 3);
+    EXPECT_GE(pages[3]->shown, 1);
+    tree->setCurrentItem(FindItem(tree, QStringLiteral("Other")));
+    auto* stack = sheet.findChild<QStackedWidget*>();
+    auto* hint = qobject_cast<QLabel*>(stack->currentWidget());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("Select a sub-page"));
+
+    sheet.SetTreeWidth(170);
+    QTest::qWait(10);
+    EXPECT_NEAR(sheet.TreeWidth(), 170, 2);
+    EXPECT_GE(sheet.width(), TreePropertySheet::kMinWidth);
+
+    // Apply takes the active page only; OK takes every page.
+    pages[1]->SetModified();
+    ASSERT_TRUE(sheet.ApplyButton()->isEnabled());
+    sheet.SetActivePage(1);
+    QTest::mouseClick(sheet.ApplyButton(), Qt::LeftButton);
+    EXPECT_EQ(pages[1]->applied, 1);
+    EXPECT_EQ(pages[0]->applied, 0);
+    sheet.accept();
+    for (PlainPage* page : pages) EXPECT_GE(page->applied, 1);
+}
+
+FontSpec TitleRecord() {
+    FontSpec r;
+    r.logFont.faceName = "No Such Face";
+    r.logFont.height = -18;
+    r.logFont.weight = 800;
+    r.alignment = 1;
+    return r;
+}
+
+TEST(FontPageTest, SampleClicksChooseTheAlignmentAndEditsReachTheRecord) {
+    ConfigSettingsTable table;
+    FontSpec record = TitleRecord();
+    FontPage page(811, QStringLiteral("Title"), record, 0x0000FF, table);
+    page.resize(420, 360);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(page.FaceBox()->currentText(), QStringLiteral("No Such Face")) << "a missing face is kept";
+    EXPECT_EQ(page.StyleBox()->currentText(), QStringLiteral("Bold"));
+    SampleBox* sample = page.Sample();
+    QTest::mouseClick(sample, Qt::LeftButton, {}, QPoint(sample->width() - 3, sample->height() - 3));
+    EXPECT_EQ(page.AlignmentBox()->currentText(), QStringLiteral("Bottom-Right"));
+    EXPECT_EQ(record.alignment, 8);
+
+    page.SizeBox()->setFocus();
+    page.SizeBox()->lineEdit()->selectAll();
+    QTest::keyClicks(page.SizeBox()->lineEdit(), QStringLiteral("11"));
+    EXPECT_EQ(record.logFont.height, -11);
+    page.StyleBox()->setCurrentText(QStringLiteral("Italic"));
+    EXPECT_EQ(record.logFont.weight, 500);
+    EXPECT_EQ(record.logFont.italic, 1);
+    EXPECT_EQ(record.logFont.faceName, "No Such Face");
+    EXPECT_TRUE(page.IsFontChanged());
+}
+
+TEST(FontPageTest, HeaderPageHasNoAlignmentAndSavesNone) {
+    ConfigSettingsTable table;
+    FontSpec record = TitleRecord();
+    record.alignment = 5;
+    FontPage page(811, QStringLiteral("Header"), record, 0, table);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_FALSE(page.AlignmentBox()->isVisible());
+    QTest::mouseClick(page.Sample(), Qt::LeftButton, {}, QPoint(2, 2));
+    page.StyleBox()->setCurrentText(QStringLiteral("Regular"));
+    EXPECT_EQ(record.alignment, 0);
+}
+
+TEST(FontTablePageTest, ThePreviewOptionIsWrittenAtOnce) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(13, 0, 0);
+    FontTablePage page(814, table);
+    auto* box = page.findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_EQ(table.GetSettingInt(13), 1);
+}
+
+struct NewSignatureAnswer {
+    const char* beats;
+    const char* value;
+    bool add;
+};
+
+// Answers the dialog as a user would: types the beats, picks the value, presses Add (or Cancel).
+int Answer(NewTimeSignatureDialog& dialog, const std::vector<NewSignatureAnswer>& tries) {
+    for (const NewSignatureAnswer& t : tries) {
+        dialog.BeatsEdit()->clear();
+        QTest::keyClicks(dialog.BeatsEdit(), QString::fromUtf8(t.beats));
+        dialog.NoteValueBox()->setCurrentText(QString::fromUtf8(t.value));
+        if (!t.add) return QDialog::Rejected;
+        dialog.accept();
+        if (dialog.result() == QDialog::Accepted) return QDialog::Accepted;
+        EXPECT_FALSE(dialog.Problem()->text().isEmpty()) << t.beats << "/" << t.value;
+    }
+    return QDialog::Rejected;
+}
+
+TEST(FormatPageTest, AddNewTimeSignatureRefusesBadInputAndCancelKeepsTheSignature) {
+    ConfigSettingsTable table;
+    FormatPageValues values = FormatPageValues::Load(table);
+    const std::string before = values.timeSignature;
+    int kind = 0;
+    FormatPage page(values, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ComboBoxSuper* list = page.TimeSignatureBox();
+    const QString shown = list->currentText();
+    const int addNew = list->count() - 1;
+    ASSERT_EQ(list->itemText(addNew), QStringLiteral("Add new"));
+
+    page.runNewTimeSignature = [](NewTimeSignatureDialog& d) {
+        return Answer(d, {{"0", "4", true}, {"", "8", true}, {"100", "4", true}, {"7", "8", false}});
+    };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(list->currentText(), shown);
+    EXPECT_EQ(values.timeSignature, before);
+
+    page.runNewTimeSignature = [](NewTimeSignatureDialog& d) { return Answer(d, {{"5", "8", true}}); };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(list->currentText(), QStringLiteral("5/8"));
+    EXPECT_EQ(values.timeSignature, "5/8");
+    EXPECT_NE(values.timeSignatureList.find("5/8"), std::string::npos);
+    EXPECT_TRUE(page.IsModified());
+}
+
+TEST(FormatPageTest, KeyListFollowsTheScoreKind) {
+    ConfigSettingsTable table;
+    FormatPageValues values = FormatPageValues::Load(table);
+    int kind = 0;
+    FormatPage page(values, &kind);
+    EXPECT_TRUE(page.KeyBox()->isEnabled()) << "the first showing keeps the stored key";
+    kind = 1;
+    page.OnSetActive();
+    EXPECT_EQ(page.KeyBox()->currentText(), QStringLiteral("None"));
+    EXPECT_FALSE(page.KeyBox()->isEnabled());
+    kind = 0;
+    page.OnSetActive();
+    EXPECT_EQ(page.KeyBox()->currentText(), QStringLiteral("D"));
+    EXPECT_EQ(values.keyIndex, 2);
+    EXPECT_FALSE(page.KeyBox()->isEnabled());
+}
+
+TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {
+    ConfigSettingsTable table;
+    HeadingsPageValues values = HeadingsPageValues::ForPreferences(table);
+    FontSpec header;
+    FontSpec footer;
+    HeadingsPage page(847, values, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QComboBox* combo = page.HeaderBox();
+    const int itemsBefore = combo->count();
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Left\\tMiddle"));
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("Left") + QChar(0xB8) + QStringLiteral("Middle"));
+    EXPECT_EQ(values.header.Current(), "Left\xC2\xB8Middle");
+    page.OnApply();
+    EXPECT_EQ(combo->count(), itemsBefore + 1) << "the new heading joins the list";
+    values.Apply(table);
+    EXPECT_EQ(table.GetSettingString(183), "Left\xC2\xB8Middle");
+}
+
+}  // namespace
+}  // namespace vantra

@@ -53,6 +53,7 @@ void PreferencesSheet::BuildPages() {
     m_sheet->AddPage(new HeadingsPage(847, m_values.headings, nullptr, &m_values.fonts[PreferencesValues::kHeaderFont],
                                       &m_values.fonts[PreferencesValues::kFooterFont], margins, kPreviewPaper));
     for (PropertyPage* page : m_options.extraPages) m_sheet->AddPage(page);
+    m_sheet->SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
 }
 
 bool PreferencesSheet::Run() {
@@ -61,6 +62,11 @@ bool PreferencesSheet::Run() {
     SheetMemory::Store(m_settings.Settings(), SheetMemory::kPreferencesPage, m_sheet->ActivePage(),
                        m_sheet->TreeWidth());
     return ok;
+}
+
+void PreferencesSheet::SetDefaultSample(int index) {
+    m_values.sound.defaultSample = index;
+    m_scoreKind = ScoreKindOfSample(m_settings.Fields().m_sampleNames, index);
 }
 
 void PreferencesSheet::Apply() {

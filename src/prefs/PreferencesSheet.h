@@ -43,6 +43,8 @@ public:
     // Writes every page back and saves and applies the configuration.
     void Apply();
     const PreferencesValues& Values() const { return m_values; }
+    // Another page chose the default sample: the Sound page shows it.
+    void SetDefaultSample(int index);
 
 private:
     void BuildPages();

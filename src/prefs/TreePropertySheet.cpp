@@ -58,6 +58,10 @@ QPushButton* TreePropertySheet::ApplyButton() const { return m_buttons->button(Q
 
 void TreePropertySheet::SetApplyButtonShown(bool shown) { ApplyButton()->setVisible(shown); }
 
+void TreePropertySheet::SetupTooltips(int delayMs, int style) {
+    for (PropertyPage* page : m_pages) page->SetupTooltips(delayMs, style);
+}
+
 PropertyPage* TreePropertySheet::Page(int index) const {
     return index >= 0 && index < PageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }

@@ -42,6 +42,8 @@ public:
     void SetTreeWidth(int pixels);
     int TreeWidth() const;
     void SetApplyButtonShown(bool shown);
+    // The user's tooltip delay (ms) and style (0 rich, 1 classic) for every page.
+    void SetupTooltips(int delayMs, int style);
     QTreeWidget* Tree() const { return m_tree; }
     QPushButton* ApplyButton() const;
     QDialogButtonBox* Buttons() const { return m_buttons; }

@@ -233,6 +233,7 @@ private:
     void OnZoomChosen(uint16_t scaleWord);
     // Edit > Preferences and a score's Header & Footer sheet.
     void OnPreferences();
+    SamplesPage* MakeSamplesPage(QWidget* parent);
     void OnHeaderFooter(AppDocument* doc);
     // What the program takes from the settings again after Preferences
     // applied them: new documents' defaults, import gracenotes, view colours.

@@ -439,6 +439,20 @@ void VantraApp::OnSampleLibrary() {
         m_samplesPage->activateWindow();
         return;
     }
+    SamplesPage* page = MakeSamplesPage(m_frame.get());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->setWindowFlag(Qt::Window);
+    page->setWindowTitle("Samples");
+    m_samplesPage = page;
+    page->resize(560, 400);
+    page->move(m_frame->geometry().center() - page->rect().center());
+    page->show();
+}
+
+// The Samples page on the library in use, for its own window or the
+// Preferences sheet: a library written or opened becomes the one in use, a
+// new default sample the configured one.
+SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
     SamplesPage::Context context;
     context.libraryPath = m_settings.m_strSampleFile;
     context.programFolder = m_options.installFolder;
@@ -463,10 +477,7 @@ void VantraApp::OnSampleLibrary() {
         return m_dialogs->SaveFile("Save Sample Library As", {"Sample libraries (*.mpl)", "All files (*)"},
                                    (m_options.userDataFolder / "Samples.mpl").string(), filter);
     };
-    auto* page = new SamplesPage(context, m_frame.get());
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->setWindowFlag(Qt::Window);
-    page->setWindowTitle("Samples");
+    auto* page = new SamplesPage(context, parent);
     connect(page, &SamplesPage::libraryChanged, this, [this, page] {
         m_settings.m_strSampleFile = page->Library().Path();
         m_store->SetString(AppSettings::kRegistrySection, "SampleFile", m_settings.m_strSampleFile.string());
@@ -478,10 +489,7 @@ void VantraApp::OnSampleLibrary() {
         m_settings.Settings().SetSettingInt(kSettingDefaultSample, index, 0);
         m_settings.SaveConfiguration(true);
     });
-    m_samplesPage = page;
-    page->resize(560, 400);
-    page->move(m_frame->geometry().center() - page->rect().center());
-    page->show();
+    return page;
 }
 
 }  // namespace vantra

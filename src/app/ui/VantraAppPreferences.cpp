@@ -7,8 +7,11 @@
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "playback/AudioOutput.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/ui/SamplesPage.h"
 #include "prefs/HeaderFooterSheet.h"
+#include "prefs/HostedPage.h"
 #include "prefs/PreferencesSheet.h"
+#include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "settings/TableSettingsReader.h"
 
@@ -26,6 +29,8 @@ void VantraApp::OnSettingsApplied() {
     m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
     if (m_formats) m_formats->SetGracenoteLengths(GracenoteLengths());
     RefreshViewState();
+    // The sample library and output device of the settings, for the next playback.
+    if (!IsPlaying()) ConfigurePlayback();
 }
 
 void VantraApp::OnPreferences() {
@@ -34,7 +39,14 @@ void VantraApp::OnPreferences() {
         for (const AudioDeviceInfo& device : output->ListDevices()) options.devices.push_back(device.name);
     }
     options.applied = [this] { OnSettingsApplied(); };
+    // The Samples page saves a changed library on Apply and OK.
+    SamplesPage* samples = MakeSamplesPage(nullptr);
+    options.extraPages.push_back(new HostedPage(0, QStringLiteral("Samples"), samples, [samples] {
+        if (samples->Library().Unsaved()) samples->Save();
+    }));
     PreferencesSheet sheet(m_settings, std::move(options), m_frame.get());
+    // A default sample chosen on the Samples page is the Sound page's too.
+    connect(samples, &SamplesPage::defaultChanged, &sheet.Sheet(), [&sheet](int index) { sheet.SetDefaultSample(index); });
     sheet.Run();
     if (ChildFrame* frame = m_frame->Documents()->ActiveFrame()) frame->setFocus();
 }
@@ -43,6 +55,8 @@ void VantraApp::OnHeaderFooter(AppDocument* doc) {
     CVantraDoc* score = doc->Score();
     if (!score) return;
     HeaderFooterSheet sheet(*score, m_settings.Settings(), m_store, m_frame.get());
+    const AppFields& fields = m_settings.Fields();
+    sheet.Sheet().SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
     if (sheet.Run()) {
         if (ChildFrame* frame = FrameOf(doc)) frame->RefreshView();
     }

@@ -24,7 +24,9 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "playback/ui/SamplesPage.h"
 #include "prefs/FontPages.h"
+#include "prefs/HostedPage.h"
 #include "prefs/FormatPage.h"
 #include "prefs/HeadingsPage.h"
 #include "prefs/TreePropertySheet.h"
@@ -154,12 +156,18 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     const ConfigSettingsTable before = h.App().Settings();
-    WithSheet(h.App().Router().Action(appcmd::kPreferences), [](TreePropertySheet& sheet) {
+    int sampleRows = -1;
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
+        // The Samples page of the sample library is one of the sheet's pages.
+        if (auto* samples = ShowPage<HostedPage>(sheet, "Samples")) {
+            if (auto* page = qobject_cast<SamplesPage*>(samples->Content())) sampleRows = page->List()->topLevelItemCount();
+        }
         if (auto* grace = ShowPage<QWidget>(sheet, "Gracenotes")) {
             Retype(grace->findChild<QLineEdit*>(QStringLiteral("grace0")), QStringLiteral("99"));
         }
         return QDialogButtonBox::Cancel;
     });
+    EXPECT_GT(sampleRows, 0);
     ConfigSettingsTable after = h.App().Settings();
     EXPECT_EQ(after.GetSettingInt(118), before.GetSettingInt(118));
     EXPECT_EQ(after.GetSettingInt(314), 13);

@@ -32,7 +32,13 @@ FormatOptionsPage::FormatOptionsPage(FormatOptionsValues& values, QWidget* paren
         grid->addWidget(box, row / 2, row % 2);
         ++row;
     };
-    for (const Separate& s : keys) addBox(BoundCheck(s.label, m_values.*s.value, s.id));
+    QCheckBox* showKey = BoundCheck(keys[0].label, m_values.*keys[0].value, keys[0].id);
+    QCheckBox* sharps = BoundCheck(keys[1].label, m_values.*keys[1].value, keys[1].id);
+    // The C and F sharps are a choice only while the key signature is hidden.
+    sharps->setEnabled(!showKey->isChecked());
+    connect(showKey, &QCheckBox::toggled, sharps, [sharps](bool shown) { sharps->setEnabled(!shown); });
+    addBox(showKey);
+    addBox(sharps);
     for (size_t i = 0; i < FormatOptionsValues::kFlagBoxes.size(); ++i) {
         const auto& flag = FormatOptionsValues::kFlagBoxes[i];
         QCheckBox* box = Check(flag.label, m_values.flags[i]);

@@ -12,11 +12,13 @@
 #include <QTreeWidget>
 
 #include "controls/ComboBoxSuper.h"
+#include "controls/EditSpin.h"
 #include "controls/SampleBox.h"
 #include "prefs/FontPages.h"
 #include "prefs/FormatPage.h"
 #include "prefs/HeadingsPage.h"
 #include "prefs/NewTimeSignatureDialog.h"
+#include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
 #include "settings/ConfigSettingsTable.h"
 
@@ -209,6 +211,69 @@ TEST(FormatPageTest, KeyListFollowsTheScoreKind) {
     EXPECT_EQ(page.KeyBox()->currentText(), QStringLiteral("D"));
     EXPECT_EQ(values.keyIndex, 2);
     EXPECT_FALSE(page.KeyBox()->isEnabled());
+}
+
+TEST(FormatOptionsPageTest, BoxesWriteTheFlagsWordAndTheSharpsFollowTheKeySignature) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(99, 0x1 | 0x10, 0);
+    table.SetSettingInt(97, 1, 0);
+    FormatOptionsValues values = FormatOptionsValues::Load(table);
+    FormatOptionsPage page(values);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_FALSE(page.FlagBox(0x1)->isEnabled());
+    EXPECT_FALSE(page.FlagBox(0x1)->isChecked());
+    EXPECT_TRUE(page.FlagBox(0x10)->isChecked());
+    QCheckBox* showKey = nullptr;
+    QCheckBox* sharps = nullptr;
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+        const int id = box->property(ResizablePage::kControlIdProperty).toInt();
+        if (id == 1569) showKey = box;
+        if (id == 1570) sharps = box;
+    }
+    ASSERT_TRUE(showKey && sharps);
+    EXPECT_FALSE(sharps->isEnabled());
+    QTest::mouseClick(showKey, Qt::LeftButton, {}, QPoint(5, showKey->height() / 2));
+    EXPECT_TRUE(sharps->isEnabled());
+    QTest::mouseClick(page.FlagBox(0x400), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(page.FlagBox(0x10), Qt::LeftButton, {}, QPoint(5, 5));
+    values.Apply(table);
+    EXPECT_EQ(table.GetSettingInt(99), 0x400);
+    EXPECT_EQ(table.GetSettingInt(97), 0);
+}
+
+TEST(SoundPageTest, MetronomeAndDrumSampleRulesShowOnThePage) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(108, 25, 0);
+    table.SetSettingInt(117, 1, 0);
+    table.SetSettingInt(296, 0, 0);
+    table.SetSettingInt(115, 0, 0);
+    table.SetSettingInt(111, 0, 0);
+    SoundPageValues values = SoundPageValues::Load(table);
+    int kind = -1;
+    SoundPage page(values, {"Pipes\tChanter", "Drums\tSnare"}, {"Card"}, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(kind, 0);
+    EXPECT_FALSE(page.LeadInEdit()->isEnabled());
+    QTest::mouseClick(page.MetronomeBox(), Qt::LeftButton, {}, QPoint(5, page.MetronomeBox()->height() / 2));
+    EXPECT_EQ(page.LeadInEdit()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(page.LeadInEdit()->isEnabled());
+    EXPECT_EQ(values.metronomeSample, 0);
+    // Unticking strict tempo turns the metronome off and disables it.
+    QTest::mouseClick(page.StrictTempoBox(), Qt::LeftButton, {}, QPoint(5, page.StrictTempoBox()->height() / 2));
+    EXPECT_FALSE(page.MetronomeBox()->isChecked());
+    EXPECT_FALSE(page.MetronomeBox()->isEnabled());
+    EXPECT_EQ(values.leadInBeats, 0);
+
+    page.SampleBox()->setFocus();
+    QTest::keyClick(page.SampleBox(), Qt::Key_Down);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(page.OpennessEdit()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(page.OpennessEdit()->isEnabled());
+    QTest::keyClick(page.SampleBox(), Qt::Key_Up);
+    EXPECT_EQ(page.OpennessEdit()->text(), QStringLiteral("25"));
+    EXPECT_EQ(values.openness, 25);
 }
 
 TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {

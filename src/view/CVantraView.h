@@ -15,6 +15,7 @@
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
 #include "view/NoteWalker.h"
+#include "view/TransferData.h"
 #include "view/ViewAppState.h"
 #include "view/ViewGeometry.h"
 #include "view/DocumentPainter.h"
@@ -269,6 +270,64 @@ public:
     static int NextZoomPercent(int percent, bool in);
     bool ToolIsDotted() const { return m_nToolState != 0; }
 
+    // ---------------- clipboard, drag and drop (CVantraViewClipboard.cpp)
+    // Drop effects.
+    static constexpr int kDropNone = 0;
+    static constexpr int kDropCopy = 1;
+    static constexpr int kDropMove = 2;
+    bool CanCopy() const;
+    // The selected staffs, bars or notes in their clipboard format (empty
+    // without such a selection).
+    TransferData CopySelection() const;
+    // Copy, then the selection is deleted as one "Delete" step.
+    TransferData CutSelection();
+    // Whether a paste of the offered formats can go in at the current
+    // staff and bar (staff: the one a context menu was opened on).
+    bool CanPaste(const TransferData& offered) const;
+    bool CanPasteOn(const TransferData& offered, const CStaff* staff, const CBar* bar) const;
+    // Paste: the clipboard's data at the selection or the caret.
+    PasteOutcome OnPaste(const TransferData& data) { return PasteOrDrop(data, kDropNone, m_ptCaret); }
+    // Reads the data of a paste (effect none) or a drop at a device point
+    // and inserts it as one undo step. A payload is read whole before the
+    // score changes; a damaged one changes nothing.
+    PasteOutcome PasteOrDrop(const TransferData& data, int effect, Point device);
+    // The effect a drag over a device point would have: move with Shift,
+    // copy with Ctrl, none while a playback runs, outside the printable
+    // area, or on the staffs or bars being dragged.
+    int DragOverEffect(const TransferData& offered, bool shift, bool ctrl, Point device) const;
+    PasteOutcome OnDrop(const TransferData& data, int effect, Point device);
+    // A Ctrl or Shift press inside a staff, bar or note selection waits to
+    // see whether the mouse moves (a drag of the selection) or not.
+    bool BeginSelectionDrag(int flags, Point device);
+    bool IsDragPending() const { return m_bDragPending; }
+    // The drag of the selection, its data handed to the host; true when it
+    // started.
+    bool RunSelectionDrag();
+    // The object a score view is dragging, in any view of the program.
+    static ArchiveObject* DragSource() { return s_pDragSource; }
+
+    // ---------------- note drags (CVantraViewDrag.cpp)
+    // A press on a lit note head starts a drag of its pitch; each move is
+    // one step; the release or a lost mouse capture ends it as one "Modify
+    // Note" step, or leaves none when nothing changed.
+    bool BeginNoteHeadDrag(int flags, Point device);
+    bool IsDraggingNote() const { return m_pDragNote != nullptr; }
+    bool MoveNoteHead(Point device, int flags);
+    void EndNoteHeadDrag();
+    void OnCaptureLost() { EndNoteHeadDrag(); }
+
+    // ---------------- context menu (CVantraViewContextMenu.cpp)
+    struct MenuItem {
+        int id = 0;               // command id (0 for a disabled text item)
+        bool enabled = true;
+        bool separatorBefore = false;
+    };
+    // The items a right click at a device point offers; empty when the
+    // click toggles a chip end instead (or with another tool than the
+    // Pointer). The clipboard's formats decide the Paste item.
+    std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
+    Point ContextMenuPoint() const { return m_ptContextMenu; }
+
     // ---------------- printing
     // Lays the score out on the paper at zoom 1 (drawing: the device's
     // printable area in logical units); EndPrinting restores the screen.
@@ -464,6 +523,27 @@ private:
     bool HitTestBeamLines(CNote* mainNote, Point device);
     void UnlightBeamLine();
     void ClearHover();
+
+    // Clipboard and drag steps.
+    PasteOutcome PasteStaffs(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteBars(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteNotes(const std::string& bytes, int effect, Point device);
+    bool IsOwnDrag() const { return s_pDragSource != nullptr && s_pDragSource == m_dragSelection.first; }
+    bool IsDraggedObject(const ArchiveObject* object) const;
+    void TakeOutDragged(CEditBlock* block);
+    bool ToggleChipEnd();
+    int DragPitchAt(const CStaff& staff, const CBar& bar, Point device) const;
+
+    static ArchiveObject* s_pDragSource;
+    ViewSelection m_dragSelection;        // what the running drag carries
+    bool m_bDragPending = false;
+    int m_nDragFlags = 0;
+    Point m_ptDragStart;
+    CNote* m_pDragNote = nullptr;         // the note whose head is dragged
+    int m_nDragAxis = 0;                  // 0 free, 1 vertical, 2 horizontal
+    bool m_bDragChanged = false;
+    bool m_bDragBlockOpened = false;
+    Point m_ptContextMenu;
 
     PropertySheets* m_sheets = nullptr;
     CVantraDoc* m_doc;

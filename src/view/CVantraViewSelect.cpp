@@ -103,13 +103,8 @@ int CVantraView::PitchAtPoint(Point device) const {
     if (staff == nullptr || staff->IsTitleStaff()) return -1;
     int count = 0;
     CBar* bar = staff->HitTestBar(*this, nullptr, device.x, device.y, count);
-    if (bar == nullptr) return -1;
-    const int height = StaffSymbolHeight(*staff);
-    if (height <= 0) return -1;
-    const float g = static_cast<float>(height) / 20.0f;
-    const int bottomY = staff->GetClampedCentreY(bar->m_rect, static_cast<int>(g), true);
-    const float steps = static_cast<float>(DeviceToLogical(device).y - bottomY) / g;
-    const int pitch = static_cast<int>(steps + (steps < 0 ? -0.5f : 0.5f)) + 2;
+    if (bar == nullptr || StaffSymbolHeight(*staff) <= 0) return -1;
+    const int pitch = DragPitchAt(*staff, *bar, device);
     return PitchFits(*staff, pitch) ? pitch : -1;
 }
 
@@ -477,6 +472,7 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         m_rectResizeStart = m_selection.logical;
         return;
     }
+    if (BeginSelectionDrag(flags, device)) return;
     if (m_selection.IsActive() && (flags & kMouseShift)) {
         // Shift extends the selection to the point.
         Rect anchor = SelectionDeviceRect();
@@ -496,6 +492,7 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         ToggleBeamAtLitLine();
         return;
     }
+    if (BeginNoteHeadDrag(flags, device)) return;
     EndTracking(false);
     if (m_nDragHandle == 1 || m_nDragHandle == 2) {
         // A bar or staff handle selects its bar or staff.
@@ -539,6 +536,17 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
 }
 
 void CVantraView::OnMouseMove(bool leftDown, Point device) {
+    if (leftDown && IsDraggingNote()) {
+        if (device != m_ptLastMouse) MoveNoteHead(device, 0);
+        m_ptLastMouse = device;
+        return;
+    }
+    if (leftDown && m_bDragPending) {
+        if (std::abs(device.x - m_ptDragStart.x) > kClickSlop || std::abs(device.y - m_ptDragStart.y) > kClickSlop) {
+            RunSelectionDrag();
+        }
+        return;
+    }
     if (leftDown && m_nResizeHandle >= 0) {
         ResizeSelectionTo(device);
         return;
@@ -554,6 +562,24 @@ void CVantraView::OnMouseMove(bool leftDown, Point device) {
 
 void CVantraView::OnLButtonUp(Point device) {
     m_ptLastMouse = Point(-1, -1);
+    if (IsDraggingNote()) {
+        const bool changed = m_bDragChanged;
+        EndNoteHeadDrag();
+        // A click on a head that did not move it selects the note.
+        if (!changed) {
+            ClearHover();
+            SetCurrentAtPoint(device);
+            if (SelectNoteAt(device)) SelectNoteRun(m_pCurNote, 1);
+        }
+        return;
+    }
+    if (m_bDragPending) {
+        // A Ctrl or Shift click in the selection that did not drag.
+        m_bDragPending = false;
+        EndTracking(false);
+        SetCurrentAtPoint(device);
+        return;
+    }
     if (m_nResizeHandle >= 0) {
         ResizeSelectionTo(device);
         ApplySelectionResize();

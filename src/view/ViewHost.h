@@ -6,6 +6,7 @@
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
+#include "view/TransferData.h"
 
 namespace vantra {
 
@@ -54,6 +55,12 @@ public:
     virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.
     virtual void RestoreToolCursor() {}
+    // Runs a drag of data out of the view (copy or move allowed) until it
+    // is dropped or given up; answers the effect it ended with.
+    virtual int DoDragDrop(const TransferData& data) {
+        (void)data;
+        return 0;
+    }
 };
 
 }  // namespace vantra

@@ -1,0 +1,435 @@
+// Cut, copy and paste of staffs, bars and notes, the drops a score view
+// takes (its own formats, collection rows, score files) and the drag of a
+// selection out of the view. Data from another program is read whole into
+// objects of its own before anything in the score changes.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/ArchiveError.h"
+#include "score/archive/ClipboardPayload.h"
+#include "score/document/CVantraDoc.h"
+#include "score/edit/NoteEditRules.h"
+#include "score/edit/PropertySheets.h"
+#include "score/edit/StaffInsertion.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+
+ArchiveObject* CVantraView::s_pDragSource = nullptr;
+
+namespace {
+
+constexpr int kInsertGivenBar = 32859;
+
+// Given staffs and bars go in without asking for their settings.
+class GivenObjectSheets : public PropertySheets {
+public:
+    bool EditBarProperties(CBar&) override { return false; }
+    bool EditDefaultStaffProperties() override { return false; }
+    bool EditTitleProperties(CStaff&) override { return false; }
+};
+
+bool IsClipboardKind(int kind) {
+    return kind == CVantraView::kKindStaffs || kind == CVantraView::kKindTitle || kind == CVantraView::kKindBars ||
+           kind == CVantraView::kKindNotes;
+}
+
+// The objects of a run in their list, from first, at most count.
+template <class List, class T>
+std::vector<const T*> RunOf(const List& list, const T* first, int count) {
+    std::vector<const T*> run;
+    for (auto pos = list.Find(const_cast<T*>(first)); pos && static_cast<int>(run.size()) < count;) {
+        run.push_back(list.GetNext(pos));
+    }
+    return run;
+}
+
+std::string ReadError(const char* what, const ArchiveError& error) {
+    return std::string("The ") + what + " on the clipboard could not be read (" + error.what() +
+           "). Nothing was pasted.";
+}
+
+}  // namespace
+
+std::vector<std::string> TransferData::CollectionRowFiles(std::string_view rows) {
+    std::vector<std::string> files;
+    size_t start = 0;
+    while (start < rows.size()) {
+        size_t end = rows.find('\n', start);
+        if (end == std::string_view::npos) end = rows.size();
+        std::string_view line = rows.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t nul = line.find('\0');
+        const bool last = nul != std::string_view::npos;
+        if (last) line = line.substr(0, nul);
+        if (line.empty()) break;
+        size_t field = 0;
+        for (int i = 0; i < 5 && field != std::string_view::npos; ++i) {
+            field = line.find('\t', field);
+            if (field != std::string_view::npos) ++field;
+        }
+        if (field != std::string_view::npos) {
+            const std::string_view path = line.substr(field, line.find('\t', field) - field);
+            if (!path.empty()) files.emplace_back(path);
+        }
+        if (last) break;
+    }
+    return files;
+}
+
+// ---------------------------------------------------------------- copy
+
+bool CVantraView::CanCopy() const { return IsClipboardKind(m_selection.kind) && m_app->m_bPlaying == 0; }
+
+TransferData CVantraView::CopySelection() const {
+    TransferData data;
+    if (!IsClipboardKind(m_selection.kind) || m_selection.first == nullptr) return data;
+    const int count = m_selection.count;
+    if (const auto* staff = dynamic_cast<const CStaff*>(m_selection.first)) {
+        std::vector<std::unique_ptr<CStaff>> snapshots;
+        std::vector<const CStaff*> run;
+        for (const CStaff* s : RunOf(m_doc->m_staffs, staff, count)) {
+            snapshots.push_back(MakeStaffSnapshot(*s));
+            run.push_back(snapshots.back().get());
+        }
+        data.formats.emplace(TransferData::kStaff, ClipboardPayload::WriteStaffs(run));
+    } else if (const auto* bar = dynamic_cast<const CBar*>(m_selection.first)) {
+        if (bar->GetStaff() == nullptr) return data;
+        data.formats.emplace(TransferData::kBar, ClipboardPayload::WriteBars(RunOf(bar->GetStaff()->m_bars, bar, count)));
+    } else if (const auto* note = dynamic_cast<const CNote*>(m_selection.first)) {
+        if (note->GetBar() == nullptr) return data;
+        data.formats.emplace(TransferData::kNote, ClipboardPayload::WriteNotes(RunOf(note->GetBar()->m_notes, note, count)));
+    }
+    return data;
+}
+
+TransferData CVantraView::CutSelection() {
+    if (!CanCopy()) return {};
+    TransferData data = CopySelection();
+    if (!data.IsEmpty()) DeleteSelection();
+    return data;
+}
+
+// ---------------------------------------------------------------- paste
+
+bool CVantraView::CanPaste(const TransferData& offered) const {
+    return m_app->m_bPlaying == 0 && CanPasteOn(offered, m_pCurStaff, m_pCurBar);
+}
+
+// Staffs go over a staff selection or anywhere without one; bars onto a
+// music staff, over a bar selection or without one; notes into a bar, over
+// a note selection or without one.
+bool CVantraView::CanPasteOn(const TransferData& offered, const CStaff* staff, const CBar* bar) const {
+    const int kind = m_selection.kind;
+    if (offered.Has(TransferData::kStaff)) return kind == 0 || kind == kKindStaffs || kind == kKindTitle;
+    if (staff == nullptr) return false;
+    if (offered.Has(TransferData::kBar)) return !staff->IsTitleStaff() && (kind == 0 || kind == kKindBars);
+    if (bar != nullptr && offered.Has(TransferData::kNote)) {
+        return !staff->IsTitleStaff() && (kind == 0 || kind == kKindNotes);
+    }
+    return false;
+}
+
+PasteOutcome CVantraView::PasteOrDrop(const TransferData& data, int effect, Point device) {
+    PasteOutcome outcome;
+    // The sound works on the score's lists: nothing goes in meanwhile.
+    if (m_app->m_bPlaying != 0) return outcome;
+    if (const std::string* bytes = data.Get(TransferData::kStaff)) {
+        outcome = PasteStaffs(*bytes, effect, device);
+    } else if (const std::string* bytes = data.Get(TransferData::kBar)) {
+        outcome = PasteBars(*bytes, effect, device);
+    } else if (const std::string* bytes = data.Get(TransferData::kNote)) {
+        outcome = PasteNotes(*bytes, effect, device);
+    } else if (const std::string* rows = data.Get(TransferData::kCollection)) {
+        // Rows only open their scores; this score does not change.
+        outcome.filesToOpen = TransferData::CollectionRowFiles(*rows);
+        outcome.done = !outcome.filesToOpen.empty();
+    } else if (!data.files.empty()) {
+        outcome.filesToOpen = data.files;
+        outcome.done = true;
+    }
+    if (outcome.done && outcome.filesToOpen.empty()) EndTracking(false);
+    return outcome;
+}
+
+// The staffs dragged out of this view leave it when the drag is a move.
+void CVantraView::TakeOutDragged(CEditBlock* block) {
+    const ViewSelection dragged = m_dragSelection;
+    if (CBar* bar = dynamic_cast<CBar*>(dragged.first)) m_pCurStaff = bar->GetStaff();
+    CNote* keep = m_pCurNote;
+    DeleteItems(dragged.kind, dragged.first, dragged.logical, dragged.count, block, false);
+    if (dragged.kind == kKindNotes) m_pCurNote = keep;
+    s_pDragSource = nullptr;
+    m_dragSelection.Clear();
+}
+
+PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Point device) {
+    PasteOutcome outcome;
+    std::vector<std::unique_ptr<CStaff>> staffs;
+    try {
+        staffs = ClipboardPayload::ReadStaffs(bytes);
+    } catch (const ArchiveError& error) {
+        outcome.error = ReadError("staffs", error);
+        return outcome;
+    }
+    if (staffs.empty()) return outcome;
+    const ViewSelection selection = m_selection;
+    const bool over = selection.kind == kKindStaffs || selection.kind == kKindTitle;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kPasteStaff, nullptr, opened);
+    Point point = device;
+    if (over) {
+        // The selection is taken out into this step; the staffs come in at
+        // its top.
+        DeleteItems(selection.kind, selection.first, selection.logical, selection.count, block, true);
+        const Rect r = LogicalToDevice(selection.logical).Normalized();
+        point = Point(r.left + 1, r.top + 1);
+        EndTracking(false);
+    } else if (effect == kDropNone && m_pCurStaff != nullptr) {
+        // A paste at the caret goes after the current staff, as Insert
+        // Staff does.
+        const Rect r = LogicalToDevice(m_pCurStaff->m_rect).Normalized();
+        point = Point(r.left + 1, r.bottom + 1);
+    }
+    bool moved = false;
+    if (!over && effect == kDropMove && IsOwnDrag()) {
+        TakeOutDragged(block);
+        moved = true;
+    }
+    GivenObjectSheets sheets;
+    CStaff* first = nullptr;
+    for (auto& staff : staffs) {
+        const bool title = staff->IsTitleStaff();
+        block->m_nCommand = moved ? (title ? UndoActions::kMoveTitle : UndoActions::kMoveStaff)
+                                  : (title ? UndoActions::kPasteTitle : UndoActions::kPasteStaff);
+        StaffInsertion insertion(*m_doc, *this, sheets);
+        if (!insertion.InsertStaff(StaffInsertion::kInsertGiven, point, std::move(staff)) || m_pCurStaff == nullptr) break;
+        block->AddTarget(m_pCurStaff);
+        if (first == nullptr) first = m_pCurStaff;
+    }
+    m_bStructureChanged = true;
+    m_bWholeScoreChanged = true;
+    m_doc->NumberBars();
+    const bool changed = !block->m_targets.empty() || !block->m_saved.empty();
+    if (first != nullptr) {
+        m_pCurStaff = first;
+        m_pCurBar = first->IsTitleStaff() ? nullptr : first->GetFirstBar();
+        m_pCurNote = nullptr;
+    }
+    OnUpdate(0);
+    FinishEdit(block, opened, changed);
+    m_bScrolled = false;
+    ScrollCurrentIntoView();
+    outcome.done = first != nullptr;
+    return outcome;
+}
+
+PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point device) {
+    PasteOutcome outcome;
+    std::vector<std::unique_ptr<CBar>> bars;
+    try {
+        bars = ClipboardPayload::ReadBars(bytes);
+    } catch (const ArchiveError& error) {
+        outcome.error = ReadError("bars", error);
+        return outcome;
+    }
+    if (bars.empty()) return outcome;
+    const ViewSelection selection = m_selection;
+    const bool over = selection.kind == kKindBars;
+    Point point = device;
+    int width = 0;
+    CStaff* staff = nullptr;
+    if (over) {
+        CBar* firstSelected = dynamic_cast<CBar*>(selection.first);
+        staff = firstSelected != nullptr ? firstSelected->GetStaff() : nullptr;
+        const Rect r = LogicalToDevice(selection.logical).Normalized();
+        point = Point(r.left + 4, r.top + 1);
+        width = selection.logical.Normalized().Width() / static_cast<int>(bars.size());
+    } else if (effect == kDropNone && m_pCurStaff != nullptr) {
+        staff = m_pCurStaff;
+        // A paste at the caret goes after the current bar, as Insert Bar does.
+        if (const CBar* at = m_pCurBar != nullptr ? m_pCurBar : staff->GetLastBar()) {
+            point = LogicalToDevice(Point(at->m_rect.right - 1, at->m_rect.top - 1));
+        }
+    } else {
+        staff = StaffFromPoint(device);
+    }
+    if (staff == nullptr || staff->IsTitleStaff()) return outcome;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kPasteBar, nullptr, opened);
+    m_pCurStaff = staff;
+    if (over) {
+        DeleteItems(kKindBars, selection.first, selection.logical, selection.count, block, true);
+        EndTracking(false);
+        m_pCurStaff = staff;
+    }
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    GivenObjectSheets sheets;
+    for (auto& bar : bars) {
+        if (over && width > 0) bar->m_rect.right = bar->m_rect.left + width;
+        CBar* raw = bar.get();
+        if (staff->InsertBars(*this, sheets, layout.Context(), kInsertGivenBar, point, std::move(bar)) == 0) break;
+        block->AddTarget(raw);
+    }
+    if (!over && effect == kDropMove && IsOwnDrag()) {
+        TakeOutDragged(block);
+        block->m_nCommand = UndoActions::kMoveBar;
+    }
+    m_pCurStaff = staff;
+    m_bStructureChanged = true;
+    m_doc->NumberBars();
+    const bool changed = !block->m_targets.empty() || !block->m_saved.empty();
+    FinishEdit(block, opened, changed);
+    outcome.done = changed;
+    return outcome;
+}
+
+PasteOutcome CVantraView::PasteNotes(const std::string& bytes, int effect, Point device) {
+    PasteOutcome outcome;
+    std::vector<std::unique_ptr<CNote>> notes;
+    try {
+        notes = ClipboardPayload::ReadNotes(bytes);
+    } catch (const ArchiveError& error) {
+        outcome.error = ReadError("notes", error);
+        return outcome;
+    }
+    if (notes.empty()) return outcome;
+    const ViewSelection selection = m_selection;
+    const bool over = selection.kind == kKindNotes;
+    CBar* bar = nullptr;
+    CNote* after = nullptr;
+    if (over) {
+        const CNote* firstSelected = dynamic_cast<CNote*>(selection.first);
+        bar = firstSelected != nullptr ? firstSelected->GetBar() : nullptr;
+    } else if (effect == kDropNone) {
+        bar = m_pCurBar;
+        after = m_pCurNote;
+    } else if (CStaff* staff = StaffFromPoint(device)) {
+        int count = 0;
+        bar = staff->HitTestBar(*this, nullptr, device.x, device.y, count);
+        if (bar != nullptr) after = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
+    }
+    if (bar == nullptr || bar->GetStaff() == nullptr || bar->GetStaff()->IsTitleStaff()) return outcome;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kPasteNote, nullptr, opened);
+    m_pCurStaff = bar->GetStaff();
+    m_pCurBar = bar;
+    if (over) {
+        DeleteItems(kKindNotes, selection.first, selection.logical, selection.count, block, true);
+        after = m_pCurNote;
+        EndTracking(false);
+        m_pCurStaff = bar->GetStaff();
+        m_pCurBar = bar;
+    } else if (effect == kDropMove && IsOwnDrag()) {
+        // Dropped onto a dragged note: the notes go after the note before
+        // the dragged run.
+        if (IsDraggedObject(after)) {
+            const CNote* firstDragged = static_cast<const CNote*>(m_dragSelection.first);
+            auto pos = bar->m_notes.Find(const_cast<CNote*>(firstDragged));
+            if (pos) bar->m_notes.GetPrev(pos);
+            after = pos ? bar->m_notes.GetAt(pos) : nullptr;
+        }
+        TakeOutDragged(block);
+        block->m_nCommand = UndoActions::kMoveNote;
+    }
+    // Undo takes the pasted notes out; the data object keeps the note they
+    // follow for a redo.
+    if (!over) block->m_pData = after;
+    m_pCurNote = bar->m_notes.Contains(after) ? after : nullptr;
+    for (auto& note : notes) {
+        CNote* raw = note.get();
+        const uint32_t marks = raw->m_markWord;
+        if ((bar->m_flags & CBar::kFlagShowClef) && bar->HasNoNotes()) bar->m_flags |= CBar::kFlagAutoSize;
+        if (!bar->ApplyNoteCommand(*this, NoteEditRules::kInsertGiven, raw->m_duration, raw->m_flags, raw->m_pitch,
+                                   std::move(note))) {
+            break;
+        }
+        raw->AdjustMarkedNoteCounts(0, marks);
+        block->AddTarget(raw);
+        bar = raw->GetBar();
+        m_pCurBar = bar;
+    }
+    const bool changed = !block->m_targets.empty() || !block->m_saved.empty();
+    FinishEdit(block, opened, changed);
+    outcome.done = changed;
+    return outcome;
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+bool CVantraView::IsDraggedObject(const ArchiveObject* object) const {
+    if (object == nullptr || s_pDragSource == nullptr) return false;
+    const ViewSelection& dragged = m_dragSelection;
+    if (dragged.first != s_pDragSource) return object == s_pDragSource;
+    if (const auto* staff = dynamic_cast<const CStaff*>(dragged.first)) {
+        for (const CStaff* s : RunOf(m_doc->m_staffs, staff, dragged.count)) if (s == object) return true;
+    } else if (const auto* bar = dynamic_cast<const CBar*>(dragged.first); bar != nullptr && bar->GetStaff()) {
+        for (const CBar* b : RunOf(bar->GetStaff()->m_bars, bar, dragged.count)) if (b == object) return true;
+    } else if (const auto* note = dynamic_cast<const CNote*>(dragged.first); note != nullptr && note->GetBar()) {
+        for (const CNote* n : RunOf(note->GetBar()->m_notes, note, dragged.count)) if (n == object) return true;
+    }
+    return false;
+}
+
+int CVantraView::DragOverEffect(const TransferData& offered, bool shift, bool ctrl, Point device) const {
+    if (m_app->m_bPlaying != 0) return kDropNone;
+    if (!LogicalToDevice(m_doc->m_printRect).Normalized().PtInRect(device)) return kDropNone;
+    const int effect = shift ? kDropMove : (ctrl ? kDropCopy : kDropNone);
+    CStaff* staff = StaffFromPoint(device);
+    if (offered.Has(TransferData::kStaff)) return IsDraggedObject(staff) ? kDropNone : effect;
+    if (offered.Has(TransferData::kBar)) {
+        if (staff == nullptr || staff->IsTitleStaff()) return kDropNone;
+        int count = 0;
+        const CBar* bar = staff->HitTestBar(*this, nullptr, device.x, device.y, count);
+        return IsDraggedObject(bar) ? kDropNone : effect;
+    }
+    if (offered.Has(TransferData::kNote)) return staff != nullptr && !staff->IsTitleStaff() ? effect : kDropNone;
+    // Rows and files are opened, never moved.
+    if (offered.Has(TransferData::kCollection) || !offered.files.empty()) return kDropCopy;
+    return kDropNone;
+}
+
+PasteOutcome CVantraView::OnDrop(const TransferData& data, int effect, Point device) {
+    if (DragOverEffect(data, effect == kDropMove, effect == kDropCopy, device) == kDropNone) return {};
+    return PasteOrDrop(data, effect, device);
+}
+
+bool CVantraView::BeginSelectionDrag(int flags, Point device) {
+    m_bDragPending = false;
+    if (m_nToolCommand != 32772 || !IsClipboardKind(m_selection.kind)) return false;
+    if (!(flags & (kMouseShift | kMouseCtrl)) || !SelectionDeviceRect().PtInRect(device)) return false;
+    m_bDragPending = true;
+    m_nDragFlags = flags;
+    m_ptDragStart = device;
+    return true;
+}
+
+bool CVantraView::RunSelectionDrag() {
+    m_bDragPending = false;
+    TransferData data = CopySelection();
+    if (data.IsEmpty()) return false;
+    // While it is dragged the selection is no longer one a paste replaces.
+    m_dragSelection = m_selection;
+    s_pDragSource = m_selection.first;
+    m_rectDropFeedback = m_selection.logical;
+    m_selection.Clear();
+    m_nSelectionKind = 0;
+    m_host->DoDragDrop(data);
+    m_rectDropFeedback = Rect();
+    s_pDragSource = nullptr;
+    m_dragSelection.Clear();
+    EndTracking(false);
+    return true;
+}
+
+}  // namespace vantra

@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "score/archive/ClipboardPayload.h"
+#include "score/model/CEditBlock.h"
+#include "view/UndoActions.h"
+#include "view/tests/ViewTestScore.h"
+
+namespace vantra {
+namespace {
+
+using testing::RecordingHost;
+using testing::ViewTestScore;
+
+// A window that measures the staff font and hands a drag to a callback,
+// as the toolkit's drag loop hands it to the window it is dropped on.
+class DragHost : public RecordingHost {
+public:
+    int TextHeight(const LogFont&) override { return 200; }
+    int DoDragDrop(const TransferData& data) override {
+        ++drags;
+        return drop ? drop(data) : 0;
+    }
+    std::function<int(const TransferData&)> drop;
+    int drags = 0;
+};
+
+// A score whose staffs are told apart by their first note's pitch.
+struct Score {
+    explicit Score(int staffs, int notesPerBar = 2) {
+        s.view = std::make_unique<CVantraView>(s.doc, s.app, host);
+        s.view->Port().SetClientSize({1000, 800});
+        for (int i = 0; i < staffs; ++i) {
+            CStaff* staff = s.AddMusicStaff(notesPerBar);
+            if (notesPerBar > 0) ViewTestScore::Note(ViewTestScore::Bar(staff, 0), 0)->m_pitch = static_cast<uint8_t>(4 + i);
+        }
+        s.Show();
+        for (const auto& staff : s.doc.m_staffs) {
+            for (const auto& bar : staff->m_bars) PlaceNotes(*bar);
+        }
+        View().m_pCurStaff = s.Staff(0);
+        View().m_pCurBar = ViewTestScore::Bar(s.Staff(0), 0);
+        View().m_pCurNote = nullptr;
+    }
+    CVantraView& View() { return *s.view; }
+    // Boxes for the notes across the bar's middle, as the bar drawing
+    // measures them.
+    static void PlaceNotes(CBar& bar) {
+        const Rect r = bar.m_rect.Normalized();
+        int x = r.left + 20;
+        for (const auto& note : bar.m_notes) {
+            note->m_rect = Rect(x, bar.m_rect.top - (bar.m_rect.top - bar.m_rect.bottom) / 3, x + 25,
+                                bar.m_rect.bottom + (bar.m_rect.top - bar.m_rect.bottom) / 3);
+            x += 35;
+        }
+    }
+    Point Centre(const Rect& logical) {
+        const Rect r = View().LogicalToDevice(logical).Normalized();
+        return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Just below a bar's top edge, clear of its notes.
+    Point BarTop(const CBar* bar, int dx = 0) {
+        const Rect r = View().LogicalToDevice(bar->m_rect).Normalized();
+        return Point(r.left + r.Width() / 2 + dx, r.top + 2);
+    }
+    std::vector<int> StaffMarks() {
+        std::vector<int> marks;
+        for (const auto& staff : s.doc.m_staffs) {
+            const CBar* bar = staff->GetFirstBar();
+            marks.push_back(bar != nullptr && !bar->m_notes.IsEmpty() ? bar->m_notes.GetHead()->m_pitch : -1);
+        }
+        return marks;
+    }
+    // Each bar of a staff by its first note's pitch.
+    static std::vector<int> BarMarks(const CStaff* staff) {
+        std::vector<int> marks;
+        for (const auto& bar : staff->m_bars) marks.push_back(bar->m_notes.IsEmpty() ? -1 : bar->m_notes.GetHead()->m_pitch);
+        return marks;
+    }
+    std::string UndoName() {
+        const CEditBlock* top = View().LatestUndoBlock();
+        return top != nullptr ? UndoActions::Name(top->m_nCommand) : std::string();
+    }
+    DragHost host;
+    ViewTestScore s;
+};
+
+void SelectBars(Score& score, CBar* first, CBar* last) {
+    const Rect a = score.View().LogicalToDevice(first->m_rect).Normalized();
+    const Rect b = score.View().LogicalToDevice(last->m_rect).Normalized();
+    ASSERT_TRUE(score.View().SelectBand(Rect(a.left + 3, a.top + 1, b.left + 3, a.top + 3)));
+    ASSERT_EQ(score.View().Selection().kind, CVantraView::kKindBars);
+}
+
+TEST(PasteTest, ThreeStaffsOverOneSelectedStaffAreOneUndoStep) {
+    Score source(3);
+    source.View().SelectStaffRun(false);
+    const TransferData copied = source.View().CopySelection();
+    ASSERT_TRUE(copied.Has(TransferData::kStaff));
+
+    Score target(2);
+    for (const auto& staff : target.s.doc.m_staffs) staff->GetFirstBar()->m_notes.GetHead()->m_pitch = 11;
+    target.s.doc.m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead()->m_pitch = 12;
+    target.View().SelectStaffAt(target.Centre(target.s.Staff(1)->m_rect));
+    target.s.doc.SetModifiedFlag(false);
+    const PasteOutcome outcome = target.View().OnPaste(copied);
+    EXPECT_TRUE(outcome.done);
+    EXPECT_EQ(target.StaffMarks(), (std::vector<int>{11, 4, 5, 6})) << "the three come in where the selected staff was";
+    EXPECT_EQ(target.UndoName(), "Paste Staff");
+    EXPECT_TRUE(target.s.doc.IsModified());
+
+    target.View().OnEditUndo();
+    EXPECT_EQ(target.StaffMarks(), (std::vector<int>{11, 12}));
+    EXPECT_FALSE(target.View().CanUndo());
+    target.View().OnEditRedo();
+    EXPECT_EQ(target.StaffMarks().size(), 4u);
+}
+
+TEST(PasteTest, BarsAndNotesGoInAtTheCaretAndUndoTakesThemOut) {
+    Score source(1);
+    CStaff* from = source.s.Staff(0);
+    SelectBars(source, ViewTestScore::Bar(from, 1), ViewTestScore::Bar(from, 2));
+    const TransferData bars = source.View().CopySelection();
+    source.View().SelectNoteRun(ViewTestScore::Note(ViewTestScore::Bar(from, 0), 0), 2);
+    const TransferData notes = source.View().CopySelection();
+
+    Score target(1);
+    CStaff* staff = target.s.Staff(0);
+    const std::vector<int> before = Score::BarMarks(staff);
+    ASSERT_TRUE(target.View().CanPaste(bars));
+    ASSERT_TRUE(target.View().OnPaste(bars).done);
+    EXPECT_EQ(staff->m_bars.GetCount(), 6u);
+    EXPECT_EQ(target.UndoName(), "Paste Bar");
+    target.View().OnEditUndo();
+    EXPECT_EQ(Score::BarMarks(staff), before);
+
+    CBar* last = ViewTestScore::Bar(staff, 3);
+    last->m_capacity = 64;
+    target.View().m_pCurBar = last;
+    target.View().m_pCurNote = last->m_notes.GetTail();
+    const size_t notesBefore = last->m_notes.GetCount();
+    ASSERT_TRUE(target.View().OnPaste(notes).done);
+    EXPECT_EQ(last->m_notes.GetCount(), notesBefore + 2);
+    EXPECT_EQ(target.UndoName(), "Paste Note");
+    target.View().OnEditUndo();
+    EXPECT_EQ(last->m_notes.GetCount(), notesBefore);
+}
+
+TEST(PasteTest, WhatThePasteItemOffersDependsOnTheSelection) {
+    Score score(2);
+    CStaff* staff = score.s.Staff(0);
+    TransferData staffs, bars, notes;
+    staffs.formats.emplace(TransferData::kStaff, "x");
+    bars.formats.emplace(TransferData::kBar, "x");
+    notes.formats.emplace(TransferData::kNote, "x");
+    const std::function<void()> none = [&] { score.View().EndTracking(false); };
+    const std::function<void()> aStaff = [&] { score.View().SelectStaffAt(score.Centre(staff->m_rect)); };
+    const std::function<void()> aBar = [&] { SelectBars(score, staff->GetFirstBar(), staff->GetFirstBar()); };
+    const std::function<void()> aNote = [&] { score.View().SelectNoteRun(staff->GetFirstBar()->m_notes.GetHead(), 1); };
+    struct Case {
+        const char* what;
+        const std::function<void()>* select;
+        const TransferData* offered;
+        bool expected;
+    } const cases[] = {
+        {"staffs, nothing selected", &none, &staffs, true},   {"staffs over a staff", &aStaff, &staffs, true},
+        {"staffs over a bar", &aBar, &staffs, false},         {"bars over bars", &aBar, &bars, true},
+        {"bars while a note is selected", &aNote, &bars, false}, {"notes over notes", &aNote, &notes, true},
+        {"notes over a staff", &aStaff, &notes, false},       {"bars at the caret", &none, &bars, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        score.View().EndTracking(false);
+        score.View().m_pCurStaff = staff;
+        score.View().m_pCurBar = staff->GetFirstBar();
+        (*k.select)();
+        EXPECT_EQ(score.View().CanPaste(*k.offered), k.expected);
+    }
+    score.View().EndTracking(false);
+    score.s.app.m_bPlaying = 1;
+    EXPECT_FALSE(score.View().CanPaste(staffs)) << "nothing goes in while a playback runs";
+}
+
+TEST(PasteTest, ADamagedPayloadChangesNothingAndSaysSo) {
+    Score source(1);
+    source.View().SelectNoteRun(source.s.Staff(0)->GetFirstBar()->m_notes.GetHead(), 2);
+    const std::string good = source.View().CopySelection().formats.begin()->second;
+    std::string hugeCount = good;
+    hugeCount[3] = '\x7f';
+    struct Case {
+        const char* what;
+        std::string_view format;
+        std::string bytes;
+    } const cases[] = {
+        {"cut short", TransferData::kNote, good.substr(0, good.size() - 3)},
+        {"counts more objects than it holds", TransferData::kNote, hugeCount},
+        {"notes offered as staffs", TransferData::kStaff, good},
+        {"bars offered as garbage", TransferData::kBar, std::string("\x02\x00\x00\x00\xff\xff\x01\x00", 8)},
+    };
+    Score target(1);
+    const std::string before = target.s.Bytes();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TransferData data;
+        data.formats.emplace(k.format, k.bytes);
+        target.s.doc.SetModifiedFlag(false);
+        const PasteOutcome outcome = target.View().OnPaste(data);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_NE(outcome.error.find("could not be read"), std::string::npos);
+        EXPECT_EQ(target.s.Bytes(), before);
+        EXPECT_FALSE(target.s.doc.IsModified());
+        EXPECT_FALSE(target.View().CanUndo());
+    }
+}
+
+TEST(DropTest, CollectionRowsOpenTheirScoresAndLeaveThisOneUnchanged) {
+    const std::string rows = std::string("Tune\tMarch\t2/4\t\t4\t/music/a.vt3\t\t\t\r\n") +
+                             "Other\tReel\t2/2\t\t4\t/music/b tune.bww\t\t\t\r\n" + "No file\tx\tx\tx\tx\t\t\t\t\r\n" +
+                             std::string(1, '\0') + "After\tx\tx\tx\tx\t/ignored.vt3\r\n";
+    EXPECT_EQ(TransferData::CollectionRowFiles(rows), (std::vector<std::string>{"/music/a.vt3", "/music/b tune.bww"}));
+
+    Score score(1);
+    TransferData data;
+    data.formats.emplace(TransferData::kCollection, rows);
+    score.s.doc.SetModifiedFlag(false);
+    const Point inside = score.Centre(score.s.Staff(0)->m_rect);
+    EXPECT_EQ(score.View().DragOverEffect(data, true, false, inside), CVantraView::kDropCopy);
+    const PasteOutcome outcome = score.View().OnDrop(data, CVantraView::kDropCopy, inside);
+    EXPECT_EQ(outcome.filesToOpen.size(), 2u);
+    EXPECT_FALSE(score.s.doc.IsModified());
+    EXPECT_FALSE(score.View().CanUndo());
+}
+
+TEST(DragTest, DropEffectsFollowTheKeysAndRefuseTheDraggedObjects) {
+    Score score(3);
+    CStaff* dragged = score.s.Staff(0);
+    score.View().SelectStaffAt(score.Centre(dragged->m_rect));
+    const Point onItself = score.Centre(dragged->m_rect);
+    const Point onOther = score.Centre(score.s.Staff(2)->m_rect);
+    struct Case {
+        const char* what;
+        Point at;
+        bool shift, ctrl, playing;
+        int expected;
+    };
+    std::vector<Case> cases = {
+        {"Shift moves", onOther, true, false, false, CVantraView::kDropMove},
+        {"Ctrl copies", onOther, false, true, false, CVantraView::kDropCopy},
+        {"no key: no drop", onOther, false, false, false, CVantraView::kDropNone},
+        {"onto itself", onItself, true, false, false, CVantraView::kDropNone},
+        {"outside the page", Point(-50, -50), true, false, false, CVantraView::kDropNone},
+        {"while a playback runs", onOther, true, false, true, CVantraView::kDropNone},
+    };
+    std::vector<int> effects;
+    score.host.drop = [&](const TransferData& data) {
+        for (const Case& k : cases) {
+            score.s.app.m_bPlaying = k.playing ? 1 : 0;
+            effects.push_back(score.View().DragOverEffect(data, k.shift, k.ctrl, k.at));
+        }
+        score.s.app.m_bPlaying = 0;
+        return 0;
+    };
+    const std::vector<int> marks = score.StaffMarks();
+    score.View().OnLButtonDown(1 | CVantraView::kMouseShift, onItself);
+    score.View().OnMouseMove(true, Point(onItself.x + 20, onItself.y));
+    ASSERT_EQ(score.host.drags, 1);
+    ASSERT_EQ(effects.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(effects[i], cases[i].expected) << cases[i].what;
+    EXPECT_EQ(score.StaffMarks(), marks);
+    EXPECT_EQ(CVantraView::DragSource(), nullptr) << "the drag source is cleared after the drag";
+}
+
+TEST(DragTest, MovingTwoBarsIsOneMoveBarStep) {
+    Score score(1);
+    CStaff* staff = score.s.Staff(0);
+    int pitch = 4;
+    for (const auto& bar : staff->m_bars) bar->m_notes.GetHead()->m_pitch = static_cast<uint8_t>(pitch++);
+    const std::vector<int> before = Score::BarMarks(staff);
+    SelectBars(score, ViewTestScore::Bar(staff, 0), ViewTestScore::Bar(staff, 1));
+    const Point target = score.BarTop(ViewTestScore::Bar(staff, 3), 10);
+    score.host.drop = [&](const TransferData& data) {
+        EXPECT_EQ(score.View().DragOverEffect(data, true, false, target), CVantraView::kDropMove);
+        return score.View().OnDrop(data, CVantraView::kDropMove, target).done ? CVantraView::kDropMove : 0;
+    };
+    const Point start = score.BarTop(ViewTestScore::Bar(staff, 0));
+    score.View().OnLButtonDown(1 | CVantraView::kMouseShift, start);
+    score.View().OnMouseMove(true, Point(start.x + 40, start.y));
+    EXPECT_EQ(Score::BarMarks(staff), (std::vector<int>{6, 7, 4, 5}));
+    EXPECT_EQ(score.UndoName(), "Move Bar");
+    score.View().OnEditUndo();
+    EXPECT_EQ(Score::BarMarks(staff), before);
+    EXPECT_FALSE(score.View().CanUndo()) << "the move was one step";
+}
+
+// Lights the head of a note, as the mouse passing over it does.
+Point LightHead(Score& score, CNote* note) {
+    score.View().m_pHoverNote = note;
+    score.View().m_nDragHandle = 3;
+    score.View().m_rectDrag = note->m_rect;
+    return score.Centre(note->m_rect);
+}
+
+// Moves up from a point until the pitch under the mouse is the one given.
+Point PointForPitch(Score& score, Point from, int pitch) {
+    for (Point p = from; p.y > from.y - 400; --p.y) {
+        if (score.View().PitchAtPoint(p) == pitch) return p;
+    }
+    ADD_FAILURE() << "no point for pitch " << pitch;
+    return from;
+}
+
+TEST(NoteDragTest, AHeadDraggedUpTwoStepsIsOneModifyNoteStep) {
+    Score score(1);
+    CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 1);
+    note->m_pitch = 6;  // B
+    const Point start = LightHead(score, note);
+    score.View().OnLButtonDown(1, start);
+    ASSERT_TRUE(score.View().IsDraggingNote());
+    const Point c = PointForPitch(score, start, 7);
+    score.View().OnMouseMove(true, c);
+    EXPECT_EQ(note->m_pitch, 7);
+    EXPECT_TRUE(note->m_flags & 0x4000) << "C comes out sharp";
+    score.View().OnMouseMove(true, PointForPitch(score, c, 8));
+    score.View().OnLButtonUp(PointForPitch(score, c, 8));
+    EXPECT_EQ(note->m_pitch, 8);
+    EXPECT_EQ(note->m_flags & 0xC000u, 0u);
+    EXPECT_EQ(score.UndoName(), "Modify Note");
+    score.View().OnEditUndo();
+    EXPECT_EQ(note->m_pitch, 6);
+    EXPECT_FALSE(score.View().CanUndo());
+}
+
+TEST(NoteDragTest, PipeHeadsStepOnceAMoveAndStayOnTheChanter) {
+    Score score(1);
+    CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);
+    note->m_pitch = 11;
+    const Point start = LightHead(score, note);
+    score.View().OnLButtonDown(1, start);
+    score.View().OnMouseMove(true, Point(start.x, start.y - 300));  // far above the staff
+    EXPECT_EQ(note->m_pitch, 12) << "one step per move";
+    score.View().OnMouseMove(true, Point(start.x, start.y - 301));
+    EXPECT_EQ(note->m_pitch, 12) << "high A is the top";
+    score.View().OnLButtonUp(Point(start.x, start.y - 301));
+}
+
+TEST(NoteDragTest, AClickWithoutMovingLeavesNoStepAndALostCaptureCommits) {
+    Score score(1);
+    CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);
+    note->m_pitch = 6;
+    Point start = LightHead(score, note);
+    score.View().OnLButtonDown(1, start);
+    score.View().OnLButtonUp(start);
+    EXPECT_FALSE(score.View().CanUndo());
+    EXPECT_EQ(score.View().Selection().kind, CVantraView::kKindNotes) << "the click selects the note";
+
+    score.View().EndTracking(false);
+    start = LightHead(score, note);
+    score.View().OnLButtonDown(1, start);
+    score.View().OnMouseMove(true, PointForPitch(score, start, 7));
+    score.View().OnCaptureLost();
+    EXPECT_FALSE(score.View().IsDraggingNote());
+    EXPECT_EQ(score.UndoName(), "Modify Note");
+    score.View().OnEditUndo();
+    EXPECT_EQ(note->m_pitch, 6);
+}
+
+TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
+    Score score(1);
+    CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);
+    TransferData empty;
+    auto ids = [](const std::vector<CVantraView::MenuItem>& items) {
+        std::vector<int> out;
+        for (const auto& item : items) out.push_back(item.id);
+        return out;
+    };
+    score.View().SelectNoteRun(note, 1);
+    const auto onNote = score.View().ContextMenuItems(score.Centre(note->m_rect), empty);
+    EXPECT_EQ(ids(onNote), (std::vector<int>{32864, 57635, 57634, 57637, 57646}));
+    EXPECT_TRUE(onNote[1].enabled && onNote[2].enabled);
+    EXPECT_FALSE(onNote[3].enabled) << "nothing to paste";
+
+    score.View().EndTracking(false);
+    const auto onStaff = score.View().ContextMenuItems(score.Centre(score.s.Staff(0)->m_rect), empty);
+    EXPECT_EQ(ids(onStaff), (std::vector<int>{57643, 57644, 57635, 57634, 57637, 57646, 32849, 32850, 32851, 32949, 32950}));
+    EXPECT_TRUE(onStaff[7].enabled) << "Insert Bar on a music staff";
+
+    note->m_chipWord = 3;
+    score.View().m_pHoverNote = note;
+    score.View().m_nDragHandle = 8;
+    EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(note->m_rect), empty).empty());
+    EXPECT_TRUE(note->IsChipOpenEnd()) << "a right click on the chip's end opens it";
+
+    score.View().OnCommand(32788);  // a note tool
+    EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(note->m_rect), empty).empty());
+}
+
+}  // namespace
+}  // namespace vantra

@@ -11,8 +11,11 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
+#include "input/CommandIds.h"
+#include "platform/UiServices.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "view/CommandMenuText.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -23,6 +26,15 @@ namespace {
 // width and whole page, each a zoom word.
 constexpr int kZoomPresetFirst = 33627;
 constexpr int kZoomPresetLast = 33630;
+
+// Context-menu commands without a prompt of their own.
+const char* FallbackLabel(int id) {
+    switch (id) {
+    case 32949: return "Direct Staff";
+    case 32950: return "Direct Bar";
+    default: return "";
+    }
+}
 
 uint16_t ZoomPresetWord(int id) {
     switch (id) {
@@ -79,6 +91,20 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
     connect(view, &ScoreViewWidget::zoomRequested, this,
             [this](int percent) { OnZoomChosen(static_cast<uint16_t>(percent)); });
+    connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const QStringList& paths) {
+        for (const QString& path : paths) OpenDocumentFile(path.toStdString());
+        UpdateUi();
+    });
+    connect(view, &ScoreViewWidget::pasteFailed, this,
+            [this](const QString& message) { Tell(message.toStdString(), MB_OK | MB_ICONWARNING); });
+    view->SetCommandHandlers({
+        [this](int id) {
+            const CommandInfo* info = FindCommandById(static_cast<uint32_t>(id));
+            return QString::fromStdString(CommandMenuText(info != nullptr ? info->text : FallbackLabel(id), id, m_keyTable));
+        },
+        [this](int id) { return m_router->Query(id).enabled; },
+        [this](int id) { ExecuteCommand(id); },
+    });
     AddScoreViewCommands(frame);
 }
 
@@ -93,6 +119,12 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    ScoreViewWidget* widget = frame->ScoreView();
+    auto copyable = [this, widget] { return Enabled(widget->CanCopy() && !IsPlaying()); };
+    commands.On(appcmd::kCopy, [widget] { widget->OnCopy(); }, copyable);
+    commands.On(appcmd::kCut, [widget] { widget->OnCut(); }, copyable);
+    commands.On(appcmd::kPaste, [widget] { widget->OnPaste(); },
+                [this, widget, idle] { return Enabled(idle() && !IsPlaying() && widget->CanPaste()); });
     AddEditingCommands(*frame->ScoreView(), commands);
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },

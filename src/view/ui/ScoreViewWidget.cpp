@@ -1,6 +1,12 @@
 #include "view/ui/ScoreViewWidget.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
@@ -16,6 +22,7 @@
 
 #include "platform/qt/QtSurface.h"
 #include "view/ui/ToolCursors.h"
+#include "view/ui/TransferMime.h"
 
 namespace vantra {
 namespace {
@@ -27,6 +34,8 @@ constexpr int kBlinkMs = 530;
 ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
     : QAbstractScrollArea(parent), m_view(doc, app, *this) {
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
@@ -146,7 +155,11 @@ int ScoreViewWidget::TextHeight(const LogFont& font) {
 }
 
 void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton) {
+        // A second button ends a note drag as the mouse leaving would.
+        if (m_view.IsDraggingNote()) m_view.OnCaptureLost();
+        return;
+    }
     m_view.OnLButtonUp(Point(event->position().toPoint().x(), event->position().toPoint().y()));
     viewport()->update();
 }
@@ -211,6 +224,11 @@ bool ScoreViewWidget::KeepsCaret(const QWidget* focusTaker) {
 }
 
 void ScoreViewWidget::focusOutEvent(QFocusEvent* event) {
+    // Another window took the mouse: a note drag ends as if released.
+    if (m_view.IsDraggingNote()) {
+        m_view.OnCaptureLost();
+        viewport()->update();
+    }
     m_view.OnKillFocus(KeepsCaret(QApplication::focusWidget()));
     QAbstractScrollArea::focusOutEvent(event);
 }
@@ -295,5 +313,117 @@ void ScoreViewWidget::ZoomChanged(int percent) { emit zoomChanged(percent); }
 void ScoreViewWidget::UpdateAllViews() { emit documentChanged(); }
 
 void ScoreViewWidget::Beep() { QApplication::beep(); }
+
+}  // namespace vantra
+
+namespace vantra {
+
+// ---------------------------------------------------------------- clipboard
+
+TransferData ScoreViewWidget::ClipboardOffer() {
+    return TransferMime::FromMime(QApplication::clipboard()->mimeData());
+}
+
+void ScoreViewWidget::OnCopy() {
+    const TransferData data = m_view.CopySelection();
+    if (!data.IsEmpty()) QApplication::clipboard()->setMimeData(TransferMime::ToMime(data));
+}
+
+void ScoreViewWidget::OnCut() {
+    const TransferData data = m_view.CutSelection();
+    if (!data.IsEmpty()) QApplication::clipboard()->setMimeData(TransferMime::ToMime(data));
+    viewport()->update();
+}
+
+void ScoreViewWidget::OnPaste() {
+    TakeOutcome(m_view.OnPaste(ClipboardOffer()));
+    viewport()->update();
+}
+
+void ScoreViewWidget::TakeOutcome(const PasteOutcome& outcome) {
+    if (!outcome.error.empty()) emit pasteFailed(QString::fromStdString(outcome.error));
+    if (outcome.filesToOpen.empty()) return;
+    QStringList paths;
+    for (const std::string& path : outcome.filesToOpen) paths << QString::fromStdString(path);
+    emit openFilesRequested(paths);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+int ScoreViewWidget::DoDragDrop(const TransferData& data) {
+    auto* drag = new QDrag(viewport());
+    drag->setMimeData(TransferMime::ToMime(data));
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    viewport()->update();
+    if (action == Qt::MoveAction) return CVantraView::kDropMove;
+    return action == Qt::CopyAction ? CVantraView::kDropCopy : CVantraView::kDropNone;
+}
+
+int ScoreViewWidget::DropEffect(const QDropEvent* event) const {
+    const QPoint p = event->position().toPoint();
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    return m_view.DragOverEffect(TransferMime::FromMime(event->mimeData()), keys & Qt::ShiftModifier,
+                                 keys & Qt::ControlModifier, Point(p.x(), p.y()));
+}
+
+namespace {
+
+void Answer(QDropEvent* event, int effect) {
+    if (effect == CVantraView::kDropNone) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(effect == CVantraView::kDropMove ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+}  // namespace
+
+// A drag is taken in whenever its data is one of the program's, so that
+// pressing Ctrl or Shift during the drag can still make it a drop.
+void ScoreViewWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (TransferMime::FromMime(event->mimeData()).IsEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void ScoreViewWidget::dragMoveEvent(QDragMoveEvent* event) { Answer(event, DropEffect(event)); }
+
+void ScoreViewWidget::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void ScoreViewWidget::dropEvent(QDropEvent* event) {
+    const int effect = DropEffect(event);
+    if (effect == CVantraView::kDropNone) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const PasteOutcome outcome = m_view.OnDrop(TransferMime::FromMime(event->mimeData()), effect, Point(p.x(), p.y()));
+    Answer(event, outcome.done ? effect : CVantraView::kDropNone);
+    TakeOutcome(outcome);
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- context menu
+
+void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint p = viewport()->mapFromGlobal(event->globalPos());
+    const std::vector<CVantraView::MenuItem> items = m_view.ContextMenuItems(Point(p.x(), p.y()), ClipboardOffer());
+    viewport()->update();
+    if (items.empty()) return;
+    QMenu menu(this);
+    for (const CVantraView::MenuItem& item : items) {
+        if (item.separatorBefore && !menu.isEmpty()) menu.addSeparator();
+        const QString label = m_commands.label ? m_commands.label(item.id) : QString::number(item.id);
+        QAction* action = menu.addAction(label);
+        action->setData(item.id);
+        action->setEnabled(item.enabled && (!m_commands.enabled || m_commands.enabled(item.id)));
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen != nullptr && m_commands.run) m_commands.run(chosen->data().toInt());
+    viewport()->update();
+}
 
 }  // namespace vantra

@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "view/CVantraView.h"
 #include "view/PlayHighlight.h"
@@ -36,6 +38,23 @@ public:
     void ClearPlayHighlight();
     const PlayHighlight& Highlight() const { return m_playHighlight; }
 
+    // Edit > Cut, Copy and Paste on the system clipboard.
+    bool CanCopy() const { return m_view.CanCopy(); }
+    bool CanPaste() const { return m_view.CanPaste(ClipboardOffer()); }
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    // What the clipboard offers in the program's formats.
+    static TransferData ClipboardOffer();
+    // The context menu's labels and states come from the program's
+    // commands, and its choice runs there.
+    struct CommandHandlers {
+        std::function<QString(int)> label;
+        std::function<bool(int)> enabled;
+        std::function<void(int)> run;
+    };
+    void SetCommandHandlers(CommandHandlers handlers) { m_commands = std::move(handlers); }
+
     // ViewHost
     void Invalidate(const Rect* deviceRect) override;
     void UpdateWindow() override;
@@ -55,6 +74,7 @@ public:
     void RestoreToolCursor() override;
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
+    int DoDragDrop(const TransferData& data) override;
 
 signals:
     // Panes 0 to 2 of the main window's status bar.
@@ -69,6 +89,10 @@ signals:
     void stopRequested();
     // Ctrl+wheel: the zoom in percent the view should take.
     void zoomRequested(int percent);
+    // Dropped collection rows or score files: the program opens them.
+    void openFilesRequested(const QStringList& paths);
+    // A paste or drop that could not be read.
+    void pasteFailed(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +106,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void UpdateScrollBars(Size line);
@@ -93,6 +122,9 @@ private:
     void PaintSelection(class QPainter& painter) const;
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
     void ShowCursorFor(int cursorId);
+    void TakeOutcome(const PasteOutcome& outcome);
+    int DropEffect(const QDropEvent* event) const;
+    CommandHandlers m_commands;
     int m_cursorId = 0;
     static bool KeepsCaret(const QWidget* focusTaker);
 

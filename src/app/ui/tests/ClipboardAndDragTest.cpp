@@ -1,0 +1,197 @@
+// Copying bars between two scores, dragging a note head and the score
+// window's context menu, with real keys and mouse events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "view/ui/TransferMime.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
+QPoint Centre(ScoreViewWidget& view, const Rect& logical) {
+    const Rect r = view.View().LogicalToDevice(logical).Normalized();
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+CStaff* FirstStaff(ScoreViewWidget& view) { return view.View().GetDocument().m_staffs.GetHead(); }
+
+CBar* BarAt(ScoreViewWidget& view, int index) {
+    const CStaff* staff = FirstStaff(view);
+    return staff->m_bars.GetAt(staff->m_bars.FindIndex(static_cast<size_t>(index)));
+}
+
+std::vector<int> Pitches(const CBar* bar) {
+    std::vector<int> pitches;
+    for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
+    return pitches;
+}
+
+// A new score with one staff, focused.
+ScoreViewWidget* NewScore(AppHarness& h) {
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+    view->setFocus();
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    h.App().Frame()->repaint();
+    Settle();
+    return view;
+}
+
+struct ClipboardAndDragTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        h.App().Frame()->resize(1100, 800);
+        h.App().Frame()->show();
+        SplashWnd::HideSplashScreen();
+        QApplication::clipboard()->clear();
+        first = NewScore(h);
+        ASSERT_EQ(FirstStaff(*first)->m_bars.GetCount() >= 3, true);
+        // Quavers: A B C D fill the first 2/4 bar, E F G A the second.
+        for (int i = 0; i < 2; ++i) BarAt(*first, i)->SetTimeSignature(2, 4);
+        QWidget* keys = first->viewport();
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
+        for (Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D}) Key(keys, k);
+        Key(keys, Qt::Key_Right);
+        for (Qt::Key k : {Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_A}) Key(keys, k);
+        h.App().Frame()->repaint();
+        Settle();
+    }
+    AppHarness h;
+    ScoreViewWidget* first = nullptr;
+};
+
+TEST_F(ClipboardAndDragTest, TwoBarsCopiedIntoAnotherScoreAndANoteHeadDraggedEachUndo) {
+    const std::vector<int> bar1 = Pitches(BarAt(*first, 0));
+    const std::vector<int> bar2 = Pitches(BarAt(*first, 1));
+    ASSERT_EQ(bar1.size(), 4u);
+    ASSERT_EQ(bar2.size(), 4u);
+    QWidget* keys = first->viewport();
+
+    // Ctrl+click selects the first bar, Shift+click stretches it over the
+    // second; Ctrl+C copies them.
+    const Rect b1 = first->View().LogicalToDevice(BarAt(*first, 0)->m_rect).Normalized();
+    const Rect b2 = first->View().LogicalToDevice(BarAt(*first, 1)->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint(b1.left + b1.Width() / 2, b1.top + 3));
+    Settle();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ShiftModifier, QPoint(b2.left + b2.Width() / 2, b2.top + 3));
+    Settle();
+    ASSERT_EQ(first->View().Selection().kind, CVantraView::kKindBars);
+    ASSERT_EQ(first->View().Selection().count, 2);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TransferMime::kBar));
+
+    // Into a second score at its caret.
+    ScoreViewWidget* second = NewScore(h);
+    CStaff* target = FirstStaff(*second);
+    const size_t barsBefore = target->m_bars.GetCount();
+    Key(second->viewport(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(target->m_bars.GetCount(), barsBefore + 2);
+    std::vector<std::vector<int>> pasted;
+    for (const auto& bar : target->m_bars) {
+        if (!bar->m_notes.IsEmpty()) pasted.push_back(Pitches(bar.get()));
+    }
+    EXPECT_EQ(pasted, (std::vector<std::vector<int>>{bar1, bar2}));
+    EXPECT_TRUE(second->View().GetDocument().IsModified());
+    Key(second->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(target->m_bars.GetCount(), barsBefore);
+
+    // Back in the first score, the B's head is dragged up two steps.
+    h.App().Frame()->Documents()->Activate(h.App().Frame()->Documents()->FramesInTabOrder().front());
+    Settle();
+    first->setFocus();
+    Key(keys, Qt::Key_Escape);
+    h.App().Frame()->repaint();
+    Settle();
+    CNote* note = BarAt(*first, 0)->m_notes.GetAt(BarAt(*first, 0)->m_notes.FindIndex(1));
+    ASSERT_EQ(note->m_pitch, 6);
+    const QPoint head = Centre(*first, note->m_hotSpots[0]);
+    QTest::mouseMove(keys, head);
+    Settle();
+    ASSERT_EQ(first->View().LitHotSpot(), 3) << "the head's hot spot lights under the mouse";
+    QTest::mousePress(keys, Qt::LeftButton, Qt::NoModifier, head);
+    Settle();
+    ASSERT_TRUE(first->View().IsDraggingNote());
+    QPoint at = head;
+    for (int step = 0; step < 60 && note->m_pitch < 8; ++step) {
+        at.ry() -= 1;
+        QMouseEvent move(QEvent::MouseMove, at, keys->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(keys, &move);
+    }
+    QTest::mouseRelease(keys, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    EXPECT_EQ(note->m_pitch, 8);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(note->m_pitch, 6);
+}
+
+TEST_F(ClipboardAndDragTest, TheContextMenuOnANoteOffersItsItems) {
+    QWidget* keys = first->viewport();
+    CNote* note = BarAt(*first, 0)->m_notes.GetHead();
+    const QPoint at = Centre(*first, note->m_rect);
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    ASSERT_EQ(first->View().Selection().kind, CVantraView::kKindNotes);
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) offered << action->text().section('\t', 0, 0) + (action->isEnabled() ? "+" : "-");
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, keys->mapToGlobal(at));
+    QApplication::sendEvent(keys, &event);
+    Settle();
+    EXPECT_EQ(offered, (QStringList{"Properties-", "Cu&t+", "&Copy+", "&Paste-", "Delete+"}));
+}
+
+TEST_F(ClipboardAndDragTest, ADamagedPayloadIsRefusedWithAMessageAndChangesNothing) {
+    auto* mime = new QMimeData;
+    mime->setData(TransferMime::kNote, QByteArray("\x05\x00\x00\x00\xff\xff\x01\x00junk", 12));
+    QApplication::clipboard()->setMimeData(mime);
+    CVantraDoc& doc = first->View().GetDocument();
+    const std::string before = doc.SaveNativeBytes(SaveType::Current);
+    doc.SetModifiedFlag(false);
+    const size_t messages = h.ui.Messages().size();
+    Key(first->viewport(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+    EXPECT_NE(h.ui.LastText().find("could not be read"), std::string::npos) << h.ui.LastText();
+    EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
+}  // namespace vantra

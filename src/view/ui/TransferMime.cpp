@@ -1,0 +1,49 @@
+#include "view/ui/TransferMime.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace vantra {
+namespace {
+
+struct Pair {
+    std::string_view format;
+    const char* mime;
+};
+
+constexpr Pair kPairs[] = {
+    {TransferData::kStaff, TransferMime::kStaff},
+    {TransferData::kBar, TransferMime::kBar},
+    {TransferData::kNote, TransferMime::kNote},
+    {TransferData::kCollection, TransferMime::kCollectionRows},
+};
+
+}  // namespace
+
+QMimeData* TransferMime::ToMime(const TransferData& data) {
+    auto* mime = new QMimeData;
+    for (const Pair& pair : kPairs) {
+        if (const std::string* bytes = data.Get(pair.format)) {
+            mime->setData(pair.mime, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        }
+    }
+    return mime;
+}
+
+TransferData TransferMime::FromMime(const QMimeData* mime) {
+    TransferData data;
+    if (mime == nullptr) return data;
+    for (const Pair& pair : kPairs) {
+        if (!mime->hasFormat(pair.mime)) continue;
+        const QByteArray bytes = mime->data(pair.mime);
+        data.formats.emplace(pair.format, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    if (mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
+            if (url.isLocalFile()) data.files.push_back(url.toLocalFile().toStdString());
+        }
+    }
+    return data;
+}
+
+}  // namespace vantra

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "view/TransferData.h"
+
+class QMimeData;
+
+namespace vantra {
+
+// The clipboard and drag formats of the score view as MIME types: the
+// program's staff, bar and note payloads, a collection's rows and the
+// score files a file manager offers.
+class TransferMime {
+public:
+    static constexpr const char* kStaff = "application/x-vantra-staff";
+    static constexpr const char* kBar = "application/x-vantra-bar";
+    static constexpr const char* kNote = "application/x-vantra-note";
+    // The rows a collection window copies and drags.
+    static constexpr const char* kCollectionRows = "application/x-vantra-collection-rows";
+
+    // A new MIME object holding data (the caller owns it).
+    static QMimeData* ToMime(const TransferData& data);
+    // What a MIME object offers in the program's formats; local files only.
+    static TransferData FromMime(const QMimeData* mime);
+};
+
+}  // namespace vantra

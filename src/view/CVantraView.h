@@ -14,6 +14,7 @@
 #include "platform/Size.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
+#include "view/KeymapMenu.h"
 #include "view/NoteWalker.h"
 #include "view/TransferData.h"
 #include "view/ViewAppState.h"
@@ -28,6 +29,7 @@
 namespace vantra {
 
 class ArchiveObject;
+class KeyBindingTable;
 class CBar;
 class CEditBlock;
 class CNote;
@@ -327,6 +329,9 @@ public:
     // Pointer). The clipboard's formats decide the Paste item.
     std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
     Point ContextMenuPoint() const { return m_ptContextMenu; }
+    // The keyboard map's submenus for the current staff (none for a title
+    // staff or without a staff).
+    std::vector<KeymapMenu::Submenu> ContextKeymapMenus(const KeyBindingTable& keys) const;
 
     // ---------------- printing
     // Lays the score out on the paper at zoom 1 (drawing: the device's

@@ -53,6 +53,19 @@ std::vector<const T*> RunOf(const List& list, const T* first, int count) {
     return run;
 }
 
+// A bar copied from the head of a staff carries its key and time
+// signature; where it follows a bar of the same key or time it does not
+// show them again.
+void QuietRepeatedSignatures(const CStaff& staff, CBar& bar) {
+    const CBar* previous = staff.GetPrevBar(&bar);
+    if (previous == nullptr) return;
+    if (previous->GetKeySignature() == bar.GetKeySignature()) bar.SetShowKeySignature(false);
+    if (previous->m_beats == bar.m_beats && previous->m_beatUnit == bar.m_beatUnit &&
+        previous->m_timeSigKind == bar.m_timeSigKind) {
+        bar.SetShowTimeSignature(false);
+    }
+}
+
 std::string ReadError(const char* what, const ArchiveError& error) {
     return std::string("The ") + what + " on the clipboard could not be read (" + error.what() +
            "). Nothing was pasted.";
@@ -279,6 +292,7 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
         if (over && width > 0) bar->m_rect.right = bar->m_rect.left + width;
         CBar* raw = bar.get();
         if (staff->InsertBars(*this, sheets, layout.Context(), kInsertGivenBar, point, std::move(bar)) == 0) break;
+        QuietRepeatedSignatures(*staff, *raw);
         block->AddTarget(raw);
     }
     if (!over && effect == kDropMove && IsOwnDrag()) {

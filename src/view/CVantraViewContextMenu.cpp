@@ -95,4 +95,9 @@ std::vector<CVantraView::MenuItem> CVantraView::ContextMenuItems(Point device, c
     return items;
 }
 
+std::vector<KeymapMenu::Submenu> CVantraView::ContextKeymapMenus(const KeyBindingTable& keys) const {
+    if (!IsMusicStaff()) return {};
+    return KeymapMenu::Build(keys, m_pCurStaff->GetKind());
+}
+
 }  // namespace vantra

@@ -27,9 +27,13 @@ namespace {
 constexpr int kZoomPresetFirst = 33627;
 constexpr int kZoomPresetLast = 33630;
 
-// Context-menu commands without a prompt of their own.
-const char* FallbackLabel(int id) {
+// The context menu names the insertions fully (the Insert menu's items
+// say only what they insert) and has two commands without a prompt.
+const char* ContextMenuLabel(int id) {
     switch (id) {
+    case 32849: return "Insert Staff";
+    case 32850: return "Insert Bar";
+    case 32851: return "Insert Title";
     case 32949: return "Direct Staff";
     case 32950: return "Direct Bar";
     default: return "";
@@ -100,10 +104,13 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     view->SetCommandHandlers({
         [this](int id) {
             const CommandInfo* info = FindCommandById(static_cast<uint32_t>(id));
-            return QString::fromStdString(CommandMenuText(info != nullptr ? info->text : FallbackLabel(id), id, m_keyTable));
+            const char* own = ContextMenuLabel(id);
+            const char* prompt = *own != '\0' || info == nullptr ? own : info->text;
+            return QString::fromStdString(CommandMenuText(prompt, id, m_keyTable));
         },
         [this](int id) { return m_router->Query(id).enabled; },
         [this](int id) { ExecuteCommand(id); },
+        [this] { return &m_keyTable; },
     });
     AddScoreViewCommands(frame);
 }

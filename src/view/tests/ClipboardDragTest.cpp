@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "input/KeyBindingTable.h"
 #include "score/archive/ClipboardPayload.h"
 #include "score/model/CEditBlock.h"
 #include "view/UndoActions.h"
@@ -122,7 +123,9 @@ TEST(PasteTest, ThreeStaffsOverOneSelectedStaffAreOneUndoStep) {
 TEST(PasteTest, BarsAndNotesGoInAtTheCaretAndUndoTakesThemOut) {
     Score source(1);
     CStaff* from = source.s.Staff(0);
-    SelectBars(source, ViewTestScore::Bar(from, 1), ViewTestScore::Bar(from, 2));
+    ViewTestScore::Bar(from, 0)->SetShowTimeSignature(true);
+    ViewTestScore::Bar(from, 0)->SetShowKeySignature(true);
+    SelectBars(source, ViewTestScore::Bar(from, 0), ViewTestScore::Bar(from, 1));
     const TransferData bars = source.View().CopySelection();
     source.View().SelectNoteRun(ViewTestScore::Note(ViewTestScore::Bar(from, 0), 0), 2);
     const TransferData notes = source.View().CopySelection();
@@ -134,6 +137,10 @@ TEST(PasteTest, BarsAndNotesGoInAtTheCaretAndUndoTakesThemOut) {
     ASSERT_TRUE(target.View().OnPaste(bars).done);
     EXPECT_EQ(staff->m_bars.GetCount(), 6u);
     EXPECT_EQ(target.UndoName(), "Paste Bar");
+    for (const auto& bar : staff->m_bars) {
+        EXPECT_FALSE(bar.get() != staff->m_bars.GetHead() && (bar->ShowsTimeSignature() || bar->ShowsKeySignature()))
+            << "a copied head bar does not repeat the signatures mid-staff";
+    }
     target.View().OnEditUndo();
     EXPECT_EQ(Score::BarMarks(staff), before);
 
@@ -395,6 +402,42 @@ TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
 
     score.View().OnCommand(32788);  // a note tool
     EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(note->m_rect), empty).empty());
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+TEST(KeymapMenuTest, SubmenusHoldTheCommandsOfTheStaffsInstrument) {
+    KeyBindingTable keys({
+        {"Note.A", 0, "{NoteLowA}"},
+        {"Bar.Single", 0, "{BarSingle}"},
+        {"Gracenote.g (Pipes)", 0, "{GracenoteLowG}"},
+        {"Symbol.Flam (Drums)", 0, "0x7123"},
+        {"Symbol.Roll (Pipes)", 0, "0x7124"},
+        {"Collection.Open (Colln)", 0, "0x8001"},
+        {"Symbol.Flourish (Other)", 0, "0x7125"},
+        {"UserDefined.Two_notes", 0, "{NoteLowA}{NoteB}"},
+        {"UserDefined.Other", 0, "{NoteB}"},
+    });
+    auto titles = [](const std::vector<KeymapMenu::Submenu>& menus) {
+        std::vector<std::string> out;
+        for (const auto& m : menus) out.push_back(m.title + ":" + std::to_string(m.items.size()));
+        return out;
+    };
+    const auto drums = KeymapMenu::Build(keys, 1);
+    EXPECT_EQ(titles(drums), (std::vector<std::string>{"Bar:1", "Symbol:1", "UserDefined:2"}))
+        << "no gracenotes on drums; pipe and collection commands left out";
+    EXPECT_EQ(drums[1].items[0].id, 0x7123);
+    EXPECT_EQ(drums[1].items[0].label, "Flam");
+    EXPECT_EQ(drums[2].items[0].id, 0x7500);
+    EXPECT_EQ(drums[2].items[0].label, "Two notes");
+    EXPECT_EQ(drums[2].items[1].id, 0x7501);
+    const auto pipes = KeymapMenu::Build(keys, 0);
+    EXPECT_EQ(titles(pipes),
+              (std::vector<std::string>{"Bar:1", "Gracenote:1", "Symbol:1", "UserDefined:2"}));
 }
 
 }  // namespace

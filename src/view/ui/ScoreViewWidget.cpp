@@ -408,6 +408,20 @@ void ScoreViewWidget::dropEvent(QDropEvent* event) {
 
 // ---------------------------------------------------------------- context menu
 
+void ScoreViewWidget::AddKeymapMenus(QMenu& menu, const KeyBindingTable& keys) {
+    const std::vector<KeymapMenu::Submenu> submenus = m_view.ContextKeymapMenus(keys);
+    if (!submenus.empty()) menu.addSeparator();
+    for (const KeymapMenu::Submenu& submenu : submenus) {
+        QMenu* sub = menu.addMenu(QString::fromStdString(submenu.title));
+        if (submenu.items.empty()) sub->addAction(tr("No commands"))->setEnabled(false);
+        for (const KeymapMenu::Item& item : submenu.items) {
+            QAction* action = sub->addAction(QString::fromStdString(item.label));
+            action->setData(item.id);
+            action->setEnabled(!m_commands.enabled || m_commands.enabled(item.id));
+        }
+    }
+}
+
 void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint p = viewport()->mapFromGlobal(event->globalPos());
     const std::vector<CVantraView::MenuItem> items = m_view.ContextMenuItems(Point(p.x(), p.y()), ClipboardOffer());
@@ -421,6 +435,7 @@ void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
         action->setData(item.id);
         action->setEnabled(item.enabled && (!m_commands.enabled || m_commands.enabled(item.id)));
     }
+    if (const KeyBindingTable* keys = m_commands.keys ? m_commands.keys() : nullptr) AddKeymapMenus(menu, *keys);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen != nullptr && m_commands.run) m_commands.run(chosen->data().toInt());
     viewport()->update();

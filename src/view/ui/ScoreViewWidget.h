@@ -52,6 +52,7 @@ public:
         std::function<QString(int)> label;
         std::function<bool(int)> enabled;
         std::function<void(int)> run;
+        std::function<const KeyBindingTable*()> keys;
     };
     void SetCommandHandlers(CommandHandlers handlers) { m_commands = std::move(handlers); }
 
@@ -123,6 +124,7 @@ private:
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
     void ShowCursorFor(int cursorId);
     void TakeOutcome(const PasteOutcome& outcome);
+    void AddKeymapMenus(class QMenu& menu, const KeyBindingTable& keys);
     int DropEffect(const QDropEvent* event) const;
     CommandHandlers m_commands;
     int m_cursorId = 0;

@@ -164,11 +164,17 @@ TEST_F(ClipboardAndDragTest, TheContextMenuOnANoteOffersItsItems) {
     Settle();
     ASSERT_EQ(first->View().Selection().kind, CVantraView::kKindNotes);
     QStringList offered;
-    QTimer::singleShot(0, [&offered] {
+    QStringList submenus;
+    QTimer::singleShot(0, [&offered, &submenus] {
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr) return;
         for (QAction* action : menu->actions()) {
-            if (!action->isSeparator()) offered << action->text().section('\t', 0, 0) + (action->isEnabled() ? "+" : "-");
+            if (action->isSeparator()) continue;
+            if (action->menu() != nullptr) {
+                submenus << action->text();
+                continue;
+            }
+            offered << action->text().section('\t', 0, 0) + (action->isEnabled() ? "+" : "-");
         }
         menu->close();
     });
@@ -176,6 +182,8 @@ TEST_F(ClipboardAndDragTest, TheContextMenuOnANoteOffersItsItems) {
     QApplication::sendEvent(keys, &event);
     Settle();
     EXPECT_EQ(offered, (QStringList{"Properties-", "Cu&t+", "&Copy+", "&Paste-", "Delete+"}));
+    EXPECT_TRUE(submenus.contains("Bar") && submenus.contains("Embellishment")) << submenus.join(",").toStdString();
+    EXPECT_FALSE(submenus.contains("Collection"));
 }
 
 TEST_F(ClipboardAndDragTest, ADamagedPayloadIsRefusedWithAMessageAndChangesNothing) {

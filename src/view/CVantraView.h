@@ -245,7 +245,7 @@ public:
     void EndTracking(bool placeCaret);
     // Mouse handling of the pointer and note tools (device points).
     void OnLButtonDown(int flags, Point device);
-    void OnMouseMove(bool leftDown, Point device);
+    void OnMouseMove(bool leftDown, Point device, int flags = 0);
     void OnLButtonUp(Point device);
     void OnLButtonDblClk(int flags, Point device);
     void OnRButtonDown(bool shift);
@@ -312,11 +312,18 @@ public:
     // A press on a lit note head starts a drag of its pitch; each move is
     // one step; the release or a lost mouse capture ends it as one "Modify
     // Note" step, or leaves none when nothing changed.
+    // The stem's hot spot drags the stem's length the same way; Alt frees
+    // the head's horizontal place; Ctrl on a head takes the note's value as
+    // the tool.
     bool BeginNoteHeadDrag(int flags, Point device);
     bool IsDraggingNote() const { return m_pDragNote != nullptr; }
+    bool DragNoteTo(Point device, int flags);
     bool MoveNoteHead(Point device, int flags);
+    bool MoveStem(Point device);
     void EndNoteHeadDrag();
     void OnCaptureLost() { EndNoteHeadDrag(); }
+    // The note-value tool of a duration (the Pointer for any other).
+    static int ToolForDuration(int duration);
 
     // ---------------- context menu (CVantraViewContextMenu.cpp)
     struct MenuItem {
@@ -538,6 +545,8 @@ private:
     void TakeOutDragged(CEditBlock* block);
     bool ToggleChipEnd();
     int DragPitchAt(const CStaff& staff, const CBar& bar, Point device) const;
+    bool SetDraggedPitch(CNote& note, CBar& bar, int pitch);
+    bool PlaceHeadAt(CNote& note, const CBar& bar, Point device);
 
     static ArchiveObject* s_pDragSource;
     ViewSelection m_dragSelection;        // what the running drag carries
@@ -545,7 +554,7 @@ private:
     int m_nDragFlags = 0;
     Point m_ptDragStart;
     CNote* m_pDragNote = nullptr;         // the note whose head is dragged
-    int m_nDragAxis = 0;                  // 0 free, 1 vertical, 2 horizontal
+    int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem
     bool m_bDragChanged = false;
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;

@@ -16,7 +16,9 @@
 namespace vantra {
 namespace {
 
+constexpr int kToolPointer = 32772;
 constexpr int kHotNoteHead = 3;
+constexpr int kHotStem = 4;
 constexpr int kDrumLeft = 5;
 constexpr int kDrumRight = 7;
 
@@ -40,24 +42,48 @@ int CVantraView::DragPitchAt(const CStaff& staff, const CBar& bar, Point device)
     return static_cast<int>(steps + (steps < 0 ? -0.5f : 0.5f)) + 2;
 }
 
+int CVantraView::ToolForDuration(int duration) {
+    switch (duration) {
+    case 1: return 32773;
+    case 2: case 3: case 35: return 32774;
+    case 4: case 6: case 7: return 32776;
+    case 8: case 12: case 14: return 32780;
+    case 16: case 24: case 28: return 32788;
+    case 32: case 48: case 56: return 32804;
+    case 64: case 96: case 112: return 32836;
+    default: return kToolPointer;
+    }
+}
+
 bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
-    (void)flags;
-    if (m_nToolCommand != 32772 || m_nDragHandle != kHotNoteHead || m_pHoverNote == nullptr) return false;
+    const int kind = m_nDragHandle;
+    if (m_nToolCommand != kToolPointer || (kind != kHotNoteHead && kind != kHotStem) || m_pHoverNote == nullptr) {
+        return false;
+    }
     if (m_app->m_bPlaying != 0 || m_pDragNote != nullptr) return false;
     Rect spot = LogicalToDevice(m_rectDrag).Normalized();
     spot.InflateRect(2, 2);
     CNote* note = m_pHoverNote;
     CBar* bar = note->GetBar();
     CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (!spot.PtInRect(device) || staff == nullptr || staff->IsTitleStaff() || note->IsRest()) return false;
+    if (!spot.PtInRect(device) || staff == nullptr || staff->IsTitleStaff()) return false;
+    if (kind == kHotNoteHead && (flags & kMouseCtrl) && !(flags & kMouseAlt)) {
+        // Ctrl picks the note's value: the next click places one like it.
+        const int duration = note->m_duration == 3 && note->IsDoubleDotted() ? 35 : note->m_duration;
+        EndTracking(false);
+        const int tool = ToolForDuration(duration);
+        if (tool != kToolPointer) OnTool(tool);
+        return true;
+    }
+    if (kind == kHotNoteHead && note->IsRest()) return false;
     EndTracking(false);
     m_pCurStaff = staff;
     m_pCurBar = bar;
     m_pCurNote = note;
     CEditBlock* block = EditBlock(UndoActions::kModifyNote, nullptr, m_bDragBlockOpened);
     // The whole group is kept: a drum group changes hands together.
-    int count = 0;
-    CNote* start = bar->GetGroupStart(note, count);
+    int count = 1;
+    CNote* start = kind == kHotNoteHead ? bar->GetGroupStart(note, count) : note;
     auto pos = bar->m_notes.Find(start != nullptr ? start : note);
     for (int i = 0; i < std::max(count, 1) && pos; ++i) {
         CNote* member = bar->m_notes.GetNext(pos);
@@ -66,42 +92,89 @@ bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
     }
     m_pDragEditBlock = block;
     m_pDragNote = note;
+    m_nDragKind = kind;
     m_bDragChanged = false;
     m_ptDragStart = device;
     HideEditCaret(true);
     return true;
 }
 
+bool CVantraView::DragNoteTo(Point device, int flags) {
+    if (m_pDragNote == nullptr) return false;
+    return m_nDragKind == kHotStem ? MoveStem(device) : MoveNoteHead(device, flags);
+}
+
+// The stem ends where the mouse is: its offset counts the staff's steps
+// from the bar's top, 23 being the stem the layout gives.
+bool CVantraView::MoveStem(Point device) {
+    CNote* note = m_pDragNote;
+    CBar* bar = note->GetBar();
+    CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
+    const int height = staff != nullptr ? StaffSymbolHeight(*staff) : 0;
+    if (height <= 0) return false;
+    const float g = static_cast<float>(height) / 20.0f;
+    const Rect spot = note->m_hotSpots[1].Normalized();
+    const int y = DeviceToLogical(Point(m_ptDragStart.x, device.y)).y + spot.Height() / 2 - bar->m_rect.top;
+    const float offset = static_cast<float>(y) / g + 23.0f;
+    if (offset == note->m_tailOffset) return false;
+    note->m_tailOffset = offset;
+    staff->InvalidateLayout();
+    m_bDragChanged = true;
+    InvalidateLogical(bar->m_rect);
+    return true;
+}
+
 bool CVantraView::MoveNoteHead(Point device, int flags) {
-    (void)flags;
     CNote* note = m_pDragNote;
     CBar* bar = note != nullptr ? note->GetBar() : nullptr;
     CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (staff == nullptr) return false;
+    if (staff == nullptr || StaffSymbolHeight(*staff) <= 0) return false;
+    const bool free = (flags & kMouseAlt) != 0;
+    // Without Alt the head stays in its column.
+    if (!free) device.x = m_ptDragStart.x;
     const auto [low, high] = DragRange(*staff);
-    int p = DragPitchAt(*staff, *bar, device);
-    if (p < 0 && StaffSymbolHeight(*staff) <= 0) return false;
-    p = std::clamp(p, low, high);
-    if (p == note->m_pitch) return false;
-    if (staff->IsDrumStaff()) {
-        if (p - 3 < 0 || p - 3 > 5) return false;
-        const int hand = p - 3 <= 2 ? kDrumLeft : kDrumRight;
-        if (hand == note->m_pitch) return false;
-        bar->SetGroupPitch(note, hand);
-    } else {
-        // A pipe note climbs one step per move, so that no gracenote rule is
-        // jumped over.
-        if (staff->IsPipeStaff()) p = std::clamp(p, note->m_pitch - 1, note->m_pitch + 1);
-        const auto accidental = NoteEditRules::PitchFlags(staff, *bar, p);
-        if (!accidental) return false;
-        note->m_flags = (note->m_flags & ~CNote::kMaskAccidental) | *accidental;
-        note->m_pitch = static_cast<uint8_t>(p);
-    }
-    note->m_tailOffset = 0.0f;
+    const int p = std::clamp(DragPitchAt(*staff, *bar, device), low, high);
+    const bool placed = free && PlaceHeadAt(*note, *bar, device);
+    const bool pitched = p != note->m_pitch && SetDraggedPitch(*note, *bar, p);
+    if (!placed && !pitched) return false;
     staff->InvalidateLayout();
     m_bDragChanged = true;
     InvalidateLogical(bar->m_rect);
     UpdateStatusText();
+    return true;
+}
+
+bool CVantraView::SetDraggedPitch(CNote& note, CBar& bar, int p) {
+    const CStaff* staff = bar.GetStaff();
+    if (note.IsRest()) return false;
+    if (staff->IsDrumStaff()) {
+        if (p - 3 < 0 || p - 3 > 5) return false;
+        const int hand = p - 3 <= 2 ? kDrumLeft : kDrumRight;
+        if (hand == note.m_pitch) return false;
+        bar.SetGroupPitch(&note, hand);
+    } else {
+        // A pipe note climbs one step per move, so that no gracenote rule is
+        // jumped over.
+        if (staff->IsPipeStaff()) p = std::clamp(p, note.m_pitch - 1, note.m_pitch + 1);
+        const auto accidental = NoteEditRules::PitchFlags(staff, bar, p);
+        if (!accidental) return false;
+        note.m_flags = (note.m_flags & ~CNote::kMaskAccidental) | *accidental;
+        note.m_pitch = static_cast<uint8_t>(p);
+    }
+    // A stem set by hand would now point the wrong way.
+    note.m_tailOffset = 0.0f;
+    return true;
+}
+
+// Alt places the head freely across the bar: its offset from the bar's
+// left is kept, and as a share of the bar's width for later layouts.
+bool CVantraView::PlaceHeadAt(CNote& note, const CBar& bar, Point device) {
+    const int width = bar.m_rect.Normalized().Width();
+    if (width <= 0) return false;
+    const int x = std::clamp(DeviceToLogical(device).x, bar.m_rect.Normalized().left, bar.m_rect.Normalized().right) -
+                  bar.m_rect.Normalized().left;
+    note.m_layoutPoints[0].x = x;
+    note.m_headOffset = std::max(static_cast<float>(x) / static_cast<float>(width), 0.001f);
     return true;
 }
 

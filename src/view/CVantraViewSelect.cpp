@@ -492,7 +492,7 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         ToggleBeamAtLitLine();
         return;
     }
-    if (BeginNoteHeadDrag(flags, device)) return;
+    if ((m_nDragHandle == 3 || m_nDragHandle == 4) && BeginNoteHeadDrag(flags, device)) return;
     EndTracking(false);
     if (m_nDragHandle == 1 || m_nDragHandle == 2) {
         // A bar or staff handle selects its bar or staff.
@@ -535,9 +535,9 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
     m_ptBandEnd = device;
 }
 
-void CVantraView::OnMouseMove(bool leftDown, Point device) {
+void CVantraView::OnMouseMove(bool leftDown, Point device, int flags) {
     if (leftDown && IsDraggingNote()) {
-        if (device != m_ptLastMouse) MoveNoteHead(device, 0);
+        if (device != m_ptLastMouse) DragNoteTo(device, flags);
         m_ptLastMouse = device;
         return;
     }

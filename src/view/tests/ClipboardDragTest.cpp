@@ -374,6 +374,62 @@ TEST(NoteDragTest, AClickWithoutMovingLeavesNoStepAndALostCaptureCommits) {
     EXPECT_EQ(note->m_pitch, 6);
 }
 
+TEST(NoteDragTest, AltFreesTheHeadCtrlTakesItsValueAndTheStemFollowsTheMouse) {
+    Score score(1);
+    CBar* bar = score.s.Staff(0)->GetFirstBar();
+    CNote* note = ViewTestScore::Note(bar, 0);
+    note->m_pitch = 6;
+    LightHead(score, note);
+    score.View().m_rectDrag = bar->m_rect;
+    Point start = PointForPitch(score, Point(score.Centre(note->m_rect).x, score.BarTop(bar).y + 150), 6);
+    score.View().OnLButtonDown(1 | CVantraView::kMouseAlt, start);
+    score.View().OnMouseMove(true, Point(start.x + 15, start.y), CVantraView::kMouseAlt);
+    score.View().OnLButtonUp(Point(start.x + 15, start.y));
+    EXPECT_EQ(note->m_pitch, 6);
+    EXPECT_TRUE(note->HasManualHeadOffset()) << "the head's place is kept";
+    EXPECT_EQ(score.UndoName(), "Modify Note") << "an Alt drag is a change though the pitch stays";
+    score.View().OnEditUndo();
+    EXPECT_FALSE(note->HasManualHeadOffset());
+
+    start = LightHead(score, note);
+    score.View().OnLButtonDown(1 | CVantraView::kMouseCtrl, start);
+    EXPECT_EQ(score.View().ToolCommand(), CVantraView::ToolForDuration(note->m_duration));
+    EXPECT_NE(score.View().ToolCommand(), 32772);
+    EXPECT_FALSE(score.View().CanUndo()) << "taking the value changes nothing";
+    score.View().OnCommand(32772);
+
+    score.View().m_pHoverNote = note;
+    score.View().m_nDragHandle = 4;
+    note->m_hotSpots[1] = note->m_rect;
+    score.View().m_rectDrag = note->m_rect;
+    start = score.Centre(note->m_rect);
+    score.View().OnLButtonDown(1, start);
+    score.View().OnMouseMove(true, Point(start.x, start.y - 30));
+    score.View().OnLButtonUp(Point(start.x, start.y - 30));
+    EXPECT_TRUE(note->HasManualTailOffset());
+    EXPECT_EQ(note->m_pitch, 6) << "a stem drag leaves the pitch";
+    score.View().OnEditUndo();
+    EXPECT_FALSE(note->HasManualTailOffset());
+}
+
+TEST(NoteDragTest, ADrumNoteOnlyChangesHands) {
+    Score score(1);
+    CStaff* staff = score.s.Staff(0);
+    staff->m_kind = CStaff::kKindDrum;
+    CNote* note = ViewTestScore::Note(staff->GetFirstBar(), 0);
+    note->m_pitch = 5;
+    const Point start = LightHead(score, note);
+    score.View().OnLButtonDown(1, start);
+    std::vector<int> seen;
+    for (int dy = 0; dy < 300; dy += 3) {
+        score.View().OnMouseMove(true, Point(start.x, start.y - dy));
+        if (seen.empty() || seen.back() != note->m_pitch) seen.push_back(note->m_pitch);
+    }
+    score.View().OnLButtonUp(Point(start.x, start.y - 300));
+    for (int pitch : seen) EXPECT_TRUE(pitch == 5 || pitch == 7) << pitch;
+    EXPECT_EQ(note->m_pitch, 7);
+}
+
 TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
     Score score(1);
     CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);

@@ -127,7 +127,7 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
 void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
     const bool left = (event->buttons() & Qt::LeftButton) != 0;
-    m_view.OnMouseMove(left, p);
+    m_view.OnMouseMove(left, p, MouseFlags(event->modifiers()));
     if (!left) m_view.OnHover(p);
     // Over a selection's handle the sizing cursor shows.
     const int handle = m_view.SelectionHandleAt(p);

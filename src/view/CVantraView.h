@@ -336,6 +336,14 @@ public:
     // Pointer). The clipboard's formats decide the Paste item.
     std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
     Point ContextMenuPoint() const { return m_ptContextMenu; }
+    // The commands only the context menu offers: Reset Manual Positioning
+    // of the handle it was opened on, and the insertions that take the
+    // default settings without asking.
+    static constexpr int kResetManualFormat = 32848;
+    static constexpr int kDirectStaff = 32949;
+    static constexpr int kDirectBar = 32950;
+    ViewCommandState QueryContextCommand(int id) const;
+    void OnContextCommand(int id);
     // The keyboard map's submenus for the current staff (none for a title
     // staff or without a staff).
     std::vector<KeymapMenu::Submenu> ContextKeymapMenus(const KeyBindingTable& keys) const;
@@ -497,7 +505,7 @@ private:
     void OnDelete(int flags);
     void DeleteSelection();
     void OnInsertStaff(int command);
-    void OnInsertBar();
+    void OnInsertBar(int command = 32850);
     void InsertSpace();
     void AfterEdit();
     void InvalidateEditedStaffs();
@@ -558,6 +566,8 @@ private:
     bool m_bDragChanged = false;
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;
+    CNote* m_pContextNote = nullptr;      // the note whose handle the menu was opened on
+    int m_nContextHandle = 0;
 
     PropertySheets* m_sheets = nullptr;
     CVantraDoc* m_doc;

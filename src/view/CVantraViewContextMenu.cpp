@@ -2,10 +2,15 @@
 // the editing and insertion commands elsewhere, a single Reset item over a
 // note handle placed by hand; a right click on a chip line's end handle
 // toggles that end open or closed instead.
+#include <memory>
+
+#include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
+#include "view/UndoActions.h"
 
 namespace vantra {
 namespace {
@@ -29,8 +34,8 @@ constexpr int kDelete = 57646;
 constexpr int kInsertStaff = 32849;
 constexpr int kInsertBar = 32850;
 constexpr int kInsertTitle = 32851;
-constexpr int kDirectStaff = 32949;
-constexpr int kDirectBar = 32950;
+constexpr int kInsertStaffDirect = 32856;
+constexpr int kInsertBarDirect = 32951;
 
 }  // namespace
 
@@ -73,10 +78,14 @@ std::vector<CVantraView::MenuItem> CVantraView::ContextMenuItems(Point device, c
         }
         return items;
     }
-    const CNote* hovered = m_pHoverNote;
+    CNote* hovered = m_pHoverNote;
+    m_pContextNote = nullptr;
+    m_nContextHandle = 0;
     if (hovered != nullptr && ((hot == kHotHead && hovered->HasManualHeadOffset()) ||
-                               (hot == kHotStem && hovered->m_tailOffset != 0.0f))) {
-        return {{kResetManualFormat, true, false}};
+                               (hot == kHotStem && hovered->HasManualTailOffset()))) {
+        m_pContextNote = hovered;
+        m_nContextHandle = hot;
+        return {{kResetManualFormat, idle, false}};
     }
     const bool music = staff != nullptr && !staff->IsTitleStaff() && idle;
     items = {
@@ -93,6 +102,39 @@ std::vector<CVantraView::MenuItem> CVantraView::ContextMenuItems(Point device, c
         {kDirectBar, music, false},
     };
     return items;
+}
+
+ViewCommandState CVantraView::QueryContextCommand(int id) const {
+    const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
+    if (id == kResetManualFormat) return {idle && m_pContextNote != nullptr, false};
+    if (id == kDirectStaff) return {idle, false};
+    if (id == kDirectBar) return {idle && IsMusicStaff(), false};
+    return {};
+}
+
+void CVantraView::OnContextCommand(int id) {
+    if (!QueryContextCommand(id).enabled) return;
+    if (id == kDirectStaff) {
+        OnInsertStaff(kInsertStaffDirect);
+    } else if (id == kDirectBar) {
+        OnInsertBar(kInsertBarDirect);
+    } else if (id == kResetManualFormat) {
+        // The layout places the head or the stem again.
+        CNote* note = m_pContextNote;
+        m_pContextNote = nullptr;
+        CBar* bar = note->GetBar();
+        if (bar == nullptr || bar->GetStaff() == nullptr) return;
+        m_pCurStaff = bar->GetStaff();
+        m_pCurBar = bar;
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kModifyNote, nullptr, opened);
+        block->AddSaved(std::make_unique<CNote>(*note, bar));
+        block->AddTarget(note);
+        if (m_nContextHandle == kHotHead) note->SetHeadOffset(0.0f);
+        else note->SetTailOffset(0.0f);
+        bar->GetStaff()->InvalidateLayout();
+        FinishEdit(block, opened, true);
+    }
 }
 
 std::vector<KeymapMenu::Submenu> CVantraView::ContextKeymapMenus(const KeyBindingTable& keys) const {

@@ -752,7 +752,7 @@ void CVantraView::OnInsertStaff(int command) {
     ResetEntryState();
 }
 
-void CVantraView::OnInsertBar() {
+void CVantraView::OnInsertBar(int command) {
     if (!IsMusicStaff()) return;
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
@@ -763,7 +763,7 @@ void CVantraView::OnInsertBar() {
     if (previous != nullptr) point = LogicalToDevice(Point(previous->m_rect.right - 1, previous->m_rect.top - 1));
     else if (CBar* last = staff->GetLastBar()) point = LogicalToDevice(Point(last->m_rect.right - 1, last->m_rect.top - 1));
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    if (staff->InsertBars(*this, sheets, layout.Context(), kInsertBar, point) == 0 || m_pCurBar == nullptr) {
+    if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
         return;
     }

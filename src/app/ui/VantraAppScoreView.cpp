@@ -132,6 +132,10 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
     commands.On(appcmd::kCut, [widget] { widget->OnCut(); }, copyable);
     commands.On(appcmd::kPaste, [widget] { widget->OnPaste(); },
                 [this, widget, idle] { return Enabled(idle() && !IsPlaying() && widget->CanPaste()); });
+    for (int id : {CVantraView::kResetManualFormat, CVantraView::kDirectStaff, CVantraView::kDirectBar}) {
+        commands.On(id, [&view, id] { view.OnContextCommand(id); },
+                    [&view, id] { return Enabled(view.QueryContextCommand(id).enabled); });
+    }
     AddEditingCommands(*frame->ScoreView(), commands);
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },

@@ -450,6 +450,20 @@ TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
     EXPECT_EQ(ids(onStaff), (std::vector<int>{57643, 57644, 57635, 57634, 57637, 57646, 32849, 32850, 32851, 32949, 32950}));
     EXPECT_TRUE(onStaff[7].enabled) << "Insert Bar on a music staff";
 
+    note->SetHeadOffset(0.4f);
+    score.View().m_pHoverNote = note;
+    score.View().m_nDragHandle = 3;
+    EXPECT_EQ(ids(score.View().ContextMenuItems(score.Centre(note->m_rect), empty)), (std::vector<int>{32848}));
+    score.View().OnContextCommand(CVantraView::kResetManualFormat);
+    EXPECT_FALSE(note->HasManualHeadOffset());
+    score.View().OnEditUndo();
+    EXPECT_TRUE(note->HasManualHeadOffset()) << "the reset is one undo step";
+
+    const size_t bars = score.s.Staff(0)->m_bars.GetCount();
+    score.View().m_pCurStaff = score.s.Staff(0);
+    score.View().OnContextCommand(CVantraView::kDirectBar);
+    EXPECT_EQ(score.s.Staff(0)->m_bars.GetCount(), bars + 1);
+
     note->m_chipWord = 3;
     score.View().m_pHoverNote = note;
     score.View().m_nDragHandle = 8;

@@ -438,8 +438,15 @@ bool CVantraView::RunSelectionDrag() {
     m_rectDropFeedback = m_selection.logical;
     m_selection.Clear();
     m_nSelectionKind = 0;
-    m_host->DoDragDrop(data);
+    const int effect = m_host->DoDragDrop(data);
     m_rectDropFeedback = Rect();
+    if (effect == kDropMove && s_pDragSource != nullptr && m_app->m_bPlaying == 0) {
+        // Moved into another window or program: the objects leave this
+        // score as a deletion of their own.
+        m_selection = m_dragSelection;
+        m_nSelectionKind = m_selection.kind;
+        DeleteSelection();
+    }
     s_pDragSource = nullptr;
     m_dragSelection.Clear();
     EndTracking(false);

@@ -302,6 +302,27 @@ TEST(DragTest, MovingTwoBarsIsOneMoveBarStep) {
     EXPECT_FALSE(score.View().CanUndo()) << "the move was one step";
 }
 
+TEST(DragTest, BarsMovedIntoAnotherScoreLeaveTheirOwn) {
+    Score source(1);
+    Score target(1);
+    CStaff* from = source.s.Staff(0);
+    CStaff* to = target.s.Staff(0);
+    SelectBars(source, ViewTestScore::Bar(from, 1), ViewTestScore::Bar(from, 2));
+    const Point drop = target.BarTop(ViewTestScore::Bar(to, 3), 10);
+    source.host.drop = [&](const TransferData& data) {
+        return target.View().OnDrop(data, CVantraView::kDropMove, drop).done ? CVantraView::kDropMove : 0;
+    };
+    const Point start = source.BarTop(ViewTestScore::Bar(from, 1));
+    source.View().OnLButtonDown(1 | CVantraView::kMouseShift, start);
+    source.View().OnMouseMove(true, Point(start.x + 40, start.y));
+    EXPECT_EQ(from->m_bars.GetCount(), 2u);
+    EXPECT_EQ(to->m_bars.GetCount(), 6u);
+    EXPECT_EQ(source.UndoName(), "Delete Bar");
+    EXPECT_EQ(target.UndoName(), "Paste Bar");
+    source.View().OnEditUndo();
+    EXPECT_EQ(from->m_bars.GetCount(), 4u);
+}
+
 // Lights the head of a note, as the mouse passing over it does.
 Point LightHead(Score& score, CNote* note) {
     score.View().m_pHoverNote = note;

@@ -320,6 +320,10 @@ public:
     bool DragNoteTo(Point device, int flags);
     bool MoveNoteHead(Point device, int flags);
     bool MoveStem(Point device);
+    // The end handles of a dynamics mark (6 start, 7 end) or a chip line
+    // (8 end, 9 start) are dragged from note to note.
+    bool BeginSpanDrag(Point device);
+    bool MoveSpanEnd(Point device);
     void EndNoteHeadDrag();
     void OnCaptureLost() { EndNoteHeadDrag(); }
     // The note-value tool of a duration (the Pointer for any other).
@@ -554,6 +558,8 @@ private:
     bool ToggleChipEnd();
     int DragPitchAt(const CStaff& staff, const CBar& bar, Point device) const;
     bool SetDraggedPitch(CNote& note, CBar& bar, int pitch);
+    CNote* SpanOwner(CNote* end, int kind) const;
+    void KeepForUndo(CNote* note);
     bool PlaceHeadAt(CNote& note, const CBar& bar, Point device);
 
     static ArchiveObject* s_pDragSource;
@@ -562,7 +568,8 @@ private:
     int m_nDragFlags = 0;
     Point m_ptDragStart;
     CNote* m_pDragNote = nullptr;         // the note whose head is dragged
-    int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem
+    int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem, 6 to 9 span ends
+    CNote* m_pSpanOwner = nullptr;        // the note carrying the dragged mark
     bool m_bDragChanged = false;
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;

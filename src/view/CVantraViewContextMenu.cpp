@@ -39,11 +39,13 @@ constexpr int kInsertBarDirect = 32951;
 
 }  // namespace
 
-// The open end toggles on the note the chip ends at, the open start on the
-// note that carries it.
+// A right click on the end handle opens or closes the line's end, on the
+// start handle its start.
 bool CVantraView::ToggleChipEnd() {
-    CNote* note = m_pHoverNote != nullptr ? m_pHoverNote : m_pCurNote;
-    if (note == nullptr || !note->HasChip()) return false;
+    CNote* hovered = m_pHoverNote != nullptr ? m_pHoverNote : m_pCurNote;
+    // Both ends are kept in the chip word of the note that carries it.
+    CNote* note = hovered != nullptr ? SpanOwner(hovered, m_nDragHandle) : nullptr;
+    if (note == nullptr) return false;
     if (m_nDragHandle == kHotChipEnd) note->SetChipOpenEnd(!note->IsChipOpenEnd());
     else note->SetChipOpenStart(!note->IsChipOpenStart());
     m_nDragHandle = 0;

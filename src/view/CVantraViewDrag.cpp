@@ -101,7 +101,9 @@ bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
 
 bool CVantraView::DragNoteTo(Point device, int flags) {
     if (m_pDragNote == nullptr) return false;
-    return m_nDragKind == kHotStem ? MoveStem(device) : MoveNoteHead(device, flags);
+    if (m_nDragKind == kHotStem) return MoveStem(device);
+    if (m_nDragKind > kHotStem) return MoveSpanEnd(device);
+    return MoveNoteHead(device, flags);
 }
 
 // The stem ends where the mouse is: its offset counts the staff's steps
@@ -186,6 +188,7 @@ void CVantraView::EndNoteHeadDrag() {
     CEditBlock* block = m_pDragEditBlock;
     m_pDragEditBlock = nullptr;
     m_pDragNote = nullptr;
+    m_pSpanOwner = nullptr;
     FinishEdit(block, m_bDragBlockOpened, m_bDragChanged);
     if (!m_bDragChanged) ShowEditCaret();
 }

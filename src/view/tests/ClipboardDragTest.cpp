@@ -451,6 +451,60 @@ TEST(NoteDragTest, ADrumNoteOnlyChangesHands) {
     EXPECT_EQ(note->m_pitch, 7);
 }
 
+// Lights a span handle of a kind on a note, as the mouse passing over it does.
+Point LightHandle(Score& score, CNote* note, int kind) {
+    score.View().m_pHoverNote = note;
+    score.View().m_nDragHandle = kind;
+    score.View().m_rectDrag = note->m_rect;
+    return score.Centre(note->m_rect);
+}
+
+TEST(SpanDragTest, EndsOfChipLinesAndDynamicsMoveFromNoteToNote) {
+    Score score(1);
+    CStaff* staff = score.s.Staff(0);
+    CBar* first = ViewTestScore::Bar(staff, 0);
+    CBar* second = ViewTestScore::Bar(staff, 1);
+    CNote* owner = ViewTestScore::Note(first, 0);
+    owner->SetChipSpan(2);  // to the bar's second note
+
+    // The end, dragged to the first note of the next bar: three notes.
+    Point at = LightHandle(score, ViewTestScore::Note(first, 1), 8);
+    score.View().OnLButtonDown(1, at);
+    ASSERT_TRUE(score.View().IsDraggingNote());
+    at = score.Centre(ViewTestScore::Note(second, 0)->m_rect);
+    score.View().OnMouseMove(true, at);
+    score.View().OnLButtonUp(at);
+    EXPECT_EQ(owner->GetChipSpan(), 3);
+    EXPECT_EQ(score.UndoName(), "Modify Note");
+
+    // The start, dragged to the bar's second note: the line moves there and
+    // still ends where it did.
+    at = LightHandle(score, owner, 9);
+    score.View().OnLButtonDown(1, at);
+    at = score.Centre(ViewTestScore::Note(first, 1)->m_rect);
+    score.View().OnMouseMove(true, at);
+    score.View().OnLButtonUp(at);
+    EXPECT_FALSE(owner->HasChip());
+    EXPECT_EQ(ViewTestScore::Note(first, 1)->GetChipSpan(), 2);
+    score.View().OnEditUndo();
+    EXPECT_EQ(owner->GetChipSpan(), 3);
+    EXPECT_FALSE(ViewTestScore::Note(first, 1)->HasChip());
+    score.View().OnEditUndo();
+    EXPECT_EQ(owner->GetChipSpan(), 2);
+
+    // A dynamics end cannot go before its start.
+    CNote* loud = ViewTestScore::Note(second, 0);
+    loud->SetDynamicsKind(1);
+    loud->SetDynamicSpan(2);
+    at = LightHandle(score, ViewTestScore::Note(second, 1), 7);
+    score.View().OnLButtonDown(1, at);
+    at = score.Centre(ViewTestScore::Note(first, 0)->m_rect);
+    score.View().OnMouseMove(true, at);
+    score.View().OnLButtonUp(at);
+    EXPECT_EQ(loud->GetDynamicsSpan(), 2);
+    EXPECT_FALSE(score.View().CanUndo()) << "a refused drag leaves no step";
+}
+
 TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
     Score score(1);
     CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);
@@ -485,11 +539,15 @@ TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
     score.View().OnContextCommand(CVantraView::kDirectBar);
     EXPECT_EQ(score.s.Staff(0)->m_bars.GetCount(), bars + 1);
 
-    note->m_chipWord = 3;
-    score.View().m_pHoverNote = note;
+    note->m_chipWord = 2;  // over the bar's two notes
+    CNote* end = ViewTestScore::Note(note->GetBar(), 1);
+    score.View().m_pHoverNote = end;
     score.View().m_nDragHandle = 8;
-    EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(note->m_rect), empty).empty());
+    EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(end->m_rect), empty).empty());
     EXPECT_TRUE(note->IsChipOpenEnd()) << "a right click on the chip's end opens it";
+    score.View().m_nDragHandle = 8;
+    score.View().ContextMenuItems(score.Centre(end->m_rect), empty);
+    EXPECT_EQ(note->m_chipWord, 2u) << "twice gives back the line as it was";
 
     score.View().OnCommand(32788);  // a note tool
     EXPECT_TRUE(score.View().ContextMenuItems(score.Centre(note->m_rect), empty).empty());

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
@@ -199,6 +201,67 @@ TEST_F(ClipboardAndDragTest, ADamagedPayloadIsRefusedWithAMessageAndChangesNothi
     EXPECT_NE(h.ui.LastText().find("could not be read"), std::string::npos) << h.ui.LastText();
     EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before);
     EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// A drop goes through the window as the toolkit delivers it: enter, move,
+// drop, with the keys held.
+bool Drop(QWidget* target, QMimeData* mime, QPoint at, Qt::KeyboardModifiers keys) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::NoButton, keys);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::NoButton, keys);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime, Qt::NoButton, keys);
+    QApplication::sendEvent(target, &drop);
+    Settle();
+    return drop.isAccepted();
+}
+
+TEST_F(ClipboardAndDragTest, ScoreFilesAndCollectionRowsDroppedOnAScoreOpenWithoutChangingIt) {
+    const std::filesystem::path file = h.folder / "dropped tune.vt3";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << first->View().GetDocument().SaveNativeBytes(SaveType::Current);
+    }
+    CVantraDoc& doc = first->View().GetDocument();
+    doc.SetModifiedFlag(false);
+    const size_t windows = h.App().Frame()->Documents()->FramesInTabOrder().size();
+    const QPoint at = Centre(*first, FirstStaff(*first)->m_rect);
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    ASSERT_TRUE(Drop(first->viewport(), &files, at, Qt::NoModifier));
+    EXPECT_EQ(h.App().Frame()->Documents()->FramesInTabOrder().size(), windows + 1);
+
+    QMimeData rows;
+    rows.setData(TransferMime::kCollectionRows,
+                 QByteArray("Tune\tMarch\t2/4\t\t4\t") + QByteArray::fromStdString(file.string()) +
+                     QByteArray("\t\t\t\r\n", 5) + QByteArray(1, '\0'));
+    first->setFocus();
+    Drop(h.App().Frame()->Documents()->FramesInTabOrder().front()->ScoreView()->viewport(), &rows, at, Qt::NoModifier);
+    EXPECT_FALSE(doc.IsModified()) << "the score the rows were dropped on is unchanged";
+    EXPECT_FALSE(first->View().CanUndo() && first->View().LatestUndoBlock()->m_nCommand >= 33155 &&
+                 first->View().LatestUndoBlock()->m_nCommand <= 33158);
+
+    // A note dragged in with neither Ctrl nor Shift is refused.
+    first->View().SelectNoteRun(BarAt(*first, 0)->m_notes.GetHead(), 1);
+    QMimeData notes;
+    const TransferData copied = first->View().CopySelection();
+    notes.setData(TransferMime::kNote, QByteArray::fromStdString(copied.formats.begin()->second));
+    first->View().EndTracking(false);
+    const size_t count = BarAt(*first, 2)->m_notes.GetCount();
+    const Rect bar3 = first->View().LogicalToDevice(BarAt(*first, 2)->m_rect).Normalized();
+    const QPoint inBar3(bar3.left + 5, (bar3.top + bar3.bottom) / 2);
+    EXPECT_FALSE(Drop(first->viewport(), &notes, inBar3, Qt::NoModifier));
+    EXPECT_EQ(BarAt(*first, 2)->m_notes.GetCount(), count);
+    EXPECT_TRUE(Drop(first->viewport(), &notes, inBar3, Qt::ControlModifier));
+    EXPECT_EQ(BarAt(*first, 2)->m_notes.GetCount(), count + 1);
 }
 
 }  // namespace

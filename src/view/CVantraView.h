@@ -305,6 +305,9 @@ public:
     // The drag of the selection, its data handed to the host; true when it
     // started.
     bool RunSelectionDrag();
+    // Where the dragged selection would land with the mouse at a device
+    // point (empty for data from another window).
+    Rect DropFeedbackRect(Point device) const;
     // The object a score view is dragging, in any view of the program.
     static ArchiveObject* DragSource() { return s_pDragSource; }
 

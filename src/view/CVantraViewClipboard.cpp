@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ArchiveError.h"
@@ -56,14 +57,32 @@ std::vector<const T*> RunOf(const List& list, const T* first, int count) {
 // A bar copied from the head of a staff carries its key and time
 // signature; where it follows a bar of the same key or time it does not
 // show them again.
-void QuietRepeatedSignatures(const CStaff& staff, CBar& bar) {
-    const CBar* previous = staff.GetPrevBar(&bar);
+void QuietRepeatedSignatures(const CBar* previous, CBar& bar) {
     if (previous == nullptr) return;
     if (previous->GetKeySignature() == bar.GetKeySignature()) bar.SetShowKeySignature(false);
     if (previous->m_beats == bar.m_beats && previous->m_beatUnit == bar.m_beatUnit &&
         previous->m_timeSigKind == bar.m_timeSigKind) {
         bar.SetShowTimeSignature(false);
     }
+}
+
+// A bar put in at the head of a staff takes over the staff's opening clef,
+// key and time from the bar that opened it; the bar after a new bar shows
+// no signature the new bar already shows.
+void SettleSignatures(const CStaff& staff, CBar& bar) {
+    CBar* next = staff.GetNextBar(&bar);
+    const CBar* previous = staff.GetPrevBar(&bar);
+    if (previous == nullptr && next != nullptr) {
+        if (next->ShowsClef()) bar.SetShowClef(true);
+        if (next->ShowsKeySignature()) bar.SetShowKeySignature(true);
+        if (next->ShowsTimeSignature()) bar.SetShowTimeSignature(true);
+        next->SetShowClef(false);
+        // The room the opening signatures take moves with them, so that the
+        // staff is spread by what each bar now holds.
+        std::swap(bar.m_firstNoteX, next->m_firstNoteX);
+    }
+    QuietRepeatedSignatures(previous, bar);
+    if (next != nullptr) QuietRepeatedSignatures(&bar, *next);
 }
 
 std::string ReadError(const char* what, const ArchiveError& error) {
@@ -180,7 +199,8 @@ void CVantraView::TakeOutDragged(CEditBlock* block) {
     const ViewSelection dragged = m_dragSelection;
     if (CBar* bar = dynamic_cast<CBar*>(dragged.first)) m_pCurStaff = bar->GetStaff();
     CNote* keep = m_pCurNote;
-    DeleteItems(dragged.kind, dragged.first, dragged.logical, dragged.count, block, false);
+    // The staff is laid out again as a whole once the drop is in.
+    DeleteItems(dragged.kind, dragged.first, dragged.logical, dragged.count, block, true);
     if (dragged.kind == kKindNotes) m_pCurNote = keep;
     s_pDragSource = nullptr;
     m_dragSelection.Clear();
@@ -292,7 +312,7 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
         if (over && width > 0) bar->m_rect.right = bar->m_rect.left + width;
         CBar* raw = bar.get();
         if (staff->InsertBars(*this, sheets, layout.Context(), kInsertGivenBar, point, std::move(bar)) == 0) break;
-        QuietRepeatedSignatures(*staff, *raw);
+        SettleSignatures(*staff, *raw);
         block->AddTarget(raw);
     }
     if (!over && effect == kDropMove && IsOwnDrag()) {
@@ -418,6 +438,13 @@ PasteOutcome CVantraView::OnDrop(const TransferData& data, int effect, Point dev
     return PasteOrDrop(data, effect, device);
 }
 
+Rect CVantraView::DropFeedbackRect(Point device) const {
+    if (!IsOwnDrag()) return Rect();
+    Rect r = LogicalToDevice(m_dragSelection.logical).Normalized();
+    r.OffsetRect(device.x - m_ptDragStart.x, device.y - m_ptDragStart.y);
+    return r;
+}
+
 bool CVantraView::BeginSelectionDrag(int flags, Point device) {
     m_bDragPending = false;
     if (m_nToolCommand != 32772 || !IsClipboardKind(m_selection.kind)) return false;
@@ -435,11 +462,12 @@ bool CVantraView::RunSelectionDrag() {
     // While it is dragged the selection is no longer one a paste replaces.
     m_dragSelection = m_selection;
     s_pDragSource = m_selection.first;
-    m_rectDropFeedback = m_selection.logical;
+    Rect shown = SelectionDeviceRect();
+    shown.InflateRect(2, 2);
+    m_host->Invalidate(&shown);
     m_selection.Clear();
     m_nSelectionKind = 0;
     const int effect = m_host->DoDragDrop(data);
-    m_rectDropFeedback = Rect();
     if (effect == kDropMove && s_pDragSource != nullptr && m_app->m_bPlaying == 0) {
         // Moved into another window or program: the objects leave this
         // score as a deletion of their own.

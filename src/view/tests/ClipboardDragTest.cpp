@@ -288,11 +288,15 @@ TEST(DragTest, MovingTwoBarsIsOneMoveBarStep) {
     const std::vector<int> before = Score::BarMarks(staff);
     SelectBars(score, ViewTestScore::Bar(staff, 0), ViewTestScore::Bar(staff, 1));
     const Point target = score.BarTop(ViewTestScore::Bar(staff, 3), 10);
+    const Rect selected = score.View().SelectionDeviceRect();
+    const Point start = score.BarTop(ViewTestScore::Bar(staff, 0));
     score.host.drop = [&](const TransferData& data) {
         EXPECT_EQ(score.View().DragOverEffect(data, true, false, target), CVantraView::kDropMove);
+        const Rect shown = score.View().DropFeedbackRect(target);
+        EXPECT_EQ(shown.Width(), selected.Width()) << "the outline of the dragged bars follows the mouse";
+        EXPECT_EQ(shown.left - selected.left, target.x - start.x);
         return score.View().OnDrop(data, CVantraView::kDropMove, target).done ? CVantraView::kDropMove : 0;
     };
-    const Point start = score.BarTop(ViewTestScore::Bar(staff, 0));
     score.View().OnLButtonDown(1 | CVantraView::kMouseShift, start);
     score.View().OnMouseMove(true, Point(start.x + 40, start.y));
     EXPECT_EQ(Score::BarMarks(staff), (std::vector<int>{6, 7, 4, 5}));
@@ -300,6 +304,32 @@ TEST(DragTest, MovingTwoBarsIsOneMoveBarStep) {
     score.View().OnEditUndo();
     EXPECT_EQ(Score::BarMarks(staff), before);
     EXPECT_FALSE(score.View().CanUndo()) << "the move was one step";
+}
+
+TEST(DragTest, NotesMovedIntoAnotherBarAreOneMoveNoteStep) {
+    Score score(1);
+    CStaff* staff = score.s.Staff(0);
+    CBar* from = ViewTestScore::Bar(staff, 2);
+    CBar* to = ViewTestScore::Bar(staff, 0);
+    to->m_capacity = 64;
+    const std::vector<int> fromPitches = {ViewTestScore::Note(from, 0)->m_pitch, ViewTestScore::Note(from, 1)->m_pitch};
+    score.View().SelectNoteRun(ViewTestScore::Note(from, 0), 2);
+    const Point target = score.Centre(ViewTestScore::Note(to, 0)->m_rect);
+    score.host.drop = [&](const TransferData& data) {
+        return score.View().OnDrop(data, CVantraView::kDropMove, target).done ? CVantraView::kDropMove : 0;
+    };
+    const Point start = score.Centre(ViewTestScore::Note(from, 0)->m_rect);
+    score.View().OnLButtonDown(1 | CVantraView::kMouseShift, start);
+    score.View().OnMouseMove(true, Point(start.x - 40, start.y));
+    EXPECT_TRUE(from->m_notes.IsEmpty());
+    ASSERT_EQ(to->m_notes.GetCount(), 4u);
+    EXPECT_EQ(ViewTestScore::Note(to, 1)->m_pitch, fromPitches[0]) << "after the note under the mouse";
+    EXPECT_EQ(ViewTestScore::Note(to, 2)->m_pitch, fromPitches[1]);
+    EXPECT_EQ(score.UndoName(), "Move Note");
+    score.View().OnEditUndo();
+    EXPECT_EQ(from->m_notes.GetCount(), 2u);
+    EXPECT_EQ(to->m_notes.GetCount(), 2u);
+    EXPECT_FALSE(score.View().CanUndo());
 }
 
 TEST(DragTest, BarsMovedIntoAnotherScoreLeaveTheirOwn) {

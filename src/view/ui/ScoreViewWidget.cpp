@@ -100,6 +100,11 @@ void ScoreViewWidget::PaintSelection(QPainter& painter) const {
         painter.setPen(QPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(from.x, from.y, to.x, to.y);
     }
+    if (!m_dropFeedback.isEmpty()) {
+        painter.setPen(QPen(QColor(0, 88, 255), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_dropFeedback.adjusted(0, 0, -1, -1));
+    }
     const Rect band = m_view.BandDeviceRect();
     if (!band.IsRectEmpty()) {
         painter.setPen(QPen(QColor(0, 88, 255), 1, Qt::DotLine));
@@ -389,11 +394,26 @@ void ScoreViewWidget::dragEnterEvent(QDragEnterEvent* event) {
     event->accept();
 }
 
-void ScoreViewWidget::dragMoveEvent(QDragMoveEvent* event) { Answer(event, DropEffect(event)); }
+void ScoreViewWidget::dragMoveEvent(QDragMoveEvent* event) {
+    const int effect = DropEffect(event);
+    Answer(event, effect);
+    const QPoint p = event->position().toPoint();
+    const Rect r = effect != CVantraView::kDropNone ? m_view.DropFeedbackRect(Point(p.x(), p.y())) : Rect();
+    const QRect feedback = r.IsRectEmpty() ? QRect() : QRect(r.left, r.top, r.Width(), r.Height());
+    if (feedback == m_dropFeedback) return;
+    viewport()->update(m_dropFeedback.adjusted(-2, -2, 2, 2));
+    m_dropFeedback = feedback;
+    viewport()->update(m_dropFeedback.adjusted(-2, -2, 2, 2));
+}
 
-void ScoreViewWidget::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+void ScoreViewWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    viewport()->update(m_dropFeedback.adjusted(-2, -2, 2, 2));
+    m_dropFeedback = QRect();
+    event->accept();
+}
 
 void ScoreViewWidget::dropEvent(QDropEvent* event) {
+    m_dropFeedback = QRect();
     const int effect = DropEffect(event);
     if (effect == CVantraView::kDropNone) {
         event->ignore();

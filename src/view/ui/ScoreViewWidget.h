@@ -127,6 +127,7 @@ private:
     void AddKeymapMenus(class QMenu& menu, const KeyBindingTable& keys);
     int DropEffect(const QDropEvent* event) const;
     CommandHandlers m_commands;
+    QRect m_dropFeedback;  // where a dragged selection would land
     int m_cursorId = 0;
     static bool KeepsCaret(const QWidget* focusTaker);
 

@@ -323,8 +323,8 @@ public:
     bool DragNoteTo(Point device, int flags);
     bool MoveNoteHead(Point device, int flags);
     bool MoveStem(Point device);
-    // The end handles of a dynamics mark (6 start, 7 end) or a chip line
-    // (8 end, 9 start) are dragged from note to note.
+    // The end of a tuplet (5), the ends of a dynamics mark (6 start, 7 end)
+    // or of a chip line (8 end, 9 start) are dragged from note to note.
     bool BeginSpanDrag(Point device);
     bool MoveSpanEnd(Point device);
     void EndNoteHeadDrag();

@@ -493,7 +493,7 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         return;
     }
     if ((m_nDragHandle == 3 || m_nDragHandle == 4) && BeginNoteHeadDrag(flags, device)) return;
-    if (m_nDragHandle >= 6 && m_nDragHandle <= 9 && BeginSpanDrag(device)) return;
+    if (m_nDragHandle >= 5 && m_nDragHandle <= 9 && BeginSpanDrag(device)) return;
     EndTracking(false);
     if (m_nDragHandle == 1 || m_nDragHandle == 2) {
         // A bar or staff handle selects its bar or staff.

@@ -1,4 +1,5 @@
-// Dragging the ends of a dynamics mark or a chip line from note to note.
+// Dragging the end of a tuplet, or the ends of a dynamics mark or a chip
+// line, from note to note.
 // A mark is carried by its first note and counts the notes it spans (grace
 // notes are not counted), so an end dragged onto another note changes the
 // count, and a start dragged onto another note moves the mark there.
@@ -15,6 +16,7 @@
 namespace vantra {
 namespace {
 
+constexpr int kTupletEnd = 5;
 constexpr int kDynamicsStart = 6;
 constexpr int kDynamicsEnd = 7;
 constexpr int kChipEnd = 8;
@@ -32,8 +34,28 @@ std::vector<CNote*> StaffNotes(const CStaff& staff) {
     return notes;
 }
 
-int SpanOf(const CNote& note, int kind) { return IsChipKind(kind) ? note.GetChipSpan() : note.GetDynamicsSpan(); }
-bool Carries(const CNote& note, int kind) { return IsChipKind(kind) ? note.HasChip() : note.GetDynamics() != 0; }
+// A tuplet stays within its bar; the other marks run on across the staff.
+std::vector<CNote*> MarkNotes(const CNote& note, int kind) {
+    const CBar* bar = note.GetBar();
+    if (kind != kTupletEnd) return StaffNotes(*bar->GetStaff());
+    std::vector<CNote*> notes;
+    for (const auto& n : bar->m_notes) notes.push_back(n.get());
+    return notes;
+}
+
+int SpanOf(const CNote& note, int kind) {
+    if (kind == kTupletEnd) {
+        int p = 0, q = 0, r = 0;
+        note.GetTuplet(p, q, r);
+        return r;
+    }
+    return IsChipKind(kind) ? note.GetChipSpan() : note.GetDynamicsSpan();
+}
+
+bool Carries(const CNote& note, int kind) {
+    if (kind == kTupletEnd) return note.IsTuplet() != 0;
+    return IsChipKind(kind) ? note.HasChip() : note.GetDynamics() != 0;
+}
 
 // The notes a mark from the note at index from to the note at index to
 // counts, as the drawing counts them: every note that is not a gracenote.
@@ -67,7 +89,7 @@ CNote* CVantraView::SpanOwner(CNote* end, int kind) const {
     const CStaff* staff = end->GetBar() != nullptr ? end->GetBar()->GetStaff() : nullptr;
     if (staff == nullptr) return nullptr;
     if (IsStartKind(kind)) return Carries(*end, kind) ? end : nullptr;
-    const std::vector<CNote*> notes = StaffNotes(*staff);
+    const std::vector<CNote*> notes = MarkNotes(*end, kind);
     const size_t at = IndexOf(notes, end);
     for (size_t i = at + 1; i-- > 0;) {
         if (Carries(*notes[i], kind) && EndIndex(notes, i, SpanOf(*notes[i], kind)) == at) return notes[i];
@@ -78,7 +100,7 @@ CNote* CVantraView::SpanOwner(CNote* end, int kind) const {
 bool CVantraView::BeginSpanDrag(Point device) {
     const int kind = m_nDragHandle;
     CNote* pressed = m_pHoverNote;
-    if (pressed == nullptr || kind < kDynamicsStart || kind > kChipStart || m_app->m_bPlaying != 0) return false;
+    if (pressed == nullptr || kind < kTupletEnd || kind > kChipStart || m_app->m_bPlaying != 0) return false;
     Rect spot = LogicalToDevice(m_rectDrag).Normalized();
     spot.InflateRect(2, 2);
     CNote* owner = spot.PtInRect(device) ? SpanOwner(pressed, kind) : nullptr;
@@ -117,7 +139,11 @@ bool CVantraView::MoveSpanEnd(Point device) {
     CNote* target = bar != nullptr ? bar->NoteFromPoint(*this, nullptr, device.x, device.y, true) : nullptr;
     if (target == nullptr || target->IsGraceNote()) return false;
     const int kind = m_nDragKind;
-    const std::vector<CNote*> notes = StaffNotes(*staff);
+    // A tuplet ends in its own bar, short of any other tuplet.
+    if (kind == kTupletEnd && (target->GetBar() != owner->GetBar() || (target != owner && target->IsTuplet()))) {
+        return false;
+    }
+    const std::vector<CNote*> notes = MarkNotes(*owner, kind);
     const size_t from = IndexOf(notes, owner);
     const size_t at = IndexOf(notes, target);
     if (IsStartKind(kind)) {
@@ -137,10 +163,16 @@ bool CVantraView::MoveSpanEnd(Point device) {
         }
         m_pSpanOwner = target;
     } else {
-        if (at < from) return false;
+        if (at < from || at >= notes.size()) return false;
         const int span = Count(notes, from, at);
         if (span == SpanOf(*owner, kind)) return false;
-        if (IsChipKind(kind)) {
+        if (kind == kTupletEnd) {
+            int p = 0, q = 0, r = 0;
+            const int form = owner->GetTuplet(p, q, r);
+            // Fewer notes than the tuplet's kind make no tuplet.
+            if (span < p || span > 15) return false;
+            owner->SetTuplet(p, q, span, form);
+        } else if (IsChipKind(kind)) {
             // A line pulled back from the line's end no longer runs on.
             if (span < owner->GetChipSpan()) owner->SetChipOpenEnd(false);
             owner->SetChipSpan(span);

@@ -535,6 +535,37 @@ TEST(SpanDragTest, EndsOfChipLinesAndDynamicsMoveFromNoteToNote) {
     EXPECT_FALSE(score.View().CanUndo()) << "a refused drag leaves no step";
 }
 
+TEST(SpanDragTest, ATupletEndStaysInItsBarAndNeverFallsShortOfItsKind) {
+    Score score(1, 4);
+    CBar* bar = score.s.Staff(0)->GetFirstBar();
+    CNote* owner = ViewTestScore::Note(bar, 0);
+    owner->SetTuplet(3, 2, 3, 0);
+    auto tupletCount = [&] {
+        int p = 0, q = 0, r = 0;
+        owner->GetTuplet(p, q, r);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        Point to;
+        int expected;
+    } const cases[] = {
+        {"one note further", score.Centre(ViewTestScore::Note(bar, 3)->m_rect), 4},
+        {"shorter than a triplet", score.Centre(ViewTestScore::Note(bar, 1)->m_rect), 3},
+        {"into the next bar", score.Centre(ViewTestScore::Note(ViewTestScore::Bar(score.s.Staff(0), 1), 0)->m_rect), 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        owner->SetTuplet(3, 2, 3, 0);
+        const Point at = LightHandle(score, ViewTestScore::Note(bar, 2), 5);
+        score.View().OnLButtonDown(1, at);
+        ASSERT_TRUE(score.View().IsDraggingNote());
+        score.View().OnMouseMove(true, k.to);
+        score.View().OnLButtonUp(k.to);
+        EXPECT_EQ(tupletCount(), k.expected);
+    }
+}
+
 TEST(ContextMenuTest, ItemsFollowWhatIsUnderTheMouse) {
     Score score(1);
     CNote* note = ViewTestScore::Note(score.s.Staff(0)->GetFirstBar(), 0);

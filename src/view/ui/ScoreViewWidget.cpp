@@ -329,6 +329,10 @@ TransferData ScoreViewWidget::ClipboardOffer() {
     return TransferMime::FromMime(QApplication::clipboard()->mimeData());
 }
 
+bool ScoreViewWidget::CanPaste() const {
+    return m_view.CanPaste(TransferMime::FormatsOf(QApplication::clipboard()->mimeData()));
+}
+
 void ScoreViewWidget::OnCopy() {
     const TransferData data = m_view.CopySelection();
     if (!data.IsEmpty()) QApplication::clipboard()->setMimeData(TransferMime::ToMime(data));
@@ -367,7 +371,7 @@ int ScoreViewWidget::DoDragDrop(const TransferData& data) {
 int ScoreViewWidget::DropEffect(const QDropEvent* event) const {
     const QPoint p = event->position().toPoint();
     const Qt::KeyboardModifiers keys = event->modifiers();
-    return m_view.DragOverEffect(TransferMime::FromMime(event->mimeData()), keys & Qt::ShiftModifier,
+    return m_view.DragOverEffect(TransferMime::FormatsOf(event->mimeData()), keys & Qt::ShiftModifier,
                                  keys & Qt::ControlModifier, Point(p.x(), p.y()));
 }
 
@@ -387,7 +391,7 @@ void Answer(QDropEvent* event, int effect) {
 // A drag is taken in whenever its data is one of the program's, so that
 // pressing Ctrl or Shift during the drag can still make it a drop.
 void ScoreViewWidget::dragEnterEvent(QDragEnterEvent* event) {
-    if (TransferMime::FromMime(event->mimeData()).IsEmpty()) {
+    if (TransferMime::FormatsOf(event->mimeData()).IsEmpty()) {
         event->ignore();
         return;
     }
@@ -444,7 +448,8 @@ void ScoreViewWidget::AddKeymapMenus(QMenu& menu, const KeyBindingTable& keys) {
 
 void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint p = viewport()->mapFromGlobal(event->globalPos());
-    const std::vector<CVantraView::MenuItem> items = m_view.ContextMenuItems(Point(p.x(), p.y()), ClipboardOffer());
+    const std::vector<CVantraView::MenuItem> items =
+        m_view.ContextMenuItems(Point(p.x(), p.y()), TransferMime::FormatsOf(QApplication::clipboard()->mimeData()));
     viewport()->update();
     if (items.empty()) return;
     QMenu menu(this);

@@ -40,7 +40,7 @@ public:
 
     // Edit > Cut, Copy and Paste on the system clipboard.
     bool CanCopy() const { return m_view.CanCopy(); }
-    bool CanPaste() const { return m_view.CanPaste(ClipboardOffer()); }
+    bool CanPaste() const;
     void OnCut();
     void OnCopy();
     void OnPaste();

@@ -46,4 +46,15 @@ TransferData TransferMime::FromMime(const QMimeData* mime) {
     return data;
 }
 
+TransferData TransferMime::FormatsOf(const QMimeData* mime) {
+    TransferData data;
+    if (mime == nullptr) return data;
+    for (const Pair& pair : kPairs) {
+        if (mime->hasFormat(pair.mime)) data.formats.emplace(pair.format, std::string());
+    }
+    // Files are offered; which ones is read when they are dropped.
+    if (mime->hasUrls()) data.files.emplace_back();
+    return data;
+}
+
 }  // namespace vantra

@@ -21,6 +21,9 @@ public:
     static QMimeData* ToMime(const TransferData& data);
     // What a MIME object offers in the program's formats; local files only.
     static TransferData FromMime(const QMimeData* mime);
+    // Only which of the program's formats it offers (no bytes are fetched,
+    // so asking costs nothing however much another program copied).
+    static TransferData FormatsOf(const QMimeData* mime);
 };
 
 }  // namespace vantra

@@ -355,6 +355,23 @@ public:
     // staff or without a staff).
     std::vector<KeymapMenu::Submenu> ContextKeymapMenus(const KeyBindingTable& keys) const;
 
+    // ---------------- shortcut panels (CVantraViewPanels.cpp)
+    // The show-blank answer to a panel of the given selection kind: 0 the
+    // panel shows the current object, 2 a selection of another kind is up.
+    // For the staff panel, the high word is 1 when the selected staffs are
+    // not all of one kind.
+    int PanelShowBlank(int kind) const;
+    // A panel changed the live staff, bar or note; the snapshot is its state
+    // before. The view records one undo step, spreads the change over the
+    // selected staffs or bars, and lays the score out again. Without a
+    // snapshot nothing in the score changes.
+    void OnStaffPanelEdit(int changeFlags, std::unique_ptr<CStaff> snapshot);
+    void OnBarPanelEdit(std::unique_ptr<CBar> snapshot);
+    void OnNotePanelEdit(std::unique_ptr<CNote> snapshot);
+    // The panels' arrows: 1070 previous staff line, 1071 previous bar, 1072
+    // previous note, 1073 next staff line, 1074 next bar, 1075 next note.
+    void OnPanelMove(int which, bool alt);
+
     // ---------------- printing
     // Lays the score out on the paper at zoom 1 (drawing: the device's
     // printable area in logical units); EndPrinting restores the screen.

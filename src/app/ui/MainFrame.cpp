@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "app/TabColor.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
@@ -481,11 +483,12 @@ void MainFrame::BuildShortcutPane() {
     m_shortcutPane = new QDockWidget("Shortcut Pane", this);
     m_shortcutPane->setObjectName("Pane130");
     m_shortcutPane->setMinimumSize(200, 200);
-    auto* content = new QLabel("The shortcut panels come with the keyboard tools.", m_shortcutPane);
-    content->setWordWrap(true);
-    content->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    content->setMargin(8);
-    m_shortcutPane->setWidget(content);
+    m_shortcutPanels = new ShortcutPanelsWidget(m_shortcutPane);
+    auto* scroll = new QScrollArea(m_shortcutPane);
+    scroll->setWidget(m_shortcutPanels);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_shortcutPane->setWidget(scroll);
     ResetShortcutPane();
 }
 

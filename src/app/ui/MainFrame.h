@@ -18,6 +18,7 @@ class QToolButton;
 namespace vantra {
 
 class ChildFrame;
+class ShortcutPanelsWidget;
 class CommandRouter;
 class DocumentArea;
 struct MenuItem;
@@ -98,6 +99,7 @@ public:
     QByteArray SaveLayout() const;
     // The shortcut pane docked at the left, 200 wide, and shown.
     void ResetShortcutPane();
+    ShortcutPanelsWidget* ShortcutPanels() const { return m_shortcutPanels; }
     bool RestoreLayout(const QByteArray& state);
 
     // Asked before the window closes; false keeps it open.
@@ -150,6 +152,7 @@ private:
     CommandMap m_commands;
     std::vector<QLabel*> m_statusPanes;
     QDockWidget* m_shortcutPane = nullptr;
+    ShortcutPanelsWidget* m_shortcutPanels = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QToolButton* m_newButton = nullptr;
     QToolButton* m_integrityButton = nullptr;

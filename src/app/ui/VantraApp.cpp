@@ -41,6 +41,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/SplashWnd.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ShortcutText.h"
 #include "platform/FileError.h"
@@ -308,6 +309,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         CloseDocument(frame->Document());
     });
     AddAppCommands();
+    ConnectShortcutPanels();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->Install();
@@ -589,6 +591,19 @@ void VantraApp::OnSaveTypeChanged(AppDocument& doc, SaveType, const std::string&
 
 // ---------------------------------------------------------------- idle
 
+// The panels edit the active score; after an edit or a move the keys go
+// back to the score.
+void VantraApp::ConnectShortcutPanels() {
+    ShortcutPanelsWidget* panels = m_frame->ShortcutPanels();
+    panels->SetTimeSignatureList(&m_settings.Fields().m_strTimeSignatureList);
+    const auto backToScore = [this] {
+        if (ScoreViewWidget* view = ActiveScoreView()) view->setFocus(Qt::OtherFocusReason);
+        UpdateUi();
+    };
+    connect(panels, &ShortcutPanelsWidget::scoreEdited, this, backToScore);
+    connect(panels, &ShortcutPanelsWidget::positionMoved, this, backToScore);
+}
+
 void VantraApp::UpdateUi() {
     if (!m_frame) return;
     for (OpenDocument& open : m_documents) {
@@ -606,6 +621,8 @@ void VantraApp::UpdateUi() {
     m_router->UpdateAll();
     if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), IsPlaying());
     AuditionCurrentNote();
+    ScoreViewWidget* scoreView = ActiveScoreView();
+    m_frame->ShortcutPanels()->SetView(scoreView != nullptr ? &scoreView->View() : nullptr);
 }
 
 bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }

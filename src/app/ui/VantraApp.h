@@ -207,6 +207,7 @@ private:
     void PlaceAndShowMainWindow();
     void ScheduleUpdateCheck();
     void AddAppCommands();
+    void ConnectShortcutPanels();
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);

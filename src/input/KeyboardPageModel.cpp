@@ -1,0 +1,267 @@
+#include "input/KeyboardPageModel.h"
+
+#include "input/CommandStringCheck.h"
+#include "input/KeyString.h"
+#include "input/KeyboardMapFile.h"
+#include "input/MacroRecorder.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vantra {
+namespace {
+
+constexpr size_t kUserDefinedPosition = 15;
+constexpr const char* kContextWords[] = {"", "Pipes", "Drums", "Other"};
+
+std::string Underscored(std::string text) {
+    std::replace(text.begin(), text.end(), ' ', '_');
+    return text;
+}
+
+std::string Blanked(std::string text) {
+    std::replace(text.begin(), text.end(), '_', ' ');
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text;
+}
+
+std::string UserCommandName(const std::string& name, int context) {
+    std::string full = std::string(KeyboardPageModel::kUserDefined) + "." + Underscored(name);
+    if (context >= KeyboardPageModel::kPipes && context <= KeyboardPageModel::kOther) {
+        full += "\t(" + std::string(kContextWords[context]) + ")";
+    }
+    return full;
+}
+
+// The command part of a name: after the first '.', without the context.
+std::string CommandPartOf(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string rest = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    return rest.substr(0, rest.find('\t'));
+}
+
+}  // namespace
+
+std::string CategoryOf(const std::string& name) { return name.substr(0, name.find('.')); }
+
+int ContextOfName(const std::string& name) {
+    const size_t tab = name.find("\t(");
+    if (tab == std::string::npos || tab + 2 >= name.size()) return KeyboardPageModel::kNoContext;
+    switch (name[tab + 2]) {
+    case 'P': return KeyboardPageModel::kPipes;
+    case 'D': return KeyboardPageModel::kDrums;
+    case 'O': return KeyboardPageModel::kOther;
+    case 'C': return KeyboardPageModel::kCollection;
+    default: return KeyboardPageModel::kNoContext;
+    }
+}
+
+KeyboardPageModel::KeyboardPageModel(std::vector<KeyBinding> bindings, std::filesystem::path mapFile)
+    : m_bindings(std::move(bindings)), m_mapFile(std::move(mapFile)) {
+    Rebuild();
+}
+
+void KeyboardPageModel::Rebuild() {
+    m_categories.clear();
+    for (const KeyBinding& binding : m_bindings) {
+        const std::string category = CategoryOf(binding.name);
+        if (m_categories.empty() || m_categories.back() != category) m_categories.push_back(category);
+    }
+    if (std::find(m_categories.begin(), m_categories.end(), kUserDefined) == m_categories.end()) {
+        const size_t at = std::min(kUserDefinedPosition, m_categories.size());
+        m_categories.insert(m_categories.begin() + static_cast<std::ptrdiff_t>(at), kUserDefined);
+    }
+}
+
+int KeyboardPageModel::UserDefinedCategory() const {
+    const auto it = std::find(m_categories.begin(), m_categories.end(), kUserDefined);
+    return static_cast<int>(it - m_categories.begin());
+}
+
+int KeyboardPageModel::FirstOfCategory(const std::string& category) const {
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        if (CategoryOf(m_bindings[i].name) == category) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<KeyboardPageModel::Row> KeyboardPageModel::Rows(int category) const {
+    std::vector<Row> rows;
+    if (category < 0 || category >= static_cast<int>(m_categories.size())) return rows;
+    const std::string& name = m_categories[static_cast<size_t>(category)];
+    for (int i = FirstOfCategory(name); i >= 0 && i < static_cast<int>(m_bindings.size()); ++i) {
+        const KeyBinding& binding = m_bindings[static_cast<size_t>(i)];
+        if (CategoryOf(binding.name) != name) break;
+        if (binding.name.find("Crash_Report") != std::string::npos) continue;
+        rows.push_back({i, Blanked(CommandPartOf(binding.name)), GetKeyString(binding.code), ContextOfName(binding.name)});
+    }
+    return rows;
+}
+
+uint16_t KeyboardPageModel::CapturedKeyWord(uint16_t keyWord, int rowContext) {
+    static constexpr uint16_t kContextBits[] = {0, 0x4000, 0x8000, 0xC000, 0x2000};
+    const int context = rowContext >= 0 && rowContext <= kCollection ? rowContext : 0;
+    return static_cast<uint16_t>(keyWord | kContextBits[context]);
+}
+
+// A key with a context conflicts with the same key in that context or in
+// none; a key without one with the key in any context.
+KeyboardPageModel::Conflict KeyboardPageModel::CheckConflict(uint32_t captured) const {
+    Conflict result{"Press &new shortcut key:", true, false};
+    if (captured == 0) return result;
+    const bool withContext = (captured & 0xC000C000u) != 0;
+    const bool single = captured < 0x10000;
+    const auto taken = [&](uint32_t code) {
+        if (withContext) return code == captured || code == (captured & ~0xC000u) || code == (captured & 0x3FFFFFFFu);
+        return (code & 0x3FFF3FFFu) == captured;
+    };
+    for (const KeyBinding& binding : m_bindings) {
+        if (binding.code == 0 || !taken(binding.code)) continue;
+        result.label = "Assigned to:  " + binding.name;
+        if (single) result.label += "\nA second key is required";
+        else result.pairTaken = true;
+        result.assignable = false;
+        return result;
+    }
+    if (withContext && single) {
+        for (const KeyBinding& binding : m_bindings) {
+            const uint32_t first = binding.code >> 16;
+            if (first != 0 && (first == captured || first == (captured & 0x3FFFu))) {
+                result.label = "Warning, already first key in a configured two key sequence";
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+void KeyboardPageModel::Assign(int binding, uint32_t captured) {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size()) || captured == 0) return;
+    m_bindings[static_cast<size_t>(binding)].code = captured & 0x5FFF1FFFu;
+    m_modified = true;
+}
+
+void KeyboardPageModel::Remove(int binding) {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return;
+    m_bindings[static_cast<size_t>(binding)].code = 0;
+    m_modified = true;
+}
+
+int KeyboardPageModel::InsertPoint() const {
+    int lastUser = -1;
+    int lastEmbellishment = -1;
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const std::string category = CategoryOf(m_bindings[i].name);
+        if (category == kUserDefined) lastUser = static_cast<int>(i);
+        if (category == "Embellishment") lastEmbellishment = static_cast<int>(i);
+    }
+    if (lastUser >= 0) return lastUser + 1;
+    if (lastEmbellishment >= 0) return lastEmbellishment + 1;
+    return static_cast<int>(m_bindings.size());
+}
+
+int KeyboardPageModel::AddUserCommand(const std::string& name, int context, const std::string& commandText) {
+    const int at = InsertPoint();
+    m_bindings.insert(m_bindings.begin() + at, KeyBinding{UserCommandName(name, context), 0, commandText});
+    m_modified = true;
+    Rebuild();
+    return at;
+}
+
+void KeyboardPageModel::ChangeUserCommand(int binding, const std::string& name, int context) {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return;
+    KeyBinding& b = m_bindings[static_cast<size_t>(binding)];
+    b.name = UserCommandName(name, context);
+    const uint32_t k = context >= kPipes && context <= kOther ? static_cast<uint32_t>(context) : 0;
+    if (b.code != 0 && b.code < 0x10000) b.code = (b.code & ~0xC000u) | (k << 14);
+    else if (b.code != 0) b.code = (b.code & 0x3FFFFFFFu) | (k << 30);
+    m_modified = true;
+}
+
+std::optional<std::string> KeyboardPageModel::UpdateCommandText(int binding, const std::string& text,
+                                                                size_t* errorStart, size_t* errorLength) {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return std::string("No command is selected");
+    const KeyBindingTable table = Table();
+    if (std::optional<CommandStringError> error = CheckCommandStringEdit(table, binding, text)) {
+        if (errorStart != nullptr) *errorStart = error->start;
+        if (errorLength != nullptr) *errorLength = error->length;
+        return error->message;
+    }
+    m_bindings[static_cast<size_t>(binding)].command = text;
+    m_modified = true;
+    return std::nullopt;
+}
+
+void KeyboardPageModel::DeleteUserCommand(int binding) {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return;
+    if (CategoryOf(m_bindings[static_cast<size_t>(binding)].name) != kUserDefined) return;
+    m_bindings.erase(m_bindings.begin() + binding);
+    m_modified = true;
+    Rebuild();
+}
+
+bool KeyboardPageModel::MoveUserCommand(int binding, bool up) {
+    const int other = up ? binding - 1 : binding + 1;
+    if (binding < 0 || other < 0 || binding >= static_cast<int>(m_bindings.size()) ||
+        other >= static_cast<int>(m_bindings.size())) {
+        return false;
+    }
+    if (CategoryOf(m_bindings[static_cast<size_t>(binding)].name) != kUserDefined ||
+        CategoryOf(m_bindings[static_cast<size_t>(other)].name) != kUserDefined) {
+        return false;
+    }
+    std::swap(m_bindings[static_cast<size_t>(binding)], m_bindings[static_cast<size_t>(other)]);
+    m_modified = true;
+    return true;
+}
+
+// Macros are numbered after the user commands that are macros already; a
+// number whose name is taken is passed over.
+int KeyboardPageModel::InsertMacro(const std::string& macroText) {
+    int count = 0;
+    for (const KeyBinding& binding : m_bindings) {
+        if (CategoryOf(binding.name) == kUserDefined && CommandPartOf(binding.name).find("Macro") != std::string::npos) {
+            ++count;
+        }
+    }
+    const auto taken = [this](const std::string& name) {
+        return std::any_of(m_bindings.begin(), m_bindings.end(),
+                           [&](const KeyBinding& b) { return b.name.substr(0, b.name.find('\t')) == name; });
+    };
+    std::string name;
+    do {
+        name = "Macro" + std::to_string(++count);
+    } while (taken(std::string(kUserDefined) + "." + name));
+    return AddUserCommand(name, kNoContext, macroText);
+}
+
+std::string KeyboardPageModel::ReferenceText(int binding) const {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return std::string();
+    return CommandReferenceOfName(m_bindings[static_cast<size_t>(binding)].name);
+}
+
+std::optional<std::string> KeyboardPageModel::Save() { return SaveAs(m_mapFile); }
+
+std::optional<std::string> KeyboardPageModel::SaveAs(const std::filesystem::path& path) {
+    if (path.empty()) return std::string("No keyboard-map file is named");
+    try {
+        KeyboardMapFile::Save(path, m_bindings);
+    } catch (const std::exception& e) {
+        return std::string("The keyboard map could not be saved to ") + path.string() + ":\n" + e.what();
+    }
+    m_mapFile = path;
+    m_modified = false;
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyboardPageModel::Open(const std::filesystem::path& path) {
+    KeyboardMapReadResult read = KeyboardMapFile::Load(path);
+    if (!read.Ok()) return read.error;
+    m_bindings = std::move(read.bindings);
+    m_mapFile = path;
+    m_modified = false;
+    Rebuild();
+    return std::nullopt;
+}
+
+}  // namespace vantra

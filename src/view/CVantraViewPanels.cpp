@@ -1,0 +1,186 @@
+// The score view's side of the shortcut panels: which panels show blank,
+// the undo steps of their edits, and their arrows.
+#include <algorithm>
+#include <vector>
+
+#include "score/document/CVantraDoc.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kStaffTimeSignature = 0x1;
+constexpr int kStaffFlagBits = 0x4 | 0x10;
+constexpr int kStaffKeyAndKind = 0x8;
+// The staff flags a panel edit spreads over the other selected staffs.
+constexpr uint16_t kPanelStaffFlags = CStaff::kFlagManualFormat | CStaff::kFlagPageBreak | CStaff::kFlagAlignBars;
+
+// What the bar panel's change of the current bar gives every further
+// selected bar: the time signature, the key (not shown), and the automatic
+// size and keep-together bits.
+void CopyBarPanelFields(const CBar& from, CBar& to) {
+    to.m_timeSigKind = from.m_timeSigKind;
+    to.m_beats = from.m_beats;
+    to.m_beatCount = from.m_beatCount;
+    to.m_beatUnit = from.m_beatUnit;
+    to.m_ticksPerBeat = from.m_ticksPerBeat;
+    to.m_capacity = from.m_capacity;
+    to.m_key = static_cast<uint8_t>(from.m_key & ~CBar::kKeyShown);
+    to.m_flags = (to.m_flags & ~0x3000u) | (from.m_flags & 0x3000u);
+}
+
+void CopyStaffPanelFields(const CStaff& from, CStaff& to, int changeFlags) {
+    if (changeFlags & kStaffTimeSignature) {
+        to.m_timeSigKind = from.m_timeSigKind;
+        to.m_beats = from.m_beats;
+        to.m_beatUnit = from.m_beatUnit;
+    }
+    if (changeFlags & kStaffFlagBits) {
+        to.m_flags = static_cast<uint16_t>((to.m_flags & ~kPanelStaffFlags) | (from.m_flags & kPanelStaffFlags));
+        to.SetProportionalSpacing((from.m_options & 0x20) != 0);
+    }
+}
+
+}  // namespace
+
+int CVantraView::PanelShowBlank(int kind) const {
+    if (!m_selection.IsActive()) return 0;
+    if (m_selection.kind != kind) return 2;
+    if (kind != kKindStaffs) return 0;
+    // Mixed kinds among the selected staffs keep the key list shut.
+    auto pos = m_doc->m_staffs.Find(static_cast<CStaff*>(m_selection.first));
+    int firstKind = -1;
+    bool mixed = false;
+    for (int i = 0; i < m_selection.count && pos; ++i) {
+        const CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (firstKind < 0) firstKind = staff->GetKind();
+        else if (staff->GetKind() != firstKind) mixed = true;
+    }
+    return mixed ? 0x10000 : 0;
+}
+
+void CVantraView::OnStaffPanelEdit(int changeFlags, std::unique_ptr<CStaff> snapshot) {
+    CStaff* current = m_pCurStaff;
+    if (snapshot == nullptr || current == nullptr || m_app->m_bPlaying != 0) return;
+    // The run: the selected staffs when a staff selection holds the current
+    // one, else the current staff alone.
+    std::vector<CStaff*> run;
+    if (m_selection.kind == kKindStaffs) {
+        auto pos = m_doc->m_staffs.Find(static_cast<CStaff*>(m_selection.first));
+        for (int i = 0; i < m_selection.count && pos; ++i) run.push_back(m_doc->m_staffs.GetNext(pos));
+    }
+    if (std::find(run.begin(), run.end(), current) == run.end()) run = {current};
+
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyStaff, run.front(), opened);
+    PageLayout unscale(PageLayoutFields::Of(*m_doc));
+    for (CStaff* staff : run) {
+        if (staff == current) {
+            snapshot->UnscaleByZoom(unscale.Context());
+            block->AddSaved(std::move(snapshot));
+        } else {
+            block->AddSaved(MakeStaffSnapshot(*staff));
+            CopyStaffPanelFields(*current, *staff, changeFlags);
+        }
+        block->AddTarget(staff);
+    }
+
+    // Time signature, key and kind reach the bars through the document's
+    // default format, applied to the run.
+    DefaultStaffFormat& format = m_doc->m_defaultFormat;
+    if (changeFlags & kStaffTimeSignature) {
+        format.timeSigKind = current->m_timeSigKind;
+        format.beats = current->m_beats;
+        format.beatUnit = current->m_beatUnit;
+    }
+    if (changeFlags & kStaffKeyAndKind) {
+        format.key = current->m_key;
+        format.tempo = current->m_tempo;
+        format.gracing = current->m_gracing;
+        format.pointing = current->m_pointing;
+        format.beating = current->m_beating;
+        format.kind = current->m_kind;
+    }
+    m_doc->m_formatApplyMask = static_cast<uint32_t>(changeFlags & (kStaffTimeSignature | kStaffKeyAndKind));
+    if (m_doc->m_formatApplyMask != 0) {
+        PageLayout layout(PageLayoutFields::Of(*m_doc));
+        layout.LayoutStaffs(run.front(), run.front()->m_rect, run.front()->m_rect, static_cast<int>(run.size()),
+                            false, true, false);
+    }
+    EndTracking(false);
+    m_pCurStaff = current;
+    m_bWholeScoreChanged = true;
+    FinishEdit(block, opened, true);
+}
+
+void CVantraView::OnBarPanelEdit(std::unique_ptr<CBar> snapshot) {
+    CBar* current = m_pCurBar;
+    if (snapshot == nullptr || current == nullptr || m_app->m_bPlaying != 0) return;
+    CStaff* staff = current->GetStaff();
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyBar, current, opened);
+    block->AddSaved(std::move(snapshot));
+    block->AddTarget(current);
+    if (m_selection.kind == kKindBars && staff != nullptr) {
+        CBar* bar = static_cast<CBar*>(m_selection.first);
+        for (int i = 0; i < m_selection.count && bar != nullptr; ++i, bar = staff->GetNextBar(bar)) {
+            if (bar == current) continue;
+            auto saved = std::make_unique<CBar>();
+            saved->AssignFrom(bar);
+            saved->SetStaff(staff);
+            block->AddSaved(std::move(saved));
+            block->AddTarget(bar);
+            CopyBarPanelFields(*current, *bar);
+        }
+    }
+    EndTracking(false);
+    m_pCurStaff = staff;
+    m_pCurBar = current;
+    FinishEdit(block, opened, true);
+}
+
+// The marks of the note stay as the panel set them; without a snapshot the
+// note is left exactly as it is.
+void CVantraView::OnNotePanelEdit(std::unique_ptr<CNote> snapshot) {
+    CNote* current = m_pCurNote;
+    if (snapshot == nullptr || current == nullptr || m_app->m_bPlaying != 0) return;
+    current->AdjustMarkedNoteCounts(snapshot->m_markWord, current->m_markWord);
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, current, opened);
+    block->AddSaved(std::move(snapshot));
+    block->AddTarget(current);
+    EndTracking(false);
+    m_pCurBar = current->GetBar();
+    if (m_pCurBar != nullptr) m_pCurStaff = m_pCurBar->GetStaff();
+    FinishEdit(block, opened, true);
+}
+
+void CVantraView::OnPanelMove(int which, bool alt) {
+    constexpr int kHome = 0x24;
+    constexpr int kLeft = 0x25;
+    constexpr int kUp = 0x26;
+    constexpr int kRight = 0x27;
+    constexpr int kDown = 0x28;
+    EndTracking(false);
+    const int keyFlags = m_nKeyFlags;
+    m_nKeyFlags = 0;
+    switch (which) {
+    case 1070: KeyNavigate(kUp, 0); KeyNavigate(kHome, 0); break;
+    case 1073: KeyNavigate(kDown, 0); KeyNavigate(kHome, 0); break;
+    case 1071: KeyNavigate(kLeft, kNavCoarse); break;
+    case 1074: KeyNavigate(kRight, kNavCoarse); break;
+    case 1072: KeyNavigate(kLeft, alt ? kNavSingle : 0); break;
+    case 1075: KeyNavigate(kRight, alt ? kNavSingle : 0); break;
+    default: break;
+    }
+    m_nKeyFlags = keyFlags;
+}
+
+}  // namespace vantra

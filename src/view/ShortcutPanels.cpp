@@ -1,0 +1,337 @@
+#include "view/ShortcutPanels.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kStaffTimeFlag = 0x1;
+constexpr int kStaffPageFlags = 0x4;
+constexpr int kStaffKeyFlags = 0x8;
+constexpr int kStaffLayoutFlags = 0x10;
+constexpr uint32_t kOptionProportional = 0x20;
+constexpr int kShowBlank = 2;
+
+// The text of a list entry without its leading blanks.
+std::string EntryValue(const std::string& entry) {
+    const size_t start = entry.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : entry.substr(start);
+}
+
+// The key list of a drum staff has "None" in front of the keys.
+int KeyIndexOf(int key, int staffKind) { return staffKind == CStaff::kKindDrum ? key + 1 : key; }
+int KeyOfIndex(int index, int staffKind) { return staffKind == CStaff::kKindDrum ? index - 1 : index; }
+
+}  // namespace
+
+std::string TimeSignatureEntryText(int kind, int beats, int unit) {
+    if (kind == kTimeSigCommon) return "  C ";
+    if (kind == kTimeSigCut) return "  C|";
+    return "  " + std::to_string(beats) + "/" + std::to_string(unit);
+}
+
+std::vector<std::string> KeyListItems(int staffKind) {
+    std::vector<std::string> keys = {"C", "G", "D", "A", "E", "B", "F#", "C#"};
+    if (staffKind == CStaff::kKindDrum) keys.insert(keys.begin(), "None");
+    return keys;
+}
+
+// ---------------------------------------------------------------- staff
+
+void StaffPanel::Load(CStaff* staff, int showBlankAnswer) {
+    m_staff = staff;
+    m_values = Values();
+    if (staff == nullptr || showBlankAnswer == kShowBlank) return;
+    m_values.pageBreak = staff->HasPageBreak() != 0;
+    m_values.proportional = (staff->m_options & kOptionProportional) != 0;
+    if (staff->IsTitleStaff()) {
+        m_values.enableMask = kPageBreak;
+        return;
+    }
+    int mask = kTime | kKey | kAlign | kShowKey | kPageBreak | kTempo | kAutoFormat | kProportional;
+    m_values.staffKind = staff->GetKind();
+    m_values.timeText = TimeSignatureEntryText(staff->m_timeSigKind, staff->m_beats, staff->m_beatUnit);
+    m_values.autoFormat = staff->IsAutoFormat() != 0;
+    m_values.alignBars = staff->IsAlignBars() != 0;
+    m_values.keyIndex = KeyIndexOf(staff->GetKeySignature(), m_values.staffKind);
+    m_values.showKey = (staff->m_key & CBar::kKeyShown) != 0;
+    // Pipe staffs keep their key; drum staffs show none.
+    if (m_values.staffKind == CStaff::kKindPipe) mask &= ~kKey;
+    if (m_values.staffKind == CStaff::kKindDrum) {
+        mask &= ~(kKey | kShowKey);
+        m_values.showKey = false;
+    }
+    if (m_values.staffKind == CStaff::kKindOther) mask &= ~kShowKey;
+    if ((showBlankAnswer >> 16) != 0) mask &= ~kKey;
+    m_values.tempoText = std::to_string(staff->m_tempo & 0xFF);
+    m_values.enableMask = mask;
+}
+
+std::unique_ptr<CStaff> StaffPanel::Snapshot() const { return std::make_unique<CStaff>(*m_staff); }
+
+std::unique_ptr<CStaff> StaffPanel::ChooseTimeSignature(const std::string& entry, int& changeFlags) {
+    if (m_staff == nullptr || EntryValue(entry).empty()) return nullptr;
+    auto snapshot = Snapshot();
+    ParseTimeSignature(EntryValue(entry), m_staff->m_timeSigKind, m_staff->m_beats, m_staff->m_beatUnit);
+    m_values.timeText = TimeSignatureEntryText(m_staff->m_timeSigKind, m_staff->m_beats, m_staff->m_beatUnit);
+    changeFlags = kStaffTimeFlag;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetKey(int keyIndex, bool showKey, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    const int key = KeyOfIndex(keyIndex, m_staff->GetKind());
+    auto snapshot = Snapshot();
+    if (key >= 0 && key < 8) m_staff->SetKeySignature(key);
+    m_staff->SetShowKeySignature(showKey);
+    m_values.keyIndex = keyIndex;
+    m_values.showKey = showKey;
+    changeFlags = kStaffKeyFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetAutoFormat(bool on, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_staff->SetAutoFormat(on);
+    m_values.autoFormat = on;
+    changeFlags = kStaffLayoutFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetAlignBars(bool on, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_staff->SetAlignBars(on);
+    m_values.alignBars = on;
+    changeFlags = kStaffLayoutFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetPageBreak(bool on, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_staff->SetPageBreak(on);
+    m_values.pageBreak = on;
+    changeFlags = kStaffPageFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetProportional(bool on, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_staff->SetProportionalSpacing(on);
+    m_values.proportional = on;
+    changeFlags = kStaffPageFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetTempo(const std::string& text, int& changeFlags) {
+    if (m_staff == nullptr) return nullptr;
+    int typed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, typed);
+    if (ec != std::errc() || ptr != end) return nullptr;
+    typed = std::clamp(typed, kMinTempo, kMaxTempo);
+    auto snapshot = Snapshot();
+    m_staff->m_tempo = static_cast<uint16_t>((m_staff->m_tempo & 0xFF00) | typed);
+    m_values.tempoText = std::to_string(typed);
+    changeFlags = kStaffKeyFlags;
+    return snapshot;
+}
+
+// ---------------------------------------------------------------- bar
+
+const std::vector<std::string>& BarPanel::EndingNames() {
+    static const std::vector<std::string> names = {"none",         "dotted",       "single",
+                                                   "thin-thick",   "double",       "thick-thin",
+                                                   "right repeat", "left repeat",  "right-left repeat"};
+    return names;
+}
+
+void BarPanel::Load(CBar* bar, int showBlankAnswer) {
+    m_bar = bar;
+    m_values = Values();
+    CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
+    if (staff == nullptr || showBlankAnswer != 0 || staff->IsTitleStaff()) return;
+    int mask = kTime | kKey | kAutoSize | kClef | kShowTime | kShowKey | kEnding;
+    m_values.staffKind = staff->GetKind();
+    m_values.timeText = TimeSignatureEntryText(bar->m_timeSigKind, bar->m_beats, bar->m_beatUnit);
+    m_values.keyIndex = KeyIndexOf(bar->m_key & CBar::kMaskKey, m_values.staffKind);
+    if ((staff->m_key & CBar::kKeyShown) == 0) mask &= ~kShowKey;
+    if (m_values.staffKind == CStaff::kKindPipe || m_values.staffKind == CStaff::kKindDrum) mask &= ~kKey;
+    m_values.autoSize = (bar->m_flags & 0x1000) != 0;
+    m_values.showClef = bar->ShowsClef() != 0;
+    m_values.showTime = bar->ShowsTimeSignature() != 0;
+    m_values.showKey = (bar->m_key & CBar::kKeyShown) != 0;
+    const int type = bar->GetBarLineType();
+    m_values.ending = type < kEndingCount ? type : -1;
+    m_values.enableMask = mask;
+}
+
+std::unique_ptr<CBar> BarPanel::Snapshot() const {
+    auto snapshot = std::make_unique<CBar>();
+    snapshot->AssignFrom(m_bar);
+    snapshot->SetStaff(m_bar->GetStaff());
+    return snapshot;
+}
+
+// The bar's beats, beat count, ticks and capacity follow from the time
+// signature by the bar's own rule (compound eighths go in threes).
+std::unique_ptr<CBar> BarPanel::ChooseTimeSignature(const std::string& entry) {
+    if (m_bar == nullptr || EntryValue(entry).empty()) return nullptr;
+    const std::string shown = TimeSignatureEntryText(m_bar->m_timeSigKind, m_bar->m_beats, m_bar->m_beatUnit);
+    if (EntryValue(shown) == EntryValue(entry)) return nullptr;
+    auto snapshot = Snapshot();
+    const TimeSignature time = ParseTimeSignature(EntryValue(entry));
+    m_bar->SetTimeSignature(time.beats, time.unit);
+    m_bar->m_timeSigKind = time.kind;
+    m_values.timeText = TimeSignatureEntryText(time.kind, time.beats, time.unit);
+    return snapshot;
+}
+
+std::unique_ptr<CBar> BarPanel::Apply(const Values& controls) {
+    if (m_bar == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    const int staffKind = m_bar->GetStaff() != nullptr ? m_bar->GetStaff()->GetKind() : CStaff::kKindPipe;
+    const int key = KeyOfIndex(controls.keyIndex, staffKind);
+    if (key >= 0 && key < 8) m_bar->SetKeySignature(key);
+    m_bar->SetShowKeySignature(controls.showKey);
+    m_bar->m_flags = controls.autoSize ? (m_bar->m_flags | 0x1000u) : (m_bar->m_flags & ~0x1000u);
+    m_bar->SetShowClef(controls.showClef);
+    m_bar->SetShowTimeSignature(controls.showTime);
+    if (controls.ending >= 0 && controls.ending < kEndingCount) m_bar->SetBarLineType(controls.ending);
+    const std::string timeText = m_values.timeText;
+    m_values = controls;
+    m_values.timeText = timeText;
+    return snapshot;
+}
+
+// ---------------------------------------------------------------- note
+
+std::vector<std::string> NotePanel::ValueItems(int staffKind) {
+    std::vector<std::string> items = {"Rest"};
+    std::vector<std::string> names;
+    if (staffKind == CStaff::kKindDrum) {
+        names = {"Right", "Left", "Both"};
+    } else if (staffKind == CStaff::kKindOther) {
+        names = {"B''", "A''", "G''", "F''", "E''", "D''", "C''", "B'", "A'", "G'", "F'",
+                 "E'",  "D'",  "C'",  "B",   "A",   "G",   "F",   "E",   "D",   "C"};
+    } else {
+        names = {"Hi A", "Hi G", "F", "E", "D", "C", "B", "Lo A", "Lo G"};
+    }
+    items.insert(items.end(), names.begin(), names.end());
+    items.push_back("Space");
+    return items;
+}
+
+void NotePanel::Load(CNote* note, int showBlankAnswer) {
+    m_note = note;
+    m_values = Values();
+    CBar* bar = note != nullptr ? note->GetBar() : nullptr;
+    CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
+    m_staffKind = staff != nullptr ? staff->GetKind() : -1;
+    if (staff == nullptr || showBlankAnswer != 0 || staff->IsTitleStaff()) return;
+    if (note->IsNonNote()) {
+        m_values.valueIndex = static_cast<int>(ValueItems(m_staffKind).size()) - 1;
+        return;
+    }
+    int mask = kShape | kManualDuration | kManualBeam | kValue | kBeat;
+    if (note->IsRest()) {
+        m_values.valueIndex = 0;
+        mask &= ~kManualBeam;
+    } else if (m_staffKind == CStaff::kKindDrum) {
+        m_values.valueIndex = note->m_pitch == 7 ? 1 : note->m_pitch == 5 ? 2 : note->m_pitch == 6 ? 3 : -1;
+    } else if (m_staffKind == CStaff::kKindOther) {
+        m_values.valueIndex = 21 - note->m_pitch;
+    } else {
+        m_values.valueIndex = 13 - note->m_pitch;
+    }
+    if (note->IsGraceNote()) {
+        m_values.shapeIndex = m_staffKind == CStaff::kKindDrum ? note->m_shape - 4 : note->m_shape + 6;
+    } else {
+        int halvings = 0;
+        for (int d = 64; d > note->m_duration && d > 1; d /= 2) ++halvings;
+        m_values.shapeIndex = halvings;
+    }
+    m_values.manualDuration = (note->m_flags & 0x10) != 0;
+    m_values.manualBeam = note->HasManualBeam() != 0;
+    m_values.beatIndex = note->IsBeatForcedOn() ? 1 : note->IsBeatForcedOff() ? 2 : 0;
+    m_values.enableMask = mask;
+}
+
+std::unique_ptr<CNote> NotePanel::Snapshot() const { return std::make_unique<CNote>(*m_note, m_note->GetBar()); }
+
+std::unique_ptr<CNote> NotePanel::ChooseValue(int index) {
+    const int last = static_cast<int>(ValueItems(m_staffKind).size()) - 1;
+    if (m_note == nullptr || index == m_values.valueIndex || index < 0 || index > last) return nullptr;
+    auto snapshot = Snapshot();
+    if (index == 0) {
+        m_note->m_pitch = CNote::kPitchRest;
+        m_note->SetAccidental(CNote::kAccidentalNone);
+    } else if (index == last) {
+        m_note->m_pitch = CNote::kPitchNonNote;
+        m_note->m_duration = 1;
+    } else if (m_staffKind == CStaff::kKindDrum) {
+        static constexpr int kDrumPitch[] = {0, 7, 5, 6};
+        m_note->GetBar()->SetGroupPitch(m_note, kDrumPitch[index]);
+    } else if (m_staffKind == CStaff::kKindOther) {
+        m_note->m_pitch = static_cast<uint8_t>(21 - index);
+    } else {
+        m_note->m_pitch = static_cast<uint8_t>(13 - index);
+        // C and F are played sharp on the chanter.
+        if (!m_note->IsCOrF()) m_note->SetAccidental(CNote::kAccidentalNone);
+        else if (m_note->GetAccidental() == CNote::kAccidentalNone) m_note->SetAccidental(CNote::kAccidentalSharp);
+    }
+    m_values.valueIndex = index;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::ChooseShape(int index) {
+    if (m_note == nullptr || index == m_values.shapeIndex || index < 0) return nullptr;
+    auto snapshot = Snapshot();
+    if (index < 6) {
+        if (m_note->IsGraceNote()) m_note->m_shape = 0;
+        m_note->m_duration = static_cast<uint16_t>(2 << (5 - index));
+    } else {
+        m_note->SetAbbreviation(0);
+        m_note->SetTuplet(0, 0, 0, 0);
+        m_note->m_duration = CNote::kGraceDuration;
+        m_note->m_shape = static_cast<uint8_t>((m_staffKind == CStaff::kKindDrum ? index + 10 : index) - 6);
+    }
+    m_values.shapeIndex = index;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::SetManualDuration(bool on) {
+    if (m_note == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_note->m_flags = on ? (m_note->m_flags | 0x10u) : (m_note->m_flags & ~0x10u);
+    m_values.manualDuration = on;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::SetManualBeam(bool on) {
+    if (m_note == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    m_note->SetManualBeam(on);
+    m_values.manualBeam = on;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::SetBeat(int beatIndex) {
+    if (m_note == nullptr || beatIndex < 0 || beatIndex > 2) return nullptr;
+    auto snapshot = Snapshot();
+    if (beatIndex == 2) m_note->SetBeatForcedOff(true);
+    else m_note->SetBeatForcedOn(beatIndex == 1);
+    m_values.beatIndex = beatIndex;
+    return snapshot;
+}
+
+}  // namespace vantra

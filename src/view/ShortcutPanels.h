@@ -1,0 +1,143 @@
+#pragma once
+
+// What the staff, bar and note panels of the shortcut pane show and how
+// their controls change the live score objects. Each panel is loaded with
+// its current object and the score view's show-blank answer; an edit
+// first copies the object (the snapshot the score view keeps for undo),
+// then writes the controls' values into the live object. An edit that
+// changes nothing gives no snapshot.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantra {
+
+class CBar;
+class CNote;
+class CStaff;
+
+// "  C " and "  C|" for common and cut time, else "  beats/unit": the text
+// of a time-signature list entry (with its two leading blanks).
+std::string TimeSignatureEntryText(int kind, int beats, int unit);
+// The key list of a staff of a kind: drum staffs have "None" first.
+std::vector<std::string> KeyListItems(int staffKind);
+
+class StaffPanel {
+public:
+    // Enable-mask bits.
+    static constexpr int kTime = 0x1, kKey = 0x2, kAlign = 0x4, kShowKey = 0x8, kParts = 0x10, kPageBreak = 0x20,
+                         kSample = 0x40, kTempo = 0x80, kAutoFormat = 0x100, kProportional = 0x200;
+    static constexpr int kMinTempo = 20;
+    static constexpr int kMaxTempo = 250;
+
+    struct Values {
+        int staffKind = -1;  // the kind shown; -1 none
+        std::string timeText;
+        int keyIndex = -1;
+        bool autoFormat = false;
+        bool alignBars = false;
+        bool showKey = false;
+        bool pageBreak = false;
+        bool proportional = false;
+        std::string tempoText;
+        int enableMask = 0;
+    };
+
+    void Load(CStaff* staff, int showBlankAnswer);
+    CStaff* Staff() const { return m_staff; }
+    const Values& Shown() const { return m_values; }
+
+    // Each returns the snapshot and sets changeFlags to the flags the score
+    // view spreads over the selection; null when nothing changed.
+    std::unique_ptr<CStaff> ChooseTimeSignature(const std::string& entry, int& changeFlags);
+    std::unique_ptr<CStaff> SetKey(int keyIndex, bool showKey, int& changeFlags);
+    std::unique_ptr<CStaff> SetAutoFormat(bool on, int& changeFlags);
+    std::unique_ptr<CStaff> SetAlignBars(bool on, int& changeFlags);
+    std::unique_ptr<CStaff> SetPageBreak(bool on, int& changeFlags);
+    std::unique_ptr<CStaff> SetProportional(bool on, int& changeFlags);
+    // A typed tempo is kept within the spin's range; the doubling tempo in
+    // the high byte stays. Text that is not a number changes nothing.
+    std::unique_ptr<CStaff> SetTempo(const std::string& text, int& changeFlags);
+
+private:
+    std::unique_ptr<CStaff> Snapshot() const;
+
+    CStaff* m_staff = nullptr;
+    Values m_values;
+};
+
+class BarPanel {
+public:
+    static constexpr int kTime = 0x1, kKey = 0x2, kAutoSize = 0x4, kClef = 0x8, kShowTime = 0x10, kShowKey = 0x20,
+                         kEnding = 0x40;
+    static constexpr int kEndingCount = 9;
+
+    struct Values {
+        int staffKind = -1;
+        std::string timeText;
+        int keyIndex = -1;
+        bool autoSize = false;
+        bool showClef = false;
+        bool showTime = false;
+        bool showKey = false;
+        int ending = -1;
+        int enableMask = 0;
+    };
+
+    // The names of the bar endings, in list order.
+    static const std::vector<std::string>& EndingNames();
+
+    void Load(CBar* bar, int showBlankAnswer);
+    CBar* Bar() const { return m_bar; }
+    const Values& Shown() const { return m_values; }
+
+    // The bar takes the time signature with its beats, ticks and capacity.
+    std::unique_ptr<CBar> ChooseTimeSignature(const std::string& entry);
+    // The key, the boxes and the ending as the controls hold them (an
+    // ending of -1 keeps the bar line).
+    std::unique_ptr<CBar> Apply(const Values& controls);
+
+private:
+    std::unique_ptr<CBar> Snapshot() const;
+
+    CBar* m_bar = nullptr;
+    Values m_values;
+};
+
+class NotePanel {
+public:
+    static constexpr int kShape = 0x1, kManualDuration = 0x4, kManualBeam = 0x8, kValue = 0x40, kBeat = 0x200;
+
+    struct Values {
+        int valueIndex = -1;
+        int shapeIndex = -1;
+        bool manualDuration = false;
+        bool manualBeam = false;
+        int beatIndex = 0;  // 0 automatic, 1 forced on, 2 forced off
+        int enableMask = 0;
+    };
+
+    // Rest, the staff kind's pitch names, Space.
+    static std::vector<std::string> ValueItems(int staffKind);
+
+    void Load(CNote* note, int showBlankAnswer);
+    CNote* Note() const { return m_note; }
+    int StaffKind() const { return m_staffKind; }
+    const Values& Shown() const { return m_values; }
+
+    std::unique_ptr<CNote> ChooseValue(int index);
+    std::unique_ptr<CNote> ChooseShape(int index);
+    std::unique_ptr<CNote> SetManualDuration(bool on);
+    std::unique_ptr<CNote> SetManualBeam(bool on);
+    std::unique_ptr<CNote> SetBeat(int beatIndex);
+
+private:
+    std::unique_ptr<CNote> Snapshot() const;
+
+    CNote* m_note = nullptr;
+    int m_staffKind = -1;
+    Values m_values;
+};
+
+}  // namespace vantra

@@ -1,0 +1,238 @@
+// The shortcut panels on a real view: what they show, how their edits
+// change the score, and that one Undo takes each edit back.
+#include <gtest/gtest.h>
+
+#include "view/ShortcutPanels.h"
+#include "view/UndoActions.h"
+#include "view/tests/ViewTestScore.h"
+
+namespace vantra {
+namespace {
+
+using testing::ViewTestScore;
+
+struct PanelScore {
+    PanelScore() {
+        staff = score.AddMusicStaff(2);
+        score.Show();
+        bar = ViewTestScore::Bar(staff, 0);
+        note = ViewTestScore::Note(bar, 0);
+        View().m_pCurStaff = staff;
+        View().m_pCurBar = bar;
+        View().m_pCurNote = note;
+    }
+    CVantraView& View() { return *score.view; }
+    void Select(int kind, ArchiveObject* first, int count) {
+        View().m_selection.kind = kind;
+        View().m_selection.first = first;
+        View().m_selection.count = count;
+    }
+
+    ViewTestScore score;
+    CStaff* staff = nullptr;
+    CBar* bar = nullptr;
+    CNote* note = nullptr;
+};
+
+TEST(ShortcutPanelsTest, ShowBlankAnswersFollowTheSelection) {
+    PanelScore s;
+    CStaff* second = s.score.AddMusicStaff(1);
+    second->SetStaffType(CStaff::kKindDrum);
+    EXPECT_EQ(s.View().PanelShowBlank(CVantraView::kKindBars), 0) << "no selection: every panel shows";
+    s.Select(CVantraView::kKindStaffs, s.staff, 2);
+    EXPECT_EQ(s.View().PanelShowBlank(CVantraView::kKindBars), 2);
+    EXPECT_EQ(s.View().PanelShowBlank(CVantraView::kKindNotes), 2);
+    EXPECT_EQ(s.View().PanelShowBlank(CVantraView::kKindStaffs) >> 16, 1) << "a pipe and a drum staff are mixed";
+
+    BarPanel bars;
+    bars.Load(s.bar, s.View().PanelShowBlank(CVantraView::kKindBars));
+    EXPECT_EQ(bars.Shown().enableMask, 0);
+    StaffPanel staffs;
+    staffs.Load(s.staff, s.View().PanelShowBlank(CVantraView::kKindStaffs));
+    EXPECT_FALSE(staffs.Shown().enableMask & StaffPanel::kKey) << "mixed kinds keep the key list shut";
+    EXPECT_TRUE(staffs.Shown().enableMask & StaffPanel::kTime);
+}
+
+TEST(ShortcutPanelsTest, TitleStaffsAndDrumStaffsShowWhatTheyCanChange) {
+    PanelScore s;
+    CStaff* title = s.score.AddTitleStaff("Tune");
+    StaffPanel staffs;
+    staffs.Load(title, 0);
+    EXPECT_EQ(staffs.Shown().enableMask, StaffPanel::kPageBreak);
+
+    s.staff->SetStaffType(CStaff::kKindDrum);
+    s.staff->SetKeySignature(0);
+    staffs.Load(s.staff, 0);
+    EXPECT_EQ(staffs.Shown().keyIndex, 1) << "drum keys list None first";
+    EXPECT_FALSE(staffs.Shown().enableMask & (StaffPanel::kKey | StaffPanel::kShowKey));
+    EXPECT_EQ(KeyListItems(CStaff::kKindDrum).front(), "None");
+
+    NotePanel notes;
+    s.note->m_pitch = 6;
+    notes.Load(s.note, 0);
+    EXPECT_EQ(notes.Shown().valueIndex, 3) << "pitch 6 on a drum staff is Both";
+    EXPECT_EQ(NotePanel::ValueItems(CStaff::kKindDrum)[3], "Both");
+}
+
+TEST(ShortcutPanelsTest, BarTimeSignaturesKeepTheBarsOwnRule) {
+    struct Case {
+        const char* entry;
+        int beats, unit, beatCount, ticksPerBeat, capacity;
+    } const cases[] = {
+        {"  6/8", 6, 8, 2, 24, 48},
+        {"  2/2", 2, 2, 2, 32, 64},
+        {"  5/8", 5, 8, 5, 8, 40},  // uneven eighths: every eighth a beat
+        {"  3/4", 3, 4, 3, 16, 48},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry);
+        PanelScore s;
+        BarPanel panel;
+        panel.Load(s.bar, 0);
+        std::unique_ptr<CBar> snapshot = panel.ChooseTimeSignature(k.entry);
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_EQ(s.bar->m_beats, k.beats);
+        EXPECT_EQ(s.bar->m_beatUnit, k.unit);
+        EXPECT_EQ(s.bar->m_beatCount, k.beatCount);
+        EXPECT_EQ(s.bar->m_ticksPerBeat, k.ticksPerBeat);
+        EXPECT_EQ(s.bar->m_capacity, k.capacity);
+        EXPECT_EQ(snapshot->m_beats, 2) << "the snapshot keeps the bar as it was";
+    }
+    PanelScore s;
+    BarPanel panel;
+    panel.Load(s.bar, 0);
+    EXPECT_EQ(panel.ChooseTimeSignature("  2/4"), nullptr) << "the signature shown changes nothing";
+}
+
+TEST(ShortcutPanelsTest, BarEndingFromThePanelIsOneUndoStep) {
+    PanelScore s;
+    const uint32_t otherFlags = s.bar->m_flags & ~0x2Fu;
+    const int before = s.bar->GetBarLineType();
+    BarPanel panel;
+    panel.Load(s.bar, 0);
+    BarPanel::Values v = panel.Shown();
+    v.ending = 6;  // right repeat
+    s.View().OnBarPanelEdit(panel.Apply(v));
+    EXPECT_EQ(s.bar->GetBarLineType(), 6);
+    EXPECT_EQ(s.bar->m_flags & ~0x2Fu, otherFlags) << "the other flag bits stay";
+    ASSERT_NE(s.View().LatestUndoBlock(), nullptr);
+    EXPECT_EQ(s.View().LatestUndoBlock()->m_nCommand, UndoActions::kModifyBar);
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.bar->GetBarLineType(), before);
+}
+
+TEST(ShortcutPanelsTest, BarPanelChangeReachesEverySelectedBar) {
+    PanelScore s;
+    CBar* second = ViewTestScore::Bar(s.staff, 1);
+    CBar* third = ViewTestScore::Bar(s.staff, 2);
+    second->SetBarLineType(2);
+    s.Select(CVantraView::kKindBars, s.bar, 3);
+    BarPanel panel;
+    panel.Load(s.bar, 0);
+    s.View().OnBarPanelEdit(panel.ChooseTimeSignature("  6/8"));
+    for (CBar* b : {s.bar, second, third}) EXPECT_EQ(b->m_capacity, 48);
+    EXPECT_EQ(second->GetBarLineType(), 2) << "the further bars keep their own bar lines";
+    s.View().OnEditUndo();
+    for (CBar* b : {s.bar, second, third}) EXPECT_EQ(b->m_beats, 2) << "one Undo restores all three";
+}
+
+TEST(ShortcutPanelsTest, StaffPanelChangesEverySelectedStaffAndUndoRestoresThem) {
+    PanelScore s;
+    s.score.AddMusicStaffs(3);
+    s.Select(CVantraView::kKindStaffs, s.staff, 4);
+    StaffPanel panel;
+    panel.Load(s.staff, s.View().PanelShowBlank(CVantraView::kKindStaffs));
+    int flags = 0;
+    std::unique_ptr<CStaff> snapshot = panel.SetPageBreak(true, flags);
+    s.View().OnStaffPanelEdit(flags, std::move(snapshot));
+    // A page break is a flag of the staff itself; the change flags name it.
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(s.score.Staff(i)->HasPageBreak()) << i;
+    s.View().OnEditUndo();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(s.score.Staff(i)->HasPageBreak()) << i;
+}
+
+TEST(ShortcutPanelsTest, StaffTimeSignatureReachesTheBars) {
+    PanelScore s;
+    StaffPanel panel;
+    panel.Load(s.staff, 0);
+    int flags = 0;
+    std::unique_ptr<CStaff> snapshot = panel.ChooseTimeSignature("  6/8", flags);
+    EXPECT_EQ(flags, 1);
+    s.View().OnStaffPanelEdit(flags, std::move(snapshot));
+    EXPECT_EQ(s.staff->m_beats, 6);
+    EXPECT_EQ(s.staff->m_beatUnit, 8);
+    CStaff* staff = s.score.Staff(0);
+    EXPECT_EQ(staff->GetFirstBar()->m_beats, 6) << "the staff's bars take the new time";
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.score.Staff(0)->m_beats, 2);
+}
+
+TEST(ShortcutPanelsTest, TypedTempoIsKeptInRangeAndKeepsTheDoublingTempo) {
+    struct Case {
+        const char* typed;
+        int stored;
+    } const cases[] = {{"12", 20}, {"300", 250}, {"0", 20}, {"96", 96}};
+    for (const Case& k : cases) {
+        PanelScore s;
+        s.staff->m_tempo = 0x5A50;
+        StaffPanel panel;
+        panel.Load(s.staff, 0);
+        int flags = 0;
+        ASSERT_NE(panel.SetTempo(k.typed, flags), nullptr) << k.typed;
+        EXPECT_EQ(s.staff->m_tempo & 0xFF, k.stored) << k.typed;
+        EXPECT_EQ(s.staff->m_tempo >> 8, 0x5A) << k.typed;
+    }
+    PanelScore s;
+    StaffPanel panel;
+    panel.Load(s.staff, 0);
+    int flags = 0;
+    EXPECT_EQ(panel.SetTempo("9a", flags), nullptr) << "text that is not a number changes nothing";
+}
+
+TEST(ShortcutPanelsTest, NoteValueAndShapeFromThePanel) {
+    PanelScore s;
+    NotePanel panel;
+    panel.Load(s.note, 0);
+    // Pipes: index 1 is high A (12); C (7) and F (10) get their sharp.
+    s.View().OnNotePanelEdit(panel.ChooseValue(6));
+    EXPECT_EQ(s.note->m_pitch, 7);
+    EXPECT_EQ(s.note->GetAccidental(), CNote::kAccidentalSharp);
+    panel.Load(s.note, 0);
+    s.View().OnNotePanelEdit(panel.ChooseShape(2));
+    EXPECT_EQ(s.note->m_duration, 16) << "a crotchet";
+    panel.Load(s.note, 0);
+    EXPECT_EQ(panel.ChooseShape(2), nullptr) << "the shape shown changes nothing";
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.note->m_duration, 8);
+    s.View().OnEditUndo();
+    EXPECT_NE(s.note->m_pitch, 7);
+
+    panel.Load(s.note, 0);
+    const size_t last = NotePanel::ValueItems(CStaff::kKindPipe).size() - 1;
+    s.View().OnNotePanelEdit(panel.ChooseValue(static_cast<int>(last)));
+    EXPECT_TRUE(s.note->IsNonNote()) << "the last item makes a space";
+    panel.Load(s.note, 0);
+    EXPECT_EQ(panel.Shown().enableMask, 0) << "a space shows with everything off";
+}
+
+TEST(ShortcutPanelsTest, NoteEditWithoutSnapshotLeavesTheNoteAndItsMarks) {
+    PanelScore s;
+    s.note->m_markWord = 0x0801;
+    const int depth = s.View().m_undoStack.GetDepth();
+    s.View().OnNotePanelEdit(nullptr);
+    EXPECT_EQ(s.note->m_markWord, 0x0801u);
+    EXPECT_EQ(s.View().m_undoStack.GetDepth(), depth);
+}
+
+TEST(ShortcutPanelsTest, ArrowsMoveTheCurrentNoteAndBar) {
+    PanelScore s;
+    s.View().OnPanelMove(1075, false);
+    EXPECT_EQ(s.View().CurrentNote(), ViewTestScore::Note(s.bar, 1));
+    s.View().OnPanelMove(1074, false);
+    EXPECT_EQ(s.View().CurrentBar(), ViewTestScore::Bar(s.staff, 1));
+    s.View().OnPanelMove(1071, false);
+    EXPECT_EQ(s.View().CurrentBar(), s.bar);
+}
+
+}  // namespace
+}  // namespace vantra

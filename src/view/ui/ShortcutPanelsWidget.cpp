@@ -1,0 +1,442 @@
+#include "view/ui/ShortcutPanelsWidget.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controls/ComboBoxSuper.h"
+#include "controls/EditSpin.h"
+#include "controls/NoteShapeCombo.h"
+#include "controls/logic/EditCharFilter.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+
+namespace vantra {
+namespace {
+
+// The list's value for a time-signature entry: without its leading blanks.
+std::string ListValue(const std::string& entryText) {
+    const size_t start = entryText.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : entryText.substr(start);
+}
+
+void SetChecked(QCheckBox* box, bool on) {
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+}
+
+}  // namespace
+
+ShortcutPanelsWidget::ShortcutPanelsWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName("ShortcutPanels");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    m_staffBody = AddGroup(layout, "Staff shortcut", "These actions apply to the current staff you select",
+                           BuildStaffPanel());
+    m_barBody = AddGroup(layout, "Bar shortcut", "These actions apply to the current bar you select", BuildBarPanel());
+    m_noteBody = AddGroup(layout, "Note shortcut", "These actions apply to the current note you select",
+                          BuildNotePanel());
+    layout->addStretch(1);
+    Refresh();
+}
+
+// A group: a header button that opens and closes it, and the panel.
+QWidget* ShortcutPanelsWidget::AddGroup(QVBoxLayout* layout, const QString& caption, const QString& description,
+                                        QWidget* content) {
+    auto* header = new QToolButton(this);
+    header->setText(caption);
+    header->setToolTip(description);
+    header->setCheckable(true);
+    header->setChecked(true);
+    header->setArrowType(Qt::DownArrow);
+    header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    header->setAutoRaise(true);
+    QFont font = header->font();
+    font.setBold(true);
+    header->setFont(font);
+    content->setParent(this);
+    connect(header, &QToolButton::toggled, content, [header, content](bool open) {
+        content->setVisible(open);
+        header->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    });
+    layout->addWidget(header);
+    layout->addWidget(content);
+    m_headers.push_back(header);
+    m_bodies.push_back(content);
+    return content;
+}
+
+int ShortcutPanelsWidget::ExpandedGroups() const {
+    int word = 0;
+    for (size_t i = 0; i < m_headers.size(); ++i) {
+        if (m_headers[i]->isChecked()) word |= 1 << i;
+    }
+    return word;
+}
+
+void ShortcutPanelsWidget::SetExpandedGroups(int word) {
+    for (size_t i = 0; i < m_headers.size(); ++i) m_headers[i]->setChecked((word & (1 << i)) != 0);
+}
+
+QWidget* ShortcutPanelsWidget::ArrowRow(const QString& previousTip, const QString& nextTip, int previous, int next) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* back = new QToolButton(row);
+    back->setArrowType(Qt::LeftArrow);
+    back->setToolTip(previousTip);
+    auto* forward = new QToolButton(row);
+    forward->setArrowType(Qt::RightArrow);
+    forward->setToolTip(nextTip);
+    back->setObjectName(QString("Move%1").arg(previous));
+    forward->setObjectName(QString("Move%1").arg(next));
+    connect(back, &QToolButton::clicked, this, [this, previous] { Move(previous); });
+    connect(forward, &QToolButton::clicked, this, [this, next] { Move(next); });
+    layout->addStretch(1);
+    layout->addWidget(back);
+    layout->addWidget(forward);
+    return row;
+}
+
+// ---------------------------------------------------------------- building
+
+QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName("StaffPanel");
+    auto* form = new QFormLayout(panel);
+    m_staffTime = new ComboBoxSuper(panel);
+    m_staffTime->setObjectName("StaffTime");
+    m_staffTime->setToolTip("Set the time signature to be used for this staff line");
+    m_staffKey = new QComboBox(panel);
+    m_staffKey->setObjectName("StaffKey");
+    m_staffKey->setToolTip("Set the key signature to be applied to this staff line");
+    form->addRow("Time Signature", m_staffTime);
+    form->addRow("Key Signature", m_staffKey);
+    const auto box = [panel, form](const char* name, const char* text, const char* tip) {
+        auto* b = new QCheckBox(text, panel);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        form->addRow(b);
+        return b;
+    };
+    m_staffAuto = box("StaffAutoFormat", "Auto format",
+                      "Set this option to allow the program to automatically format the staff line based on its content");
+    m_staffAlign = box("StaffAlignBars", "Align bars",
+                       "Set this option to align this staff's bar lines with those of the preceding staff");
+    m_staffShowKey = box("StaffShowKey", "Show key signature",
+                         "Set this option to show the key signature at the start of this staff line");
+    m_staffPageBreak = box("StaffPageBreak", "Page break",
+                           "Set this option to begin a new page at the beginning of this staff line");
+    m_staffProportional = box("StaffProportional", "Proportional spacing",
+                              "Proportionally space the last note in the bar from the end bar line");
+    m_staffTempo = new EditSpin(panel);
+    m_staffTempo->setObjectName("StaffTempo");
+    m_staffTempo->SetupSpin(kEditInteger, StaffPanel::kMinTempo, StaffPanel::kMaxTempo, 1);
+    m_staffTempo->setToolTip("Set the tempo, in beats per minute, to be used when playing the tune (Enter applies it)");
+    form->addRow("Tempo", m_staffTempo);
+    form->addRow(ArrowRow("Move to the previous staff line", "Move to the next staff line", 1070, 1073));
+
+    connect(m_staffTime, &QComboBox::activated, this, [this] {
+        int flags = 0;
+        SendStaff(m_staff.ChooseTimeSignature(m_staffTime->currentText().toStdString(), flags), flags);
+    });
+    const auto key = [this] {
+        int flags = 0;
+        SendStaff(m_staff.SetKey(m_staffKey->currentIndex(), m_staffShowKey->isChecked(), flags), flags);
+    };
+    connect(m_staffKey, &QComboBox::activated, this, key);
+    connect(m_staffShowKey, &QCheckBox::clicked, this, key);
+    const auto flag = [this](QCheckBox* b, std::unique_ptr<CStaff> (StaffPanel::*set)(bool, int&)) {
+        connect(b, &QCheckBox::clicked, this, [this, b, set](bool on) {
+            (void)b;
+            int flags = 0;
+            SendStaff((m_staff.*set)(on, flags), flags);
+        });
+    };
+    flag(m_staffAuto, &StaffPanel::SetAutoFormat);
+    flag(m_staffAlign, &StaffPanel::SetAlignBars);
+    flag(m_staffPageBreak, &StaffPanel::SetPageBreak);
+    flag(m_staffProportional, &StaffPanel::SetProportional);
+    // Typing changes nothing until Enter; a spin click applies at once.
+    const auto tempo = [this] {
+        int flags = 0;
+        SendStaff(m_staff.SetTempo(m_staffTempo->text().toStdString(), flags), flags);
+    };
+    connect(m_staffTempo, &QLineEdit::returnPressed, this, tempo);
+    connect(m_staffTempo, &EditSpin::stepped, this, tempo);
+    return panel;
+}
+
+QWidget* ShortcutPanelsWidget::BuildBarPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName("BarPanel");
+    auto* form = new QFormLayout(panel);
+    m_barTime = new ComboBoxSuper(panel);
+    m_barTime->setObjectName("BarTime");
+    m_barTime->setToolTip("Select the time signature from the list to be applied to this bar");
+    m_barKey = new QComboBox(panel);
+    m_barKey->setObjectName("BarKey");
+    m_barKey->setToolTip("Select the key signature from the list to be applied to this bar");
+    form->addRow("Time Signature", m_barTime);
+    form->addRow("Key Signature", m_barKey);
+    const auto box = [panel, form](const char* name, const char* text, const char* tip) {
+        auto* b = new QCheckBox(text, panel);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        form->addRow(b);
+        return b;
+    };
+    m_barAutoSize = box("BarAutoSize", "Automatic bar size",
+                        "Set this option to have the program calculate the bar size from its content");
+    m_barClef = box("BarShowClef", "Show clef", "Set this option to display the clef at the beginning of this bar");
+    m_barShowTime = box("BarShowTime", "Show time signature",
+                        "Set this option to display the time signature at the beginning of this bar");
+    m_barShowKey = box("BarShowKey", "Show key signature",
+                       "Set this option to display the key signature at the beginning of this bar");
+    m_barEnding = new QComboBox(panel);
+    m_barEnding->setObjectName("BarEnding");
+    m_barEnding->setToolTip("Select a bar line from this list to end this bar");
+    for (const std::string& name : BarPanel::EndingNames()) m_barEnding->addItem(QString::fromStdString(name));
+    form->addRow("Bar Endings", m_barEnding);
+    form->addRow(ArrowRow("Move to the previous bar", "Move to the next bar", 1071, 1074));
+
+    connect(m_barTime, &QComboBox::activated, this,
+            [this] { SendBar(m_bar.ChooseTimeSignature(m_barTime->currentText().toStdString())); });
+    const auto apply = [this] {
+        BarPanel::Values v = m_bar.Shown();
+        v.keyIndex = m_barKey->currentIndex();
+        v.autoSize = m_barAutoSize->isChecked();
+        v.showClef = m_barClef->isChecked();
+        v.showTime = m_barShowTime->isChecked();
+        v.showKey = m_barShowKey->isChecked();
+        v.ending = m_barEnding->currentIndex();
+        SendBar(m_bar.Apply(v));
+    };
+    connect(m_barKey, &QComboBox::activated, this, apply);
+    connect(m_barEnding, &QComboBox::activated, this, apply);
+    for (QCheckBox* b : {m_barAutoSize, m_barClef, m_barShowTime, m_barShowKey}) {
+        connect(b, &QCheckBox::clicked, this, apply);
+    }
+    return panel;
+}
+
+QWidget* ShortcutPanelsWidget::BuildNotePanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName("NotePanel");
+    auto* form = new QFormLayout(panel);
+    m_noteValue = new QComboBox(panel);
+    m_noteValue->setObjectName("NoteValue");
+    m_noteValue->setToolTip("The pitch of the note, or a rest or a space");
+    m_noteShape = new NoteShapeCombo(panel);
+    m_noteShape->setObjectName("NoteShape");
+    m_noteShape->setToolTip("The note value, or the kind of gracenote");
+    form->addRow("Note Value", m_noteValue);
+    form->addRow("Note Shape", m_noteShape);
+    m_noteManualDuration = new QCheckBox("Manual duration", panel);
+    m_noteManualDuration->setObjectName("NoteManualDuration");
+    m_noteManualBeam = new QCheckBox("Manual beam", panel);
+    m_noteManualBeam->setObjectName("NoteManualBeam");
+    form->addRow(m_noteManualDuration);
+    form->addRow(m_noteManualBeam);
+    auto* beatRow = new QWidget(panel);
+    auto* beatLayout = new QHBoxLayout(beatRow);
+    beatLayout->setContentsMargins(0, 0, 0, 0);
+    auto* beats = new QButtonGroup(this);
+    const char* beatTexts[] = {"Beat: Def", "On", "Off"};
+    const char* beatTips[] = {"Set this option to allow the program to mark the beat automatically",
+                              "Set this option to force the beat to fall on this note",
+                              "Set this option to force the automatic beat marking off"};
+    for (int i = 0; i < 3; ++i) {
+        m_noteBeat[i] = new QRadioButton(beatTexts[i], beatRow);
+        m_noteBeat[i]->setObjectName(QString("NoteBeat%1").arg(i));
+        m_noteBeat[i]->setToolTip(beatTips[i]);
+        beats->addButton(m_noteBeat[i], i);
+        beatLayout->addWidget(m_noteBeat[i]);
+    }
+    form->addRow(beatRow);
+    form->addRow(ArrowRow("Move to the previous note", "Move to the next note", 1072, 1075));
+
+    connect(m_noteValue, &QComboBox::activated, this,
+            [this](int index) { SendNote(m_note.ChooseValue(index)); });
+    connect(m_noteShape, &QComboBox::activated, this,
+            [this](int index) { SendNote(m_note.ChooseShape(index)); });
+    connect(m_noteManualDuration, &QCheckBox::clicked, this,
+            [this](bool on) { SendNote(m_note.SetManualDuration(on)); });
+    connect(m_noteManualBeam, &QCheckBox::clicked, this, [this](bool on) { SendNote(m_note.SetManualBeam(on)); });
+    connect(beats, &QButtonGroup::idClicked, this, [this](int id) { SendNote(m_note.SetBeat(id)); });
+    return panel;
+}
+
+// ---------------------------------------------------------------- showing
+
+ShortcutPanelsWidget::ViewKey ShortcutPanelsWidget::KeyOf(CVantraView* view) const {
+    if (view == nullptr) return ViewKey{};
+    const ViewSelection& s = view->Selection();
+    return ViewKey{view, view->CurrentStaff(), view->CurrentBar(), view->CurrentNote(), s.kind, s.first, s.count,
+                   view->m_undoStack.GetDepth(), view->m_redoStack.GetDepth()};
+}
+
+void ShortcutPanelsWidget::SetView(CVantraView* view) {
+    const bool other = view != m_view;
+    m_view = view;
+    // An open list would lose its choice to a refill (another view always
+    // refills: the objects shown may be gone).
+    if (!other && QApplication::activePopupWidget() != nullptr) return;
+    if (KeyOf(view) != m_shown) Refresh();
+}
+
+void ShortcutPanelsWidget::Refresh() {
+    m_shown = KeyOf(m_view);
+    CStaff* staff = m_view != nullptr ? m_view->CurrentStaff() : nullptr;
+    const bool some = staff != nullptr;
+    m_staff.Load(staff, m_view != nullptr ? m_view->PanelShowBlank(CVantraView::kKindStaffs) : 0);
+    m_bar.Load(some ? m_view->CurrentBar() : nullptr, some ? m_view->PanelShowBlank(CVantraView::kKindBars) : 0);
+    m_note.Load(some ? m_view->CurrentNote() : nullptr, some ? m_view->PanelShowBlank(CVantraView::kKindNotes) : 0);
+    m_filling = true;
+    ShowStaff();
+    ShowBar();
+    ShowNote();
+    m_filling = false;
+}
+
+void ShortcutPanelsWidget::FillTimeCombo(ComboBoxSuper* combo, const std::string& entryText) {
+    const QSignalBlocker block(combo);
+    if (entryText.empty()) {
+        combo->FillTimeSignatures(*m_timeSignatures, std::string(), false);
+        combo->setCurrentIndex(-1);
+    } else {
+        combo->FillTimeSignatures(*m_timeSignatures, ListValue(entryText), false);
+    }
+}
+
+void ShortcutPanelsWidget::FillKeyCombo(QComboBox* combo, int staffKind, int index) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const std::string& key : KeyListItems(staffKind)) combo->addItem(QString::fromStdString(key));
+    combo->setCurrentIndex(index);
+}
+
+void ShortcutPanelsWidget::ShowStaff() {
+    const StaffPanel::Values& v = m_staff.Shown();
+    FillTimeCombo(m_staffTime, v.timeText);
+    FillKeyCombo(m_staffKey, v.staffKind, v.keyIndex);
+    SetChecked(m_staffAuto, v.autoFormat);
+    SetChecked(m_staffAlign, v.alignBars);
+    SetChecked(m_staffShowKey, v.showKey);
+    SetChecked(m_staffPageBreak, v.pageBreak);
+    SetChecked(m_staffProportional, v.proportional);
+    {
+        const QSignalBlocker block(m_staffTempo);
+        m_staffTempo->setText(QString::fromStdString(v.tempoText));
+    }
+    const int m = v.enableMask;
+    m_staffTime->setEnabled(m & StaffPanel::kTime);
+    m_staffKey->setEnabled(m & StaffPanel::kKey);
+    m_staffAlign->setEnabled(m & StaffPanel::kAlign);
+    m_staffShowKey->setEnabled(m & StaffPanel::kShowKey);
+    m_staffPageBreak->setEnabled(m & StaffPanel::kPageBreak);
+    m_staffTempo->setEnabled(m & StaffPanel::kTempo);
+    m_staffAuto->setEnabled(m & StaffPanel::kAutoFormat);
+    m_staffProportional->setEnabled(m & StaffPanel::kProportional);
+}
+
+void ShortcutPanelsWidget::ShowBar() {
+    const BarPanel::Values& v = m_bar.Shown();
+    FillTimeCombo(m_barTime, v.timeText);
+    FillKeyCombo(m_barKey, v.staffKind, v.keyIndex);
+    SetChecked(m_barAutoSize, v.autoSize);
+    SetChecked(m_barClef, v.showClef);
+    SetChecked(m_barShowTime, v.showTime);
+    SetChecked(m_barShowKey, v.showKey);
+    {
+        const QSignalBlocker block(m_barEnding);
+        m_barEnding->setCurrentIndex(v.ending);
+    }
+    const int m = v.enableMask;
+    m_barTime->setEnabled(m & BarPanel::kTime);
+    m_barKey->setEnabled(m & BarPanel::kKey);
+    m_barAutoSize->setEnabled(m & BarPanel::kAutoSize);
+    m_barClef->setEnabled(m & BarPanel::kClef);
+    m_barShowTime->setEnabled(m & BarPanel::kShowTime);
+    m_barShowKey->setEnabled(m & BarPanel::kShowKey);
+    m_barEnding->setEnabled(m & BarPanel::kEnding);
+}
+
+void ShortcutPanelsWidget::ShowNote() {
+    const NotePanel::Values& v = m_note.Shown();
+    const int kind = m_note.StaffKind();
+    {
+        const QSignalBlocker block(m_noteValue);
+        if (kind != m_noteValueKind) {
+            m_noteValue->clear();
+            if (kind >= 0) {
+                for (const std::string& item : NotePanel::ValueItems(kind)) m_noteValue->addItem(QString::fromStdString(item));
+            }
+            m_noteValueKind = kind;
+        }
+        m_noteValue->setCurrentIndex(v.valueIndex);
+    }
+    {
+        const QSignalBlocker block(m_noteShape);
+        CNote* note = m_note.Note();
+        if (kind >= 0 && note != nullptr) m_noteShape->FillShapes(kind, note->m_pitch, false, {});
+        m_noteShape->setCurrentIndex(v.shapeIndex);
+    }
+    SetChecked(m_noteManualDuration, v.manualDuration);
+    SetChecked(m_noteManualBeam, v.manualBeam);
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker block(m_noteBeat[i]);
+        m_noteBeat[i]->setChecked(v.enableMask != 0 && v.beatIndex == i);
+    }
+    const int m = v.enableMask;
+    m_noteValue->setEnabled(m & NotePanel::kValue);
+    m_noteShape->setEnabled(m & NotePanel::kShape);
+    m_noteManualDuration->setEnabled(m & NotePanel::kManualDuration);
+    m_noteManualBeam->setEnabled(m & NotePanel::kManualBeam);
+    for (QRadioButton* b : m_noteBeat) b->setEnabled(m & NotePanel::kBeat);
+}
+
+// ---------------------------------------------------------------- edits
+
+void ShortcutPanelsWidget::SendStaff(std::unique_ptr<CStaff> snapshot, int flags) {
+    if (m_filling || m_view == nullptr || snapshot == nullptr) return;
+    m_view->OnStaffPanelEdit(flags, std::move(snapshot));
+    AfterEdit();
+}
+
+void ShortcutPanelsWidget::SendBar(std::unique_ptr<CBar> snapshot) {
+    if (m_filling || m_view == nullptr || snapshot == nullptr) return;
+    m_view->OnBarPanelEdit(std::move(snapshot));
+    AfterEdit();
+}
+
+void ShortcutPanelsWidget::SendNote(std::unique_ptr<CNote> snapshot) {
+    if (m_filling || m_view == nullptr || snapshot == nullptr) return;
+    m_view->OnNotePanelEdit(std::move(snapshot));
+    AfterEdit();
+}
+
+void ShortcutPanelsWidget::AfterEdit() {
+    emit scoreEdited();
+    Refresh();
+}
+
+void ShortcutPanelsWidget::Move(int which) {
+    if (m_view == nullptr) return;
+    m_view->OnPanelMove(which, (QApplication::keyboardModifiers() & Qt::AltModifier) != 0);
+    emit positionMoved();
+    Refresh();
+}
+
+}  // namespace vantra

@@ -5,24 +5,31 @@
 namespace vantra {
 namespace {
 
-constexpr std::string_view kSpecialCommands = "Rest|AltD'|Left|Right|Both";
-constexpr std::string_view kNoteGroups = "Note|Gracenote|NoteShape|NoteModifier";
-constexpr size_t kNoteShapeAt = 15;
-constexpr size_t kNoteModifierAt = 25;
+// Commands that a command string names in full: their short forms would
+// read as something else (a rest, an Alt D, the drum hands).
+constexpr std::string_view kSpecialCommands[] = {"Rest", "AltD'", "Left", "Right", "Both"};
+
+bool IsSpecial(std::string_view command) {
+    for (std::string_view special : kSpecialCommands) {
+        if (command == special) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
+// Whole names are compared: a plain substring search would take the note
+// "D'" for "AltD'" and the gracenote "g" for "Right".
 std::string CommandReference(std::string_view category, std::string_view command) {
     const std::string bracketed = "[" + std::string(category) + "." + std::string(command) + "]";
-    if (command.empty() || kSpecialCommands.find(command) != std::string_view::npos) return bracketed;
-    const size_t at = kNoteGroups.find(category);
-    if (category.empty() || at == std::string_view::npos) return bracketed;
-    if (at == kNoteShapeAt) {
+    if (command.empty() || IsSpecial(command)) return bracketed;
+    if (category == "Note" || category == "Gracenote") return std::string(command);
+    if (category == "NoteShape") {
         if (command.front() == 'F') return "[" + std::string(command) + "]";
         return std::string(CutAtAny(command, " _(\t"));
     }
-    if (at == kNoteModifierAt) return "[" + std::string(command) + "]";
-    return std::string(command);
+    if (category == "NoteModifier") return "[" + std::string(command) + "]";
+    return bracketed;
 }
 
 std::string CommandReferenceOfName(std::string_view bindingName) {

@@ -1,0 +1,142 @@
+#include "input/KeyboardPageModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "input/KeyboardMapFile.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<KeyBinding> Map() {
+    return {
+        {"Note.G", 0x47, "0x6055"},
+        {"Note.A", 0x41, "0x6056"},
+        {"Edit.New\t(Drums)", 0x884E, "0xE100"},
+        {"Edit.Open", 0x084F, "0xE101"},
+        {"Embellishment.Doubling", 0x08450044, "0x7400"},
+        {"Embellishment.Grip", 0x08450047, "0x7401"},
+        {"NoteModifier.Dot", 0xBE, "0x7021"},
+        {"Cursor.Crash_Report", 0, "0x1"},
+        {"Cursor.Left", 0x1025, "0x5025"},
+    };
+}
+
+TEST(KeyboardPageModelTest, CategoriesInMapOrderWithUserDefinedAlwaysThere) {
+    KeyboardPageModel page(Map(), "map.txt");
+    EXPECT_EQ(page.Categories(),
+              (std::vector<std::string>{"Note", "Edit", "Embellishment", "NoteModifier", "Cursor", "UserDefined"}));
+    const std::vector<KeyboardPageModel::Row> cursor = page.Rows(4);
+    ASSERT_EQ(cursor.size(), 1u) << "the crash report row is not listed";
+    EXPECT_EQ(cursor[0].command, "Left");
+    EXPECT_EQ(page.Rows(1)[0].context, KeyboardPageModel::kDrums);
+    EXPECT_TRUE(page.Rows(page.UserDefinedCategory()).empty());
+}
+
+TEST(KeyboardPageModelTest, ConflictsOfCapturedKeys) {
+    struct Case {
+        const char* what;
+        uint32_t captured;
+        const char* label;
+        bool assignable, pairTaken;
+    } const cases[] = {
+        {"Ctrl+N for a drums command", 0x884E, "Assigned to:  Edit.New\t(Drums)\nA second key is required", false, false},
+        {"Ctrl+O in pipes is taken by the key of every context", 0x484F,
+         "Assigned to:  Edit.Open\nA second key is required", false, false},
+        {"a pair that is taken", 0x08450044, "Assigned to:  Embellishment.Doubling", false, true},
+        {"the first key of pairs, in a context", 0x4845, "Warning, already first key in a configured two key sequence",
+         true, false},
+        {"a free key", 0x0851, "Press &new shortcut key:", true, false},
+    };
+    KeyboardPageModel page(Map(), "map.txt");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const KeyboardPageModel::Conflict c = page.CheckConflict(k.captured);
+        EXPECT_EQ(c.label, k.label);
+        EXPECT_EQ(c.assignable, k.assignable);
+        EXPECT_EQ(c.pairTaken, k.pairTaken);
+    }
+    EXPECT_EQ(KeyboardPageModel::CapturedKeyWord(0x084E, KeyboardPageModel::kDrums), 0x884E);
+}
+
+TEST(KeyboardPageModelTest, AssignDropsTheCaptureContextAndRemoveClearsTheKey) {
+    KeyboardPageModel page(Map(), "map.txt");
+    page.Assign(0, 0x4851);  // a pipes single key
+    EXPECT_EQ(page.Bindings()[0].code, 0x0851u) << "the key then works in every context";
+    page.Assign(1, 0x48454851u);  // a pair: the first key keeps its pipes context
+    EXPECT_EQ(page.Bindings()[1].code, 0x48450851u);
+    EXPECT_TRUE(page.IsModified());
+    page.Remove(0);
+    EXPECT_EQ(page.Bindings()[0].code, 0u);
+}
+
+TEST(KeyboardPageModelTest, UserCommandsGoAfterTheEmbellishmentsAndAreChecked) {
+    KeyboardPageModel page(Map(), "map.txt");
+    const int first = page.AddUserCommand("Double G", KeyboardPageModel::kDrums, "");
+    EXPECT_EQ(first, 6) << "after the last embellishment";
+    EXPECT_EQ(page.Bindings()[6].name, "UserDefined.Double_G\t(Drums)");
+    EXPECT_EQ(page.UserDefinedCategory(), 3) << "the category moves to where its bindings are";
+
+    size_t start = 0, length = 0;
+    EXPECT_EQ(page.UpdateCommandText(first, "G A", &start, &length), std::string("Invalid format in command string"));
+    EXPECT_EQ(start, 1u) << "the blank is the offending part";
+    EXPECT_EQ(page.Bindings()[6].command, "");
+    EXPECT_FALSE(page.UpdateCommandText(first, "[Dot]G(A,B)").has_value());
+    EXPECT_EQ(page.Bindings()[6].command, "[Dot]G(A,B)");
+    ASSERT_TRUE(page.UpdateCommandText(first, "[UserDefined.Double_G]").has_value()) << "a string may not run itself";
+
+    page.Assign(first, 0x8051);
+    page.ChangeUserCommand(first, "Double G", KeyboardPageModel::kPipes);
+    EXPECT_EQ(page.Bindings()[6].code, 0x4051u) << "from drums to pipes";
+
+    const int second = page.AddUserCommand("Next", KeyboardPageModel::kNoContext, "A");
+    EXPECT_EQ(second, 7) << "after the last user command";
+    EXPECT_TRUE(page.MoveUserCommand(second, true));
+    EXPECT_EQ(page.Bindings()[6].name, "UserDefined.Next");
+    EXPECT_FALSE(page.MoveUserCommand(6, true)) << "the embellishment before is not a user command";
+    page.DeleteUserCommand(6);
+    EXPECT_EQ(page.Bindings()[6].name, "UserDefined.Double_G\t(Pipes)");
+}
+
+TEST(KeyboardPageModelTest, RecordedMacrosAreNumberedInTurn) {
+    KeyboardPageModel page(Map(), "map.txt");
+    EXPECT_EQ(page.InsertMacro("GA"), 6);
+    EXPECT_EQ(page.InsertMacro("[Dot]"), 7);
+    EXPECT_EQ(page.Bindings()[6].name, "UserDefined.Macro1");
+    EXPECT_EQ(page.Bindings()[7].name, "UserDefined.Macro2");
+    EXPECT_EQ(page.Bindings()[7].command, "[Dot]");
+    EXPECT_EQ(page.ReferenceText(6), "[UserDefined.Macro1]");
+}
+
+TEST(KeyboardPageModelTest, SavedMapOpensAgainAndAFailedSaveKeepsTheFile) {
+    const fs::path dir = fs::temp_directory_path() / "vantra-keyboard-page-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "mine.txt";
+    KeyboardPageModel page(Map(), file);
+    page.InsertMacro("GA");
+    ASSERT_FALSE(page.Save().has_value());
+    EXPECT_FALSE(page.IsModified());
+
+    KeyboardPageModel other({}, "");
+    ASSERT_FALSE(other.Open(file).has_value());
+    EXPECT_EQ(other.Bindings(), page.Bindings());
+    EXPECT_EQ(other.MapFile(), file);
+
+    std::ofstream(dir / "broken.txt") << "not a map\n";
+    EXPECT_TRUE(other.Open(dir / "broken.txt").has_value());
+    EXPECT_EQ(other.Bindings(), page.Bindings()) << "a broken file leaves the copy as it was";
+
+    page.Assign(0, 0x51);
+    EXPECT_TRUE(page.SaveAs(dir / "no-such-folder" / "x.txt").has_value());
+    EXPECT_TRUE(page.IsModified());
+    EXPECT_EQ(page.MapFile(), file) << "the map file stays the one saved last";
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vantra

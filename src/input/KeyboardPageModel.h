@@ -44,6 +44,8 @@ public:
 
     const std::vector<KeyBinding>& Bindings() const { return m_bindings; }
     const std::filesystem::path& MapFile() const { return m_mapFile; }
+    // Where Save writes from now on.
+    void SetMapFile(std::filesystem::path path) { m_mapFile = std::move(path); }
     bool IsModified() const { return m_modified; }
 
     // Categories in map order, each once per run; "UserDefined" is always

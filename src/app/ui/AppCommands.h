@@ -78,6 +78,8 @@ inline constexpr int kRepeatLoop = 32948;
 inline constexpr int kRepeatLoopIgnoreRepeats = 32984;
 // The Samples page on its own, until the Preferences sheet hosts it.
 inline constexpr int kSampleLibrary = 33700;
+// The Keyboard page in a window of its own (until the Preferences carry it).
+inline constexpr int kKeyboardPage = 33641;
 
 inline constexpr int kWindowNew = 57648;
 inline constexpr int kWindowArrange = 57649;

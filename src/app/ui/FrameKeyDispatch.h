@@ -45,7 +45,12 @@ public:
     void PostToFrameWithActiveView(const KeyMessage& msg) override;
     bool BasePreTranslate(const KeyMessage&) override { return false; }
     void SendTypedNumberKey(uint32_t) override {}
-    void NotifyMacroRecorder(int) override {}
+    void NotifyMacroRecorder(int binding) override {
+        if (m_macroRecorder) m_macroRecorder(binding);
+    }
+    // Where each looked-up key goes while a macro is recorded (none: no
+    // recording).
+    void SetMacroRecorder(std::function<void(int)> recorder) { m_macroRecorder = std::move(recorder); }
     void PostKeyStatus(uint32_t wParam, uint32_t keyCode) override;
     void NotifyModifiersChanged() override {}
     void NotifyKeyEntryCancelled() override {}
@@ -73,6 +78,7 @@ private:
     QTimer m_secondKeyTimer;
     QTimer m_statusTimer;
     bool m_installed = false;
+    std::function<void(int)> m_macroRecorder;
 };
 
 }  // namespace vantra

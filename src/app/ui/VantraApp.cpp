@@ -256,7 +256,10 @@ void VantraApp::LoadKeyboardMapFile() {
         const std::optional<std::string> error = LoadKeyboardMap(m_keyTable, path);
         // The wait for the second key of a two-key binding ("Ctrl+E, D").
         m_keyTable.SetTwoKeyWait(m_settings.Fields().m_nSecondKeyDelay);
-        if (!error) return;
+        if (!error) {
+            m_keyMapPath = path;
+            return;
+        }
         Tell(*error, MB_OK | MB_ICONWARNING);
     }
 }
@@ -309,6 +312,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         CloseDocument(frame->Document());
     });
     AddAppCommands();
+    AddKeyboardCommands();
     ConnectShortcutPanels();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });

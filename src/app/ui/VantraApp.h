@@ -42,6 +42,8 @@ class CommandMap;
 class FileDialogs;
 class ForeignFormatDispatcher;
 class FrameKeyDispatch;
+class KeyBindingTable;
+class MacroRecorderWindow;
 class MainFrame;
 class NoteAudition;
 class PlaybackEngine;
@@ -122,6 +124,12 @@ public:
     RecentFilePositions& Positions() { return m_positions; }
     const KeyBindingTable& KeyTable() const { return m_keyTable; }
     KeyBindingTable& KeyTable() { return m_keyTable; }
+    // The Keyboard page, with a recorded macro waiting to go in; a changed
+    // map is saved and loaded again.
+    void OpenKeyboardPage();
+    MacroRecorderWindow* MacroWindow() const { return m_macroWindow; }
+    // The keyboard-map file the keys came from.
+    const std::filesystem::path& KeyMapPath() const { return m_keyMapPath; }
     // The main window's key handling through the key bindings.
     FrameKeyDispatch* Keys() const { return m_keys.get(); }
 
@@ -208,6 +216,10 @@ private:
     void ScheduleUpdateCheck();
     void AddAppCommands();
     void ConnectShortcutPanels();
+    // The keyboard tools: the Keyboard page and the macro recorder.
+    void AddKeyboardCommands();
+    void ToggleMacroRecording();
+    void OnMacroFinished(bool keep, const std::string& text);
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
@@ -225,7 +237,7 @@ private:
     void OnAddTunes(AppDocument* collection);
     // Update Collection: the active score's tunes go into every open collection.
     void OnUpdateCollection();
-    void OnShowKeyboardMap();
+    void OnShowKeyboardMap(const KeyBindingTable* table = nullptr);
     // The active window's score view, or null.
     class ScoreViewWidget* ActiveScoreView() const;
     // The application's values the score views read, taken afresh from the
@@ -333,6 +345,9 @@ private:
     std::unique_ptr<FileTypeNotice> m_fileTypeNotice;
     std::unique_ptr<ForeignFormatDispatcher> m_formats;
     KeyBindingTable m_keyTable;
+    std::filesystem::path m_keyMapPath;
+    MacroRecorderWindow* m_macroWindow = nullptr;
+    std::string m_pendingMacro;
     ViewAppState m_viewState;
     RecentFileList m_recentFiles = RecentFileList::Files();
     RecentFileList m_recentProjects = RecentFileList::Projects();

@@ -176,10 +176,10 @@ void VantraApp::OnUpdateCollection() {
     UpdateUi();
 }
 
-void VantraApp::OnShowKeyboardMap() {
+void VantraApp::OnShowKeyboardMap(const KeyBindingTable* table) {
     AppDocument* doc = NewDocument(DocumentKind::Collection);
     if (!doc) return;
-    doc->Collection()->ShowKeyboardMap(m_keyTable);
+    doc->Collection()->ShowKeyboardMap(table != nullptr ? *table : m_keyTable);
     if (ChildFrame* frame = FrameOf(doc)) {
         frame->RefreshView();
         m_frame->Documents()->UpdateTab(frame);

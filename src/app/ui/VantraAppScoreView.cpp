@@ -13,6 +13,7 @@
 #include "app/ui/VantraApp.h"
 #include "input/CommandIds.h"
 #include "platform/UiServices.h"
+#include "input/ui/MacroRecorderWindow.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "view/CommandMenuText.h"
@@ -152,6 +153,7 @@ void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands
             first, last,
             [this, &view, &widget](int id) {
                 view.OnCommand(id);
+                if (m_macroWindow != nullptr) m_macroWindow->Recorder().OnViewCommand(static_cast<uint32_t>(id));
                 // After a menu or toolbar click the keys go on to the score.
                 if (!widget.hasFocus()) widget.setFocus(Qt::OtherFocusReason);
                 UpdateUi();

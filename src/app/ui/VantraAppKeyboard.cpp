@@ -1,0 +1,97 @@
+// The keyboard tools in the program: the Keyboard page (View > Keyboard...)
+// and the macro recorder (Play > Record Keyboard), whose recording becomes a
+// user command of the keyboard map.
+#include <QMessageBox>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/FrameKeyDispatch.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/VantraApp.h"
+#include "input/ui/KeyboardDialog.h"
+#include "input/ui/KeyboardPage.h"
+#include "input/ui/MacroRecorderWindow.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+
+namespace vantra {
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+
+}  // namespace
+
+void VantraApp::AddKeyboardCommands() {
+    m_commands.On(appcmd::kKeyboardPage, [this] { OpenKeyboardPage(); }, [this] { return Enabled(!IsPlaying()); });
+    m_commands.On(
+        appcmd::kRecordKeyboard, [this] { ToggleMacroRecording(); },
+        [this] { return Enabled(true, m_macroWindow != nullptr); });
+}
+
+// The map the program ships with is not written over: changes to it are
+// saved in the user's own map file.
+void VantraApp::OpenKeyboardPage() {
+    std::filesystem::path mapFile = m_keyMapPath;
+    if (mapFile.empty() || mapFile.parent_path() == m_options.installFolder) {
+        mapFile = Paths::UserDataFolder() / "Keyboard.map";
+    }
+    KeyboardDialog dialog(m_keyTable.Bindings(), mapFile, m_frame.get());
+    if (!m_pendingMacro.empty()) {
+        dialog.Page()->InsertMacro(m_pendingMacro);
+        m_pendingMacro.clear();
+    }
+    dialog.exec();
+    if (dialog.Saved()) {
+        m_store->SetString(kSettingsSection, "MapFile", dialog.Page()->Model().MapFile().string());
+        LoadKeyboardMapFile();
+        ApplyKeyBindings();
+    }
+    switch (dialog.Result()) {
+    case KeyboardDialog::Outcome::Record:
+        if (m_macroWindow == nullptr) ToggleMacroRecording();
+        break;
+    case KeyboardDialog::Outcome::Report: {
+        const KeyBindingTable copy(dialog.Page()->Model().Bindings());
+        OnShowKeyboardMap(&copy);
+        break;
+    }
+    default:
+        break;
+    }
+    UpdateUi();
+}
+
+void VantraApp::ToggleMacroRecording() {
+    if (m_macroWindow != nullptr) {
+        m_macroWindow->close();
+        return;
+    }
+    m_macroWindow = new MacroRecorderWindow(m_keyTable, m_frame.get());
+    MacroRecorder& recorder = m_macroWindow->Recorder();
+    m_keys->SetMacroRecorder([&recorder](int binding) { recorder.OnKey(binding); });
+    connect(m_macroWindow, &MacroRecorderWindow::finished, this,
+            [this](bool keep, const std::string& text) { OnMacroFinished(keep, text); }, Qt::QueuedConnection);
+    m_macroWindow->move(m_frame->geometry().topRight() - QPoint(260, -80));
+    m_macroWindow->show();
+    m_router->SetBaseText(appcmd::kRecordKeyboard, "Stop R&ecording");
+    UpdateUi();
+}
+
+// A kept recording opens the Keyboard page, which puts it in as a new user
+// command; the recorder window goes away either way.
+void VantraApp::OnMacroFinished(bool keep, const std::string& text) {
+    m_keys->SetMacroRecorder(nullptr);
+    if (m_macroWindow != nullptr) {
+        m_macroWindow->hide();
+        m_macroWindow->deleteLater();
+        m_macroWindow = nullptr;
+    }
+    m_router->SetBaseText(appcmd::kRecordKeyboard, "R&ecord Keyboard");
+    UpdateUi();
+    if (!keep) return;
+    m_pendingMacro = text;
+    OpenKeyboardPage();
+}
+
+}  // namespace vantra

@@ -488,6 +488,7 @@ void MainFrame::BuildShortcutPane() {
     scroll->setWidget(m_shortcutPanels);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_shortcutPane->setWidget(scroll);
     ResetShortcutPane();
 }
@@ -496,7 +497,7 @@ void MainFrame::ResetShortcutPane() {
     m_shortcutPane->setFloating(false);
     addDockWidget(Qt::LeftDockWidgetArea, m_shortcutPane);
     m_shortcutPane->show();
-    resizeDocks({m_shortcutPane}, {200}, Qt::Horizontal);
+    resizeDocks({m_shortcutPane}, {240}, Qt::Horizontal);
 }
 
 void MainFrame::AddFrameCommands() {

@@ -627,6 +627,7 @@ void VantraApp::UpdateUi() {
     AuditionCurrentNote();
     ScoreViewWidget* scoreView = ActiveScoreView();
     m_frame->ShortcutPanels()->SetView(scoreView != nullptr ? &scoreView->View() : nullptr);
+    UpdateInstrumentPanel();
 }
 
 bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }

@@ -44,6 +44,7 @@ class ForeignFormatDispatcher;
 class FrameKeyDispatch;
 class KeyBindingTable;
 class MacroRecorderWindow;
+class InstrumentPanel;
 class MainFrame;
 class NoteAudition;
 class PlaybackEngine;
@@ -128,6 +129,8 @@ public:
     // map is saved and loaded again.
     void OpenKeyboardPage();
     MacroRecorderWindow* MacroWindow() const { return m_macroWindow; }
+    // The instrument panel (made the first time it is shown).
+    InstrumentPanel* Instruments();
     // The keyboard-map file the keys came from.
     const std::filesystem::path& KeyMapPath() const { return m_keyMapPath; }
     // The main window's key handling through the key bindings.
@@ -220,6 +223,8 @@ private:
     void AddKeyboardCommands();
     void ToggleMacroRecording();
     void OnMacroFinished(bool keep, const std::string& text);
+    // The instrument panel follows the active score's staff and note.
+    void UpdateInstrumentPanel();
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
@@ -348,6 +353,7 @@ private:
     std::filesystem::path m_keyMapPath;
     MacroRecorderWindow* m_macroWindow = nullptr;
     std::string m_pendingMacro;
+    InstrumentPanel* m_instruments = nullptr;
     ViewAppState m_viewState;
     RecentFileList m_recentFiles = RecentFileList::Files();
     RecentFileList m_recentProjects = RecentFileList::Projects();

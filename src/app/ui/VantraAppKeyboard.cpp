@@ -2,6 +2,7 @@
 // and the macro recorder (Play > Record Keyboard), whose recording becomes a
 // user command of the keyboard map.
 #include <QMessageBox>
+#include <algorithm>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
@@ -11,7 +12,11 @@
 #include "app/ui/VantraApp.h"
 #include "input/ui/KeyboardDialog.h"
 #include "input/ui/KeyboardPage.h"
+#include "input/ui/InstrumentPanel.h"
 #include "input/ui/MacroRecorderWindow.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
@@ -27,6 +32,33 @@ void VantraApp::AddKeyboardCommands() {
     m_commands.On(
         appcmd::kRecordKeyboard, [this] { ToggleMacroRecording(); },
         [this] { return Enabled(true, m_macroWindow != nullptr); });
+    m_commands.On(
+        appcmd::kInstrumentPanel, [this] { Instruments()->setVisible(!Instruments()->isVisible()); },
+        [this] { return Enabled(true, m_instruments != nullptr && m_instruments->isVisible()); });
+}
+
+InstrumentPanel* VantraApp::Instruments() {
+    if (m_instruments == nullptr) {
+        m_instruments = new InstrumentPanel([this](int id) { m_router->Execute(id); }, m_frame.get());
+        connect(m_instruments, &InstrumentPanel::exitRequested, this, [this] {
+            m_instruments->hide();
+            m_frame->activateWindow();
+            UpdateUi();
+        });
+        m_instruments->move(m_frame->geometry().center() - QPoint(330, -120));
+        UpdateInstrumentPanel();
+    }
+    return m_instruments;
+}
+
+void VantraApp::UpdateInstrumentPanel() {
+    if (m_instruments == nullptr) return;
+    ScoreViewWidget* view = ActiveScoreView();
+    const CStaff* staff = view != nullptr ? view->View().CurrentStaff() : nullptr;
+    const CNote* note = view != nullptr ? view->View().CurrentNote() : nullptr;
+    const int kind = staff != nullptr && !staff->IsTitleStaff() ? static_cast<int>(staff->GetKind()) : 0;
+    m_instruments->SetMode(static_cast<InstrumentKeys::Mode>(std::clamp(kind, 0, 2)));
+    m_instruments->SetDuration(note != nullptr ? note->m_duration : 0, m_settings.Fields().m_bAmericanNames != 0);
 }
 
 // The map the program ships with is not written over: changes to it are
@@ -34,6 +66,9 @@ void VantraApp::AddKeyboardCommands() {
 void VantraApp::OpenKeyboardPage() {
     std::filesystem::path mapFile = m_keyMapPath;
     if (mapFile.empty() || mapFile.parent_path() == m_options.installFolder) {
+        // The user's data folder is made when it is first needed.
+        std::error_code ec;
+        std::filesystem::create_directories(Paths::UserDataFolder(), ec);
         mapFile = Paths::UserDataFolder() / "Keyboard.map";
     }
     KeyboardDialog dialog(m_keyTable.Bindings(), mapFile, m_frame.get());

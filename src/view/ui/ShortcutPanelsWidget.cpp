@@ -29,6 +29,19 @@ std::string ListValue(const std::string& entryText) {
     return start == std::string::npos ? std::string() : entryText.substr(start);
 }
 
+// Lists narrow enough for the pane; they open as wide as their items.
+QFormLayout* CompactForm(QWidget* panel) {
+    auto* form = new QFormLayout(panel);
+    form->setContentsMargins(8, 2, 2, 2);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+void Narrow(QComboBox* combo) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(5);
+}
+
 void SetChecked(QCheckBox* box, bool on) {
     const QSignalBlocker block(box);
     box->setChecked(on);
@@ -47,6 +60,7 @@ ShortcutPanelsWidget::ShortcutPanelsWidget(QWidget* parent) : QWidget(parent) {
     m_noteBody = AddGroup(layout, "Note shortcut", "These actions apply to the current note you select",
                           BuildNotePanel());
     layout->addStretch(1);
+    for (QComboBox* combo : findChildren<QComboBox*>()) Narrow(combo);
     Refresh();
 }
 
@@ -114,7 +128,7 @@ QWidget* ShortcutPanelsWidget::ArrowRow(const QString& previousTip, const QStrin
 QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
     auto* panel = new QWidget;
     panel->setObjectName("StaffPanel");
-    auto* form = new QFormLayout(panel);
+    QFormLayout* form = CompactForm(panel);
     m_staffTime = new ComboBoxSuper(panel);
     m_staffTime->setObjectName("StaffTime");
     m_staffTime->setToolTip("Set the time signature to be used for this staff line");
@@ -181,7 +195,7 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
 QWidget* ShortcutPanelsWidget::BuildBarPanel() {
     auto* panel = new QWidget;
     panel->setObjectName("BarPanel");
-    auto* form = new QFormLayout(panel);
+    QFormLayout* form = CompactForm(panel);
     m_barTime = new ComboBoxSuper(panel);
     m_barTime->setObjectName("BarTime");
     m_barTime->setToolTip("Select the time signature from the list to be applied to this bar");
@@ -234,7 +248,7 @@ QWidget* ShortcutPanelsWidget::BuildBarPanel() {
 QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     auto* panel = new QWidget;
     panel->setObjectName("NotePanel");
-    auto* form = new QFormLayout(panel);
+    QFormLayout* form = CompactForm(panel);
     m_noteValue = new QComboBox(panel);
     m_noteValue->setObjectName("NoteValue");
     m_noteValue->setToolTip("The pitch of the note, or a rest or a space");

@@ -1,0 +1,237 @@
+// The keyboard tools used as a piper would: notes entered by clicking the
+// instrument panel and changed in the note panel, a repeat set from the bar
+// panel, a macro of three keys recorded, given a key on the Keyboard page
+// and run, and the keyboard map saved and loaded again.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "input/KeyboardMapFile.h"
+#include "input/ui/InstrumentPanel.h"
+#include "input/ui/KeyCaptureEdit.h"
+#include "input/ui/KeyboardDialog.h"
+#include "input/ui/KeyboardPage.h"
+#include "input/ui/MacroRecorderWindow.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+std::vector<int> Pitches(const CBar* bar) {
+    std::vector<int> pitches;
+    for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
+    return pitches;
+}
+
+// Opens a list and clicks one of its items.
+void ChooseItem(QComboBox* combo, int index) {
+    ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    Settle();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    // An open list takes no click in its first moments (that is the click
+    // that opened it).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), item.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    Settle();
+}
+
+// Runs body on the modal window that the action opens.
+void WithModal(const std::function<void()>& open, const std::function<void(QDialog*)>& body) {
+    bool ran = false;
+    std::function<void()> poll;
+    poll = [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ran = true;
+            body(dialog);
+            return;
+        }
+        QTimer::singleShot(20, poll);
+    };
+    QTimer::singleShot(20, poll);
+    open();
+    Settle();
+    ASSERT_TRUE(ran) << "no modal window opened";
+}
+
+struct ScoreWindow {
+    explicit ScoreWindow(AppHarness& h) {
+        window = h.App().Frame();
+        window->resize(1100, 800);
+        window->show();
+        SplashWnd::HideSplashScreen();
+        h.App().ExecuteCommand(appcmd::kFileNew);
+        Settle();
+        view = window->Documents()->ActiveFrame()->ScoreView();
+        view->setFocus();
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+        doc = &view->View().GetDocument();
+        bar = doc->m_staffs.GetHead()->GetFirstBar();
+        bar->SetTimeSignature(4, 4);
+        panels = window->ShortcutPanels();
+    }
+    void Refresh(AppHarness& h) {
+        h.App().UpdateUi();
+        Settle();
+    }
+
+    MainFrame* window = nullptr;
+    ScoreViewWidget* view = nullptr;
+    CVantraDoc* doc = nullptr;
+    CBar* bar = nullptr;
+    ShortcutPanelsWidget* panels = nullptr;
+};
+
+TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepeatFromTheBarPanel) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
+    Settle();
+    InstrumentPanel* instruments = h.App().Instruments();
+    ASSERT_TRUE(instruments->isVisible());
+    s.Refresh(h);
+    EXPECT_FALSE(instruments->Key(24657)->isEnabled()) << "C is below the chanter";
+
+    // Crotchets: low G, A, B, C.
+    QTest::mouseClick(instruments->findChild<QToolButton*>("Duration28692"), Qt::LeftButton);
+    for (int key : {24661, 24662, 24663, 24664}) QTest::mouseClick(instruments->Key(key), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
+
+    // The note panel shows the last note; D in its list makes it a D.
+    s.Refresh(h);
+    auto* value = s.panels->findChild<QComboBox*>("NoteValue");
+    ASSERT_EQ(value->currentText(), "C");
+    ChooseItem(value, 5);
+    EXPECT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 8}));
+    // The arrow goes back a note, and the list follows.
+    QTest::mouseClick(s.panels->findChild<QToolButton*>("Move1072"), Qt::LeftButton);
+    s.Refresh(h);
+    EXPECT_EQ(value->currentText(), "B");
+
+    // A right repeat ends the bar; Undo takes it back, and then the D.
+    auto* ending = s.panels->findChild<QComboBox*>("BarEnding");
+    ChooseItem(ending, 6);
+    EXPECT_EQ(s.bar->GetBarLineType(), 6);
+    s.view->setFocus();
+    QTest::keyClick(s.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_NE(s.bar->GetBarLineType(), 6);
+    QTest::keyClick(s.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
+
+    s.window->grab().save(QString::fromStdString((testing::ArtefactFolder() / "keyboard-tools-panels.png").string()));
+}
+
+TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
+    AppHarness h;
+    const fs::path map = h.folder / "keys.map";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    h.store.SetString("Settings", "MapFile", map.string());
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    QWidget* keys = s.view->viewport();
+
+    h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
+    Settle();
+    MacroRecorderWindow* recorder = h.App().MacroWindow();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(h.App().Router().Query(appcmd::kRecordKeyboard).checked);
+    s.view->setFocus();
+    for (Qt::Key key : {Qt::Key_G, Qt::Key_A, Qt::Key_B}) {
+        QTest::keyClick(keys, key);
+        Settle();
+    }
+    const std::vector<int> typed = Pitches(s.bar);
+    ASSERT_EQ(typed.size(), 3u);
+    EXPECT_EQ(recorder->Recorder().Text(), "GAB");
+
+    // Stop: the Keyboard page opens with the macro as a new user command;
+    // it gets Ctrl+Shift+6 and OK saves the map.
+    WithModal([&] { QTest::mouseClick(recorder->findChild<QPushButton*>("MacroStop"), Qt::LeftButton); },
+              [&](QDialog* dialog) {
+                  auto* page = dialog->findChild<KeyboardPage*>();
+                  ASSERT_NE(page, nullptr);
+                  auto* commands = page->findChild<QTreeWidget*>("KeyCommands");
+                  ASSERT_NE(commands->currentItem(), nullptr);
+                  EXPECT_EQ(commands->currentItem()->text(0), "Macro1");
+                  auto* capture = page->findChild<KeyCaptureEdit*>("KeyCapture");
+                  capture->setFocus();
+                  QTest::keyClick(capture, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
+                  EXPECT_EQ(capture->text(), "Ctrl+Shift+6");
+                  QTest::mouseClick(page->findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
+                  EXPECT_EQ(commands->currentItem()->text(1), "Ctrl+Shift+6");
+                  dialog->accept();
+              });
+    EXPECT_EQ(h.App().MacroWindow(), nullptr);
+    EXPECT_EQ(h.App().KeyMapPath(), map);
+
+    // The saved map is the one the program now uses, and it reads back whole.
+    const KeyboardMapReadResult read = KeyboardMapFile::Load(map);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    EXPECT_EQ(read.bindings, h.App().KeyTable().Bindings());
+    const auto macro = std::find_if(read.bindings.begin(), read.bindings.end(),
+                                    [](const KeyBinding& b) { return b.name == "UserDefined.Macro1"; });
+    ASSERT_NE(macro, read.bindings.end());
+    EXPECT_EQ(macro->command, "GAB");
+
+    // The new key runs the macro: the same three notes once more, one undo step.
+    s.view->setFocus();
+    QTest::keyClick(keys, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    std::vector<int> twice = typed;
+    twice.insert(twice.end(), typed.begin(), typed.end());
+    EXPECT_EQ(Pitches(s.bar), twice);
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Pitches(s.bar), typed);
+
+    // The Keyboard page opened again shows the map as loaded from the file.
+    WithModal([&] { h.App().Router().Action(appcmd::kKeyboardPage)->trigger(); },
+              [&](QDialog* dialog) {
+                  auto* page = dialog->findChild<KeyboardPage*>();
+                  EXPECT_EQ(page->Model().Bindings(), read.bindings);
+                  EXPECT_EQ(page->Model().MapFile(), map);
+                  dialog->reject();
+              });
+}
+
+}  // namespace
+}  // namespace vantra

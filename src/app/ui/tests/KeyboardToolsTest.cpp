@@ -128,8 +128,7 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     s.Refresh(h);
     EXPECT_FALSE(instruments->Key(24657)->isEnabled()) << "C is below the chanter";
 
-    // Crotchets: low G, A, B, C.
-    QTest::mouseClick(instruments->findChild<QToolButton*>("Duration28692"), Qt::LeftButton);
+    // Low G, A, B, C.
     for (int key : {24661, 24662, 24663, 24664}) QTest::mouseClick(instruments->Key(key), Qt::LeftButton);
     Settle();
     ASSERT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <cstdlib>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -293,6 +294,9 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     const std::string saved = m_store->GetString(kSettingsSection, kLayoutEntry).value_or("");
     m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
     if (shiftHeld) m_frame->ResetShortcutPane();
+    // Which of the shortcut pane's groups were open (all at first).
+    const std::string groups = m_store->GetString(kSettingsSection, kShortcutGroupsEntry).value_or("7");
+    m_frame->ShortcutPanels()->SetExpandedGroups(std::atoi(groups.c_str()));
     m_frame->Documents()->SetTabsVisible(Settings().GetSettingString(kSettingTabMode).empty() ||
                                         Settings().GetSettingInt(kSettingTabMode) != 0);
     m_frame->SetCloseHandler([this] { return OnMainFrameClose(); });
@@ -438,6 +442,8 @@ void VantraApp::WriteWindowSettings() {
     Settings().SetSettingInt(WindowPlacement::kSettingState, WindowPlacement::StateSetting(maximised), 0);
     Settings().SetSettingInt(kSettingTabMode, m_frame->Documents()->TabsVisible() ? 1 : 0, 0);
     m_store->SetString(kSettingsSection, kLayoutEntry, m_frame->SaveLayout().toBase64().toStdString());
+    m_store->SetString(kSettingsSection, kShortcutGroupsEntry,
+                       std::to_string(m_frame->ShortcutPanels()->ExpandedGroups()));
 }
 
 // ---------------------------------------------------------------- documents

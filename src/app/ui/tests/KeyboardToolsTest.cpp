@@ -232,5 +232,29 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
               });
 }
 
+TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    Settle();
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    EXPECT_EQ(panels->ExpandedGroups(), 0x7) << "all three groups are open at first";
+    QToolButton* barHeader = nullptr;
+    for (QToolButton* b : panels->findChildren<QToolButton*>()) {
+        if (b->text() == "Bar shortcut") barHeader = b;
+    }
+    ASSERT_NE(barHeader, nullptr);
+    QTest::mouseClick(barHeader, Qt::LeftButton);
+    EXPECT_FALSE(panels->findChild<QWidget*>("BarPanel")->isVisible());
+    ASSERT_TRUE(h.App().Frame()->close());
+    EXPECT_EQ(h.store.GetString("Settings", "ShortcutGroups").value_or(""), "5");
+
+    AppHarness again;
+    again.store.SetString("Settings", "ShortcutGroups", "5");
+    ASSERT_TRUE(again.Start({}));
+    EXPECT_EQ(again.App().Frame()->ShortcutPanels()->ExpandedGroups(), 0x5);
+}
+
 }  // namespace
 }  // namespace vantra

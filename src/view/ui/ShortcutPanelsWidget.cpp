@@ -42,6 +42,24 @@ void Narrow(QComboBox* combo) {
     combo->setMinimumContentsLength(5);
 }
 
+QCheckBox* AddBox(QWidget* panel, QFormLayout* form, const char* name, const char* text, const char* tip) {
+    auto* b = new QCheckBox(text, panel);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    form->addRow(b);
+    return b;
+}
+
+// A list with its label, named for the tests and with its tooltip.
+template <class Combo>
+Combo* AddList(QWidget* panel, QFormLayout* form, const char* name, const char* label, const char* tip) {
+    auto* combo = new Combo(panel);
+    combo->setObjectName(name);
+    combo->setToolTip(tip);
+    form->addRow(label, combo);
+    return combo;
+}
+
 void SetChecked(QCheckBox* box, bool on) {
     const QSignalBlocker block(box);
     box->setChecked(on);
@@ -129,20 +147,12 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
     auto* panel = new QWidget;
     panel->setObjectName("StaffPanel");
     QFormLayout* form = CompactForm(panel);
-    m_staffTime = new ComboBoxSuper(panel);
-    m_staffTime->setObjectName("StaffTime");
-    m_staffTime->setToolTip("Set the time signature to be used for this staff line");
-    m_staffKey = new QComboBox(panel);
-    m_staffKey->setObjectName("StaffKey");
-    m_staffKey->setToolTip("Set the key signature to be applied to this staff line");
-    form->addRow("Time Signature", m_staffTime);
-    form->addRow("Key Signature", m_staffKey);
+    m_staffTime = AddList<ComboBoxSuper>(panel, form, "StaffTime", "Time Signature",
+                                         "Set the time signature to be used for this staff line");
+    m_staffKey = AddList<QComboBox>(panel, form, "StaffKey", "Key Signature",
+                                    "Set the key signature to be applied to this staff line");
     const auto box = [panel, form](const char* name, const char* text, const char* tip) {
-        auto* b = new QCheckBox(text, panel);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        form->addRow(b);
-        return b;
+        return AddBox(panel, form, name, text, tip);
     };
     m_staffAuto = box("StaffAutoFormat", "Auto format",
                       "Set this option to allow the program to automatically format the staff line based on its content");
@@ -196,20 +206,12 @@ QWidget* ShortcutPanelsWidget::BuildBarPanel() {
     auto* panel = new QWidget;
     panel->setObjectName("BarPanel");
     QFormLayout* form = CompactForm(panel);
-    m_barTime = new ComboBoxSuper(panel);
-    m_barTime->setObjectName("BarTime");
-    m_barTime->setToolTip("Select the time signature from the list to be applied to this bar");
-    m_barKey = new QComboBox(panel);
-    m_barKey->setObjectName("BarKey");
-    m_barKey->setToolTip("Select the key signature from the list to be applied to this bar");
-    form->addRow("Time Signature", m_barTime);
-    form->addRow("Key Signature", m_barKey);
+    m_barTime = AddList<ComboBoxSuper>(panel, form, "BarTime", "Time Signature",
+                                       "Select the time signature from the list to be applied to this bar");
+    m_barKey = AddList<QComboBox>(panel, form, "BarKey", "Key Signature",
+                                  "Select the key signature from the list to be applied to this bar");
     const auto box = [panel, form](const char* name, const char* text, const char* tip) {
-        auto* b = new QCheckBox(text, panel);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        form->addRow(b);
-        return b;
+        return AddBox(panel, form, name, text, tip);
     };
     m_barAutoSize = box("BarAutoSize", "Automatic bar size",
                         "Set this option to have the program calculate the bar size from its content");

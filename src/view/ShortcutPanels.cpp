@@ -242,7 +242,7 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
         m_values.valueIndex = static_cast<int>(ValueItems(m_staffKind).size()) - 1;
         return;
     }
-    int mask = kShape | kManualDuration | kManualBeam | kValue | kBeat;
+    int mask = kShape | kManualDuration | kManualBeam | kValue | kBeat | kVariation | kParts;
     if (note->IsRest()) {
         m_values.valueIndex = 0;
         mask &= ~kManualBeam;
@@ -263,7 +263,47 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
     m_values.manualDuration = (note->m_flags & 0x10) != 0;
     m_values.manualBeam = note->HasManualBeam() != 0;
     m_values.beatIndex = note->IsBeatForcedOn() ? 1 : note->IsBeatForcedOff() ? 2 : 0;
+    // Marks belong to the first note of a group (on drum staffs to any note).
+    int count = 0;
+    if (bar->GetGroupStart(note, count) == note || m_staffKind == CStaff::kKindDrum) {
+        m_lowHalf = static_cast<uint16_t>(note->m_markWord & 0xFFFF);
+        m_highHalf = static_cast<uint16_t>(note->m_markWord >> 16);
+        m_values.variation = m_lowHalf != 0 ? 0 : m_highHalf != 0 ? 1 : -1;
+        ChooseVariation(m_values.variation);
+    } else {
+        mask &= ~(kVariation | kParts);
+    }
     m_values.enableMask = mask;
+}
+
+void NotePanel::ChooseVariation(int variation) {
+    const uint16_t half = variation == 0 ? m_lowHalf : variation == 1 ? m_highHalf : 0;
+    m_values.variation = variation;
+    m_values.marks.repeat1 = (half & 0x1) != 0;
+    m_values.marks.repeat2 = (half & 0x2) != 0;
+    for (int i = 0; i < 4; ++i) m_values.marks.parts[static_cast<size_t>(i)] = (half & (0x4 << i)) != 0;
+}
+
+std::unique_ptr<CNote> NotePanel::SetMarks(int variation, const Marks& marks) {
+    if (m_note == nullptr) return nullptr;
+    auto snapshot = Snapshot();
+    uint16_t half = 0;
+    if (marks.repeat1 || marks.repeat2) {
+        half = static_cast<uint16_t>((marks.repeat1 ? 0x1 : 0) | (marks.repeat2 ? 0x2 : 0) | 0x800);
+        for (int i = 0; i < 4; ++i) {
+            if (marks.parts[static_cast<size_t>(i)]) half = static_cast<uint16_t>(half | (0x4 << i));
+        }
+        if (variation < 0) variation = 0;
+    }
+    uint32_t word = 0;
+    if (variation == 0) word = static_cast<uint32_t>(m_highHalf) << 16 | half;
+    if (variation == 1) word = static_cast<uint32_t>(half) << 16 | m_lowHalf;
+    m_note->m_markWord = word;
+    m_lowHalf = static_cast<uint16_t>(word & 0xFFFF);
+    m_highHalf = static_cast<uint16_t>(word >> 16);
+    m_values.variation = variation;
+    m_values.marks = marks;
+    return snapshot;
 }
 
 std::unique_ptr<CNote> NotePanel::Snapshot() const { return std::make_unique<CNote>(*m_note, m_note->GetBar()); }

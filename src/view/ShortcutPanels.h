@@ -7,6 +7,8 @@
 // then writes the controls' values into the live object. An edit that
 // changes nothing gives no snapshot.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +109,15 @@ private:
 
 class NotePanel {
 public:
-    static constexpr int kShape = 0x1, kManualDuration = 0x4, kManualBeam = 0x8, kValue = 0x40, kBeat = 0x200;
+    static constexpr int kShape = 0x1, kManualDuration = 0x4, kManualBeam = 0x8, kValue = 0x40, kVariation = 0x80,
+                         kParts = 0x100, kBeat = 0x200;
+
+    // The repeat marks of one variation: repeats 1 and 2, parts 1 to 4.
+    struct Marks {
+        bool repeat1 = false;
+        bool repeat2 = false;
+        std::array<bool, 4> parts{};
+    };
 
     struct Values {
         int valueIndex = -1;
@@ -115,6 +125,8 @@ public:
         bool manualDuration = false;
         bool manualBeam = false;
         int beatIndex = 0;  // 0 automatic, 1 forced on, 2 forced off
+        int variation = -1;  // -1 none, 0 major, 1 minor
+        Marks marks;
         int enableMask = 0;
     };
 
@@ -131,12 +143,20 @@ public:
     std::unique_ptr<CNote> SetManualDuration(bool on);
     std::unique_ptr<CNote> SetManualBeam(bool on);
     std::unique_ptr<CNote> SetBeat(int beatIndex);
+    // Shows the marks of a variation; nothing is stored until a mark changes.
+    void ChooseVariation(int variation);
+    // Stores the marks in the chosen variation's half of the mark word (the
+    // major one when none is chosen); no repeat clears that half. With
+    // variation -1 (Clear) the mark word becomes 0.
+    std::unique_ptr<CNote> SetMarks(int variation, const Marks& marks);
 
 private:
     std::unique_ptr<CNote> Snapshot() const;
 
     CNote* m_note = nullptr;
     int m_staffKind = -1;
+    uint16_t m_lowHalf = 0;
+    uint16_t m_highHalf = 0;
     Values m_values;
 };
 

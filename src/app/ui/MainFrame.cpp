@@ -497,7 +497,7 @@ void MainFrame::ResetShortcutPane() {
     m_shortcutPane->setFloating(false);
     addDockWidget(Qt::LeftDockWidgetArea, m_shortcutPane);
     m_shortcutPane->show();
-    resizeDocks({m_shortcutPane}, {240}, Qt::Horizontal);
+    resizeDocks({m_shortcutPane}, {260}, Qt::Horizontal);
 }
 
 void MainFrame::AddFrameCommands() {

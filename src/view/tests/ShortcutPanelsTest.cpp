@@ -215,6 +215,34 @@ TEST(ShortcutPanelsTest, NoteValueAndShapeFromThePanel) {
     EXPECT_EQ(panel.Shown().enableMask, 0) << "a space shows with everything off";
 }
 
+TEST(ShortcutPanelsTest, RepeatMarksGoIntoTheChosenVariationsHalf) {
+    PanelScore s;
+    NotePanel panel;
+    panel.Load(s.note, 0);
+    ASSERT_TRUE(panel.Shown().enableMask & NotePanel::kVariation) << "the first note of its group takes marks";
+    NotePanel::Marks marks;
+    marks.repeat1 = true;
+    s.View().OnNotePanelEdit(panel.SetMarks(panel.Shown().variation, marks));
+    EXPECT_EQ(s.note->m_markWord, 0x0801u) << "no variation chosen: the major half, open at its end";
+
+    panel.Load(s.note, 0);
+    EXPECT_EQ(panel.Shown().variation, 0);
+    EXPECT_TRUE(panel.Shown().marks.repeat1);
+    panel.ChooseVariation(1);
+    EXPECT_FALSE(panel.Shown().marks.repeat1) << "the minor half is empty";
+    NotePanel::Marks minor;
+    minor.repeat2 = true;
+    minor.parts[1] = true;
+    s.View().OnNotePanelEdit(panel.SetMarks(1, minor));
+    EXPECT_EQ(s.note->m_markWord, 0x080Au << 16 | 0x0801u) << "the major half stays";
+
+    s.View().OnNotePanelEdit(panel.SetMarks(-1, NotePanel::Marks()));
+    EXPECT_EQ(s.note->m_markWord, 0u) << "Clear";
+    s.View().OnEditUndo();
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.note->m_markWord, 0x0801u);
+}
+
 TEST(ShortcutPanelsTest, NoteEditWithoutSnapshotLeavesTheNoteAndItsMarks) {
     PanelScore s;
     s.note->m_markWord = 0x0801;

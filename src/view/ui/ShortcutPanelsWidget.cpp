@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -281,6 +282,7 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
         beatLayout->addWidget(m_noteBeat[i]);
     }
     form->addRow(beatRow);
+    form->addRow(BuildMarks(panel));
     form->addRow(ArrowRow("Move to the previous note", "Move to the next note", 1072, 1075));
 
     connect(m_noteValue, &QComboBox::activated, this,
@@ -292,6 +294,71 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     connect(m_noteManualBeam, &QCheckBox::clicked, this, [this](bool on) { SendNote(m_note.SetManualBeam(on)); });
     connect(beats, &QButtonGroup::idClicked, this, [this](int id) { SendNote(m_note.SetBeat(id)); });
     return panel;
+}
+
+// Major and minor variation, Clear, the repeat boxes and the part boxes.
+QWidget* ShortcutPanelsWidget::BuildMarks(QWidget* panel) {
+    m_noteMarks = new QWidget(panel);
+    auto* grid = new QGridLayout(m_noteMarks);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* variations = new QButtonGroup(this);
+    const char* names[] = {"Major Var", "Minor Var"};
+    for (int i = 0; i < 2; ++i) {
+        m_noteVariation[i] = new QRadioButton(names[i], m_noteMarks);
+        m_noteVariation[i]->setObjectName(QString("NoteVariation%1").arg(i));
+        variations->addButton(m_noteVariation[i], i);
+        grid->addWidget(m_noteVariation[i], 0, i * 2, 1, 2);
+    }
+    auto* clear = new QToolButton(m_noteMarks);
+    clear->setObjectName("NoteMarksClear");
+    clear->setText("Clear");
+    clear->setToolTip("Remove the repeat marks of this note");
+    grid->addWidget(clear, 1, 3, 1, 2);
+    grid->addWidget(new QLabel("Repeat", m_noteMarks), 1, 0);
+    for (int i = 0; i < 2; ++i) {
+        m_noteRepeat[i] = new QCheckBox(i == 0 ? "&O" : "&T", m_noteMarks);
+        m_noteRepeat[i]->setObjectName(QString("NoteRepeat%1").arg(i + 1));
+        m_noteRepeat[i]->setToolTip(i == 0 ? "First time ending" : "Second time ending");
+        grid->addWidget(m_noteRepeat[i], 1, 1 + i);
+    }
+    grid->addWidget(new QLabel("Part", m_noteMarks), 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        m_noteParts[i] = new QCheckBox(QString::number(i + 1), m_noteMarks);
+        m_noteParts[i]->setObjectName(QString("NotePart%1").arg(i + 1));
+        m_noteParts[i]->setToolTip("The part this ending belongs to");
+        grid->addWidget(m_noteParts[i], 2, 1 + i);
+    }
+    connect(variations, &QButtonGroup::idClicked, this, [this](int id) {
+        m_note.ChooseVariation(id);
+        ShowMarks();
+    });
+    const auto changed = [this] { SendNote(m_note.SetMarks(m_note.Shown().variation, ShownMarks())); };
+    for (QCheckBox* b : m_noteRepeat) connect(b, &QCheckBox::clicked, this, changed);
+    for (QCheckBox* b : m_noteParts) connect(b, &QCheckBox::clicked, this, changed);
+    connect(clear, &QToolButton::clicked, this, [this] { SendNote(m_note.SetMarks(-1, NotePanel::Marks())); });
+    return m_noteMarks;
+}
+
+NotePanel::Marks ShortcutPanelsWidget::ShownMarks() const {
+    NotePanel::Marks marks;
+    marks.repeat1 = m_noteRepeat[0]->isChecked();
+    marks.repeat2 = m_noteRepeat[1]->isChecked();
+    for (int i = 0; i < 4; ++i) marks.parts[static_cast<size_t>(i)] = m_noteParts[i]->isChecked();
+    return marks;
+}
+
+void ShortcutPanelsWidget::ShowMarks() {
+    const NotePanel::Values& v = m_note.Shown();
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker block(m_noteVariation[i]);
+        m_noteVariation[i]->setAutoExclusive(false);
+        m_noteVariation[i]->setChecked(v.variation == i);
+        m_noteVariation[i]->setAutoExclusive(true);
+    }
+    SetChecked(m_noteRepeat[0], v.marks.repeat1);
+    SetChecked(m_noteRepeat[1], v.marks.repeat2);
+    for (int i = 0; i < 4; ++i) SetChecked(m_noteParts[i], v.marks.parts[static_cast<size_t>(i)]);
+    m_noteMarks->setEnabled(v.enableMask & NotePanel::kVariation);
 }
 
 // ---------------------------------------------------------------- showing
@@ -421,6 +488,7 @@ void ShortcutPanelsWidget::ShowNote() {
     m_noteManualDuration->setEnabled(m & NotePanel::kManualDuration);
     m_noteManualBeam->setEnabled(m & NotePanel::kManualBeam);
     for (QRadioButton* b : m_noteBeat) b->setEnabled(m & NotePanel::kBeat);
+    ShowMarks();
 }
 
 // ---------------------------------------------------------------- edits

@@ -75,6 +75,9 @@ private:
     void SendStaff(std::unique_ptr<CStaff> snapshot, int flags);
     void SendBar(std::unique_ptr<CBar> snapshot);
     void SendNote(std::unique_ptr<CNote> snapshot);
+    QWidget* BuildMarks(QWidget* panel);
+    NotePanel::Marks ShownMarks() const;
+    void ShowMarks();
     void AfterEdit();
     void Move(int which);
 
@@ -114,6 +117,10 @@ private:
     QCheckBox* m_noteManualDuration = nullptr;
     QCheckBox* m_noteManualBeam = nullptr;
     QRadioButton* m_noteBeat[3] = {};
+    QRadioButton* m_noteVariation[2] = {};
+    QCheckBox* m_noteRepeat[2] = {};
+    QCheckBox* m_noteParts[4] = {};
+    QWidget* m_noteMarks = nullptr;
     QWidget* m_noteBody = nullptr;
     int m_noteValueKind = -2;
 };

@@ -19,6 +19,7 @@ namespace {
 constexpr int kStaffTimeSignature = 0x1;
 constexpr int kStaffFlagBits = 0x4 | 0x10;
 constexpr int kStaffKeyAndKind = 0x8;
+constexpr int kStaffSample = 0x40;
 // The staff flags a panel edit spreads over the other selected staffs.
 constexpr uint16_t kPanelStaffFlags = CStaff::kFlagManualFormat | CStaff::kFlagPageBreak | CStaff::kFlagAlignBars;
 
@@ -42,6 +43,7 @@ void CopyStaffPanelFields(const CStaff& from, CStaff& to, int changeFlags) {
         to.m_beats = from.m_beats;
         to.m_beatUnit = from.m_beatUnit;
     }
+    if (changeFlags & kStaffSample) to.m_instrument = from.m_instrument;
     if (changeFlags & kStaffFlagBits) {
         to.m_flags = static_cast<uint16_t>((to.m_flags & ~kPanelStaffFlags) | (from.m_flags & kPanelStaffFlags));
         to.SetProportionalSpacing((from.m_options & 0x20) != 0);

@@ -15,6 +15,7 @@ constexpr int kStaffTimeFlag = 0x1;
 constexpr int kStaffPageFlags = 0x4;
 constexpr int kStaffKeyFlags = 0x8;
 constexpr int kStaffLayoutFlags = 0x10;
+constexpr int kStaffSampleFlag = 0x40;
 constexpr uint32_t kOptionProportional = 0x20;
 constexpr int kShowBlank = 2;
 
@@ -70,7 +71,46 @@ void StaffPanel::Load(CStaff* staff, int showBlankAnswer) {
     if (m_values.staffKind == CStaff::kKindOther) mask &= ~kShowKey;
     if ((showBlankAnswer >> 16) != 0) mask &= ~kKey;
     m_values.tempoText = std::to_string(staff->m_tempo & 0xFF);
+    const int sample = staff->GetInstrument() == 0 ? 0 : staff->GetInstrument() - 1;
+    m_values.sampleIndex = sample < static_cast<int>(m_samples.size()) ? sample : -1;
+    if (!m_samples.empty()) mask |= kSample;
     m_values.enableMask = mask;
+}
+
+std::string StaffPanel::SampleName(const std::string& description) {
+    const size_t tab = description.find('\t');
+    return tab == std::string::npos ? description : description.substr(tab + 1);
+}
+
+int StaffPanel::SampleKind(const std::string& description) {
+    if (!description.empty() && description[0] == 'P') return CStaff::kKindPipe;
+    if (!description.empty() && description[0] == 'D') return CStaff::kKindDrum;
+    return CStaff::kKindOther;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetSample(int index, int& changeFlags) {
+    if (m_staff == nullptr || index < 0 || index >= static_cast<int>(m_samples.size())) return nullptr;
+    auto snapshot = Snapshot();
+    m_staff->m_instrument = static_cast<uint8_t>(index + 1);
+    changeFlags = kStaffSampleFlag;
+    const int kind = SampleKind(m_samples[static_cast<size_t>(index)]);
+    if (kind != m_staff->GetKind()) {
+        m_staff->SetStaffType(kind);
+        changeFlags |= kStaffKeyFlags;
+        if (kind == CStaff::kKindPipe) {
+            m_staff->SetAlignBars(false);
+            m_staff->SetKeySignature(2);
+        } else if (kind == CStaff::kKindDrum) {
+            m_staff->SetAlignBars(m_staff->GetStaffNumber() != 1);
+            m_staff->SetKeySignature(0);
+        } else {
+            m_staff->SetShowKeySignature(true);
+            m_staff->SetShowSharpsCF(false);
+            m_staff->SetAlignBars(false);
+        }
+    }
+    m_values.sampleIndex = index;
+    return snapshot;
 }
 
 std::unique_ptr<CStaff> StaffPanel::Snapshot() const { return std::make_unique<CStaff>(*m_staff); }

@@ -43,8 +43,16 @@ public:
         bool pageBreak = false;
         bool proportional = false;
         std::string tempoText;
+        int sampleIndex = -1;
         int enableMask = 0;
     };
+
+    // The sample list: each description begins with its kind ("P" pipes,
+    // "D" drums, anything else other) and names the sample after a tab.
+    void SetSampleDescriptions(std::vector<std::string> descriptions) { m_samples = std::move(descriptions); }
+    const std::vector<std::string>& SampleDescriptions() const { return m_samples; }
+    static std::string SampleName(const std::string& description);
+    static int SampleKind(const std::string& description);
 
     void Load(CStaff* staff, int showBlankAnswer);
     CStaff* Staff() const { return m_staff; }
@@ -61,11 +69,15 @@ public:
     // A typed tempo is kept within the spin's range; the doubling tempo in
     // the high byte stays. Text that is not a number changes nothing.
     std::unique_ptr<CStaff> SetTempo(const std::string& text, int& changeFlags);
+    // The staff plays the sample; a sample of another kind turns the staff
+    // into a staff of that kind (with the key and bar alignment it needs).
+    std::unique_ptr<CStaff> SetSample(int index, int& changeFlags);
 
 private:
     std::unique_ptr<CStaff> Snapshot() const;
 
     CStaff* m_staff = nullptr;
+    std::vector<std::string> m_samples;
     Values m_values;
 };
 

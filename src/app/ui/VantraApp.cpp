@@ -632,6 +632,7 @@ void VantraApp::UpdateUi() {
     if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), IsPlaying());
     AuditionCurrentNote();
     ScoreViewWidget* scoreView = ActiveScoreView();
+    m_frame->ShortcutPanels()->SetSampleDescriptions(m_settings.Fields().m_sampleNames);
     m_frame->ShortcutPanels()->SetView(scoreView != nullptr ? &scoreView->View() : nullptr);
     UpdateInstrumentPanel();
 }

@@ -189,6 +189,42 @@ TEST(ShortcutPanelsTest, TypedTempoIsKeptInRangeAndKeepsTheDoublingTempo) {
     EXPECT_EQ(panel.SetTempo("9a", flags), nullptr) << "text that is not a number changes nothing";
 }
 
+TEST(ShortcutPanelsTest, ADrumSampleMakesADrumStaff) {
+    PanelScore s;
+    CStaff* second = s.score.AddMusicStaff(1);
+    s.score.doc.NumberBars();
+    StaffPanel panel;
+    panel.SetSampleDescriptions({"P\tHighland pipes", "D\tSide drum", "O\tPiano"});
+    second->m_instrument = 0;
+    panel.Load(second, 0);
+    EXPECT_EQ(panel.Shown().sampleIndex, 0) << "no sample shows the first";
+    second->m_instrument = 9;
+    panel.Load(second, 0);
+    EXPECT_EQ(panel.Shown().sampleIndex, -1) << "a sample the library lacks shows none";
+    second->m_instrument = 1;
+    panel.Load(second, 0);
+    EXPECT_TRUE(panel.Shown().enableMask & StaffPanel::kSample);
+    EXPECT_EQ(StaffPanel::SampleName("D\tSide drum"), "Side drum");
+    int flags = 0;
+    s.View().m_pCurStaff = second;
+    std::unique_ptr<CStaff> snapshot = panel.SetSample(1, flags);
+    EXPECT_EQ(flags, 0x48) << "the kind changed as well";
+    s.View().OnStaffPanelEdit(flags, std::move(snapshot));
+    CStaff* drum = s.score.Staff(1);
+    EXPECT_EQ(drum->GetKind(), CStaff::kKindDrum);
+    EXPECT_EQ(drum->GetInstrument(), 2);
+    EXPECT_EQ(drum->GetKeySignature(), 0);
+    EXPECT_EQ(drum->GetFirstBar()->m_key & CBar::kMaskKey, 0) << "the bars take the staff's key";
+    EXPECT_EQ(drum->IsAlignBars() != 0, drum->GetStaffNumber() != 1);
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.score.Staff(1)->GetKind(), CStaff::kKindPipe);
+
+    panel.Load(s.score.Staff(1), 0);
+    flags = 0;
+    ASSERT_NE(panel.SetSample(0, flags), nullptr);
+    EXPECT_EQ(flags, 0x40) << "a sample of the staff's own kind changes only the sample";
+}
+
 TEST(ShortcutPanelsTest, NoteValueAndShapeFromThePanel) {
     PanelScore s;
     NotePanel panel;

@@ -170,23 +170,32 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
     m_staffTempo->SetupSpin(kEditInteger, StaffPanel::kMinTempo, StaffPanel::kMaxTempo, 1);
     m_staffTempo->setToolTip("Set the tempo, in beats per minute, to be used when playing the tune (Enter applies it)");
     form->addRow("Tempo", m_staffTempo);
+    m_staffSample = AddList<QComboBox>(panel, form, "StaffSample", "Sample", "Specify the sound sample for this staff");
     form->addRow(ArrowRow("Move to the previous staff line", "Move to the next staff line", 1070, 1073));
 
     connect(m_staffTime, &QComboBox::activated, this, [this] {
+        if (!Synced()) return;
         int flags = 0;
-        SendStaff(m_staff.ChooseTimeSignature(m_staffTime->currentText().toStdString(), flags), flags);
+        std::unique_ptr<CStaff> snapshot = m_staff.ChooseTimeSignature(m_staffTime->currentText().toStdString(), flags);
+
+        SendStaff(std::move(snapshot), flags);
     });
     const auto key = [this] {
+        if (!Synced()) return;
         int flags = 0;
-        SendStaff(m_staff.SetKey(m_staffKey->currentIndex(), m_staffShowKey->isChecked(), flags), flags);
+        std::unique_ptr<CStaff> snapshot = m_staff.SetKey(m_staffKey->currentIndex(), m_staffShowKey->isChecked(), flags);
+
+        SendStaff(std::move(snapshot), flags);
     };
     connect(m_staffKey, &QComboBox::activated, this, key);
     connect(m_staffShowKey, &QCheckBox::clicked, this, key);
     const auto flag = [this](QCheckBox* b, std::unique_ptr<CStaff> (StaffPanel::*set)(bool, int&)) {
-        connect(b, &QCheckBox::clicked, this, [this, b, set](bool on) {
-            (void)b;
+        connect(b, &QCheckBox::clicked, this, [this, set](bool on) {
+            if (!Synced()) return;
             int flags = 0;
-            SendStaff((m_staff.*set)(on, flags), flags);
+            std::unique_ptr<CStaff> snapshot = (m_staff.*set)(on, flags);
+
+            SendStaff(std::move(snapshot), flags);
         });
     };
     flag(m_staffAuto, &StaffPanel::SetAutoFormat);
@@ -195,10 +204,20 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
     flag(m_staffProportional, &StaffPanel::SetProportional);
     // Typing changes nothing until Enter; a spin click applies at once.
     const auto tempo = [this] {
+        if (!Synced()) return;
         int flags = 0;
-        SendStaff(m_staff.SetTempo(m_staffTempo->text().toStdString(), flags), flags);
+        std::unique_ptr<CStaff> snapshot = m_staff.SetTempo(m_staffTempo->text().toStdString(), flags);
+
+        SendStaff(std::move(snapshot), flags);
     };
     connect(m_staffTempo, &QLineEdit::returnPressed, this, tempo);
+    connect(m_staffSample, &QComboBox::activated, this, [this](int index) {
+        if (!Synced()) return;
+        int flags = 0;
+        std::unique_ptr<CStaff> snapshot = m_staff.SetSample(index, flags);
+
+        SendStaff(std::move(snapshot), flags);
+    });
     connect(m_staffTempo, &EditSpin::stepped, this, tempo);
     return panel;
 }
@@ -229,8 +248,10 @@ QWidget* ShortcutPanelsWidget::BuildBarPanel() {
     form->addRow(ArrowRow("Move to the previous bar", "Move to the next bar", 1071, 1074));
 
     connect(m_barTime, &QComboBox::activated, this,
-            [this] { SendBar(m_bar.ChooseTimeSignature(m_barTime->currentText().toStdString())); });
+            [this] {
+        if (Synced()) SendBar(m_bar.ChooseTimeSignature(m_barTime->currentText().toStdString())); });
     const auto apply = [this] {
+        if (!Synced()) return;
         BarPanel::Values v = m_bar.Shown();
         v.keyIndex = m_barKey->currentIndex();
         v.autoSize = m_barAutoSize->isChecked();
@@ -286,13 +307,23 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     form->addRow(ArrowRow("Move to the previous note", "Move to the next note", 1072, 1075));
 
     connect(m_noteValue, &QComboBox::activated, this,
-            [this](int index) { SendNote(m_note.ChooseValue(index)); });
+            [this](int index) {
+        if (Synced()) SendNote(m_note.ChooseValue(index));
+    });
     connect(m_noteShape, &QComboBox::activated, this,
-            [this](int index) { SendNote(m_note.ChooseShape(index)); });
+            [this](int index) {
+        if (Synced()) SendNote(m_note.ChooseShape(index));
+    });
     connect(m_noteManualDuration, &QCheckBox::clicked, this,
-            [this](bool on) { SendNote(m_note.SetManualDuration(on)); });
-    connect(m_noteManualBeam, &QCheckBox::clicked, this, [this](bool on) { SendNote(m_note.SetManualBeam(on)); });
-    connect(beats, &QButtonGroup::idClicked, this, [this](int id) { SendNote(m_note.SetBeat(id)); });
+            [this](bool on) {
+        if (Synced()) SendNote(m_note.SetManualDuration(on));
+    });
+    connect(m_noteManualBeam, &QCheckBox::clicked, this, [this](bool on) {
+        if (Synced()) SendNote(m_note.SetManualBeam(on));
+    });
+    connect(beats, &QButtonGroup::idClicked, this, [this](int id) {
+        if (Synced()) SendNote(m_note.SetBeat(id));
+    });
     return panel;
 }
 
@@ -332,10 +363,14 @@ QWidget* ShortcutPanelsWidget::BuildMarks(QWidget* panel) {
         m_note.ChooseVariation(id);
         ShowMarks();
     });
-    const auto changed = [this] { SendNote(m_note.SetMarks(m_note.Shown().variation, ShownMarks())); };
+    const auto changed = [this] {
+        if (!Synced()) return;
+        SendNote(m_note.SetMarks(m_note.Shown().variation, ShownMarks())); };
     for (QCheckBox* b : m_noteRepeat) connect(b, &QCheckBox::clicked, this, changed);
     for (QCheckBox* b : m_noteParts) connect(b, &QCheckBox::clicked, this, changed);
-    connect(clear, &QToolButton::clicked, this, [this] { SendNote(m_note.SetMarks(-1, NotePanel::Marks())); });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        if (Synced()) SendNote(m_note.SetMarks(-1, NotePanel::Marks()));
+    });
     return m_noteMarks;
 }
 
@@ -368,6 +403,19 @@ ShortcutPanelsWidget::ViewKey ShortcutPanelsWidget::KeyOf(CVantraView* view) con
     const ViewSelection& s = view->Selection();
     return ViewKey{view, view->CurrentStaff(), view->CurrentBar(), view->CurrentNote(), s.kind, s.first, s.count,
                    view->m_undoStack.GetDepth(), view->m_redoStack.GetDepth()};
+}
+
+void ShortcutPanelsWidget::SetSampleDescriptions(const std::vector<std::string>& descriptions) {
+    if (descriptions == m_staff.SampleDescriptions()) return;
+    m_staff.SetSampleDescriptions(descriptions);
+    {
+        const QSignalBlocker block(m_staffSample);
+        m_staffSample->clear();
+        for (const std::string& d : descriptions) m_staffSample->addItem(QString::fromStdString(StaffPanel::SampleName(d)));
+        // No sample shows chosen until the panel shows a staff again.
+        m_staffSample->setCurrentIndex(-1);
+    }
+    m_shown = ViewKey{};
 }
 
 void ShortcutPanelsWidget::SetView(CVantraView* view) {
@@ -432,6 +480,11 @@ void ShortcutPanelsWidget::ShowStaff() {
     m_staffTempo->setEnabled(m & StaffPanel::kTempo);
     m_staffAuto->setEnabled(m & StaffPanel::kAutoFormat);
     m_staffProportional->setEnabled(m & StaffPanel::kProportional);
+    {
+        const QSignalBlocker block(m_staffSample);
+        m_staffSample->setCurrentIndex(v.sampleIndex);
+    }
+    m_staffSample->setEnabled(m & StaffPanel::kSample);
 }
 
 void ShortcutPanelsWidget::ShowBar() {
@@ -492,6 +545,20 @@ void ShortcutPanelsWidget::ShowNote() {
 }
 
 // ---------------------------------------------------------------- edits
+
+// The panels show what the view's current objects were at their last
+// refill; a click after the view moved on (an undo, a key) refills them
+// instead of changing an object the view no longer points at.
+bool ShortcutPanelsWidget::Synced() {
+    if (m_filling || m_view == nullptr) return false;
+    const ViewKey now = KeyOf(m_view);
+    if (std::get<1>(now) == std::get<1>(m_shown) && std::get<2>(now) == std::get<2>(m_shown) &&
+        std::get<3>(now) == std::get<3>(m_shown) && std::get<4>(now) == std::get<4>(m_shown)) {
+        return true;
+    }
+    Refresh();
+    return false;
+}
 
 void ShortcutPanelsWidget::SendStaff(std::unique_ptr<CStaff> snapshot, int flags) {
     if (m_filling || m_view == nullptr || snapshot == nullptr) return;

@@ -36,6 +36,9 @@ public:
     // The list of time signatures the combos offer (the user's setting); a
     // fill may add the current value to it.
     void SetTimeSignatureList(std::string* list) { m_timeSignatures = list; }
+    // The sample library's descriptions for the staff panel's sample list;
+    // the list is filled again when they changed.
+    void SetSampleDescriptions(const std::vector<std::string>& descriptions);
     // The active score view (null: none); the panels refill when what they
     // show may have changed.
     void SetView(CVantraView* view);
@@ -72,6 +75,7 @@ private:
     void FillTimeCombo(ComboBoxSuper* combo, const std::string& entryText);
     void FillKeyCombo(QComboBox* combo, int staffKind, int index);
 
+    bool Synced();
     void SendStaff(std::unique_ptr<CStaff> snapshot, int flags);
     void SendBar(std::unique_ptr<CBar> snapshot);
     void SendNote(std::unique_ptr<CNote> snapshot);
@@ -99,6 +103,7 @@ private:
     QCheckBox* m_staffPageBreak = nullptr;
     QCheckBox* m_staffProportional = nullptr;
     EditSpin* m_staffTempo = nullptr;
+    QComboBox* m_staffSample = nullptr;
     QWidget* m_staffBody = nullptr;
 
     BarPanel m_bar;

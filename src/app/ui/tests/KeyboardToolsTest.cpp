@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -157,6 +158,30 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     EXPECT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
 
     s.window->grab().save(QString::fromStdString((testing::ArtefactFolder() / "keyboard-tools-panels.png").string()));
+
+    // A drum sample from the staff panel makes a drum staff, its bars without a key.
+    s.view->View().m_pCurStaff = s.doc->m_staffs.GetHead();
+    s.Refresh(h);
+    auto* sample = s.panels->findChild<QComboBox*>("StaffSample");
+    ASSERT_GT(sample->count(), 1);
+    int drum = -1;
+    for (int i = 0; i < sample->count(); ++i) {
+        if (sample->itemText(i).contains("drum", Qt::CaseInsensitive)) drum = i;
+    }
+    ASSERT_GE(drum, 0);
+    ChooseItem(sample, drum);
+    const CStaff* staff = s.doc->m_staffs.GetHead();
+    EXPECT_EQ(staff->GetKind(), CStaff::kKindDrum);
+    EXPECT_EQ(staff->GetFirstBar()->m_key & CBar::kMaskKey, 0);
+
+    // A click on a panel that still shows what the view has left changes
+    // nothing: the panel shows the view's objects again.
+    s.view->View().m_pCurStaff = nullptr;
+    s.view->View().m_pCurBar = nullptr;
+    s.view->View().m_pCurNote = nullptr;
+    s.panels->findChild<QCheckBox*>("StaffPageBreak")->click();
+    EXPECT_FALSE(staff->HasPageBreak());
+    EXPECT_FALSE(s.panels->findChild<QCheckBox*>("StaffPageBreak")->isEnabled());
 }
 
 TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {

@@ -225,6 +225,9 @@ private:
     void AddKeyboardCommands();
     void ToggleMacroRecording();
     void OnMacroFinished(bool keep, const std::string& text);
+    std::filesystem::path KeyMapTarget() const;
+    class KeyboardPage* MakeKeyboardPage(QWidget* parent);
+    void UseSavedKeyboardMap(const std::filesystem::path& path);
     // The instrument panel follows the active score's staff and note.
     void UpdateInstrumentPanel();
     void AddFileCommands();

@@ -63,25 +63,39 @@ void VantraApp::UpdateInstrumentPanel() {
 
 // The map the program ships with is not written over: changes to it are
 // saved in the user's own map file.
-void VantraApp::OpenKeyboardPage() {
-    std::filesystem::path mapFile = m_keyMapPath;
-    if (mapFile.empty() || mapFile.parent_path() == m_options.installFolder) {
-        // The user's data folder is made when it is first needed.
-        std::error_code ec;
-        std::filesystem::create_directories(Paths::UserDataFolder(), ec);
-        mapFile = Paths::UserDataFolder() / "Keyboard.map";
+std::filesystem::path VantraApp::KeyMapTarget() const {
+    if (!m_keyMapPath.empty() && m_keyMapPath.parent_path() != m_options.installFolder) return m_keyMapPath;
+    // The user's data folder is made when it is first needed.
+    std::error_code ec;
+    std::filesystem::create_directories(Paths::UserDataFolder(), ec);
+    return Paths::UserDataFolder() / "Keyboard.map";
+}
+
+// A recorded macro waiting to go in becomes a user command of the page.
+KeyboardPage* VantraApp::MakeKeyboardPage(QWidget* parent) {
+    auto* page = new KeyboardPage(m_keyTable.Bindings(), KeyMapTarget(), parent);
+    if (!m_pendingMacro.empty()) {
+        page->InsertMacro(m_pendingMacro);
+        m_pendingMacro.clear();
     }
-    KeyboardDialog dialog(m_keyTable.Bindings(), mapFile, m_frame.get());
+    return page;
+}
+
+// The keys of a saved map are the program's at once.
+void VantraApp::UseSavedKeyboardMap(const std::filesystem::path& path) {
+    m_store->SetString(kSettingsSection, "MapFile", path.string());
+    LoadKeyboardMapFile();
+    ApplyKeyBindings();
+}
+
+void VantraApp::OpenKeyboardPage() {
+    KeyboardDialog dialog(m_keyTable.Bindings(), KeyMapTarget(), m_frame.get());
     if (!m_pendingMacro.empty()) {
         dialog.Page()->InsertMacro(m_pendingMacro);
         m_pendingMacro.clear();
     }
     dialog.exec();
-    if (dialog.Saved()) {
-        m_store->SetString(kSettingsSection, "MapFile", dialog.Page()->Model().MapFile().string());
-        LoadKeyboardMapFile();
-        ApplyKeyBindings();
-    }
+    if (dialog.Saved()) UseSavedKeyboardMap(dialog.Page()->Model().MapFile());
     switch (dialog.Result()) {
     case KeyboardDialog::Outcome::Record:
         if (m_macroWindow == nullptr) ToggleMacroRecording();

@@ -5,6 +5,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
 #include "formats/common/ForeignFormatDispatcher.h"
+#include "input/KeyBindingTable.h"
+#include "input/ui/KeyboardPage.h"
 #include "playback/AudioOutput.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/SamplesPage.h"
@@ -44,11 +46,33 @@ void VantraApp::OnPreferences() {
     options.extraPages.push_back(new HostedPage(0, QStringLiteral("Samples"), samples, [samples] {
         if (samples->Library().Unsaved()) samples->Save();
     }));
+    // The Keyboard page saves a changed map on Apply and OK, and the
+    // program takes its keys at once.
+    KeyboardPage* keys = MakeKeyboardPage(nullptr);
+    options.extraPages.push_back(new HostedPage(0, QStringLiteral("Keyboard"), keys, [this, keys] {
+        if (keys->CommitPendingEdit() && keys->Model().IsModified() && keys->SaveMap()) {
+            UseSavedKeyboardMap(keys->Model().MapFile());
+        }
+    }));
     PreferencesSheet sheet(m_settings, std::move(options), m_frame.get());
+    // Record Keyboard applies the sheet and starts recording; Report shows
+    // the page's map and applies nothing.
+    bool record = false;
+    std::unique_ptr<KeyBindingTable> report;
+    connect(keys, &KeyboardPage::recordRequested, &sheet.Sheet(), [&sheet, &record] {
+        record = true;
+        sheet.Sheet().accept();
+    });
+    connect(keys, &KeyboardPage::reportRequested, &sheet.Sheet(), [&sheet, &report, keys] {
+        report = std::make_unique<KeyBindingTable>(keys->Model().Bindings());
+        sheet.Sheet().reject();
+    });
     // A default sample chosen on the Samples page is the Sound page's too.
     connect(samples, &SamplesPage::defaultChanged, &sheet.Sheet(), [&sheet](int index) { sheet.SetDefaultSample(index); });
     sheet.Run();
     if (ChildFrame* frame = m_frame->Documents()->ActiveFrame()) frame->setFocus();
+    if (record && m_macroWindow == nullptr) ToggleMacroRecording();
+    if (report) OnShowKeyboardMap(report.get());
 }
 
 void VantraApp::OnHeaderFooter(AppDocument* doc) {

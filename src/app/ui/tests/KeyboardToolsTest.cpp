@@ -257,6 +257,31 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
               });
 }
 
+// The Keyboard page in the Preferences: a key removed there is gone from
+// the program's keys after OK, and the map file holds the change.
+TEST(KeyboardToolsTest, TheKeyboardPageInThePreferencesSavesAndAppliesTheMap) {
+    AppHarness h;
+    const fs::path map = h.folder / "keys.map";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    h.store.SetString("Settings", "MapFile", map.string());
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    ASSERT_NE(h.App().KeyTable().Binding(0).code, 0u);
+    WithModal([&] { h.App().Router().Action(appcmd::kPreferences)->trigger(); },
+              [&](QDialog* dialog) {
+                  KeyboardPage* page = dialog->findChild<KeyboardPage*>();
+                  ASSERT_NE(page, nullptr);
+                  page->SelectBinding(0);
+                  page->findChild<QPushButton*>("KeyRemove")->click();
+                  dialog->accept();
+              });
+    EXPECT_EQ(h.App().KeyTable().Binding(0).code, 0u);
+    const KeyboardMapReadResult read = KeyboardMapFile::Load(map);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    EXPECT_EQ(read.bindings.front().code, 0u);
+}
+
 TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));

@@ -83,8 +83,12 @@ void KeyboardPage::BuildLists() {
 
     grid->addWidget(Caption("User Defined Command", this), row++, 0, 1, 4);
     m_userButtons = new QWidget(this);
-    auto* userRow = new QHBoxLayout(m_userButtons);
-    userRow->setContentsMargins(0, 0, 0, 0);
+    auto* userRows = new QVBoxLayout(m_userButtons);
+    userRows->setContentsMargins(0, 0, 0, 0);
+    auto* nameRow = new QHBoxLayout;
+    auto* userRow = new QHBoxLayout;
+    userRows->addLayout(nameRow);
+    userRows->addLayout(userRow);
     m_userName = new QLineEdit(m_userButtons);
     m_userName->setObjectName("UserName");
     m_userName->setPlaceholderText("Name");
@@ -102,8 +106,8 @@ void KeyboardPage::BuildLists() {
     QPushButton* del = button(m_userButtons, "UserDelete", "&Delete", "Delete command from list");
     QPushButton* up = button(m_userButtons, "UserUp", "Up", "Move command up in the list");
     QPushButton* down = button(m_userButtons, "UserDown", "Down", "Move command down in the list");
-    userRow->addWidget(m_userName, 1);
-    userRow->addWidget(m_userContext);
+    nameRow->addWidget(m_userName, 1);
+    nameRow->addWidget(m_userContext);
     for (QPushButton* b : {add, rename, del, up, down}) userRow->addWidget(b);
     grid->addWidget(m_userButtons, row++, 0, 1, 4);
     m_userText = new QLineEdit(this);
@@ -117,6 +121,7 @@ void KeyboardPage::BuildLists() {
     grid->addWidget(new QLabel("Save changes in:", this), row, 0);
     m_path = new QLineEdit(this);
     m_path->setObjectName("MapPath");
+    m_path->setMinimumWidth(160);
     grid->addWidget(m_path, row, 1);
     QPushButton* browse = button(this, "MapBrowse", "&Browse", "Open, save or save as another keyboard map file");
     auto* menu = new QMenu(browse);

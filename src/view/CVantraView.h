@@ -35,6 +35,8 @@ class CEditBlock;
 class CNote;
 class CStaff;
 class CVantraDoc;
+class NotePropertySheet;
+struct NoteSheetData;
 class PrintPreparation;
 class PropertySheets;
 class Surface;
@@ -189,6 +191,23 @@ public:
     // defaults are taken as they are).
     void SetPropertySheets(PropertySheets* sheets) { m_sheets = sheets; }
     bool IsMusicStaff() const;
+
+    // ---------------- note properties (CVantraViewNoteProps.cpp)
+    static constexpr int kPropertiesCommand = 32864;
+    void SetNotePropertySheet(NotePropertySheet* sheet) { m_noteSheet = sheet; }
+    // The selected notes or the current note can be edited.
+    bool CanShowNoteProperties() const;
+    // Runs the Note Properties sheet on the selected notes (their first is
+    // the one shown) or the current note; OK writes the result back.
+    void ShowNoteProperties();
+    // Fills data with copies of the note's staff, bar and note and the facts
+    // the pages read; false for no note or a space.
+    bool PrepareNoteProperties(NoteSheetData& data) const;
+    // Writes what the sheet left in data into the score as one undo step.
+    void ApplyNoteProperties(NoteSheetData& data);
+    // Copies a variation line's open end to the matching staffs of the
+    // later parts of the group (the block's first target is the note).
+    void SpreadVariationMarks(CEditBlock& block);
 
     // ---------------- hot spots and beam lines (CVantraViewHover.cpp)
     // HotSpotKind: 0 none, 1 bar handle, 2 staff handle, 3 note head, 4 stem,
@@ -596,7 +615,17 @@ private:
     CNote* m_pContextNote = nullptr;      // the note whose handle the menu was opened on
     int m_nContextHandle = 0;
 
+    // Note properties steps.
+    CNote* NotePropertiesTarget(int& count) const;
+    std::vector<CNote*> SelectedRun(CNote* first, int count) const;
+    static void CopyEditedFields(const NoteSheetData& data, CNote& note);
+    static void SetDuration(CNote& note, int duration);
+    static void KeepForcedBeatAlone(CNote& note, CEditBlock& block);
+    void ReexpandRudiment(CNote* gracenote, int shape);
+
     PropertySheets* m_sheets = nullptr;
+    NotePropertySheet* m_noteSheet = nullptr;
+    int m_nNoteSheetPage = 0;  // the page the Note Properties sheet opens at
     CVantraDoc* m_doc;
     ViewAppState* m_app;
     ViewHost* m_host;

@@ -38,6 +38,7 @@ inline constexpr int kPaste = 57637;
 inline constexpr int kSelectAll = 57642;
 inline constexpr int kDelete = 57646;
 inline constexpr int kPreferences = 32972;
+inline constexpr int kProperties = 32864;
 
 inline constexpr int kToolbars = 59392;
 inline constexpr int kStatusBar = 59393;

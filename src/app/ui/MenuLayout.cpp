@@ -52,7 +52,7 @@ MenuItem EditMenu() {
         Cmd(kUndo, "&Undo"), Cmd(kRedo, "&Redo"), Sep(),
         Cmd(kCut, "Cu&t"), Cmd(kCopy, "&Copy"), Cmd(kPaste, "&Paste"),
         Cmd(kDelete, "&Delete"), Cmd(kSelectAll, "Select A&ll"), Sep(),
-        Cmd(kPreferences, "Pre&ferences"),
+        Cmd(kProperties, "Propert&ies"), Cmd(kPreferences, "Pre&ferences"),
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/VantraApp.h"
+#include "prefs/NoteSheetRunner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -55,6 +55,7 @@ class SoundPanel;
 class SamplesPage;
 struct PlaybackProgress;
 struct PlaybackRequest;
+class NoteSheetRunner;
 class SettingsStore;
 class UiServices;
 struct DocumentEnvironment;
@@ -235,6 +236,9 @@ private:
     void AddScoreCommands(ChildFrame* frame);
     void AddScoreViewCommands(ChildFrame* frame);
     void AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands);
+    // The Note Properties command of a score window (the sheet runs over the
+    // main window).
+    void AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands);
     void ConnectScoreView(ChildFrame* frame);
     void AddCollectionCommands(ChildFrame* frame);
     void ConnectCollectionView(ChildFrame* frame);
@@ -367,6 +371,7 @@ private:
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<FrameKeyDispatch> m_keys;
+    std::unique_ptr<NoteSheetRunner> m_noteSheet;
     CommandMap m_commands;
     std::vector<OpenDocument> m_documents;
     QTimer* m_idleTimer = nullptr;

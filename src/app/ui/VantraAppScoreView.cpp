@@ -14,6 +14,7 @@
 #include "input/CommandIds.h"
 #include "platform/UiServices.h"
 #include "input/ui/MacroRecorderWindow.h"
+#include "prefs/NoteSheetRunner.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "view/CommandMenuText.h"
@@ -138,6 +139,7 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
                     [&view, id] { return Enabled(view.QueryContextCommand(id).enabled); });
     }
     AddEditingCommands(*frame->ScoreView(), commands);
+    AddNotePropertiesCommand(*frame->ScoreView(), commands);
     commands.OnRange(
         kZoomPresetFirst, kZoomPresetLast, [this](int id) { OnZoomChosen(ZoomPresetWord(id)); },
         [idle](int) { return Enabled(idle()); });
@@ -163,6 +165,35 @@ void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands
                 return Enabled(state.enabled, state.checked);
             });
     }
+}
+
+// Settings 78 (the text a new chip starts with) and 267 (the page the sheet
+// opens at) go to and from the sheet.
+void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands) {
+    constexpr int kUserChipText = 78;
+    constexpr int kNoteSheetPage = 267;
+    if (!m_noteSheet) {
+        m_noteSheet = std::make_unique<NoteSheetRunner>(
+            m_frame.get(),
+            [this] {
+                NoteSheetRunner::Options options;
+                options.americanNames = m_viewState.m_nNoteNameBase != 0;
+                options.userChipText = Settings().GetSettingString(kUserChipText);
+                options.page = Settings().GetSettingInt(kNoteSheetPage);
+                return options;
+            },
+            [this](int page) { Settings().SetSettingInt(kNoteSheetPage, page, 1); });
+    }
+    CVantraView& view = widget.View();
+    view.SetNotePropertySheet(m_noteSheet.get());
+    commands.On(
+        CVantraView::kPropertiesCommand,
+        [this, &view, &widget] {
+            view.ShowNoteProperties();
+            if (!widget.hasFocus()) widget.setFocus(Qt::OtherFocusReason);
+            UpdateUi();
+        },
+        [&view] { return Enabled(view.CanShowNoteProperties()); });
 }
 
 // A zoom word for the active score: the score keeps its page-view bit, is

@@ -38,6 +38,7 @@ const char* NoteSettingsPage::AccidentalCaption(int index, bool drum) {
 void NoteSettingsPage::OnSetActive() {
     const CNote& note = *m_d.note;
     const bool grace = note.IsGraceNote() != 0;
+    m_chord = note.m_userText;
     if (m_d.IsPipe()) {
         Enable(kAccidentalRadios[0], false);
         Enable(kAccidentalRadios[3], false);
@@ -113,7 +114,9 @@ void NoteSettingsPage::SetChordText(const std::string& text) {
 }
 
 void NoteSettingsPage::OnOK() {
-    m_d.note->m_userText = m_chord = StoredLineBreaks(m_chord);
+    // The Symbols page edits the same text as a chip's text: the note holds
+    // the latest of the two.
+    m_d.note->m_userText = m_chord = StoredLineBreaks(m_d.note->m_userText);
     SetBeat(m_beat);
     SetSlur(m_slur);
     m_d.dotsIndex = m_dots;

@@ -37,6 +37,7 @@ void NoteSymbolsPage::EnableFlourishControls(bool on) {
 
 void NoteSymbolsPage::OnSetActive() {
     CNote& note = *m_d.note;
+    m_userText = note.m_userText;
     if (!m_d.IsDrum()) {
         // Chips and flourishing belong to drum notes only.
         note.m_chipWord = 0;

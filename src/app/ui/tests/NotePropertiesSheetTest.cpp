@@ -1,0 +1,205 @@
+// The Note Properties sheet in the program: a note is clicked, the sheet
+// opened with its key, one value changed on every page with real clicks
+// and keys, OK; the score and the undo list show the change, and one Undo
+// takes it back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "controls/EditSpin.h"
+#include "controls/NoteShapeCombo.h"
+#include "prefs/NotePropertiesPageWidget.h"
+#include "prefs/NotePropertiesSheet.h"
+#include "prefs/NoteSettingsPageWidget.h"
+#include "prefs/NoteSymbolsPageWidget.h"
+#include "prefs/NoteTupletPageWidget.h"
+#include "prefs/NoteVariationPageWidget.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/UndoActions.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(6, widget->height() / 2));
+    Settle();
+}
+
+CNote* NoteAt(CVantraDoc& doc, int index) {
+    const CBar* bar = doc.m_staffs.GetHead()->GetFirstBar();
+    return bar->m_notes.GetAt(bar->m_notes.FindIndex(static_cast<size_t>(index)));
+}
+
+QPoint Centre(ScoreViewWidget& view, const CNote* note) {
+    const Rect device = view.View().LogicalToDevice(note->m_rect).Normalized();
+    return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
+}
+
+// Clicks the tree's entry of a page.
+void ShowPage(NotePropertiesSheet& sheet, const QString& caption) {
+    QTreeWidget* tree = sheet.Tree();
+    const QList<QTreeWidgetItem*> found = tree->findItems(caption, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << caption.toStdString();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found[0]).center());
+    Settle();
+}
+
+struct ScoreWindow {
+    ScoreWindow() {
+        started = h.Start({});
+        if (!started) return;
+        window = h.App().Frame();
+        window->resize(1100, 800);
+        window->show();
+        SplashWnd::HideSplashScreen();
+        h.App().ExecuteCommand(appcmd::kFileNew);
+        Settle();
+        view = window->Documents()->ActiveFrame()->ScoreView();
+        view->setFocus();
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+        keys = view->viewport();
+        // Three quavers: D, E, F.
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
+        for (Qt::Key key : {Qt::Key_D, Qt::Key_E, Qt::Key_F}) Key(keys, key);
+        window->repaint();
+        Settle();
+    }
+    CVantraDoc& Doc() { return view->View().GetDocument(); }
+    // Runs the sheet on the note with the Properties key while work acts
+    // on it; false when no sheet came up.
+    bool RunSheet(const std::function<void(NotePropertiesSheet&)>& work) {
+        bool shown = false;
+        // The key reaches the view through the key dispatch, so the sheet
+        // comes up a little later: look for it until it is there.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* sheet = qobject_cast<NotePropertiesSheet*>(QApplication::activeModalWidget());
+            if (sheet == nullptr || !sheet->isVisible()) return;
+            poll.stop();
+            shown = true;
+            work(*sheet);
+        });
+        poll.start();
+        Key(keys, Qt::Key_Return, Qt::AltModifier);
+        for (int i = 0; i < 50 && !shown; ++i) QTest::qWait(10);
+        poll.stop();
+        return shown;
+    }
+    AppHarness h;
+    bool started = false;
+    MainFrame* window = nullptr;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+};
+
+TEST(NotePropertiesSheetTest, AValueChangedOnEveryPageIsOneUndoStep) {
+    ScoreWindow w;
+    ASSERT_TRUE(w.started);
+    CNote* e = NoteAt(w.Doc(), 1);
+    ASSERT_EQ(e->m_duration, 8);
+    QTest::mouseClick(w.keys, Qt::LeftButton, Qt::NoModifier, Centre(*w.view, e));
+    Settle();
+    ASSERT_EQ(w.view->View().Selection().kind, CVantraView::kKindNotes);
+    const bool shown = w.RunSheet([](NotePropertiesSheet& sheet) {
+        ASSERT_NE(sheet.VariationPage(), nullptr) << "a plain melody note gets the Variation page";
+        // Properties: a quarter instead of the quaver, and tied.
+        NotePropertiesPageWidget* properties = sheet.PropertiesPage();
+        properties->ShapeCombo()->setFocus();
+        Key(properties->ShapeCombo(), Qt::Key_Up);
+        Click(properties->OptionBox(NotePropertiesPage::kTie));
+        EXPECT_EQ(properties->UnitsEdit()->text(), "1000");
+        // Variation: on the first repeat.
+        ShowPage(sheet, "Variation");
+        Click(sheet.VariationPage()->Box(NoteVariationPage::kRepeat1));
+        // Settings: dotted.
+        ShowPage(sheet, "Settings");
+        Click(sheet.SettingsPage()->DotsRadio(1));
+        // Tuplet/Dynamics: a crescendo.
+        ShowPage(sheet, "Tuplet/Dynamics");
+        Click(sheet.TupletPage()->KindRadio(1));
+        // Symbols: the first abbreviation.
+        ShowPage(sheet, "Symbols");
+        ComboBoxSuper* abbreviation = sheet.SymbolsPage()->AbbreviationCombo();
+        abbreviation->setFocus();
+        Key(abbreviation, Qt::Key_Down);
+        auto* buttons = sheet.findChild<QDialogButtonBox*>();
+        Click(buttons->button(QDialogButtonBox::Ok));
+    });
+    ASSERT_TRUE(shown);
+    Settle();
+    e = NoteAt(w.Doc(), 1);
+    EXPECT_EQ(e->m_duration, 24) << "a dotted quarter";
+    EXPECT_TRUE(e->IsTied());
+    EXPECT_EQ(e->m_markWord, 0x0801u);
+    EXPECT_EQ(e->GetDynamicsKind(), 1);
+    EXPECT_EQ(e->GetAbbreviation(), 1);
+    EXPECT_EQ(NoteAt(w.Doc(), 0)->m_duration, 8) << "the note before is left alone";
+    const std::vector<std::string> history = w.view->View().HistoryNames(CVantraView::kUndo);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), UndoActions::Name(UndoActions::kModifyNote));
+    const size_t steps = history.size();
+    Key(w.keys, Qt::Key_Z, Qt::ControlModifier);
+    e = NoteAt(w.Doc(), 1);
+    EXPECT_EQ(e->m_duration, 8);
+    EXPECT_FALSE(e->IsTied());
+    EXPECT_EQ(e->m_markWord, 0u);
+    EXPECT_EQ(e->GetAbbreviation(), 0);
+    EXPECT_EQ(w.view->View().HistoryNames(CVantraView::kUndo).size(), steps - 1);
+}
+
+TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedState) {
+    ScoreWindow w;
+    ASSERT_TRUE(w.started);
+    w.Doc().SetModifiedFlag(false);
+    const std::string before = w.Doc().SaveNativeBytes(SaveType::Current);
+    QTest::mouseClick(w.keys, Qt::LeftButton, Qt::NoModifier, Centre(*w.view, NoteAt(w.Doc(), 2)));
+    Settle();
+    const bool shown = w.RunSheet([](NotePropertiesSheet& sheet) {
+        Click(sheet.PropertiesPage()->OptionBox(NotePropertiesPage::kFermata));
+        ShowPage(sheet, "Settings");
+        Click(sheet.SettingsPage()->DotsRadio(2));
+        auto* buttons = sheet.findChild<QDialogButtonBox*>();
+        Click(buttons->button(QDialogButtonBox::Cancel));
+    });
+    ASSERT_TRUE(shown);
+    Settle();
+    EXPECT_EQ(w.Doc().SaveNativeBytes(SaveType::Current), before);
+    EXPECT_FALSE(w.Doc().IsModified());
+}
+
+}  // namespace
+}  // namespace vantra

@@ -178,6 +178,10 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     InvalidateLogical(bar->m_rect);
     FinishEdit(block, opened, true);
     SpreadVariationMarks(*block);
+    // The notes have moved with their new values: the selection ends and the
+    // caret stays on the edited note.
+    EndTracking(false);
+    m_pCurNote = note;
 }
 
 // The notes the sheet's flags go to: count notes of the bar from the first.

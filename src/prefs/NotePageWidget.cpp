@@ -48,4 +48,10 @@ void NotePageWidget::SetText(QLineEdit* edit, const QString& text) {
     edit->setText(text);
 }
 
+std::string NotePageWidget::TabJoined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "\t") + name;
+    return joined;
+}
+
 }  // namespace vantra

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
+#include <type_traits>
 
 #include <QString>
 
@@ -39,6 +42,19 @@ signals:
     void edited();
 
 protected:
+    // Shows the rules' values and states on the controls.
+    virtual void Refresh() = 0;
+    // A control's signal changes the rules: the change, then the controls
+    // shown again and the preview repainted.
+    template <typename Sender, typename Owner, typename... Args, typename Change>
+    void OnChange(Sender* sender, void (Owner::*signal)(Args...), Change change) {
+        connect(sender, signal, this, [this, change](Args... args) {
+            if constexpr (std::is_invocable_v<Change, Args...>) change(args...);
+            else change();
+            Refresh();
+            emit edited();
+        });
+    }
     // Registers a control under its id with a tip of a title and a body.
     template <typename T>
     T* Add(T* control, int id, const QString& title = {}, const QString& body = {}) {
@@ -52,6 +68,8 @@ protected:
     static void SetChecked(QAbstractButton* button, bool checked);
     static void SetIndex(QComboBox* combo, int index);
     static void SetText(QLineEdit* edit, const QString& text);
+    // Names as a symbol list takes them: separated by tabs.
+    static std::string TabJoined(const std::vector<std::string>& names);
 
 private:
     std::map<int, QWidget*> m_controls;

@@ -80,47 +80,22 @@ NotePropertiesPageWidget::NotePropertiesPageWidget(NoteSheetData& data, bool ame
         auto* box = Add(new QCheckBox(t.caption, options), Page::kFirstBox + i, t.title, t.body);
         m_boxes[static_cast<size_t>(i)] = box;
         column->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
-            m_rules.OnBox(i, on);
-            Refresh();
-            emit edited();
-        });
+        OnChange(box, &QCheckBox::toggled, [this, i](bool on) { m_rules.OnBox(i, on); });
     }
     layout->addWidget(options);
     layout->addStretch();
-    connect(m_value, &QComboBox::currentIndexChanged, this, [this](int index) {
+    OnChange(m_value, &QComboBox::currentIndexChanged, [this](int index) {
         m_rules.OnValueChanged(index);
         // The shapes offered depend on the pitch.
         m_shape->FillShapes(m_data.staffKind, m_data.note->m_pitch, m_american, GracenoteValues());
-        Refresh();
-        emit edited();
     });
-    connect(m_shape, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0) return;
-        m_rules.OnShapeChanged(index);
-        Refresh();
-        emit edited();
+    OnChange(m_shape, &QComboBox::currentIndexChanged, [this](int index) {
+        if (index >= 0) m_rules.OnShapeChanged(index);
     });
-    connect(m_units, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_rules.OnUnitsChanged(text.toStdString());
-        Refresh();
-        emit edited();
-    });
-    connect(m_units, &EditSpin::stepped, this, [this] {
-        m_rules.OnUnitsChanged(m_units->text().toStdString());
-        Refresh();
-        emit edited();
-    });
-    connect(m_msecs, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_rules.OnMsecsChanged(text.toStdString());
-        Refresh();
-        emit edited();
-    });
-    connect(m_msecs, &EditSpin::stepped, this, [this] {
-        m_rules.OnMsecsChanged(m_msecs->text().toStdString());
-        Refresh();
-        emit edited();
-    });
+    OnChange(m_units, &QLineEdit::textEdited, [this](const QString& text) { m_rules.OnUnitsChanged(text.toStdString()); });
+    OnChange(m_units, &EditSpin::stepped, [this] { m_rules.OnUnitsChanged(m_units->text().toStdString()); });
+    OnChange(m_msecs, &QLineEdit::textEdited, [this](const QString& text) { m_rules.OnMsecsChanged(text.toStdString()); });
+    OnChange(m_msecs, &EditSpin::stepped, [this] { m_rules.OnMsecsChanged(m_msecs->text().toStdString()); });
     Refresh();
 }
 

@@ -31,7 +31,7 @@ public:
     QCheckBox* OptionBox(int box) const { return m_boxes[static_cast<size_t>(box)]; }
 
 private:
-    void Refresh();
+    void Refresh() override;
 
     NoteSheetData& m_data;
     bool m_american;

@@ -117,38 +117,16 @@ NoteSettingsPageWidget::NoteSettingsPageWidget(NoteSheetData& data, QWidget* par
     layout->addStretch();
     if (m_drum) m_accidentals[3]->hide();
 
-    auto edited = [this] {
-        Refresh();
-        emit this->edited();
-    };
-    connect(accidentalGroup, &QButtonGroup::idClicked, this, [this, edited](int i) {
-        m_rules.SetAccidentalOrTap(i);
-        edited();
-    });
-    connect(dotGroup, &QButtonGroup::idClicked, this, [this, edited](int i) {
-        m_rules.SetDots(i);
-        edited();
-    });
-    connect(beatGroup, &QButtonGroup::idClicked, this, [this, edited](int i) {
-        m_rules.SetBeat(i);
-        edited();
-    });
-    connect(slurGroup, &QButtonGroup::idClicked, this, [this, edited](int i) {
-        m_rules.SetSlur(i);
-        edited();
-    });
+    OnChange(accidentalGroup, &QButtonGroup::idClicked, [this](int i) { m_rules.SetAccidentalOrTap(i); });
+    OnChange(dotGroup, &QButtonGroup::idClicked, [this](int i) { m_rules.SetDots(i); });
+    OnChange(beatGroup, &QButtonGroup::idClicked, [this](int i) { m_rules.SetBeat(i); });
+    OnChange(slurGroup, &QButtonGroup::idClicked, [this](int i) { m_rules.SetSlur(i); });
     connect(m_colour, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(ToQColor(m_rules.Colour()), this, "Note Colour");
         if (chosen.isValid()) ChooseColour(FromQColor(chosen));
     });
-    connect(m_print, &QCheckBox::toggled, this, [this, edited](bool on) {
-        m_rules.OnColourChanged(m_rules.Colour(), on);
-        edited();
-    });
-    connect(m_chord, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_rules.SetChordText(text.toStdString());
-        emit this->edited();
-    });
+    OnChange(m_print, &QCheckBox::toggled, [this](bool on) { m_rules.OnColourChanged(m_rules.Colour(), on); });
+    OnChange(m_chord, &QLineEdit::textEdited, [this](const QString& text) { m_rules.SetChordText(text.toStdString()); });
     Refresh();
 }
 

@@ -34,7 +34,7 @@ public:
     void ChooseColour(uint32_t rgb);
 
 private:
-    void Refresh();
+    void Refresh() override;
     QButtonGroup* Radios(QWidget* parent, const char* const* captions, const int* ids, int count,
                          QRadioButton** into, const char* const* tips);
 

@@ -10,6 +10,7 @@
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
 #include "controls/logic/EditCharFilter.h"
+#include "prefs/logic/NoteTupletPage.h"
 #include "score/edit/NoteSheetData.h"
 
 namespace vantra {
@@ -23,15 +24,8 @@ constexpr int kMarkCode = 176;
 constexpr int kFlourishCode = 178;
 constexpr int kAbbreviationCode = 104;
 
-const char* const kMidlineNames = "None\tCrescendo\tFortissimo\tForte\tMezzo-forte\tMezzo-piano\tPiano\tPianissimo\tDiminuendo";
 const char* const kMarkNames = "None\t \t ";
 const char* const kFlourishNames = "None\t \t \t \t \t \t ";
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : "\t") + name;
-    return joined;
-}
 
 }  // namespace
 
@@ -58,7 +52,8 @@ NoteSymbolsPageWidget::NoteSymbolsPageWidget(NoteSheetData& data, QWidget* paren
     chipForm->addRow(openRow);
     m_midline = Add(new ComboBoxSuper(chip), Page::kMidlineCombo, "Mid-line Symbol",
                     "Select the symbol to appear in the middle of the \"chip\" line");
-    m_midline->FillSymbolList(kMidlineNames, m_rules.Midline(), kMidlineCode);
+    // The mid-line symbols are the dynamics symbols.
+    m_midline->FillSymbolList(TabJoined(NoteTupletPage::SymbolNames()), m_rules.Midline(), kMidlineCode);
     chipForm->addRow("Mid-line Symbol", m_midline);
     m_userText = Add(new QLineEdit(chip), Page::kUserTextEdit, "User Text", "Add text to be printed under the chip line");
     chipForm->addRow("User text", m_userText);
@@ -96,67 +91,28 @@ NoteSymbolsPageWidget::NoteSymbolsPageWidget(NoteSheetData& data, QWidget* paren
                          "Select from the drop down list an abbreviation symbol to be printed above or below this "
                          "note.  Using abbreviations usually implies that there are invisible notes preceeding this "
                          "note that will be played in place of the abbreviated note which will only be printed");
-    m_abbreviation->FillSymbolList(Joined(Page::AbbreviationNames()), m_rules.Abbreviation(), kAbbreviationCode);
+    m_abbreviation->FillSymbolList(TabJoined(Page::AbbreviationNames()), m_rules.Abbreviation(), kAbbreviationCode);
     abbreviationForm->addRow("Symbol", m_abbreviation);
     layout->addWidget(abbreviation);
     layout->addStretch();
 
-    auto edited = [this] {
-        Refresh();
-        emit this->edited();
-    };
-    for (QCheckBox* box : {m_chip, m_openStart, m_openEnd}) connect(box, &QCheckBox::clicked, this, [this] { ChipClicked(); });
-    connect(m_span, &QLineEdit::textEdited, this, [this, edited](const QString& text) {
-        m_rules.SetSpan(text.toInt());
-        edited();
-    });
-    connect(m_span, &EditSpin::stepped, this, [this, edited] {
-        m_rules.SetSpan(m_span->text().toInt());
-        edited();
-    });
-    connect(m_midline, &QComboBox::activated, this, [this, edited](int i) {
-        m_rules.SetMidline(i);
-        edited();
-    });
-    connect(m_userText, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_rules.SetUserText(text.toStdString());
-        emit this->edited();
-    });
-    connect(m_flourish, &QCheckBox::clicked, this, [this, edited](bool on) {
-        m_rules.OnFlourishBox(on);
-        edited();
-    });
-    connect(m_symbol, &QComboBox::activated, this, [this, edited](int i) {
-        m_rules.OnFlourishSymbol(i);
-        edited();
-    });
-    connect(m_top, &QComboBox::activated, this, [this, edited](int i) {
-        m_rules.SetTopMark(i);
-        edited();
-    });
-    connect(m_bottom, &QComboBox::activated, this, [this, edited](int i) {
-        m_rules.SetBottomMark(i);
-        edited();
-    });
-    connect(m_double, &QCheckBox::clicked, this, [this, edited](bool on) {
-        m_rules.SetDouble(on);
-        edited();
-    });
-    connect(m_flicks, &QCheckBox::clicked, this, [this, edited](bool on) {
-        m_rules.SetFlicks(on);
-        edited();
-    });
-    connect(m_abbreviation, &QComboBox::activated, this, [this, edited](int i) {
-        m_rules.SetAbbreviation(i);
-        edited();
-    });
+    for (QCheckBox* box : {m_chip, m_openStart, m_openEnd}) {
+        OnChange(box, &QCheckBox::clicked, [this] {
+            m_rules.OnChipChanged(m_chip->isChecked(), m_openStart->isChecked(), m_openEnd->isChecked());
+        });
+    }
+    OnChange(m_span, &QLineEdit::textEdited, [this](const QString& text) { m_rules.SetSpan(text.toInt()); });
+    OnChange(m_span, &EditSpin::stepped, [this] { m_rules.SetSpan(m_span->text().toInt()); });
+    OnChange(m_midline, &QComboBox::activated, [this](int i) { m_rules.SetMidline(i); });
+    OnChange(m_userText, &QLineEdit::textEdited, [this](const QString& text) { m_rules.SetUserText(text.toStdString()); });
+    OnChange(m_flourish, &QCheckBox::clicked, [this](bool on) { m_rules.OnFlourishBox(on); });
+    OnChange(m_symbol, &QComboBox::activated, [this](int i) { m_rules.OnFlourishSymbol(i); });
+    OnChange(m_top, &QComboBox::activated, [this](int i) { m_rules.SetTopMark(i); });
+    OnChange(m_bottom, &QComboBox::activated, [this](int i) { m_rules.SetBottomMark(i); });
+    OnChange(m_double, &QCheckBox::clicked, [this](bool on) { m_rules.SetDouble(on); });
+    OnChange(m_flicks, &QCheckBox::clicked, [this](bool on) { m_rules.SetFlicks(on); });
+    OnChange(m_abbreviation, &QComboBox::activated, [this](int i) { m_rules.SetAbbreviation(i); });
     Refresh();
-}
-
-void NoteSymbolsPageWidget::ChipClicked() {
-    m_rules.OnChipChanged(m_chip->isChecked(), m_openStart->isChecked(), m_openEnd->isChecked());
-    Refresh();
-    emit edited();
 }
 
 void NoteSymbolsPageWidget::Refresh() {

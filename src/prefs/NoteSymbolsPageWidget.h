@@ -25,8 +25,7 @@ public:
     ComboBoxSuper* AbbreviationCombo() const { return m_abbreviation; }
 
 private:
-    void Refresh();
-    void ChipClicked();
+    void Refresh() override;
 
     NoteSymbolsPage m_rules;
     QCheckBox* m_chip = nullptr;

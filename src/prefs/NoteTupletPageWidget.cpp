@@ -22,12 +22,6 @@ using Page = NoteTupletPage;
 // The dynamics symbols' pictures start at this code of the music font.
 constexpr int kDynamicsFirstCode = 144;
 
-std::string Joined(const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : "\t") + name;
-    return joined;
-}
-
 }  // namespace
 
 NoteTupletPageWidget::NoteTupletPageWidget(NoteSheetData& data, QWidget* parent)
@@ -79,7 +73,7 @@ NoteTupletPageWidget::NoteTupletPageWidget(NoteSheetData& data, QWidget* parent)
                   "Select from the list the symbol that will appear at the beginning of the dynamic mark");
     m_end = Add(new ComboBoxSuper(dynamics), Page::kEndCombo, "End Symbol",
                 "Select from the list the symbol that will appear at the end of the dynamic mark");
-    const std::string names = Joined(Page::SymbolNames());
+    const std::string names = TabJoined(Page::SymbolNames());
     m_begin->FillSymbolList(names, m_rules.BeginSymbol(), kDynamicsFirstCode);
     m_end->FillSymbolList(names, m_rules.EndSymbol(), kDynamicsFirstCode);
     form->addRow(" Begin symbol", m_begin);
@@ -101,48 +95,19 @@ NoteTupletPageWidget::NoteTupletPageWidget(NoteSheetData& data, QWidget* parent)
     layout->addWidget(dynamics);
     layout->addStretch();
 
-    auto edited = [this] {
-        Refresh();
-        emit this->edited();
-    };
-    connect(m_tuplet[0], &QComboBox::textActivated, this, [this, edited](const QString& text) {
-        m_rules.OnTupletP(text.toStdString());
-        edited();
-    });
+    OnChange(m_tuplet[0], &QComboBox::textActivated, [this](const QString& text) { m_rules.OnTupletP(text.toStdString()); });
     connect(m_tuplet[1], &QComboBox::textActivated, this, [this](const QString& text) { m_rules.SetQ(text.toStdString()); });
-    connect(m_tuplet[2], &QComboBox::textActivated, this, [this, edited](const QString& text) {
-        m_rules.OnTupletR(text.toStdString());
-        edited();
-    });
-    connect(kindGroup, &QButtonGroup::idClicked, this, [this, edited](int kind) {
+    OnChange(m_tuplet[2], &QComboBox::textActivated, [this](const QString& text) { m_rules.OnTupletR(text.toStdString()); });
+    OnChange(kindGroup, &QButtonGroup::idClicked, [this](int kind) {
         if (kind == 0) m_rules.OnDynamicsNone();
         else m_rules.OnDynamics(kind);
-        edited();
     });
-    connect(sideGroup, &QButtonGroup::idClicked, this, [this, edited](int side) {
-        m_rules.SetSide(side);
-        edited();
-    });
-    connect(m_span, &QLineEdit::textEdited, this, [this, edited](const QString& text) {
-        m_rules.SetSpan(text.toInt());
-        edited();
-    });
-    connect(m_span, &EditSpin::stepped, this, [this, edited] {
-        m_rules.SetSpan(m_span->text().toInt());
-        edited();
-    });
-    connect(m_reflected, &QCheckBox::toggled, this, [this, edited](bool on) {
-        m_rules.SetReflected(on);
-        edited();
-    });
-    connect(m_begin, &QComboBox::activated, this, [this, edited](int index) {
-        m_rules.SetBeginSymbol(index);
-        edited();
-    });
-    connect(m_end, &QComboBox::activated, this, [this, edited](int index) {
-        m_rules.SetEndSymbol(index);
-        edited();
-    });
+    OnChange(sideGroup, &QButtonGroup::idClicked, [this](int side) { m_rules.SetSide(side); });
+    OnChange(m_span, &QLineEdit::textEdited, [this](const QString& text) { m_rules.SetSpan(text.toInt()); });
+    OnChange(m_span, &EditSpin::stepped, [this] { m_rules.SetSpan(m_span->text().toInt()); });
+    OnChange(m_reflected, &QCheckBox::toggled, [this](bool on) { m_rules.SetReflected(on); });
+    OnChange(m_begin, &QComboBox::activated, [this](int index) { m_rules.SetBeginSymbol(index); });
+    OnChange(m_end, &QComboBox::activated, [this](int index) { m_rules.SetEndSymbol(index); });
     Refresh();
 }
 

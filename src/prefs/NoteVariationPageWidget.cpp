@@ -98,32 +98,13 @@ NoteVariationPageWidget::NoteVariationPageWidget(NoteSheetData& data, QWidget* p
     layout->addWidget(annotation);
     layout->addStretch();
 
-    auto edited = [this] {
-        Refresh();
-        emit this->edited();
-    };
-    connect(variationGroup, &QButtonGroup::idClicked, this, [this, edited](int i) {
-        m_rules.OnVariation(i);
-        edited();
-    });
+    OnChange(variationGroup, &QButtonGroup::idClicked, [this](int i) { m_rules.OnVariation(i); });
     for (int i = 0; i < Page::kBoxCount; ++i) {
-        connect(m_boxes[static_cast<size_t>(i)], &QCheckBox::clicked, this, [this, edited, i](bool on) {
-            m_rules.OnBox(i, on);
-            edited();
-        });
+        OnChange(m_boxes[static_cast<size_t>(i)], &QCheckBox::clicked, [this, i](bool on) { m_rules.OnBox(i, on); });
     }
-    connect(clear, &QPushButton::clicked, this, [this, edited] {
-        m_rules.OnClearAll();
-        edited();
-    });
-    connect(m_annotation, &QLineEdit::textChanged, this, [this, edited](const QString& text) {
-        m_rules.SetAnnotation(text.toStdString());
-        edited();
-    });
-    connect(sideGroup, &QButtonGroup::idClicked, this, [this, edited](int side) {
-        m_rules.SetSide(side);
-        edited();
-    });
+    OnChange(clear, &QPushButton::clicked, [this] { m_rules.OnClearAll(); });
+    OnChange(m_annotation, &QLineEdit::textChanged, [this](const QString& text) { m_rules.SetAnnotation(text.toStdString()); });
+    OnChange(sideGroup, &QButtonGroup::idClicked, [this](int side) { m_rules.SetSide(side); });
     connect(alignStaff, &QPushButton::clicked, this, [this] { InsertCode(Page::kAlignStaff); });
     connect(alignBar, &QPushButton::clicked, this, [this] { InsertCode(Page::kAlignBar); });
     Refresh();

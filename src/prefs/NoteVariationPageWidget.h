@@ -29,7 +29,7 @@ public:
     QRadioButton* SideRadio(int i) const { return m_sides[static_cast<size_t>(i)]; }
 
 private:
-    void Refresh();
+    void Refresh() override;
     void InsertCode(const char* code);
 
     NoteVariationPage m_rules;

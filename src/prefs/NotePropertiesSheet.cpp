@@ -1,5 +1,7 @@
 #include "prefs/NotePropertiesSheet.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +32,7 @@ NotePropertiesSheet::NotePropertiesSheet(NoteSheetData& data, bool americanNames
     setWindowTitle("Note Properties");
     resize(620, 640);
     auto* layout = new QVBoxLayout(this);
-    auto* splitter = new QSplitter(this);
+    auto* splitter = m_splitter = new QSplitter(this);
     m_tree = new QTreeWidget(splitter);
     m_tree->setHeaderLabel("Select a sub-page");
     m_tree->setRootIsDecorated(false);
@@ -92,6 +94,15 @@ void NotePropertiesSheet::ShowPage(int index) {
     m_data.page = index;
     m_preview->update();
 }
+
+void NotePropertiesSheet::SetTreeWidth(int width) {
+    if (width <= 0) return;
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 620;
+    m_splitter->setSizes({width, std::max(total - width, 200)});
+}
+
+int NotePropertiesSheet::TreeWidth() const { return m_splitter->sizes().value(0); }
 
 void NotePropertiesSheet::accept() {
     for (NotePageWidget* page : m_pages) page->Accept();

@@ -6,6 +6,7 @@
 
 #include "score/edit/NoteSheetData.h"
 
+class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
 
@@ -40,6 +41,9 @@ public:
     NoteSymbolsPageWidget* SymbolsPage() const { return m_symbols; }
     // Shows the page at index (in tree order).
     void ShowPage(int index);
+    // The width of the tree of pages, in pixels.
+    void SetTreeWidth(int width);
+    int TreeWidth() const;
 
     void accept() override;
 
@@ -47,6 +51,7 @@ private:
     void AddPage(NotePageWidget* page, const QString& caption);
 
     NoteSheetData& m_data;
+    QSplitter* m_splitter = nullptr;
     QTreeWidget* m_tree = nullptr;
     QStackedWidget* m_stack = nullptr;
     PreviewControl* m_preview = nullptr;

@@ -18,8 +18,11 @@ public:
         bool americanNames = false;
         std::string userChipText;   // the text a new chip starts with
         int page = -1;              // the page to open at (-1: the view's own)
+        int treeWidth = 0;          // the width of the tree of pages (0: the sheet's own)
     };
-    NoteSheetRunner(QWidget* parent, std::function<Options()> options, std::function<void(int page)> pageShown);
+    // closed: the page shown last and the tree's width, whatever the answer.
+    NoteSheetRunner(QWidget* parent, std::function<Options()> options,
+                    std::function<void(int page, int treeWidth)> closed);
 
     bool EditNoteProperties(NoteSheetData& data) override;
     void Report(const std::string& text) override;
@@ -27,7 +30,7 @@ public:
 private:
     QWidget* m_parent;
     std::function<Options()> m_options;
-    std::function<void(int)> m_pageShown;
+    std::function<void(int, int)> m_closed;
 };
 
 }  // namespace vantra

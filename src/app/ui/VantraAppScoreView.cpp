@@ -167,11 +167,12 @@ void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands
     }
 }
 
-// Settings 78 (the text a new chip starts with) and 267 (the page the sheet
-// opens at) go to and from the sheet.
+// Settings 78 (the text a new chip starts with), 267 (the page the sheet
+// opens at) and 315 (the width of its tree of pages) go to and from the sheet.
 void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands) {
     constexpr int kUserChipText = 78;
     constexpr int kNoteSheetPage = 267;
+    constexpr int kTreePaneWidth = 315;
     if (!m_noteSheet) {
         m_noteSheet = std::make_unique<NoteSheetRunner>(
             m_frame.get(),
@@ -180,9 +181,13 @@ void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& co
                 options.americanNames = m_viewState.m_nNoteNameBase != 0;
                 options.userChipText = Settings().GetSettingString(kUserChipText);
                 options.page = Settings().GetSettingInt(kNoteSheetPage);
+                options.treeWidth = Settings().GetSettingInt(kTreePaneWidth);
                 return options;
             },
-            [this](int page) { Settings().SetSettingInt(kNoteSheetPage, page, 1); });
+            [this](int page, int treeWidth) {
+                Settings().SetSettingInt(kNoteSheetPage, page, 1);
+                if (treeWidth > 0) Settings().SetSettingInt(kTreePaneWidth, treeWidth, 1);
+            });
     }
     CVantraView& view = widget.View();
     view.SetNotePropertySheet(m_noteSheet.get());

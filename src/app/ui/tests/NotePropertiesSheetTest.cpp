@@ -181,7 +181,7 @@ TEST(NotePropertiesSheetTest, AValueChangedOnEveryPageIsOneUndoStep) {
     EXPECT_EQ(w.view->View().HistoryNames(CVantraView::kUndo).size(), steps - 1);
 }
 
-TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedState) {
+TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedStateAndTheSheetReopensWhereItWasLeft) {
     ScoreWindow w;
     ASSERT_TRUE(w.started);
     w.Doc().SetModifiedFlag(false);
@@ -199,6 +199,13 @@ TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedState) {
     Settle();
     EXPECT_EQ(w.Doc().SaveNativeBytes(SaveType::Current), before);
     EXPECT_FALSE(w.Doc().IsModified());
+    // The sheet comes back on the page it was closed on.
+    QString reopened;
+    ASSERT_TRUE(w.RunSheet([&](NotePropertiesSheet& sheet) {
+        reopened = sheet.Tree()->currentItem()->text(0);
+        sheet.reject();
+    }));
+    EXPECT_EQ(reopened, "Settings");
 }
 
 }  // namespace

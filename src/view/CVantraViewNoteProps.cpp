@@ -59,13 +59,15 @@ int DottedDuration(int duration, int dots) {
 
 }  // namespace
 
+// The selected notes, or the current note when nothing is selected; a
+// selection of bars, staffs or the page has its own properties.
 CNote* CVantraView::NotePropertiesTarget(int& count) const {
+    count = 1;
     if (m_selection.kind == kKindNotes) {
         count = m_selection.count > 0 ? m_selection.count : 1;
         return dynamic_cast<CNote*>(m_selection.first);
     }
-    count = 1;
-    return m_pCurNote;
+    return m_selection.IsActive() ? nullptr : m_pCurNote;
 }
 
 bool CVantraView::CanShowNoteProperties() const {
@@ -181,6 +183,7 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     // The notes have moved with their new values: the selection ends and the
     // caret stays on the edited note.
     EndTracking(false);
+    ResetEntryState();
     m_pCurNote = note;
 }
 

@@ -66,6 +66,22 @@ TEST(NotePropertiesTest, ASpaceHasNoProperties) {
     EXPECT_FALSE(s.score.doc.IsModified());
 }
 
+TEST(NotePropertiesTest, OfferedForSelectedNotesOrTheCurrentNoteButNotForABarSelection) {
+    PropertiesScore s;
+    CNote* note = s.Add(8, 16);
+    s.View().m_pCurBar = s.bar;
+    s.View().m_pCurNote = note;
+    EXPECT_TRUE(s.View().CanShowNoteProperties());
+    s.View().SelectBarAt(s.View().LogicalToDevice(Point(s.bar->m_rect.left + 5, s.bar->m_rect.top - 5)), false);
+    ASSERT_EQ(s.View().Selection().kind, CVantraView::kKindBars);
+    EXPECT_FALSE(s.View().CanShowNoteProperties());
+    s.View().ShowNoteProperties();
+    EXPECT_EQ(s.sheet.opened, 0);
+    s.score.app.m_bPlaying = 1;
+    s.View().SelectNoteRun(note, 1);
+    EXPECT_FALSE(s.View().CanShowNoteProperties()) << "nothing edits while a playback runs";
+}
+
 TEST(NotePropertiesTest, AQuarterBecomesAnEighthInPlaceAndOneUndoRestoresIt) {
     PropertiesScore s;
     s.Add(8, 16);

@@ -620,6 +620,7 @@ private:
     std::vector<CNote*> SelectedRun(CNote* first, int count) const;
     static void CopyEditedFields(const NoteSheetData& data, CNote& note);
     static void SetDuration(CNote& note, int duration);
+    void EnterEditedValue(const NoteSheetData& data, CNote& note, int count);
     static void KeepForcedBeatAlone(CNote& note, CEditBlock& block);
     void ReexpandRudiment(CNote* gracenote, int shape);
 

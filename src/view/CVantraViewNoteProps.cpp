@@ -160,22 +160,7 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
         }
     }
     if (!data.original.IsBeamForcedOn() && copy.IsBeamForcedOn()) KeepForcedBeatAlone(*note, *block);
-    const bool abbreviationChanged = copy.GetAbbreviation() != data.original.GetAbbreviation();
-    if (copy.IsGraceNote() && copy.m_shape <= kLastGraceShape) {
-        SetDuration(*note, CNote::kGraceDuration);
-        note->m_shape = copy.m_shape;
-        bar->ApplyNoteFlags(note, count, &data.original, abbreviationChanged);
-    } else {
-        if (data.shapeIndex >= 0 && data.shapeIndex < kFirstGraceIndex && !note->IsNonNote()) {
-            const int duration = DottedDuration(64 >> data.shapeIndex, data.dotsIndex);
-            if (duration != note->m_duration) note->m_beamStates = 0;
-            SetDuration(*note, duration);
-            if (note->m_shape <= 9) note->m_shape = 0;
-        }
-        bar->ApplyNoteFlags(note, count, &data.original, abbreviationChanged);
-        note->SetTuplet(data.tupletP, data.tupletQ, data.tupletR, 0);
-        note->m_dynamicsWord = copy.m_dynamicsWord;
-    }
+    EnterEditedValue(data, *note, count);
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     InvalidateLogical(bar->m_rect);
     FinishEdit(block, opened, true);
@@ -185,6 +170,31 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     EndTracking(false);
     ResetEntryState();
     m_pCurNote = note;
+}
+
+// The note takes its new value or gracenote kind with its dots, the flags
+// the user changed go to every selected note, and a note (not a gracenote)
+// takes the tuplet and dynamics of its pages.
+void CVantraView::EnterEditedValue(const NoteSheetData& data, CNote& note, int count) {
+    const CNote& copy = *data.note;
+    CBar* bar = note.GetBar();
+    const bool abbreviationChanged = copy.GetAbbreviation() != data.original.GetAbbreviation();
+    if (copy.IsGraceNote() && copy.m_shape <= kLastGraceShape) {
+        SetDuration(note, CNote::kGraceDuration);
+        note.m_shape = copy.m_shape;
+        bar->ApplyNoteFlags(&note, count, &data.original, abbreviationChanged);
+        return;
+    }
+    if (data.shapeIndex >= 0 && data.shapeIndex < kFirstGraceIndex) {
+        const int duration = DottedDuration(64 >> data.shapeIndex, data.dotsIndex);
+        if (duration != note.m_duration) note.m_beamStates = 0;
+        SetDuration(note, duration);
+        // A gracenote made a note loses its gracenote kind.
+        if (data.original.IsGraceNote()) note.m_shape = 0;
+    }
+    bar->ApplyNoteFlags(&note, count, &data.original, abbreviationChanged);
+    note.SetTuplet(data.tupletP, data.tupletQ, data.tupletR, 0);
+    note.m_dynamicsWord = copy.m_dynamicsWord;
 }
 
 // The notes the sheet's flags go to: count notes of the bar from the first.

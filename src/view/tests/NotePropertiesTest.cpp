@@ -117,6 +117,41 @@ TEST(NotePropertiesTest, TheSettingsPageDotsGoWithTheNewValue) {
     EXPECT_TRUE(note->IsDotted());
 }
 
+TEST(NotePropertiesTest, GracenotesAndNotesTurnIntoEachOther) {
+    struct Case {
+        const char* what;
+        uint16_t duration;
+        uint8_t shape;
+        int shapeIndex;      // what the Properties page hands back
+        uint8_t newShape;    // the gracenote kind the page left on the working note
+        int duration2, shape2;
+    } const cases[] = {
+        {"gracenote of kind 3 made a crotchet", 1, 3, 2, 3, 16, 0},
+        {"quaver made a gracenote of kind 2", 8, 0, 8, 2, 1, 2},
+        {"gracenote given another kind", 1, 3, 11, 5, 1, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PropertiesScore s;
+        CNote* note = s.Add(8, k.duration, k.shape);
+        s.View().SelectNoteRun(note, 1);
+        s.sheet.edit = [&k](NoteSheetData& d) {
+            d.shapeIndex = k.shapeIndex;
+            if (k.shapeIndex >= 6) {
+                d.note->m_duration = 1;
+                d.note->m_shape = k.newShape;
+            } else {
+                d.note->m_duration = static_cast<uint16_t>(64 >> k.shapeIndex);
+            }
+            return true;
+        };
+        s.View().ShowNoteProperties();
+        EXPECT_EQ(note->m_duration, k.duration2);
+        EXPECT_EQ(note->m_shape, k.shape2);
+        EXPECT_EQ(s.bar->m_totalTicks, k.duration2) << "the bar's total follows the note";
+    }
+}
+
 TEST(NotePropertiesTest, CancelLeavesTheScoreAndItsModifiedStateAlone) {
     PropertiesScore s;
     CNote* note = s.Add(9, 16);

@@ -5,12 +5,42 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "controls/PreviewControl.h"
 
 #include "prefs/logic/NotePageState.h"
+#include "score/document/CVantraDoc.h"
+#include "score/edit/NoteSheetData.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 
-NotePageWidget::NotePageWidget(int helpId, QWidget* parent) : ResizablePage(helpId, parent) {}
+namespace {
+
+constexpr int kPreviewId = 1635;
+
+}  // namespace
+
+NotePageWidget::NotePageWidget(int helpId, const QString& caption, NoteSheetData& data, QWidget* parent)
+    : PropertyPage(helpId, caption, parent), m_layout(new QVBoxLayout(this)), m_preview(new PreviewControl(kPreviewId, this)) {
+    m_preview->setMinimumHeight(100);
+    m_preview->SetTooltipText("Bar Display\nThis window displays the effects of changes made within this property dialog",
+                              true);
+    CStaff& staff = *data.staffCopy;
+    m_preview->SetPreviewFonts(&staff.m_fonts[CStaff::kFontStaff], &staff.m_fonts[CStaff::kFontAnnotation],
+                               &staff.m_fonts[CStaff::kFontChord]);
+    if (data.doc != nullptr) {
+        const Rect& m = data.doc->m_pageSettings.margins;
+        m_preview->SetPreviewMargins(m.left, m.top, m.right, m.bottom);
+    }
+    m_preview->SetPreviewExtent(data.previewWidth > 0 ? data.previewWidth : 600,
+                                data.previewHeight > 0 ? data.previewHeight : 250);
+    m_preview->SetPreviewLineHeight(data.previewScale > 0 ? data.previewScale : 250.0f, false);
+    m_preview->AttachPreviewObjects(data.doc, data.staffCopy.get(), data.bar, 0);
+    m_layout->addWidget(m_preview);
+    connect(this, &NotePageWidget::edited, m_preview, [this] { m_preview->update(); });
+}
 
 QWidget* NotePageWidget::Control(int id) const {
     const auto found = m_controls.find(id);
@@ -19,9 +49,7 @@ QWidget* NotePageWidget::Control(int id) const {
 
 QGroupBox* NotePageWidget::Section(const QString& caption) {
     auto* box = new QGroupBox(caption, this);
-    const unsigned c = kCaptionColour;
-    box->setStyleSheet(QString("QGroupBox { font-weight: bold; color: rgb(%1, %2, %3); }")
-                           .arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+    box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: #%1; }").arg(kHeadingColour, 6, 16, QChar('0')));
     return box;
 }
 

@@ -7,41 +7,43 @@
 
 #include <QString>
 
-#include "controls/ResizableBases.h"
+#include "prefs/PropertyPage.h"
 
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QGroupBox;
+class QVBoxLayout;
 
 namespace vantra {
 
 class NotePageState;
+class PreviewControl;
+struct NoteSheetData;
 
-// The common part of the Note Properties pages: controls registered by id
-// with their tips, and the enabled and hidden states of the page's rules
-// shown on them. A page changes its rules' values and then refreshes its
-// controls from them (signals held back, so a refresh never edits).
-class NotePageWidget : public ResizablePage {
+// The common part of the Note Properties pages: the preview of the note's
+// bar at the top (repainted on every edit), controls registered by id with
+// their tips, and the enabled and hidden states of the page's rules shown
+// on them. A page changes its rules' values and then refreshes its controls
+// from them (signals held back, so a refresh never edits). OnSetActive
+// re-applies the page's rules each time it is shown; OnApply writes its
+// final values when the sheet closes with OK.
+class NotePageWidget : public PropertyPage {
     Q_OBJECT
 public:
-    // Caption colour of the pages' sections.
-    static constexpr unsigned kCaptionColour = 0x0A5499;
+    NotePageWidget(int helpId, const QString& caption, NoteSheetData& data, QWidget* parent = nullptr);
 
-    explicit NotePageWidget(int helpId, QWidget* parent = nullptr);
-
-    // The page is shown (each time): its rules are re-applied.
-    virtual void Activate() = 0;
-    // The sheet closes with OK: the page writes its final values.
-    virtual void Accept() = 0;
     // The control with the given id, or null.
     QWidget* Control(int id) const;
+    PreviewControl* Preview() const { return m_preview; }
 
 signals:
     // The working note changed: the preview repaints.
     void edited();
 
 protected:
+    // The page's column, under the preview.
+    QVBoxLayout* PageLayout() const { return m_layout; }
     // Shows the rules' values and states on the controls.
     virtual void Refresh() = 0;
     // A control's signal changes the rules: the change, then the controls
@@ -73,6 +75,8 @@ protected:
 
 private:
     std::map<int, QWidget*> m_controls;
+    QVBoxLayout* m_layout;
+    PreviewControl* m_preview;
 };
 
 }  // namespace vantra

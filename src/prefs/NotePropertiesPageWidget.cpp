@@ -53,8 +53,8 @@ std::array<int, 10> GracenoteValues() {
 }  // namespace
 
 NotePropertiesPageWidget::NotePropertiesPageWidget(NoteSheetData& data, bool americanNames, QWidget* parent)
-    : NotePageWidget(889, parent), m_data(data), m_american(americanNames), m_rules(data) {
-    auto* layout = new QVBoxLayout(this);
+    : NotePageWidget(889, "Properties", data, parent), m_data(data), m_american(americanNames), m_rules(data) {
+    QVBoxLayout* layout = PageLayout();
     QGroupBox* note = Section("Note");
     auto* form = new QFormLayout(note);
     m_value = Add(new QComboBox(note), Page::kValueCombo, "Note Value", "Select a note value from this drop down list");
@@ -108,11 +108,11 @@ void NotePropertiesPageWidget::Refresh() {
     ShowStates(m_rules);
 }
 
-void NotePropertiesPageWidget::Activate() {
+void NotePropertiesPageWidget::OnSetActive() {
     m_rules.OnSetActive();
     Refresh();
 }
 
-void NotePropertiesPageWidget::Accept() { m_rules.OnOK(); }
+void NotePropertiesPageWidget::OnApply() { m_rules.OnOK(); }
 
 }  // namespace vantra

@@ -21,8 +21,8 @@ class NotePropertiesPageWidget : public NotePageWidget {
 public:
     NotePropertiesPageWidget(NoteSheetData& data, bool americanNames, QWidget* parent = nullptr);
 
-    void Activate() override;
-    void Accept() override;
+    void OnSetActive() override;
+    void OnApply() override;
     NotePropertiesPage& Rules() { return m_rules; }
     QComboBox* ValueCombo() const { return m_value; }
     NoteShapeCombo* ShapeCombo() const { return m_shape; }

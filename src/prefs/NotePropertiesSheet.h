@@ -1,61 +1,38 @@
 #pragma once
 
-#include <vector>
-
-#include <QDialog>
-
+#include "prefs/TreePropertySheet.h"
 #include "score/edit/NoteSheetData.h"
-
-class QSplitter;
-class QStackedWidget;
-class QTreeWidget;
 
 namespace vantra {
 
-class NotePageWidget;
+class ConfigSettingsTable;
 class NotePropertiesPageWidget;
 class NoteSettingsPageWidget;
 class NoteSymbolsPageWidget;
 class NoteTupletPageWidget;
 class NoteVariationPageWidget;
-class PreviewControl;
 
-// The "Note Properties" sheet: a tree of the note pages beside the page
-// shown, the preview of the note's bar above it (repainted on every edit),
-// and OK and Cancel. The pages edit the working note in data; on OK every
-// page writes its final values, and the caller applies them.
-class NotePropertiesSheet : public QDialog {
+// The "Note Properties" sheet: the Properties page, the fonts of the note's
+// staff (annotation and chord), the Variation page for the first note of a
+// group, then the Settings, Tuplet/Dynamics and Symbols pages. The pages
+// edit the working note in data; on OK every page writes its final values
+// and the caller applies them. Without a settings table the font pages are
+// left out.
+class NotePropertiesSheet : public TreePropertySheet {
     Q_OBJECT
 public:
-    NotePropertiesSheet(NoteSheetData& data, bool americanNames, QWidget* parent = nullptr);
+    // The setting that remembers the page the sheet closed on.
+    static constexpr int kPageSetting = 267;
 
-    // The pages in tree order (the Variation page only for the first note of
-    // its group).
-    const std::vector<NotePageWidget*>& Pages() const { return m_pages; }
-    QTreeWidget* Tree() const { return m_tree; }
-    PreviewControl* Preview() const { return m_preview; }
+    NotePropertiesSheet(NoteSheetData& data, bool americanNames, ConfigSettingsTable* table, QWidget* parent = nullptr);
+
     NotePropertiesPageWidget* PropertiesPage() const { return m_properties; }
     NoteVariationPageWidget* VariationPage() const { return m_variation; }
     NoteSettingsPageWidget* SettingsPage() const { return m_settings; }
     NoteTupletPageWidget* TupletPage() const { return m_tuplet; }
     NoteSymbolsPageWidget* SymbolsPage() const { return m_symbols; }
-    // Shows the page at index (in tree order).
-    void ShowPage(int index);
-    // The width of the tree of pages, in pixels.
-    void SetTreeWidth(int width);
-    int TreeWidth() const;
-
-    void accept() override;
 
 private:
-    void AddPage(NotePageWidget* page, const QString& caption);
-
-    NoteSheetData& m_data;
-    QSplitter* m_splitter = nullptr;
-    QTreeWidget* m_tree = nullptr;
-    QStackedWidget* m_stack = nullptr;
-    PreviewControl* m_preview = nullptr;
-    std::vector<NotePageWidget*> m_pages;
     NotePropertiesPageWidget* m_properties = nullptr;
     NoteVariationPageWidget* m_variation = nullptr;
     NoteSettingsPageWidget* m_settings = nullptr;

@@ -80,8 +80,8 @@ QButtonGroup* NoteSettingsPageWidget::Radios(QWidget* parent, const char* const*
 }
 
 NoteSettingsPageWidget::NoteSettingsPageWidget(NoteSheetData& data, QWidget* parent)
-    : NotePageWidget(891, parent), m_rules(data), m_drum(data.IsDrum()) {
-    auto* layout = new QVBoxLayout(this);
+    : NotePageWidget(891, "Settings", data, parent), m_rules(data), m_drum(data.IsDrum()) {
+    QVBoxLayout* layout = PageLayout();
     const char* captions[4];
     for (int i = 0; i < 4; ++i) captions[i] = Page::AccidentalCaption(i, m_drum);
     QGroupBox* accidentals = Section(m_drum ? "Drum tap" : "Accidentals");
@@ -152,11 +152,11 @@ void NoteSettingsPageWidget::Refresh() {
     if (m_drum) m_accidentals[3]->hide();
 }
 
-void NoteSettingsPageWidget::Activate() {
+void NoteSettingsPageWidget::OnSetActive() {
     m_rules.OnSetActive();
     Refresh();
 }
 
-void NoteSettingsPageWidget::Accept() { m_rules.OnOK(); }
+void NoteSettingsPageWidget::OnApply() { m_rules.OnOK(); }
 
 }  // namespace vantra

@@ -23,8 +23,8 @@ class NoteSettingsPageWidget : public NotePageWidget {
 public:
     explicit NoteSettingsPageWidget(NoteSheetData& data, QWidget* parent = nullptr);
 
-    void Activate() override;
-    void Accept() override;
+    void OnSetActive() override;
+    void OnApply() override;
     NoteSettingsPage& Rules() { return m_rules; }
     QRadioButton* AccidentalRadio(int i) const { return m_accidentals[static_cast<size_t>(i)]; }
     QRadioButton* DotsRadio(int i) const { return m_dots[static_cast<size_t>(i)]; }

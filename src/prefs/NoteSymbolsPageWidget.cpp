@@ -30,8 +30,8 @@ const char* const kFlourishNames = "None\t \t \t \t \t \t ";
 }  // namespace
 
 NoteSymbolsPageWidget::NoteSymbolsPageWidget(NoteSheetData& data, QWidget* parent)
-    : NotePageWidget(1193, parent), m_rules(data) {
-    auto* layout = new QVBoxLayout(this);
+    : NotePageWidget(1193, "Symbols", data, parent), m_rules(data) {
+    QVBoxLayout* layout = PageLayout();
     QGroupBox* chip = Section("Chip setttings");
     auto* chipForm = new QFormLayout(chip);
     m_chip = Add(new QCheckBox("Chip", chip), Page::kChipBox, "Set Chip",
@@ -133,11 +133,11 @@ void NoteSymbolsPageWidget::Refresh() {
     ShowStates(m_rules);
 }
 
-void NoteSymbolsPageWidget::Activate() {
+void NoteSymbolsPageWidget::OnSetActive() {
     m_rules.OnSetActive();
     Refresh();
 }
 
-void NoteSymbolsPageWidget::Accept() { m_rules.OnOK(); }
+void NoteSymbolsPageWidget::OnApply() { m_rules.OnOK(); }
 
 }  // namespace vantra

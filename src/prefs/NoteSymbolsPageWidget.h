@@ -18,8 +18,8 @@ class NoteSymbolsPageWidget : public NotePageWidget {
 public:
     explicit NoteSymbolsPageWidget(NoteSheetData& data, QWidget* parent = nullptr);
 
-    void Activate() override;
-    void Accept() override;
+    void OnSetActive() override;
+    void OnApply() override;
     NoteSymbolsPage& Rules() { return m_rules; }
     QCheckBox* ChipBox() const { return m_chip; }
     ComboBoxSuper* AbbreviationCombo() const { return m_abbreviation; }

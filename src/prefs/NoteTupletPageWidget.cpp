@@ -25,8 +25,8 @@ constexpr int kDynamicsFirstCode = 144;
 }  // namespace
 
 NoteTupletPageWidget::NoteTupletPageWidget(NoteSheetData& data, QWidget* parent)
-    : NotePageWidget(892, parent), m_rules(data) {
-    auto* layout = new QVBoxLayout(this);
+    : NotePageWidget(892, "Tuplet/Dynamics", data, parent), m_rules(data) {
+    QVBoxLayout* layout = PageLayout();
     QGroupBox* tuplet = Section("Tuplet");
     auto* tupletForm = new QFormLayout(tuplet);
     const std::vector<std::string> items[3] = {Page::PItems(), Page::QItems(), Page::RItems()};
@@ -123,12 +123,12 @@ void NoteTupletPageWidget::Refresh() {
     ShowStates(m_rules);
 }
 
-void NoteTupletPageWidget::Activate() {
+void NoteTupletPageWidget::OnSetActive() {
     m_rules.OnSetActive();
     Refresh();
 }
 
-void NoteTupletPageWidget::Accept() {
+void NoteTupletPageWidget::OnApply() {
     m_rules.SetQ(m_tuplet[1]->currentText().toStdString());
     m_rules.OnOK();
 }

@@ -21,8 +21,8 @@ class NoteTupletPageWidget : public NotePageWidget {
 public:
     explicit NoteTupletPageWidget(NoteSheetData& data, QWidget* parent = nullptr);
 
-    void Activate() override;
-    void Accept() override;
+    void OnSetActive() override;
+    void OnApply() override;
     NoteTupletPage& Rules() { return m_rules; }
     QComboBox* TupletCombo(int i) const { return m_tuplet[static_cast<size_t>(i)]; }
     QRadioButton* KindRadio(int i) const { return m_kinds[static_cast<size_t>(i)]; }

@@ -25,8 +25,8 @@ const char* const kPartTip = "Click one or more of the part options to signify o
 }  // namespace
 
 NoteVariationPageWidget::NoteVariationPageWidget(NoteSheetData& data, QWidget* parent)
-    : NotePageWidget(459, parent), m_rules(data) {
-    auto* layout = new QVBoxLayout(this);
+    : NotePageWidget(459, "Variation", data, parent), m_rules(data) {
+    QVBoxLayout* layout = PageLayout();
     QGroupBox* variation = Section("Variation");
     auto* grid = new QGridLayout(variation);
     auto* variationGroup = new QButtonGroup(this);

@@ -20,8 +20,7 @@ class NoteVariationPageWidget : public NotePageWidget {
 public:
     explicit NoteVariationPageWidget(NoteSheetData& data, QWidget* parent = nullptr);
 
-    void Activate() override { Refresh(); }
-    void Accept() override {}
+    void OnSetActive() override { Refresh(); }
     NoteVariationPage& Rules() { return m_rules; }
     QRadioButton* VariationRadio(int i) const { return m_variations[static_cast<size_t>(i)]; }
     QCheckBox* Box(int index) const { return m_boxes[static_cast<size_t>(index)]; }

@@ -153,6 +153,10 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
         block->AddTarget(each);
     }
     CopyEditedFields(data, *note);
+    // The staff's annotation and chord fonts come from the sheet's font pages.
+    for (int font : {CStaff::kFontAnnotation, CStaff::kFontChord}) {
+        m_pCurStaff->m_fonts[static_cast<size_t>(font)] = data.staffCopy->m_fonts[static_cast<size_t>(font)];
+    }
     if (!data.headKept || !data.tailKept) {
         for (CNote* each : selected) {
             if (!data.headKept) each->SetHeadOffset(0.0f);

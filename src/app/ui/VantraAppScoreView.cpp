@@ -167,27 +167,18 @@ void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands
     }
 }
 
-// Settings 78 (the text a new chip starts with), 267 (the page the sheet
-// opens at) and 315 (the width of its tree of pages) go to and from the sheet.
+// The sheet reads setting 78 (the text a new chip starts with) and keeps its
+// page and tree width in the settings.
 void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands) {
     constexpr int kUserChipText = 78;
-    constexpr int kNoteSheetPage = 267;
-    constexpr int kTreePaneWidth = 315;
     if (!m_noteSheet) {
-        m_noteSheet = std::make_unique<NoteSheetRunner>(
-            m_frame.get(),
-            [this] {
-                NoteSheetRunner::Options options;
-                options.americanNames = m_viewState.m_nNoteNameBase != 0;
-                options.userChipText = Settings().GetSettingString(kUserChipText);
-                options.page = Settings().GetSettingInt(kNoteSheetPage);
-                options.treeWidth = Settings().GetSettingInt(kTreePaneWidth);
-                return options;
-            },
-            [this](int page, int treeWidth) {
-                Settings().SetSettingInt(kNoteSheetPage, page, 1);
-                if (treeWidth > 0) Settings().SetSettingInt(kTreePaneWidth, treeWidth, 1);
-            });
+        m_noteSheet = std::make_unique<NoteSheetRunner>(m_frame.get(), [this] {
+            NoteSheetRunner::Options options;
+            options.americanNames = m_viewState.m_nNoteNameBase != 0;
+            options.userChipText = Settings().GetSettingString(kUserChipText);
+            options.table = &Settings();
+            return options;
+        });
     }
     CVantraView& view = widget.View();
     view.SetNotePropertySheet(m_noteSheet.get());

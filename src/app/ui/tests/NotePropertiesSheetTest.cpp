@@ -136,6 +136,10 @@ TEST(NotePropertiesSheetTest, AValueChangedOnEveryPageIsOneUndoStep) {
     ASSERT_EQ(w.view->View().Selection().kind, CVantraView::kKindNotes);
     const bool shown = w.RunSheet([](NotePropertiesSheet& sheet) {
         ASSERT_NE(sheet.VariationPage(), nullptr) << "a plain melody note gets the Variation page";
+        const QList<QTreeWidgetItem*> fonts = sheet.Tree()->findItems("Fonts", Qt::MatchExactly);
+        ASSERT_EQ(fonts.size(), 1);
+        ASSERT_EQ(fonts[0]->childCount(), 2) << "the staff's annotation and chord fonts";
+        EXPECT_EQ(fonts[0]->child(0)->text(0), "Annotation");
         // Properties: a quarter instead of the quaver, and tied.
         NotePropertiesPageWidget* properties = sheet.PropertiesPage();
         properties->ShapeCombo()->setFocus();

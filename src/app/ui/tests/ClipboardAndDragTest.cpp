@@ -183,7 +183,7 @@ TEST_F(ClipboardAndDragTest, TheContextMenuOnANoteOffersItsItems) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, keys->mapToGlobal(at));
     QApplication::sendEvent(keys, &event);
     Settle();
-    EXPECT_EQ(offered, (QStringList{"Properties-", "Cu&t+", "&Copy+", "&Paste-", "Delete+"}));
+    EXPECT_EQ(offered, (QStringList{"Properties+", "Cu&t+", "&Copy+", "&Paste-", "Delete+"}));
     EXPECT_TRUE(submenus.contains("Bar") && submenus.contains("Embellishment")) << submenus.join(",").toStdString();
     EXPECT_FALSE(submenus.contains("Collection"));
 }

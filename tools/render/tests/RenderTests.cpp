@@ -66,7 +66,7 @@ std::vector<PlayedNote> NotesInPlayingOrder(int& tempo) {
 
 TEST(RenderTest, AMarchPlaysToWaveAtItsTempoWithDronesAndTheRightChanterNotes) {
     if (!std::filesystem::exists(kMarch)) GTEST_SKIP() << "corpus not present";
-    const auto folder = std::filesystem::temp_directory_path() / "vantra-render-test";
+    const auto folder = std::filesystem::temp_directory_path() / ("vantra-render-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     RenderOptions options;
@@ -121,7 +121,7 @@ TEST(RenderTest, AMarchPlaysToWaveAtItsTempoWithDronesAndTheRightChanterNotes) {
 // sample-by-sample sum of the streams' own recordings.
 TEST(RenderTest, TheWaveIsTheSumOfWhatEachStreamPlayed) {
     if (!std::filesystem::exists(kMarch)) GTEST_SKIP() << "corpus not present";
-    const auto folder = std::filesystem::temp_directory_path() / "vantra-render-mix-test";
+    const auto folder = std::filesystem::temp_directory_path() / ("vantra-render-mix-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     RenderOptions options;

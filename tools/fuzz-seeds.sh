@@ -1,22 +1,61 @@
 #!/usr/bin/env bash
 # Copies seed inputs for one fuzz target into a folder: the project's own
-# fixtures and, when the shared corpora sit beside the checkout, their files.
+# fixtures and resources and, when the shared corpora sit beside the
+# checkout, their files (tune books split into one file a tune, so that each
+# stays under the fuzzer's input size). Native scores are also made from
+# corpus tunes with the renderer when a build of it is there, and stored
+# uncompressed so that the fuzzer works on the archive itself.
 set -euo pipefail
 name="$1"; out="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpora="$root/../shared/corpora"
-case "$name" in
-  *Bagpipe*|*Bww*|*Bgp*) exts="bww bmw bgp" ;;
-  *MusicXml*)            exts="xml musicxml" ;;
-  *Abc*)                 exts="abc" ;;
-  *Project*)             exts="vtj" ;;
-  *Mxl*)                 exts="mxl" ;;
-  *)                     exts="" ;;
-esac
-for e in $exts; do
-  find "$root/src" -path '*/tests/data/*' -name "*.$e" -exec cp {} "$out/" \; 2>/dev/null || true
-  find "$root/src" -path '*/fuzz/corpus/*' -name "*.$e" -exec cp {} "$out/" \; 2>/dev/null || true
-  if [ -d "$corpora" ]; then
+render="$root/build/tools/vantra3-render"
+
+copy_fixtures() {  # extension...
+  for e in "$@"; do
+    find "$root/src" \( -path '*/tests/data/*' -o -path '*/fuzz/corpus/*' \) -name "*.$e" -exec cp {} "$out/" \; 2>/dev/null || true
+  done
+}
+
+copy_corpus() {  # extension...
+  [ -d "$corpora" ] || return 0
+  for e in "$@"; do
     find "$corpora" -name "*.$e" -size -64k -exec cp {} "$out/" \; 2>/dev/null || true
-  fi
-done
+  done
+}
+
+split_abc_books() {
+  [ -d "$corpora" ] || return 0
+  find "$corpora" -name '*.abc' -size +64k -print0 | while IFS= read -r -d '' book; do
+    awk -v dir="$out" -v base="$(basename "$book" .abc)" '
+      /^X:/ { n++; file = sprintf("%s/%s-%03d.abc", dir, base, n) }
+      n > 0 { print > file }
+      /^X:/ && n > 1 { close(prev) } { prev = file }' "$book"
+  done
+}
+
+native_from_corpus() {
+  [ -d "$corpora" ] && [ -x "$render" ] || return 0
+  local n=0
+  while IFS= read -r -d '' tune; do
+    n=$((n + 1)); [ $n -le 40 ] || break
+    local target="$out/corpus-$n.vt3"
+    if QT_QPA_PLATFORM=offscreen "$render" "$tune" "$target" >/dev/null 2>&1; then
+      gzip -dc <"$target" >"$target.plain" 2>/dev/null && mv "$target.plain" "$target" || true
+    fi
+  done < <(find "$corpora/bww" -name '*.bww' -size -8k -print0 | sort -z)
+}
+
+case "$name" in
+  *Bagpipe*|*Bww*|*Bgp*) copy_fixtures bww bmw bgp; copy_corpus bww bmw bgp ;;
+  *MusicXml*)            copy_fixtures xml musicxml; copy_corpus xml musicxml ;;
+  *Abc*)                 copy_fixtures abc; copy_corpus abc; split_abc_books ;;
+  *Project*)             copy_fixtures vtj; copy_corpus vtj ;;
+  *Mxl*)                 copy_fixtures mxl; copy_corpus mxl ;;
+  *NativeArchive*)       copy_fixtures vt3 vtm; native_from_corpus ;;
+  *Collection*)          copy_fixtures col txt ;;
+  *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;
+  *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/" ;;
+  *KeyboardMap*)         cp "$root/resources/default-keymap.txt" "$out/" ;;
+  *)                     ;;
+esac

@@ -1,5 +1,8 @@
 #include "platform/Archive.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <bit>
 #include <utility>
 
@@ -174,6 +177,13 @@ int32_t Archive::ReadInt32() {
 }
 float Archive::ReadFloat() {
     return std::bit_cast<float>(ReadLittleEndian<uint32_t>());
+}
+int32_t Archive::ReadInt32Within(int32_t low, int32_t high) {
+    return std::clamp(ReadInt32(), low, high);
+}
+float Archive::ReadFloatWithin(float low, float high, float fallback) {
+    const float value = ReadFloat();
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
 
 void Archive::WriteBytes(std::string_view bytes) {

@@ -76,6 +76,11 @@ public:
     int16_t ReadInt16();
     int32_t ReadInt32();
     float ReadFloat();
+    // A stored number may hold anything: these give it within [low, high]
+    // (the nearer end when outside), so that no later arithmetic on it can
+    // overflow. A float that is not finite gives fallback.
+    int32_t ReadInt32Within(int32_t low, int32_t high);
+    float ReadFloatWithin(float low, float high, float fallback);
 
     // Raw bytes, without any length or conversion.
     void WriteBytes(std::string_view bytes);

@@ -9,6 +9,7 @@
 namespace vantra {
 
 ImportResult AbcReader::Read(std::string_view bytes, const AbcReadOptions& options, AbcImport& result) {
+    if (bytes.size() > kMaxBytes) return ImportResult::TooLarge(kMaxBytes);
     if (TextLines::LooksBinary(bytes)) return ImportResult::Failure("This is not an ABC text file.");
     AbcParser parser(options);
     try {

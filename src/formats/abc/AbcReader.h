@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "formats/abc/AbcImport.h"
@@ -13,6 +14,9 @@ namespace vantra {
 class AbcReader {
 public:
     // Fills result; a failure (a binary file, no memory) leaves it empty.
+    // A tune book is read whole into one score; larger files are refused
+    // (see BwwReader::kMaxBytes for why).
+    static constexpr std::size_t kMaxBytes = std::size_t{2} << 20;
     static ImportResult Read(std::string_view bytes, const AbcReadOptions& options, AbcImport& result);
 
     // The shared records only, for the format table.

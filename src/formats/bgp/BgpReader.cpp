@@ -8,6 +8,7 @@
 namespace vantra {
 
 ImportResult BgpReader::Read(std::string_view bytes, const ImportDefaults& defaults, ImportedScore& score) {
+    if (bytes.size() > kMaxBytes) return ImportResult::TooLarge(kMaxBytes);
     if (TextLines::LooksBinary(bytes)) {
         return ImportResult::Failure("The file is not a BGP bagpipe tune.");
     }

@@ -3,6 +3,7 @@
 #include "formats/common/ImportResult.h"
 #include "formats/common/ImportedScore.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace vantra {
@@ -12,6 +13,8 @@ namespace vantra {
 // left as it was.
 class BgpReader {
 public:
+    // Larger files are refused, as for BWW (see BwwReader::kMaxBytes).
+    static constexpr std::size_t kMaxBytes = std::size_t{512} << 10;
     static ImportResult Read(std::string_view bytes, const ImportDefaults& defaults, ImportedScore& score);
 };
 

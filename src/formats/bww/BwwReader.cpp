@@ -9,6 +9,7 @@ namespace vantra {
 
 ImportResult BwwReader::Read(std::string_view bytes, BwwParser::Rules rules, const ImportDefaults& defaults,
                              ImportedScore& score) {
+    if (bytes.size() > kMaxBytes) return ImportResult::TooLarge(kMaxBytes);
     if (TextLines::LooksBinary(bytes)) {
         return ImportResult::Failure("The file is not a bagpipe music text file.");
     }

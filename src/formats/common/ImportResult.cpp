@@ -3,6 +3,12 @@
 #include "platform/Text.h"
 
 namespace vantra {
+
+ImportResult ImportResult::TooLarge(std::size_t cap) {
+    return Failure("The file is larger than " + std::to_string(cap >> 10) +
+                   " KiB, the most this program reads of this type of file.");
+}
+
 namespace {
 
 std::string ProblemLine(const ImportProblem& problem) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class ImportResult {
 public:
     static ImportResult Success() { return ImportResult(true, {}); }
     static ImportResult Failure(std::string message) { return ImportResult(false, std::move(message)); }
+    // The failure of a reader handed more bytes than it takes (cap, in bytes,
+    // a whole number of KiB).
+    static ImportResult TooLarge(std::size_t cap);
 
     bool Ok() const { return m_ok; }
     // The main message for the user: empty on a clean success.

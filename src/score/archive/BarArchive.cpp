@@ -7,6 +7,7 @@
 #include "score/archive/ScoreArchiveContext.h"
 #include "score/document/CheckedMath.h"
 #include "score/model/CBar.h"
+#include "score/archive/StoredLimits.h"
 
 namespace vantra {
 
@@ -63,10 +64,10 @@ void WriteBar(Archive& ar, const CBar& bar) {
 }
 
 void ReadFixedFields(Archive& ar, CBar& bar) {
-    bar.m_rect.left = ar.ReadInt32();
-    bar.m_rect.top = ar.ReadInt32();
-    bar.m_rect.right = ar.ReadInt32();
-    bar.m_rect.bottom = ar.ReadInt32();
+    bar.m_rect.left = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    bar.m_rect.top = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    bar.m_rect.right = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    bar.m_rect.bottom = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     bar.m_flags = ar.ReadDword();
     bar.m_timeSigKind = ar.ReadByte();
     bar.m_beats = ar.ReadWord();
@@ -79,10 +80,10 @@ void ReadFixedFields(Archive& ar, CBar& bar) {
 }
 
 void ReadVersionedFields(Archive& ar, CBar& bar, uint16_t v) {
-    if (v >= 2012) bar.m_fixedWidth = ar.ReadInt32();
+    if (v >= 2012) bar.m_fixedWidth = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     if (v >= 3002) bar.m_key = ar.ReadByte();
     if (v >= 3004) {
-        bar.m_noteSpacing = ar.ReadFloat();
+        bar.m_noteSpacing = ar.ReadFloatWithin(0.0f, StoredLimits::kTickSpacing, 0.0f);
     } else {
         bar.m_flags |= CBar::kFlagAutoSpacing;
     }

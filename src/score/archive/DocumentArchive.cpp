@@ -13,6 +13,7 @@
 #include "score/document/CheckedMath.h"
 #include "score/document/HeadingText.h"
 #include "score/document/ScaleWord.h"
+#include "score/archive/StoredLimits.h"
 
 namespace vantra {
 
@@ -207,16 +208,16 @@ void CVantraDoc::ReadPageFields(Archive& ar) {
     p.orientation = ar.ReadWord();
     p.pageSetupFlags = ar.ReadDword();
     if (v >= 3010) m_formatFlags = ar.ReadDword();
-    p.margins.top = ar.ReadInt32();
-    p.margins.bottom = ar.ReadInt32();
-    p.margins.left = ar.ReadInt32();
-    p.margins.right = ar.ReadInt32();
-    p.paperSize.cy = ar.ReadInt32();
-    p.paperSize.cx = ar.ReadInt32();
-    m_printRectOrigin.top = ar.ReadInt32();
-    m_printRectOrigin.bottom = ar.ReadInt32();
-    m_printRectOrigin.left = ar.ReadInt32();
-    m_printRectOrigin.right = ar.ReadInt32();
+    p.margins.top = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    p.margins.bottom = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    p.margins.left = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    p.margins.right = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    p.paperSize.cy = ar.ReadInt32Within(0, StoredLimits::kPaper);
+    p.paperSize.cx = ar.ReadInt32Within(0, StoredLimits::kPaper);
+    m_printRectOrigin.top = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    m_printRectOrigin.bottom = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    m_printRectOrigin.left = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
+    m_printRectOrigin.right = ar.ReadInt32Within(-StoredLimits::kPaper, StoredLimits::kPaper);
     m_pageRect = p.PageRect();
     m_printRect = p.PrintRect();
 }
@@ -230,8 +231,8 @@ void CVantraDoc::ReadDefaultFormat(Archive& ar) {
     f.tempo = ar.ReadWord();
     f.optionWords[0] = ar.ReadInt32();
     f.formatWord = ar.ReadWord();
-    f.lineSpace = ar.ReadFloat();
-    if (v >= 3009) f.minSpaceAbove = ar.ReadFloat();
+    f.lineSpace = ar.ReadFloatWithin(0.0f, StoredLimits::kStaffSpace, 0.0f);
+    if (v >= 3009) f.minSpaceAbove = ar.ReadFloatWithin(0.0f, StoredLimits::kStaffSpace, 0.0f);
     f.instrument = ar.ReadByte();
     f.gracing = ar.ReadInt32();
     f.pointing = ar.ReadInt32();
@@ -245,8 +246,8 @@ void CVantraDoc::ReadDefaultFormat(Archive& ar) {
 void CVantraDoc::ReadHeadings(Archive& ar) {
     uint16_t v = ar.Context().fileVersion;
     m_scaleWord = ar.ReadWord();
-    m_scaleY = ar.ReadFloat();
-    if (m_scaleWord < ScaleWord::kMinimumUsable || m_scaleY == 0.0f) {
+    m_scaleY = ar.ReadFloatWithin(StoredLimits::kMinScale, StoredLimits::kMaxScale, 0.0f);
+    if (m_scaleWord < ScaleWord::kMinimumUsable || m_scaleY < StoredLimits::kMinScale) {
         m_scaleWord = ScaleWord::kDefault;
         m_scaleY = 1.0f;
     }

@@ -1,6 +1,7 @@
 #include "score/archive/FontRecordArchive.h"
 
 #include "platform/Archive.h"
+#include "score/archive/StoredLimits.h"
 
 namespace vantra {
 
@@ -37,11 +38,11 @@ void FontRecordArchive::Write(Archive& ar, const FontSpec& font) {
 FontSpec FontRecordArchive::Read(Archive& ar) {
     FontSpec font;
     LogFont& f = font.logFont;
-    f.height = ar.ReadInt32();
-    f.width = ar.ReadInt32();
-    f.escapement = ar.ReadInt32();
-    f.orientation = ar.ReadInt32();
-    f.weight = ar.ReadInt32();
+    f.height = ar.ReadInt32Within(-StoredLimits::kFontSize, StoredLimits::kFontSize);
+    f.width = ar.ReadInt32Within(-StoredLimits::kFontSize, StoredLimits::kFontSize);
+    f.escapement = ar.ReadInt32Within(-StoredLimits::kFontAngle, StoredLimits::kFontAngle);
+    f.orientation = ar.ReadInt32Within(-StoredLimits::kFontAngle, StoredLimits::kFontAngle);
+    f.weight = ar.ReadInt32Within(0, StoredLimits::kFontWeight);
     for (uint8_t* b : {&f.italic, &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision, &f.clipPrecision,
                        &f.quality, &f.pitchAndFamily}) {
         *b = ar.ReadByte();

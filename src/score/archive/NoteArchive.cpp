@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "score/document/HeadingText.h"
 #include "score/model/CNote.h"
+#include "score/archive/StoredLimits.h"
 
 namespace vantra {
 
@@ -26,8 +27,8 @@ void WritePoints(Archive& ar, const std::array<Point, 5>& points) {
 
 void ReadPoints(Archive& ar, std::array<Point, 5>& points) {
     for (Point& p : points) {
-        p.x = ar.ReadInt32();
-        p.y = ar.ReadInt32();
+        p.x = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+        p.y = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     }
 }
 
@@ -96,8 +97,8 @@ void ReadTupletAndTexts(Archive& ar, CNote& n, uint16_t v) {
 
 // Words added from version 3001 on; older files leave their defaults.
 void ReadLaterWords(Archive& ar, CNote& n, uint16_t v) {
-    n.m_headOffset = v >= 3001 ? ar.ReadFloat() : 0.0f;
-    n.m_tailOffset = v >= 3001 ? ar.ReadFloat() : 0.0f;
+    n.m_headOffset = v >= 3001 ? ar.ReadFloatWithin(-StoredLimits::kHeadOffset, StoredLimits::kHeadOffset, 0.0f) : 0.0f;
+    n.m_tailOffset = v >= 3001 ? ar.ReadFloatWithin(-StoredLimits::kTailOffset, StoredLimits::kTailOffset, 0.0f) : 0.0f;
     n.m_beatWord = v >= 3003 ? ar.ReadWord() : 0;
     n.m_beamStates = 0;
     n.m_dynamicsWord = 0;

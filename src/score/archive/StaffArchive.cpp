@@ -8,6 +8,7 @@
 #include "score/document/CheckedMath.h"
 #include "score/document/HeadingText.h"
 #include "score/model/CStaff.h"
+#include "score/archive/StoredLimits.h"
 
 namespace vantra {
 
@@ -108,18 +109,18 @@ uint32_t OptionsFromOldFlags(uint16_t flags) {
 }
 
 void ReadFormatFields(Archive& ar, CStaff& s, uint16_t v) {
-    s.m_rect.left = ar.ReadInt32();
-    s.m_rect.top = ar.ReadInt32();
-    s.m_rect.right = ar.ReadInt32();
-    s.m_rect.bottom = ar.ReadInt32();
+    s.m_rect.left = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    s.m_rect.top = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    s.m_rect.right = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
+    s.m_rect.bottom = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     s.m_timeSigKind = ar.ReadWord();
     s.m_tempo = ar.ReadWord();
     s.m_beats = ar.ReadByte();
     s.m_beatUnit = ar.ReadByte();
     s.m_defaultWord = ar.ReadInt32();
     s.m_formatWord = ar.ReadWord();
-    s.m_lineSpace = ar.ReadFloat();
-    if (v >= 3009) s.m_minSpaceAbove = ar.ReadFloat();
+    s.m_lineSpace = ar.ReadFloatWithin(0.0f, StoredLimits::kStaffSpace, 0.0f);
+    if (v >= 3009) s.m_minSpaceAbove = ar.ReadFloatWithin(0.0f, StoredLimits::kStaffSpace, 0.0f);
     s.m_noteHitWidth = 0;
     s.m_instrument = ar.ReadByte();
     if (v >= 3001 && s.m_instrument == 0) s.m_instrument = ScoreArchiveContext::Current().defaultInstrument;

@@ -21,6 +21,10 @@ namespace vantra {
 namespace {
 
 constexpr ColorRef kEntryMarkerColour = MakeRgb(38, 226, 38);
+// Staff-line glyphs drawn in one bar at most: far more than the widest page
+// holds, so only a damaged file's bar is cut short, instead of being drawn
+// glyph by glyph for ever.
+constexpr long long kMaxStaffLineGlyphs = 4096;
 constexpr uint32_t kCodaBits = CBar::kFlagCoda | CBar::kFlagCodaSection;
 constexpr uint32_t kTextSymbolBits = 0x40000 | 0x80000 | 0x100000 | 0x200000 | 0x400000 | 0x800000;
 constexpr int kHeadSpot = 0;
@@ -238,7 +242,8 @@ void BarDrawer::DrawStaffLines() {
     int start = m_linesStart;
     if (IsEmptyFirstDrumBar()) start = m_bar.GetBarLineType() < 3 ? m_linesEnd : m_barX;
     if (m_bar.IsLineEnd()) m_clip.right -= Width(")") / 2;
-    for (int x = start; x < m_linesEnd; x += m_staffStep) ClippedGlyph(x, m_geo.bottomY, m_staffGlyph);
+    const long long end = std::min<long long>(m_linesEnd, start + kMaxStaffLineGlyphs * m_staffStep);
+    for (long long x = start; x < end; x += m_staffStep) ClippedGlyph(static_cast<int>(x), m_geo.bottomY, m_staffGlyph);
 }
 
 void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool clipped) {

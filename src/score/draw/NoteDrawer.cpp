@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kFlagJoinedGrace = 0x8;
 constexpr ColorRef kOverflowRed = MakeRgb(255, 0, 0);
+// Stem pieces drawn for one note at most: far more than a page's height
+// needs, so a damaged file's stem is cut short instead of drawn for ever.
+constexpr int kMaxStemPieces = 1024;
 constexpr int kShapeStemDown = 12;
 
 std::string Sym(int code) {
@@ -331,7 +334,9 @@ void NoteDrawer::DrawNoteStem() {
     const int up = m_device ? -1 : 1;
     const std::string stem = "x";
     if (length > sixG && step > 0) {
-        for (int k = length / step; k >= 1; --k) m_surface.TextOutClipped({m_stemX, lower + up * k * step}, clip, stem);
+        for (int k = std::min(length / step, kMaxStemPieces); k >= 1; --k) {
+            m_surface.TextOutClipped({m_stemX, lower + up * k * step}, clip, stem);
+        }
     }
     m_surface.TextOutClipped({m_stemX, lower}, clip, stem);
 }

@@ -129,6 +129,7 @@ void AbcBarWriter::WritePartAndVoice(const CBar& bar) {
 
 void AbcBarWriter::WriteBody(const CBar& bar) {
     m_notes.clear();
+    m_marksWrittenAhead = SIZE_MAX;
     for (const auto& note : bar.m_notes) m_notes.push_back(note.get());
     if (m_notes.empty()) {
         m_state.out += ' ';
@@ -202,7 +203,8 @@ void AbcBarWriter::WriteNote(size_t index) {
     const CNote& note = *m_notes[index];
     const bool blankBefore = m_state.spaceJustWritten;
     m_state.spaceJustWritten = false;
-    WriteMarks(note);
+    WriteMarksBeforeGraceGroup(index);
+    if (index != m_marksWrittenAhead) WriteMarks(note);
     if (!note.m_userText.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_userText) + "\"";
     if (note.IsNonNote()) {
         m_state.out += 'y';
@@ -220,11 +222,22 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     if (note.IsTied()) m_state.out += '-';
     EndGroupIfDue(index);
-    if (m_state.closeAfterNote) {
+    if (m_state.closeAfterNote && !note.IsGraceNote()) {
         m_state.closeAfterNote = false;
         m_state.endingBracketOpen = false;
         CloseAllBrackets(true);
     }
+}
+
+// The ending or part mark of a note with gracenotes goes before the
+// gracenote group: a bracket inside the braces is no ABC any reader takes.
+void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
+    if (!m_options.extensions || m_state.graceGroup || !m_notes[index]->IsGraceNote()) return;
+    size_t main = index + 1;
+    while (main < m_notes.size() && m_notes[main]->IsGraceNote()) ++main;
+    if (main == m_notes.size() || m_notes[main]->m_markWord == 0) return;
+    WriteMarks(*m_notes[main]);
+    m_marksWrittenAhead = main;
 }
 
 // Ending and part brackets are the program's own: without the extensions a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ private:
     // Notes.
     void WriteNote(size_t index);
     void WriteMarks(const CNote& note);
+    void WriteMarksBeforeGraceGroup(size_t index);
     void WriteMarkHalf(const CNote& note, uint32_t half, bool low);
     void WriteLowHalfBrackets(const CNote& note, uint32_t half);
     void WriteMarkText(const CNote& note, uint32_t half);
@@ -54,6 +56,8 @@ private:
     int m_ticksPerBeat = 16;
     int m_beat = 0;  // position within the beat, in 64ths
     int m_group = 0;  // index of the note within its blank-separated group
+    // The note whose marks were written before its gracenotes.
+    size_t m_marksWrittenAhead = SIZE_MAX;
     // Tuplet being counted: remaining notes, ratio and sum of scaled lengths.
     int m_tupletLeft = 0;
     double m_tupletRatio = 1.0;

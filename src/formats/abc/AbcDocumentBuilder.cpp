@@ -70,6 +70,9 @@ ImportResult AbcDocumentBuilder::ReadInto(CVantraDoc& doc, std::string_view byte
     } catch (const std::exception& e) {
         return ImportResult::Failure(std::string("The score could not be built: ") + e.what());
     }
+    // ABC gives no bar widths: the bars are measured and shared over their
+    // lines once, as for every foreign format.
+    doc.m_imported = 1;
     return status;
 }
 

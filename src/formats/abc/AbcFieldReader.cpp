@@ -65,10 +65,23 @@ void AbcFieldReader::Read(char field, std::string_view text) {
             }
             break;
         case '%':
-            if (text.find(AbcSettingsLine::kMarker) != std::string_view::npos) ReadSettingsLine(text);
+            if (text.find(AbcSettingsLine::kMarker) != std::string_view::npos) {
+                ReadSettingsLine(text);
+            } else if (std::optional<std::string_view> staffText = TextDirective(text)) {
+                AddTextStaff(*staffText);
+            }
             break;
         default: break;
     }
+}
+
+// The text of a "%%text" line (text holds what follows "%%").
+std::optional<std::string_view> AbcFieldReader::TextDirective(std::string_view text) {
+    if (text.substr(0, kTextDirective.size()) != kTextDirective) return std::nullopt;
+    text.remove_prefix(kTextDirective.size());
+    if (text.empty()) return text;
+    if (text[0] != ' ') return std::nullopt;
+    return text.substr(1);
 }
 
 void AbcFieldReader::StartTune() {

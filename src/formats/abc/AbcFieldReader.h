@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "formats/abc/AbcReaderState.h"
@@ -11,8 +12,13 @@ namespace vantra {
 // change the defaults that the music staffs after them take.
 class AbcFieldReader {
 public:
+    // A text staff: "%%text " and its text (older files: an "I:" line that
+    // is not a settings line). ABC typesetters print such a line where it
+    // stands, and players pass over it.
+    static constexpr std::string_view kTextDirective = "text";
     explicit AbcFieldReader(AbcReaderState& state) : m_state(state) {}
 
+    static std::optional<std::string_view> TextDirective(std::string_view text);
     // A field line: its first character and the text from its third on.
     void Read(char field, std::string_view text);
     // A settings line (the text holds "Vantra[").

@@ -344,9 +344,11 @@ void AbcMusicReader::FinishNote(ImportedNote& note, int playLength, bool playLen
         s.markWord = 0;
         s.secondGroupOpening = false;
         push = true;
-    } else {
+    } else if (mainNote) {
         note.markWord = TakeMarkWord(push);
     }
+    // A mark written before a gracenote group belongs to the note the
+    // gracenotes lead to: it waits for that note.
     if (!mainNote) {
         const int shape = std::clamp(s.graceShape, 0, 255);
         note.shape = shape;

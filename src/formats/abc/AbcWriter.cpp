@@ -1,6 +1,7 @@
 #include "formats/abc/AbcWriter.h"
 
 #include "formats/abc/AbcBarWriter.h"
+#include "formats/abc/AbcFieldReader.h"
 #include "formats/abc/AbcSettingsLine.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
@@ -90,7 +91,7 @@ void AbcWriter::WriteTextStaff(const CStaff& staff) {
     m_state.BreakMusicLine();
     m_state.lineStart = m_state.out.size();
     WriteSettingsLine(staff);
-    std::string line = "I:" + PlainText(staff.m_composerText);
+    std::string line = "%%" + std::string(AbcFieldReader::kTextDirective) + " " + PlainText(staff.m_composerText);
     if (!staff.m_categoryText.empty()) {
         if (!staff.m_composerText.empty()) line += "\\n";
         line += PlainText(staff.m_categoryText);

@@ -4,12 +4,17 @@
 
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
+#include "score/document/CVantraDoc.h"
 
 namespace vantra {
 
 ImportResult MusicXmlFormat::Import(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
     try {
-        return MusicXmlImporter::Read(doc, bytes, options);
+        ImportResult result = MusicXmlImporter::Read(doc, bytes, options);
+        // The reader's bar widths are first guesses: the bars are measured
+        // and shared over their lines once, as for every foreign format.
+        if (result.Ok()) doc.m_imported = 1;
+        return result;
     } catch (const std::bad_alloc&) {
         return ImportResult::Failure("Error processing xml file\n" + options.path + "\nnot enough memory");
     }

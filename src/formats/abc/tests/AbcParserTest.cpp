@@ -50,6 +50,36 @@ TEST_F(AbcParserTest, HeaderWithoutKeyMakesNoStaff) {
     EXPECT_TRUE(Read({"X:1", "T:Tune", "C:Composer", "M:2/4"}).score.staffs.empty());
 }
 
+// Text staffs come from "%%text" lines and, in older files, from "I:"
+// lines that are not settings lines; other directives are no text staffs.
+TEST_F(AbcParserTest, TextLinesMakeTextStaffs) {
+    struct Case {
+        const char* line;
+        const char* text;  // nullptr: no text staff
+    };
+    const Case cases[] = {
+        {"%%text Left part", "Left part"},
+        {"%%text", ""},
+        {"I:Second part", "Second part"},
+        {"%%textfont Times 12", nullptr},
+        {"%%Vantra[FW=N]", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const AbcImport result = Read({"X:1", "T:Tune", "L:1/8", "K:HP", "A2|", c.line, "B2|"});
+        std::vector<std::string> texts;
+        for (const auto& staff : result.score.staffs) {
+            if (staff->kind == ImportedStaffKind::Text) texts.push_back(staff->composerText);
+        }
+        if (c.text == nullptr) {
+            EXPECT_TRUE(texts.empty());
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+        }
+    }
+}
+
 TEST_F(AbcParserTest, TitleLines) {
     const AbcImport two = Read({"X:1", "T:First", "T:Second", "C:Me", "R:Reel", "K:HP"});
     ASSERT_EQ(two.score.staffs.size(), 1u);

@@ -249,6 +249,36 @@ TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0x1, 0xC00, 0x2, 0xC00}));
 }
 
+// A marked note led in by gracenotes: the bracket is written before the
+// gracenote group (never inside its braces) and comes back on the note.
+TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {
+    m_score.Title("Endings");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff);
+    m_score.Note(a, kLowA, 16);
+    m_score.Note(a, kB, 16);
+    CBar& first = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Grace(first, kHighG);
+    m_score.Grace(first, kLowA);
+    m_score.Note(first, kC, 16).m_markWord = 0x1;
+    m_score.Note(first, kD, 16).m_markWord = 0xC00;
+    CBar& second = m_score.Bar(staff, CBar::kBarLineThinThick);
+    m_score.Grace(second, kHighG);
+    m_score.Note(second, kE, 16).m_markWord = 0x20000;
+    m_score.Grace(second, kHighG);
+    m_score.Note(second, kF, 16).m_markWord = 0xC00;
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[1 {gA}c4"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("[[2 {g}e4"), std::string::npos) << m_text;
+    EXPECT_EQ(m_text.find("{g[^"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+    std::vector<uint32_t> marks;
+    for (const auto& bar : Staffs(*read)[1]->m_bars) {
+        for (const auto& note : bar->m_notes) marks.push_back(note->m_markWord);
+    }
+    EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 0x1, 0xC00, 0, 0x20000, 0, 0xC00}));
+}
+
 TEST_F(AbcRoundTripTest, WithoutExtensionsTheMusicStillComesBack) {
     m_score.Title("Plain");
     CStaff& staff = m_score.Pipe(6, 8);

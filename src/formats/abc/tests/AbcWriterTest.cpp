@@ -201,12 +201,15 @@ TEST_F(AbcWriterTest, LongStaffsAreContinuedOnFurtherLines) {
     EXPECT_EQ(lines[lines.size() - 2].back(), '|');
 }
 
-TEST_F(AbcWriterTest, TextStaffsAreInstructionLinesWithTheExtensionsOnly) {
+// A text staff is a "%%text" line, which typesetters print where it stands
+// and players pass over (an "I:" line is an instruction they try to obey).
+TEST_F(AbcWriterTest, TextStaffsAreTextLinesWithTheExtensionsOnly) {
     m_score.Title("Tune");
     m_score.Text("Left part", "Right part");
     const std::string withExtensions = Write(true);
-    EXPECT_NE(withExtensions.find("\r\nI:Left part\\nRight part\r\n"), std::string::npos) << withExtensions;
-    EXPECT_EQ(Write(false).find("I:"), std::string::npos);
+    EXPECT_NE(withExtensions.find("\r\n%%text Left part\\nRight part\r\n"), std::string::npos) << withExtensions;
+    EXPECT_EQ(withExtensions.find("I:"), std::string::npos) << withExtensions;
+    EXPECT_EQ(Write(false).find("%%text"), std::string::npos);
 }
 
 TEST_F(AbcWriterTest, SavingClearsTheModifiedFlagOnlyAfterACompleteWrite) {

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/RecordingSurface.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every tune of the bagpipe corpus goes out in each format the program
+// writes and is opened again through the document's own open and save
+// paths, as a user's Save As and Open would.
+class CorpusRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory(Corpus())) GTEST_SKIP() << "no bagpipe corpus under " << Corpus();
+        RegisterScoreClasses();
+        m_services.foreignFormats = &m_formats;
+        m_folder = fs::temp_directory_path() / ("vantra-corpus-round-trip-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    static fs::path Corpus() { return fs::path(VANTRA_CORPORA_DIR) / "bww"; }
+
+    static std::vector<fs::path> Tunes() {
+        std::vector<fs::path> tunes;
+        for (const auto& entry : fs::recursive_directory_iterator(Corpus())) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".bww" || ext == ".bmw") tunes.push_back(entry.path());
+        }
+        std::sort(tunes.begin(), tunes.end());
+        return tunes;
+    }
+
+    std::unique_ptr<CVantraDoc> Open(const fs::path& path) {
+        auto doc = std::make_unique<CVantraDoc>(m_services);
+        if (!doc->OnOpenDocument(path)) return nullptr;
+        return doc;
+    }
+
+    // The score laid out as the screen and the printer lay it out.
+    static void LayOut(CVantraDoc& doc) {
+        RecordingSurface surface;
+        PrintPreparation preparation(doc);
+        preparation.Prepare(surface);
+        preparation.Restore();
+    }
+
+    // Saves through the document's save path and opens the file written.
+    std::unique_ptr<CVantraDoc> SaveAndOpen(CVantraDoc& doc, SaveType type, const std::string& name) {
+        doc.SetSaveType(type);
+        const fs::path path = m_folder / name;
+        EXPECT_TRUE(doc.OnSaveDocument(path)) << doc.LastError();
+        auto again = Open(path);
+        EXPECT_NE(again, nullptr) << name;
+        return again;
+    }
+
+    fs::path m_folder;
+    ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    DocumentServices m_services;
+};
+
+// The notes of every music staff, one line a bar.
+std::string Notes(const CVantraDoc& doc, bool everyNote) {
+    std::ostringstream out;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            std::ostringstream line;
+            for (const auto& n : bar->m_notes) {
+                if (!everyNote && (n->IsInvisible() || n->HasAbbreviation() || n->IsNonNote())) continue;
+                line << int(n->m_pitch) << "/" << n->m_duration << " ";
+            }
+            if (!line.str().empty()) out << line.str() << "\n";
+        }
+    }
+    return out.str();
+}
+
+// Notes MusicXML has no form for: invisible notes, embellishments kept as
+// one abbreviated note, symbols.
+bool IsExchanged(const CNote& n) { return !n.IsInvisible() && !n.HasAbbreviation() && !n.IsNonNote(); }
+
+// What MusicXML carries of a bar: notes, and all of them.
+struct BarContent {
+    bool notes = false;
+    bool onlyExchanged = true;
+};
+
+BarContent ContentOf(const CBar& bar) {
+    BarContent content;
+    for (const auto& n : bar.m_notes) {
+        content.notes = content.notes || IsExchanged(*n);
+        content.onlyExchanged = content.onlyExchanged && IsExchanged(*n);
+    }
+    return content;
+}
+
+std::vector<Rect> BarRects(const CVantraDoc& doc) {
+    std::vector<Rect> rects;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) rects.push_back(bar->m_rect);
+    }
+    return rects;
+}
+
+// The bars holding notes MusicXML carries (it leaves out bars without
+// them), each with whether it holds nothing else.
+std::vector<std::pair<Rect, bool>> ExchangedBars(const CVantraDoc& doc) {
+    std::vector<std::pair<Rect, bool>> bars;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            const BarContent content = ContentOf(*bar);
+            if (content.notes) bars.emplace_back(bar->m_rect, content.onlyExchanged);
+        }
+    }
+    return bars;
+}
+
+std::string Show(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Laid out, saved as .vt3 and opened again, a tune has the same notes and
+// the same bar rectangles once laid out again.
+TEST_F(CorpusRoundTripTest, NativeFilesKeepNotesAndBarGeometry) {
+    int compared = 0;
+    for (const fs::path& tune : Tunes()) {
+        SCOPED_TRACE(tune.string());
+        auto doc = Open(tune);
+        if (!doc) continue;
+        LayOut(*doc);
+        const std::vector<Rect> before = BarRects(*doc);
+        auto again = SaveAndOpen(*doc, SaveType::Current, "tune.vt3");
+        if (!again) continue;
+        LayOut(*again);
+        EXPECT_EQ(Notes(*again, true), Notes(*doc, true));
+        const std::vector<Rect> after = BarRects(*again);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(Show(after[i]), Show(before[i])) << "bar " << i;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+}
+
+// Exported as MusicXML and imported again, a tune keeps its notes, and its
+// bars are laid out close to the widths the direct import gives: within a
+// quarter for nearly all, within a third for every one (a line may break
+// one bar apart where a part or text staff falls differently). Before the
+// imported bars were measured, they kept the reader's halving guesses.
+TEST_F(CorpusRoundTripTest, MusicXmlKeepsNotesAndBarWidths) {
+    int compared = 0, bars = 0, beyondAQuarter = 0;
+    for (const fs::path& tune : Tunes()) {
+        SCOPED_TRACE(tune.string());
+        auto doc = Open(tune);
+        if (!doc) continue;
+        LayOut(*doc);
+        auto again = SaveAndOpen(*doc, SaveType::MusicXml, "tune.xml");
+        if (!again) continue;
+        EXPECT_EQ(Notes(*again, false), Notes(*doc, false));
+        LayOut(*again);
+        const auto direct = ExchangedBars(*doc), imported = ExchangedBars(*again);
+        ASSERT_EQ(direct.size(), imported.size());
+        for (size_t i = 0; i < direct.size(); ++i) {
+            // A bar with embellishments or symbols that MusicXML writes
+            // out as notes, or not at all, is measured on other notes.
+            if (!direct[i].second) continue;
+            const double width = std::max(direct[i].first.Width(), 1);
+            const double difference = std::abs(imported[i].first.Width() - width);
+            EXPECT_LE(difference, width / 3) << "bar " << i << ": " << width << " directly, "
+                                             << imported[i].first.Width();
+            ++bars;
+            if (difference > width / 4) ++beyondAQuarter;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_LE(beyondAQuarter, bars / 100) << beyondAQuarter << " of " << bars << " bars";
+}
+
+// Saved as ABC and opened again, a tune keeps every note.
+TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
+    int compared = 0;
+    for (const fs::path& tune : Tunes()) {
+        SCOPED_TRACE(tune.string());
+        auto doc = Open(tune);
+        if (!doc) continue;
+        auto again = SaveAndOpen(*doc, SaveType::Abc, "tune.abc");
+        if (!again) continue;
+        EXPECT_EQ(Notes(*again, true), Notes(*doc, true));
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+}
+
+}  // namespace
+}  // namespace vantra

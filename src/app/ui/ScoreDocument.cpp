@@ -59,12 +59,15 @@ const std::vector<ScoreDocument::SaveChoice>& ScoreDocument::SaveChoices() {
 SaveType ScoreDocument::PromptSave(FileDialogs* dialogs, std::string& path, int nonPipe) {
     if (!dialogs) return SaveType::None;
     std::vector<std::string> filters;
-    int index = 0;
+    // The first type of the name's extension: a .vt3 name proposes the
+    // current file version, never the earlier release.
+    int index = -1;
     const std::string ext = text::ToLower(std::filesystem::path(path).extension().string());
     for (size_t i = 0; i < SaveChoices().size(); ++i) {
         filters.push_back(SaveChoices()[i].filter);
-        if (ext == SaveChoices()[i].extension && index == 0) index = static_cast<int>(i);
+        if (ext == SaveChoices()[i].extension && index < 0) index = static_cast<int>(i);
     }
+    if (index < 0) index = 0;
     if (nonPipe < 0) index = 4;  // Export proposes MusicXML
     std::optional<std::string> chosen = dialogs->SaveFile("Save As", filters, path, index);
     if (!chosen || index < 0 || index >= static_cast<int>(SaveChoices().size())) return SaveType::None;

@@ -1,6 +1,7 @@
 #include "score/layout/BarDistributor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "score/model/CStaff.h"
 
@@ -13,6 +14,13 @@ bool IsAutoAndKept(const CBar& bar) { return bar.IsAutoSize() && bar.IsKeptToget
 bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNotes(); }
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
+
+// A bar's width before any share: its natural width once its drawing has
+// measured its header and end (a bar always has an end margin then). A bar
+// not drawn since it was read knows only its note widths, which leave out
+// the clef and signatures of a line's first bar: its stored width stands in
+// for its natural width, so a score just opened keeps its bars' proportions.
+int NaturalWidth(const CBar& bar) { return bar.m_endMargin != 0 ? bar.GetNaturalWidth() : bar.m_rect.Width(); }
 
 }  // namespace
 
@@ -76,7 +84,7 @@ void BarDistributor::MeasureRun() {
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
-        m_weight += static_cast<float>(bar.GetNaturalWidth());
+        m_weight += static_cast<float>(NaturalWidth(bar));
         if (m_equal && bar.HasNoNotes()) continue;
         m_budget += bar.m_rect.Width();
         ++sized;
@@ -202,22 +210,29 @@ void BarDistributor::PlaceInRun(CBar* previous, CBar& bar) {
 // opens a staff line takes its natural width and leaves the rest to the
 // others; without measured natural widths a bar keeps its own width.
 int BarDistributor::Share(CBar& bar) {
-    const int natural = bar.GetNaturalWidth();
+    const int natural = NaturalWidth(bar);
     if (bar.IsLineStart() && bar.HasNoNotes()) {
         m_weight -= static_cast<float>(natural);
         m_budget -= natural;
         return natural;
     }
     if (m_weight <= 0.0f) return bar.m_rect.Width();
-    return static_cast<int>(static_cast<float>(natural) / m_weight * static_cast<float>(m_budget));
+    return ShareOf(natural);
+}
+
+// natural's share of the budget, truncated; worked in integers, so that a
+// budget equal to the weight gives every bar exactly its natural width.
+int BarDistributor::ShareOf(int natural) const {
+    const long long weight = std::llround(m_weight);
+    if (weight <= 0) return natural;
+    return static_cast<int>(static_cast<long long>(natural) * m_budget / weight);
 }
 
 int BarDistributor::CursorAfter(const CBar& bar) const {
     const int width = bar.m_rect.Width();
     if (m_equal) return bar.m_rect.left + (IsAutoWithNotes(bar) ? m_average : width);
     if (IsAutoAndKept(bar) && m_weight > 0.0f) {
-        const float share = static_cast<float>(bar.GetNaturalWidth()) / m_weight * static_cast<float>(m_budget);
-        return bar.m_rect.left + static_cast<int>(share);
+        return bar.m_rect.left + ShareOf(NaturalWidth(bar));
     }
     return bar.m_rect.left + width;
 }

@@ -35,6 +35,7 @@ private:
     void PlaceWithAverage(int j, CBar* previous, CBar& bar);
     void PlaceInRun(CBar* previous, CBar& bar);
     int Share(CBar& bar);
+    int ShareOf(int natural) const;
     int CursorAfter(const CBar& bar) const;
     void PlaceWithoutAverage(int j, CBar* previous, CBar& bar);
     void WidenNarrowFollowers();

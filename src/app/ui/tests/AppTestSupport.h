@@ -19,10 +19,13 @@ namespace vantra::testing {
 // File dialogs answered from queues; every dialog shown is recorded.
 class ScriptedFileDialogs : public FileDialogs {
 public:
+    // A save answer's filter index that keeps the type the dialog proposed.
+    static constexpr int kProposedType = -1;
     struct SaveAnswer {
         std::optional<std::string> path;  // nullopt: cancelled
         int filterIndex = 0;
     };
+    std::vector<int> proposedFilterIndexes;
     std::deque<std::vector<std::string>> openAnswers;
     std::deque<SaveAnswer> saveAnswers;
     std::vector<std::string> proposedSaveNames;
@@ -38,11 +41,12 @@ public:
     std::optional<std::string> SaveFile(const std::string&, const std::vector<std::string>& filters,
                                         const std::string& proposed, int& filterIndex) override {
         proposedSaveNames.push_back(proposed);
+        proposedFilterIndexes.push_back(filterIndex);
         saveFilters.push_back(filters);
         if (saveAnswers.empty()) return std::nullopt;
         SaveAnswer answer = saveAnswers.front();
         saveAnswers.pop_front();
-        filterIndex = answer.filterIndex;
+        if (answer.filterIndex != kProposedType) filterIndex = answer.filterIndex;
         return answer.path;
     }
 };

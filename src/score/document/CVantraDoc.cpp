@@ -19,6 +19,7 @@
 #include "score/document/HeadingText.h"
 #include "score/document/ScaleWord.h"
 #include "score/model/BarNumbering.h"
+#include "score/model/CBar.h"
 #include "score/model/StaffBuildContext.h"
 
 namespace vantra {
@@ -259,6 +260,15 @@ bool CVantraDoc::HasNonPipeStaff() const {
     return false;
 }
 
+bool CVantraDoc::HoldsMusic() const {
+    for (const auto& s : m_staffs) {
+        for (const auto& bar : s->m_bars) {
+            if (!bar->m_notes.IsEmpty()) return true;
+        }
+    }
+    return false;
+}
+
 bool CVantraDoc::PrepareCurrentVersionArchive(bool flag) {
     m_inMemoryArchive = flag ? 1 : 0;
     return m_saveType == SaveType::Current;
@@ -348,6 +358,11 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
         error = e.what();
     }
     if (!imported) Fail("Cannot open " + path.string() + ": " + error);
+    // A file of another program that gave no notes (an empty ABC file, a
+    // MusicXML file without measures) still opens, but the user is told.
+    if (imported && !fresh.HoldsMusic()) {
+        Tell(*SafeFormat(kNoMusic, {path.string()}, "s"), MB_OK | MB_ICONWARNING);
+    }
     return imported;
 }
 

@@ -52,6 +52,7 @@ public:
     static constexpr uint16_t kNewestVersion = 3011;
 
     static constexpr std::string_view kUnsupportedExtension = "The file extension %s is not supported.";
+    static constexpr std::string_view kNoMusic = "The file %s holds no music.";
     static constexpr std::string_view kKeepFormattingQuestion =
         "This tune file may contain formatting that will not be saved\nusing file type .vtm or .abc. To save "
         "this tune you\nneed to select file type .vt3\nDo you wish to continue saving this file as type .vt3?";
@@ -142,6 +143,8 @@ public:
     CStaff* AddStaff(std::unique_ptr<CStaff> staff);
     int NumberBars();
     bool HasNonPipeStaff() const;
+    // True when some staff holds a note (a rest or symbol counts).
+    bool HoldsMusic() const;
 
     // ---------------- small accessors and commands
     SaveType GetSaveType() const { return m_saveType; }

@@ -138,9 +138,19 @@ void AbcDocumentBuilder::FinishStaff(CStaff& made, const ImportedStaff& staff, c
             break;
         case ImportedStaffKind::Music:
             made.SetStaffType(extras.settings.kind);
+            if (made.IsDrumStaff()) ShowDrumStaffHeader(made);
             CopyChordTexts(made, staff, import);
             break;
     }
+}
+
+// A drum staff's first bar shows the percussion clef only when the staff's
+// options ask for it, and its time signature when the staff flags do.
+void AbcDocumentBuilder::ShowDrumStaffHeader(CStaff& made) {
+    CBar* first = made.GetFirstBar();
+    if (first == nullptr) return;
+    first->SetShowClef(made.ShowsPercussionClef() != 0);
+    first->SetShowTimeSignature((made.m_flags & CStaff::kFlagFirstTimeSignature) != 0);
 }
 
 void AbcDocumentBuilder::CopyChordTexts(CStaff& made, const ImportedStaff& staff, const AbcImport& import) {
@@ -160,6 +170,8 @@ void AbcDocumentBuilder::CopyChordTexts(CStaff& made, const ImportedStaff& staff
 
 void AbcDocumentBuilder::ApplyDocumentFields(const AbcImport& import, CVantraDoc& doc) {
     if (import.pageHeader) doc.m_headerText = *import.pageHeader;
+    doc.m_importUnitLength = import.score.importUnitLength;
+    if (import.legacyLayout) doc.m_legacyLayout = true;
     if (import.pageFooter) doc.m_footerText = *import.pageFooter;
     if (import.scaleWord) {
         doc.m_scaleWord = static_cast<uint16_t>(*import.scaleWord);

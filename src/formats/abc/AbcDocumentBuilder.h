@@ -38,6 +38,7 @@ private:
     static void Replay(const ImportedStaff& staff, ImportedScoreBuilder& builder);
     static void FinishStaff(CStaff& made, const ImportedStaff& staff, const AbcStaffExtras& extras,
                             const AbcImport& import, float zoom);
+    static void ShowDrumStaffHeader(CStaff& made);
     static void CopyChordTexts(CStaff& made, const ImportedStaff& staff, const AbcImport& import);
     static void ApplyDocumentFields(const AbcImport& import, CVantraDoc& doc);
 };

@@ -279,6 +279,42 @@ TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 0x1, 0xC00, 0, 0x20000, 0, 0xC00}));
 }
 
+// What the reader learns of the whole file reaches the document: the
+// imported mark (bars measured once), the unit length of the last "L:" and
+// the legacy layout a drum settings line asks for; a drum staff's first bar
+// shows the percussion clef only when the staff's options ask for it (the
+// default options do not).
+TEST(AbcImportFields, ReachTheDocumentAndTheDrumStaff) {
+    struct Case {
+        const char* settings;
+        const char* length;
+        int unitLength;
+        bool legacy;
+        bool drumClef;
+    };
+    const Case cases[] = {
+        {"", "L:1/8", 8, false, false},
+        {"", "L:1/16", 4, false, false},
+        {"%%Vantra[ST=1]", "L:1/4", 16, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " " + c.length);
+        const std::string text = std::string("X:1\nT:Tune\nM:2/4\n") + c.length + "\nK:HP\n" + c.settings + "\nA2 B2|c2 d2|\n";
+        CVantraDoc doc;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(doc, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        EXPECT_EQ(doc.m_imported, 1);
+        EXPECT_EQ(doc.m_importUnitLength, c.unitLength);
+        EXPECT_EQ(doc.m_legacyLayout, c.legacy);
+        const CStaff* music = nullptr;
+        for (const auto& staff : doc.m_staffs) {
+            if (!staff->IsTitleStaff()) music = staff.get();
+        }
+        ASSERT_NE(music, nullptr);
+        ASSERT_EQ(music->IsDrumStaff() != 0, c.legacy);
+        if (music->IsDrumStaff()) EXPECT_EQ(music->GetFirstBar()->ShowsClef() != 0, c.drumClef);
+    }
+}
+
 TEST_F(AbcRoundTripTest, WithoutExtensionsTheMusicStillComesBack) {
     m_score.Title("Plain");
     CStaff& staff = m_score.Pipe(6, 8);

@@ -1,5 +1,6 @@
 // The bar record of the native archive (CBar::Serialize).
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Archive.h"
@@ -88,6 +89,12 @@ void ReadVersionedFields(Archive& ar, CBar& bar, uint16_t v) {
         bar.m_flags |= CBar::kFlagAutoSpacing;
     }
     bar.m_readFromOldFile = v < 3004 ? 1 : 0;
+    // The header and end of a bar are measured when it is drawn; until then
+    // its stored width stands for its natural width, so that sharing a line
+    // out before the first drawing keeps the widths the score was saved with
+    // (the stored note widths alone leave out a line's clef and signatures).
+    bar.m_firstNoteX = 0;
+    bar.m_endMargin = std::max(0, bar.m_rect.Width() - bar.m_fixedWidth);
     if (v >= 3011 && bar.HasOwnSettings()) {
         bar.m_instrument = ar.ReadByte();
         bar.m_tempo = ar.ReadWord();

@@ -15,12 +15,6 @@ bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNot
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
 
-// A bar's width before any share: its natural width once its drawing has
-// measured its header and end (a bar always has an end margin then). A bar
-// not drawn since it was read knows only its note widths, which leave out
-// the clef and signatures of a line's first bar: its stored width stands in
-// for its natural width, so a score just opened keeps its bars' proportions.
-int NaturalWidth(const CBar& bar) { return bar.m_endMargin != 0 ? bar.GetNaturalWidth() : bar.m_rect.Width(); }
 
 }  // namespace
 
@@ -84,7 +78,7 @@ void BarDistributor::MeasureRun() {
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
-        m_weight += static_cast<float>(NaturalWidth(bar));
+        m_weight += static_cast<float>(bar.GetNaturalWidth());
         if (m_equal && bar.HasNoNotes()) continue;
         m_budget += bar.m_rect.Width();
         ++sized;
@@ -210,7 +204,7 @@ void BarDistributor::PlaceInRun(CBar* previous, CBar& bar) {
 // opens a staff line takes its natural width and leaves the rest to the
 // others; without measured natural widths a bar keeps its own width.
 int BarDistributor::Share(CBar& bar) {
-    const int natural = NaturalWidth(bar);
+    const int natural = bar.GetNaturalWidth();
     if (bar.IsLineStart() && bar.HasNoNotes()) {
         m_weight -= static_cast<float>(natural);
         m_budget -= natural;
@@ -232,7 +226,7 @@ int BarDistributor::CursorAfter(const CBar& bar) const {
     const int width = bar.m_rect.Width();
     if (m_equal) return bar.m_rect.left + (IsAutoWithNotes(bar) ? m_average : width);
     if (IsAutoAndKept(bar) && m_weight > 0.0f) {
-        return bar.m_rect.left + ShareOf(NaturalWidth(bar));
+        return bar.m_rect.left + ShareOf(bar.GetNaturalWidth());
     }
     return bar.m_rect.left + width;
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Archive.h"
 #include "score/archive/tests/ArchiveTestSupport.h"
 #include "score/document/HeadingText.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 namespace {
@@ -147,6 +151,28 @@ TEST_F(RoundTripTest, MusicStaffWithoutBarsComesBackAsTitleStaff) {
     StaffAt(*m_doc, 2).m_bars.RemoveAll();
     CVantraDoc back = Reload(SaveType::Current);
     EXPECT_EQ(StaffAt(back, 2).m_flags, CStaff::kFlagTitle);
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// A bar read from a file has not been drawn, so its header and end are not
+// measured: its natural width (what a line is shared out by) is the width
+// it was saved with, never its stored note widths alone.
+TEST(BarsReadFromAFile, ShareALineOutByTheirStoredWidths) {
+    RegisterScoreClasses();
+    CVantraDoc doc = testing::LoadDocument(testing::ReadFixture("minimal-3011.vt3"));
+    int bars = 0;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            EXPECT_EQ(bar->GetNaturalWidth(), std::max(bar->m_rect.Width(), bar->m_fixedWidth));
+            ++bars;
+        }
+    }
+    EXPECT_GT(bars, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Surface.h"
+#include "score/archive/StoredLimits.h"
 #include "score/model/CBar.h"
 #include "score/model/CNoteList.h"
 #include "score/model/CStaff.h"
@@ -13,6 +14,10 @@ namespace vantra {
 namespace {
 
 constexpr uint32_t kFlagJoinedGrace = 0x8;
+// The most one note may advance, and the furthest a note may stand, in a
+// bar: the range of positions a score file may hold.
+constexpr float kMaxAdvance = static_cast<float>(StoredLimits::kCoordinate);
+constexpr long long kMaxPosition = StoredLimits::kCoordinate;
 constexpr uint32_t kFlagPaired = 0x40;
 constexpr uint32_t kFlagBeatStart = 0x80;
 constexpr uint32_t kMaskLayoutFlags = 0xE0;
@@ -542,13 +547,16 @@ void BarNoteLayout::Position() {
         if (!IsLaidOut(note, m_staff)) continue;
         int advance = static_cast<int>(static_cast<float>(note.m_advance) * m_squeeze);
         if (!note.IsGraceNote()) {
-            const float spread = static_cast<float>(note.m_duration) * m_bar.m_tickSpacing;
+            // A damaged file's bar can ask for any spacing: no advance
+            // reaches beyond the positions a file may hold.
+            const float spread = std::clamp(static_cast<float>(note.m_duration) * m_bar.m_tickSpacing,
+                                            -kMaxAdvance, kMaxAdvance);
             advance = m_durationSpacing ? static_cast<int>(spread) - note.m_leadGap
                                         : advance + static_cast<int>(spread);
         }
         const int headX = note.HasManualHeadOffset() ? static_cast<int>(static_cast<float>(barWidth) * note.m_headOffset) : x;
         note.m_layoutPoints[0].x = headX;
-        x += advance;
+        x = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + advance, -kMaxPosition, kMaxPosition));
         note.m_rect = m_bar.m_rect;
         note.m_rect.left += previous == nullptr ? headX : headX - m_glyphs.space;
         if (previous != nullptr) previous->m_rect.right = note.m_rect.left;

@@ -419,7 +419,7 @@ float BeamLayout::LineY(int x) const {
     return static_cast<float>(Stem(*m_first).y) + m_slope * static_cast<float>(x - Stem(*m_first).x);
 }
 
-void BeamLayout::FitBeam() {
+void BeamLayout::FitBeam(bool switched) {
     Point& first = Stem(*m_first);
     Point& last = Stem(*m_last);
     const int dx = last.x - first.x;
@@ -433,14 +433,12 @@ void BeamLayout::FitBeam() {
             last.y = first.y + static_cast<int>(m_slope * static_cast<float>(dx));
         }
     }
-    bool switched = false;
     for (CNote* note : m_group.members) {
         if (note == m_last) break;
         if (note->IsGraceNote()) {
             if (note == m_group.lowestGrace && !switched && !ClearsGracenote(*note)) {
-                switched = true;
                 SetGroupEnds();
-                FitBeam();
+                FitBeam(true);
                 return;
             }
         } else if (!IsUnbeamedRest(*note)) {

@@ -83,7 +83,9 @@ private:
     void CloseGroup(CNote* closing);
     void ChooseDirection(const CNote* closing);
     void SetGroupEnds();
-    void FitBeam();
+    // switched: the ends were already set again for the lowest gracenote;
+    // they are set again at most once, whatever the notes hold.
+    void FitBeam(bool switched = false);
     void FitNoteUnderBeam(CNote& note);
     bool ClearsGracenote(const CNote& grace);
     void ShiftEnds(int dy);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -115,6 +116,26 @@ TEST(StoredLimitsTest, HostileValuesAreBroughtIntoRangeAndTheScoreStillDraws) {
         EXPECT_TRUE(value.readSafely(read));
         fuzz::LayOutAndDraw(read);
     }
+}
+
+// Files the fuzzer made that once broke layout or drawing (kept beside the
+// fuzz target as its seeds): each opens or is refused with a message, and
+// what opens lays out and draws.
+TEST(StoredLimitsTest, FilesThatOnceBrokeLayoutOpenAndDraw) {
+    RegisterScoreClasses();
+    const std::filesystem::path folder = std::filesystem::path(VANTRA_SOURCE_DIR) / "src/score/fuzz/corpus";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        CVantraDoc doc;
+        if (doc.OnOpenDocument(entry.path())) {
+            fuzz::LayOutAndDraw(doc);
+        } else {
+            EXPECT_FALSE(doc.LastError().empty());
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 1);
 }
 
 TEST(StoredLimitsTest, ValuesInRangeAreKeptExactly) {

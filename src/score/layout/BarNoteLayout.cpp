@@ -5,6 +5,7 @@
 
 #include "platform/Surface.h"
 #include "score/archive/StoredLimits.h"
+#include "score/document/CheckedMath.h"
 #include "score/model/CBar.h"
 #include "score/model/CNoteList.h"
 #include "score/model/CStaff.h"
@@ -500,15 +501,18 @@ int BarNoteLayout::PlayLength(const CNote& note) const {
         if (m_tuplet.alternate) {
             const bool starts = note.IsTuplet() || (m_previousMain != nullptr && m_previousMain->IsTuplet());
             const int m = starts && duration != 2 ? 500 : 1000;
-            return duration * beats * m / capacity;
+            return CheckedMath::Saturate(static_cast<int64_t>(duration) * beats * m / capacity);
         }
-        return static_cast<int>(static_cast<float>(duration) * m_tuplet.ratio * static_cast<float>(beats) * 1000.0f /
-                                    static_cast<float>(capacity) + 0.5f);
+        return CheckedMath::SaturateTruncate(static_cast<float>(duration) * m_tuplet.ratio * static_cast<float>(beats) *
+                                                 1000.0f / static_cast<float>(capacity) +
+                                             0.5f);
     }
-    int length = duration * beats * 1000 / capacity;
-    if (note.IsDoubleDotted() && duration == 3) length = static_cast<int>(beats * 3.5 * 1000 / capacity);
+    // Lengths, beats and capacity are words a file may set to anything: the
+    // products are worked wide.
+    int64_t length = static_cast<int64_t>(duration) * beats * 1000 / capacity;
+    if (note.IsDoubleDotted() && duration == 3) length = static_cast<int64_t>(beats * 3.5 * 1000 / capacity);
     if (note.m_flags & kFlagLongGrace) length = length * 7 / 4;
-    return length;
+    return CheckedMath::Saturate(length);
 }
 
 // Cut and dotted pairs (a short and a long note, either way round) are

@@ -89,6 +89,17 @@ const HostileValue kHostileValues[] = {
          return p.paperSize.cx >= 0 && p.paperSize.cx <= StoredLimits::kPaper && p.paperSize.cy >= 0 &&
                 Within(p.margins.left, StoredLimits::kPaper) && d.m_scaleY == 1.0f;
      }},
+    // Words are kept as they are (any value is a valid word); layout
+    // works their products wide.
+    {"note length, beats and capacity at the ends of a word",
+     [](CVantraDoc& d) {
+         FirstBar(d).m_beatCount = 65534;
+         FirstBar(d).m_capacity = 1;
+         FirstNote(d).m_duration = 65533;
+     },
+     [](CVantraDoc& d) {
+         return FirstBar(d).m_beatCount == 65534 && FirstBar(d).m_capacity == 1 && FirstNote(d).m_duration == 65533;
+     }},
     {"fonts of every size",
      [](CVantraDoc& d) {
          d.m_staffFonts[2].logFont.height = kMin;

@@ -15,7 +15,6 @@ bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNot
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
 
-
 }  // namespace
 
 BarDistributor::BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent)

@@ -126,14 +126,21 @@ std::vector<Rect> BarRects(const CVantraDoc& doc) {
     return rects;
 }
 
-// The bars holding notes MusicXML carries (it leaves out bars without
-// them), each with whether it holds nothing else.
-std::vector<std::pair<Rect, bool>> ExchangedBars(const CVantraDoc& doc) {
-    std::vector<std::pair<Rect, bool>> bars;
+// A bar holding notes MusicXML carries (it leaves out bars without them):
+// its rectangle, whether it holds nothing else, and how many bars share
+// its staff line.
+struct ExchangedBar {
+    Rect rect;
+    bool onlyExchanged = true;
+    size_t lineBars = 0;
+};
+
+std::vector<ExchangedBar> ExchangedBars(const CVantraDoc& doc) {
+    std::vector<ExchangedBar> bars;
     for (const auto& staff : doc.m_staffs) {
         for (const auto& bar : staff->m_bars) {
             const BarContent content = ContentOf(*bar);
-            if (content.notes) bars.emplace_back(bar->m_rect, content.onlyExchanged);
+            if (content.notes) bars.push_back({bar->m_rect, content.onlyExchanged, staff->m_bars.GetCount()});
         }
     }
     return bars;
@@ -168,13 +175,14 @@ TEST_F(CorpusRoundTripTest, NativeFilesKeepNotesAndBarGeometry) {
     EXPECT_GT(compared, 150);
 }
 
-// Exported as MusicXML and imported again, a tune keeps its notes, and its
-// bars are laid out close to the widths the direct import gives: within a
-// quarter for nearly all, within a third for every one (a line may break
-// one bar apart where a part or text staff falls differently). Before the
+// Exported as MusicXML and imported again, a tune keeps its notes, and a
+// bar that ends up on a line of as many bars as in the direct import is
+// laid out close to the width the direct import gives it: within a quarter
+// for nearly all, within a third for every one. (Where a long line is
+// broken, the two imports may break it at different bars.) Before the
 // imported bars were measured, they kept the reader's halving guesses.
 TEST_F(CorpusRoundTripTest, MusicXmlKeepsNotesAndBarWidths) {
-    int compared = 0, bars = 0, beyondAQuarter = 0;
+    int compared = 0, bars = 0, beyondAQuarter = 0, onOtherLines = 0;
     for (const fs::path& tune : Tunes()) {
         SCOPED_TRACE(tune.string());
         auto doc = Open(tune);
@@ -189,17 +197,24 @@ TEST_F(CorpusRoundTripTest, MusicXmlKeepsNotesAndBarWidths) {
         for (size_t i = 0; i < direct.size(); ++i) {
             // A bar with embellishments or symbols that MusicXML writes
             // out as notes, or not at all, is measured on other notes.
-            if (!direct[i].second) continue;
-            const double width = std::max(direct[i].first.Width(), 1);
-            const double difference = std::abs(imported[i].first.Width() - width);
+            if (!direct[i].onlyExchanged) continue;
+            if (direct[i].lineBars != imported[i].lineBars) {
+                ++onOtherLines;
+                continue;
+            }
+            const double width = std::max(direct[i].rect.Width(), 1);
+            const double difference = std::abs(imported[i].rect.Width() - width);
             EXPECT_LE(difference, width / 3) << "bar " << i << ": " << width << " directly, "
-                                             << imported[i].first.Width();
+                                             << imported[i].rect.Width();
             ++bars;
             if (difference > width / 4) ++beyondAQuarter;
         }
         ++compared;
     }
     EXPECT_GT(compared, 150);
+    // The imports break long lines apart on their own; enough bars stand on
+    // lines of the same length in both for the widths to be compared.
+    EXPECT_GT(bars, 500) << onOtherLines << " bars stand on lines of other lengths";
     EXPECT_LE(beyondAQuarter, bars / 100) << beyondAQuarter << " of " << bars << " bars";
 }
 

@@ -1,5 +1,7 @@
 #include "formats/bgp/BgpParser.h"
 
+#include <algorithm>
+
 #include "formats/bgp/BgpShorthand.h"
 #include "formats/common/ImportText.h"
 #include "platform/Text.h"
@@ -10,6 +12,8 @@ namespace {
 constexpr uint32_t kFirstBarFlags = 0xF002;
 constexpr uint32_t kNextBarFlags = 0x3002;
 constexpr uint16_t kTripletWord = 0x323;
+// A note's length is a word.
+constexpr long long kLongestLength = 0xFFFF;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -206,7 +210,9 @@ void BgpParser::Dot() {
         return;
     }
     if (last->length >= 2) {
-        last->length = last->length / 2 * 3;
+        // Dots may follow each other without end: the length stops at the
+        // largest a note holds.
+        last->length = static_cast<int>(std::min<long long>(last->length / 2 * 3LL, kLongestLength));
         last->flags ^= kNoteDot;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantra {
 namespace {
 
@@ -139,6 +141,20 @@ TEST(BgpReader, TempoGoesToTheStaffAndIsKeptInItsByte) {
     parsed = ParseTune("@999A4}");
     EXPECT_EQ(MusicStaff(parsed.score, 0)->tempoWord, 255);
     EXPECT_EQ(parsed.result.Problems().size(), 1u);
+}
+
+// Dots after dots lengthen the note only up to the longest length a note
+// holds (each once multiplied the length by 1.5 without end).
+TEST(BgpReader, EndlessDotsStopAtTheLongestLength) {
+    const Parsed parsed = ParseTune("A4" + std::string(80, '.') + "}");
+    ASSERT_TRUE(parsed.result.Ok());
+    int longest = 0;
+    for (const auto& staff : parsed.score.staffs) {
+        for (const ImportedBar& bar : staff->bars) {
+            for (const ImportedNote& note : bar.notes) longest = std::max(longest, note.length);
+        }
+    }
+    EXPECT_EQ(longest, 0xFFFF);
 }
 
 TEST(BgpReader, FilesWithoutTitleFailAndUnclosedStaffsAreKept) {

@@ -79,6 +79,12 @@ std::optional<std::string> ParseCommand(std::string_view field, std::string& err
         error = "\"" + std::string(field) + "\" is not a command id";
         return std::nullopt;
     }
+    // A line break inside a line (a lone carriage return) is no part of a
+    // command: the map could not be written again.
+    if (field.find_first_of("\r\n") != std::string_view::npos) {
+        error = "the command holds a line break";
+        return std::nullopt;
+    }
     return std::string(field);
 }
 

@@ -195,6 +195,8 @@ TEST(KeyboardMapFile, BadFilesAreRefusedWithTheirLine)
         {sig + "Note.G\tG\t0x12zz\n", "\"0x12zz\" is not a command id"},
         {sig + "Note.G\tG\t0x123456789\n", "is not a command id"},
         {sig + "Note.G\tG\t0x6055\n\xC3(\n", "not UTF-8"},
+        // A lone carriage return inside a line: the map could not be saved again.
+        {sig + "Note.G\tG\tAB\rC\n", "line 2: the command holds a line break"},
         {sig + "UserDefined.A\t-\t[UserDefined.B]\nUserDefined.B\t-\tA[userdefined.a]\n",
          "cannot run itself: UserDefined.A -> UserDefined.B -> UserDefined.A"},
     };

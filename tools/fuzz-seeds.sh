@@ -56,6 +56,6 @@ case "$name" in
   *Collection*)          copy_fixtures col txt ;;
   *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;
   *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/" ;;
-  *KeyboardMap*)         cp "$root/resources/default-keymap.txt" "$out/" ;;
+  *KeyboardMap*)         copy_fixtures txt; cp "$root/resources/default-keymap.txt" "$out/" ;;
   *)                     ;;
 esac

@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(SaveAsRoundTripTest, ReopenedScoreDrawsThePageItDrewBefore) {
-    const fs::path tune = fs::path(VANTRA_CORPORA_DIR) / "bww/pipeband-music/6-8_marches/Kilaloe.bww";
+    const fs::path tune = fs::path(VANTRA_CORPORA_DIR) / "bww/pipeband-music/6-8_marches/Cock of the North The.bww";
     if (!fs::exists(tune)) GTEST_SKIP() << "no corpus at " << tune;
-    const fs::path copy = h.folder / "Kilaloe.bww";
+    const fs::path copy = h.folder / "CockOfTheNorth.bww";
     fs::copy_file(tune, copy);
     ASSERT_TRUE(h.Start({copy.string()}));
     ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
@@ -67,9 +67,9 @@ TEST_F(SaveAsRoundTripTest, ReopenedScoreDrawsThePageItDrewBefore) {
     ASSERT_GT(before.size(), 100u);
 
     // Save As with the type the dialog proposes for the name.
-    h.dialogs.saveAnswers.push_back({(h.folder / "Kilaloe.vt3").string(), ScriptedFileDialogs::kProposedType});
+    h.dialogs.saveAnswers.push_back({(h.folder / "CockOfTheNorth.vt3").string(), ScriptedFileDialogs::kProposedType});
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
-    const fs::path saved = h.folder / "Kilaloe.vt3";
+    const fs::path saved = h.folder / "CockOfTheNorth.vt3";
     ASSERT_TRUE(fs::exists(saved)) << h.ui.LastText();
     ASSERT_TRUE(h.App().CloseDocument(doc));
 

@@ -391,6 +391,11 @@ public:
     // previous note, 1073 next staff line, 1074 next bar, 1075 next note.
     void OnPanelMove(int which, bool alt);
 
+    // Appends the keyboard map as a key chart (title lines and staffs of
+    // labelled bars) and makes its heading current; not undoable. Returns
+    // the heading staff.
+    CStaff* OnKeymapScore(const KeyBindingTable& table);
+
     // ---------------- printing
     // Lays the score out on the paper at zoom 1 (drawing: the device's
     // printable area in logical units); EndPrinting restores the screen.

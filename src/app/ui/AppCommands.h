@@ -52,6 +52,8 @@ inline constexpr int kIntegrityParts = 33693;
 inline constexpr int kFieldChooser = 32750;
 inline constexpr int kUpdateCollection = 32988;
 inline constexpr int kKeyboardMap = 32982;
+// The keyboard map drawn as a key chart in the active score.
+inline constexpr int kKeyboardMapScore = 33701;
 
 // The commands of a collection window.
 inline constexpr int kInsertRow = 57645;

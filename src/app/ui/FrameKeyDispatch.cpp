@@ -1,5 +1,6 @@
 #include "app/ui/FrameKeyDispatch.h"
 
+#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -89,7 +90,10 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only the main window's own widgets; dialogs keep their keys.
-    if (!widget || widget->window() != &m_frame) return false;
+    if (!widget) return false;
+    QWidget* window = widget->window();
+    const bool accepted = window == &m_frame || std::find(m_keyWindows.begin(), m_keyWindows.end(), window) != m_keyWindows.end();
+    if (!accepted) return false;
     return OnKeyPress(*static_cast<QKeyEvent*>(event), IsTextEdit(watched));
 }
 
@@ -168,6 +172,13 @@ void FrameKeyDispatch::PostToFrameWithActiveView(const KeyMessage& msg) {
             CommandStringExecutor(m_table).Execute(binding, sink);
         },
         Qt::QueuedConnection);
+}
+
+void FrameKeyDispatch::RunCommandString(int binding) {
+    KeyMessage msg;
+    msg.message = kMsgExecuteCommandString;
+    msg.wParam = static_cast<uint32_t>(binding);
+    PostToFrameWithActiveView(msg);
 }
 
 void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {

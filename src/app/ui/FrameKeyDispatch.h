@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "input/ShortcutDelivery.h"
 #include "input/ShortcutDispatcher.h"
@@ -30,6 +33,12 @@ public:
 
     // Watches the application's key events (from now until destroyed).
     void Install();
+    // Keys typed in this window (a tool window of the main window, such as
+    // the instrument panel) go where they would from the main window.
+    void AcceptKeysFrom(QWidget* window) { m_keyWindows.push_back(window); }
+    // Runs the command string of a binding on the active view, after the
+    // event being handled.
+    void RunCommandString(int binding);
     // One key press of the main window; true when a binding took it.
     bool OnKeyPress(const QKeyEvent& event, bool toTextEdit);
     ShortcutDispatcher& Dispatcher() { return m_dispatcher; }
@@ -79,6 +88,7 @@ private:
     QTimer m_statusTimer;
     bool m_installed = false;
     std::function<void(int)> m_macroRecorder;
+    std::vector<QPointer<QWidget>> m_keyWindows;
 };
 
 }  // namespace vantra

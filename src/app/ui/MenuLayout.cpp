@@ -67,6 +67,7 @@ MenuItem ViewMenu() {
         Popup("I&ntegrity Check", {Cmd(kIntegrityForm, "Form"), Cmd(kIntegrityParts, "Parts")}, kIntegrityForm),
         Sep(),
         Cmd(kKeyboardMap, "Keyboard Map"),
+        Cmd(kKeyboardMapScore, "Keyboard Map &Score"),
         Cmd(kKeyboardPage, "&Keyboard..."),
     });
 }

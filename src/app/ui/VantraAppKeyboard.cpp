@@ -35,6 +35,12 @@ void VantraApp::AddKeyboardCommands() {
     m_commands.On(
         appcmd::kInstrumentPanel, [this] { Instruments()->setVisible(!Instruments()->isVisible()); },
         [this] { return Enabled(true, m_instruments != nullptr && m_instruments->isVisible()); });
+    m_commands.On(
+        appcmd::kKeyboardMapScore,
+        [this] {
+            if (ScoreViewWidget* view = ActiveScoreView()) view->View().OnKeymapScore(m_keyTable);
+        },
+        [this] { return Enabled(ActiveScoreView() != nullptr && !IsPlaying()); });
 }
 
 InstrumentPanel* VantraApp::Instruments() {
@@ -46,6 +52,16 @@ InstrumentPanel* VantraApp::Instruments() {
             UpdateUi();
         });
         m_instruments->move(m_frame->geometry().center() - QPoint(330, -120));
+        InstrumentPanel::FunctionButtonHost host;
+        host.table = [this] { return &m_keyTable; };
+        host.readWord = [this](int setting) { return Settings().Flags(setting); };
+        host.writeWord = [this](int setting, uint32_t word) { Settings().SetFlags(setting, word); };
+        host.runString = [this](int binding) {
+            if (m_keys) m_keys->RunCommandString(binding);
+        };
+        m_instruments->SetFunctionButtonHost(std::move(host));
+        connect(m_router.get(), &CommandRouter::CommandExecuted, m_instruments, &InstrumentPanel::OnCommandRun);
+        if (m_keys) m_keys->AcceptKeysFrom(m_instruments);
         UpdateInstrumentPanel();
     }
     return m_instruments;

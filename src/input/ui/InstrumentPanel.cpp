@@ -1,8 +1,12 @@
 #include "input/ui/InstrumentPanel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +32,12 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
     auto* piano = new QWidget(this);
     piano->setFixedSize(kWhiteWidth * InstrumentKeys::kWhiteCount, kWhiteHeight);
     AddKeys(piano);
-    layout->addWidget(piano);
+    auto* top = new QHBoxLayout;
+    top->addWidget(piano);
+    auto* functions = new QGridLayout;
+    AddFunctionButtons(functions);
+    top->addLayout(functions);
+    layout->addLayout(top);
 
     auto* toggles = new QHBoxLayout;
     for (size_t i = 0; i < InstrumentKeys::kDurationToggles.size(); ++i) {
@@ -67,6 +76,136 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
     });
     connect(exit, &QPushButton::clicked, this, &InstrumentPanel::exitRequested);
     SetMode(InstrumentKeys::kPipes);
+    // Shift, Ctrl and Alt switch the function buttons' bank wherever they
+    // are pressed in the program.
+    qApp->installEventFilter(this);
+}
+
+// Two columns of five; the buttons' names count from 1408 as the ids the
+// keyboard tools' help refers to.
+void InstrumentPanel::AddFunctionButtons(QGridLayout* grid) {
+    for (int k = 0; k < InstrumentButtons::kButtons; ++k) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString("Function%1").arg(k));
+        b->setMinimumWidth(90);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(b, &QToolButton::clicked, this, [this, k] { ClickFunction(k); });
+        connect(b, &QToolButton::customContextMenuRequested, this, [this, k, b](const QPoint& at) {
+            QMenu* menu = MakeAssignMenu(k, this);
+            menu->exec(b->mapToGlobal(at));
+            menu->deleteLater();
+        });
+        grid->addWidget(b, k % 5, k / 5);
+        m_functions.push_back(b);
+    }
+}
+
+void InstrumentPanel::SetFunctionButtonHost(FunctionButtonHost host) {
+    m_host = std::move(host);
+    RefreshFunctionButtons(true);
+}
+
+void InstrumentPanel::RefreshFunctionButtons(bool force) {
+    const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();
+    const int bank = InstrumentButtons::Bank(held & Qt::ShiftModifier, held & Qt::ControlModifier,
+                                             held & Qt::AltModifier);
+    if (!force && bank == m_bank) return;
+    m_bank = bank;
+    const KeyBindingTable* table = m_host.table ? m_host.table() : nullptr;
+    for (int k = 0; k < InstrumentButtons::kButtons; ++k) {
+        InstrumentButtons::Label label;
+        if (table != nullptr && m_host.readWord) {
+            const int binding = static_cast<int>(m_host.readWord(InstrumentButtons::SettingNumber(AssignBank(), k)));
+            label = InstrumentButtons::LabelFor(*table, binding);
+        }
+        QToolButton* b = m_functions[static_cast<size_t>(k)];
+        b->setText(QString::fromStdString(label.text));
+        b->setToolTip(label.tooltip.empty() ? QString("Right-click to give this button a command")
+                                            : QString::fromStdString(label.tooltip));
+    }
+}
+
+QMenu* InstrumentPanel::MakeAssignMenu(int k, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const KeyBindingTable* table = m_host.table ? m_host.table() : nullptr;
+    if (table == nullptr || !m_host.readWord) return menu;
+    const int current = static_cast<int>(m_host.readWord(InstrumentButtons::SettingNumber(AssignBank(), k)));
+    static const char* const kContexts[] = {"", " (pipes)", " (drums)", " (other)"};
+    for (const InstrumentButtons::Submenu& group : InstrumentButtons::AssignMenu(*table, current)) {
+        QMenu* sub = menu->addMenu(QString::fromStdString(group.category));
+        sub->menuAction()->setCheckable(true);
+        sub->menuAction()->setChecked(group.checked);
+        for (const InstrumentButtons::MenuItem& item : group.items) {
+            QString text = QString::fromStdString(item.text);
+            if (item.context > 0 && item.context < 4) text.replace('\t', QString(kContexts[item.context]) + '\t');
+            QAction* action = sub->addAction(text);
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+            action->setData(item.binding);
+            const int binding = item.binding;
+            connect(action, &QAction::triggered, this, [this, k, binding] { Assign(k, binding); });
+        }
+    }
+    return menu;
+}
+
+void InstrumentPanel::Assign(int k, int binding) {
+    if (m_host.writeWord) m_host.writeWord(InstrumentButtons::SettingNumber(AssignBank(), k), static_cast<uint32_t>(binding));
+    RefreshFunctionButtons(true);
+}
+
+void InstrumentPanel::ClickFunction(int k) {
+    QToolButton* b = m_functions[static_cast<size_t>(k)];
+    const KeyBindingTable* table = m_host.table ? m_host.table() : nullptr;
+    b->setChecked(false);
+    if (table == nullptr || !m_host.readWord) return;
+    const int binding = static_cast<int>(m_host.readWord(InstrumentButtons::SettingNumber(AssignBank(), k)));
+    const InstrumentButtons::Click click = InstrumentButtons::OnClick(*table, binding, m_latched == k);
+    switch (click.action) {
+    case InstrumentButtons::Action::None:
+        break;
+    case InstrumentButtons::Action::RunString:
+        if (m_host.runString) m_host.runString(binding);
+        break;
+    case InstrumentButtons::Action::Release:
+        ReleaseLatch();
+        m_commands(static_cast<int>(click.command));
+        break;
+    case InstrumentButtons::Action::Latch:
+        ReleaseLatch();
+        m_commands(static_cast<int>(click.command));
+        m_latched = k;
+        m_latchedCommand = static_cast<int>(click.command);
+        b->setCheckable(true);
+        b->setChecked(true);
+        break;
+    }
+}
+
+void InstrumentPanel::ReleaseLatch() {
+    if (m_latched < 0) return;
+    QToolButton* b = m_functions[static_cast<size_t>(m_latched)];
+    b->setChecked(false);
+    b->setCheckable(false);
+    m_latched = -1;
+    m_latchedCommand = 0;
+}
+
+void InstrumentPanel::OnCommandRun(int id) {
+    if (m_latched >= 0 && id != m_latchedCommand) ReleaseLatch();
+}
+
+bool InstrumentPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Escape) {
+            // The modifiers are read when the event is handled; a release is
+            // not in them yet.
+            QMetaObject::invokeMethod(this, [this] { RefreshFunctionButtons(false); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // White keys side by side; each black key over the gap after its white key.

@@ -4,12 +4,17 @@
 #include <functional>
 #include <vector>
 
+#include "input/InstrumentButtons.h"
 #include "input/InstrumentKeys.h"
 
 class QLabel;
+class QMenu;
+class QGridLayout;
 class QToolButton;
 
 namespace vantra {
+
+class KeyBindingTable;
 
 // The instrument panel: notes entered with the mouse on a piano keyboard,
 // the duration toggles, Rest, Undo (Redo with Shift) and Exit. Each button
@@ -18,6 +23,16 @@ namespace vantra {
 class InstrumentPanel : public QWidget {
     Q_OBJECT
 public:
+    // What the function buttons need of the program: the keyboard map, the
+    // word of a numbered setting (read and written) and the command-string
+    // runner for a binding.
+    struct FunctionButtonHost {
+        std::function<const KeyBindingTable*()> table;
+        std::function<uint32_t(int setting)> readWord;
+        std::function<void(int setting, uint32_t word)> writeWord;
+        std::function<void(int binding)> runString;
+    };
+
     // commands runs a command id on the active score.
     InstrumentPanel(std::function<void(int)> commands, QWidget* parent = nullptr);
 
@@ -27,17 +42,43 @@ public:
     void SetDuration(int duration, bool americanNames);
     QToolButton* Key(int keyId) const;
 
+    void SetFunctionButtonHost(FunctionButtonHost host);
+    // The bank the held modifier keys choose (0 when no bank is shown).
+    int Bank() const { return m_bank; }
+    QToolButton* FunctionButton(int k) const { return m_functions[static_cast<size_t>(k)]; }
+    // Shows the labels of the bank the held modifier keys choose; force
+    // refreshes them even when the bank did not change.
+    void RefreshFunctionButtons(bool force);
+    // The menu of a right click on button k, its actions carrying their
+    // binding index as data (shown by ShowAssignMenu; built here for tests).
+    QMenu* MakeAssignMenu(int k, QWidget* parent);
+    void Assign(int k, int binding);
+    int LatchedButton() const { return m_latched; }
+    // A latched function button stays pressed until another command runs
+    // (the next note entered with the latched command in force).
+    void OnCommandRun(int id);
+    void ReleaseLatch();
+
 signals:
     void exitRequested();
 
 private:
     void AddKeys(QWidget* piano);
+    void AddFunctionButtons(QGridLayout* grid);
     void Click(int keyId);
+    void ClickFunction(int k);
+    int AssignBank() const { return m_bank == InstrumentButtons::kNoBank ? 0 : m_bank; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::function<void(int)> m_commands;
     InstrumentKeys::Mode m_mode = InstrumentKeys::kOther;
     std::vector<QToolButton*> m_keys;
     QLabel* m_duration = nullptr;
+    std::vector<QToolButton*> m_functions;
+    FunctionButtonHost m_host;
+    int m_bank = -2;  // none shown yet
+    int m_latched = -1;
+    int m_latchedCommand = 0;
 };
 
 }  // namespace vantra

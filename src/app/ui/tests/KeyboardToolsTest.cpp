@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "view/KeymapChart.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 
@@ -110,6 +113,13 @@ struct ScoreWindow {
         h.App().UpdateUi();
         Settle();
     }
+    // View > Instrument Panel, the panel then following the score.
+    InstrumentPanel* ShowInstruments(AppHarness& h) {
+        h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
+        Settle();
+        Refresh(h);
+        return h.App().Instruments();
+    }
 
     MainFrame* window = nullptr;
     ScoreViewWidget* view = nullptr;
@@ -122,11 +132,8 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     ScoreWindow s(h);
-    h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
-    Settle();
-    InstrumentPanel* instruments = h.App().Instruments();
+    InstrumentPanel* instruments = s.ShowInstruments(h);
     ASSERT_TRUE(instruments->isVisible());
-    s.Refresh(h);
     EXPECT_FALSE(instruments->Key(24657)->isEnabled()) << "C is below the chanter";
 
     // Low G, A, B, C.
@@ -304,6 +311,110 @@ TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {
     again.store.SetString("Settings", "ShortcutGroups", "5");
     ASSERT_TRUE(again.Start({}));
     EXPECT_EQ(again.App().Frame()->ShortcutPanels()->ExpandedGroups(), 0x5);
+}
+
+// View > Keyboard Map Score appends the program's keyboard map to the
+// active score as a chart: a bar for every entry, labelled with its key.
+TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow w(h);
+    const size_t tuneStaffs = w.doc->m_staffs.GetCount();
+    QAction* action = h.App().Router().Action(appcmd::kKeyboardMapScore);
+    w.Refresh(h);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    Settle();
+
+    const KeyBindingTable& table = h.App().KeyTable();
+    ASSERT_GT(table.Count(), 0);
+    auto pos = w.doc->m_staffs.FindIndex(tuneStaffs);
+    ASSERT_TRUE(pos);
+    CStaff* heading = w.doc->m_staffs.GetAt(pos);
+    EXPECT_EQ(heading->m_titleText, "Keyboard Map");
+    EXPECT_EQ(w.view->View().CurrentStaff(), heading);
+    EXPECT_FALSE(w.view->View().CanUndo());
+    EXPECT_TRUE(w.doc->IsModified());
+    // Every entry of the map is labelled once in the list of all entries,
+    // after the section title "User Defined Shortcuts".
+    std::vector<std::string> names;
+    bool inList = false;
+    for (const auto& staff : w.doc->m_staffs) {
+        if (staff->IsTitleStaff() && staff->m_titleText == "User Defined Shortcuts") inList = true;
+        if (!inList || staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) names.push_back(note->GetUserText());
+        }
+    }
+    ASSERT_EQ(names.size(), static_cast<size_t>(table.Count()));
+    EXPECT_EQ(names.front(), "G");
+    EXPECT_EQ(names.back(), KeymapChart::BarFor(table, table.Count() - 1).name);
+}
+
+// The instrument panel's function buttons: a right click gives a button a
+// command from its menu, a click runs it on the current note, Shift shows
+// another bank; keys typed on the panel enter notes as in the score.
+TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheScore) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    InstrumentPanel* instruments = s.ShowInstruments(h);
+    QToolButton* button = instruments->FunctionButton(0);
+    ASSERT_TRUE(button->text().isEmpty());
+
+    // Right click, NoteModifier > Dot.
+    bool chosen = false;
+    std::function<void()> poll;
+    poll = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            QTimer::singleShot(20, poll);
+            return;
+        }
+        for (QAction* group : menu->actions()) {
+            if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
+            for (QAction* item : group->menu()->actions()) {
+                if (item->text().startsWith("Dot\t")) {
+                    item->trigger();
+                    chosen = true;
+                }
+            }
+        }
+        menu->close();
+    };
+    QTimer::singleShot(20, poll);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &context);
+    Settle();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(button->text(), "Dot");
+    int dot = -1;
+    for (int i = 0; i < h.App().KeyTable().Count(); ++i) {
+        if (h.App().KeyTable().Binding(i).name == "NoteModifier.Dot") dot = i;
+    }
+    ASSERT_GT(dot, 0);
+    EXPECT_EQ(h.App().Settings().Flags(320), static_cast<uint32_t>(dot));
+
+    // A key typed on the panel enters a note as it would in the score.
+    instruments->activateWindow();
+    instruments->setFocus();
+    QTest::keyClick(instruments, Qt::Key_A);
+    Settle();
+    ASSERT_EQ(Pitches(s.bar), (std::vector<int>{5}));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(s.bar->m_notes.GetHead()->IsDotted());
+
+    // Shift alone shows bank 10, where nothing is assigned yet.
+    QTest::keyPress(instruments, Qt::Key_Shift, Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(instruments->Bank(), 10);
+    EXPECT_TRUE(button->text().isEmpty());
+    QTest::keyRelease(instruments, Qt::Key_Shift, Qt::NoModifier);
+    Settle();
+    EXPECT_EQ(instruments->Bank(), 0);
+    EXPECT_EQ(button->text(), "Dot");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace vantra {
 namespace {
 
-constexpr uint8_t kChartPitch = 9;      // the E of the chanter's octave
+constexpr uint8_t kChartPitch = 5;       // low A: the label above the staff stays clear of the head
 constexpr uint16_t kChartDuration = 16;  // a crotchet
 
 }  // namespace

@@ -138,7 +138,14 @@ QMenu* InstrumentPanel::MakeAssignMenu(int k, QWidget* parent) {
         sub->menuAction()->setChecked(group.checked);
         for (const InstrumentButtons::MenuItem& item : group.items) {
             QString text = QString::fromStdString(item.text);
-            if (item.context > 0 && item.context < 4) text.replace('\t', QString(kContexts[item.context]) + '\t');
+            if (item.context > 0 && item.context < 4) {
+                const QString context = kContexts[item.context];
+                if (text.contains('\t')) {
+                    text.replace('\t', context + '\t');
+                } else {
+                    text += context;
+                }
+            }
             QAction* action = sub->addAction(text);
             action->setCheckable(true);
             action->setChecked(item.checked);

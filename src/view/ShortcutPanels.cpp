@@ -303,6 +303,22 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
     m_values.manualDuration = (note->m_flags & 0x10) != 0;
     m_values.manualBeam = note->HasManualBeam() != 0;
     m_values.beatIndex = note->IsBeatForcedOn() ? 1 : note->IsBeatForcedOff() ? 2 : 0;
+    // The boxes can only take a hand-made offset away; the chip box of a
+    // drum staff sets and clears the chip.
+    if (m_staffKind == CStaff::kKindDrum) {
+        m_values.manualTail = note->HasChip() != 0;
+        mask |= kManualTail;
+    } else if (note->HasManualOffsetY() && !note->IsRest()) {
+        m_values.manualTail = true;
+        mask |= kManualTail;
+    }
+    if (note->HasManualOffsetX()) {
+        m_values.manualHead = true;
+        mask |= kManualHead;
+    }
+    mask |= kBeatDuration;
+    m_values.beatText = std::to_string(note->m_playLength);
+    m_values.autoLengthText = AutoLengthText(*note, *bar);
     // Marks belong to the first note of a group (on drum staffs to any note).
     int count = 0;
     if (bar->GetGroupStart(note, count) == note || m_staffKind == CStaff::kKindDrum) {
@@ -314,6 +330,67 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
         mask &= ~(kVariation | kParts);
     }
     m_values.enableMask = mask;
+}
+
+// The play length the note's value gives: its share of the bar's beats in
+// thousandths, longer by 7/4 under a fermata.
+std::string NotePanel::AutoLengthText(const CNote& note, const CBar& bar) {
+    if ((note.m_flags & CNote::kFlagManualPlayLength) == 0) return std::to_string(note.m_playLength);
+    if (bar.m_capacity == 0) return std::to_string(note.m_playLength);
+    int64_t length = 0;
+    if (note.IsDoubleDotted() && note.m_duration == 3) {
+        length = static_cast<int64_t>(bar.m_beatCount * 3.5 * 1000.0 / bar.m_capacity);
+    } else {
+        length = static_cast<int64_t>(note.m_duration) * bar.m_beatCount * 1000 / bar.m_capacity;
+    }
+    if (note.HasFermata()) length = length * 7 / 4;
+    return std::to_string(length);
+}
+
+std::unique_ptr<CNote> NotePanel::SetManualHead(bool on) {
+    if (m_note == nullptr || on || !m_values.manualHead) return nullptr;
+    auto snapshot = Snapshot();
+    m_note->SetHeadOffset(0.0f);
+    m_values.manualHead = false;
+    m_values.enableMask &= ~kManualHead;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::SetManualTail(bool on, const std::string& chipText) {
+    if (m_note == nullptr || on == m_values.manualTail) return nullptr;
+    if (m_staffKind != CStaff::kKindDrum && on) return nullptr;
+    auto snapshot = Snapshot();
+    if (m_staffKind == CStaff::kKindDrum) {
+        m_note->SetThirdFlags(on ? 1u : 0u);
+        m_note->SetUserText(on ? chipText : std::string());
+    } else {
+        m_note->SetTailOffset(0.0f);
+        m_values.enableMask &= ~kManualTail;
+    }
+    m_values.manualTail = on;
+    return snapshot;
+}
+
+std::unique_ptr<CNote> NotePanel::SetBeatDuration(const std::string& text) {
+    if (m_note == nullptr || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        })) {
+        return nullptr;
+    }
+    const int value = text.empty() ? 0 : std::stoi(text);
+    if (value > kMaxBeatDuration) return nullptr;
+    const bool automatic = text.empty() || text == m_values.autoLengthText;
+    auto snapshot = Snapshot();
+    if (automatic) {
+        m_note->m_flags &= ~CNote::kFlagManualPlayLength;
+        if (!text.empty()) m_note->m_playLength = static_cast<uint16_t>(value);
+    } else {
+        m_note->m_flags |= CNote::kFlagManualPlayLength;
+        m_note->m_playLength = static_cast<uint16_t>(value);
+    }
+    m_values.manualDuration = !automatic;
+    m_values.beatText = std::to_string(m_note->m_playLength);
+    return snapshot;
 }
 
 void NotePanel::ChooseVariation(int variation) {

@@ -121,8 +121,10 @@ private:
 
 class NotePanel {
 public:
-    static constexpr int kShape = 0x1, kManualDuration = 0x4, kManualBeam = 0x8, kValue = 0x40, kVariation = 0x80,
-                         kParts = 0x100, kBeat = 0x200;
+    static constexpr int kShape = 0x1, kManualDuration = 0x4, kManualBeam = 0x8, kManualHead = 0x10,
+                         kManualTail = 0x20, kValue = 0x40, kVariation = 0x80, kParts = 0x100, kBeat = 0x200,
+                         kBeatDuration = 0x400;
+    static constexpr int kMaxBeatDuration = 5000;
 
     // The repeat marks of one variation: repeats 1 and 2, parts 1 to 4.
     struct Marks {
@@ -137,6 +139,10 @@ public:
         bool manualDuration = false;
         bool manualBeam = false;
         int beatIndex = 0;  // 0 automatic, 1 forced on, 2 forced off
+        bool manualHead = false;  // the head was moved by hand
+        bool manualTail = false;  // the tail was moved by hand; on drum staffs: the note has a chip
+        std::string beatText;     // the play length in milliseconds
+        std::string autoLengthText;  // the play length the note's value gives
         int variation = -1;  // -1 none, 0 major, 1 minor
         Marks marks;
         int enableMask = 0;
@@ -155,6 +161,17 @@ public:
     std::unique_ptr<CNote> SetManualDuration(bool on);
     std::unique_ptr<CNote> SetManualBeam(bool on);
     std::unique_ptr<CNote> SetBeat(int beatIndex);
+    // Clearing puts the head back where the layout places it; a head cannot
+    // be moved from here.
+    std::unique_ptr<CNote> SetManualHead(bool on);
+    // On drum staffs the box is the chip: on gives the note a chip of span
+    // 1 with chipText as its text, off takes the chip away. Elsewhere
+    // clearing puts the tail back.
+    std::unique_ptr<CNote> SetManualTail(bool on, const std::string& chipText);
+    // Digits only, 0 to kMaxBeatDuration; an empty text or the automatic
+    // length gives the note its automatic play length back. Null (nothing
+    // changed) for any other text.
+    std::unique_ptr<CNote> SetBeatDuration(const std::string& text);
     // Shows the marks of a variation; nothing is stored until a mark changes.
     void ChooseVariation(int variation);
     // Stores the marks in the chosen variation's half of the mark word (the
@@ -164,6 +181,7 @@ public:
 
 private:
     std::unique_ptr<CNote> Snapshot() const;
+    static std::string AutoLengthText(const CNote& note, const CBar& bar);
 
     CNote* m_note = nullptr;
     int m_staffKind = -1;

@@ -634,6 +634,7 @@ void VantraApp::UpdateUi() {
     AuditionCurrentNote();
     ScoreViewWidget* scoreView = ActiveScoreView();
     m_frame->ShortcutPanels()->SetSampleDescriptions(m_settings.Fields().m_sampleNames);
+    m_frame->ShortcutPanels()->SetUserChipText(Settings().GetSettingString(kSettingUserChipText));
     m_frame->ShortcutPanels()->SetView(scoreView != nullptr ? &scoreView->View() : nullptr);
     UpdateInstrumentPanel();
 }

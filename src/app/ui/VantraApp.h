@@ -104,6 +104,7 @@ public:
     };
 
     static constexpr int kSettingTabMode = 316;
+    static constexpr int kSettingUserChipText = 78;
     static constexpr int kSettingIntegrityMode = 189;
     static constexpr const char* kLayoutEntry = "CommandBars";
     // The shortcut pane's open groups: bit 1 staff, 2 bar, 4 note.

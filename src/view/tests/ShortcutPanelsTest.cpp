@@ -298,5 +298,69 @@ TEST(ShortcutPanelsTest, ArrowsMoveTheCurrentNoteAndBar) {
     EXPECT_EQ(s.View().CurrentBar(), s.bar);
 }
 
+// The head and tail boxes only take a hand-made offset away; on a drum
+// staff the tail box is the chip. Each change is one undo step.
+TEST(ShortcutPanelsTest, HeadTailAndChipBoxes) {
+    PanelScore s;
+    s.note->SetHeadOffset(12.0f);
+    s.note->SetTailOffset(-5.0f);
+    NotePanel panel;
+    panel.Load(s.note, 0);
+    EXPECT_TRUE(panel.Shown().manualHead);
+    EXPECT_TRUE(panel.Shown().manualTail);
+    EXPECT_NE(panel.Shown().enableMask & NotePanel::kManualHead, 0);
+    EXPECT_EQ(panel.SetManualHead(true), nullptr) << "a head is not moved from the panel";
+    auto snapshot = panel.SetManualTail(false, "x");
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(s.note->HasManualTailOffset(), 0);
+    EXPECT_NE(s.note->HasManualHeadOffset(), 0);
+    s.View().OnNotePanelEdit(std::move(snapshot));
+    s.View().OnEditUndo();
+    EXPECT_NE(s.View().CurrentNote()->HasManualTailOffset(), 0);
+
+    s.staff->SetStaffType(CStaff::kKindDrum);
+    CNote* drum = s.View().CurrentNote();
+    panel.Load(drum, 0);
+    EXPECT_FALSE(panel.Shown().manualTail);
+    EXPECT_NE(panel.Shown().enableMask & NotePanel::kManualTail, 0);
+    ASSERT_NE(panel.SetManualTail(true, "chip"), nullptr);
+    EXPECT_EQ(drum->GetChipSpan(), 1);
+    EXPECT_EQ(drum->GetUserText(), "chip");
+    ASSERT_NE(panel.SetManualTail(false, "chip"), nullptr);
+    EXPECT_EQ(drum->HasChip(), 0);
+    EXPECT_EQ(drum->GetUserText(), "");
+}
+
+TEST(ShortcutPanelsTest, BeatDurationTextSetsOrClearsTheManualPlayLength) {
+    struct Case {
+        std::string text;
+        bool changes;
+        bool manual;
+        int playLength;
+    };
+    PanelScore s;
+    s.note->m_playLength = 250;
+    const Case cases[] = {
+        {"400", true, true, 400},
+        {"250", true, false, 250},  // the automatic length
+        {"", true, false, 250},
+        {"5001", false, false, 250},
+        {"12a", false, false, 250},
+        {"-3", false, false, 250},
+        {"0", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        s.note->m_playLength = 250;
+        s.note->m_flags &= ~CNote::kFlagManualPlayLength;
+        NotePanel panel;
+        panel.Load(s.note, 0);
+        EXPECT_EQ(panel.Shown().beatText, "250");
+        const bool changed = panel.SetBeatDuration(c.text) != nullptr;
+        EXPECT_EQ(changed, c.changes) << c.text;
+        EXPECT_EQ((s.note->m_flags & CNote::kFlagManualPlayLength) != 0, c.manual) << c.text;
+        EXPECT_EQ(s.note->m_playLength, c.playLength) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace vantra

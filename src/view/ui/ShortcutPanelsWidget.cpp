@@ -7,7 +7,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -285,8 +287,21 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     m_noteManualDuration->setObjectName("NoteManualDuration");
     m_noteManualBeam = new QCheckBox("Manual beam", panel);
     m_noteManualBeam->setObjectName("NoteManualBeam");
+    m_noteManualHead = new QCheckBox("Manual head position", panel);
+    m_noteManualHead->setObjectName("NoteManualHead");
+    m_noteManualHead->setToolTip("Clear to put a moved note head back in its place");
+    m_noteManualTail = new QCheckBox("Manual tail position", panel);
+    m_noteManualTail->setObjectName("NoteManualTail");
+    m_noteBeatDuration = new QLineEdit(panel);
+    m_noteBeatDuration->setObjectName("NoteBeatDuration");
+    m_noteBeatDuration->setValidator(new QIntValidator(0, NotePanel::kMaxBeatDuration, m_noteBeatDuration));
+    m_noteBeatDuration->setToolTip("How long the note plays, in thousandths of a beat; Enter applies, "
+                                   "an empty text gives back the length of its value");
     form->addRow(m_noteManualDuration);
     form->addRow(m_noteManualBeam);
+    form->addRow(m_noteManualHead);
+    form->addRow(m_noteManualTail);
+    form->addRow(" Beat Duration", m_noteBeatDuration);
     auto* beatRow = new QWidget(panel);
     auto* beatLayout = new QHBoxLayout(beatRow);
     beatLayout->setContentsMargins(0, 0, 0, 0);
@@ -323,6 +338,19 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     });
     connect(beats, &QButtonGroup::idClicked, this, [this](int id) {
         if (Synced()) SendNote(m_note.SetBeat(id));
+    });
+    connect(m_noteManualHead, &QCheckBox::clicked, this, [this](bool on) {
+        if (Synced()) SendNote(m_note.SetManualHead(on));
+        ShowNote();
+    });
+    connect(m_noteManualTail, &QCheckBox::clicked, this, [this](bool on) {
+        if (Synced()) SendNote(m_note.SetManualTail(on, m_userChipText));
+        ShowNote();
+    });
+    // Typing changes nothing until Enter.
+    connect(m_noteBeatDuration, &QLineEdit::returnPressed, this, [this] {
+        if (Synced()) SendNote(m_note.SetBeatDuration(m_noteBeatDuration->text().toStdString()));
+        ShowNote();
     });
     return panel;
 }
@@ -531,6 +559,14 @@ void ShortcutPanelsWidget::ShowNote() {
     }
     SetChecked(m_noteManualDuration, v.manualDuration);
     SetChecked(m_noteManualBeam, v.manualBeam);
+    SetChecked(m_noteManualHead, v.manualHead);
+    SetChecked(m_noteManualTail, v.manualTail);
+    m_noteManualTail->setText(kind == CStaff::kKindDrum ? "Chip" : "Manual tail position");
+    m_noteManualTail->setToolTip(kind == CStaff::kKindDrum ? "Give the note a chip, or take it away"
+                                                          : "Clear to put a moved note tail back in its place");
+    if (!m_noteBeatDuration->hasFocus() || m_noteBeatDuration->text().isEmpty()) {
+        m_noteBeatDuration->setText(QString::fromStdString(v.beatText));
+    }
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker block(m_noteBeat[i]);
         m_noteBeat[i]->setChecked(v.enableMask != 0 && v.beatIndex == i);
@@ -540,6 +576,9 @@ void ShortcutPanelsWidget::ShowNote() {
     m_noteShape->setEnabled(m & NotePanel::kShape);
     m_noteManualDuration->setEnabled(m & NotePanel::kManualDuration);
     m_noteManualBeam->setEnabled(m & NotePanel::kManualBeam);
+    m_noteManualHead->setEnabled(m & NotePanel::kManualHead);
+    m_noteManualTail->setEnabled(m & NotePanel::kManualTail);
+    m_noteBeatDuration->setEnabled(m & NotePanel::kBeatDuration);
     for (QRadioButton* b : m_noteBeat) b->setEnabled(m & NotePanel::kBeat);
     ShowMarks();
 }

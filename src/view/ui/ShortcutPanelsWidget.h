@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
@@ -39,6 +40,8 @@ public:
     // The sample library's descriptions for the staff panel's sample list;
     // the list is filled again when they changed.
     void SetSampleDescriptions(const std::vector<std::string>& descriptions);
+    // The text a chip set from the note panel carries (the user's chip text).
+    void SetUserChipText(const std::string& text) { m_userChipText = text; }
     // The active score view (null: none); the panels refill when what they
     // show may have changed.
     void SetView(CVantraView* view);
@@ -121,6 +124,10 @@ private:
     NoteShapeCombo* m_noteShape = nullptr;
     QCheckBox* m_noteManualDuration = nullptr;
     QCheckBox* m_noteManualBeam = nullptr;
+    QCheckBox* m_noteManualHead = nullptr;
+    QCheckBox* m_noteManualTail = nullptr;
+    QLineEdit* m_noteBeatDuration = nullptr;
+    std::string m_userChipText;
     QRadioButton* m_noteBeat[3] = {};
     QRadioButton* m_noteVariation[2] = {};
     QCheckBox* m_noteRepeat[2] = {};

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -415,6 +416,30 @@ TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheSco
     Settle();
     EXPECT_EQ(instruments->Bank(), 0);
     EXPECT_EQ(button->text(), "Dot");
+}
+
+// The note panel's beat duration: typing changes nothing until Enter.
+TEST(KeyboardToolsTest, TheNotePanelsBeatDurationAppliesOnEnter) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    InstrumentPanel* instruments = s.ShowInstruments(h);
+    QTest::mouseClick(instruments->Key(24662), Qt::LeftButton);
+    s.Refresh(h);
+    CNote* note = s.bar->m_notes.GetHead();
+    ASSERT_NE(note, nullptr);
+    const uint16_t automatic = note->m_playLength;
+    auto* edit = s.panels->findChild<QLineEdit*>("NoteBeatDuration");
+    ASSERT_TRUE(edit->isEnabled());
+    EXPECT_EQ(edit->text().toInt(), automatic);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "777");
+    EXPECT_EQ(note->m_playLength, automatic);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(note->m_playLength, 777);
+    EXPECT_NE(note->m_flags & CNote::kFlagManualPlayLength, 0u);
 }
 
 }  // namespace

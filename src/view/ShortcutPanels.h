@@ -141,7 +141,7 @@ public:
         int beatIndex = 0;  // 0 automatic, 1 forced on, 2 forced off
         bool manualHead = false;  // the head was moved by hand
         bool manualTail = false;  // the tail was moved by hand; on drum staffs: the note has a chip
-        std::string beatText;     // the play length in milliseconds
+        std::string beatText;     // the play length in thousandths of a beat
         std::string autoLengthText;  // the play length the note's value gives
         int variation = -1;  // -1 none, 0 major, 1 minor
         Marks marks;

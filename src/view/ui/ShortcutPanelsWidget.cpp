@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -62,6 +63,19 @@ Combo* AddList(QWidget* panel, QFormLayout* form, const char* name, const char* 
     form->addRow(label, combo);
     return combo;
 }
+
+// An edit that keeps its Enter: the line edit lets the key travel on to
+// its parents, where the main window's keys would run Enter's command too.
+class EnterKeepingEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+    }
+};
 
 void SetChecked(QCheckBox* box, bool on) {
     const QSignalBlocker block(box);
@@ -292,7 +306,7 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     m_noteManualHead->setToolTip("Clear to put a moved note head back in its place");
     m_noteManualTail = new QCheckBox("Manual tail position", panel);
     m_noteManualTail->setObjectName("NoteManualTail");
-    m_noteBeatDuration = new QLineEdit(panel);
+    m_noteBeatDuration = new EnterKeepingEdit(panel);
     m_noteBeatDuration->setObjectName("NoteBeatDuration");
     m_noteBeatDuration->setValidator(new QIntValidator(0, NotePanel::kMaxBeatDuration, m_noteBeatDuration));
     m_noteBeatDuration->setToolTip("How long the note plays, in thousandths of a beat; Enter applies, "

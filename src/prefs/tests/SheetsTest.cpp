@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+
+#include "controls/ComboBoxSuper.h"
+#include "controls/EditSpin.h"
+#include "prefs/BarPages.h"
+#include "prefs/DocumentSheets.h"
+#include "prefs/StaffPage.h"
+#include "prefs/TitlePage.h"
+#include "prefs/TreePropertySheet.h"
+#include "prefs/logic/SheetSettings.h"
+#include "prefs/logic/tests/SheetFixtures.h"
+#include "score/layout/PageLayout.h"
+
+namespace vantra {
+namespace {
+
+using sheettest::AddMusicStaff;
+using sheettest::BarOf;
+
+class MemorySheetSettings : public SheetSettings {
+public:
+    int GetInt(int n) const override {
+        auto it = m_ints.find(n);
+        return it != m_ints.end() ? it->second : 0;
+    }
+    std::string GetString(int n) const override {
+        auto it = m_texts.find(n);
+        return it != m_texts.end() ? it->second : std::string();
+    }
+    void SetInt(int n, int value) override { m_ints[n] = value; }
+    void SetString(int n, const std::string& text) override { m_texts[n] = text; }
+
+    std::map<int, int> m_ints;
+    std::map<int, std::string> m_texts;
+};
+
+// Runs act on the sheet once it shows, then presses OK or Cancel.
+void WhenSheetShows(std::function<void(TreePropertySheet&)> act, bool ok) {
+    QTimer::singleShot(0, [act = std::move(act), ok] {
+        auto* sheet = qobject_cast<TreePropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        act(*sheet);
+        if (ok) {
+            sheet->accept();
+        } else {
+            sheet->reject();
+        }
+    });
+}
+
+template <typename T>
+T* ActivePage(TreePropertySheet& sheet) {
+    return qobject_cast<T*>(sheet.Page(sheet.ActivePage()));
+}
+
+void ClickItem(TreePropertySheet& sheet, const QString& text) {
+    const QList<QTreeWidgetItem*> items = sheet.Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    const QRect r = sheet.Tree()->visualItemRect(items.front());
+    QTest::mouseClick(sheet.Tree()->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+class SheetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.m_texts[SheetSettings::kTimeSignatureList] = "C|\xC2\xB8" "C \xC2\xB8" "2/4\xC2\xB8" "3/4\xC2\xB8" "6/8\xC2\xB8" "Add new";
+        settings.m_ints[SheetSettings::kTreeWidth] = 140;
+    }
+    CVantraDoc doc;
+    MemorySheetSettings settings;
+};
+
+TEST_F(SheetsTest, BarSheetRemembersItsPageAndAppliesBothPagesOnOk) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 2);
+    CBar& bar = BarOf(staff, 0);
+    bar.m_flags = CBar::kBarLineSingle;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        ASSERT_EQ(sheet.ActivePage(), 0);
+        auto* page = ActivePage<BarPage>(sheet);
+        Click(page->Box(1640));  // show clef: also automatic bar size
+        EXPECT_TRUE(page->Box(1638)->isChecked());
+        page->BarLineCombo()->setCurrentIndex(CBar::kBarLineRightRepeat);
+        ClickItem(sheet, "Symbols");
+        auto* symbols = ActivePage<BarSymbolsPage>(sheet);
+        ASSERT_NE(symbols, nullptr);
+        Click(symbols->Box(4));  // D.S.
+        Click(symbols->Box(7));  // al coda
+        EXPECT_TRUE(symbols->Box(4)->isChecked());
+    }, true);
+    ASSERT_TRUE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_flags & 0xFF0000u, CBar::kFlagDalSegno | CBar::kFlagAlCoda);
+    EXPECT_TRUE(bar.ShowsClef());
+    EXPECT_TRUE(bar.IsAutoSize());
+    EXPECT_EQ(bar.GetBarLineType(), CBar::kBarLineRightRepeat);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(settings.m_ints[SheetSettings::kBarSheetPage], 1);
+    EXPECT_GT(settings.m_ints[SheetSettings::kTreeWidth], 0);
+
+    // The next run opens on the page shown last.
+    WhenSheetShows([](TreePropertySheet& sheet) { EXPECT_EQ(sheet.ActivePage(), 1); }, false);
+    EXPECT_FALSE(sheets.EditBarProperties(bar));
+}
+
+TEST_F(SheetsTest, CancelChangesNothing) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
+    CBar& bar = BarOf(staff, 0);
+    const uint32_t flags = bar.m_flags;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) { Click(ActivePage<BarPage>(sheet)->Box(1640)); }, false);
+    EXPECT_FALSE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_flags, flags);
+    CStaff& title = *doc.AddStaff(std::make_unique<CStaff>());
+    title.m_flags = CStaff::kFlagTitle;
+    title.m_titleText = "Kept";
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        QTest::keyClicks(ActivePage<TitlePage>(sheet)->TitleEdit(), "Lost");
+    }, false);
+    EXPECT_FALSE(sheets.EditTitleProperties(title));
+    EXPECT_EQ(title.m_titleText, "Kept");
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(SheetsTest, TitleTypedOnTwoLinesWithComposerAlignment) {
+    CStaff& title = *doc.AddStaff(std::make_unique<CStaff>());
+    title.m_flags = CStaff::kFlagTitle;
+    title.m_categoryText = "PIOBAIREACHD";
+    title.m_lineSpace = 200.0f;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<TitlePage>(sheet);
+        EXPECT_EQ(page->CategoryCombo()->itemText(0), "PIOBAIREACHD");
+        EXPECT_EQ(page->CategoryCombo()->currentIndex(), 0);
+        QTest::keyClicks(page->TitleEdit(), "The Brave");
+        QTest::keyClick(page->TitleEdit(), Qt::Key_Return);
+        QTest::keyClicks(page->TitleEdit(), "Highlander");
+        QTest::mouseClick(page->ComposerEdit()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClicks(page->ComposerEdit(), "J. Smith");
+        Click(page->AlignmentButton(8));
+        EXPECT_EQ(page->CurrentFont(), TitleSheet::kComposerFont);
+        page->CategoryCombo()->setCurrentIndex(page->CategoryCombo()->findText("REEL"));
+        page->HeightEdit()->setText("8.5");
+    }, true);
+    ASSERT_TRUE(sheets.EditTitleProperties(title));
+    EXPECT_EQ(title.m_titleText, "The Brave<br>Highlander");
+    EXPECT_EQ(title.m_composerText, "J. Smith");
+    EXPECT_EQ(title.m_categoryText, "REEL");
+    EXPECT_EQ(title.m_fonts[CStaff::kFontComposer].alignment, 8);
+    EXPECT_EQ(title.m_fonts[CStaff::kFontTitle].alignment, 0);
+    EXPECT_FLOAT_EQ(title.m_lineSpace, 85.0f);
+}
+
+TEST_F(SheetsTest, StaffSheetSetsTheDefaultsAndTheMask) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindOther, 2);
+    staff.m_key = 0x10;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<StaffPage>(sheet);
+        EXPECT_FALSE(page->Box(1630)->isEnabled());  // one staff: no multiple parts
+        EXPECT_TRUE(page->KeyCombo()->isEnabled());
+        page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText("6/8"));
+        page->KeyCombo()->setCurrentIndex(1);  // G
+        Click(page->Box(1631));                // page break
+    }, true);
+    ASSERT_TRUE(sheets.EditStaffProperties(staff, false));
+    EXPECT_EQ(doc.m_formatApplyMask,
+              PageLayout::kApplyTimeSignature | PageLayout::kApplyKeyAndKind | PageLayout::kApplyStaffFlags);
+    EXPECT_EQ(doc.m_defaultFormat.beats, 6);
+    EXPECT_EQ(doc.m_defaultFormat.beatUnit, 8);
+    EXPECT_EQ(doc.m_defaultFormat.key, 0x11);
+    EXPECT_TRUE(doc.m_defaultFormat.staffFlags & CStaff::kFlagPageBreak);
+}
+
+TEST_F(SheetsTest, DrumStaffOpensWithNoKey) {
+    CStaff& drum = AddMusicStaff(doc, CStaff::kKindDrum, 1);
+    drum.m_key = 0;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<StaffPage>(sheet);
+        EXPECT_EQ(page->KeyCombo()->itemText(0), "None");
+        EXPECT_EQ(page->KeyCombo()->currentIndex(), 0);
+        EXPECT_FALSE(page->KeyCombo()->isEnabled());
+        EXPECT_TRUE(page->Box(1630)->isEnabled());  // several staffs selected
+    }, false);
+    EXPECT_FALSE(sheets.EditStaffProperties(drum, true));
+    EXPECT_EQ(doc.m_formatApplyMask, 0u);
+}
+
+}  // namespace
+}  // namespace vantra

@@ -208,6 +208,13 @@ public:
     // Copies a variation line's open end to the matching staffs of the
     // later parts of the group (the block's first target is the note).
     void SpreadVariationMarks(CEditBlock& block);
+    // ---------------- property sheets (CVantraViewProperties.cpp)
+    // Properties (kPropertiesCommand) opens the sheet that fits the
+    // selection; these three select at the caret, all staffs or the tune first.
+    static constexpr int kSelectAtCaretProperties = 57655;
+    static constexpr int kSelectAllProperties = 57656;
+    static constexpr int kSelectTuneProperties = 57657;
+    void OnProperties();
 
     // ---------------- hot spots and beam lines (CVantraViewHover.cpp)
     // HotSpotKind: 0 none, 1 bar handle, 2 staff handle, 3 note head, 4 stem,
@@ -554,6 +561,10 @@ private:
     void DeleteSelection();
     void OnInsertStaff(int command);
     void OnInsertBar(int command = 32850);
+    void ShowStaffProperties();
+    void ShowTitleProperties(CStaff& title);
+    void ShowBarProperties();
+    std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
     void AfterEdit();
     void InvalidateEditedStaffs();

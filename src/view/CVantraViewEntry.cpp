@@ -123,6 +123,7 @@ std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
         {kSelectAll, kSelectAll},
         {kSelectTune, kSelectTune},
         {kSelectAtCaret, kSelectAtCaret},
+        {kSelectAtCaretProperties, kSelectTuneProperties},
     };
     return kRanges;
 }
@@ -165,6 +166,17 @@ ViewCommandState CVantraView::QueryCommand(int id) const {
         return {!m_doc->m_staffs.IsEmpty() && (id != kSelectTune || m_pCurStaff != nullptr), false};
     }
     if (id == kInsertBar) return {music, false};
+    if (id == kPropertiesCommand) {
+        // A sheet for the selection: staffs, a title or bars; else the note's.
+        const int kind = m_selection.kind;
+        const bool sheet = m_sheets != nullptr && (kind == kKindStaffs || kind == kKindTitle || kind == kKindBars);
+        return {idle && (sheet || CanShowNoteProperties()), false};
+    }
+    if (In(id, kSelectAtCaretProperties, kSelectTuneProperties)) {
+        return {idle && m_sheets != nullptr && !m_doc->m_staffs.IsEmpty() &&
+                    (id != kSelectTuneProperties || m_pCurStaff != nullptr),
+                false};
+    }
     if (id == kInsertStaff || id == kInsertTitle) return {idle, false};
     if (id == kResetEntryState) return {true, false};
     return {};
@@ -225,6 +237,16 @@ void CVantraView::OnCommand(int id) {
         OnInsertStaff(id);
     } else if (id == kInsertBar) {
         OnInsertBar();
+    } else if (id == kPropertiesCommand) {
+        OnProperties();
+    } else if (In(id, kSelectAtCaretProperties, kSelectTuneProperties)) {
+        if (id == kSelectAtCaretProperties) {
+            EndTracking(false);
+            SelectAtCaret();
+        } else {
+            SelectStaffRun(id == kSelectTuneProperties);
+        }
+        OnProperties();
     }
 }
 

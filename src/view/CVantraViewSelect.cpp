@@ -598,13 +598,14 @@ void CVantraView::OnLButtonUp(Point device) {
 }
 
 void CVantraView::OnLButtonDblClk(int flags, Point device) {
-    (void)flags;
     if (m_nToolCommand != kToolPointer) return;
     m_bBanding = false;
     EndTracking(false);
     SetCurrentAtPoint(device);
     if (StaffFromPoint(device) != nullptr) {
         SelectBarAt(device, true);
+        // Alt with the double click opens the sheet of what it selected.
+        if ((flags & kMouseAlt) != 0 && m_pCurStaff != nullptr) OnCommand(kPropertiesCommand);
         return;
     }
     if ((m_doc->m_scaleWord & ScaleWord::kPageView) != 0 && !m_doc->m_staffs.IsEmpty()) SelectPage();

@@ -36,9 +36,9 @@ inline constexpr int kCut = 57635;
 inline constexpr int kCopy = 57634;
 inline constexpr int kPaste = 57637;
 inline constexpr int kSelectAll = 57642;
+inline constexpr int kProperties = 32864;
 inline constexpr int kDelete = 57646;
 inline constexpr int kPreferences = 32972;
-inline constexpr int kProperties = 32864;
 
 inline constexpr int kToolbars = 59392;
 inline constexpr int kStatusBar = 59393;

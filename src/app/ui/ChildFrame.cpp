@@ -5,6 +5,7 @@
 #include "app/TabColor.h"
 #include "app/ui/AppDocument.h"
 #include "collection/ui/CollectionView.h"
+#include "score/edit/PropertySheets.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -35,6 +36,11 @@ ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* 
 ChildFrame::~ChildFrame() {
     delete m_scoreView;
     m_scoreView = nullptr;
+}
+
+void ChildFrame::SetPropertySheets(std::unique_ptr<PropertySheets> sheets) {
+    m_sheets = std::move(sheets);
+    if (m_scoreView) m_scoreView->View().SetPropertySheets(m_sheets.get());
 }
 
 void ChildFrame::SetTabColor(uint32_t color) {

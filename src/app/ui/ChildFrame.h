@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "app/ui/CommandMap.h"
 #include "view/ui/PageDrawingPainter.h"
@@ -9,6 +10,7 @@
 namespace vantra {
 
 class AppDocument;
+class PropertySheets;
 class CollectionView;
 class ScoreViewWidget;
 struct ViewAppState;
@@ -32,6 +34,8 @@ public:
     void SetIconId(int id);
     // The score view; null for a collection.
     ScoreViewWidget* ScoreView() const { return m_scoreView; }
+    // The property sheets the score view opens; the window keeps them.
+    void SetPropertySheets(std::unique_ptr<PropertySheets> sheets);
     // The collection's table view; null for a score.
     CollectionView* Collection() const { return m_collectionView; }
     // The zoom the score view reported last, in percent (0 before any).
@@ -55,6 +59,7 @@ private:
     uint32_t m_tabColor;
     int m_iconId;
     PageDrawingPainter m_painter;
+    std::unique_ptr<PropertySheets> m_sheets;
     ScoreViewWidget* m_scoreView = nullptr;
     CollectionView* m_collectionView = nullptr;
     int m_zoomPercent = 0;

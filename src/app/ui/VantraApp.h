@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/AppSettings.h"
+#include "prefs/AppSheetSettings.h"
 #include "app/CommandLine.h"
 #include "app/DocumentTypes.h"
 #include "app/RecentFileList.h"
@@ -354,6 +355,8 @@ private:
     const CNote* m_auditionNote = nullptr;
 
     AppSettings m_settings;
+    // The property sheets' view of the settings table.
+    AppSheetSettings m_sheetSettings{m_settings.Settings()};
     DocumentDefaults m_documentDefaults;
     std::unique_ptr<DocumentEnvironment> m_env;
     std::unique_ptr<AppScoreEnvironment> m_scoreEnvironment;

@@ -15,6 +15,7 @@
 #include "platform/UiServices.h"
 #include "input/ui/MacroRecorderWindow.h"
 #include "prefs/NoteSheetRunner.h"
+#include "prefs/DocumentSheets.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "view/CommandMenuText.h"
@@ -114,6 +115,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         [this](int id) { ExecuteCommand(id); },
         [this] { return &m_keyTable; },
     });
+    frame->SetPropertySheets(std::make_unique<DocumentSheets>(*frame->Document()->Score(), &m_sheetSettings, m_frame.get()));
     AddScoreViewCommands(frame);
 }
 
@@ -185,11 +187,12 @@ void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& co
     commands.On(
         CVantraView::kPropertiesCommand,
         [this, &view, &widget] {
-            view.ShowNoteProperties();
+            // The sheet that fits the selection: staffs, a title, bars or notes.
+            view.OnProperties();
             if (!widget.hasFocus()) widget.setFocus(Qt::OtherFocusReason);
             UpdateUi();
         },
-        [&view] { return Enabled(view.CanShowNoteProperties()); });
+        [&view] { return Enabled(view.QueryCommand(CVantraView::kPropertiesCommand).enabled); });
 }
 
 // A zoom word for the active score: the score keeps its page-view bit, is

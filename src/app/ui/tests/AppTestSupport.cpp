@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
 #include <atomic>
+#include <memory>
 
 #include "settings/AppSettings.h"
 #include "app/ui/MainFrame.h"
+#include "view/ui/ScoreViewWidget.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
 
@@ -39,6 +45,33 @@ std::filesystem::path ArtefactFolder() {
                                    "test-artefacts";
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+void Settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+QImage ShownPage(ScoreViewWidget& view) {
+    view.View().HideEditCaret(true);
+    view.viewport()->repaint();
+    return view.viewport()->grab().toImage();
+}
+
+void WhenNextDialogShows(std::function<void(QDialog&)> act) {
+    // Commands may reach the window through posted events, so the dialog is
+    // looked for until it shows (for two seconds at most).
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(200);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && --*tries > 0) return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog == nullptr) return;
+        if (act) act(*dialog);
+        dialog->accept();
+    });
+    timer->start(10);
 }
 
 AppHarness::AppHarness() = default;

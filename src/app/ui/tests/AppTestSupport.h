@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,13 @@
 #include "app/ui/VantraApp.h"
 #include "platform/ScriptedUiServices.h"
 #include "platform/SettingsStore.h"
+
+class QDialog;
+class QImage;
+
+namespace vantra {
+class ScoreViewWidget;
+}
 
 namespace vantra::testing {
 
@@ -93,6 +101,15 @@ std::filesystem::path WriteNativeScore(const std::filesystem::path& path);
 
 // The build folder's place for test artefacts (screenshots).
 std::filesystem::path ArtefactFolder();
+
+// Lets the event loop deliver what is pending (posted commands, repaints).
+void Settle();
+// The score view's window as drawn now, without the edit caret.
+QImage ShownPage(ScoreViewWidget& view);
+
+// The next modal dialog that opens (a property sheet that Insert Staff
+// shows, say) runs act, if given, and is then accepted as by OK.
+void WhenNextDialogShows(std::function<void(QDialog&)> act = {});
 
 // An application over an in-memory settings store, scripted messages and
 // dialogs and a fake playback; the program's resources come from the

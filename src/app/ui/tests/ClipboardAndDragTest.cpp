@@ -64,6 +64,7 @@ ScoreViewWidget* NewScore(AppHarness& h) {
     Settle();
     ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
     view->setFocus();
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     h.App().Frame()->repaint();

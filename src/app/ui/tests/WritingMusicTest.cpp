@@ -31,10 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
-
-void Settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-}
+using testing::Settle;
+using testing::ShownPage;
 
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(target, key, modifiers);
@@ -59,12 +57,6 @@ QPoint NoteCentre(ScoreViewWidget& view, int index) {
     return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
 }
 
-QImage ShownPage(ScoreViewWidget& view) {
-    view.View().HideEditCaret(true);
-    view.viewport()->repaint();
-    return view.viewport()->grab().toImage();
-}
-
 // Starts a new score in a shown main window and inserts a staff with the
 // defaults, as File > New and Insert > Staff do; returns its view.
 ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
@@ -78,6 +70,7 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
     ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
     if (view == nullptr) return nullptr;
     view->setFocus();
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     return view;
@@ -103,6 +96,7 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     Settle();
 
     // Insert > Staff, as the menu item does it.
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     CVantraDoc& doc = view->View().GetDocument();
@@ -283,6 +277,7 @@ TEST(WritingMusicTest, ACommandStringEntersItsNotesAsOneUndoStep) {
     Settle();
     ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
     ASSERT_NE(view, nullptr);
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     CVantraDoc& doc = view->View().GetDocument();
@@ -308,6 +303,7 @@ TEST(WritingMusicTest, DeletingTheNoteLastShownPlayingLeavesNoHighlight) {
     Settle();
     ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
     ASSERT_NE(view, nullptr);
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     Key(view->viewport(), Qt::Key_A);

@@ -1,0 +1,142 @@
+// The score view's property commands: the staff, title and bar sheets on
+// the selection, each change one undo step.
+#include <memory>
+#include <vector>
+
+#include "score/document/CVantraDoc.h"
+#include "score/edit/PropertySheets.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+
+void CVantraView::OnProperties() {
+    if (m_sheets != nullptr && m_selection.IsActive()) {
+        if (m_selection.kind == kKindStaffs) {
+            ShowStaffProperties();
+        } else if (m_selection.kind == kKindTitle) {
+            if (auto* title = dynamic_cast<CStaff*>(m_selection.first)) ShowTitleProperties(*title);
+        } else if (m_selection.kind == kKindBars) {
+            ShowBarProperties();
+        } else if (CanShowNoteProperties()) {
+            ShowNoteProperties();
+        }
+    } else if (CanShowNoteProperties()) {
+        ShowNoteProperties();
+    }
+    ResetEntryState();
+}
+
+std::vector<CStaff*> CVantraView::SelectedStaffs() const {
+    std::vector<CStaff*> staffs;
+    auto* first = dynamic_cast<CStaff*>(m_selection.first);
+    auto pos = m_doc->m_staffs.Find(first);
+    while (pos && static_cast<int>(staffs.size()) < std::max(m_selection.count, 1)) {
+        staffs.push_back(m_doc->m_staffs.GetNext(pos));
+    }
+    return staffs;
+}
+
+// The sheet shows the first selected music staff; on OK the document's
+// default format, under the apply mask the sheet set, goes to every
+// selected staff.
+void CVantraView::ShowStaffProperties() {
+    const std::vector<CStaff*> staffs = SelectedStaffs();
+    CStaff* shown = nullptr;
+    for (CStaff* staff : staffs) {
+        if (!staff->IsTitleStaff()) {
+            shown = staff;
+            break;
+        }
+    }
+    if (shown == nullptr) {
+        if (!staffs.empty()) ShowTitleProperties(*staffs.front());
+        return;
+    }
+    std::vector<std::unique_ptr<CStaff>> snapshots;
+    for (CStaff* staff : staffs) snapshots.push_back(MakeStaffSnapshot(*staff));
+    m_bSizeFreeze = true;
+    const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
+    m_bSizeFreeze = false;
+    if (!ok) {
+        EndTracking(false);
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.front(), opened);
+    for (size_t i = 0; i < staffs.size(); ++i) {
+        block->AddSaved(std::move(snapshots[i]));
+        block->AddTarget(staffs[i]);
+    }
+    const Rect area = m_selection.logical.Normalized().IsRectEmpty() ? staffs.front()->m_rect : m_selection.logical;
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    layout.LayoutStaffs(staffs.front(), area, area, static_cast<int>(staffs.size()), false, true, false);
+    m_doc->m_formatApplyMask = 0;
+    layout.LayoutStaffs(staffs.front(), staffs.front()->m_rect, staffs.front()->m_rect, 1, false, false, false);
+    for (CStaff* staff : staffs) staff->InvalidateLayout();
+    EndTracking(false);
+    m_pCurStaff = shown;
+    m_pCurBar = shown->GetFirstBar();
+    m_pCurNote = nullptr;
+    FinishEdit(block, opened, true);
+}
+
+void CVantraView::ShowTitleProperties(CStaff& title) {
+    std::unique_ptr<CStaff> snapshot = MakeStaffSnapshot(title);
+    if (!m_sheets->EditTitleProperties(title)) {
+        EndTracking(false);
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyTitle, &title, opened);
+    block->AddSaved(std::move(snapshot));
+    block->AddTarget(&title);
+    LayoutStaffs(&title, title.m_rect, title.m_rect, 1, false, IsPageView());
+    EndTracking(false);
+    m_pCurStaff = &title;
+    m_pCurBar = nullptr;
+    m_pCurNote = nullptr;
+    FinishEdit(block, opened, true);
+}
+
+// The sheet edits the first selected bar; its time, key and size flags
+// then go to the other selected bars of the staff.
+void CVantraView::ShowBarProperties() {
+    auto* first = dynamic_cast<CBar*>(m_selection.first);
+    CStaff* staff = first != nullptr ? first->GetStaff() : nullptr;
+    if (staff == nullptr) return;
+    std::vector<CBar*> bars;
+    std::vector<std::unique_ptr<CBar>> snapshots;
+    for (auto pos = staff->m_bars.Find(first); pos && static_cast<int>(bars.size()) < std::max(m_selection.count, 1);) {
+        CBar* bar = staff->m_bars.GetNext(pos);
+        auto copy = std::make_unique<CBar>();
+        copy->AssignFrom(bar);
+        copy->SetStaff(staff);
+        bars.push_back(bar);
+        snapshots.push_back(std::move(copy));
+    }
+    PageLayout layout(PageLayoutFields::Of(*m_doc));
+    if (!staff->CopyBarSettingsForward(layout.Context(), *m_sheets, first, static_cast<int>(bars.size()))) {
+        EndTracking(false);
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        block->AddSaved(std::move(snapshots[i]));
+        block->AddTarget(bars[i]);
+    }
+    staff->InvalidateLayout();
+    EndTracking(false);
+    m_pCurStaff = staff;
+    m_pCurBar = first;
+    m_pCurNote = nullptr;
+    FinishEdit(block, opened, true);
+}
+
+}  // namespace vantra

@@ -103,6 +103,7 @@ struct ScoreWindow {
         Settle();
         view = window->Documents()->ActiveFrame()->ScoreView();
         view->setFocus();
+        testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
         h.App().Router().Action(appcmd::kInsertStaff)->trigger();
         Settle();
         doc = &view->View().GetDocument();

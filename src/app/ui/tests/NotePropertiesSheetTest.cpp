@@ -88,6 +88,7 @@ struct ScoreWindow {
         Settle();
         view = window->Documents()->ActiveFrame()->ScoreView();
         view->setFocus();
+        testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
         h.App().Router().Action(appcmd::kInsertStaff)->trigger();
         Settle();
         keys = view->viewport();

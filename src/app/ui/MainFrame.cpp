@@ -102,10 +102,15 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     FillMenu(m_tabRowMenu, MenuLayout::TabRowMenu());
     connect(m_documents, &DocumentArea::TabRowMenuRequested, this,
             [this](QPoint globalPos) { m_tabRowMenu->popup(globalPos); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     // Choosing a tab makes the tab's window the one worked in.
     connect(m_documents, &DocumentArea::ActiveFrameChanged, this, [this] { m_activePaneFrame = nullptr; });
 }
+
+// Closing the window while it is destroyed moves the focus; by then this
+// frame's own members are gone, so it stops following the focus first.
+MainFrame::~MainFrame() { disconnect(m_focusConnection); }
 
 // ---------------------------------------------------------------- document panes
 

@@ -59,6 +59,7 @@ public:
     static uint16_t ZoomWordOfEntry(int index, int count, const std::string& text);
 
     MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent = nullptr);
+    ~MainFrame() override;
 
     DocumentArea* Documents() const { return m_documents; }
     CommandMap& Commands() { return m_commands; }
@@ -160,6 +161,7 @@ private:
     QMenu* m_tabRowMenu = nullptr;
     std::map<ChildFrame*, QDockWidget*> m_panes;
     ChildFrame* m_activePaneFrame = nullptr;
+    QMetaObject::Connection m_focusConnection;
     int m_paneCount = 0;
     std::function<bool()> m_closeHandler;
     std::function<void(const std::vector<std::string>&)> m_dropHandler;

@@ -148,6 +148,14 @@ void FormatPage::FillKeys(int kind) {
     }
 }
 
+// A page closed as a window of its own loses the focus while it is
+// destroyed, and the editable scale box then reports its text as chosen;
+// by then this page's members are gone, so the box stops reporting first.
+FormatPage::~FormatPage() {
+    m_scale->lineEdit()->disconnect(this);
+    m_scale->disconnect(this);
+}
+
 void FormatPage::OnSetActive() {
     const int kind = m_scoreKind ? *m_scoreKind : kPipes;
     if (kind != m_lastKind) {

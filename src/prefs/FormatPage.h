@@ -24,6 +24,7 @@ class FormatPage : public PropertyPage {
 public:
     // scoreKind: the sheet's live score kind (0 pipes, 1 drums, 2 other).
     FormatPage(FormatPageValues& values, const int* scoreKind, QWidget* parent = nullptr);
+    ~FormatPage() override;
 
     void OnSetActive() override;
     void OnApply() override;

@@ -131,6 +131,16 @@ void HeadingsPage::Preview(int which) {
     m_previews[which]->SetCaption(QString::fromStdString(expanded), true);
 }
 
+// A page closed as a window of its own loses the focus while it is
+// destroyed, and an editable box then reports its text; by then this page's
+// members are gone, so the boxes stop reporting first.
+HeadingsPage::~HeadingsPage() {
+    for (QComboBox* combo : m_combos) {
+        combo->lineEdit()->disconnect(this);
+        combo->disconnect(this);
+    }
+}
+
 void HeadingsPage::OnSetActive() {
     Preview(kHeader);
     Preview(kFooter);

@@ -26,6 +26,7 @@ public:
     // opener). margins (left, top, right, bottom) and paper size in 0.1 mm.
     HeadingsPage(int helpId, HeadingsPageValues& values, const CVantraDoc* doc, const FontSpec* headerFont,
                  const FontSpec* footerFont, Rect margins, Size paper, QWidget* parent = nullptr);
+    ~HeadingsPage() override;
 
     void OnSetActive() override;
     void OnApply() override;

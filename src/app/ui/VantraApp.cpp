@@ -131,6 +131,12 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 
 VantraApp::~VantraApp() {
     if (m_playback) m_playback->StopAndWait();
+    // Each window deleted changes the current tab; the windows still listed
+    // may already be gone, so the program stops following the tabs first.
+    if (m_frame) {
+        m_frame->Documents()->disconnect(this);
+        m_frame->disconnect(this);
+    }
     for (OpenDocument& open : m_documents) delete open.frame;
     m_documents.clear();
     m_keys.reset();

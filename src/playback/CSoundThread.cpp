@@ -26,7 +26,13 @@ int StartTempo(PlaybackRequest& request) {
 }  // namespace
 
 CSoundThread::CSoundThread(const PlaybackEnvironment& environment, PlaybackRequest request, SoundControls& controls)
-    : m_env(environment), m_request(std::move(request)), m_controls(controls) {}
+    : m_env(environment), m_request(std::move(request)), m_controls(controls) {
+    if (m_request.recording && m_env.makeOutput) {
+        m_env.makeOutput = [make = m_env.makeOutput, recording = m_request.recording] {
+            return recording->Record(make());
+        };
+    }
+}
 
 CSoundThread::~CSoundThread() {
     StopAndWait();

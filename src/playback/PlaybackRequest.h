@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/PcmMix.h"
 #include "playback/PlayScore.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/WaveCapturePath.h"
@@ -24,6 +25,9 @@ struct PlaybackRequest {
     int loopMode = 0;               // 0 play, 1 loop, 2 loop ignoring repeats
     bool recordToWave = false;
     WaveCapturePath wavePath;        // each stream records to wavePath.For(its number)
+    // When set, what every output device plays is also mixed into it (one
+    // track per device), for a recording written as one file at the end.
+    std::shared_ptr<MixedRecording> recording;
     PlaybackOptions options;
 };
 

@@ -6,11 +6,10 @@
 #include <chrono>
 
 #include "formats/common/BagpipeDocumentImport.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/ReadFile.h"
 #include "playback/SteppedPlayback.h"
-#include "playback/WavWriter.h"
+#include "playback/PcmMix.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 
@@ -48,50 +47,6 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
 
 }  // namespace
 
-void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data, std::size_t bytes) {
-    if (m_tracks.empty()) m_format = format;
-    if (format.bitsPerSample != 16 || format.channels != m_format.channels ||
-        format.samplesPerSec != m_format.samplesPerSec || format.bitsPerSample != m_format.bitsPerSample) {
-        m_formatsDiffer = true;
-        return;
-    }
-    if (track < 0) return;
-    if (static_cast<std::size_t>(track) >= m_tracks.size()) m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
-    std::size_t& at = m_tracks[static_cast<std::size_t>(track)];
-    const std::size_t samples = bytes / 2;
-    if (m_sum.size() < at + samples) m_sum.resize(at + samples, 0);
-    for (std::size_t i = 0; i < samples; ++i) {
-        m_sum[at + i] += static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
-    }
-    at += samples;
-}
-
-std::vector<unsigned char> PcmMix::Pcm() const {
-    // A playback ends with the silence its streams wrote while they ran out;
-    // half a second of it is enough.
-    std::size_t end = m_sum.size();
-    while (end > 0 && m_sum[end - 1] == 0) --end;
-    const std::size_t keep =
-        std::min(m_sum.size(), end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
-    std::vector<unsigned char> bytes(keep * 2);
-    for (std::size_t i = 0; i < keep; ++i) {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(m_sum[i], -32768, 32767)));
-        bytes[2 * i] = static_cast<unsigned char>(v);
-        bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
-    }
-    return bytes;
-}
-
-void WriteWavFile(const std::filesystem::path& path, const WaveFormat& format, const std::vector<unsigned char>& pcm) {
-    constexpr std::size_t kBlock = 1 << 20;
-    AtomicFile file(path);
-    const auto header = WavWriter::Header(format, pcm.size());
-    file.Write(header.data(), header.size());
-    for (std::size_t at = 0; at < pcm.size(); at += kBlock) file.Write(pcm.data() + at, std::min(kBlock, pcm.size() - at));
-    if (pcm.size() & 1) file.Write("", 1);  // the data chunk's pad byte
-    file.Commit();
-}
-
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
                       const RenderOptions& options, std::string* error, RenderResult* result) {
     const auto started = std::chrono::steady_clock::now();
@@ -112,30 +67,20 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
     FixedSoundControls controls(options.controls);
     // Every output's played buffers are summed in memory as they finish, so
     // the only file written is the result.
-    PcmMix mix;
+    auto recording = std::make_shared<MixedRecording>();
+    request.recording = recording;
     bool ended = false;
     {
-        SteppedPlayback playback(environment, std::move(request), controls,
-                                 [&mix](int output, const WaveFormat& format, const std::vector<unsigned char>& data) {
-                                     mix.Add(output, format, data.data(), data.size());
-                                 });
+        SteppedPlayback playback(environment, std::move(request), controls);
         ended = playback.Start() && playback.RunToEnd(std::chrono::hours(4));
     }
     if (!ended) return Fail(error, "The score could not be played (no playable note, or a sample is missing).");
-    if (mix.Tracks() == 0) return Fail(error, "Nothing was recorded.");
-    if (mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
-    const std::vector<unsigned char> pcm = mix.Pcm();
-    try {
-        WriteWavFile(wav, mix.Format(), pcm);
-    } catch (const FileError& e) {
-        return Fail(error, e.what());
-    }
+    double seconds = 0;
+    if (!recording->Save(wav, error, &seconds)) return false;
     if (result) {
-        result->seconds = mix.Format().avgBytesPerSec > 0
-                              ? static_cast<double>(pcm.size()) / mix.Format().avgBytesPerSec
-                              : 0;
+        result->seconds = seconds;
         result->renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        result->streams = mix.Tracks();
+        result->streams = recording->Tracks();
     }
     return true;
 }

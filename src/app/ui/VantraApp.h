@@ -24,6 +24,7 @@
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
 #include "platform/MessageBus.h"
+#include "playback/PcmMix.h"
 #include "playback/WaveCapturePath.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/SaveType.h"
@@ -346,7 +347,8 @@ private:
     std::string m_playbackStatus;
     QPointer<ScoreViewWidget> m_playedView;
     bool m_recordToWave = false;
-    WaveCapturePath m_wavePath;
+    WaveCapturePath m_wavePath;                    // the chosen file: base + extension
+    std::shared_ptr<MixedRecording> m_recording;  // what Create wave file records
     QDockWidget* m_soundDock = nullptr;
     SoundPanel* m_soundPanel = nullptr;
     QPointer<SamplesPage> m_samplesPage;

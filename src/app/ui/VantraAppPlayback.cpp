@@ -234,6 +234,7 @@ void VantraApp::OnPlay() {
     std::string error;
     if (!m_playback->Play(std::move(request), &error)) {
         m_recordToWave = false;
+        m_recording.reset();
         m_viewState.m_bFollowPlayback = 0;
         widget->View().ShowEditCaret();
         Tell(error, MB_OK | MB_ICONWARNING);
@@ -271,8 +272,7 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
     // The view's loop mark, from a selection or the Repeat commands, says
     // whether the loop heeds repeat bar lines.
     request.loopMode = view.m_loopMarks.Mode();
-    request.recordToWave = m_recordToWave;
-    request.wavePath = m_wavePath;
+    if (m_recordToWave) request.recording = m_recording;
     request.options = PlaybackOptionsFrom(m_settings.Fields());
     request.scores.push_back(std::move(score));
     return true;
@@ -311,9 +311,9 @@ void VantraApp::OnRepeatLoop(ChildFrame* frame, int kind) {
     UpdateUi();
 }
 
-// F6 "Create wave file of output": the chosen name gives the files the
-// recording writes, one per voice ("Tune_0.wav", its drones in
-// "Tune_0_drones.wav"); the tune plays as it is recorded.
+// F6 "Create wave file of output": the tune plays as it is recorded; what
+// its voices and drones played is mixed into the one file chosen, written
+// when the playback ends.
 void VantraApp::OnSavePlay() {
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || !CanPlay()) return;
@@ -327,6 +327,7 @@ void VantraApp::OnSavePlay() {
     m_wavePath = WaveCapturePath::FromChosen(*chosen);
     if (m_wavePath.extension.empty()) m_wavePath.extension = ".wav";
     m_recordToWave = true;
+    m_recording = std::make_shared<MixedRecording>();
     OnPlay();
 }
 
@@ -363,12 +364,18 @@ void VantraApp::AfterStop() {
     UpdateUi();
 }
 
+// Writes the mixed recording through the safe-save file: a file that cannot
+// be written is reported and one already there keeps its content.
 void VantraApp::ReportRecording() {
-    const std::string first = m_wavePath.For("0");
-    std::error_code error;
-    if (std::filesystem::exists(first, error)) {
-        m_frame->SetMessageText(QString::fromStdString("Wave file written: " + first));
+    const std::shared_ptr<MixedRecording> recording = std::move(m_recording);
+    if (!recording) return;
+    const std::string path = m_wavePath.base + m_wavePath.extension;
+    std::string error;
+    if (!recording->Save(path, &error)) {
+        Tell("The wave file " + path + " was not written.\n" + error, MB_OK | MB_ICONWARNING);
+        return;
     }
+    m_frame->SetMessageText(QString::fromStdString("Wave file written: " + path));
 }
 
 // ---------------------------------------------------------------- progress

@@ -116,4 +116,14 @@ double RelativeLevel(const std::vector<double>& samples, double rate, double hz)
 
 double CentsBetween(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
 
+std::size_t SamplesOffTheClippedSum(const std::vector<double>& mix, const std::vector<double>& a,
+                                    const std::vector<double>& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        const double expected = std::clamp((i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0), -1.0, 32767.0 / 32768);
+        if (std::abs(mix[i] - expected) > 1e-9) ++differing;
+    }
+    return differing;
+}
+
 }  // namespace vantra::test

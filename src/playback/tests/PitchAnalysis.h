@@ -7,6 +7,11 @@ namespace vantra::test {
 // Samples of 16-bit little-endian mono PCM as doubles.
 std::vector<double> Pcm16ToDoubles(const unsigned char* data, std::size_t bytes);
 
+// How many samples of mix differ from the sum of a and b clipped to 16 bits
+// (a track shorter than the mix counts as silence past its end).
+std::size_t SamplesOffTheClippedSum(const std::vector<double>& mix, const std::vector<double>& a,
+                                    const std::vector<double>& b);
+
 // The fundamental frequency of a steady tone, by FFT: a harmonic product
 // spectrum over minHz..maxHz picks the fundamental (the loudest partial of a
 // chanter is often a harmonic), then the strongest of its first harmonics,

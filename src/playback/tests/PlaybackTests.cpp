@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ScriptedUiServices.h"
+#include "playback/PcmMix.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/WavReader.h"
 #include "playback/tests/PitchAnalysis.h"
@@ -166,6 +170,44 @@ TEST_F(PlaybackTest, SaveToWaveWithoutASoundCardRecordsTheMusicAtItsTempo) {
     while (last > 0 && samples[last - 1] == 0) --last;
     EXPECT_NEAR(static_cast<double>(last) / 11025.0, 12.0, 0.01);
     EXPECT_TRUE(ReadWavFile(m_folder.File("take_0_drones.wav")));
+}
+
+// A recording mixes every output into one file: the same run also records
+// each output to a file of its own, and the mix is their clipped sum.
+TEST_F(PlaybackTest, AMixedRecordingIsTheSumOfWhatEveryOutputPlayed) {
+    test::TestScore score;
+    score.AddStaff(CStaff::kKindPipe, 80);
+    score.AddBars(3);
+    PlaybackRequest request = Request(score);
+    request.recordToWave = true;
+    request.wavePath = {(m_folder.Path() / "take").string(), ".wav"};
+    auto recording = std::make_shared<MixedRecording>();
+    request.recording = recording;
+    FixedSoundControls controls;
+    {
+        SteppedPlayback playback(m_env, std::move(request), controls);
+        ASSERT_TRUE(playback.Start());
+        ASSERT_TRUE(playback.RunToEnd(60s));
+    }
+    EXPECT_EQ(recording->Tracks(), 2) << "the voice and its drones";
+    std::string error;
+    double seconds = 0;
+    ASSERT_TRUE(recording->Save(m_folder.File("mix.wav"), &error, &seconds)) << error;
+    const auto voice = ReadWavFile(m_folder.File("take_0.wav"));
+    const auto drones = ReadWavFile(m_folder.File("take_0_drones.wav"));
+    const auto mixed = ReadWavFile(m_folder.File("mix.wav"));
+    ASSERT_TRUE(voice && drones && mixed);
+    EXPECT_EQ(mixed->format.samplesPerSec, voice->format.samplesPerSec);
+    const auto a = test::Pcm16ToDoubles(voice->data.data(), voice->data.size());
+    const auto b = test::Pcm16ToDoubles(drones->data.data(), drones->data.size());
+    const auto sum = test::Pcm16ToDoubles(mixed->data.data(), mixed->data.size());
+    // 3 bars of 2 beats at 80: 4.5 s of music, half a second of the silence after it.
+    std::size_t last = a.size();
+    while (last > 0 && a[last - 1] == 0) --last;
+    EXPECT_NEAR(static_cast<double>(last) / 11025.0, 4.5, 0.01);
+    EXPECT_NEAR(seconds, static_cast<double>(sum.size()) / voice->format.samplesPerSec, 1e-9);
+    ASSERT_LE(sum.size(), std::max(a.size(), b.size()));
+    EXPECT_EQ(test::SamplesOffTheClippedSum(sum, a, b), 0u);
 }
 
 TEST_F(PlaybackTest, AVoiceWhoseSampleIsMissingStopsThePlaybackWithAMessage) {

@@ -141,68 +141,8 @@ TEST(RenderTest, TheWaveIsTheSumOfWhatEachStreamPlayed) {
     const auto b = test::Pcm16ToDoubles(drones->data.data(), drones->data.size());
     ASSERT_GT(sum.size(), 22050u);
     ASSERT_LE(sum.size(), std::max(a.size(), b.size()));
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        const double expected = std::clamp((i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0), -1.0, 32767.0 / 32768);
-        if (std::abs(sum[i] - expected) > 1e-9) ++differing;
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(test::SamplesOffTheClippedSum(sum, a, b), 0u);
     std::filesystem::remove_all(folder);
-}
-
-std::vector<unsigned char> Pcm16(const std::vector<int>& samples) {
-    std::vector<unsigned char> bytes;
-    for (int v : samples) {
-        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
-        bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-std::vector<int> Samples(const std::vector<unsigned char>& bytes) {
-    std::vector<int> samples;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)));
-    return samples;
-}
-
-TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
-    WaveFormat format;
-    format.samplesPerSec = 4;  // half a second: two samples
-    struct Piece {
-        int track;
-        std::vector<int> samples;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<int> expected;
-    };
-    const std::vector<Case> cases{
-        {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33}},
-        {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8}},
-        {"sums are clipped to 16 bits", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32767, -32768}},
-        {"silence past half a second is dropped", {{0, {4, 0, 0, 0, 0, 0}}, {1, {0, 0, 0}}}, {4, 0, 0}},
-        {"all silence keeps half a second", {{0, {0, 0, 0, 0}}}, {0, 0}},
-    };
-    for (const auto& c : cases) {
-        PcmMix mix;
-        for (const auto& piece : c.pieces) {
-            const auto bytes = Pcm16(piece.samples);
-            mix.Add(piece.track, format, bytes.data(), bytes.size());
-        }
-        EXPECT_FALSE(mix.FormatsDiffer()) << c.what;
-        EXPECT_EQ(Samples(mix.Pcm()), c.expected) << c.what;
-    }
-
-    PcmMix mixed;
-    const auto bytes = Pcm16({1, 2});
-    mixed.Add(0, format, bytes.data(), bytes.size());
-    WaveFormat other = format;
-    other.samplesPerSec = 8;
-    mixed.Add(1, other, bytes.data(), bytes.size());
-    EXPECT_TRUE(mixed.FormatsDiffer());
-    EXPECT_EQ(Samples(mixed.Pcm()), (std::vector<int>{1, 2}));
 }
 
 TEST(RenderTest, AFileThatCannotBeReadIsReported) {

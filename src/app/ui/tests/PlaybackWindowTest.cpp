@@ -255,8 +255,11 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     ASSERT_EQ(m_harness.dialogs.proposedSaveNames.size(), 1u);
     EXPECT_EQ(std::filesystem::path(m_harness.dialogs.proposedSaveNames[0]).filename(), "Scotland_the_Brave.wav");
     ASSERT_TRUE(RunToEnd());
-    const auto recorded = ReadWavFile(folder / "Tune_0.wav");
-    ASSERT_TRUE(recorded) << "the recording is named after the chosen file, the folder's '%' and dot kept";
+    const auto recorded = ReadWavFile(folder / "Tune.wav");
+    ASSERT_TRUE(recorded) << "one file at the chosen name, the folder's '%' and dot kept";
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"Tune.wav"}) << "no file per voice or drones beside it";
 
     // The same tune rendered by the stepped playback gives the length the
     // recording must have.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "playback/WaveFormat.h"
+
+namespace vantra {
+
+class AudioOutput;
+
+// Sums 16-bit PCM tracks of one format, sample by sample. Each track's
+// pieces are appended to it in order; all tracks start together.
+class PcmMix {
+public:
+    void Add(int track, const WaveFormat& format, const unsigned char* data, std::size_t bytes);
+
+    int Tracks() const { return static_cast<int>(m_tracks.size()); }
+    const WaveFormat& Format() const { return m_format; }
+    // A piece came in another format than the first (or not 16-bit); it was left out.
+    bool FormatsDiffer() const { return m_formatsDiffer; }
+    // The sum clipped to 16 bits, as long as the longest track less all but
+    // half a second of the silence at its end.
+    std::vector<unsigned char> Pcm() const;
+
+private:
+    WaveFormat m_format;
+    std::vector<std::size_t> m_tracks;  // samples each track has so far
+    std::vector<int> m_sum;
+    bool m_formatsDiffer = false;
+};
+
+// Writes PCM as a WAV file, once, through the safe-save file in large blocks.
+// Throws FileError; the target then keeps its old content.
+void WriteWavFile(const std::filesystem::path& path, const WaveFormat& format, const std::vector<unsigned char>& pcm);
+
+// What a playback's outputs played, mixed into one recording: every output
+// device is a track, numbered in the order the devices were made. Buffers
+// come in on the outputs' own threads; Save runs once the playback has ended.
+class MixedRecording {
+public:
+    void Add(int track, const WaveFormat& format, const unsigned char* data, std::size_t bytes);
+
+    // Wraps an output so that every buffer it has played is added to this
+    // recording as the next track. The recording must outlive the output.
+    std::unique_ptr<AudioOutput> Record(std::unique_ptr<AudioOutput> output);
+
+    // Writes the mix as one WAV file through the safe-save file. False with
+    // a readable reason when nothing was recorded, the outputs played in
+    // different formats or the file cannot be written (a file already there
+    // then keeps its content). seconds gets the recording's length.
+    bool Save(const std::filesystem::path& path, std::string* error, double* seconds = nullptr) const;
+
+    int Tracks() const;
+
+private:
+    mutable std::mutex m_mutex;
+    PcmMix m_mix;
+    int m_outputs = 0;
+};
+
+}  // namespace vantra

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "playback/PcmMix.h"
+#include "playback/WavReader.h"
+#include "playback/tests/TestLibrary.h"
+
+namespace vantra {
+namespace {
+
+std::vector<unsigned char> Pcm16(const std::vector<int>& samples) {
+    std::vector<unsigned char> bytes;
+    for (int v : samples) {
+        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+        bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+std::vector<int> Samples(const std::vector<unsigned char>& bytes) {
+    std::vector<int> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)));
+    return samples;
+}
+
+WaveFormat Format(std::uint32_t samplesPerSec) { return WaveFormat::Pcm(samplesPerSec, 1, 16); }
+
+TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
+    const WaveFormat format = Format(4);  // half a second: two samples
+    struct Piece {
+        int track;
+        std::vector<int> samples;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases{
+        {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33}},
+        {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8}},
+        {"sums are clipped to 16 bits", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32767, -32768}},
+        {"silence past half a second is dropped", {{0, {4, 0, 0, 0, 0, 0}}, {1, {0, 0, 0}}}, {4, 0, 0}},
+        {"all silence keeps half a second", {{0, {0, 0, 0, 0}}}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        PcmMix mix;
+        for (const auto& piece : c.pieces) {
+            const auto bytes = Pcm16(piece.samples);
+            mix.Add(piece.track, format, bytes.data(), bytes.size());
+        }
+        EXPECT_FALSE(mix.FormatsDiffer()) << c.what;
+        EXPECT_EQ(Samples(mix.Pcm()), c.expected) << c.what;
+    }
+
+    PcmMix mixed;
+    const auto bytes = Pcm16({1, 2});
+    mixed.Add(0, format, bytes.data(), bytes.size());
+    mixed.Add(1, Format(8), bytes.data(), bytes.size());
+    EXPECT_TRUE(mixed.FormatsDiffer());
+    EXPECT_EQ(Samples(mixed.Pcm()), (std::vector<int>{1, 2}));
+}
+
+// Saving writes the mix once; a recording that cannot be saved says why and
+// leaves a file already at the target as it was.
+TEST(MixedRecordingTest, SavesTheMixOrSaysWhyAndKeepsTheOldFile) {
+    test::TempFolder folder;
+    const auto bytes = Pcm16({100, -200, 300});
+    struct Case {
+        const char* what;
+        std::vector<WaveFormat> tracks;  // one piece per track
+        std::filesystem::path target;
+        bool saved;
+    };
+    const std::filesystem::path blocked = folder.File("not-a-folder");
+    test::WriteBytes(blocked, "x");
+    const std::vector<Case> cases{
+        {"two tracks", {Format(8000), Format(8000)}, folder.File("mix.wav"), true},
+        {"nothing recorded", {}, folder.File("empty.wav"), false},
+        {"formats differ", {Format(8000), Format(11025)}, folder.File("odd.wav"), false},
+        {"a folder that cannot exist", {Format(8000)}, blocked / "mix.wav", false},
+    };
+    for (const auto& c : cases) {
+        MixedRecording recording;
+        for (std::size_t t = 0; t < c.tracks.size(); ++t)
+            recording.Add(static_cast<int>(t), c.tracks[t], bytes.data(), bytes.size());
+        if (!c.saved && c.target.parent_path() == folder.Path()) test::WriteBytes(c.target, "old");
+        std::string error;
+        double seconds = -1;
+        EXPECT_EQ(recording.Save(c.target, &error, &seconds), c.saved) << c.what;
+        if (c.saved) {
+            const auto wav = ReadWavFile(c.target);
+            ASSERT_TRUE(wav) << c.what;
+            EXPECT_EQ(Samples(wav->data), (std::vector<int>{200, -400, 600})) << c.what;
+            EXPECT_DOUBLE_EQ(seconds, 6.0 / 16000) << c.what;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.what;
+            if (c.target.parent_path() == folder.Path()) {
+                EXPECT_EQ(test::ReadBytes(c.target), "old") << c.what;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantra

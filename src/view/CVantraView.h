@@ -175,6 +175,10 @@ public:
     static std::span<const std::pair<int, int>> CommandRanges();
     ViewCommandState QueryCommand(int id) const;
     void OnCommand(int id);
+    // After a command or a click: when the current note is another than the
+    // one the host was last told of, the host hears of it (to sound it).
+    // Moving off every note to none says nothing.
+    void ReportCurrentNote();
     // Enters one note from a note command word (shape byte in bits 16-23)
     // into block; false when the bar refused it.
     bool InsertNote(uint32_t word, CEditBlock* block);
@@ -502,6 +506,14 @@ public:
     std::unique_ptr<PrintPreparation> m_printPreparation;  // the print layout of a job in progress
 
 private:
+    // Reports the current note when the user's action it guards has ended,
+    // whichever way it returns.
+    struct CurrentNoteReport {
+        CVantraView& view;
+        ~CurrentNoteReport() { view.ReportCurrentNote(); }
+    };
+    const CNote* m_pReportedNote = nullptr;  // compared, never read: it may be gone
+
     GeometryInput MakeGeometryInput() const;
     void ApplyFrame(const PageFrame& frame, bool& zoomChanged);
     void LayoutForView(bool zoomChanged);

@@ -202,8 +202,15 @@ ViewCommandState CVantraView::NoteCommandState(int id) const {
     return {!staff->IsDrumStaff(), false};
 }
 
+void CVantraView::ReportCurrentNote() {
+    if (m_pCurNote == m_pReportedNote) return;
+    m_pReportedNote = m_pCurNote;
+    if (m_pCurNote != nullptr) m_host->CurrentNoteChanged(*m_pCurNote);
+}
+
 void CVantraView::OnCommand(int id) {
     if (!QueryCommand(id).enabled) return;
+    const CurrentNoteReport report{*this};
     if (In(id, kKeyFirst, kKeyLast)) {
         if (id == kEscape) OnEscape();
         else OnKeyCommand(id);

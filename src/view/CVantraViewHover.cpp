@@ -236,6 +236,8 @@ void CVantraView::ForgetChangedObjects() {
     }
     if (m_pCurBar != nullptr && (m_pCurStaff == nullptr || !m_pCurStaff->m_bars.Contains(m_pCurBar))) m_pCurBar = nullptr;
     if (m_pCurNote != nullptr && (m_pCurBar == nullptr || !m_pCurBar->m_notes.Contains(m_pCurNote))) m_pCurNote = nullptr;
+    // The note reported last may be gone; a new one could take its address.
+    m_pReportedNote = m_pCurNote;
 }
 
 // The click on a lit beam line switches the beam between the note and the

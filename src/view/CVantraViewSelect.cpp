@@ -122,6 +122,7 @@ int CVantraView::ToolCursorAt(Point device) const {
 void CVantraView::InsertNoteWithTool(Point device) {
     if (m_app->m_bPlaying != 0) return;
     ClearHover();
+    m_pReportedNote = nullptr;  // it may be among them
     m_host->ScoreObjectsRemoved();
     CStaff* staff = StaffFromPoint(device);
     if (staff == nullptr || staff->IsTitleStaff()) return;
@@ -456,6 +457,7 @@ void CVantraView::SelectAtCaret() {
 // ---------------------------------------------------------------- mouse
 
 void CVantraView::OnLButtonDown(int flags, Point device) {
+    const CurrentNoteReport report{*this};
     m_bScrolled = false;
     m_ptCursor = device;
     m_ptLastMouse = device;
@@ -562,6 +564,7 @@ void CVantraView::OnMouseMove(bool leftDown, Point device, int flags) {
 }
 
 void CVantraView::OnLButtonUp(Point device) {
+    const CurrentNoteReport report{*this};
     m_ptLastMouse = Point(-1, -1);
     if (IsDraggingNote()) {
         const bool changed = m_bDragChanged;
@@ -598,6 +601,7 @@ void CVantraView::OnLButtonUp(Point device) {
 }
 
 void CVantraView::OnLButtonDblClk(int flags, Point device) {
+    const CurrentNoteReport report{*this};
     if (m_nToolCommand != kToolPointer) return;
     m_bBanding = false;
     EndTracking(false);

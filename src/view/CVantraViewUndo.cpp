@@ -130,6 +130,7 @@ void CVantraView::Replay(int direction) {
     if (m_app->m_bPlaying != 0) return;
     EndTracking(false);
     ClearHover();
+    m_pReportedNote = nullptr;  // it may be among them
     m_host->ScoreObjectsRemoved();
     const bool redo = direction == kRedo;
     CEditStack& from = redo ? m_redoStack : m_undoStack;
@@ -377,6 +378,7 @@ void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, 
                               bool noRefit) {
     if (m_app->m_bPlaying != 0) return;
     ClearHover();
+    m_pReportedNote = nullptr;  // it may be among them
     m_host->ScoreObjectsRemoved();
     HideEditCaret(true);
     switch (kind) {

@@ -10,6 +10,8 @@
 
 namespace vantra {
 
+class CNote;
+
 // What the score view asks of the window that shows it: repaints, scrolling,
 // the caret, the status bar and the main frame's zoom display. The Qt widget
 // implements it; the defaults do nothing, so tests override only what they
@@ -51,6 +53,8 @@ public:
     // Staffs, bars or notes are about to leave the score (or be replaced):
     // the window lets go of any it still names.
     virtual void ScoreObjectsRemoved() {}
+    // The user entered or moved to another note (a key, a command, a click).
+    virtual void CurrentNoteChanged(const CNote& note) { (void)note; }
     // Asks the main frame to stop a playback (Escape).
     virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.

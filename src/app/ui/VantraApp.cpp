@@ -637,7 +637,6 @@ void VantraApp::UpdateUi() {
     m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
     m_router->UpdateAll();
     if (m_soundPanel) m_soundPanel->SetPlayState(CanLoop(), IsPlaying());
-    AuditionCurrentNote();
     ScoreViewWidget* scoreView = ActiveScoreView();
     m_frame->ShortcutPanels()->SetSampleDescriptions(m_settings.Fields().m_sampleNames);
     m_frame->ShortcutPanels()->SetUserChipText(Settings().GetSettingString(kSettingUserChipText));

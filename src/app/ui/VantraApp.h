@@ -330,7 +330,7 @@ private:
     // Plays the active view's current note when it changed since the last
     // look ("Play sound while composing tune"): entering, pasting, clicking
     // or stepping onto a note makes it the current one.
-    void AuditionCurrentNote();
+    void AuditionNote(const CNote& note);
 
     Options m_options;
     std::unique_ptr<SettingsStore> m_ownedStore;
@@ -353,8 +353,6 @@ private:
     SoundPanel* m_soundPanel = nullptr;
     QPointer<SamplesPage> m_samplesPage;
     std::unique_ptr<NoteAudition> m_audition;
-    const void* m_auditionView = nullptr;   // the view and note looked at last
-    const CNote* m_auditionNote = nullptr;
 
     AppSettings m_settings;
     // The property sheets' view of the settings table.

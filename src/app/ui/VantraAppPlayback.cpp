@@ -405,19 +405,15 @@ void VantraApp::OnPlayProgress(const PlaybackProgress& notice) {
 
 // ---------------------------------------------------------------- audition
 
-void VantraApp::AuditionCurrentNote() {
-    ScoreViewWidget* widget = ActiveScoreView();
-    const CVantraView* view = widget ? &widget->View() : nullptr;
-    const CNote* note = view ? view->m_pCurNote : nullptr;
-    const bool changed = view == m_auditionView && note != m_auditionNote;
-    m_auditionView = view;
-    m_auditionNote = note;
-    if (!changed || !note || !m_audition || IsPlaying() || !m_settings.Fields().m_bPlayWhileComposing) return;
+// A note the user entered or moved to sounds while composing, when the
+// setting asks for it and no playback runs.
+void VantraApp::AuditionNote(const CNote& note) {
+    if (!m_audition || IsPlaying() || !m_settings.Fields().m_bPlayWhileComposing) return;
     if (!m_playback->IsAvailable()) return;
     NoteAudition::GraceTable table{};
     std::copy(m_settings.Fields().m_graceTable.begin(), m_settings.Fields().m_graceTable.end(), table.begin());
     std::string error;
-    if (!m_audition->Play(*note, table, &error) && !error.empty()) Tell(error, MB_OK);
+    if (!m_audition->Play(note, table, &error) && !error.empty()) Tell(error, MB_OK);
 }
 
 // ---------------------------------------------------------------- panels

@@ -96,6 +96,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         }
     });
     connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
+    connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
     connect(view, &ScoreViewWidget::zoomRequested, this,
             [this](int percent) { OnZoomChosen(static_cast<uint16_t>(percent)); });
     connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const QStringList& paths) {

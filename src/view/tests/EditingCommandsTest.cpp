@@ -243,6 +243,33 @@ TEST(MouseSelectionTest, AClickSelectsWhatItHits) {
     }
 }
 
+// The window hears of a note the user entered or moved to at once, once per
+// change, whether a key, a command or a click moved there.
+TEST(CurrentNoteReportTest, EveryMoveToAnotherNoteIsReportedOnce) {
+    EntryScore e;
+    auto& reported = e.score.host.reportedNotes;
+    e.View().OnCommand(24662);  // A
+    e.View().OnCommand(24663);  // B
+    ASSERT_EQ(e.bar->m_notes.GetCount(), 2u);
+    CNote* a = ViewTestScore::Note(e.bar, 0);
+    CNote* b = ViewTestScore::Note(e.bar, 1);
+    EXPECT_EQ(reported, (std::vector<const CNote*>{a, b})) << "each note entered";
+    e.View().OnCommand(28705);  // Dot: the same note stays current
+    e.View().OnCommand(0x5025);  // Left
+    e.View().OnCommand(0x5025);  // Left again: off the bar's first note
+    EXPECT_EQ(reported, (std::vector<const CNote*>{a, b, a})) << "a change of duration is no move; none is none";
+
+    MouseScore m;
+    auto& clicked = m.score.host.reportedNotes;
+    CNote* second = ViewTestScore::Note(m.bar, 1);
+    for (int i = 0; i < 2; ++i) {
+        const Point p = m.Centre(second->m_rect);
+        m.View().OnLButtonDown(1, p);
+        m.View().OnLButtonUp(p);
+    }
+    EXPECT_EQ(clicked, (std::vector<const CNote*>{second})) << "a click on a note, the second click on it no move";
+}
+
 TEST(MouseSelectionTest, ShiftAndABandSelectRunsOfNotes) {
     MouseScore s;
     s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));

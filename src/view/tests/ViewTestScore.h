@@ -32,6 +32,7 @@ public:
     void SetStatusPane(int pane, const std::string& text) override { panes[pane] = text; paneWrites.push_back(pane); }
     void ZoomChanged(int percent) override { zoomPercent = percent; }
     void EndTracking() override { ++endTracking; }
+    void CurrentNoteChanged(const CNote& note) override { reportedNotes.push_back(&note); }
 
     std::vector<Rect> invalidated;
     std::vector<Point> scrolls;
@@ -44,6 +45,7 @@ public:
     std::vector<int> paneWrites;
     int zoomPercent = -1;
     int endTracking = 0;
+    std::vector<const CNote*> reportedNotes;
 };
 
 // A score document with music staffs of a given number of bars, each bar

@@ -72,6 +72,7 @@ public:
     void UpdateAllViews() override;
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
+    void CurrentNoteChanged(const CNote& note) override { emit currentNoteChanged(&note); }
     void RestoreToolCursor() override;
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
@@ -86,6 +87,8 @@ signals:
     void documentChanged();
     // A progress notice put this note's highlight up (null: none went up).
     void playPositionShown(const CNote* note);
+    // The user entered or moved to another note.
+    void currentNoteChanged(const CNote* note);
     // Escape asks for the playback to stop.
     void stopRequested();
     // Ctrl+wheel: the zoom in percent the view should take.

@@ -152,6 +152,12 @@ void CVantraView::InsertNoteWithTool(Point device) {
 
 void CVantraView::SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit) {
     HideEditCaret(true);
+    // A new selection is what a loop plays next: a loop mark left from
+    // before goes, with its mark on the note.
+    if (m_loopMarks.Note() != nullptr) {
+        m_loopMarks.Clear();
+        m_host->Invalidate(nullptr);
+    }
     m_selection.kind = kind;
     m_selection.first = first;
     m_selection.count = std::max(count, 1);

@@ -19,6 +19,7 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/Clock.h"
 #include "playback/NullAudioOutput.h"
@@ -218,24 +219,41 @@ TEST_F(PlaybackWindowTest, StopEndsThePlaybackAtOnce) {
     EXPECT_TRUE(app.QueryCommand(appcmd::kPlay).enabled) << "Play again";
 }
 
-TEST_F(PlaybackWindowTest, PlayLoopOnTwoSelectedBarsPlaysThemOverAndOver) {
+// Two bars selected with the mouse (Ctrl+click the first, Shift+click the
+// second) loop under Play loop; the next selection takes the loop mark away.
+TEST_F(PlaybackWindowTest, PlayLoopOnTwoBarsSelectedWithTheMousePlaysThemOverAndOver) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
     CStaff* staff = FirstMusicStaff();
     auto pos = staff->m_bars.GetHeadPosition();
     CBar* first = staff->m_bars.GetNext(pos);
     CBar* second = staff->m_bars.GetNext(pos);
-    ASSERT_TRUE(first && second);
+    CBar* third = staff->m_bars.GetNext(pos);
+    ASSERT_TRUE(first && second && third);
     CVantraView& view = m_view->View();
+    // A point inside a bar, right of its last note: the bar itself.
+    auto inBar = [&](const CBar* bar) {
+        const Rect box = view.LogicalToDevice(bar->m_rect).Normalized();
+        const Rect last = view.LogicalToDevice(bar->m_notes.GetTail()->m_rect).Normalized();
+        return QPoint((last.right + box.right) / 2, (box.top + box.bottom) / 2);
+    };
     EXPECT_FALSE(app.QueryCommand(appcmd::kPlayLoop).enabled) << "no selection, nothing to loop";
-    view.m_bTracking = true;
-    view.m_nSelectionKind = CVantraView::kKindBars;
-    view.m_pSelectionStart = first;
-    view.m_pSelectionEnd = second;
+    MainFrame* window = app.Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();  // it would take the first click
+    QApplication::processEvents();
+    m_view->repaint();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::ControlModifier, inBar(first));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::ShiftModifier, inBar(second));
+    ASSERT_EQ(view.Selection().kind, CVantraView::kKindBars);
+    EXPECT_EQ(view.m_pSelectionStart, first);
+    EXPECT_EQ(view.m_pSelectionEnd, second);
     EXPECT_FALSE(app.QueryCommand(appcmd::kPlay).enabled) << "a selection is played by Play loop";
     ASSERT_TRUE(app.QueryCommand(appcmd::kPlayLoop).enabled);
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlayLoop));
-    EXPECT_EQ(view.m_loopMarks.Note(), second->m_notes.GetTail()) << "the loop turns at the end of the selection";
+    CNote* turn = second->m_notes.GetTail();
+    EXPECT_EQ(view.m_loopMarks.Note(), turn) << "the loop turns at the end of the selection";
     const CNote* start = first->m_notes.GetHead();
     auto passes = [&] { return std::count(m_shown.begin(), m_shown.end(), start); };
     ASSERT_TRUE(RunUntil([&] { return passes() >= 3; })) << "the two bars come round three times";
@@ -243,6 +261,15 @@ TEST_F(PlaybackWindowTest, PlayLoopOnTwoSelectedBarsPlaysThemOverAndOver) {
     for (const CNote* note : m_shown) {
         EXPECT_TRUE(note->GetBar() == first || note->GetBar() == second) << "only the selected bars sound";
     }
+
+    // A click on a note of another bar selects it.
+    const Rect note = view.LogicalToDevice(third->m_notes.GetHead()->m_rect).Normalized();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((note.left + note.right) / 2, (note.top + note.bottom) / 2));
+    ASSERT_NE(view.m_pSelectionStart, nullptr);
+    EXPECT_EQ(dynamic_cast<CNote*>(view.m_pSelectionStart)->GetBar(), third);
+    EXPECT_EQ(view.m_loopMarks.Note(), nullptr) << "a new selection clears the old loop mark";
+    EXPECT_FALSE(turn->IsHighlighted()) << "and its mark on the note";
 }
 
 TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {

@@ -269,17 +269,8 @@ TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {
 TEST(WritingMusicTest, ACommandStringEntersItsNotesAsOneUndoStep) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();
-    h.App().ExecuteCommand(appcmd::kFileNew);
-    Settle();
-    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ScoreViewWidget* view = NewScoreWithStaff(h);
     ASSERT_NE(view, nullptr);
-    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-    Settle();
     CVantraDoc& doc = view->View().GetDocument();
     Key(view->viewport(), Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
     const std::vector<std::pair<int, int>> written = {{kA, 8}, {kB, 8}, {kC, 8}};
@@ -295,17 +286,8 @@ TEST(WritingMusicTest, ACommandStringEntersItsNotesAsOneUndoStep) {
 TEST(WritingMusicTest, DeletingTheNoteLastShownPlayingLeavesNoHighlight) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();
-    h.App().ExecuteCommand(appcmd::kFileNew);
-    Settle();
-    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ScoreViewWidget* view = NewScoreWithStaff(h);
     ASSERT_NE(view, nullptr);
-    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-    Settle();
     Key(view->viewport(), Qt::Key_A);
     Key(view->viewport(), Qt::Key_B);
     view->viewport()->repaint();

@@ -125,6 +125,7 @@ public:
     // folder and store, as the next start of the program would.
     bool Restart();
     VantraApp& App() { return *m_app; }
+    bool Started() const { return m_app != nullptr; }
     MemorySettingsStore store;
     ScriptedUiServices ui;
     ScriptedFileDialogs dialogs;

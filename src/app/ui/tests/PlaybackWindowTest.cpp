@@ -117,7 +117,8 @@ protected:
     }
 
     void TearDown() override {
-        m_harness.App().StopPlayback();
+        // A skipped test never started the application.
+        if (m_harness.Started()) m_harness.App().StopPlayback();
     }
 
     void Open(const std::string& tune) {

@@ -40,7 +40,7 @@ FUZZ_SECONDS ?= 120
 fuzz: deps
 	@command -v clang++ >/dev/null || apt-get install -y --no-install-recommends clang
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRA_FUZZ=ON -DVANTRA_WITH_QT=OFF
-	cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$$/\1/p' | sort -u)
+	cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$$/\1/p' | sort -u) vantra-clipboard-seeds
 	@for f in build-fuzz/src/fuzz_*; do \
 	  name=$$(basename $$f); seeds=build-fuzz/seeds/$$name; mkdir -p $$seeds; \
 	  bash tools/fuzz-seeds.sh $$name $$seeds; \

@@ -10,6 +10,8 @@ name="$1"; out="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpora="$root/../shared/corpora"
 render="$root/build/tools/vantra3-render"
+clipseeds="$root/build/tools/vantra-clipboard-seeds"
+[ -x "$clipseeds" ] || clipseeds="$root/build-fuzz/tools/vantra-clipboard-seeds"
 
 copy_fixtures() {  # extension...
   for e in "$@"; do
@@ -46,6 +48,18 @@ native_from_corpus() {
   done < <(find "$corpora/bww" -name '*.bww' -size -8k -print0 | sort -z)
 }
 
+# Clipboard payloads copied from the native fixtures and from native scores
+# made of corpus tunes.
+clipboard_from_native() {
+  [ -x "$clipseeds" ] || return 0
+  local scores; scores="$(mktemp -d)"
+  local keep="$out"; out="$scores"
+  copy_fixtures vt3; native_from_corpus
+  out="$keep"
+  find "$scores" -name '*.vt3' -print0 | xargs -0 -r "$clipseeds" "$out" >/dev/null 2>&1 || true
+  rm -rf "$scores"
+}
+
 case "$name" in
   *Bagpipe*|*Bww*|*Bgp*) copy_fixtures bww bmw bgp; copy_corpus bww bmw bgp ;;
   *MusicXml*)            copy_fixtures xml musicxml; copy_corpus xml musicxml ;;
@@ -53,6 +67,7 @@ case "$name" in
   *Project*)             copy_fixtures vtj; copy_corpus vtj ;;
   *Mxl*)                 copy_fixtures mxl; copy_corpus mxl ;;
   *NativeArchive*)       copy_fixtures vt3 vtm; native_from_corpus ;;
+  *Clipboard*|*Paste*)   copy_fixtures clip; clipboard_from_native ;;
   *Collection*)          copy_fixtures col txt ;;
   *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;
   *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/" ;;

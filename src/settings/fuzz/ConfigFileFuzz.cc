@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/ConfigFile.h"
-#include "app/ConfigSettingsTable.h"
+#include "settings/ConfigFile.h"
+#include "settings/ConfigSettingsTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,7 @@
 #include "formats/abc/AbcBarWriter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "formats/abc/AbcNotation.h"
 #include "formats/abc/AbcSettingsLine.h"
@@ -30,8 +31,6 @@ constexpr uint32_t kAlCoda = 0x800000;
 
 uint32_t LowHalf(uint32_t mark) { return mark & 0xFFFF; }
 uint32_t HighHalf(uint32_t mark) { return mark >> 16; }
-
-std::string Repeated(char c, int count) { return std::string(static_cast<size_t>(std::max(count, 0)), c); }
 
 // A pitch that is neither a note nor a rest is written as a rest, so that
 // the bar keeps its length.
@@ -135,82 +134,85 @@ void AbcBarWriter::WriteBody(const CBar& bar) {
         m_state.out += ' ';
         return;
     }
-    m_group = 0;
     for (size_t i = 0; i < m_notes.size(); ++i) {
         WriteNote(i);
-        ++m_group;
     }
 }
 
 void AbcBarWriter::WriteEnd(const CBar& bar) {
-    if (m_state.graceGroup) {
-        m_state.out += '}';
-        m_state.graceGroup = false;
-    }
     // An invisible group ends with its bar, so the bar line stays outside it.
-    if (m_state.invisibleGroup) {
-        m_state.out += ']';
-        m_state.invisibleGroup = false;
-    }
-    const int wasOpen = m_state.openBrackets;
-    if (wasOpen > 0) {
-        CloseAllBrackets(true);
-        if (m_state.endingBracketOpen) {
-            m_state.endingBracketOpen = false;
-        } else {
-            m_state.partBracketOpen = false;
-        }
-    }
-    m_state.openAtPreviousBarEnd = wasOpen;
-    WriteBarLine(bar);
+    CloseGraceGroup();
+    CloseInvisibleGroup();
+    // Jump marks stand before the bar line of the bar they end, where other
+    // programs take them for the bar line's own.
     WriteJumpMarks(bar.m_flags);
+    WriteBarLine(bar);
     if (m_state.out.size() >= m_state.lineStart + kLineLength) {
         m_state.lineBreakPending = true;
         m_state.lastBarLine += "\\\r\n";
     }
 }
 
+// A bar without a bar line is written with a plain one that a remark in
+// front of it marks; a dotted bar line has the standard form ".|".
 void AbcBarWriter::WriteBarLine(const CBar& bar) {
-    static constexpr const char* kLines[] = {nullptr, nullptr, "|", "|]", "||", "[|", ":|", "|:", "::"};
+    static constexpr const char* kLines[] = {nullptr, ".|", "|", "|]", "||", "[|", ":|", "|:", "::"};
     const int code = static_cast<int>(bar.m_flags & CBar::kMaskBarLine);
     if (code == 0) {
-        m_state.lastBarLine = m_options.extensions ? "] " : "|";
-    } else if (code == 1) {
-        m_state.lastBarLine = m_options.extensions ? "[] " : "|";
+        m_state.lastBarLine = m_options.extensions ? AbcNotation::Remark(AbcNotation::kRemarkNoBarLine) + "|" : "|";
     } else if (code <= 8) {
         m_state.lastBarLine = kLines[code];
     }
     m_state.out += m_state.lastBarLine;
+    const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
+    m_state.firstEndingClosed = repeat && m_state.firstEndingOpen;
+    if (repeat || code > CBar::kBarLineSingle) m_state.firstEndingOpen = false;
+    m_state.lastBarCode = code;
 }
 
 void AbcBarWriter::WriteJumpMarks(uint32_t flags) {
-    std::string& out = m_state.out;
-    if (flags & kAlCodaSign) out += "!alcoda!";
-    if (flags & kFine) out += "!fine!";
-    if (flags & kDalSegno) out += "!D.S." + ((flags & kDaCapo) ? std::string() : JumpSuffix(flags)) + "!";
-    if (flags & kDaCapo) out += "!D.C." + JumpSuffix(flags) + "!";
-}
-
-void AbcBarWriter::CloseAllBrackets(bool blank) {
-    if (blank) m_state.out += ' ';
-    m_state.out += Repeated(']', m_state.openBrackets);
-    m_state.openBrackets = 0;
+    auto add = [this](const std::string& name) {
+        m_state.out += "!" + name + "!";
+        m_state.decorations.insert(name);
+    };
+    if (flags & kAlCodaSign) add("alcoda");
+    if (flags & kFine) add("fine");
+    if (flags & kDalSegno) add("D.S." + ((flags & kDaCapo) ? std::string() : JumpSuffix(flags)));
+    if (flags & kDaCapo) add("D.C." + JumpSuffix(flags));
 }
 
 // ---------------------------------------------------------------- notes
 
 void AbcBarWriter::WriteNote(size_t index) {
     const CNote& note = *m_notes[index];
+    // Invisible notes are the program's own: without the extensions they
+    // are left out, so that other programs neither show nor play them and
+    // the bar keeps its written length.
+    if (note.IsInvisible() && !m_options.extensions) return;
     const bool blankBefore = m_state.spaceJustWritten;
     m_state.spaceJustWritten = false;
     WriteMarksBeforeGraceGroup(index);
-    if (index != m_marksWrittenAhead) WriteMarks(note);
+    if (index != m_marksWrittenAhead) WriteMarks(index);
+    const bool texts = !note.m_text.empty() || !note.m_userText.empty();
+    // A shape that has no digit of its own goes in a remark before the gracenote.
+    const int shape = note.m_shape;
+    if (note.IsGraceNote() && !note.IsNonNote() && shape >= 1 && shape <= 9 &&
+        !AbcNotation::IsPlainGraceShape(shape) && m_options.extensions) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkShape, shape));
+    }
+    // Texts stand before a gracenote group, never inside its braces.
+    if (!note.IsNonNote()) WriteGroupChanges(note, texts);
+    if (!note.m_text.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_text) + "\"";
     if (!note.m_userText.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_userText) + "\"";
     if (note.IsNonNote()) {
         m_state.out += 'y';
         return;
     }
-    WriteGroupChanges(note);
+    if (note.IsGraceNote() && !m_state.graceGroup) {
+        m_state.out += '{';
+        m_state.graceGroup = true;
+    }
+    WriteDecorations(note);
     if (note.IsGraceNote()) {
         WriteGracenote(note);
     } else {
@@ -220,136 +222,137 @@ void AbcBarWriter::WriteNote(size_t index) {
         }
         WriteMainNote(index);
     }
-    if (note.IsTied()) m_state.out += '-';
+    if (note.IsTied()) WriteTie(note);
     EndGroupIfDue(index);
-    if (m_state.closeAfterNote && !note.IsGraceNote()) {
-        m_state.closeAfterNote = false;
-        m_state.endingBracketOpen = false;
-        CloseAllBrackets(true);
+}
+
+// A tie on a gracenote has no ABC form other programs take: it goes in a
+// remark.
+void AbcBarWriter::WriteTie(const CNote& note) {
+    if (!note.IsGraceNote()) {
+        m_state.out += '-';
+    } else if (m_options.extensions) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkTie));
     }
 }
 
-// The ending or part mark of a note with gracenotes goes before the
-// gracenote group: a bracket inside the braces is no ABC any reader takes.
+// The ending mark of a note with gracenotes goes before the gracenote
+// group, next to the bar line that an ending opens behind.
 void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
-    if (!m_options.extensions || m_state.graceGroup || !m_notes[index]->IsGraceNote()) return;
+    if (m_state.graceGroup || !m_notes[index]->IsGraceNote()) return;
     size_t main = index + 1;
     while (main < m_notes.size() && m_notes[main]->IsGraceNote()) ++main;
     if (main == m_notes.size() || m_notes[main]->m_markWord == 0) return;
-    WriteMarks(*m_notes[main]);
+    WriteMarks(main);
     m_marksWrittenAhead = main;
 }
 
-// Ending and part brackets are the program's own: without the extensions a
-// note's marks are left out and only its annotation is written.
-void AbcBarWriter::WriteMarks(const CNote& note) {
-    const uint32_t mark = m_options.extensions ? note.m_markWord : 0;
-    if (mark == 0) {
-        if (!note.m_text.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_text) + "\"";
-        return;
-    }
-    if (note.HasAbbreviation()) {
-        if (HighHalf(mark) & kOpenStart) {
-            m_state.partBracketOpen = false;
-            ++m_state.openBrackets;
-        }
-        return;
-    }
-    if (LowHalf(mark)) WriteMarkHalf(note, LowHalf(mark), true);
-    if (HighHalf(mark)) WriteMarkHalf(note, HighHalf(mark), false);
-}
-
-void AbcBarWriter::WriteMarkHalf(const CNote& note, uint32_t half, bool low) {
-    if (m_state.endingBracketOpen && !(half & kOpenStart)) {
-        CloseAllBrackets(m_group != 0);
-        m_state.endingBracketOpen = false;
-        m_group = 0;
-    }
-    if (low) {
-        WriteLowHalfBrackets(note, half);
-    } else if (!(half & kOpenStart)) {
-        if (!m_state.partBracketOpen) {
-            m_state.out += '[';
-            ++m_state.openBrackets;
-            m_group = 0;
-        }
-        if (!(half & kOpenEnd)) m_state.closeAfterNote = true;
-        m_state.endingBracketOpen = true;
-        ++m_state.openBrackets;
-    }
-    WriteMarkText(note, half);
-}
-
-// A new part mark closes the part bracket before it: the closing "]" goes
-// in front of the bar line just written.
-void AbcBarWriter::WriteLowHalfBrackets(const CNote& note, uint32_t half) {
-    std::string& out = m_state.out;
-    if (!m_state.partBracketOpen) {
-        if (!(half & (kOpenStart | kOpenEnd))) ++m_state.openBrackets;
-        m_state.partBracketOpen = true;
-    } else if (half & kOpenStart) {
-        if (!note.IsInvisible()) {
-            m_state.partBracketOpen = false;
-            ++m_state.openBrackets;
-        }
-    } else {
-        const std::string& barLine = m_state.lastBarLine;
-        const bool rewrite = !barLine.empty() && out.size() >= barLine.size() &&
-                             out.compare(out.size() - barLine.size(), barLine.size(), barLine) == 0;
-        if (rewrite) out.erase(out.size() - barLine.size());
-        if (m_state.openAtPreviousBarEnd == 0) out += ' ';
-        out += ']';
-        if (rewrite) out += barLine;
-        m_state.openBrackets = std::max(m_state.openBrackets - 1, 0);
-        m_group = 0;
-    }
-    m_state.lastBarLine.clear();
-}
-
-void AbcBarWriter::WriteMarkText(const CNote& note, uint32_t half) {
-    const std::string mark = AbcNotation::FormatEndingMark(half);
-    const std::string annotation = AbcWriter::PlainText(note.m_text);
-    std::string& out = m_state.out;
-    if (half & kOpenStart) {
-        out += mark.empty() ? std::string("[") : mark;
-        out += annotation.empty() ? std::string("^ ") : "\"" + annotation + "\"^ ";
-    } else {
-        out += mark;
-        out += annotation.empty() ? std::string(" ") : ";\"" + annotation + "\" ";
-    }
-}
-
-void AbcBarWriter::WriteGroupChanges(const CNote& note) {
-    std::string& out = m_state.out;
-    if (!note.IsGraceNote() && m_state.graceGroup) {
-        out += '}';
-        m_state.graceGroup = false;
-    }
-    if (m_options.extensions) {
-        if (!note.IsInvisible() && m_state.invisibleGroup) {
-            out += ']';
-            m_state.invisibleGroup = false;
-        } else if (note.IsInvisible() && !m_state.invisibleGroup) {
-            out += "[I:";
-            m_state.invisibleGroup = true;
+// A note's ending and part marks: a standard ending ("[1", "[2") where
+// other programs can follow it, and the whole mark word in a remark that
+// only this program reads. The remark stands outside any invisible group.
+void AbcBarWriter::WriteMarks(size_t index) {
+    const CNote& note = *m_notes[index];
+    if (note.m_markWord == 0 || note.IsGraceNote() || note.IsNonNote()) return;
+    if (!note.IsInvisible()) {
+        const int ending = StandardEnding(index);
+        if (ending == 1) {
+            m_state.out += "[1 ";
+            m_state.firstEndingOpen = true;
+        } else if (ending == 2) {
+            m_state.out += "[2 ";
         }
     }
-    if (note.IsGraceNote() && !m_state.graceGroup) {
-        out += '{';
-        m_state.graceGroup = true;
+    if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, note.m_markWord));
+}
+
+// 1 or 2 when the note opens a first or second ending in a form that
+// abc2midi and abcm2ps follow: a plain numbered ending starting the bar,
+// a first ending closed by a repeat sign, a second ending right after the
+// first one's repeat; 0 otherwise.
+int AbcBarWriter::StandardEnding(size_t index) const {
+    const uint32_t mark = m_notes[index]->m_markWord;
+    const uint32_t low = LowHalf(mark);
+    if (HighHalf(mark) != 0 || (low & ~(3u | kOpenEnd)) != 0) return 0;
+    for (size_t k = 0; k < index; ++k) {
+        if (!m_notes[k]->IsGraceNote()) return 0;
     }
-    if (note.HasFermata()) out += "!fermata!";
+    const uint32_t number = low & 3u;
+    if (number == 2) return m_state.firstEndingClosed ? 2 : 0;
+    if (number != 1 || m_state.lastBarCode < 0) return 0;
+    // The bar that ends the ending must close it with a repeat sign, and no
+    // other repeat or section line may come before it.
+    const CBar* bar = m_notes[index]->GetBar();
+    bool searching = (low & kOpenEnd) != 0;
+    bool first = true;
+    for (const CBar* b = bar; b != nullptr; b = m_staff.GetNextBar(b)) {
+        if (searching) {
+            auto it = b->m_notes.begin();
+            if (first) std::advance(it, static_cast<std::ptrdiff_t>(index + 1));
+            for (; it != b->m_notes.end(); ++it) {
+                if ((LowHalf((*it)->m_markWord) & (kOpenStart | kOpenEnd)) == kOpenStart) searching = false;
+            }
+        }
+        first = false;
+        const int line = b->GetBarLineType();
+        if (!searching) return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat ? 1 : 0;
+        if (line > CBar::kBarLineSingle) return 0;
+    }
+    return 0;
+}
+
+void AbcBarWriter::CloseInvisibleGroup() {
+    if (!m_state.invisibleGroup) return;
+    CloseGraceGroup();
+    m_state.out += ']';
+    m_state.invisibleGroup = false;
+}
+
+void AbcBarWriter::CloseGraceGroup() {
+    if (!m_state.graceGroup) return;
+    m_state.out += '}';
+    m_state.graceGroup = false;
+}
+
+// Invisible notes go in a remark of their own, which other programs pass
+// over; a gracenote group never crosses its edge.
+void AbcBarWriter::WriteGroupChanges(const CNote& note, bool textsFollow) {
+    if (!note.IsGraceNote() || textsFollow) CloseGraceGroup();
+    if (!m_options.extensions) return;
+    if (!note.IsInvisible()) {
+        CloseInvisibleGroup();
+    } else if (!m_state.invisibleGroup) {
+        CloseGraceGroup();
+        m_state.out += AbcNotation::RemarkOpen(AbcNotation::kRemarkHidden);
+        m_state.invisibleGroup = true;
+    }
+}
+
+// A remark of the program's own, never inside the remark of an invisible
+// group (the first "]" would end that for other programs).
+void AbcBarWriter::WriteRemark(const std::string& remark) {
+    CloseInvisibleGroup();
+    m_state.out += remark;
+}
+
+void AbcBarWriter::WriteDecorations(const CNote& note) {
+    if (note.HasFermata()) m_state.out += "!fermata!";
     // An abbreviation without a name writes nothing (never an empty "!!").
     const std::string name = AbcNotation::AbbreviationName(note.GetAbbreviation());
-    if (!name.empty()) out += "!" + name + "!";
+    if (!name.empty()) {
+        m_state.out += "!" + name + "!";
+        m_state.decorations.insert(name);
+    }
 }
 
+// The shape as a digit where other programs take it for a note length;
+// a play length set by hand goes in a remark.
 void AbcBarWriter::WriteGracenote(const CNote& note) {
+    const int shape = note.m_shape;
+    const bool digit = shape >= 1 && shape <= 9 && AbcNotation::IsPlainGraceShape(shape);
     m_state.out += LetterOf(note);
-    if (note.m_shape >= 1 && note.m_shape <= 9) {
-        m_state.out += static_cast<char>('0' + note.m_shape);
-    } else if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
-        m_state.out += "[I:" + text::FormatInt(note.m_playLength) + "]";
+    if (digit) m_state.out += static_cast<char>('0' + shape);
+    if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
     }
 }
 
@@ -357,15 +360,14 @@ void AbcBarWriter::WriteMainNote(size_t index) {
     const CNote& note = *m_notes[index];
     if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText();
     m_state.out += LetterOf(note);
-    if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
-        m_state.out += "[I:" + text::FormatInt(note.m_playLength) + "]";
-    }
     if (m_state.skipNextLength) {
         m_state.skipNextLength = false;
     } else {
         m_state.out += LengthText(index);
     }
-    if (m_options.extensions) CloseBracketsAfterOpenMark(note);
+    if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
+    }
     if (!note.IsInvisible()) AdvanceBeat(note);
 }
 
@@ -403,28 +405,6 @@ std::string AbcBarWriter::LengthText(size_t index) {
     return sign;
 }
 
-void AbcBarWriter::CloseBracketsAfterOpenMark(const CNote& note) {
-    const uint32_t mark = note.m_markWord;
-    const uint32_t low = LowHalf(mark);
-    if (!note.IsInvisible() && ((low | HighHalf(mark)) & kOpenStart)) {
-        if ((low & kOpenStart) && m_state.endingBracketOpen) {
-            m_state.endingBracketOpen = false;
-            ++m_state.openBrackets;
-        }
-        if (mark != 0xC00 && (low & kOpenStart) && m_state.partBracketOpen) {
-            m_state.partBracketOpen = false;
-            m_state.openBrackets = std::max(m_state.openBrackets, 1);
-        }
-        m_state.openBrackets = std::min(m_state.openBrackets, 2);
-        CloseAllBrackets(true);
-    }
-    if (note.HasAbbreviation() && mark != 0 && !(HighHalf(mark) & (kOpenStart | kOpenEnd)) &&
-        m_state.endingBracketOpen) {
-        m_state.endingBracketOpen = false;
-        CloseAllBrackets(m_group != 0);
-    }
-}
-
 void AbcBarWriter::AdvanceBeat(const CNote& note) {
     int p = 0, q = 0, r = 0;
     if ((note.m_flags & CNote::kFlagTuplet) && note.GetTuplet(p, q, r) >= 0 && p > 0 && r > 0) {
@@ -454,7 +434,6 @@ void AbcBarWriter::EndGroupIfDue(size_t index) {
                            note.m_layoutPoints[2].x != 0 || m_beat >= m_ticksPerBeat;
         if (blank) {
             m_state.out += ' ';
-            m_group = -1;
             m_state.spaceJustWritten = true;
         }
     }

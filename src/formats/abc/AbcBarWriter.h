@@ -35,19 +35,20 @@ private:
     void WriteJumpMarks(uint32_t flags);
     // Notes.
     void WriteNote(size_t index);
-    void WriteMarks(const CNote& note);
+    void WriteTie(const CNote& note);
     void WriteMarksBeforeGraceGroup(size_t index);
-    void WriteMarkHalf(const CNote& note, uint32_t half, bool low);
-    void WriteLowHalfBrackets(const CNote& note, uint32_t half);
-    void WriteMarkText(const CNote& note, uint32_t half);
-    void WriteGroupChanges(const CNote& note);
+    void WriteMarks(size_t index);
+    int StandardEnding(size_t index) const;
+    void CloseInvisibleGroup();
+    void CloseGraceGroup();
+    void WriteGroupChanges(const CNote& note, bool textsFollow);
+    void WriteRemark(const std::string& remark);
+    void WriteDecorations(const CNote& note);
     void WriteGracenote(const CNote& note);
     void WriteMainNote(size_t index);
     std::string LengthText(size_t index);
-    void CloseBracketsAfterOpenMark(const CNote& note);
     void AdvanceBeat(const CNote& note);
     void EndGroupIfDue(size_t index);
-    void CloseAllBrackets(bool blank);
 
     AbcExportState& m_state;
     const AbcWriterOptions& m_options;
@@ -55,7 +56,6 @@ private:
     std::vector<const CNote*> m_notes;  // of the bar being written
     int m_ticksPerBeat = 16;
     int m_beat = 0;  // position within the beat, in 64ths
-    int m_group = 0;  // index of the note within its blank-separated group
     // The note whose marks were written before its gracenotes.
     size_t m_marksWrittenAhead = SIZE_MAX;
     // Tuplet being counted: remaining notes, ratio and sum of scaled lengths.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "formats/abc/AbcWriterState.h"
@@ -29,13 +30,15 @@ struct AbcExportState {
     size_t lineStart = 0;
     bool lineBreakPending = false;
 
-    // Ending and part brackets.
-    int openBrackets = 0;
-    int openAtPreviousBarEnd = 0;
-    bool partBracketOpen = false;
-    bool endingBracketOpen = false;
-    bool closeAfterNote = false;
+    // Standard endings: the last bar line written (-1 at the start of a
+    // tune), a first ending written and not yet closed, and whether the bar
+    // line just written closed one with a repeat sign.
+    int lastBarCode = -1;
+    bool firstEndingOpen = false;
+    bool firstEndingClosed = false;
     std::string lastBarLine;
+    // Decorations written that other programs may not know.
+    std::set<std::string> decorations;
 
     // Note groups.
     bool invisibleGroup = false;

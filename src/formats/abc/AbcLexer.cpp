@@ -1,5 +1,6 @@
 #include "formats/abc/AbcLexer.h"
 
+#include "formats/abc/AbcNotation.h"
 #include "formats/common/ImportText.h"
 
 #include <algorithm>
@@ -84,6 +85,12 @@ bool AbcLexer::ScanOne() {
         ScanColon();
     } else if (c == '|') {
         ScanBar();
+    } else if (c == '.' && At(m_pos + 1) == '|') {
+        AbcToken token = Make(K::BarLine);
+        token.value = 1;
+        m_pos += 2;
+        token.atLineEnd = AtEnd(m_pos);
+        Emit(std::move(token));
     } else if (c == '[') {
         ScanBracket();
     } else if (c == ']') {
@@ -225,6 +232,61 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
     return true;
 }
 
+// The program's own remarks: "[r:hide " opens a group of invisible notes
+// that the remark's "]" closes; "[r:tie]", "[r:mark n]", "[r:shape n]",
+// "[r:play n]" and "[r:nobar]|" stand for a tie, a mark word, a gracenote
+// shape, a play length and a bar without a bar line. False for any other
+// remark, which is passed over as another tool's field.
+bool AbcLexer::ScanRemark() {
+    using K = AbcToken::Kind;
+    const std::string_view rest = std::string_view(m_line).substr(m_pos + 3);
+    auto starts = [&](std::string_view name, char after) {
+        return rest.size() > name.size() && rest.substr(0, name.size()) == name && rest[name.size()] == after;
+    };
+    if (starts(AbcNotation::kRemarkHidden, ' ')) {
+        Emit(Make(K::InlineOpen));
+        m_pos += 3 + AbcNotation::kRemarkHidden.size() + 1;
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkTie, ']')) {
+        Emit(Make(K::Tie));
+        m_pos += 3 + AbcNotation::kRemarkTie.size() + 1;
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkNoBarLine, ']') && At(m_pos + 4 + AbcNotation::kRemarkNoBarLine.size()) == '|') {
+        AbcToken token = Make(K::BarLine);
+        token.value = 0;
+        m_pos += 3 + AbcNotation::kRemarkNoBarLine.size() + 2;
+        token.atLineEnd = AtEnd(m_pos);
+        Emit(std::move(token));
+        return true;
+    }
+    struct Numbered {
+        std::string_view name;
+        K kind;
+    };
+    static constexpr Numbered kNumbered[] = {
+        {AbcNotation::kRemarkMark, K::Mark},
+        {AbcNotation::kRemarkShape, K::GraceShape},
+        {AbcNotation::kRemarkPlay, K::PlayLength},
+    };
+    for (const Numbered& n : kNumbered) {
+        if (!starts(n.name, ' ')) continue;
+        size_t end = m_pos + 3 + n.name.size() + 1;
+        long long number = 0;
+        const size_t digits = end;
+        while (IsDigit(At(end)) && number <= 0xFFFFFFFFLL) number = number * 10 + (At(end++) - '0');
+        if (end == digits || At(end) != ']' || number > 0xFFFFFFFFLL) return false;
+        AbcToken token = Make(n.kind);
+        token.value = static_cast<int>(n.kind == K::Mark ? static_cast<uint32_t>(number) : std::min(number, 0xFFFFLL));
+        if (n.kind == K::Mark) token.mark = static_cast<uint32_t>(number);
+        m_pos = end + 1;
+        Emit(std::move(token));
+        return true;
+    }
+    return false;
+}
+
 void AbcLexer::ScanColon() {
     const char next = At(m_pos + 1);
     if (next != ':' && next != '|') {
@@ -262,6 +324,8 @@ void AbcLexer::ScanBracket() {
     } else if (m_line.compare(m_pos, 3, "[I:") == 0) {
         Emit(Make(AbcToken::Kind::InlineOpen));
         m_pos += 3;
+    } else if (m_line.compare(m_pos, 3, "[r:") == 0 && ScanRemark()) {
+        // one of the program's own remarks
     } else if (IsDigit(next) || next == ';' || next == '"' || next == '[' || next == '^') {
         ScanEndingOpening();
     } else if (std::isalpha(static_cast<unsigned char>(next)) && At(m_pos + 2) == ':') {

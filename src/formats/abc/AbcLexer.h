@@ -45,6 +45,7 @@ private:
     void ScanNote(char letter);
     void ScanSuffixes(AbcToken& note);
     bool ScanPlayLengthField(int& value);
+    bool ScanRemark();
     void ScanColon();
     void ScanBar();
     void ScanBracket();

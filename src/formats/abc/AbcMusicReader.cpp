@@ -74,6 +74,11 @@ void AbcMusicReader::Read(const AbcToken& token) {
         case K::InlineOpen: m_state.inlineMode = true; break;
         case K::EndingOpen: EndingOpen(token); break;
         case K::Close: Close(token); break;
+        case K::Mark:
+            m_state.explicitMark = token.mark;
+            m_state.explicitMarks = true;
+            break;
+        case K::GraceShape: m_state.graceShape = token.value; break;
     }
 }
 
@@ -249,6 +254,7 @@ void AbcMusicReader::PlayLength(const AbcToken& token) {
 }
 
 void AbcMusicReader::EndingOpen(const AbcToken& token) {
+    if (m_state.explicitMarks) return;
     const AbcEndingOpening& ending = token.ending;
     if (ending.resetsVersion) m_state.settingsVersion = 0;
     m_state.markWord = ending.word;
@@ -376,6 +382,11 @@ uint32_t AbcMusicReader::TakeMarkWord(bool& push) {
     s.markWord = 0;
     const bool secondGroup = s.secondGroupOpening;
     s.secondGroupOpening = false;
+    if (s.explicitMark) {
+        word = *s.explicitMark;
+        s.explicitMark.reset();
+        return word;
+    }
     if (s.inlineMode) {
         if (word != 0) s.heldMarkWord = word;
         return 0;

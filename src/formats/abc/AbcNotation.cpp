@@ -68,6 +68,44 @@ std::string AbcNotation::FormatEndingMark(uint32_t half) {
     return endings.empty() ? std::string() : "[" + endings;
 }
 
+std::string AbcNotation::Remark(std::string_view name) { return "[r:" + std::string(name) + "]"; }
+
+std::string AbcNotation::Remark(std::string_view name, long long value) {
+    return "[r:" + std::string(name) + " " + std::to_string(value) + "]";
+}
+
+std::string AbcNotation::RemarkOpen(std::string_view name) { return "[r:" + std::string(name) + " "; }
+
+std::string AbcNotation::DecorationDefinition(std::string_view name) {
+    struct Definition {
+        std::string_view name;
+        std::string_view rest;
+    };
+    // Position 3 is above the staff; "dacs" writes the text, "stc" a dot,
+    // "coda" the coda sign.
+    static constexpr Definition kDefinitions[] = {
+        {"upperdot", "3 stc 5 1 1"},
+        {"cee", "3 dacs 16 10 10 cee"},
+        {"fallencee", "3 dacs 16 10 10 fallen cee"},
+        {"invertedcee", "3 dacs 16 10 10 inverted cee"},
+        {"el", "3 dacs 16 10 10 el"},
+        {"tee", "3 dacs 16 10 10 tee"},
+        {"halftee", "3 dacs 16 10 10 half tee"},
+        {"fallentee", "3 dacs 16 10 10 fallen tee"},
+        {"invertedtee", "3 dacs 16 10 10 inverted tee"},
+        {"tripling", "3 dacs 16 10 10 tripling"},
+        {"alcoda", "3 coda 24 10 10"},
+        {"D.S.fine", "3 dacs 16 10 10 D.S. al Fine"},
+        {"D.S.coda", "3 dacs 16 10 10 D.S. al Coda"},
+        {"D.C.fine", "3 dacs 16 10 10 D.C. al Fine"},
+        {"D.C.coda", "3 dacs 16 10 10 D.C. al Coda"},
+    };
+    for (const Definition& d : kDefinitions) {
+        if (d.name == name) return "%%deco " + std::string(d.name) + " " + std::string(d.rest);
+    }
+    return {};
+}
+
 std::string AbcNotation::AbbreviationName(int n) {
     if (n < 1) return {};
     size_t start = 0;

@@ -34,6 +34,26 @@ public:
     // "[1x2", "[1;\"S\"", ... or empty.
     static std::string FormatEndingMark(uint32_t half);
 
+    // Remarks ("[r:...]", which other programs pass over) carry what ABC
+    // has no form for: a gracenote's tie, a note's mark word, a group of
+    // invisible notes, a gracenote shape, a play length, a bar without a
+    // bar line.
+    static constexpr std::string_view kRemarkTie = "tie";
+    static constexpr std::string_view kRemarkMark = "mark";
+    static constexpr std::string_view kRemarkHidden = "hide";
+    static constexpr std::string_view kRemarkShape = "shape";
+    static constexpr std::string_view kRemarkPlay = "play";
+    static constexpr std::string_view kRemarkNoBarLine = "nobar";
+    static std::string Remark(std::string_view name);
+    static std::string Remark(std::string_view name, long long value);
+    // The opening of a remark holding music, up to the music.
+    static std::string RemarkOpen(std::string_view name);
+    // A gracenote shape whose digit other programs take as a note length.
+    static bool IsPlainGraceShape(int shape) { return shape != 5 && shape != 9; }
+    // The abcm2ps "%%deco" line that defines a decoration of this program,
+    // or empty for one abcm2ps knows.
+    static std::string DecorationDefinition(std::string_view name);
+
     // The name of abbreviation n (1-based), or empty beyond the last.
     static std::string AbbreviationName(int n);
     // The abbreviation (1-13) whose name starts the decoration text, or 0.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct AbcReaderState {
     uint32_t markWord = 0;
     bool secondGroupOpening = false;
     uint32_t heldMarkWord = 0;
+    // A mark remark gives the next main note its whole mark word; once one
+    // was read, ending openings are only for other programs.
+    std::optional<uint32_t> explicitMark;
+    bool explicitMarks = false;
     uint16_t tupletWord = 0;
     int graceShape = 0;
     bool graceMode = false;

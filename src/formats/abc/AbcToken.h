@@ -43,6 +43,8 @@ struct AbcToken {
         InlineOpen,    // "[I:" without a number
         EndingOpen,
         Close,         // "]"
+        Mark,          // "[r:mark n]": the mark word of the next main note
+        GraceShape,    // "[r:shape n]": the shape of the next gracenote
     };
     Kind kind = Kind::Blank;
     int column = 0;  // 0-based position in the line
@@ -50,6 +52,7 @@ struct AbcToken {
     char letter = 0;
     int pitch = 0;  // for a note: the pitch index, 21 rest, 0xFF symbol
     int value = 0;
+    uint32_t mark = 0;  // for a mark remark: the word
     int p = 0, q = 0, r = 0;  // tuplet counts as written, 0 when missing
     bool atLineEnd = false;   // nothing but the end of the line follows
     // For "]": a blank before or after it, the character after the run

@@ -2,6 +2,7 @@
 
 #include "formats/abc/AbcBarWriter.h"
 #include "formats/abc/AbcFieldReader.h"
+#include "formats/abc/AbcNotation.h"
 #include "formats/abc/AbcSettingsLine.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
@@ -51,6 +52,9 @@ void AbcWriter::WriteTuneHeader(const CStaff& staff) {
     if (!m_state.firstTune) m_state.Line("");
     CloseTuneWithoutMusic();
     m_state.lastPart = 0;
+    m_state.lastBarCode = -1;
+    m_state.firstEndingOpen = false;
+    m_state.firstEndingClosed = false;
     m_state.tuneWithoutMusic = true;
     m_state.xWritten = true;
     m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));
@@ -104,8 +108,6 @@ void AbcWriter::WritePipeStaff(const CStaff& staff) {
     m_state.lineStart = m_state.out.size();
     OpenTuneForMusic();
     UpdateVoice(staff);
-    m_state.partBracketOpen = false;
-    m_state.endingBracketOpen = false;
     AbcBarWriter bars(m_state, m_options, staff);
     for (const auto& bar : staff.m_bars) bars.WriteBar(*bar);
     m_state.Line("");
@@ -143,6 +145,13 @@ void AbcWriter::Finish() {
     if (!m_state.tWritten) m_state.Line("T:");
     if (m_state.headerPending) m_state.Line("K:HP");
     m_state.Line("");
+    // Decorations abcm2ps does not know are defined in the file header.
+    std::string definitions;
+    for (const std::string& name : m_state.decorations) {
+        const std::string line = AbcNotation::DecorationDefinition(name);
+        if (!line.empty()) definitions += line + "\r\n";
+    }
+    if (!definitions.empty()) m_state.out.insert(0, definitions + "\r\n");
 }
 
 void AbcWriter::SaveFile(CVantraDoc& doc, const std::filesystem::path& path, const AbcWriterOptions& options) {

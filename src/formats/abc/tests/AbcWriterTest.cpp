@@ -102,7 +102,7 @@ TEST_F(AbcWriterTest, TwoTitlesWithoutMusicCloseTheFirstTune) {
 }
 
 TEST_F(AbcWriterTest, BarLinesByType) {
-    const char* expected[] = {"|", "|", "|", "|]", "||", "[|", ":|", "|:", "::"};
+    const char* expected[] = {"|", ".|", "|", "|]", "||", "[|", ":|", "|:", "::"};
     for (int type = 0; type <= 8; ++type) {
         TestScore score;
         score.Note(score.Bar(score.Pipe(2, 4), type), kLowA, 32);
@@ -113,7 +113,8 @@ TEST_F(AbcWriterTest, BarLinesByType) {
     }
     TestScore score;
     score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineNone), kLowA, 32);
-    EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8] \r\n"), std::string::npos);
+    // A bar without a bar line: a plain one for other programs, marked by a remark.
+    EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:nobar]|\r\n"), std::string::npos);
 }
 
 TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
@@ -124,7 +125,7 @@ TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
     manual.m_flags |= CNote::kFlagManualPlayLength;
     manual.m_playLength = 120;
     m_score.Note(bar, kLowA, 16);
-    EXPECT_EQ(Music(true), "{g3}A4 {d[I:120]}A4|\r\n\r\n");
+    EXPECT_EQ(Music(true), "{g3}A4 {d[r:play 120]}A4|\r\n\r\n");
     EXPECT_EQ(Music(false), "{g3}A4 {d}A4|\r\n\r\n");
 }
 

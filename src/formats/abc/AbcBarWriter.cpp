@@ -131,7 +131,8 @@ void AbcBarWriter::WriteBody(const CBar& bar) {
     m_marksWrittenAhead = SIZE_MAX;
     for (const auto& note : bar.m_notes) m_notes.push_back(note.get());
     if (m_notes.empty()) {
-        m_state.out += ' ';
+        // Two blanks at a line start: " :|" would read as a field to other programs.
+        m_state.out += m_state.AtLineStart() ? "  " : " ";
         return;
     }
     for (size_t i = 0; i < m_notes.size(); ++i) {
@@ -222,18 +223,35 @@ void AbcBarWriter::WriteNote(size_t index) {
         }
         WriteMainNote(index);
     }
-    if (note.IsTied()) WriteTie(note);
+    if (note.IsTied()) WriteTie(index);
     EndGroupIfDue(index);
 }
 
-// A tie on a gracenote has no ABC form other programs take: it goes in a
+// ABC ties a note only to the next note of the same pitch: a tie on a
+// gracenote, or to another pitch or to a note beyond the staff, goes in a
 // remark.
-void AbcBarWriter::WriteTie(const CNote& note) {
-    if (!note.IsGraceNote()) {
+void AbcBarWriter::WriteTie(size_t index) {
+    if (TiesToSamePitch(index)) {
         m_state.out += '-';
     } else if (m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkTie));
     }
+}
+
+bool AbcBarWriter::TiesToSamePitch(size_t index) const {
+    const CNote& note = *m_notes[index];
+    if (note.IsGraceNote()) return false;
+    auto follows = [](const CNote& other) { return !other.IsGraceNote() && !other.IsInvisible(); };
+    for (size_t k = index + 1; k < m_notes.size(); ++k) {
+        if (follows(*m_notes[k])) return m_notes[k]->m_pitch == note.m_pitch;
+    }
+    const CBar* bar = note.GetBar();
+    for (const CBar* b = bar ? m_staff.GetNextBar(bar) : nullptr; b != nullptr; b = m_staff.GetNextBar(b)) {
+        for (const auto& other : b->m_notes) {
+            if (follows(*other)) return other->m_pitch == note.m_pitch;
+        }
+    }
+    return false;
 }
 
 // The ending mark of a note with gracenotes goes before the gracenote
@@ -307,9 +325,18 @@ void AbcBarWriter::CloseInvisibleGroup() {
     m_state.invisibleGroup = false;
 }
 
+// The brace goes before remarks that end the group: abcm2ps fails on a
+// remark right before "}" (the remarks still follow the last gracenote).
 void AbcBarWriter::CloseGraceGroup() {
     if (!m_state.graceGroup) return;
-    m_state.out += '}';
+    std::string& out = m_state.out;
+    size_t at = out.size();
+    while (at > 0 && out[at - 1] == ']') {
+        const size_t open = out.rfind("[r:", at - 1);
+        if (open == std::string::npos || out.find(']', open) != at - 1) break;
+        at = open;
+    }
+    out.insert(at, 1, '}');
     m_state.graceGroup = false;
 }
 

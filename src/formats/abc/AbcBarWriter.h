@@ -35,7 +35,8 @@ private:
     void WriteJumpMarks(uint32_t flags);
     // Notes.
     void WriteNote(size_t index);
-    void WriteTie(const CNote& note);
+    void WriteTie(size_t index);
+    bool TiesToSamePitch(size_t index) const;
     void WriteMarksBeforeGraceGroup(size_t index);
     void WriteMarks(size_t index);
     int StandardEnding(size_t index) const;

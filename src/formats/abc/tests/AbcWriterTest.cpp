@@ -125,7 +125,7 @@ TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
     manual.m_flags |= CNote::kFlagManualPlayLength;
     manual.m_playLength = 120;
     m_score.Note(bar, kLowA, 16);
-    EXPECT_EQ(Music(true), "{g3}A4 {d[r:play 120]}A4|\r\n\r\n");
+    EXPECT_EQ(Music(true), "{g3}A4 {d}[r:play 120]A4|\r\n\r\n");
     EXPECT_EQ(Music(false), "{g3}A4 {d}A4|\r\n\r\n");
 }
 

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "formats/abc/AbcWriter.h"
+#include "formats/common/BagpipeDocumentImport.h"
+#include "platform/ReadFile.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+// Every bagpipe tune of the corpus exported as ABC, with and without the
+// program's extensions, must be read by abc2midi without errors and
+// typeset by abcm2ps without errors. Skipped without the corpus or the tools.
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<uint16_t, 10> kGracenoteLengths{40, 30, 35, 40, 45, 50, 55, 60, 80, 100};
+
+bool HasTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The written length of a bar's visible notes, tuplets counted at their ratio.
+double WrittenLength(const CBar& bar) {
+    double sum = 0.0;
+    int left = 0;
+    double ratio = 1.0;
+    for (const auto& note : bar.m_notes) {
+        if (note->IsGraceNote() || note->IsInvisible()) continue;
+        int p = 0, q = 0, r = 0;
+        if (note->IsTuplet() && note->GetTuplet(p, q, r) >= 0 && p > 0 && r > 0) {
+            left = r;
+            ratio = static_cast<double>(q) / p;
+        }
+        sum += left > 0 ? note->m_duration * ratio : note->m_duration;
+        if (left > 0) --left;
+    }
+    return sum;
+}
+
+// A tune whose own bars do not fill their time signature (pickups, bars
+// split over lines, the test files' bars of every note) gets bar-length
+// warnings from abc2midi that are none of the export's making.
+bool HasIrregularBars(const CVantraDoc& doc) {
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsPipeStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            if (bar->m_beatUnit == 0) continue;
+            const double full = 64.0 * bar->m_beats / bar->m_beatUnit;
+            if (std::abs(WrittenLength(*bar) - full) > 0.5) return true;
+        }
+    }
+    return false;
+}
+
+// A tune whose repeat signs do not pair up ("|:" twice without ":|", a
+// "|:" never closed) gets abc2midi's repeat errors from its own bar lines.
+bool HasUnpairedRepeats(const CVantraDoc& doc) {
+    bool open = false;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff() && !staff->m_titleText.empty()) {
+            if (open) return true;
+            open = false;
+        }
+        if (!staff->IsPipeStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            const int line = bar->GetBarLineType();
+            if (line == CBar::kBarLineLeftRepeat) {
+                if (open) return true;
+                open = true;
+            } else if (line == CBar::kBarLineRightRepeat) {
+                open = false;
+            }
+        }
+    }
+    return open;
+}
+
+bool IsRepeatError(const std::string& line) {
+    return line.find("Missing :|") != std::string::npos || line.find("found another |:") != std::string::npos ||
+           line.find("Expected end repeat") != std::string::npos;
+}
+
+std::string RunTool(const std::string& command, const fs::path& log, int& status) {
+    status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
+    return ReadWholeFile(log);
+}
+
+// What is wrong with one export, or empty.
+std::string Check(const fs::path& folder, const std::string& text, bool irregular, bool unpaired) {
+    const fs::path abc = folder / "tune.abc";
+    std::ofstream(abc, std::ios::binary) << text;
+    int status = 0;
+    const std::string midi = RunTool("cd '" + folder.string() + "' && abc2midi tune.abc -NFER -o tune.mid",
+                                     folder / "abc2midi.log", status);
+    std::string faults;
+    if (status != 0) faults += " abc2midi exit " + std::to_string(status) + ";";
+    if (!fs::exists(folder / "tune.mid") || midi.find("writing MIDI file") == std::string::npos) {
+        faults += " no MIDI file;";
+    }
+    size_t start = 0;
+    while (start < midi.size()) {
+        size_t end = midi.find('\n', start);
+        if (end == std::string::npos) end = midi.size();
+        const std::string line = midi.substr(start, end - start);
+        start = end + 1;
+        const bool error = line.find("Error") != std::string::npos && !(unpaired && IsRepeatError(line));
+        const bool length = line.find("time units") != std::string::npos && !irregular;
+        if (error || length) faults += " " + line + ";";
+    }
+    const std::string ps = RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc",
+                                   folder / "abcm2ps.log", status);
+    // "Line too much shrunk" is abcm2ps's page layout giving up on a bar
+    // of the source wider than its page (three piobaireachd-like tunes of
+    // the corpus); the ABC itself is sound, and that alone is let pass.
+    bool onlyShrunk = true;
+    std::string errors;
+    for (size_t at = ps.find("error"); at != std::string::npos; at = ps.find("error", at + 1)) {
+        const size_t lineStart = ps.rfind('\n', at) == std::string::npos ? 0 : ps.rfind('\n', at) + 1;
+        const std::string line = ps.substr(lineStart, ps.find('\n', at) - lineStart);
+        if (line.find("Line too much shrunk") != std::string::npos) continue;
+        onlyShrunk = false;
+        errors += " " + line + ";";
+    }
+    if (status != 0 && !(onlyShrunk && fs::exists(folder / "tune.ps"))) {
+        faults += " abcm2ps exit " + std::to_string(status) + ";";
+    }
+    faults += errors;
+    fs::remove(folder / "tune.mid");
+    fs::remove(folder / "tune.ps");
+    return faults;
+}
+
+TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
+    if (!HasTool("abc2midi") || !HasTool("abcm2ps")) GTEST_SKIP() << "abc2midi or abcm2ps is not installed";
+    std::vector<fs::path> tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    const fs::path base = fs::temp_directory_path() / ("vantra-abc-corpus-" + std::to_string(::getpid()));
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::vector<std::string> offenders;
+    int checked = 0;
+    auto work = [&](int worker) {
+        const fs::path folder = base / std::to_string(worker);
+        fs::create_directories(folder);
+        for (size_t i = next++; i < tunes.size(); i = next++) {
+            CVantraDoc doc;
+            const ImportResult read = BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tunes[i]), kGracenoteLengths);
+            if (!read.Ok() || doc.m_staffs.IsEmpty()) continue;
+            const bool irregular = HasIrregularBars(doc);
+            const bool unpaired = HasUnpairedRepeats(doc);
+            for (const bool extensions : {true, false}) {
+                const std::string text = AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, extensions));
+                const std::string faults = Check(folder, text, irregular, unpaired);
+                std::lock_guard<std::mutex> lock(mutex);
+                ++checked;
+                if (!faults.empty()) {
+                    offenders.push_back(tunes[i].lexically_relative(corpus).string() +
+                                        (extensions ? " (extensions on):" : " (extensions off):") + faults);
+                }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w) workers.emplace_back(work, w);
+    for (auto& t : workers) t.join();
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    EXPECT_GT(checked, 300);
+    std::sort(offenders.begin(), offenders.end());
+    std::string list;
+    for (const std::string& o : offenders) list += o.substr(0, 600) + "\n";
+    EXPECT_TRUE(offenders.empty()) << offenders.size() << " exports refused:\n" << list;
+}
+
+}  // namespace
+}  // namespace vantra

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/abc/AbcDocumentBuilder.h"
 #include "formats/abc/AbcWriter.h"
 #include "formats/abc/tests/AbcTestScore.h"
 #include "platform/ReadFile.h"
@@ -110,6 +111,48 @@ void AddEndings(TestScore& score) {
     score.Note(second, kF, 16).m_markWord = 0xC00;
 }
 
+// The program's own marks in every position: an ending opening the first
+// bar, one opening mid-line after a gracenote, one ending a staff, a part
+// mark and a second-group ending on notes with gracenotes, gracenotes
+// right before bar lines, a text staff between staffs, an invisible
+// embellishment with play lengths, a tie to another pitch and to a
+// gracenote, cadence shapes without a digit of their own, a bar without a
+// bar line and a dotted one.
+void AddEdgeCases(TestScore& score) {
+    score.Title("Conformance Edges");
+    CStaff& staff = score.Pipe(2, 4, 80);
+    CBar& opening = score.Bar(staff, CBar::kBarLineRightRepeat);
+    score.Note(opening, kLowA, 16).m_markWord = 0x1;
+    score.Note(opening, kB, 16);
+    CBar& second = score.Bar(staff);
+    score.Grace(second, kHighG);
+    score.Note(second, kC, 16).m_markWord = 0x2 | CNote::kMarkOpenEnd;
+    score.Note(second, kD, 16);
+    score.Grace(second, kE);
+    CBar& closing = score.Bar(staff, CBar::kBarLineThinThick);
+    score.Note(closing, kE, 16).m_markWord = CNote::kMarkOpenStart;
+    score.Grace(closing, kHighA);
+    score.Note(closing, kF, 16).m_markWord = 0x8 | (0x2u << 16);
+    score.Text("Between the staffs", "second text");
+    CStaff& more = score.Pipe(2, 4, 80);
+    CBar& hidden = score.Bar(more, CBar::kBarLineNone);
+    CNote& played = score.Note(hidden, kHighA, 4, CNote::kFlagInvisible);
+    played.m_flags |= CNote::kFlagManualPlayLength;
+    played.m_playLength = 250;
+    score.Grace(hidden, kLowG).m_flags |= CNote::kFlagInvisible;
+    CNote& shown = score.Note(hidden, kHighA, 16);
+    shown.SetAbbreviation(9);
+    shown.m_flags |= CNote::kFlagManualPlayLength;
+    shown.m_playLength = 120;
+    score.Note(hidden, kB, 16, CNote::kFlagTied);
+    CBar& shapes = score.Bar(more, CBar::kBarLineDotted);
+    score.Grace(shapes, kHighG, 5).m_flags |= CNote::kFlagTied;
+    score.Grace(shapes, kE, 9);
+    score.Note(shapes, kC, 16).m_markWord = 0x1;
+    score.Note(shapes, kD, 16);
+    score.Grace(shapes, kHighG);
+}
+
 class AbcConformanceTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -166,13 +209,50 @@ TEST_P(AbcConformanceTest, TuneBookIsReadAndTypeset) {
     ExpectAccepted(Export(score, "book.abc"));
 }
 
-// Ending brackets are one of the program's own extensions, written only
-// with them on; without them the export is plain ABC.
-TEST_P(AbcConformanceTest, EndingsWithoutExtensionsAreReadAndTypeset) {
-    if (GetParam()) GTEST_SKIP() << "the ending brackets are not standard ABC";
+// Endings are written as standard ABC endings, with the program's own mark
+// words in remarks when the extensions are on.
+TEST_P(AbcConformanceTest, EndingsAreReadAndTypeset) {
     TestScore score;
     AddEndings(score);
     ExpectAccepted(Export(score, "endings.abc"));
+}
+
+// Each edge case is taken by both tools and, with the extensions, read
+// back with its notes, marks, invisible notes, play lengths and bar lines.
+TEST_P(AbcConformanceTest, EdgeCasesAreReadTypesetAndReadBack) {
+    TestScore score;
+    AddEdgeCases(score);
+    const fs::path file = Export(score, "edges.abc");
+    ExpectAccepted(file);
+    CVantraDoc read;
+    ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, ReadWholeFile(file), AbcReadOptions(), ImportBuildSettings()).Ok());
+    auto describe = [&](const CVantraDoc& doc) {
+        std::ostringstream out;
+        for (const auto& staff : doc.m_staffs) {
+            if (!staff->IsPipeStaff()) continue;
+            for (const auto& bar : staff->m_bars) {
+                out << bar->GetBarLineType() << ":";
+                for (const auto& n : bar->m_notes) {
+                    if (!GetParam() && n->IsInvisible()) continue;
+                    out << " " << int(n->m_pitch) << "/" << n->m_duration;
+                    if (!GetParam()) continue;
+                    out << " m" << n->m_markWord << " i" << n->IsInvisible() << " t" << n->IsTied();
+                    if (n->m_flags & CNote::kFlagManualPlayLength) out << " p" << n->m_playLength;
+                    if (n->IsGraceNote()) out << " s" << int(n->m_shape);
+                }
+                out << "\n";
+            }
+        }
+        return out.str();
+    };
+    std::string expected = describe(score.Doc());
+    if (!GetParam()) {
+        // Without the extensions a bar without a bar line gets a plain one.
+        const size_t none = expected.find("\n0:");
+        ASSERT_NE(none, std::string::npos);
+        expected[none + 1] = '2';
+    }
+    EXPECT_EQ(describe(read), expected) << ReadWholeFile(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),

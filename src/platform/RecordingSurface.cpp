@@ -226,6 +226,12 @@ void RecordingSurface::InvertRect(const Rect& r) {
     Record("InvertRect(" + RectText(r) + ")");
 }
 
+void RecordingSurface::DrawImage(const Rect& dest, const Image& image) {
+    Record("DrawImage(" + RectText(dest) + "," + std::to_string(image.width) + "x" + std::to_string(image.height) +
+           ")");
+    m_images.push_back({dest, image});
+}
+
 void RecordingSurface::RecordText(Point p, std::string_view text, const std::optional<Rect>& clip) {
     m_texts.push_back({p, std::string(text), GetFont(), GetTextColor(), GetTextAlign(), clip});
 }

@@ -44,6 +44,11 @@ public:
         unsigned align = 0;
         std::optional<Rect> clip;  // the clip of TextOutClipped
     };
+    // A picture drawn: where, and the picture itself.
+    struct ImageCall {
+        Rect dest;
+        Image image;
+    };
 
     explicit RecordingSurface(const SurfaceMapping& mapping = SurfaceMapping::Metric(96.0, 96.0),
                               bool printing = false, Size deviceSize = {794, 1123});
@@ -59,6 +64,7 @@ public:
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
     bool Contains(std::string_view call) const;
     const std::vector<TextCall>& Texts() const { return m_texts; }
+    const std::vector<ImageCall>& Images() const { return m_images; }
     void ClearCalls();
     // All calls, one a line.
     std::string Dump() const;
@@ -74,6 +80,8 @@ public:
     void InvertRect(const Rect& r) override;
     void TextOut(Point p, std::string_view text) override;
     void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
+    // Recorded as "DrawImage(left,top,right,bottom,<width>x<height>)".
+    void DrawImage(const Rect& dest, const Image& image) override;
 
 protected:
     void StateChanged(Change what) override;
@@ -92,6 +100,7 @@ private:
     std::map<char32_t, double> m_symbolWidths;
     std::vector<std::string> m_calls;
     std::vector<TextCall> m_texts;
+    std::vector<ImageCall> m_images;
 };
 
 }  // namespace vantra

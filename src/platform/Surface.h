@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Image.h"
 #include "platform/LogFont.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
@@ -103,6 +104,11 @@ public:
     virtual void TextOut(Point p, std::string_view text) = 0;
     // The same, cut to a logical rectangle.
     virtual void TextOutClipped(Point p, const Rect& clip, std::string_view text) = 0;
+
+    // A picture scaled to fill a logical rectangle (either orientation),
+    // standing upright on the page whichever way y grows; its transparent
+    // pixels leave what is below. Clipped like everything else.
+    virtual void DrawImage(const Rect& dest, const Image& image) = 0;
 
 protected:
     Surface(const SurfaceMapping& mapping, bool printing);

@@ -241,6 +241,10 @@ public:
 #ifdef VANTRA_RENDER_FOREIGN
         if (!m_formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << m_formats.Warnings() << "\n";
 #endif
+        // The pages are still written, without the pictures that cannot be shown.
+        for (const std::string& problem : doc.HeadingPictureProblems()) {
+            std::cerr << "vantra3-render: warning: " << input.string() << ": " << problem << "\n";
+        }
         // An empty ABC file or a MusicXML file without parts opens as a score
         // without staffs: say so rather than write blank pages.
         if (doc.m_staffs.IsEmpty()) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -370,6 +371,23 @@ void QtSurface::FillRect(const Rect& r, ColorRef colour) {
     EndTextClip();
     UseLogicalTransform(false);
     m_painter.fillRect(ToQRect(r), ToQColor(colour));
+}
+
+// The picture is drawn in device space, so that it stands upright in the
+// y-up metric mode too; PDF and SVG embed it.
+void QtSurface::DrawImage(const Rect& dest, const Image& image) {
+    EndTextClip();
+    if (image.IsNull()) return;
+    UseLogicalTransform(false);
+    const QRectF device = m_painter.transform().mapRect(ToQRect(dest.Normalized()));
+    if (device.isEmpty()) return;
+    const QImage picture(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                         static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32);
+    m_painter.save();
+    m_painter.setTransform(QTransform());
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_painter.drawImage(device, picture);
+    m_painter.restore();
 }
 
 // Raster devices invert exactly; vector devices (PDF, SVG) can only blend,

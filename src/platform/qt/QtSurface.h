@@ -52,6 +52,7 @@ public:
     void InvertRect(const Rect& r) override;
     void TextOut(Point p, std::string_view text) override;
     void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
+    void DrawImage(const Rect& dest, const Image& image) override;
 
     // The family a LogFont face name resolves to (after the program's own
     // face names and the metric-compatible stand-ins).

@@ -18,6 +18,7 @@
 #include "score/document/ForeignFormats.h"
 #include "score/document/HeadingText.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/HeadingImages.h"
 #include "score/model/BarNumbering.h"
 #include "score/model/CBar.h"
 #include "score/model/StaffBuildContext.h"
@@ -309,7 +310,26 @@ bool CVantraDoc::OnOpenDocument(const std::filesystem::path& path) {
     TakeLoadedDocument(std::move(fresh));
     SetPathName(path.string());
     NumberBars();
+    WarnAboutHeadingPictures();
     return true;
+}
+
+std::vector<std::string> CVantraDoc::HeadingPictureProblems() const {
+    const std::filesystem::path folder = HeadingImages::FolderOf(m_pathName.empty() ? m_openPath : m_pathName);
+    std::vector<std::string> lines;
+    for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"page header", &m_headerText},
+                                     {"page footer", &m_footerText}}) {
+        for (const std::string& problem : HeadingImages::Problems(*text, folder)) lines.push_back(what + (": " + problem));
+    }
+    return lines;
+}
+
+void CVantraDoc::WarnAboutHeadingPictures() {
+    const std::vector<std::string> problems = HeadingPictureProblems();
+    if (problems.empty()) return;
+    std::string text = *SafeFormat(kPicturesMissing, {m_pathName.empty() ? m_openPath : m_pathName}, "s");
+    for (const std::string& line : problems) text += "\n" + line;
+    Tell(text, MB_OK | MB_ICONWARNING);
 }
 
 bool CVantraDoc::ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& path) {

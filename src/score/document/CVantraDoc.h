@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ArchiveContext.h"
 #include "platform/Point.h"
@@ -53,6 +54,8 @@ public:
 
     static constexpr std::string_view kUnsupportedExtension = "The file extension %s is not supported.";
     static constexpr std::string_view kNoMusic = "The file %s holds no music.";
+    static constexpr std::string_view kPicturesMissing =
+        "Some pictures of the page header or footer of %s cannot be shown; the rest is drawn without them:";
     static constexpr std::string_view kKeepFormattingQuestion =
         "This tune file may contain formatting that will not be saved\nusing file type .vtm or .abc. To save "
         "this tune you\nneed to select file type .vt3\nDo you wish to continue saving this file as type .vt3?";
@@ -133,6 +136,13 @@ public:
     void UpdateHeaderFooterFields();
     // The header or footer text with its page codes expanded for a page.
     std::string ExpandFieldCodes(std::string_view text, int page) const;
+    // One line for each picture of the header or footer that cannot be
+    // shown ("page header: logo.png cannot be found"); pictures are looked
+    // for beside the score first.
+    std::vector<std::string> HeadingPictureProblems() const;
+    // Tells the user, in one warning, of every such picture; the header and
+    // footer are drawn without them.
+    void WarnAboutHeadingPictures();
     // The header or footer as drawn on a page: mirrored on even pages when
     // margins are mirrored, codes expanded.
     std::string HeadingForPage(std::string_view text, int page) const;

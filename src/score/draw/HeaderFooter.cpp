@@ -9,6 +9,7 @@
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/HeadingText.h"
+#include "score/draw/HeadingImages.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TitleBlock.h"
 
@@ -73,6 +74,7 @@ PlacedParts PlaceParts(Surface& surface, std::vector<std::string> parts, const F
 void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
                         const FontSpec& font, int page, bool header) {
     const double scale = surface.IsPrinting() ? 1.0 : doc.m_scaleY;
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
     frame = NarrowedFrame(doc, surface, frame, page);
     if (text.empty()) return;
     const PlacedParts placed =
@@ -93,6 +95,7 @@ void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_vie
 }
 
 void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
     const Rect& print = doc.m_printRect;
     const int down = surface.Mapping().DownSign();
     Rect top(print.left, print.top, print.right, print.top + down * doc.m_headerHeight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace vantra {
 
 class Surface;
+class HeadingTable;
+struct Image;
 
 // Horizontal and vertical placement of a heading's lines in its rectangle.
 enum class HeadingHAlign { Left, Centre, Right };
@@ -25,15 +28,29 @@ enum class HeadingVAlign { Top, Middle, Bottom };
 // on its line). A line is as high as its tallest run (ascent + descent); an
 // empty line as high as the style in force. All sizes are positive logical
 // units of the surface.
+//
+// Pictures (<bmp>, <icon>, <ilst>, see HeadingImageRef) stand on the
+// baseline like a word, one pixel being 1/96 inch at the layout's scale; a
+// picture that cannot be read takes the room its width and height ask for,
+// or none, and draws nothing. A <table> stands on lines of its own (see
+// HeadingTable); tables nest up to kMaxTableDepth deep, deeper table tags
+// are ignored and their text flows on.
 class HeadingLayout {
 public:
     static constexpr int kTabStopChars = 8;
+    static constexpr int kMaxTableDepth = 4;
+    static constexpr double kPixelsPerInch = 96.0;
 
+    enum class RunKind { Text, Tab, Picture, Table };
     struct Run {
         HeadingRunStyle style;
         std::string text;
         int x = 0;  // from the line's start
         int width = 0;
+        RunKind kind = RunKind::Text;
+        int height = 0;  // of a picture or table, standing on the baseline
+        std::shared_ptr<const Image> image;
+        std::shared_ptr<const HeadingTable> table;
     };
     struct Line {
         std::vector<Run> runs;
@@ -43,7 +60,10 @@ public:
         int Height() const { return ascent + descent; }
     };
 
-    HeadingLayout(Surface& surface, const HeadingRunStyle& body, double scale, int maxWidth);
+    // areaWidth: the width percentages of tables refer to (0: none).
+    HeadingLayout(Surface& surface, const HeadingRunStyle& body, double scale, int maxWidth, int areaWidth = 0,
+                  int depth = 0);
+    ~HeadingLayout();
 
     void Build(const std::vector<HtmlToken>& tokens);
     const std::vector<Line>& Lines() const { return m_lines; }
@@ -53,11 +73,20 @@ public:
     // across by hAlign and the block placed down by vAlign.
     void Draw(const Rect& bounds, HeadingHAlign hAlign, HeadingVAlign vAlign) const;
 
+    // Logical units of a length in pixels at this layout's scale.
+    int PixelsToUnits(double pixels) const;
+    // The problems met with pictures while building, one a picture.
+    const std::vector<std::string>& ImageProblems() const { return m_imageProblems; }
+
 private:
     struct Piece {
         HeadingRunStyle style;
         std::string text;
-        bool tab = false;
+        RunKind kind = RunKind::Text;
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<const Image> image;
+        std::shared_ptr<const HeadingTable> table;
     };
     struct Metrics {
         int ascent = 0;
@@ -67,6 +96,10 @@ private:
     void AddText(const std::string& text, const HeadingRunStyle& style);
     void AddWord(const std::string& word, const HeadingRunStyle& style);
     void AddTab(const HeadingRunStyle& style);
+    void AddPicture(const HtmlToken& tag, const HeadingRunStyle& style);
+    size_t AddTable(const std::vector<HtmlToken>& tokens, size_t start, const HeadingRunStyle& style);
+    void AddBox(Piece piece);
+    void DrawLine(const Line& line, int x, int baseline) const;
     void EndLine(const HeadingRunStyle& style);
     void PlaceRuns(Line& line) const;
     void SetLineHeight(Line& line, const HeadingRunStyle& style) const;
@@ -79,6 +112,9 @@ private:
     HeadingRunStyle m_body;
     double m_scale;
     int m_maxWidth;
+    int m_areaWidth;
+    int m_depth;
+    std::vector<std::string> m_imageProblems;
     std::vector<Piece> m_pending;  // the line being filled
     int m_pendingWidth = 0;
     bool m_pendingHasText = false;

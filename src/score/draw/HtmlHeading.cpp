@@ -70,7 +70,7 @@ Rect HtmlHeading::DrawHeading(Surface& surface, bool draw, std::string_view text
     int maxWidth = table ? 0 : std::abs(bounds.Width());
 
     surface.SaveState();
-    HeadingLayout layout(surface, BodyStyle(font), scale, maxWidth);
+    HeadingLayout layout(surface, BodyStyle(font), scale, maxWidth, std::abs(bounds.Width()));
     layout.Build(HtmlHeadingParser::Parse(html));
     Size extent = layout.Extent();
     int cy = surface.GetMapMode() == MapMode::Device ? extent.cy : -extent.cy;

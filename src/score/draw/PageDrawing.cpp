@@ -6,6 +6,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "score/draw/HeaderFooter.h"
+#include "score/draw/HeadingImages.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -49,6 +50,7 @@ Rect PageDrawing::FirstPageFrame() const {
 }
 
 int PageDrawing::NumberPages() {
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
     PageCounter counter = MakeCounter();
     const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
@@ -115,6 +117,7 @@ void PageDrawing::DrawFooter(Surface& surface, const Rect& frame, int page) {
 // ---------------------------------------------------------------- screen
 
 void PageDrawing::DrawPages(Surface& surface) {
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
     const bool pageView = ScaleWord::IsPageView(m_doc.m_scaleWord);
     const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
     Rect frame = FirstPageFrame();
@@ -175,6 +178,7 @@ void PageDrawing::DrawPages(Surface& surface) {
 // ---------------------------------------------------------------- print
 
 void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
     Rect frame = FirstPageFrame();
     frame.OffsetRect(origin);
     frame.top -= surface.Mapping().DownSign() * m_doc.m_headerHeight;

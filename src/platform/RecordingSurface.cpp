@@ -128,6 +128,7 @@ bool RecordingSurface::Contains(std::string_view call) const {
 void RecordingSurface::ClearCalls() {
     m_calls.clear();
     m_texts.clear();
+    m_images.clear();
 }
 
 std::string RecordingSurface::Dump() const {

@@ -83,6 +83,7 @@ void VantraApp::OnHeaderFooter(AppDocument* doc) {
     sheet.Sheet().SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
     if (sheet.Run()) {
         if (ChildFrame* frame = FrameOf(doc)) frame->RefreshView();
+        score->WarnAboutHeadingPictures();
     }
 }
 

@@ -327,7 +327,8 @@ std::vector<std::string> CVantraDoc::HeadingPictureProblems() const {
 void CVantraDoc::WarnAboutHeadingPictures() {
     const std::vector<std::string> problems = HeadingPictureProblems();
     if (problems.empty()) return;
-    std::string text = *SafeFormat(kPicturesMissing, {m_pathName.empty() ? m_openPath : m_pathName}, "s");
+    const std::string& path = m_pathName.empty() ? m_openPath : m_pathName;
+    std::string text = *SafeFormat(kPicturesMissing, {path.empty() ? std::string("this score") : path}, "s");
     for (const std::string& line : problems) text += "\n" + line;
     Tell(text, MB_OK | MB_ICONWARNING);
 }

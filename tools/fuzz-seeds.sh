@@ -60,6 +60,20 @@ clipboard_from_native() {
   rm -rf "$scores"
 }
 
+# Pictures: the program's own, small ones from the docs and, when ImageMagick
+# is there, the same as a bitmap and an icon.
+pictures() {
+  cp "$root/resources/images/"* "$out/" 2>/dev/null || true
+  find "$root/docs" -name '*.png' -size -64k -exec cp {} "$out/" \; 2>/dev/null || true
+  if command -v convert >/dev/null; then
+    for p in "$root/resources/images/"*.png; do
+      [ -f "$p" ] || continue
+      convert "$p" "$out/$(basename "$p" .png).bmp" 2>/dev/null || true
+      convert "$p" -resize 16x16 "$out/$(basename "$p" .png).ico" 2>/dev/null || true
+    done
+  fi
+}
+
 case "$name" in
   *Bagpipe*|*Bww*|*Bgp*) copy_fixtures bww bmw bgp; copy_corpus bww bmw bgp ;;
   *MusicXml*)            copy_fixtures xml musicxml; copy_corpus xml musicxml ;;
@@ -67,6 +81,7 @@ case "$name" in
   *Project*)             copy_fixtures vtj; copy_corpus vtj ;;
   *Mxl*)                 copy_fixtures mxl; copy_corpus mxl ;;
   *NativeArchive*)       copy_fixtures vt3 vtm; native_from_corpus ;;
+  *Image*)               pictures ;;
   *Clipboard*|*Paste*)   copy_fixtures clip; clipboard_from_native ;;
   *Collection*)          copy_fixtures col txt ;;
   *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;

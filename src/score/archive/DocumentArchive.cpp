@@ -73,6 +73,15 @@ std::unordered_set<const CStaff*> GroupsBrokenByDroppedStaffs(const CStaffList& 
     return cleared;
 }
 
+// The minimum space above a staff's lines, unscaled, for a file that does
+// not store it. Files before version 3000 kept at least 10.5 mm above every
+// staff. Files of 3000 to 3008 drew a staff as a staff made now with the
+// configured space is drawn (0 by default: no space kept above its lines),
+// so the program's own saves in that version reopen as they were drawn.
+float OldFileMinSpaceAbove(uint16_t version, float configured) {
+    return version < 3000 ? std::max(105.0f, configured) : configured;
+}
+
 }  // namespace
 
 std::string CVantraDoc::SaveNativeBytes(SaveType type) const {
@@ -268,11 +277,11 @@ void CVantraDoc::ReadStaffList(Archive& ar) {
     for (std::unique_ptr<CStaff>& staff : ar.ReadObjectList<CStaff>()) m_staffs.AddTail(std::move(staff));
 }
 
-// Part groups are linked again from the group bits; old files get the
-// minimum space above of their time; every staff takes the document's
-// staff fonts.
+// Part groups are linked again from the group bits; files that store no
+// minimum space above get the one of their time; every staff takes the
+// document's staff fonts.
 void CVantraDoc::FinishReadStaffs(uint16_t version) {
-    float minSpace = std::max(105.0f, Defaults().minSpaceAbove) * m_scaleY;
+    const float minSpace = OldFileMinSpaceAbove(version, Defaults().minSpaceAbove) * m_scaleY;
     CStaff* previous = nullptr;
     for (auto& owned : m_staffs) {
         CStaff* staff = owned.get();

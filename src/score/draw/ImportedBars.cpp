@@ -59,28 +59,43 @@ MusicFontSize MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff, Surfa
     return size;
 }
 
+// The parts of a bar's natural width that its drawing measured, turned
+// from the measuring surface's units into the staff's: the bar distribution
+// compares them with the bars' widths, and paper units on a staff laid out
+// at a smaller zoom would overfill its line.
+void NaturalWidthToStaffUnits(CBar& bar, const Units& units) {
+    bar.m_fixedWidth = units.Staff(bar.m_fixedWidth);
+    bar.m_firstNoteX = units.Staff(bar.m_firstNoteX);
+    bar.m_endMargin = units.Staff(bar.m_endMargin);
+}
+
 // Draws the staff without output, which lays its bars' notes out, and
 // returns what each bar needs, in the staff's units: its natural width and
 // a blank and a twenty-fifth to spare, for the glyphs of a screen at other
-// zooms, which do not scale quite in proportion.
+// zooms, which do not scale quite in proportion. The bars' measured natural
+// widths are left in the staff's units.
 std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     measuring.SaveState();
     staff.InvalidateLayout();
     staff.Draw(&doc, measuring, 0, 0, false);
     measuring.RestoreState();
+    const Units units = Units::Of(doc, measuring);
+    const int blank = MeasureMusicFont(doc, staff, measuring).blank;
     std::vector<BarNeed> needs;
     for (const auto& bar : staff.m_bars) {
         int notes = 0;
         for (const auto& note : bar->m_notes) {
             if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
         }
-        const int natural = bar->GetNaturalWidth() + bar->GetNaturalWidth() / 25 + MeasureMusicFont(doc, staff, measuring).blank;
-        needs.push_back({Units::Of(doc, measuring).Staff(natural), bar->m_filledTicks, notes});
+        const int natural = bar->GetNaturalWidth() + bar->GetNaturalWidth() / 25 + blank;
+        needs.push_back({units.Staff(natural), bar->m_filledTicks, notes});
+        NaturalWidthToStaffUnits(*bar, units);
     }
     return needs;
 }
 
-// What the clef, key and time signature of the staff's first bar add to it.
+// What the clef, key and time signature of the staff's first bar add to it,
+// in the staff's units once measured.
 int HeaderExtra(const CStaff& staff) {
     if (staff.m_bars.GetCount() < 2) return 0;
     auto pos = staff.m_bars.GetHeadPosition();
@@ -148,6 +163,7 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
     staff.GetLastBar()->m_rect.right = staff.m_rect.right;
     const Rect extent(first->m_rect.left, staff.m_rect.top, staff.m_rect.right, staff.m_rect.bottom);
     staff.LayoutBars(context, first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));
+    staff.InvalidateLayout();
 }
 
 // How far the gracenotes of the staff reach above its rectangle, with the
@@ -201,7 +217,7 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
         const Units units = Units::Of(doc, measuring);
         const LineFitter fitter(units.Staff(kGapInBlanks * MeasureMusicFont(doc, *staff, measuring).blank),
-                                units.Staff(HeaderExtra(*staff)));
+                                HeaderExtra(*staff));
         const int start = staff->GetFirstBar()->m_rect.left;
         const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
         const std::vector<CStaff*> lines = Split(doc, *staff, starts);

@@ -33,6 +33,11 @@ constexpr int kBlinkMs = 530;
 
 ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
     : QAbstractScrollArea(parent), m_view(doc, app, *this) {
+    // The vertical scroll bar stays: a score fitted to the window's width
+    // would otherwise be laid out at one zoom, gain the scroll bar and be
+    // laid out again at another, each time it is opened or grows past the
+    // window's height.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

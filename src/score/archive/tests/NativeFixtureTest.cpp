@@ -112,9 +112,9 @@ TEST_F(NativeFixtureTest, Version3008TakesOptionsFromFlagsAndDefaults) {
     ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
     CStaff& pipe = StaffAt(doc, 1);
     EXPECT_EQ(pipe.m_options, 0x1u | 0x20u | 0x8u);
-    // Below 3009 the minimum space above is the larger of 105 and the
-    // configured value, times the zoom.
-    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, 105.0f * 1.34f);
+    // From 3000 to 3008 the minimum space above is the configured one, as
+    // a staff made now gets it, times the zoom.
+    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, FixtureDefaults().minSpaceAbove * 1.34f);
     EXPECT_EQ(doc.GetSaveType(), SaveType::Current);
     CBar& bar = BarAt(pipe, 0);
     EXPECT_FALSE(bar.HasOwnSettings());
@@ -138,6 +138,8 @@ TEST_F(NativeFixtureTest, Version2013ConvertsTheOldLayout) {
     EXPECT_EQ(title.m_fonts[CStaff::kFontComposer].alignment, 8);
     EXPECT_EQ(title.m_fonts[CStaff::kFontCategory].alignment, 6);
     CStaff& pipe = StaffAt(doc, 1);
+    // Before 3000 at least 10.5 mm stayed free above every staff's lines.
+    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, 105.0f * doc.m_scaleY);
     EXPECT_EQ(pipe.m_instrument, 0);  // before 3001 instrument 0 stays
     EXPECT_TRUE(pipe.ShowsKeySignature());
     EXPECT_EQ(pipe.m_options, 0u);  // before 3001 flag 0x80 is only the key display

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/Archive.h"
+#include "platform/RecordingSurface.h"
 #include "score/archive/tests/ArchiveTestSupport.h"
 #include "score/document/HeadingText.h"
+#include "score/draw/PageDrawing.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
@@ -46,7 +48,7 @@ TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
     CStaff& pipe = StaffAt(back, 1);
     // Options 0x1 and 0x20 travel as flag 0x80, 0x10 is lost.
     EXPECT_EQ(pipe.m_options, 0x21u);
-    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, 105.0f * back.m_scaleY);
+    EXPECT_FLOAT_EQ(pipe.m_minSpaceAbove, FixtureDefaults().minSpaceAbove * back.m_scaleY);
     EXPECT_EQ(pipe.m_titleText, "");
     EXPECT_TRUE(StaffAt(back, 2).IsDrumStaff());
     CBar& bar = BarAt(pipe, 0);
@@ -60,6 +62,46 @@ TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
     EXPECT_EQ(note.m_chipWord, original.m_chipWord);
     EXPECT_EQ(note.m_tupletWord, original.m_tupletWord);
     EXPECT_EQ(note.m_colourWord, original.m_colourWord);
+}
+
+// The page a score draws, recorded.
+std::vector<std::string> DrawnPage(CVantraDoc& doc) {
+    RecordingSurface surface;
+    PageDrawing(doc).DrawPages(surface);
+    return surface.Calls();
+}
+
+// The earlier release's file stores no space above a staff's lines. Saved
+// in that form, a score whose staffs keep the configured space (as the
+// staffs the program makes do) reopens drawing exactly the page it drew,
+// whatever space is configured: none, or less or more than 10.5 mm.
+TEST_F(RoundTripTest, LevelTwoReopensDrawingThePageItWasSavedFrom) {
+    for (float configured : {0.0f, 90.0f, 150.0f}) {
+        SCOPED_TRACE(configured);
+        DocumentDefaults defaults = FixtureDefaults();
+        defaults.minSpaceAbove = configured;
+        DocumentServices services;
+        services.defaults = &defaults;
+        CVantraDoc doc(services);
+        doc.LoadNativeBytes(ReadFixture("minimal-3011.vt3"));
+        // Only what version 3008 holds besides: staff options it carries in
+        // the flags, no notations texts, the configured format flags.
+        doc.m_formatFlags = defaults.formatFlags;
+        for (auto& staff : doc.m_staffs) {
+            staff->m_minSpaceAbove = configured * doc.m_scaleY;
+            if (staff->IsTitleStaff()) continue;
+            staff->m_options = CStaff::kOptionAlternateBeams | CStaff::kOptionProportionalSpacing;
+            staff->m_titleText.clear();
+        }
+        const std::vector<std::string> before = DrawnPage(doc);
+        ASSERT_GT(before.size(), 20u);
+
+        CVantraDoc back(services);
+        back.LoadNativeBytes(doc.SaveNativeBytes(SaveType::Previous));
+        const std::vector<std::string> after = DrawnPage(back);
+        for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) ASSERT_EQ(after[i], before[i]) << "call " << i;
+        EXPECT_EQ(after.size(), before.size());
+    }
 }
 
 TEST_F(RoundTripTest, LevelThreeKeepsTitleAndPipeStaffsInTheOldForm) {

@@ -28,6 +28,7 @@
 #include "PageRenderer.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -221,6 +222,7 @@ public:
           m_defaults(vantra::DocumentDefaults::FromSettings(m_reader)) {
 #ifdef VANTRA_RENDER_FOREIGN
         m_services.foreignFormats = &m_formats;
+        m_formats.SetMeasuring(vantra::QtSurface::MeasureWith);
 #endif
         m_services.defaults = &m_defaults;
     }
@@ -252,18 +254,25 @@ public:
             return false;
         }
         bool ok = true;
+        bool anyPages = false;
+        bool anyMusicXml = false;
         for (const auto& out : outputs) {
             const std::string ext = Extension(out);
             if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
             if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
             if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
-            if (ext == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
             if (ext == "wav") ok = SaveWav(input, out) && ok;
+            anyPages = anyPages || IsPageOutput(ext);
+            anyMusicXml = anyMusicXml || ext == "xml";
         }
-        bool anyPages = false;
-        for (const auto& out : outputs) anyPages = anyPages || IsPageOutput(Extension(out));
-        if (!anyPages) return ok;
+        if (!anyPages && !anyMusicXml) return ok;
+        // MusicXML describes the pages as they are drawn: the score is laid
+        // out on paper first, as the program's window has it when it saves.
         vantra::PageRenderer renderer(doc, m_zoom);
+        for (const auto& out : outputs) {
+            if (Extension(out) == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
+        }
+        if (!anyPages) return ok;
         pages = renderer.PageCount();
         for (const auto& out : outputs) {
             const std::string ext = Extension(out);

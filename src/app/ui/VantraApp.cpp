@@ -52,6 +52,7 @@
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "platform/UiServices.h"
 
@@ -220,6 +221,7 @@ bool VantraApp::LoadConfiguration() {
     m_scoreEnvironment = std::make_unique<AppScoreEnvironment>(m_settings.Fields());
     m_integrityMode = m_settings.Settings().GetSettingInt(kSettingIntegrityMode);
     m_formats = std::make_unique<ForeignFormatDispatcher>(GracenoteLengths());
+    m_formats->SetMeasuring(QtSurface::MeasureWith);
     m_env = std::make_unique<DocumentEnvironment>();
     m_env->foreignFormats = m_formats.get();
     m_env->ui = m_ui;

@@ -45,7 +45,16 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
 std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc, SaveType type, std::string& error) {
     switch (type) {
         case SaveType::Abc: return AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, true));
-        case SaveType::MusicXml: return MusicXmlFormat::Export(doc, MusicXmlExportOptions{}, error);
+        case SaveType::MusicXml: {
+            MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
+            if (!m_measuring) return MusicXmlFormat::Export(doc, options, error);
+            std::optional<std::string> written;
+            m_measuring([&](Surface& measuring) {
+                options.measuring = &measuring;
+                written = MusicXmlFormat::Export(doc, options, error);
+            });
+            return written;
+        }
         default: error = "This file type is not written by the foreign formats."; return std::nullopt;
     }
 }

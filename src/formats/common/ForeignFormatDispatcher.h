@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "score/document/ForeignFormats.h"
 
 namespace vantra {
+
+class Surface;
 
 // The score document's readers and writers of the foreign formats, chosen
 // by extension: MusicXML (.xml, .musicxml, and .mxl compressed), ABC (.abc) and the bagpipe text formats
@@ -25,6 +28,12 @@ public:
     // Preferences changed the gracenote values; later imports take them.
     void SetGracenoteLengths(const std::array<uint16_t, 10>& lengths) { m_gracenoteLengths = lengths; }
 
+    // Lends the MusicXML export the surface the layout measures texts on,
+    // for the length of one call, so that headings are written where they
+    // are drawn. Unset: texts are measured with fixed simple metrics.
+    using MeasuringLender = std::function<void(const std::function<void(Surface&)>&)>;
+    void SetMeasuring(MeasuringLender lender) { m_measuring = std::move(lender); }
+
     // What the last successful import reported besides success: the
     // problems it skipped, as text for the user (empty when there were none).
     const std::string& Warnings() const { return m_warnings; }
@@ -32,6 +41,7 @@ public:
 private:
     std::array<uint16_t, 10> m_gracenoteLengths;
     std::string m_warnings;
+    MeasuringLender m_measuring;
 };
 
 }  // namespace vantra

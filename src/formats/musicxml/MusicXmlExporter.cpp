@@ -1,19 +1,26 @@
 #include "formats/musicxml/MusicXmlExporter.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlHeadingWriter.h"
+#include "formats/musicxml/MusicXmlPageGeometry.h"
 #include "formats/musicxml/MusicXmlPartWriter.h"
 #include "formats/musicxml/MusicXmlValues.h"
+#include "platform/RecordingSurface.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/HeaderFooter.h"
 
 namespace vantra {
 
 namespace {
 
 constexpr double kDefaultMillimeters = 7.0;
+// Without the layout's own surface, texts are measured on one of fixed
+// simple metrics at screen resolution.
+constexpr double kMeasuringDpi = 96.0;
 
 void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
     parent.append_child(name).text().set(value.c_str());
@@ -33,19 +40,30 @@ double MusicXmlExporter::Millimeters(const CVantraDoc& doc) {
     return millimeters > 0 ? millimeters : kDefaultMillimeters;
 }
 
-MusicXmlExporter::MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOptions& options)
-    : m_doc(doc), m_options(options), m_millimeters(Millimeters(doc)) {}
+MusicXmlExporter::MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOptions& options, Surface& measuring)
+    : m_doc(doc),
+      m_options(options),
+      m_millimeters(Millimeters(doc)),
+      m_measuring(measuring),
+      m_page(std::make_unique<MusicXmlPageGeometry>(doc, measuring)),
+      m_headings(std::make_unique<MusicXmlHeadingWriter>(m_millimeters, m_page->Paper(), measuring)) {}
+
+MusicXmlExporter::~MusicXmlExporter() = default;
 
 std::string MusicXmlExporter::Write(const CVantraDoc& doc, const MusicXmlExportOptions& options) {
-    MusicXmlExporter exporter(doc, options);
+    if (options.measuring != nullptr) return MusicXmlExporter(doc, options, *options.measuring).Write();
+    RecordingSurface measuring(SurfaceMapping::Metric(kMeasuringDpi, kMeasuringDpi), true);
+    return MusicXmlExporter(doc, options, measuring).Write();
+}
+
+std::string MusicXmlExporter::Write() {
     CMusicXML xml;
     xml.CreateRoot(false);
     pugi::xml_node root = xml.Root();
-    MusicXmlHeadingWriter headings(exporter.m_millimeters, doc.m_pageRect);
-    exporter.WriteIdentification(root);
-    exporter.WriteDefaults(root);
-    exporter.WriteCredits(root, headings);
-    MusicXmlPartWriter parts(doc, options, headings, exporter.m_millimeters);
+    WriteIdentification(root);
+    pugi::xml_node defaults = WriteDefaults(root);
+    WriteCredits(root);
+    MusicXmlPartWriter parts(m_doc, m_options, *m_headings, *m_page, m_millimeters, defaults);
     parts.Write(root);
     return xml.SaveToString();
 }
@@ -74,35 +92,37 @@ void MusicXmlExporter::WriteIdentification(pugi::xml_node root) {
     }
 }
 
-void MusicXmlExporter::WriteDefaults(pugi::xml_node root) {
-    MusicXmlHeadingWriter units(m_millimeters, m_doc.m_pageRect);
+pugi::xml_node MusicXmlExporter::WriteDefaults(pugi::xml_node root) {
     pugi::xml_node defaults = root.append_child("defaults");
     pugi::xml_node scaling = defaults.append_child("scaling");
     AddText(scaling, "millimeters", text::FormatDouble(m_millimeters, 6));
     AddText(scaling, "tenths", "40");
     pugi::xml_node page = defaults.append_child("page-layout");
-    AddText(page, "page-height", FormatTenths(units.UnitsToTenths(m_doc.m_pageSettings.paperSize.cy)));
-    AddText(page, "page-width", FormatTenths(units.UnitsToTenths(m_doc.m_pageSettings.paperSize.cx)));
+    AddText(page, "page-height", FormatTenths(m_headings->UnitsToTenths(m_doc.m_pageSettings.paperSize.cy)));
+    AddText(page, "page-width", FormatTenths(m_headings->UnitsToTenths(m_doc.m_pageSettings.paperSize.cx)));
     const bool mirrored = m_doc.HasMirrorMargins();
     WritePageMargins(page, mirrored ? "odd" : "both", false);
     if (mirrored) WritePageMargins(page, "even", true);
+    // Systems span the page between its margins; the default distance is
+    // half the default staff spacing less the staff's own height (every
+    // system of the score gives its own distance besides).
     pugi::xml_node system = defaults.append_child("system-layout");
     pugi::xml_node margins = system.append_child("system-margins");
     AddText(margins, "left-margin", "0");
     AddText(margins, "right-margin", "0");
-    const double distance = units.UnitsToTenths(m_options.staffSpacing / 2.0 - m_millimeters * 10.0);
-    AddText(system, "system-distance", FormatTenths(distance > 0 ? distance : 0.0));
+    const double distance = m_headings->UnitsToTenths(m_options.staffSpacing / 2.0 - m_millimeters * 10.0);
+    AddText(system, "system-distance", FormatTenths(std::max(distance, 0.0)));
+    return defaults;
 }
 
 void MusicXmlExporter::WritePageMargins(pugi::xml_node layout, const char* type, bool swap) {
-    MusicXmlHeadingWriter units(m_millimeters, m_doc.m_pageRect);
     const Rect& m = m_doc.m_pageSettings.margins;
     pugi::xml_node margins = layout.append_child("page-margins");
     margins.append_attribute("type").set_value(type);
-    AddText(margins, "left-margin", FormatTenths(units.UnitsToTenths(swap ? m.right : m.left)));
-    AddText(margins, "right-margin", FormatTenths(units.UnitsToTenths(swap ? m.left : m.right)));
-    AddText(margins, "top-margin", FormatTenths(units.UnitsToTenths(m.top)));
-    AddText(margins, "bottom-margin", FormatTenths(units.UnitsToTenths(m.bottom)));
+    AddText(margins, "left-margin", FormatTenths(m_headings->UnitsToTenths(swap ? m.right : m.left)));
+    AddText(margins, "right-margin", FormatTenths(m_headings->UnitsToTenths(swap ? m.left : m.right)));
+    AddText(margins, "top-margin", FormatTenths(m_headings->UnitsToTenths(m.top)));
+    AddText(margins, "bottom-margin", FormatTenths(m_headings->UnitsToTenths(m.bottom)));
 }
 
 // The title staff that opens the score; any further title staff is written
@@ -112,20 +132,24 @@ const CStaff* MusicXmlExporter::LeadingTitleStaff() const {
     return first != nullptr && first->IsTitleStaff() ? first : nullptr;
 }
 
-void MusicXmlExporter::WriteCredits(pugi::xml_node root, const MusicXmlHeadingWriter& headings) {
-    headings.Write(root, m_doc.ExpandFieldCodes(m_doc.m_headerText, 1), m_doc.m_headerFont, m_options.headerColour,
-                   "===================== Vantra Page Header Align=%d =====================", m_doc.m_printRect, 0, 0);
+// The header hangs from the top margin and the footer stands on the bottom
+// margin, their parts placed as the page drawing places them; the title
+// staff's texts stand where the staff draws them.
+void MusicXmlExporter::WriteCredits(pugi::xml_node root) {
+    const auto writeParts = [&](const std::string& text, const FontSpec& font, bool header, uint32_t colour,
+                                const char* banner) {
+        for (const HeaderFooter::PlacedPart& part : HeaderFooter::Place(
+                 m_doc, m_measuring, m_doc.ExpandFieldCodes(text, 1), m_page->Margins(), font, 1, header, 1.0)) {
+            m_headings->Write(root, part.text, part.font, colour, banner, part.place, 0, 0);
+        }
+    };
+    writeParts(m_doc.m_headerText, m_doc.m_headerFont, true, m_options.headerColour,
+               "===================== Vantra Page Header Align=%d =====================");
     if (const CStaff* title = LeadingTitleStaff()) {
-        headings.Write(root, title->m_titleText, title->m_fonts[CStaff::kFontTitle], m_options.titleColour,
-                       "===================== Vantra Tune Title Align=%d ======================", title->m_rect, 0, 0);
-        headings.Write(root, title->m_categoryText, title->m_fonts[CStaff::kFontCategory], m_options.categoryColour,
-                       "==================== Vantra Tune Category Align=%d ====================", title->m_rect, 0, 0);
-        headings.Write(root, title->m_composerText, title->m_fonts[CStaff::kFontComposer], m_options.composerColour,
-                       "==================== Vantra Tune Composer Align=%d ====================", title->m_rect, 0, 0);
+        m_headings->WriteTitleTexts(root, *title, m_page->Of(*title).titles, m_options, nullptr, 0, 0);
     }
-    FontSpec footer = m_doc.m_footerFont;
-    headings.Write(root, m_doc.ExpandFieldCodes(m_doc.m_footerText, 1), footer, m_options.footerColour,
-                   "===================== Vantra Page Footer Align=%d =====================", m_doc.m_printRect, 0, 0);
+    writeParts(m_doc.m_footerText, m_doc.m_footerFont, false, m_options.footerColour,
+               "===================== Vantra Page Footer Align=%d =====================");
 }
 
 }  // namespace vantra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <pugixml.hpp>
@@ -11,6 +12,8 @@ namespace vantra {
 class CStaff;
 class CVantraDoc;
 class MusicXmlHeadingWriter;
+class MusicXmlPageGeometry;
+class Surface;
 
 // Writes a score as a MusicXML 2.0 partwise file: identification, page
 // defaults, the headings as credits, the part list and the parts. The
@@ -27,18 +30,23 @@ public:
     static double Millimeters(const CVantraDoc& doc);
 
 private:
-    MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOptions& options);
+    MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOptions& options, Surface& measuring);
+    ~MusicXmlExporter();
 
+    std::string Write();
     void WriteIdentification(pugi::xml_node root);
-    void WriteDefaults(pugi::xml_node root);
+    pugi::xml_node WriteDefaults(pugi::xml_node root);
     void WritePageMargins(pugi::xml_node layout, const char* type, bool swap);
-    void WriteCredits(pugi::xml_node root, const MusicXmlHeadingWriter& headings);
+    void WriteCredits(pugi::xml_node root);
     const CStaff* LeadingTitleStaff() const;
     std::string Today() const;
 
     const CVantraDoc& m_doc;
     const MusicXmlExportOptions& m_options;
     double m_millimeters;
+    Surface& m_measuring;
+    std::unique_ptr<MusicXmlPageGeometry> m_page;
+    std::unique_ptr<MusicXmlHeadingWriter> m_headings;
 };
 
 }  // namespace vantra

@@ -7,6 +7,7 @@
 
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlHeadingWriter.h"
+#include "formats/musicxml/MusicXmlPageGeometry.h"
 #include "formats/musicxml/MusicXmlText.h"
 #include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Text.h"
@@ -27,13 +28,15 @@ void AddText(pugi::xml_node parent, const char* name, const std::string& value) 
     parent.append_child(name).text().set(value.c_str());
 }
 
+// The ending numbers of a note's marks; "0" for marks without a number
+// ("bis", the D.S. passes, parts only), which are endings all the same.
 std::string EndingNumbers(uint32_t markWord) {
     const uint32_t bits = (markWord | (markWord >> 16)) & 3;
     switch (bits) {
         case 1: return "1";
         case 2: return "2";
         case 3: return "1, 2";
-        default: return "";
+        default: return "0";
     }
 }
 
@@ -42,8 +45,14 @@ int FifthsOf(const CBar& bar) { return std::min(bar.GetKeySignature(), 7); }
 }  // namespace
 
 MusicXmlPartWriter::MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options,
-                                       MusicXmlHeadingWriter& headings, double millimeters)
-    : m_doc(doc), m_options(options), m_headings(headings), m_millimeters(millimeters) {}
+                                       MusicXmlHeadingWriter& headings, const MusicXmlPageGeometry& page,
+                                       double millimeters, pugi::xml_node defaults)
+    : m_doc(doc),
+      m_options(options),
+      m_headings(headings),
+      m_page(page),
+      m_millimeters(millimeters),
+      m_defaults(defaults) {}
 
 bool MusicXmlPartWriter::Skipped(const CNote& note) {
     return note.HasAbbreviation() || note.IsInvisible() || note.IsNonNote();
@@ -86,14 +95,14 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
             Part& part = PartFor(staff, root, partList);
             if (staff.GetPartIndex() == 0) m_catchUp = part.nextMeasure;
             WriteStaff(staff, part);
+            m_previousMusicStaff = &staff;
         }
-        m_previousStaff = &staff;
     }
     if (m_parts.empty()) WriteEmptyPart(root, partList);
     // Title staffs after the last system go at the end of the first part.
     pugi::xml_node last = m_parts.empty() ? pugi::xml_node() : m_parts.front()->element.last_child();
     for (const CStaff* title : m_pendingTitles) {
-        if (last) WriteTitleStaff(last, *title, m_doc.m_printRect, 0, 0);
+        if (last) WriteTitleStaff(last, *title, m_page.Of(*title).rect, 0, 0);
     }
     m_pendingTitles.clear();
     if (m_parts.size() < 2) {
@@ -184,7 +193,7 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
 int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff) {
     if (IsPickup(bar, part)) part.nextMeasure = 0;
     pugi::xml_node measure = BeginMeasure(part, bar);
-    if (firstOfStaff && start == 0) WritePrint(measure, staff, part.started);
+    if (firstOfStaff && start == 0) WritePrint(measure, staff, part);
     WriteAttributes(measure, staff, bar, part);
     part.started = true;
     if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff, bar);
@@ -223,7 +232,7 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
     for (int i = start; i < static_cast<int>(notes.size()); ++i) {
         const CNote& note = *notes[static_cast<size_t>(i)];
         if (Skipped(note)) continue;
-        const bool carriesEnding = !EndingNumbers(note.m_markWord).empty();
+        const bool carriesEnding = note.m_markWord != 0;
         if (carriesEnding && done.count > 0) {
             done.stopAt = i;
             break;
@@ -259,8 +268,9 @@ void MusicXmlPartWriter::WriteNoteTexts(pugi::xml_node measure, const CStaff& st
     }
 }
 
-void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff, bool newSystem) {
+void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part) {
     pugi::xml_node print = measure.append_child("print");
+    const bool newSystem = part.started;
     if (newSystem) print.append_attribute("new-system").set_value("yes");
     // A staff on a later page (once the score is laid out), or one that
     // breaks the page itself, starts a new page.
@@ -272,17 +282,7 @@ void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff,
             m_currentPage = page;
         }
     }
-    const double h = m_millimeters * 10.0;
-    pugi::xml_node layout = print.append_child("system-layout");
-    const double line = staff.m_lineSpace;
-    if (newSystem) {
-        const double previous = m_previousStaff != nullptr ? m_previousStaff->m_lineSpace : 0.0;
-        const double distance = m_headings.UnitsToTenths((previous + line) / 2.0 - h);
-        AddText(layout, "system-distance", FormatTenths(std::max(distance, 0.0)));
-    } else {
-        const double top = -static_cast<double>(staff.m_rect.top) + (line - h) / 2.0 - m_doc.m_pageSettings.margins.top;
-        AddText(layout, "top-system-distance", FormatTenths(std::max(m_headings.UnitsToTenths(top), 0.0)));
-    }
+    WriteSystemLayout(print, measure.attribute("number").as_int(), staff, part);
     // The page view and the music colour of this system.
     const uint32_t colour = staff.m_fonts[CStaff::kFontStaff].colour & 0xFFFFFF;
     const bool coloured = colour != (m_options.staffColour & 0xFFFFFF);
@@ -293,6 +293,50 @@ void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff,
         if (pageView) other.append_attribute("print-object").set_value("yes");
         m_pageViewWritten = m_pageViewWritten || pageView;
     }
+}
+
+// The room above the system's staff lines: on the first system from the top
+// margin, on later ones from the bottom line of the staff above, with the
+// title staffs that stand between (their height also in the comment that
+// goes first). The other parts' staffs take the distance of the first
+// part's system; the first of them that starts a system gives the distance
+// between the staffs of a system.
+void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff,
+                                           const Part& part) {
+    pugi::xml_node layout = print.append_child("system-layout");
+    const double h = m_millimeters * 10.0;
+    const double line = m_page.LineSpace(staff);
+    const bool firstPart = &part == m_parts.front().get();
+    double titles = 0.0;
+    if (firstPart) {
+        for (const CStaff* title : m_pendingTitles) titles += m_page.LineSpace(*title);
+    }
+    if (titles > 0.0) {
+        const std::string comment = std::string(MusicXmlText::kSystemDistanceMark) + " " +
+                                    FormatTenths(m_headings.UnitsToTenths(titles));
+        layout.append_child(pugi::node_comment).set_value(comment.c_str());
+    }
+    const double linesTop = m_page.LinesTop(staff, h);
+    if (m_previousMusicStaff == nullptr) {
+        const double top = m_page.Margins().top - m_page.Of(staff).rect.top + linesTop;
+        AddText(layout, "top-system-distance", FormatTenths(std::max(m_headings.UnitsToTenths(top), 0.0)));
+        m_systemDistances[measureNumber] = std::max(m_headings.UnitsToTenths(line - h), 0.0);
+        return;
+    }
+    const CStaff& previous = *m_previousMusicStaff;
+    const double below = m_page.LineSpace(previous) - m_page.LinesTop(previous, h) - h;
+    double distance = std::max(m_headings.UnitsToTenths(below + titles + linesTop), 0.0);
+    if (!firstPart) {
+        if (!m_staffDistanceWritten) {
+            AddText(m_defaults.append_child("staff-layout"), "staff-distance", FormatTenths(distance));
+            m_staffDistanceWritten = true;
+        }
+        auto recorded = m_systemDistances.find(measureNumber);
+        if (recorded != m_systemDistances.end()) distance = recorded->second;
+    } else {
+        m_systemDistances[measureNumber] = distance;
+    }
+    AddText(layout, "system-distance", FormatTenths(distance));
 }
 
 void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part) {
@@ -436,7 +480,10 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
     const CStaff& staff = *bar.GetStaff();
     while (part.nextMeasure < upTo) {
         const bool first = !part.started;
+        const bool systemStarts = !first && m_systemDistances.count(part.nextMeasure) != 0;
         pugi::xml_node measure = BeginMeasure(part, bar);
+        // The hidden measure keeps the system breaks of the staffs it stands beside.
+        if (systemStarts) measure.append_child("print").append_attribute("new-system").set_value("yes");
         if (first) {
             WriteAttributes(measure, staff, bar, part);
             part.started = true;
@@ -463,42 +510,22 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
 // consecutive title staffs apart.
 void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar) {
     const CNote* note = bar.m_notes.GetHead();
-    const int noteLeft = note != nullptr ? note->m_rect.left : 0;
+    const int noteX = note != nullptr ? m_page.FromZoom(note->m_rect.left - bar.m_rect.left) : 0;
+    const int offsetY = static_cast<int>(
+        RoundToNearest(static_cast<float>((m_page.LineSpace(staff) - m_millimeters * 10.0) / 2.0)));
     for (const CStaff* title : m_pendingTitles) {
-        Rect bounds = title->m_rect;
-        bounds.top += 3;
-        bounds.bottom -= 3;
-        bounds.left = m_doc.m_printRect.left;
-        bounds.right = m_doc.m_printRect.right;
-        const int offsetX = bounds.left - bar.m_rect.left + noteLeft - m_options.headingOffset;
-        const int offsetY =
-            static_cast<int>(RoundToNearest(static_cast<float>((staff.m_lineSpace - m_millimeters * 10.0) / 2.0)));
-        WriteTitleStaff(measure, *title, bounds, offsetX, offsetY);
+        Rect reference = m_page.Of(*title).rect;
+        reference.top += 3;
+        reference.bottom -= 3;
+        WriteTitleStaff(measure, *title, reference, reference.left + noteX - m_options.headingOffset, offsetY);
     }
     m_pendingTitles.clear();
 }
 
-void MusicXmlPartWriter::WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& bounds, int offsetX,
-                                         int offsetY) {
-    struct Slot {
-        const std::string& text;
-        int font;
-        uint32_t colour;
-        const char* banner;
-    };
-    const Slot slots[] = {
-        {title.m_titleText, CStaff::kFontTitle, m_options.titleColour,
-         "===================== Vantra Tune Title Align=%d ======================"},
-        {title.m_categoryText, CStaff::kFontCategory, m_options.categoryColour,
-         "==================== Vantra Tune Category Align=%d ===================="},
-        {title.m_composerText, CStaff::kFontComposer, m_options.composerColour,
-         "==================== Vantra Tune Composer Align=%d ===================="},
-    };
+void MusicXmlPartWriter::WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference,
+                                         int offsetX, int offsetY) {
     pugi::xml_node before = measure.last_child();
-    for (const Slot& slot : slots) {
-        m_headings.Write(measure, slot.text, title.m_fonts[static_cast<size_t>(slot.font)], slot.colour, slot.banner,
-                         bounds, offsetX, offsetY);
-    }
+    m_headings.WriteTitleTexts(measure, title, m_page.Of(title).titles, m_options, &reference, offsetX, offsetY);
     pugi::xml_node first = before ? before.next_sibling() : measure.first_child();
     if (first && std::string_view(first.name()) == "direction") {
         first.prepend_child(pugi::node_comment).set_value(MusicXmlText::kTitleStaffMark);

@@ -19,6 +19,7 @@ class CNote;
 class CStaff;
 class CVantraDoc;
 class MusicXmlHeadingWriter;
+class MusicXmlPageGeometry;
 
 // Writes the part list and the parts of a score. Staffs are visited in
 // order; a music staff's part index chooses its part (P1 collects single
@@ -27,8 +28,9 @@ class MusicXmlHeadingWriter;
 // middle of a bar splits it into two measures.
 class MusicXmlPartWriter {
 public:
+    // defaults: the "defaults" element, which gets the staff layout.
     MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options, MusicXmlHeadingWriter& headings,
-                       double millimeters);
+                       const MusicXmlPageGeometry& page, double millimeters, pugi::xml_node defaults);
 
     void Write(pugi::xml_node root);
 
@@ -67,7 +69,8 @@ private:
     NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part, int start);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
     pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
-    void WritePrint(pugi::xml_node measure, const CStaff& staff, bool newSystem);
+    void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
+    void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
     void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
     void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, bool continuation);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text, const FontSpec& font);
@@ -77,18 +80,25 @@ private:
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
     void WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar);
-    void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& bounds, int offsetX, int offsetY);
+    void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX, int offsetY);
     static bool Skipped(const CNote& note);
 
     const CVantraDoc& m_doc;
     const MusicXmlExportOptions& m_options;
     MusicXmlHeadingWriter& m_headings;
+    const MusicXmlPageGeometry& m_page;
     double m_millimeters;
+    pugi::xml_node m_defaults;
     std::vector<std::unique_ptr<Part>> m_parts;
     std::map<int, Part*> m_partOfIndex;  // staff part index -> part
     std::map<int, int> m_gridOfIndex;
     std::vector<const CStaff*> m_pendingTitles;  // title staffs whose texts the next measure carries
-    const CStaff* m_previousStaff = nullptr;
+    const CStaff* m_previousMusicStaff = nullptr;
+    // The system distance (tenths) the first part gave the measure that
+    // starts each of its systems, by measure number; the other parts' staffs
+    // of a system take it over.
+    std::map<int, double> m_systemDistances;
+    bool m_staffDistanceWritten = false;
     int m_catchUp = 1;
     int m_currentPage = 1;
     bool m_pageViewWritten = false;

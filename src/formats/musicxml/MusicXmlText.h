@@ -28,6 +28,9 @@ struct MusicXmlText {
     static constexpr const char* kNoteTextRawMark = "Vantra-note-text-raw";
     static constexpr const char* kChordTextMark = "Vantra-chord-text";
     static constexpr const char* kMarkWordMark = "Vantra-mark-word ";
+    // The comment in a system's layout giving the height of the title
+    // staffs that stand before the system.
+    static constexpr const char* kSystemDistanceMark = "Vantra-system-distance";
     static constexpr const char* kMarkerList =
         "Vantra Page Header|Vantra Page Footer|Vantra Tune Title|Vantra Tune Category|Vantra Tune Composer|";
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QImage>
@@ -77,6 +78,14 @@ int DesignPixelsFor(const QFont& font) {
 }
 
 }  // namespace
+
+void QtSurface::MeasureWith(const std::function<void(Surface&)>& use) {
+    constexpr double kScreenDpi = 96.0;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+    use(measuring);
+}
 
 QtSurface::QtSurface(QPainter& painter, const SurfaceMapping& mapping, bool printing)
     : Surface(mapping, printing), m_painter(painter), m_base(painter.transform()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ public:
     // The metric mode on device at zoom, logical (0, 0) at device origin.
     static SurfaceMapping MetricMapping(const QPaintDevice& device, double zoom = 1.0, Point origin = {});
     static SurfaceMapping DeviceMapping(const QPaintDevice& device, Point origin = {});
+
+    // Lends use a printing surface in the metric mode at screen resolution
+    // on a small image: what the layout measures texts and glyphs with at
+    // the paper's scale.
+    static void MeasureWith(const std::function<void(Surface&)>& use);
 
     Size GetTextExtent(std::string_view text) override;
     TextMetrics GetTextMetrics() override;

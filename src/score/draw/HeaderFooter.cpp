@@ -71,27 +71,42 @@ PlacedParts PlaceParts(Surface& surface, std::vector<std::string> parts, const F
 
 }  // namespace
 
+std::vector<HeaderFooter::PlacedPart> HeaderFooter::Place(const CVantraDoc& doc, Surface& surface,
+                                                          std::string_view text, Rect frame, const FontSpec& font,
+                                                          int page, bool header, double scale) {
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
+    std::vector<PlacedPart> result;
+    frame = NarrowedFrame(doc, surface, frame, page);
+    if (text.empty()) return result;
+    const PlacedParts placed = PlaceParts(surface, HeadingText::SplitParts(text), font, scale, frame, header);
+    const int down = surface.Mapping().DownSign();
+    // The block hangs from the frame's top (header) or stands on its bottom (footer).
+    const int top = header ? frame.top : frame.bottom - down * placed.height;
+    for (size_t i = 0; i < 3; ++i) {
+        const Rect& box = placed.boxes[i];
+        if (placed.parts[i].empty() || box.Width() <= 0) continue;
+        FontSpec partFont = font;
+        partFont.alignment = static_cast<int>(i) + (header ? 0 : 6);
+        // Across, the part keeps its alignment in the whole frame; down, its line.
+        const int boxTop = top + down * box.top;
+        result.push_back({placed.parts[i], partFont, Rect(frame.left, boxTop, frame.right, boxTop + down * box.Height())});
+    }
+    return result;
+}
+
 void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
                         const FontSpec& font, int page, bool header) {
     const double scale = surface.IsPrinting() ? 1.0 : doc.m_scaleY;
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
-    frame = NarrowedFrame(doc, surface, frame, page);
-    if (text.empty()) return;
-    const PlacedParts placed =
-        PlaceParts(surface, HeadingText::SplitParts(doc.HeadingForPage(text, page)), font, scale, frame, header);
-    const int down = surface.Mapping().DownSign();
-    // The block hangs from the frame's top (header) or stands on its bottom (footer).
-    const int top = header ? frame.top : frame.bottom - down * placed.height;
-    FontSpec partFont = font;
-    for (size_t i = 0; i < 3; ++i) {
-        const Rect& box = placed.boxes[i];
-        if (placed.parts[i].empty() || box.Width() <= 0) continue;
-        partFont.alignment = static_cast<int>(i) + (header ? 0 : 6);
-        // Across, the part keeps its alignment in the whole frame; down, its line.
-        const int boxTop = top + down * box.top;
-        const Rect place(frame.left, boxTop, frame.right, boxTop + down * box.Height());
-        HtmlHeading::DrawHeading(surface, true, placed.parts[i], partFont, scale, place, true);
+    const std::string expanded = text.empty() ? std::string() : doc.HeadingForPage(text, page);
+    for (const PlacedPart& part : Place(doc, surface, expanded, frame, font, page, header, scale)) {
+        HtmlHeading::DrawHeading(surface, true, part.text, part.font, scale, part.place, true);
     }
+}
+
+int HeaderFooter::MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
+                                bool header) {
+    return text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
 }
 
 void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {
@@ -100,11 +115,8 @@ void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {
     const int down = surface.Mapping().DownSign();
     Rect top(print.left, print.top, print.right, print.top + down * doc.m_headerHeight);
     Rect bottom(print.left, print.bottom - down * doc.m_footerHeight, print.right, print.bottom);
-    const auto height = [&](const std::string& text, const FontSpec& font, const Rect& frame, bool header) {
-        return text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
-    };
-    doc.m_headerHeight = height(doc.m_headerText, doc.m_headerFont, top, true);
-    doc.m_footerHeight = height(doc.m_footerText, doc.m_footerFont, bottom, false);
+    doc.m_headerHeight = MeasureHeight(surface, doc.m_headerText, doc.m_headerFont, top, true);
+    doc.m_footerHeight = MeasureHeight(surface, doc.m_footerText, doc.m_footerFont, bottom, false);
 }
 
 }  // namespace vantra

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Rect.h"
 #include "score/model/FontRecord.h"
@@ -33,6 +35,25 @@ public:
     // m_footerHeight: each as high as its tallest part, wrapped at the width
     // of the printable rectangle.
     static void MeasureHeights(CVantraDoc& doc, Surface& surface);
+
+    // The height of the header (header set) or footer text, already
+    // expanded, wrapped at the width of frame; 0 for an empty text.
+    static int MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
+                             bool header);
+
+    // One part of a header or footer as Draw places it: its text, the font
+    // record it is drawn in (the alignment of its column and row) and the
+    // rectangle it is drawn into, as wide as the frame and as high as the
+    // part's own lines.
+    struct PlacedPart {
+        std::string text;
+        FontSpec font;
+        Rect place;
+    };
+    // The parts of text (already expanded for the page) as Draw places them
+    // in frame on page at scale; empty parts are left out.
+    static std::vector<PlacedPart> Place(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
+                                         const FontSpec& font, int page, bool header, double scale);
 
 private:
     static Rect NarrowedFrame(const CVantraDoc& doc, const Surface& surface, Rect frame, int page);

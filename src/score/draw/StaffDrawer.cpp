@@ -287,10 +287,8 @@ TitleTexts ExpandTitleTexts(const CStaff& staff, const CVantraDoc* doc) {
     return t;
 }
 
-// The staff's rectangle less the insets the title texts keep from its edges.
-Rect TitleInner(const CStaff& staff, const Surface& surface, int x, int y) {
-    Rect r = staff.m_rect;
-    r.OffsetRect(x, y);
+// A title staff's rectangle less the insets the title texts keep from its edges.
+Rect InsetTitle(Rect r, const Surface& surface) {
     const int down = surface.Mapping().DownSign();
     r.left += kTitleInsetX;
     r.right -= kTitleInsetX;
@@ -299,8 +297,47 @@ Rect TitleInner(const CStaff& staff, const Surface& surface, int x, int y) {
     return r;
 }
 
+Rect TitleInner(const CStaff& staff, const Surface& surface, int x, int y) {
+    Rect r = staff.m_rect;
+    r.OffsetRect(x, y);
+    return InsetTitle(r, surface);
+}
+
+// Across, a text keeps its alignment in the whole width; down, its line.
+Rect PlaceOfBox(const Rect& inner, const Rect& box, int down) {
+    const int top = inner.top + down * box.top;
+    return Rect(inner.left, top, inner.right, top + down * box.Height());
+}
+
 float TitleScale(const CVantraDoc* doc, const Surface& surface) {
     return surface.IsPrinting() ? 1.0f : (doc != nullptr ? doc->m_scaleY : 1.0f);
+}
+
+// Measures the texts at scale and places them clear of each other in inner.
+CStaff::HeadingPlan ComputeTitlePlan(const CStaff& staff, Surface& surface, const TitleTexts& t, const Rect& inner,
+                                     float scale) {
+    const int clearance = static_cast<int>(static_cast<float>(staff.m_textClearance) * scale);
+    const int height = std::max(0, std::abs(inner.Height()) - clearance);
+    CStaff::HeadingPlan plan;
+    std::array<TitleBlock::Text, 3> measured{};
+    for (size_t i = 0; i < t.texts.size(); ++i) {
+        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
+        const Rect r = HtmlHeading::DrawHeading(surface, false, t.texts[i], font, scale, inner, false);
+        measured[i] = {std::abs(r.Width()), std::abs(r.Height()), font.alignment};
+        if (measured[i].height == 0) measured[i].width = 0;
+    }
+    // Texts keep half the smaller one's height between them.
+    int gap = 0;
+    for (const auto& m : measured) {
+        if (m.width > 0) gap = gap == 0 ? m.height / 2 : std::min(gap, m.height / 2);
+    }
+    const TitleBlock block(measured, std::abs(inner.Width()), height, gap);
+    for (size_t i = 0; i < measured.size(); ++i) {
+        const TitleBlock::Placed& p = block.Places()[i];
+        plan.boxes[i] = Rect(p.x, p.y, p.x + measured[i].width, p.y + measured[i].height);
+    }
+    plan.height = block.Height() + clearance;
+    return plan;
 }
 
 // Places the texts once for what they are and where they go; the plan is
@@ -320,24 +357,7 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
     CStaff::HeadingPlan& plan = staff.m_headingPlan;
     if (plan.key == key) return plan;
     (void)doc;
-    std::array<TitleBlock::Text, 3> measured{};
-    for (size_t i = 0; i < t.texts.size(); ++i) {
-        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
-        const Rect r = HtmlHeading::DrawHeading(surface, false, t.texts[i], font, scale, inner, false);
-        measured[i] = {std::abs(r.Width()), std::abs(r.Height()), font.alignment};
-        if (measured[i].height == 0) measured[i].width = 0;
-    }
-    // Texts keep half the smaller one's height between them.
-    int gap = 0;
-    for (const auto& m : measured) {
-        if (m.width > 0) gap = gap == 0 ? m.height / 2 : std::min(gap, m.height / 2);
-    }
-    const TitleBlock block(measured, std::abs(inner.Width()), height, gap);
-    for (size_t i = 0; i < measured.size(); ++i) {
-        const TitleBlock::Placed& p = block.Places()[i];
-        plan.boxes[i] = Rect(p.x, p.y, p.x + measured[i].width, p.y + measured[i].height);
-    }
-    plan.height = block.Height() + clearance;
+    plan = ComputeTitlePlan(staff, surface, t, inner, scale);
     plan.key = key;
     return plan;
 }
@@ -363,9 +383,7 @@ void StaffDrawer::DrawTitleStaff() {
     for (size_t i = 0; i < t.texts.size(); ++i) {
         const Rect& box = plan.boxes[i];
         if (box.Width() <= 0) continue;
-        // Across, the text keeps its alignment in the whole width; down, its line.
-        const int top = r.top + down * box.top;
-        const Rect place(r.left, top, r.right, top + down * box.Height());
+        const Rect place = PlaceOfBox(r, box, down);
         HtmlHeading::DrawHeading(m_surface, true, t.texts[i], m_staff.m_fonts[static_cast<size_t>(t.fonts[i])], scale,
                                  place, false);
     }
@@ -375,6 +393,21 @@ void StaffDrawer::DrawTitleStaff() {
     Rect handle = m_staff.m_rect;
     handle.right = m_surface.DeviceToLogical(Point{device.left + 8, device.top}).x;
     m_staff.m_hotRect = handle;
+}
+
+StaffDrawer::TitlePlaces StaffDrawer::PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface,
+                                                      const Rect& rect) {
+    const TitleTexts t = ExpandTitleTexts(staff, doc);
+    const Rect inner = InsetTitle(rect, surface);
+    const CStaff::HeadingPlan plan = ComputeTitlePlan(staff, surface, t, inner, 1.0f);
+    TitlePlaces result;
+    result.height = plan.height + 2 * kTitleInsetY;
+    for (size_t i = 0; i < t.texts.size(); ++i) {
+        if (plan.boxes[i].Width() <= 0) continue;
+        result.texts[i] = t.texts[i];
+        result.places[i] = PlaceOfBox(inner, plan.boxes[i], surface.Mapping().DownSign());
+    }
+    return result;
 }
 
 }  // namespace vantra

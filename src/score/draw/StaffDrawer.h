@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,17 @@ public:
     // surface's units, that the staff needs for them. staffToSurface
     // converts the staff's layout units into the surface's.
     static int MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface, float staffToSurface = 1.0f);
+    // Where a title staff drawn into rect (the surface's units) at scale
+    // 1 puts its title, tune type and composer: the rectangle each is drawn
+    // into, as wide as the staff less its insets and as high as the text's
+    // lines (empty for a text that is not there), with the texts as drawn,
+    // and the height the staff needs for them.
+    struct TitlePlaces {
+        std::array<std::string, 3> texts;
+        std::array<Rect, 3> places{};
+        int height = 0;
+    };
+    static TitlePlaces PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface, const Rect& rect);
     Rect ClearOfGracenotes(const std::string& text, Rect rect);
     void MarkOverfull();
 

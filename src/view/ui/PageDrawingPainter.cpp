@@ -1,9 +1,5 @@
 #include "view/ui/PageDrawingPainter.h"
 
-#include <QImage>
-#include <QPainter>
-
-#include "platform/SurfaceMapping.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/ImportedBars.h"
@@ -19,13 +15,11 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
 
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     if (doc.m_imported == 0) return false;
-    constexpr double kScreenDpi = 96.0;
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
     // Measured at the paper's scale: a view's first zoom may be too small to
     // measure glyphs precisely; the fit converts to the view's zoom.
-    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-    return ImportedBars::FitOnce(doc, measuring);
+    bool fitted = false;
+    QtSurface::MeasureWith([&](Surface& measuring) { fitted = ImportedBars::FitOnce(doc, measuring); });
+    return fitted;
 }
 
 }  // namespace vantra

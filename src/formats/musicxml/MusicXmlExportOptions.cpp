@@ -1,0 +1,24 @@
+#include "formats/musicxml/MusicXmlExportOptions.h"
+
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/document/ScaleWord.h"
+
+namespace vantra {
+
+MusicXmlExportOptions MusicXmlExportOptions::ForDocument(const CVantraDoc& doc) {
+    const DocumentDefaults& defaults = doc.Defaults();
+    MusicXmlExportOptions options;
+    options.headerColour = defaults.fonts.header.colour;
+    options.footerColour = defaults.fonts.footer.colour;
+    options.titleColour = defaults.fonts.title.colour;
+    options.categoryColour = defaults.fonts.category.colour;
+    options.composerColour = defaults.fonts.composer.colour;
+    options.noteTextColour = defaults.fonts.chord.colour;
+    options.staffColour = defaults.fonts.staff.colour;
+    options.staffSpacing = defaults.staffFormat.lineSpace;
+    options.pageView = ScaleWord::IsPageView(doc.m_scaleWord);
+    return options;
+}
+
+}  // namespace vantra

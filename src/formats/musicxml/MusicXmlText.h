@@ -38,6 +38,10 @@ struct MusicXmlText {
     std::string text;
     std::string face;         // empty: keep the font's face
     int32_t colour = -1;      // -1: keep the font's colour
+    // Bold and italic: 0 as the font has it, kStyleOn, or kStyleOff when the
+    // file says "normal".
+    static constexpr uint8_t kStyleOn = 1;
+    static constexpr uint8_t kStyleOff = 2;
     uint8_t bold = 0;
     uint8_t italic = 0;
     uint8_t relative = 0;     // position came from relative-x / relative-y

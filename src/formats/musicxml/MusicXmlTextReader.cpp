@@ -13,6 +13,11 @@ namespace vantra {
 
 namespace {
 
+void ApplyStyle(const MusicXmlText& t, FontSpec& font) {
+    if (t.bold != 0) font.logFont.weight = t.bold == MusicXmlText::kStyleOn ? 700 : 400;
+    if (t.italic != 0) font.logFont.italic = t.italic == MusicXmlText::kStyleOn ? 1 : 0;
+}
+
 constexpr int kPlaceholderMaxFace = 31;
 constexpr const char* kTitlePlaceholder = "Title";
 
@@ -117,8 +122,14 @@ void MusicXmlTextReader::ReadCreditWords(pugi::xml_node words) {
 void MusicXmlTextReader::ReadFontAttributes(pugi::xml_node node) {
     MusicXmlText& t = m_s.current;
     if (pugi::xml_attribute a = node.attribute("font-family")) t.face = a.value();
-    if (text::EqualsNoCase(node.attribute("font-weight").value(), "bold")) t.bold = 1;
-    if (text::EqualsNoCase(node.attribute("font-style").value(), "italic")) t.italic = 1;
+    // A weight or style the file names, "normal" included, holds for this
+    // text and the ones after it until another is named.
+    const auto style = [](pugi::xml_attribute a, const char* on, uint8_t& value) {
+        if (text::EqualsNoCase(a.value(), on)) value = MusicXmlText::kStyleOn;
+        if (text::EqualsNoCase(a.value(), "normal")) value = MusicXmlText::kStyleOff;
+    };
+    style(node.attribute("font-weight"), "bold", t.bold);
+    style(node.attribute("font-style"), "italic", t.italic);
     if (auto colour = ParseMusicXmlColour(node.attribute("color").value())) t.colour = static_cast<int32_t>(*colour);
     if (pugi::xml_attribute a = node.attribute("font-size")) t.size = std::clamp(text::Atoi(a.value()), 0, kMaxFontPoints);
 }
@@ -173,8 +184,7 @@ int MusicXmlTextReader::CreditEnd() const {
 void MusicXmlTextReader::PlaceText(const MusicXmlText& t, FontSpec& font, std::string& output) const {
     if (!t.face.empty()) font.logFont.faceName = t.face.substr(0, kPlaceholderMaxFace);
     if (t.size > 0) font.logFont.height = -t.size;
-    if (t.bold) font.logFont.weight = 700;
-    if (t.italic) font.logFont.italic = 1;
+    ApplyStyle(t, font);
     if (t.colour != -1) font.colour = static_cast<uint32_t>(t.colour);
     if (!output.empty()) output += "<br>";
     output += t.text;
@@ -262,8 +272,7 @@ void ApplyText(const MusicXmlText& t, FontSpec& font, std::string& field, bool u
     if (useDefaults) return;
     if (!t.face.empty()) font.logFont.faceName = t.face.substr(0, 31);
     if (t.size > 0) font.logFont.height = -t.size;
-    if (t.bold) font.logFont.weight = 700;
-    if (t.italic) font.logFont.italic = 1;
+    ApplyStyle(t, font);
     if (t.colour != -1) font.colour = static_cast<uint32_t>(t.colour);
     if (t.kind != MusicXmlText::kKindNone && t.alignment >= 0 && t.alignment <= 8) font.alignment = t.alignment;
 }

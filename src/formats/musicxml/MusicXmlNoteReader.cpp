@@ -184,9 +184,10 @@ void MusicXmlNoteReader::AttachEnding(CNote& note) {
     note.m_markWord = m_s.exactMarkWord.value_or(m_s.endingWord);
     m_s.endingExact = m_s.exactMarkWord.has_value();
     m_s.exactMarkWord.reset();
-    // A label that only repeats what the mark word says is the default one.
+    // A label that only repeats what the mark word says is the default one
+    // (the label was read trimmed: a label of parts alone begins " of ").
     const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
-    if (m_s.endingLabel == FormatRepeatEndingLabel(static_cast<uint16_t>(half))) m_s.endingLabel.clear();
+    if (m_s.endingLabel == text::Trim(FormatRepeatEndingLabel(static_cast<uint16_t>(half)))) m_s.endingLabel.clear();
     if (!m_s.endingLabel.empty()) {
         note.m_text = "^" + m_s.endingLabel;
         m_s.endingLabel.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "score/document/CVantraDoc.h"
+#include "score/draw/BarGeometry.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/model/CStaff.h"
 
@@ -10,6 +11,7 @@ namespace vantra {
 
 MusicXmlPageGeometry::MusicXmlPageGeometry(const CVantraDoc& doc, Surface& measuring)
     : m_doc(doc),
+      m_measuring(&measuring),
       m_paper(doc.m_pageSettings.PageRect()),
       m_margins(doc.m_pageSettings.PrintRect()),
       m_zoom(doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f) {
@@ -50,13 +52,13 @@ int MusicXmlPageGeometry::LineSpace(const CStaff& staff) const {
 }
 
 // The bar drawing stands the bottom line on the staff's clamped centre,
-// moved by whole steps of an eighth of the lines' height, at the document's
-// zoom.
+// moved by whole line gaps (a twentieth of the music font's cell), at the
+// document's zoom.
 int MusicXmlPageGeometry::LinesTop(const CStaff& staff, double linesHeight) const {
-    const double height = linesHeight * m_zoom;
-    const int step = std::max(1, static_cast<int>(height / 8.0));
-    const int bottomLine = staff.GetClampedCentreY(staff.m_rect, step, true);
-    return FromZoom(static_cast<int>(staff.m_rect.top - (bottomLine + height)));
+    const float cell = static_cast<float>(BarGeometry::MeasureMusicFont(m_doc, staff, *m_measuring).cell);
+    const int gap = static_cast<int>(cell * m_zoom / 20.0f);
+    const int bottomLine = staff.GetClampedCentreY(staff.m_rect, gap, true);
+    return FromZoom(static_cast<int>(staff.m_rect.top - (bottomLine + linesHeight * m_zoom)));
 }
 
 int MusicXmlPageGeometry::FromZoom(int length) const {

@@ -19,6 +19,7 @@ class Surface;
 // knows where each of its texts is drawn.
 class MusicXmlPageGeometry {
 public:
+    // measuring: the surface the drawing's fonts are measured on.
     MusicXmlPageGeometry(const CVantraDoc& doc, Surface& measuring);
 
     const Rect& Paper() const { return m_paper; }
@@ -33,7 +34,7 @@ public:
     // The height of the staff (its line space) at the paper's scale.
     int LineSpace(const CStaff& staff) const;
     // How far below the staff's top its top staff line is drawn, at the
-    // paper's scale, for staff lines lineHeight apart from top to bottom
+    // paper's scale, for staff lines linesHeight apart from top to bottom
     // (the staff lines need not stand in the middle of the staff).
     int LinesTop(const CStaff& staff, double linesHeight) const;
     // A length of the document at its zoom, at the paper's scale.
@@ -41,6 +42,7 @@ public:
 
 private:
     const CVantraDoc& m_doc;
+    Surface* m_measuring;
     Rect m_paper;
     Rect m_margins;
     int m_headerHeight = 0;

@@ -1,6 +1,9 @@
 #include "score/draw/BarGeometry.h"
 
+#include <cstdlib>
+
 #include "platform/Surface.h"
+#include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
@@ -18,6 +21,17 @@ BarGeometry BarGeometry::Measure(const CBar& bar, Surface& surface, int x, int y
     const CStaff* staff = bar.GetStaff();
     geo.bottomY = staff != nullptr ? staff->GetClampedCentreY(geo.rect, static_cast<int>(geo.g), true) : 0;
     return geo;
+}
+
+BarGeometry::MusicFontSize BarGeometry::MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff,
+                                                         Surface& measuring) {
+    LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
+    const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
+    font.height = static_cast<int>(static_cast<float>(font.height * 254 / 72) * scale);
+    const LogFont old = measuring.SelectFont(font);
+    const MusicFontSize size{measuring.GetTextExtent(" ").cx, std::abs(measuring.GetTextMetrics().height)};
+    measuring.SelectFont(old);
+    return size;
 }
 
 }  // namespace vantra

@@ -5,6 +5,7 @@
 namespace vantra {
 
 class CBar;
+class CStaff;
 class CVantraDoc;
 class Surface;
 
@@ -22,6 +23,15 @@ struct BarGeometry {
     int bottomY = 0;      // the bottom staff line
 
     static BarGeometry Measure(const CBar& bar, Surface& surface, int x, int y);
+
+    // The width of a blank and the cell height of the staff's music font as
+    // the drawing selects it on the measuring surface (at the paper's scale
+    // on a printing surface, else at the document's zoom).
+    struct MusicFontSize {
+        int blank = 0;
+        int cell = 0;
+    };
+    static MusicFontSize MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff, Surface& measuring);
 };
 
 }  // namespace vantra

@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/BarGeometry.h"
 #include "score/draw/GracenoteReach.h"
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
@@ -42,23 +43,6 @@ struct Units {
     int Staff(int measured) const { return static_cast<int>(static_cast<float>(measured) * toStaff + 0.5f); }
 };
 
-// The width of a blank and the cell height of the staff's music font as the
-// drawing selects it.
-struct MusicFontSize {
-    int blank = 0;
-    int cell = 0;
-};
-
-MusicFontSize MeasureMusicFont(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
-    LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
-    const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
-    font.height = static_cast<int>(static_cast<float>(font.height * 254 / 72) * scale);
-    const LogFont old = measuring.SelectFont(font);
-    const MusicFontSize size{measuring.GetTextExtent(" ").cx, std::abs(measuring.GetTextMetrics().height)};
-    measuring.SelectFont(old);
-    return size;
-}
-
 // The parts of a bar's natural width that its drawing measured, turned
 // from the measuring surface's units into the staff's: the bar distribution
 // compares them with the bars' widths, and paper units on a staff laid out
@@ -80,7 +64,7 @@ std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring)
     staff.Draw(&doc, measuring, 0, 0, false);
     measuring.RestoreState();
     const Units units = Units::Of(doc, measuring);
-    const int blank = MeasureMusicFont(doc, staff, measuring).blank;
+    const int blank = BarGeometry::MeasureMusicFont(doc, staff, measuring).blank;
     std::vector<BarNeed> needs;
     for (const auto& bar : staff.m_bars) {
         int notes = 0;
@@ -170,7 +154,7 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
 // texts set above the staff that are lifted over them, in the measuring
 // surface's units (the notes were last laid out on it).
 int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
-    const float g = static_cast<float>(MeasureMusicFont(doc, staff, measuring).cell) / 20.0f;
+    const float g = static_cast<float>(BarGeometry::MeasureMusicFont(doc, staff, measuring).cell) / 20.0f;
     // The bars stand at the staff's top: offsets from it are the layout's own.
     const auto top = GracenoteReach::Top(staff, 0, -staff.m_rect.top, INT_MIN / 2, INT_MAX / 2, g);
     if (!top) return 0;
@@ -216,7 +200,7 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         }
         const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
         const Units units = Units::Of(doc, measuring);
-        const LineFitter fitter(units.Staff(kGapInBlanks * MeasureMusicFont(doc, *staff, measuring).blank),
+        const LineFitter fitter(units.Staff(kGapInBlanks * BarGeometry::MeasureMusicFont(doc, *staff, measuring).blank),
                                 HeaderExtra(*staff));
         const int start = staff->GetFirstBar()->m_rect.left;
         const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);

@@ -179,9 +179,11 @@ void PageDrawing::DrawPages(Surface& surface) {
 
 void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
+    // The body of the page less the header: the header goes above it, and
+    // the footer stands on the bottom margin.
     Rect frame = FirstPageFrame();
     frame.OffsetRect(origin);
-    frame.top -= surface.Mapping().DownSign() * m_doc.m_headerHeight;
+    frame.OffsetRect(0, -surface.Mapping().DownSign() * m_doc.m_headerHeight);
     DrawHeader(surface, frame, page);
     m_parts.clear();
     int staffCount = 0;

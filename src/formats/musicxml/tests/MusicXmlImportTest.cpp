@@ -267,6 +267,33 @@ TEST(MusicXmlImport, ForeignCreditsGuessHeaderTitleCategoryAndFooter) {
     EXPECT_EQ(in.doc->m_pageSettings.paperSize.cx, 2100);
 }
 
+// A weight or style the file names holds until another is named: a bold
+// italic title does not make the plain texts after it bold or italic, and a
+// text that names neither keeps what the one before it said.
+TEST(MusicXmlImport, CreditWeightAndStyleHoldUntilTheFileNamesOthers) {
+    const std::string credits =
+        "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling>"
+        "<page-layout><page-height>1697</page-height><page-width>1200</page-width></page-layout></defaults>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"1500\" font-size=\"24\" "
+        "font-weight=\"bold\" font-style=\"italic\">The Tune</credit-words></credit>"
+        "<credit page=\"1\"><credit-words default-x=\"100\" default-y=\"1450\" font-size=\"12\" "
+        "font-weight=\"normal\" font-style=\"normal\">Reel</credit-words></credit>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"50\" font-size=\"8\">Footer</credit-words>"
+        "</credit>";
+    Imported in(Score({Measure(1, Note("G", 4))}, credits));
+    const CStaff* title = in.doc->m_staffs.GetHead();
+    ASSERT_TRUE(title->IsTitleStaff());
+    ASSERT_EQ(title->m_categoryText, "Reel");
+    const LogFont& tune = title->m_fonts[CStaff::kFontTitle].logFont;
+    const LogFont& category = title->m_fonts[CStaff::kFontCategory].logFont;
+    EXPECT_EQ(tune.weight, 700);
+    EXPECT_EQ(tune.italic, 1);
+    EXPECT_EQ(category.weight, 400);
+    EXPECT_EQ(category.italic, 0);
+    EXPECT_EQ(in.doc->m_footerFont.logFont.weight, 400);
+    EXPECT_EQ(in.doc->m_footerFont.logFont.italic, 0);
+}
+
 TEST(MusicXmlImport, MovementTitleAndCreatorWithoutCredits) {
     const std::string head = "<movement-title>Hector the Hero</movement-title>"
                              "<identification><creator type=\"composer\">J. Scott Skinner</creator></identification>";

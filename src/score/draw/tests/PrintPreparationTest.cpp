@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/RecordingSurface.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/layout/tests/LayoutTestScore.h"
 #include "score/model/CBar.h"
@@ -151,6 +154,30 @@ TEST(PrintPreparationTest, RestorePutsBackTheScreenState) {
         EXPECT_EQ(doc.m_printRect, Rect(5, -6, 7, -8));
         EXPECT_EQ(doc.m_lastPageIndex, 0);
     }
+}
+
+// The footer of a printed page stands on the bottom margin: the header
+// above the staffs takes room from the top of the page, not from its foot.
+TEST(PrintPreparationTest, PrintedFooterStandsOnTheBottomMarginWithOrWithoutHeader) {
+    const auto footerBaseline = [](const std::string& header) {
+        testing::LayoutTestScore score(1.0f);
+        score.AddMusicStaffs(2);
+        score.doc.m_headerText = header;
+        score.doc.m_footerText = "Foot";
+        score.doc.m_footerFont.logFont.height = -10;
+        RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+        PrintPreparation(score.doc).Prepare(measuring);
+        RecordingSurface page{SurfaceMapping::Metric(96.0, 96.0), true};
+        PageDrawing(score.doc).PrintPage(page, 1);
+        for (const auto& call : page.Texts()) {
+            if (call.text == "Foot") return std::optional<int>(call.at.y);
+        }
+        return std::optional<int>();
+    };
+    const std::optional<int> alone = footerBaseline("");
+    const std::optional<int> withHeader = footerBaseline("Head<br>Second line");
+    ASSERT_TRUE(alone && withHeader);
+    EXPECT_EQ(*withHeader, *alone);
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/MusicXmlText.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/RecordingSurface.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CNote.h"
+#include "score/model/TextHelpers.h"
+
+namespace vantra::musicxmltest {
+namespace {
+
+// The test scores' music font is 20 points: staffs 7 mm high, 40 tenths.
+constexpr double kStaffHeight = 70.0;
+double Tenths(double units) { return units * 40.0 / kStaffHeight; }
+
+pugi::xml_document Parse(const std::string& xml) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_comments));
+    return doc;
+}
+
+double Number(const pugi::xml_document& doc, const char* xpath) {
+    const pugi::xpath_node found = doc.select_node(xpath);
+    EXPECT_TRUE(found) << xpath;
+    return found.attribute() ? found.attribute().as_double() : found.node().text().as_double();
+}
+
+// A page header and footer, a title staff, a tune of two staffs (two
+// systems) with a second title staff standing between them.
+std::unique_ptr<CVantraDoc> LayoutScore() {
+    auto doc = NewDocument();
+    doc->m_headerText = "Heading";
+    doc->m_footerText = "Footing";
+    AddTitleStaff(*doc, "Title", "MARCH", "Composer");
+    StaffSpec first;
+    first.bars = {BarSpec{{NoteSpec{4, 16}, NoteSpec{5, 16}}}, BarSpec{{NoteSpec{6, 32}}}};
+    AddMusicStaff(*doc, first);
+    AddTitleStaff(*doc, "Second", "", "");
+    StaffSpec second;
+    second.bars = {BarSpec{{NoteSpec{7, 32}}}, BarSpec{{NoteSpec{8, 32}}, 3}};
+    AddMusicStaff(*doc, second);
+    return doc;
+}
+
+// The score laid out and page 1 printed on a surface of fixed metrics, and
+// the score written measured on the same kind of surface, so that what is
+// written can be held against what is drawn.
+struct PrintedAndWritten {
+    std::unique_ptr<CVantraDoc> doc;
+    RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+    RecordingSurface page{SurfaceMapping::Metric(96.0, 96.0), true};
+    std::string xml;
+
+    explicit PrintedAndWritten(std::unique_ptr<CVantraDoc> score) : doc(std::move(score)) {
+        PrintPreparation(*doc).Prepare(measuring);
+        PageDrawing(*doc).PrintPage(page, 1);
+        MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(*doc);
+        options.encodingDate = "2026-01-02";
+        options.measuring = &measuring;
+        xml = MusicXmlExporter::Write(*doc, options);
+    }
+    std::optional<RecordingSurface::TextCall> Drawn(const std::string& text) const {
+        for (const auto& call : page.Texts()) {
+            if (call.text == text) return call;
+        }
+        return std::nullopt;
+    }
+    // The baselines of the staff-line glyphs drawn, one a staff, top down:
+    // the bottom line of each staff.
+    std::vector<int> BottomLines() const {
+        std::vector<int> lines;
+        for (const auto& call : page.Texts()) {
+            if (call.text == "$" && (lines.empty() || lines.back() != call.at.y)) lines.push_back(call.at.y);
+        }
+        return lines;
+    }
+};
+
+// Headings are drawn from their baseline; a credit stands on the bottom of
+// its line, the baseline less the font's descent (a fifth of the text
+// height on this surface).
+TEST(MusicXmlLayoutExport, CreditsStandWhereThePageDrawsTheirTexts) {
+    PrintedAndWritten score(LayoutScore());
+    auto xml = Parse(score.xml);
+    const Rect paper = score.doc->m_pageSettings.PageRect();
+    std::vector<std::string> written;
+    for (const pugi::xpath_node& credit : xml.select_nodes("/score-partwise/credit/credit-words")) {
+        const std::string text = credit.node().child_value();
+        written.push_back(text);
+        const auto drawn = score.Drawn(text);
+        ASSERT_TRUE(drawn) << text << " is not drawn";
+        const int em = std::abs(drawn->font.height);
+        const int descent = em - static_cast<int>(std::lround(RecordingSurface::kAscent * em));
+        EXPECT_NEAR(credit.node().attribute("default-x").as_double(), Tenths(drawn->at.x - paper.left), 1.0) << text;
+        EXPECT_NEAR(credit.node().attribute("default-y").as_double(), Tenths(drawn->at.y - descent - paper.bottom), 1.0)
+            << text;
+    }
+    // The title staff before the music gives credits; the later one is
+    // written into the system after it.
+    EXPECT_EQ(written, (std::vector<std::string>{"Heading", "Title", "MARCH", "Composer", "Footing"}));
+}
+
+// The systems stand as far from the top margin and from each other as their
+// staff lines are drawn; the title staff between the two systems is part of
+// their distance, and the comment before it gives its height.
+TEST(MusicXmlLayoutExport, SystemDistancesAreThoseOfTheDrawnStaffLines) {
+    PrintedAndWritten score(LayoutScore());
+    auto xml = Parse(score.xml);
+    const std::vector<int> bottoms = score.BottomLines();
+    ASSERT_EQ(bottoms.size(), 2u);
+    const int topMargin = score.doc->m_pageSettings.PrintRect().top;
+    EXPECT_NEAR(Number(xml, "//measure[@number='1']/print/system-layout/top-system-distance"),
+                Tenths(topMargin - (bottoms[0] + kStaffHeight)), 1.0);
+    EXPECT_NEAR(Number(xml, "//measure[@number='3']/print/system-layout/system-distance"),
+                Tenths(bottoms[0] - (bottoms[1] + kStaffHeight)), 1.0);
+    EXPECT_EQ(xml.select_nodes("//print[@new-system='yes']").size(), 1u);
+
+    const CStaff* second = nullptr;
+    for (const auto& staff : score.doc->m_staffs) {
+        if (staff->IsTitleStaff() && staff->m_titleText == "Second") second = staff.get();
+    }
+    ASSERT_NE(second, nullptr);
+    std::vector<std::string> comments;
+    for (const pugi::xpath_node& layout : xml.select_nodes("//print/system-layout")) {
+        for (pugi::xml_node child : layout.node().children()) {
+            if (child.type() == pugi::node_comment) comments.push_back(child.value());
+        }
+    }
+    ASSERT_EQ(comments.size(), 1u);
+    const std::string mark = std::string(MusicXmlText::kSystemDistanceMark) + " ";
+    ASSERT_EQ(comments[0].rfind(mark, 0), 0u) << comments[0];
+    EXPECT_NEAR(std::stod(comments[0].substr(mark.size())), Tenths(second->m_rect.top - second->m_rect.bottom), 1.0);
+}
+
+// The page's own layout: no system margins, the default system distance
+// from the default staff spacing (300, half of it less the staff height),
+// and in a score of several parts one staff distance, after the system
+// layout; the later parts' systems take the first part's distances.
+TEST(MusicXmlLayoutExport, DefaultsHoldSystemMarginsSystemAndStaffDistances) {
+    auto doc = NewDocument();
+    for (int part = 0; part < 2; ++part) {
+        StaffSpec s;
+        s.partIndex = part;
+        s.bars = {BarSpec{{NoteSpec{4, 32}}}, BarSpec{{NoteSpec{5, 32}}, 3}};
+        AddMusicStaff(*doc, s);
+    }
+    for (int part = 0; part < 2; ++part) {
+        StaffSpec s;
+        s.partIndex = part;
+        s.bars = {BarSpec{{NoteSpec{6, 32}}}};
+        AddMusicStaff(*doc, s);
+    }
+    ForeignFormatDispatcher formats({});
+    std::string error;
+    const std::optional<std::string> written = formats.Export(*doc, SaveType::MusicXml, error);
+    ASSERT_TRUE(written) << error;
+    auto xml = Parse(*written);
+    EXPECT_EQ(Number(xml, "/score-partwise/defaults/system-layout/system-margins/left-margin"), 0.0);
+    EXPECT_EQ(Number(xml, "/score-partwise/defaults/system-layout/system-margins/right-margin"), 0.0);
+    EXPECT_NEAR(Number(xml, "/score-partwise/defaults/system-layout/system-distance"), Tenths(300 / 2 - kStaffHeight),
+                1.0);
+    pugi::xml_node defaults = xml.child("score-partwise").child("defaults");
+    EXPECT_STREQ(defaults.last_child().name(), "staff-layout");
+    EXPECT_EQ(xml.select_nodes("//staff-distance").size(), 1u);
+    EXPECT_GT(Number(xml, "//staff-distance"), 0.0);
+    const auto distance = [&](const char* part, const std::string& measure) {
+        const std::string path = std::string("/score-partwise/part[@id='") + part + "']/measure[@number='" + measure +
+                                 "']/print/system-layout/system-distance";
+        return std::string(xml.select_node(path.c_str()).node().child_value());
+    };
+    // The second system starts at measure 3.
+    EXPECT_NE(distance("P1", "3"), "");
+    EXPECT_EQ(distance("P2", "3"), distance("P1", "3"));
+}
+
+// Marks without an ending number ("bis", the passes before and after a
+// D.S. jump, parts alone) are endings numbered 0 with their label, stopped
+// like any other, and come back as they were.
+TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
+    const std::vector<uint32_t> marks = {0x1800, 0x2800, 0x4800, 0x0810, 0x10000801};
+    auto doc = NewDocument();
+    StaffSpec s;
+    for (uint32_t mark : marks) {
+        NoteSpec marked{4, 16};
+        marked.markWord = mark;
+        s.bars.push_back(BarSpec{{NoteSpec{5, 16}, marked}});
+    }
+    AddMusicStaff(*doc, s);
+    MusicXmlExportOptions options;
+    options.encodingDate = "2026-01-02";
+    const std::string written = MusicXmlExporter::Write(*doc, options);
+    auto xml = Parse(written);
+    std::vector<std::string> numbers, labels;
+    for (const pugi::xpath_node& e : xml.select_nodes("//ending[@type='start']")) {
+        numbers.emplace_back(e.node().attribute("number").value());
+        labels.emplace_back(e.node().child_value());
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "0", "0", "0", "1"}));
+    std::vector<std::string> expected;
+    for (uint32_t mark : marks) {
+        expected.push_back(FormatRepeatEndingLabel(static_cast<uint16_t>(mark >> 16 != 0 ? mark >> 16 : mark)));
+    }
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(xml.select_nodes("//ending[@type='stop']").size(), marks.size());
+    if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(written), "");
+
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<uint32_t> read;
+    std::vector<std::string> texts;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) {
+                if (note->m_markWord == 0) continue;
+                read.push_back(note->m_markWord);
+                texts.push_back(note->m_text);
+            }
+        }
+    }
+    EXPECT_EQ(read, marks);
+    EXPECT_EQ(texts, std::vector<std::string>(marks.size()));
+}
+
+}  // namespace
+}  // namespace vantra::musicxmltest

@@ -184,7 +184,9 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
     measure.append_attribute("number").set_value(part.nextMeasure);
     if (part.nextMeasure == 0) measure.append_attribute("implicit").set_value("yes");
     if (!bar.IsAutoSize()) {
-        measure.append_attribute("width").set_value(static_cast<int>(m_headings.UnitsToTenths(bar.m_rect.Width())));
+        // Bars are laid out at the document's zoom; the file gives them at the paper's scale.
+        measure.append_attribute("width").set_value(
+            static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(bar.m_rect.Width()))));
     }
     ++part.nextMeasure;
     return measure;

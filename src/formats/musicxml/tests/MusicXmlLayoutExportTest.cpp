@@ -185,6 +185,50 @@ TEST(MusicXmlLayoutExport, DefaultsHoldSystemMarginsSystemAndStaffDistances) {
     EXPECT_EQ(distance("P2", "3"), distance("P1", "3"));
 }
 
+// The file describes the paper, whatever zoom the score is laid out at on
+// screen: the same score at twice the zoom gives the same bar widths,
+// system distances and credits (the first system's distance from the top
+// margin may move by the tenth that the staff lines move by when drawn at
+// another zoom).
+TEST(MusicXmlLayoutExport, TheZoomOfTheLayoutChangesNothingWritten) {
+    const auto written = [](float zoom) {
+        auto doc = LayoutScore();
+        const auto scaled = [zoom](Rect& r) {
+            r = Rect(static_cast<int>(r.left * zoom), static_cast<int>(r.top * zoom), static_cast<int>(r.right * zoom),
+                     static_cast<int>(r.bottom * zoom));
+        };
+        doc->m_scaleX = doc->m_scaleY = zoom;
+        for (auto& staff : doc->m_staffs) {
+            scaled(staff->m_rect);
+            staff->m_lineSpace *= zoom;
+            for (auto& bar : staff->m_bars) {
+                scaled(bar->m_rect);
+                bar->SetAutoSize(false);
+            }
+        }
+        MusicXmlExportOptions options;
+        options.encodingDate = "2026-01-02";
+        return MusicXmlExporter::Write(*doc, options);
+    };
+    const auto values = [](const std::string& text, const char* xpath) {
+        auto xml = Parse(text);
+        std::vector<double> found;
+        for (const pugi::xpath_node& n : xml.select_nodes(xpath)) {
+            found.push_back(n.attribute() ? n.attribute().as_double() : n.node().text().as_double());
+        }
+        return found;
+    };
+    const std::string once = written(1.0f);
+    const std::string twice = written(2.0f);
+    EXPECT_EQ(values(once, "//measure/@width").size(), 4u);
+    for (const char* xpath : {"//measure/@width", "//system-distance", "//credit-words/@default-x",
+                              "//credit-words/@default-y", "//words/@relative-x", "//words/@relative-y"}) {
+        EXPECT_EQ(values(twice, xpath), values(once, xpath)) << xpath;
+    }
+    ASSERT_EQ(values(once, "//top-system-distance").size(), 1u);
+    EXPECT_NEAR(values(twice, "//top-system-distance")[0], values(once, "//top-system-distance")[0], 1.0);
+}
+
 // Marks without an ending number ("bis", the passes before and after a
 // D.S. jump, parts alone) are endings numbered 0 with their label, stopped
 // like any other, and come back as they were.

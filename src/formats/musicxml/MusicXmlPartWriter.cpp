@@ -513,8 +513,8 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
 void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar) {
     const CNote* note = bar.m_notes.GetHead();
     const int noteX = note != nullptr ? m_page.FromZoom(note->m_rect.left - bar.m_rect.left) : 0;
-    const int offsetY = static_cast<int>(
-        RoundToNearest(static_cast<float>((m_page.LineSpace(staff) - m_millimeters * 10.0) / 2.0)));
+    // Directions stand relative to the top line of the staff they belong to.
+    const int offsetY = m_page.LinesTop(staff, m_millimeters * 10.0);
     for (const CStaff* title : m_pendingTitles) {
         Rect reference = m_page.Of(*title).rect;
         reference.top += 3;

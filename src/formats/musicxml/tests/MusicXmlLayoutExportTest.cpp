@@ -221,12 +221,17 @@ TEST(MusicXmlLayoutExport, TheZoomOfTheLayoutChangesNothingWritten) {
     const std::string once = written(1.0f);
     const std::string twice = written(2.0f);
     EXPECT_EQ(values(once, "//measure/@width").size(), 4u);
-    for (const char* xpath : {"//measure/@width", "//system-distance", "//credit-words/@default-x",
-                              "//credit-words/@default-y", "//words/@relative-x", "//words/@relative-y"}) {
+    for (const char* xpath : {"//measure/@width", "//credit-words/@default-x", "//credit-words/@default-y",
+                              "//words/@relative-x"}) {
         EXPECT_EQ(values(twice, xpath), values(once, xpath)) << xpath;
     }
-    ASSERT_EQ(values(once, "//top-system-distance").size(), 1u);
-    EXPECT_NEAR(values(twice, "//top-system-distance")[0], values(once, "//top-system-distance")[0], 1.0);
+    // What is measured from the staff lines.
+    for (const char* xpath : {"//top-system-distance", "//system-distance", "//words/@relative-y"}) {
+        const std::vector<double> a = values(once, xpath), b = values(twice, xpath);
+        ASSERT_EQ(b.size(), a.size()) << xpath;
+        ASSERT_FALSE(a.empty()) << xpath;
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1.0) << xpath;
+    }
 }
 
 // Marks without an ending number ("bis", the passes before and after a

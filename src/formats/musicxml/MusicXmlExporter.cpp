@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/HeaderFooter.h"
+#include "score/draw/HeadingImages.h"
 
 namespace vantra {
 
@@ -51,6 +52,8 @@ MusicXmlExporter::MusicXmlExporter(const CVantraDoc& doc, const MusicXmlExportOp
 MusicXmlExporter::~MusicXmlExporter() = default;
 
 std::string MusicXmlExporter::Write(const CVantraDoc& doc, const MusicXmlExportOptions& options) {
+    // Pictures in the headings are measured from the score's folder, as drawn.
+    const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
     if (options.measuring != nullptr) return MusicXmlExporter(doc, options, *options.measuring).Write();
     RecordingSurface measuring(SurfaceMapping::Metric(kMeasuringDpi, kMeasuringDpi), true);
     return MusicXmlExporter(doc, options, measuring).Write();

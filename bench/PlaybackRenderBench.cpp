@@ -58,7 +58,7 @@ void RenderThreeMinutes(benchmark::State& state) {
         PlaybackRequest request;
         request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
         request.recordToWave = true;
-        request.wavePathPattern = (folder / "bench_%s.wav").string();
+        request.wavePath = WaveCapturePath::FromChosen((folder / "bench.wav").string());
         PlaybackEnvironment environment;
         environment.sampleLibrary = VANTRA_DEFAULT_SAMPLES;
         FixedSoundControls controls;

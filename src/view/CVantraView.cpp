@@ -194,29 +194,25 @@ void CVantraView::UpdateScrollSizes() {
     m_host->ZoomChanged(CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_scaleY) * 100.0));
 }
 
-// The first line of a tune (flag 0x8): the first staff, a staff after a
-// title staff with a title (text staffs between them do not count), and a
-// part-group member after a first line; never a staff formatted by hand.
+// Marks the first lines of tunes (flag 0x8) by the rule the page drawing
+// follows, then spreads each music staff's bars again, the first bar's
+// header included. Bars measured for a fit at another zoom (the paper's,
+// for a score just imported, or the view's before the window took its
+// size) are measured again at the view's zoom first: their widths, in the
+// old units, would give the first bar too little room (or too much) for
+// its clef, key and time signature before its bar line.
 void CVantraView::RefreshStaffFlags() {
-    CStaff* saved = m_pCurStaff;
-    CStaff* previous = nullptr;
+    const CStaff* previous = nullptr;
     TuneOpening opening;
     for (const auto& owned : m_doc->m_staffs) {
-        CStaff* staff = owned.get();
-        staff->m_flags = static_cast<uint16_t>(staff->m_flags & ~CStaff::kFlagFirstTimeSignature);
-        if (staff->IsAutoFormat()) {
-            const bool groupAfterFirst = (staff->m_flags & CStaff::kFlagContinuesGroup) != 0 && previous != nullptr &&
-                                         previous->ShowsFirstTimeSignature();
-            if (opening.OpensTune() || groupAfterFirst) staff->m_flags |= CStaff::kFlagFirstTimeSignature;
-        }
-        opening.Passed(*staff);
-        if (!staff->IsTitleStaff()) {
-            m_pCurStaff = staff;
-            ReformatStaffs();
-        }
-        previous = staff;
+        opening.MarkFirstLine(*owned, previous);
+        previous = owned.get();
     }
-    m_pCurStaff = saved;
+    const float measuredAt = m_doc->m_barsMeasuredAt;
+    if (m_painter != nullptr && measuredAt != 0.0f && measuredAt != m_doc->m_scaleY) {
+        m_painter->MeasureBarsAtZoom(*m_doc);
+    }
+    ReformatEveryMusicStaff();
 }
 
 void CVantraView::ReformatEveryMusicStaff() {

@@ -20,6 +20,11 @@ public:
         (void)doc;
         return false;
     }
+    // Measures every bar (header, notes, end margin) at the document's
+    // zoom, as the screen draws it, so that the view spreads bars by widths
+    // in the units they are laid out in. A painter without fonts keeps what
+    // the last drawing measured.
+    virtual void MeasureBarsAtZoom(CVantraDoc& doc) { (void)doc; }
 };
 
 }  // namespace vantra

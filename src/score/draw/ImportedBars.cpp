@@ -53,16 +53,25 @@ void NaturalWidthToStaffUnits(CBar& bar, const Units& units) {
     bar.m_endMargin = units.Staff(bar.m_endMargin);
 }
 
+void DrawUnseen(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    measuring.SaveState();
+    staff.InvalidateLayout();
+    staff.Draw(&doc, measuring, 0, 0, false);
+    measuring.RestoreState();
+}
+
+// The zoom of the staff units the bars' natural widths are left in.
+float MeasuredZoom(const CVantraDoc& doc) {
+    return doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f;
+}
+
 // Draws the staff without output, which lays its bars' notes out, and
 // returns what each bar needs, in the staff's units: its natural width and
 // a blank and a twenty-fifth to spare, for the glyphs of a screen at other
 // zooms, which do not scale quite in proportion. The bars' measured natural
 // widths are left in the staff's units.
 std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    measuring.SaveState();
-    staff.InvalidateLayout();
-    staff.Draw(&doc, measuring, 0, 0, false);
-    measuring.RestoreState();
+    DrawUnseen(doc, staff, measuring);
     const Units units = Units::Of(doc, measuring);
     const int blank = BarGeometry::MeasureMusicFont(doc, staff, measuring).blank;
     std::vector<BarNeed> needs;
@@ -184,9 +193,17 @@ bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
 
 }  // namespace
 
+void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
+    for (auto& staff : doc.m_staffs) {
+        if (staff != nullptr && !staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) DrawUnseen(doc, *staff, measuring);
+    }
+    doc.m_barsMeasuredAt = MeasuredZoom(doc);
+}
+
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     doc.m_imported = 0;
+    doc.m_barsMeasuredAt = MeasuredZoom(doc);
     PageLayout layout(PageLayoutFields::Of(doc));
     const StaffLayoutContext context = layout.Context();
     std::vector<CStaff*> staffs;

@@ -18,6 +18,10 @@ public:
     // Returns false (and does nothing) when the score is not freshly
     // imported. measuring: a surface whose fonts measure the notes.
     static bool FitOnce(CVantraDoc& doc, Surface& measuring);
+    // Measures every music staff's bars on the surface (drawn without
+    // output): their headers, notes and end margins, the natural widths
+    // that bars are spread by, in the surface's units.
+    static void MeasureAll(CVantraDoc& doc, Surface& measuring);
 };
 
 }  // namespace vantra

@@ -93,16 +93,6 @@ void PageDrawing::RememberPart(CStaff& staff) {
     m_parts[index] = &staff;
 }
 
-void PageDrawing::ApplyTimeSignatureRule(CStaff& staff, const CStaff* previous) {
-    const bool opensTune = m_opening.OpensTune();
-    m_opening.Passed(staff);
-    if (!staff.IsAutoFormat() || staff.IsTitleStaff()) return;
-    staff.m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagNoMusicDrawing));
-    const bool groupFollows = staff.ContinuesPartGroup() && previous != nullptr &&
-                              previous->ShowsFirstTimeSignature();
-    if (opensTune || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
-}
-
 void PageDrawing::DrawHeader(Surface& surface, const Rect& frame, int page) {
     HeaderFooter::Draw(m_doc, surface, m_doc.m_headerText, frame, m_doc.m_headerFont, page, true);
 }
@@ -153,7 +143,7 @@ void PageDrawing::DrawPages(Surface& surface) {
             DrawHeader(surface, frame, counter.page);
             headerPending = false;
         }
-        ApplyTimeSignatureRule(*staff, previous);
+        m_opening.MarkFirstLine(*staff, previous);
         if (surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0) {
             surface.SelectPen(framePen);
             surface.Rectangle(staff->m_rect);
@@ -195,7 +185,7 @@ void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
         PrepareStaff(*staff, staffCount, previous);
-        ApplyTimeSignatureRule(*staff, previous);
+        m_opening.MarkFirstLine(*staff, previous);
         if (staff->GetPageNumber() > page) break;
         if (staff->GetPageNumber() == page) {
             if (!offsetFixed) {

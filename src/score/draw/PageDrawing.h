@@ -44,7 +44,6 @@ private:
     void PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous);
     void SetUpCarries(CStaff& staff);
     void RememberPart(CStaff& staff);
-    void ApplyTimeSignatureRule(CStaff& staff, const CStaff* previous);
     void DrawHeader(Surface& surface, const Rect& frame, int page);
     void DrawFooter(Surface& surface, const Rect& frame, int page);
     Rect FirstPageFrame() const;

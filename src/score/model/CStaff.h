@@ -359,6 +359,23 @@ public:
             m_open = true;
         }
     }
+    // The one rule that marks the first lines of tunes (staff flag 0x8),
+    // for the screen and the printed page alike; staffs are given in score
+    // order with the staff before each. A music staff in auto format is a
+    // first line when it opens a tune or continues a part group whose
+    // staff before it is one; it also loses the no-music-drawing flag. A
+    // staff formatted by hand never keeps the mark.
+    void MarkFirstLine(CStaff& staff, const CStaff* previous) {
+        const bool opens = OpensTune();
+        Passed(staff);
+        if (staff.IsTitleStaff()) return;
+        staff.m_flags &= static_cast<uint16_t>(~CStaff::kFlagFirstTimeSignature);
+        if (!staff.IsAutoFormat()) return;
+        staff.m_flags &= static_cast<uint16_t>(~CStaff::kFlagNoMusicDrawing);
+        const bool groupFollows =
+            staff.ContinuesPartGroup() && previous != nullptr && previous->ShowsFirstTimeSignature();
+        if (opens || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+    }
 
 private:
     bool m_open = true;

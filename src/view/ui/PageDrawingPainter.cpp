@@ -1,5 +1,9 @@
 #include "view/ui/PageDrawingPainter.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include "platform/SurfaceMapping.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/ImportedBars.h"
@@ -13,6 +17,10 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
     PageDrawing(doc).PrintPage(surface, page, doc.m_printOffset);
 }
 
+namespace {
+constexpr double kScreenDpi = 96.0;
+}
+
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     if (doc.m_imported == 0) return false;
     // Measured at the paper's scale: a view's first zoom may be too small to
@@ -20,6 +28,15 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     bool fitted = false;
     QtSurface::MeasureWith([&](Surface& measuring) { fitted = ImportedBars::FitOnce(doc, measuring); });
     return fitted;
+}
+
+void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    // A screen surface: the staff fonts take the document's zoom, so the
+    // widths come out in the units the staffs are laid out in.
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
+    ImportedBars::MeasureAll(doc, measuring);
 }
 
 }  // namespace vantra

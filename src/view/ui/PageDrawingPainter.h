@@ -12,6 +12,7 @@ public:
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
     // Measures on a screen-resolution surface, as the renderer does.
     bool FitImportedBars(CVantraDoc& doc) override;
+    void MeasureBarsAtZoom(CVantraDoc& doc) override;
 };
 
 }  // namespace vantra

@@ -27,6 +27,7 @@
 #include "platform/Paths.h"
 #include "platform/ReadFile.h"
 #include "platform/RecordingSurface.h"
+#include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
@@ -44,26 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kScreenDpi = 96.0;
-
-// A recording surface that measures with the real fonts, so that the layout
-// it drives is the layout of a printed page.
-class MeasuredRecording : public RecordingSurface {
-public:
-    explicit MeasuredRecording(QtSurface& real)
-        : RecordingSurface(SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true), m_real(real) {}
-
-    Size GetTextExtent(std::string_view text) override {
-        m_real.SelectFont(GetFont());
-        return m_real.GetTextExtent(text);
-    }
-    TextMetrics GetTextMetrics() override {
-        m_real.SelectFont(GetFont());
-        return m_real.GetTextMetrics();
-    }
-
-private:
-    QtSurface& m_real;
-};
 
 // A box in logical units, y upwards.
 struct Box {
@@ -156,7 +137,7 @@ public:
     PageChecker(CVantraDoc& doc, QtSurface& real) : m_doc(doc), m_real(real) {}
 
     std::string CheckPage(int page) {
-        MeasuredRecording record(m_real);
+        MeasuredRecording record(m_real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
         PageDrawing(m_doc).PrintPage(record, page);
         std::vector<Head> heads;
         std::vector<PlacedText> texts;

@@ -20,6 +20,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/RecordingSurface.h"
+#include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PageDrawing.h"
@@ -44,29 +45,6 @@ constexpr const char* kTune =
     "& sharpf sharpc 2_4 I!'' LA_4 B_4 ! C_4 E_4 ! LA_4 B_4 ! C_2 ''!I\n"
     "\n"
     "& sharpf sharpc I!'' E_4 F_4 ! HG_4 HA_4 ! E_4 C_4 ! LA_2 ''!I\n";
-
-// Records the drawing and measures its texts with the real fonts.
-class MeasuredRecording : public RecordingSurface {
-public:
-    MeasuredRecording(const SurfaceMapping& mapping, bool printing, QtSurface& real)
-        : RecordingSurface(mapping, printing, {100000, 100000}), m_real(real) {}
-    Size GetTextExtent(std::string_view text) override {
-        m_real.SelectFont(GetFont());
-        return m_real.GetTextExtent(text);
-    }
-    TextMetrics GetTextMetrics() override {
-        m_real.SelectFont(GetFont());
-        return m_real.GetTextMetrics();
-    }
-    // Left and right of a recorded glyph, by its advance.
-    std::pair<int, int> Span(const TextCall& call) {
-        m_real.SelectFont(call.font);
-        return {call.at.x, call.at.x + m_real.GetTextExtent(call.text).cx};
-    }
-
-private:
-    QtSurface& m_real;
-};
 
 // The bar line that closes a bar before a repeated part.
 constexpr const char* kBeginRepeatGlyph = ".";
@@ -146,7 +124,7 @@ TEST(ScreenHeaderTest, BeginRepeatOfTheFirstBarStandsClearOfTheTimeSignatureAsIn
     QPainter painter(&probe);
     const SurfaceMapping screenMapping = view->View().Port().Mapping();
     QtSurface screenFonts(painter, screenMapping, false);
-    MeasuredRecording screen(screenMapping, false, screenFonts);
+    MeasuredRecording screen(screenFonts, screenMapping, false, {100000, 100000});
     view->View().OnPaint(screen);
     const auto shown = FindHeader(screen, *staff, 0);
 
@@ -157,7 +135,7 @@ TEST(ScreenHeaderTest, BeginRepeatOfTheFirstBarStandsClearOfTheTimeSignatureAsIn
     PrintPreparation preparation(doc);
     QtSurface paperFonts(painter, SurfaceMapping::Metric(96.0, 96.0), true);
     preparation.Prepare(paperFonts);
-    MeasuredRecording paper(SurfaceMapping::Metric(96.0, 96.0), true, paperFonts);
+    MeasuredRecording paper(paperFonts, SurfaceMapping::Metric(96.0, 96.0), true, {100000, 100000});
     PageDrawing(doc).PrintPage(paper, 1);
     const int offsetX = 0;
     const auto printed = FindHeader(paper, *FirstMusicStaff(doc), offsetX);

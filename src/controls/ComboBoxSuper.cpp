@@ -185,13 +185,14 @@ void ComboBoxSuper::FillWithPictures(const std::vector<QString>& texts, QSize si
     m_mode = kText;
 }
 
-void ComboBoxSuper::FillTimeSignatures(std::string& list, const std::string& current, bool showLast) {
-    const TimeSignatureList::Fill fill = TimeSignatureList::Prepare(list, current, showLast, m_pictureCount);
+void ComboBoxSuper::FillTimeSignatures(std::string& list, const std::string& current, bool showLast, bool offerNone) {
+    const TimeSignatureList::Fill fill = TimeSignatureList::Prepare(list, current, showLast, m_pictureCount, offerNone);
     std::vector<QString> texts;
     for (const std::string& entry : fill.entries) texts.push_back(QString::fromStdString(entry));
     FillWithPictures(texts, kTimeSigPicture, [&fill](Surface& surface, const Rect& cell, int i) {
         MusicPictures::DrawTimeSignature(surface, cell, fill.entries[i]);
     }, kDefaultColumnWidth);
+    m_pictureCount = fill.pictureCount;  // the list's own entries, "None" not counted
     setCurrentIndex(fill.selected);
 }
 

@@ -53,8 +53,9 @@ public:
 
     // Fills with the time signatures of list (setting 104's text) for the
     // current value; a later fill places a current value missing from the
-    // list into it. Without showLast "Add new" is left out.
-    void FillTimeSignatures(std::string& list, const std::string& current, bool showLast);
+    // list into it. Without showLast "Add new" is left out; with offerNone
+    // "None" (no time signature shown) comes first.
+    void FillTimeSignatures(std::string& list, const std::string& current, bool showLast, bool offerNone = false);
     // Puts a new signature into the list and refills with it selected.
     bool AddTimeSignature(std::string& list, const std::string& value);
     // Fills with tab-separated symbol names whose pictures are the symbol

@@ -61,7 +61,7 @@ BarPage::BarPage(BarSheet& sheet, const BarPreviewSetup& setup, QWidget* parent)
     });
     std::string scratch;
     std::string& list = setup.timeList != nullptr ? *setup.timeList : scratch;
-    m_time->FillTimeSignatures(list, page.timeText, false);
+    m_time->FillTimeSignatures(list, page.timeText, false, true);
     for (const char* key : {"C", "G", "D", "A", "E", "B", "F#", "C#"}) m_key->addItem(QString::fromUtf8(key));
     m_key->setCurrentIndex(page.keyIndex < m_key->count() ? page.keyIndex : -1);
     m_key->setEnabled(page.keyListEnabled);

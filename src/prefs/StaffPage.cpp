@@ -74,7 +74,7 @@ StaffPage::StaffPage(StaffSheetValues& values, std::string& timeList, QWidget* p
     // The spin keeps the space above within the line space the page opened with.
     m_minSpace->SetupSpin(kEditDecimal, 0.0f, m_values.lineSpace, 0.5f);
     m_minSpace->setText(Num(m_values.minSpaceAbove));
-    m_time->FillTimeSignatures(timeList, m_values.timeText, false);
+    m_time->FillTimeSignatures(timeList, m_values.timeText, false, true);
     m_values.timeText = m_time->currentText().toStdString();
     FillKeys();
     for (EditSpin* edit : {m_lineSpace, m_minSpace}) {

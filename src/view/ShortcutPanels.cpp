@@ -34,6 +34,7 @@ int KeyOfIndex(int index, int staffKind) { return staffKind == CStaff::kKindDrum
 std::string TimeSignatureEntryText(int kind, int beats, int unit) {
     if (kind == kTimeSigCommon) return "  C ";
     if (kind == kTimeSigCut) return "  C|";
+    if (kind == kTimeSigNone) return "  " + std::string(kTimeSigNoneText);
     return "  " + std::to_string(beats) + "/" + std::to_string(unit);
 }
 
@@ -118,7 +119,10 @@ std::unique_ptr<CStaff> StaffPanel::Snapshot() const { return std::make_unique<C
 std::unique_ptr<CStaff> StaffPanel::ChooseTimeSignature(const std::string& entry, int& changeFlags) {
     if (m_staff == nullptr || EntryValue(entry).empty()) return nullptr;
     auto snapshot = Snapshot();
-    ParseTimeSignature(EntryValue(entry), m_staff->m_timeSigKind, m_staff->m_beats, m_staff->m_beatUnit);
+    const TimeSignature time = vantra::ChooseTimeSignature(EntryValue(entry), m_staff->m_beats, m_staff->m_beatUnit);
+    m_staff->m_timeSigKind = time.kind;
+    m_staff->m_beats = time.beats;
+    m_staff->m_beatUnit = time.unit;
     m_values.timeText = TimeSignatureEntryText(m_staff->m_timeSigKind, m_staff->m_beats, m_staff->m_beatUnit);
     changeFlags = kStaffTimeFlag;
     return snapshot;
@@ -229,7 +233,7 @@ std::unique_ptr<CBar> BarPanel::ChooseTimeSignature(const std::string& entry) {
     const std::string shown = TimeSignatureEntryText(m_bar->m_timeSigKind, m_bar->m_beats, m_bar->m_beatUnit);
     if (EntryValue(shown) == EntryValue(entry)) return nullptr;
     auto snapshot = Snapshot();
-    const TimeSignature time = ParseTimeSignature(EntryValue(entry));
+    const TimeSignature time = vantra::ChooseTimeSignature(EntryValue(entry), m_bar->m_beats, m_bar->m_beatUnit);
     m_bar->SetTimeSignature(time.beats, time.unit);
     m_bar->m_timeSigKind = time.kind;
     m_values.timeText = TimeSignatureEntryText(time.kind, time.beats, time.unit);

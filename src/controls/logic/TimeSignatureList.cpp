@@ -73,7 +73,7 @@ TimeSignatureList::Walk TimeSignatureList::InsertInOrder(std::string& list, std:
 }
 
 TimeSignatureList::Fill TimeSignatureList::Prepare(std::string& list, std::string_view current, bool showLast,
-                                                   int previousCount) {
+                                                   int previousCount, bool offerNone) {
     Fill fill;
     // Only a real signature is placed; a blank or broken value never enters the list.
     if (previousCount > 0 && IsValid(Parse(current))) {
@@ -82,6 +82,7 @@ TimeSignatureList::Fill TimeSignatureList::Prepare(std::string& list, std::strin
     fill.entries = Split(list);
     if (!showLast && !fill.entries.empty()) fill.entries.pop_back();
     fill.pictureCount = static_cast<int>(fill.entries.size());
+    if (offerNone) fill.entries.insert(fill.entries.begin(), std::string(kNone));
     for (size_t i = 0; i < fill.entries.size(); ++i) {
         if (fill.entries[i] == current) {
             fill.selected = static_cast<int>(i);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "score/model/TextHelpers.h"
+
 namespace vantra {
 
 // The user's list of time signatures (setting 104) that the time-signature
@@ -17,6 +19,9 @@ public:
     static constexpr std::string_view kAddNew = "Add new";
     static constexpr std::string_view kCut = "C|";
     static constexpr std::string_view kCommon = "C ";
+    // Offered first by the combos of a staff or bar: no time signature shown.
+    // It is never stored in the list.
+    static constexpr std::string_view kNone = kTimeSigNoneText;
 
     struct Value {
         int numerator = 0;
@@ -42,8 +47,10 @@ public:
     // are searched for the current value's place (none on a combo's first
     // fill, previousCount -1): a value not there is inserted in order, before
     // "Add new" at the latest. Without showLast the last entry ("Add new") is
-    // left out.
-    static Fill Prepare(std::string& list, std::string_view current, bool showLast, int previousCount);
+    // left out. With offerNone "None" is listed first (it does not count in
+    // pictureCount, which counts the list's own entries).
+    static Fill Prepare(std::string& list, std::string_view current, bool showLast, int previousCount,
+                        bool offerNone = false);
 
     // Puts a new signature into the list in order. An equal entry means it is
     // there already: nothing is inserted. False for a value that is not a

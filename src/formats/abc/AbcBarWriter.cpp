@@ -63,7 +63,8 @@ void AbcBarWriter::WriteBar(const CBar& bar) {
 
 void AbcBarWriter::WriteHeading(const CBar& bar) {
     const size_t start = m_state.out.size();
-    if (bar.ShowsTimeSignature() || bar.m_beats != m_state.lastBeats || bar.m_beatUnit != m_state.lastBeatUnit) {
+    if (bar.ShowsTimeSignature() || bar.m_beats != m_state.lastBeats || bar.m_beatUnit != m_state.lastBeatUnit ||
+        bar.HasNoTimeSignature() != m_state.lastShownNone) {
         WriteTimeFields(bar);
     }
     if (m_state.lineBreakPending) {
@@ -82,18 +83,23 @@ void AbcBarWriter::WriteHeading(const CBar& bar) {
     m_state.tuneWithoutMusic = false;
     m_state.lastBeats = bar.m_beats;
     m_state.lastBeatUnit = bar.m_beatUnit;
+    m_state.lastShownNone = bar.HasNoTimeSignature();
     if (m_state.out.size() != start) m_state.lineStart = m_state.out.size();
 }
 
 // The unit length goes with every time signature: a reader that meets "M:"
 // without "L:" takes the unit from the time signature.
 void AbcBarWriter::WriteTimeFields(const CBar& bar) {
-    const float ratio = bar.m_beatUnit > 0 ? static_cast<float>(bar.m_beats) / bar.m_beatUnit : 1.0f;
+    const float ratio = bar.HasNoTimeSignature()  ? 1.0f
+                        : bar.m_beatUnit > 0      ? static_cast<float>(bar.m_beats) / bar.m_beatUnit
+                                                  : 1.0f;
     m_state.unit = ratio < 0.75f ? 4 : 8;
     m_state.FieldLine(ratio < 0.75f ? "L:1/16" : "L:1/8");
-    if (bar.m_timeSigKind == 2) {
+    if (bar.HasNoTimeSignature()) {
+        m_state.FieldLine("M:none");
+    } else if (bar.m_timeSigKind == kTimeSigCommon) {
         m_state.FieldLine("M:C");
-    } else if (bar.m_timeSigKind == 3) {
+    } else if (bar.m_timeSigKind == kTimeSigCut) {
         m_state.FieldLine("M:C|");
     } else {
         m_state.FieldLine("M:" + text::FormatInt(bar.m_beats) + "/" + text::FormatInt(bar.m_beatUnit));

@@ -26,6 +26,7 @@ struct AbcExportState {
     bool voicePending = false;
     int lastBeats = 0;
     int lastBeatUnit = 0;
+    bool lastShownNone = false;  // the last metre written was "M:none"
     int unit = 8;  // 64ths of the "L:" unit
     size_t lineStart = 0;
     bool lineBreakPending = false;

@@ -145,7 +145,11 @@ void AbcFieldReader::ReadMeter(std::string_view text) {
     m_state.time.beats = parsed.beats;
     m_state.time.unit = parsed.unit;
     if (!m_state.lengthSeen) {
-        const float ratio = parsed.unit > 0 ? static_cast<float>(parsed.beats) / parsed.unit : 1.0f;
+        // Free metre ("M:none") has no ratio to go by: eighths, as in a tune
+        // without a metre.
+        const float ratio = parsed.kind == kTimeSigNone ? 1.0f
+                            : parsed.unit > 0           ? static_cast<float>(parsed.beats) / parsed.unit
+                                                        : 1.0f;
         m_state.unitLength = ratio < 0.75f ? 4 : 8;
     }
     if (!m_state.titleOpen) m_state.staffFlags |= kFlagManualFormat;

@@ -86,7 +86,9 @@ void BgpParser::BeginStaffIfNeeded() {
     if (m_assembler.HasStaff() || m_line.empty() || m_line[0] == '}') {
         return;
     }
-    ImportedTimeSignature time = m_score.defaultTimeSignature.value_or(m_startTime);
+    // Before the file names a time signature a staff shows none.
+    const ImportedTimeSignature time = m_score.defaultTimeSignature ? *m_score.defaultTimeSignature
+                                                                    : ImportedTimeSignature::Unshown(m_startTime);
     m_assembler.BeginMusicStaff(m_defaultStaffFlags, time, m_defaultTempoWord, m_newBarFlags, m_lineNumber);
     m_newBarFlags = kNextBarFlags;
     m_defaultStaffFlags = 0;
@@ -279,6 +281,11 @@ void BgpParser::TimeSignature() {
 }
 
 void BgpParser::SetTimeSignature(const ImportedTimeSignature& time) {
+    // The file's first time signature counts from its first line.
+    if (!m_score.defaultTimeSignature) {
+        m_score.ShowTimeFromTuneStart(0, time);
+        if (m_assembler.HasStaff()) m_assembler.Staff()->ShowTimeWhereNone(time);
+    }
     m_score.SetDefaultTimeSignature(time);
     m_nextLength = 0;
     m_longBars = time.BarTicks() >= 65;

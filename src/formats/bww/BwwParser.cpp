@@ -150,6 +150,8 @@ void BwwParser::BeginTune() {
     m_titleStaff->flagsWord = kStaffTitleOrText;
     m_storedTitle = nullptr;
     m_defaultStaffFlags = kStaffFirstOfTune;
+    m_tuneHasTime = false;
+    m_tuneFirstStaff = m_score.staffs.size();
 }
 
 void BwwParser::EndTune() {
@@ -443,8 +445,10 @@ void BwwParser::NewMusicStaff(const BwwToken& token) {
         // The next staff starts a line of its own, so it shows its clef.
         m_newBarFlags |= kBarShowClef;
     }
-    m_assembler.BeginMusicStaff(m_defaultStaffFlags, m_defaultTime, m_defaultTempoWord, m_newBarFlags,
-                                token.line);
+    // Until the tune names a time signature its staffs show none; the bars
+    // still count the last one known.
+    const ImportedTimeSignature time = m_tuneHasTime ? m_defaultTime : ImportedTimeSignature::Unshown(m_defaultTime);
+    m_assembler.BeginMusicStaff(m_defaultStaffFlags, time, m_defaultTempoWord, m_newBarFlags, token.line);
     m_newBarFlags &= ~kStaffStartBits;
     m_defaultStaffFlags = 0;
     m_staffEnds = false;
@@ -894,6 +898,10 @@ void BwwParser::TimeSignature(const BwwToken& token) {
 
 void BwwParser::SetTimeSignature(const ImportedTimeSignature& time) {
     m_defaultTime = time;
+    // A tune that names its time signature only after some lines (a slow
+    // introduction, say) shows it from its first line.
+    if (!m_tuneHasTime) m_score.ShowTimeFromTuneStart(m_tuneFirstStaff, time);
+    m_tuneHasTime = true;
     m_score.SetDefaultTimeSignature(time);
     m_assembler.SetStaffTime(time);
 }

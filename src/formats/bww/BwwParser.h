@@ -127,6 +127,8 @@ private:
     uint16_t m_defaultStaffFlags = kStaffFirstOfTune;
     int m_defaultTempoWord = 84;
     ImportedTimeSignature m_defaultTime;
+    bool m_tuneHasTime = false;  // the tune being read has named a time signature
+    size_t m_tuneFirstStaff = 0;  // the index of its first staff in the score
 
     // Music state.
     std::vector<BwwToken> m_tokens;

@@ -100,6 +100,20 @@ void ImportedScore::SetDefaultTimeSignature(const ImportedTimeSignature& time) {
     }
 }
 
+void ImportedScore::ShowTimeFromTuneStart(size_t firstStaff, const ImportedTimeSignature& time) {
+    for (size_t i = firstStaff; i < staffs.size(); ++i) {
+        staffs[i]->ShowTimeWhereNone(time);
+    }
+}
+
+void ImportedStaff::ShowTimeWhereNone(const ImportedTimeSignature& shown) {
+    if (kind != ImportedStaffKind::Music || time.kind != ImportedTimeSignature::kNoneShown) return;
+    time = shown;
+    for (ImportedBar& bar : bars) {
+        if (bar.time.kind == ImportedTimeSignature::kNoneShown) bar.time = shown;
+    }
+}
+
 int ImportedScore::CountStaffs(ImportedStaffKind kind) const {
     int count = 0;
     for (const auto& staff : staffs) {

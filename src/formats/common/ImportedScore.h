@@ -69,9 +69,16 @@ char PipeLetterOfPitch(int pitch);
 uint32_t PipeSharpFlags(int pitch);
 
 struct ImportedTimeSignature {
-    int kind = 2;  // 0 "2/4", 1 "3/4", 2 common, 3 cut, 4 "6/8", 5 "9/8", 6 other
+    int kind = 2;  // 0 "2/4", 1 "3/4", 2 common, 3 cut, 4 "6/8", 5 "9/8", 6 other, 7 none shown
     int beats = 4;
     int unit = 4;
+
+    // The kind a staff takes when its source gives no time signature: none
+    // is shown, the bars still count counted's beats and unit.
+    static constexpr int kNoneShown = 7;
+    static ImportedTimeSignature Unshown(const ImportedTimeSignature& counted) {
+        return {kNoneShown, counted.beats, counted.unit};
+    }
 
     // Beats counted in the bar: a third of the eighths when they go in threes.
     int BeatCount() const;
@@ -141,6 +148,10 @@ struct ImportedStaff {
     int sourceLine = 0;
 
     int NoteCount() const;
+
+    // A music staff that shows no time signature, and its bars that show
+    // none, take time (a tune's first signature counts from its start).
+    void ShowTimeWhereNone(const ImportedTimeSignature& time);
 };
 
 // The document's defaults when reading starts: music staffs made before the
@@ -161,6 +172,10 @@ struct ImportedScore {
     // Makes time the document's time signature; the first one also fixes the
     // import unit length: 4 for bars shorter than three quarters, else 8.
     void SetDefaultTimeSignature(const ImportedTimeSignature& time);
+    // The first time signature a tune names counts from its first line: the
+    // music staffs from firstStaff on that show none yet, and their bars
+    // that show none, take time.
+    void ShowTimeFromTuneStart(size_t firstStaff, const ImportedTimeSignature& time);
 
     int CountStaffs(ImportedStaffKind kind) const;
     int CountBars() const;

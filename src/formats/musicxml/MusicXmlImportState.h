@@ -63,6 +63,7 @@ struct MusicXmlImportState {
     int partIndex = 0;
     bool newStaffPending = true;
     bool timePending = false;
+    bool partHasTime = false;  // the part being read has given a <time>
     bool pageBreakPending = false;
     bool staffVisible = true;
     bool firstOfImport = true;

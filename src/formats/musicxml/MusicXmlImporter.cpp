@@ -153,6 +153,7 @@ void MusicXmlImporter::ReadParts(pugi::xml_node root) {
 void MusicXmlImporter::ReadPart(pugi::xml_node part) {
     m_s.newStaffPending = true;
     m_s.divisions = 1;
+    m_s.partHasTime = false;
     m_partStaffs.clear();
     for (pugi::xml_node measure : part.children("measure")) ReadMeasure(measure);
     EndPart();
@@ -241,6 +242,12 @@ void MusicXmlImporter::ReadTime(pugi::xml_node time) {
     const int unit = time.child("beat-type") ? text::Atoi(time.child_value("beat-type")) : 4;
     std::string signature = !symbol.empty() && symbol != "normal" ? symbol : std::to_string(beats) + "/" + std::to_string(unit);
     TimeSignature parsed = ParseTimeSignature(signature);
+    // A time signature not printed (or a measure without metre) shows none;
+    // its beats still count.
+    if (text::EqualsNoCase(time.attribute("print-object").as_string("yes"), "no") || time.child("senza-misura")) {
+        parsed.kind = kTimeSigNone;
+    }
+    m_s.partHasTime = true;
     DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
     format.timeSigKind = parsed.kind;
     m_s.beats = parsed.beats;
@@ -251,6 +258,11 @@ void MusicXmlImporter::ReadTime(pugi::xml_node time) {
         format.beatUnit = parsed.unit;
         m_s.timePending = !m_s.firstOfImport;
     }
+}
+
+// The running time-signature kind, or none while the part has given no <time>.
+uint16_t MusicXmlImporter::ShownTimeKind() const {
+    return m_s.partHasTime ? m_s.doc.m_defaultFormat.timeSigKind : kTimeSigNone;
 }
 
 void MusicXmlImporter::ReadClef(pugi::xml_node clef) {
@@ -404,13 +416,15 @@ void MusicXmlImporter::MakeStaff() {
     staff.m_fonts[CStaff::kFontStaff].colour = m_s.staffColour;
     staff.SetPageBreak(m_s.pageBreakPending);
     m_s.pageBreakPending = false;
+    staff.m_timeSigKind = ShownTimeKind();
+    first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
     first->SetShowTimeSignature(m_s.timePending);
     staff.SetAutoFormat(!m_s.timePending);
     m_s.timePending = false;
     if (m_s.pendingBarType > 0) {
         first->SetShowKeySignature(m_s.keyShown);
         first->SetTimeSignature(m_s.beats, m_s.beatUnit);
-        first->m_timeSigKind = static_cast<uint8_t>(format.timeSigKind);
+        first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
         first->SetBarType(m_s.pendingBarType);
         m_s.pendingBarType = 0;
         m_s.bar = nullptr;
@@ -441,7 +455,7 @@ void MusicXmlImporter::MakeBar(bool emptyMeasure) {
     bar.SetTimeSignature(m_s.beats, m_s.beatUnit);
     if (!emptyMeasure) {
         bar.SetShowTimeSignature(m_s.timePending);
-        bar.m_timeSigKind = static_cast<uint8_t>(m_s.doc.m_defaultFormat.timeSigKind);
+        bar.m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
         m_s.timePending = false;
     }
     m_s.staff->AddBar(std::move(made));

@@ -46,6 +46,7 @@ private:
     void ReadPrint(pugi::xml_node print);
     void ReadAttributes(pugi::xml_node attributes);
     void ReadTime(pugi::xml_node time);
+    uint16_t ShownTimeKind() const;
     void ReadClef(pugi::xml_node clef);
     void ReadBarline(pugi::xml_node barline, int measureNumber);
     void ReadEnding(pugi::xml_node ending, int measureNumber);

@@ -352,14 +352,19 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(key, "fifths", std::to_string(fifths));
         part.lastKey = fifths;
     }
-    if (firstOfPart || bar.ShowsTimeSignature() || bar.m_beats != part.lastBeats || bar.m_beatUnit != part.lastUnit) {
+    if (firstOfPart || bar.ShowsTimeSignature() || bar.m_beats != part.lastBeats || bar.m_beatUnit != part.lastUnit ||
+        bar.HasNoTimeSignature() != part.lastShownNone) {
         pugi::xml_node time = attributes.append_child("time");
         const int kind = bar.m_timeSigKind;
         time.append_attribute("symbol").set_value(kind == kTimeSigCommon ? "common" : kind == kTimeSigCut ? "cut" : "normal");
+        // A bar without a time signature still counts its beats: readers
+        // need them for the measure, and print nothing.
+        if (bar.HasNoTimeSignature()) time.append_attribute("print-object").set_value("no");
         AddText(time, "beats", std::to_string(bar.m_beats));
         AddText(time, "beat-type", std::to_string(bar.m_beatUnit));
         part.lastBeats = bar.m_beats;
         part.lastUnit = bar.m_beatUnit;
+        part.lastShownNone = bar.HasNoTimeSignature();
     }
     if (firstOfPart) {
         AddText(attributes, "staves", "1");

@@ -46,6 +46,7 @@ private:
         int lastKey = -1;
         int lastBeats = 0;
         int lastUnit = 0;
+        bool lastShownNone = false;   // the last <time> written is not printed
         bool started = false;         // the first measure is written
         bool deferredForward = false; // the next measure starts with a forward repeat
         std::vector<std::string> openEndings;

@@ -130,7 +130,7 @@ void BarSheet::SetBarLine(int type) {
 void BarSheet::SetTimeText(const std::string& text) {
     m_page.timeText = text;
     TrimAndCheckEmpty(m_page.timeText);
-    const TimeSignature time = ParseTimeSignature(m_page.timeText);
+    const TimeSignature time = ChooseTimeSignature(m_page.timeText, m_bar->m_beats, m_bar->m_beatUnit);
     m_bar->m_timeSigKind = static_cast<uint8_t>(time.kind);
     m_bar->SetTimeSignature(time.beats, time.unit);
 }
@@ -168,7 +168,8 @@ void BarSheet::FinishSymbolsPage() {
 }
 
 void BarSheet::Apply(CBar& live, CVantraDoc& doc) const {
-    const TimeSignature time = ParseTimeSignature(m_page.timeText);
+    // The working bar holds the beats a chosen "None" kept.
+    const TimeSignature time = ChooseTimeSignature(m_page.timeText, m_bar->m_beats, m_bar->m_beatUnit);
     live.m_timeSigKind = static_cast<uint8_t>(time.kind);
     live.SetTimeSignature(time.beats, time.unit);
     // The own-settings bit is worked out again below, so it does not count

@@ -80,6 +80,7 @@ float StaffSheet::ToMillimetres(float stored, float zoom) {
 std::string StaffSheet::TimeText(int kind, int beats, int unit) {
     if (kind == kTimeSigCommon) return "C ";
     if (kind == kTimeSigCut) return "C|";
+    if (kind == kTimeSigNone) return std::string(kTimeSigNoneText);
     char text[16];
     std::snprintf(text, sizeof text, "%d/%d", beats, unit);
     return text;
@@ -153,7 +154,10 @@ void StaffSheet::WriteSpacingAndTime(const StaffSheetValues& page, const StaffSh
     d.lineSpace = page.lineSpace * zoom * 10.0f;
     d.minSpaceAbove = page.minSpaceAbove * zoom * 10.0f;
     if (Trimmed(page.timeText) != Trimmed(opened.timeText)) mask |= PageLayout::kApplyTimeSignature;
-    ParseTimeSignature(page.timeText, d.timeSigKind, d.beats, d.beatUnit);
+    const TimeSignature time = ChooseTimeSignature(page.timeText, d.beats, d.beatUnit);
+    d.timeSigKind = time.kind;
+    d.beats = time.beats;
+    d.beatUnit = time.unit;
 }
 
 void StaffSheet::WriteSound(const StaffSheetValues& page, CVantraDoc& doc) {

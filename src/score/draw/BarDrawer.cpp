@@ -140,7 +140,7 @@ void BarDrawer::MeasureHeader() {
     const Rect& r = m_geo.rect;
     m_sharps = m_bar.GetKeySignature();
     const bool showsKey = m_bar.ShowsKeySignature() && m_sharps > 0;
-    m_headerWidth = (m_bar.ShowsClef() || showsKey || m_bar.ShowsTimeSignature()) ? s : 2 * s;
+    m_headerWidth = (m_bar.ShowsClef() || showsKey || m_bar.DrawsTimeSignature()) ? s : 2 * s;
     m_clefGlyph = m_staff.IsDrumStaff() ? ":" : "&";
     m_bar.m_clefEndX = r.left + m_headerWidth;
     m_clefX = m_bar.m_clefEndX;
@@ -153,13 +153,13 @@ void BarDrawer::MeasureHeader() {
         m_sharpsStart = m_headerWidth;
         m_headerWidth += m_sharps * Width("N");
         // A blank between the key and the first note or gracenote.
-        if (!m_bar.ShowsTimeSignature()) m_headerWidth += s;
+        if (!m_bar.DrawsTimeSignature()) m_headerWidth += s;
     }
-    if (m_bar.ShowsTimeSignature()) {
+    if (m_bar.DrawsTimeSignature()) {
         m_timeX = m_headerWidth + 2 * s;
-        if (m_bar.m_timeSigKind == 2) {
+        if (m_bar.m_timeSigKind == kTimeSigCommon) {
             m_beatsText = "'";
-        } else if (m_bar.m_timeSigKind == 3) {
+        } else if (m_bar.m_timeSigKind == kTimeSigCut) {
             m_beatsText = "\"";
         } else {
             m_beatsText = std::to_string(m_bar.m_beats);
@@ -169,7 +169,7 @@ void BarDrawer::MeasureHeader() {
     }
     // A drum staff's flam or drag hangs left of its stroke: room for it
     // after the time signature and the bar number at a line's start.
-    if (m_staff.IsDrumStaff() && (m_bar.ShowsTimeSignature() || m_bar.IsLineStart())) m_headerWidth += 3 * s;
+    if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) m_headerWidth += 3 * s;
     m_bar.m_firstNoteX = m_headerWidth;
 }
 
@@ -313,7 +313,7 @@ void BarDrawer::DrawHeaderSymbols() {
                   "N");
         }
     }
-    if (m_bar.ShowsTimeSignature()) DrawTimeSignature();
+    if (m_bar.DrawsTimeSignature()) DrawTimeSignature();
 }
 
 void BarDrawer::DrawTimeSignature() {

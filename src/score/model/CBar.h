@@ -7,6 +7,7 @@
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "score/model/CNoteList.h"
+#include "score/model/TextHelpers.h"
 
 namespace vantra {
 
@@ -98,6 +99,10 @@ public:
     int ShowsClef() const { return (m_flags & kFlagShowClef) != 0; }
     void SetShowClef(bool on) { SetFlag(kFlagShowClef, on); }
     int ShowsTimeSignature() const { return (m_flags & kFlagShowTimeSignature) != 0; }
+    // Whether a time signature is drawn: the show flag set and the kind not
+    // "none" (the flag is kept, so choosing a signature later shows it).
+    bool DrawsTimeSignature() const { return ShowsTimeSignature() && !HasNoTimeSignature(); }
+    bool HasNoTimeSignature() const { return m_timeSigKind == kTimeSigNone; }
     void SetShowTimeSignature(bool on) { SetFlag(kFlagShowTimeSignature, on); }
     int IsAutoSize() const { return (m_flags & kFlagAutoSize) != 0; }
     void SetAutoSize(bool on) { SetFlag(kFlagAutoSize, on); }

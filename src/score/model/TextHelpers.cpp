@@ -19,7 +19,7 @@ struct NamedTimeSignature {
     TimeSignature value;
 };
 
-constexpr std::array<NamedTimeSignature, 8> kNamedTimeSignatures = {{
+constexpr std::array<NamedTimeSignature, 9> kNamedTimeSignatures = {{
     {"2/4", false, {kTimeSigTwoFour, 2, 4}},
     {"3/4", false, {kTimeSigThreeFour, 3, 4}},
     {"C", true, {kTimeSigCommon, 4, 4}},
@@ -28,6 +28,7 @@ constexpr std::array<NamedTimeSignature, 8> kNamedTimeSignatures = {{
     {"cut", true, {kTimeSigCut, 2, 2}},
     {"6/8", false, {kTimeSigSixEight, 6, 8}},
     {"9/8", false, {kTimeSigNineEight, 9, 8}},
+    {"none", true, {kTimeSigNone, 2, 4}},
 }};
 
 bool IsAllowedUnit(int unit) {
@@ -122,6 +123,16 @@ void ParseTimeSignature(std::string_view text, std::uint16_t& kind, std::uint8_t
     kind = parsed.kind;
     beats = parsed.beats;
     unit = parsed.unit;
+}
+
+TimeSignature ChooseTimeSignature(std::string_view text, std::uint16_t currentBeats, std::uint16_t currentUnit) {
+    TimeSignature chosen = ParseTimeSignature(text);
+    if (chosen.kind == kTimeSigNone && currentBeats >= 1 && currentBeats <= kMaxTimeSigBeats && currentUnit >= 1 &&
+        currentUnit <= 64) {
+        chosen.beats = static_cast<std::uint8_t>(currentBeats);
+        chosen.unit = static_cast<std::uint8_t>(currentUnit);
+    }
+    return chosen;
 }
 
 std::string FormatRepeatEndingLabel(std::uint16_t markWord) {

@@ -37,6 +37,11 @@ inline constexpr std::uint16_t kTimeSigCut = 3;
 inline constexpr std::uint16_t kTimeSigSixEight = 4;
 inline constexpr std::uint16_t kTimeSigNineEight = 5;
 inline constexpr std::uint16_t kTimeSigOther = 6;
+// No time signature is shown (a tune whose source has none, such as free
+// metre). The beats and unit stay, for playback, beaming and bar capacity.
+inline constexpr std::uint16_t kTimeSigNone = 7;
+// How lists and property pages name kTimeSigNone.
+inline constexpr std::string_view kTimeSigNoneText = "None";
 
 // The largest number of beats a time signature may have.
 inline constexpr int kMaxTimeSigBeats = 99;
@@ -50,10 +55,15 @@ struct TimeSignature {
 // Reads a time signature as typed or stored: "2/4", "3/4", "6/8", "9/8"
 // (exactly), "C" or "common", "C|" or "cut" (any case), or beats and unit
 // around a '/' (kind kTimeSigOther). Blanks around the text are ignored.
-// Beats must be 1 to 99 and the unit 1, 2, 4, 8, 16, 32 or 64; any other
-// text gives 2/4 (kind kTimeSigTwoFour).
+// Beats must be 1 to 99 and the unit 1, 2, 4, 8, 16, 32 or 64; "none" (any
+// case) gives kind kTimeSigNone counted as 2/4; any other text gives 2/4
+// (kind kTimeSigTwoFour).
 TimeSignature ParseTimeSignature(std::string_view text);
 void ParseTimeSignature(std::string_view text, std::uint16_t& kind, std::uint8_t& beats, std::uint8_t& unit);
+// A time signature the user chose in place of the current one: as
+// ParseTimeSignature, except that "none" keeps the current beats and unit,
+// so that hiding the signature changes neither bar lengths nor beaming.
+TimeSignature ChooseTimeSignature(std::string_view text, std::uint16_t currentBeats, std::uint16_t currentUnit);
 
 // Bits of a note's repeat-ending mark word (one 16-bit half of it).
 inline constexpr std::uint16_t kEndingFirst = 0x0001;

@@ -486,10 +486,10 @@ void ShortcutPanelsWidget::Refresh() {
 void ShortcutPanelsWidget::FillTimeCombo(ComboBoxSuper* combo, const std::string& entryText) {
     const QSignalBlocker block(combo);
     if (entryText.empty()) {
-        combo->FillTimeSignatures(*m_timeSignatures, std::string(), false);
+        combo->FillTimeSignatures(*m_timeSignatures, std::string(), false, true);
         combo->setCurrentIndex(-1);
     } else {
-        combo->FillTimeSignatures(*m_timeSignatures, ListValue(entryText), false);
+        combo->FillTimeSignatures(*m_timeSignatures, ListValue(entryText), false, true);
     }
 }
 

@@ -79,6 +79,7 @@ TEST(BgpReader, CharactersGiveTheseNotes) {
 }
 
 TEST(BgpReader, TimeSignaturesSetTheStaffTheBarAndTheUnit) {
+    constexpr int kNone = ImportedTimeSignature::kNoneShown;
     struct Case {
         const char* text;
         ImportedTimeSignature time;
@@ -88,8 +89,9 @@ TEST(BgpReader, TimeSignaturesSetTheStaffTheBarAndTheUnit) {
     const Case cases[] = {
         {"$24", {0, 2, 4}, 4, false},   {"$34", {1, 3, 4}, 8, false}, {"$44", {2, 4, 4}, 8, false},
         {"$22", {3, 2, 2}, 8, false},   {"$68", {4, 6, 8}, 8, false}, {"$98", {5, 9, 8}, 8, false},
-        {"$128", {6, 12, 8}, 8, false}, {"$54", {6, 5, 4}, 8, false}, {"$40", {2, 4, 4}, 0, true},
-        {"$7", {2, 4, 4}, 0, true},     {"$", {2, 4, 4}, 0, true},
+        {"$128", {6, 12, 8}, 8, false}, {"$54", {6, 5, 4}, 8, false},
+        // A bad signature is skipped: the staff shows none, counting the default.
+        {"$40", {kNone, 4, 4}, 0, true}, {"$7", {kNone, 4, 4}, 0, true}, {"$", {kNone, 4, 4}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -126,6 +126,7 @@ TEST(BwwParser, StaffsEndAtTheirMarksAndAtTheEndOfTheFile) {
 }
 
 TEST(BwwParser, TimeSignaturesApplyToTheStaffAndItsBars) {
+    constexpr int kNone = ImportedTimeSignature::kNoneShown;
     struct Case {
         const char* token;
         ImportedTimeSignature time;
@@ -135,8 +136,10 @@ TEST(BwwParser, TimeSignaturesApplyToTheStaffAndItsBars) {
         {"2_4", {0, 2, 4}, false}, {"3_4", {1, 3, 4}, false},  {"4_4", {2, 4, 4}, false},
         {"6_8", {4, 6, 8}, false}, {"9_8", {5, 9, 8}, false},  {"C", {2, 4, 4}, false},
         {"C_", {3, 2, 2}, false},  {"7_8", {6, 7, 8}, false},  {"5_16", {6, 5, 16}, false},
-        {"6_0", {2, 4, 4}, true},  {"0_4", {2, 4, 4}, true},   {"3_5", {2, 4, 4}, true},
-        {"3", {2, 4, 4}, true},    {"300_4", {2, 4, 4}, true},
+        // A bad signature is skipped: the tune names none, so none is shown
+        // and the bars count the default.
+        {"6_0", {kNone, 4, 4}, true}, {"0_4", {kNone, 4, 4}, true}, {"3_5", {kNone, 4, 4}, true},
+        {"3", {kNone, 4, 4}, true},   {"300_4", {kNone, 4, 4}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);

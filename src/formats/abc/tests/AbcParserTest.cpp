@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/abc/AbcParser.h"
+#include "score/model/TextHelpers.h"
 
 namespace vantra {
 namespace {
@@ -45,6 +46,33 @@ protected:
 
     AbcReadOptions m_options;
 };
+
+// "M:none" is free metre: the staff shows no time signature and, without
+// an "L:" line, a note letter is an eighth (no ratio to take a sixteenth
+// from, as 2/4 would give).
+TEST_F(AbcParserTest, MeterNoneShowsNoTimeSignatureAndCountsEighths) {
+    struct Case {
+        const char* meter;
+        int kind;
+        int noteLength;
+    } cases[] = {
+        {"M:none", kTimeSigNone, 8},
+        {"M:None", kTimeSigNone, 8},
+        {"M:2/4", kTimeSigTwoFour, 4},
+        {"M:6/8", kTimeSigSixEight, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meter);
+        const AbcImport result = Read({"X:1", c.meter, "K:HP", "AB|"});
+        const std::vector<const ImportedStaff*> staffs = Music(result);
+        ASSERT_EQ(staffs.size(), 1u);
+        EXPECT_EQ(staffs[0]->time.kind, c.kind);
+        ASSERT_FALSE(staffs[0]->bars.empty());
+        EXPECT_EQ(staffs[0]->bars[0].time.kind, c.kind);
+        ASSERT_FALSE(staffs[0]->bars[0].notes.empty());
+        EXPECT_EQ(staffs[0]->bars[0].notes[0].length, c.noteLength);
+    }
+}
 
 TEST_F(AbcParserTest, HeaderWithoutKeyMakesNoStaff) {
     EXPECT_TRUE(Read({"X:1", "T:Tune", "C:Composer", "M:2/4"}).score.staffs.empty());

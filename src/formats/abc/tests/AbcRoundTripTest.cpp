@@ -212,6 +212,42 @@ TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
     }
 }
 
+// A tune shown without a time signature travels as "M:none" (with eighth
+// units, as free metre has no ratio to take them from) and comes back
+// showing none; a shown one comes back as it was.
+TEST_F(AbcRoundTripTest, NoTimeSignatureTravelsAsMNone) {
+    struct Case {
+        int kind;
+        int beats, unit;
+        const char* fields;
+    } cases[] = {
+        {kTimeSigNone, 2, 4, "\r\nL:1/8\r\nM:none\r\n"},
+        {kTimeSigNone, 6, 8, "\r\nL:1/8\r\nM:none\r\n"},
+        {kTimeSigSixEight, 6, 8, "\r\nL:1/8\r\nM:6/8\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        m_score = TestScore();
+        m_score.Title("Free");
+        CStaff& staff = m_score.Pipe(c.beats, c.unit);
+        staff.m_timeSigKind = static_cast<uint16_t>(c.kind);
+        CBar& bar = m_score.Bar(staff);
+        bar.m_timeSigKind = static_cast<uint8_t>(c.kind);
+        m_score.Note(bar, kLowA, 8);
+        m_score.Note(bar, kB, 8);
+        const auto read = RoundTrip();
+        EXPECT_NE(m_text.find(c.fields), std::string::npos) << m_text;
+        const CStaff* music = read->m_staffs.GetTail();
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(music->GetFirstBar(), nullptr);
+        EXPECT_EQ(music->m_timeSigKind, c.kind) << m_text;
+        EXPECT_EQ(music->GetFirstBar()->m_timeSigKind, c.kind) << m_text;
+        // The notes keep their lengths.
+        ASSERT_EQ(music->GetFirstBar()->m_notes.GetCount(), 2u);
+        EXPECT_EQ(music->GetFirstBar()->m_notes.GetHead()->m_duration, 8);
+    }
+}
+
 TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsSAndNLines) {
     CVantraDoc& doc = m_score.Doc();
     doc.m_headerText = "Pipe band";

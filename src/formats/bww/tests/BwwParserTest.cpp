@@ -156,6 +156,38 @@ TEST(BwwParser, TimeSignaturesApplyToTheStaffAndItsBars) {
     }
 }
 
+// A tune that names no time signature shows none (its bars count the
+// default); one named after some lines counts from the tune's first line;
+// each tune of a file answers for itself.
+TEST(BwwParser, TunesWithoutATimeSignatureShowNone) {
+    constexpr int kNone = ImportedTimeSignature::kNoneShown;
+    const std::string secondTune = "\n\"Second\",(T,L,0,0,Times New Roman,15,700,0,1,2,0,0,32768)\n";
+    struct Case {
+        std::string music;
+        std::vector<ImportedTimeSignature> staffTimes;
+    };
+    const Case cases[] = {
+        {"& LA_4 ! B_4 !t", {{kNone, 4, 4}}},
+        {"& sharpf sharpc LA_4 !t\n& B_4 !t", {{kNone, 4, 4}, {kNone, 4, 4}}},
+        {"& 6_8 LA_4 !t\n& B_4 !t", {{4, 6, 8}, {4, 6, 8}}},
+        {"& LA_4 !t\n& LA_4 !t\n& 3_4 B_4 !t\n& C_4 !t", {{1, 3, 4}, {1, 3, 4}, {1, 3, 4}, {1, 3, 4}}},
+        {"& C_ LA_4 !t" + secondTune + "& B_4 !t", {{3, 2, 2}, {kNone, 2, 2}}},
+        {"& LA_4 !t" + secondTune + "& 9_8 B_4 !t", {{kNone, 4, 4}, {5, 9, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        const Parsed parsed = ParseMusic(c.music);
+        ASSERT_TRUE(parsed.result.Ok()) << parsed.result.UserText();
+        for (size_t i = 0; i < c.staffTimes.size(); ++i) {
+            const ImportedStaff* staff = MusicStaff(parsed.score, static_cast<int>(i));
+            ASSERT_NE(staff, nullptr) << i;
+            EXPECT_EQ(staff->time, c.staffTimes[i]) << i;
+            for (const ImportedBar& bar : staff->bars) EXPECT_EQ(bar.time, c.staffTimes[i]) << i;
+        }
+        EXPECT_EQ(MusicStaff(parsed.score, static_cast<int>(c.staffTimes.size())), nullptr);
+    }
+}
+
 TEST(BwwParser, EndingsMarkTheirNotes) {
     const Parsed parsed = ParseMusic("& '1 LA_4 !t\n& B_4 _' !t");
     const ImportedStaff* first = MusicStaff(parsed.score, 0);

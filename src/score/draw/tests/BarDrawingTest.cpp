@@ -36,6 +36,47 @@ TEST(BarDrawing, KeySignatureSharpsStepRightAndFollowTheKeyOrder) {
     }
 }
 
+// The first line of a tune in auto format is marked to show its time
+// signature; a bar whose kind is "none" draws no glyph for it and leaves
+// no room for it, so its first note starts where a bar without one does.
+TEST(BarDrawing, NoTimeSignatureDrawsNothingAndReservesNoRoom) {
+    auto drawn = [](uint8_t kind, bool shown) {
+        DrawTestScore score;
+        score.staff.m_flags = shown ? CStaff::kFlagFirstTimeSignature : 0;  // auto format
+        CBar& bar = score.Bar();
+        bar.m_timeSigKind = kind;
+        bar.SetTimeSignature(6, 8);
+        bar.SetShowTimeSignature(!shown);  // the staff's mark decides, not the stored flag
+        score.Draw();
+        std::vector<std::string> texts;
+        for (const auto& t : score.Texts()) texts.push_back(t.text);
+        return std::make_pair(texts, bar.m_firstNoteX);
+    };
+    const auto [plainTexts, plainFirstX] = drawn(kTimeSigSixEight, false);
+    struct Case {
+        uint8_t kind;
+        std::vector<std::string> timeGlyphs;
+    } cases[] = {
+        {kTimeSigSixEight, {"6", "8"}},
+        {kTimeSigCommon, {"'"}},
+        {kTimeSigNone, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto [texts, firstX] = drawn(c.kind, true);
+        for (const std::string& glyph : {std::string("6"), std::string("8"), std::string("'")}) {
+            const bool expected = std::find(c.timeGlyphs.begin(), c.timeGlyphs.end(), glyph) != c.timeGlyphs.end();
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), glyph) != texts.end(), expected) << glyph;
+        }
+        if (c.timeGlyphs.empty()) {
+            EXPECT_EQ(texts, plainTexts);
+            EXPECT_EQ(firstX, plainFirstX);
+        } else {
+            EXPECT_GT(firstX, plainFirstX);
+        }
+    }
+}
+
 TEST(BarDrawing, DalSegnoWithDaCapoLosesItsSuffix) {
     DrawTestScore score;
     score.staff.m_drawScale = 1.0f;

@@ -351,5 +351,44 @@ TEST(MusicXmlImport, HugeFontSizesAreCapped) {
     EXPECT_NE(xml.find("font-size=\"1000\""), std::string::npos);
 }
 
+// A part that gives no <time>, or one not printed, shows no time
+// signature; its bars still count the beats given (or 2/4). A part of its
+// own answers for itself.
+TEST(MusicXmlImport, PartWithoutAPrintedTimeSignatureShowsNone) {
+    const std::string notes = Note("A", 4) + Note("B", 4);
+    const std::string time68 = "<time><beats>6</beats><beat-type>8</beat-type></time>";
+    const std::string hidden68 = "<time print-object=\"no\"><beats>6</beats><beat-type>8</beat-type></time>";
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts;
+        std::vector<int> kinds;  // of each music staff and its bars
+        int beats, unit;         // of the last staff's first bar
+    } cases[] = {
+        {"no time", {Measure(1, notes) + Measure(2, notes)}, {kTimeSigNone}, 2, 4},
+        {"hidden", {Measure(1, "<attributes>" + hidden68 + "</attributes>" + notes)}, {kTimeSigNone}, 6, 8},
+        {"senza misura", {Measure(1, "<attributes><time><senza-misura/></time></attributes>" + notes)}, {kTimeSigNone}, 2, 4},
+        {"shown", {Measure(1, "<attributes>" + time68 + "</attributes>" + notes)}, {kTimeSigSixEight}, 6, 8},
+        {"second part without",
+         {Measure(1, "<attributes>" + time68 + "</attributes>" + notes), Measure(1, notes)},
+         {kTimeSigSixEight, kTimeSigNone},
+         6,
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Imported imported(Score(c.parts));
+        ASSERT_TRUE(imported.result.Ok()) << imported.result.UserText();
+        const std::vector<CStaff*> staffs = imported.MusicStaffs();
+        ASSERT_EQ(staffs.size(), c.kinds.size());
+        for (size_t i = 0; i < staffs.size(); ++i) {
+            EXPECT_EQ(staffs[i]->m_timeSigKind, c.kinds[i]) << i;
+            for (const auto& bar : staffs[i]->m_bars) EXPECT_EQ(bar->m_timeSigKind, c.kinds[i]) << i;
+        }
+        const CBar* first = staffs.back()->GetFirstBar();
+        EXPECT_EQ(first->m_beats, c.beats);
+        EXPECT_EQ(first->m_beatUnit, c.unit);
+    }
+}
+
 }  // namespace
 }  // namespace vantra::musicxmltest

@@ -14,6 +14,7 @@
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/Text.h"
 #include "score/document/HeadingText.h"
+#include "score/model/TextHelpers.h"
 
 namespace vantra::musicxmltest {
 namespace {
@@ -115,6 +116,27 @@ std::vector<TestScore> RoundTripScores() {
 
 INSTANTIATE_TEST_SUITE_P(TestScores, RoundTrip, ::testing::ValuesIn(RoundTripScores()),
                          [](const auto& info) { return info.param.name; });
+
+// The export writes such a bar's <time> unprinted, with its beats, and the
+// import reads it back as showing none.
+TEST(RoundTripOfNoTimeSignature, ComesBackUnprinted) {
+    const TestScore& score = TestScores().back();
+    ASSERT_EQ(score.name, "NoTimeSignature");
+    std::string xml;
+    const auto copy = ExportAndImport(*score.make(), &xml);
+    EXPECT_NE(xml.find("<time symbol=\"normal\" print-object=\"no\">"), std::string::npos) << xml;
+    const CStaff* staff = nullptr;
+    for (const auto& s : copy->m_staffs) {
+        if (!s->IsTitleStaff()) staff = s.get();
+    }
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->m_timeSigKind, kTimeSigNone);
+    for (const auto& bar : staff->m_bars) {
+        EXPECT_EQ(bar->m_timeSigKind, kTimeSigNone);
+        EXPECT_EQ(bar->m_beats, 6);
+        EXPECT_EQ(bar->m_beatUnit, 8);
+    }
+}
 
 // Scores read from the bagpipe corpus come back from MusicXML as they were.
 TEST(RoundTripOfBagpipeCorpus, KeepsTheMusic) {

@@ -3,6 +3,7 @@
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/document/HeadingText.h"
 #include "score/model/CNote.h"
+#include "score/model/TextHelpers.h"
 
 namespace vantra::musicxmltest {
 
@@ -115,6 +116,19 @@ std::unique_ptr<CVantraDoc> TimeAndKeyChanges() {
     return doc;
 }
 
+// A slow air in 6/8 counting that shows no time signature.
+std::unique_ptr<CVantraDoc> NoTimeSignature() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    s.beats = 6;
+    s.unit = 8;
+    s.bars = {Bar({N(4, 24, kDot), N(6, 24, kDot)}), Bar({N(21, 48, kDot)}, 3)};
+    CStaff* staff = AddMusicStaff(*doc, s);
+    staff->m_timeSigKind = kTimeSigNone;
+    for (const auto& bar : staff->m_bars) bar->m_timeSigKind = kTimeSigNone;
+    return doc;
+}
+
 }  // namespace
 
 std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings() {
@@ -163,6 +177,7 @@ const std::vector<TestScore>& TestScores() {
         {"TimeAndKeyChanges", TimeAndKeyChanges},
         {"RepeatsAndEndings", TuneWithRepeatsAndEndings},
         {"TupletsAndTies", TuneWithTupletsAndTies},
+        {"NoTimeSignature", NoTimeSignature},
     };
     return scores;
 }

@@ -41,6 +41,31 @@ TEST_F(RoundTripTest, SavingAtAnyLevelLeavesTheModelAsItWas) {
     EXPECT_EQ(note.GetHighlightColor(), 0xFFu);
 }
 
+// "No time signature" is a kind of its own: it comes back from every save
+// level with the beats the bars count.
+TEST_F(RoundTripTest, NoTimeSignatureComesBackAtEveryLevel) {
+    CStaff& staff = StaffAt(*m_doc, 1);
+    staff.m_timeSigKind = kTimeSigNone;
+    staff.m_beats = 6;
+    staff.m_beatUnit = 8;
+    CBar& bar = BarAt(staff, 0);
+    bar.m_timeSigKind = kTimeSigNone;
+    bar.SetTimeSignature(6, 8);
+    bar.SetShowTimeSignature(true);
+    for (SaveType type : {SaveType::Current, SaveType::Previous, SaveType::Legacy}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        CVantraDoc back = Reload(type);
+        CStaff& staffBack = StaffAt(back, 1);
+        const CBar& barBack = BarAt(staffBack, 0);
+        EXPECT_EQ(staffBack.m_timeSigKind, kTimeSigNone);
+        EXPECT_EQ(barBack.m_timeSigKind, kTimeSigNone);
+        EXPECT_EQ(barBack.m_beats, 6);
+        EXPECT_EQ(barBack.m_beatUnit, 8);
+        EXPECT_EQ(barBack.m_capacity, bar.m_capacity);
+        EXPECT_FALSE(barBack.DrawsTimeSignature());
+    }
+}
+
 TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
     CVantraDoc back = Reload(SaveType::Previous);
     EXPECT_EQ(back.m_formatFlags, m_doc->Defaults().formatFlags);  // not stored at level 2

@@ -119,6 +119,63 @@ TEST_F(SheetsTest, BarSheetRemembersItsPageAndAppliesBothPagesOnOk) {
     EXPECT_FALSE(sheets.EditBarProperties(bar));
 }
 
+// "None" heads the bar's time-signature list: chosen (Home in the list) it
+// hides the signature and keeps the bar's 6/8 count; the sheet opens on it
+// again, and choosing 6/8 shows the signature once more.
+TEST_F(SheetsTest, BarTimeSignatureNoneKeepsTheCountAndSixEightShowsItAgain) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
+    CBar& bar = BarOf(staff, 0);
+    bar.m_timeSigKind = kTimeSigSixEight;
+    bar.SetTimeSignature(6, 8);
+    bar.SetShowTimeSignature(true);
+    const int capacity = bar.m_capacity;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<BarPage>(sheet);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->TimeCombo()->itemText(0), "None");
+        EXPECT_EQ(page->TimeCombo()->currentText(), "6/8");
+        page->TimeCombo()->setFocus();
+        QTest::keyClick(page->TimeCombo(), Qt::Key_Home);
+        EXPECT_EQ(page->TimeCombo()->currentText(), "None");
+    }, true);
+    ASSERT_TRUE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_timeSigKind, kTimeSigNone);
+    EXPECT_EQ(bar.m_beats, 6);
+    EXPECT_EQ(bar.m_beatUnit, 8);
+    EXPECT_EQ(bar.m_capacity, capacity);
+    EXPECT_FALSE(bar.DrawsTimeSignature());
+
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<BarPage>(sheet);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->TimeCombo()->currentText(), "None");
+        page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText("6/8"));
+    }, true);
+    ASSERT_TRUE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_timeSigKind, kTimeSigSixEight);
+    EXPECT_TRUE(bar.DrawsTimeSignature());
+}
+
+// The staff sheet offers "None" too: the format it sets keeps its count.
+TEST_F(SheetsTest, StaffTimeSignatureNoneGoesIntoTheFormat) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
+    doc.m_defaultFormat.timeSigKind = kTimeSigNineEight;
+    doc.m_defaultFormat.beats = 9;
+    doc.m_defaultFormat.beatUnit = 8;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<StaffPage>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText("None"));
+    }, true);
+    ASSERT_TRUE(sheets.EditStaffProperties(staff, false));
+    EXPECT_TRUE(doc.m_formatApplyMask & PageLayout::kApplyTimeSignature);
+    EXPECT_EQ(doc.m_defaultFormat.timeSigKind, kTimeSigNone);
+    EXPECT_EQ(doc.m_defaultFormat.beats, 9);
+    EXPECT_EQ(doc.m_defaultFormat.beatUnit, 8);
+}
+
 TEST_F(SheetsTest, CancelChangesNothing) {
     CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
     CBar& bar = BarOf(staff, 0);

@@ -167,6 +167,51 @@ TEST(ShortcutPanelsTest, StaffTimeSignatureReachesTheBars) {
     EXPECT_EQ(s.score.Staff(0)->m_beats, 2);
 }
 
+// "None" from the staff list hides the time signature of the staff and its
+// bars and keeps their count; 6/8 afterwards shows one again; undo
+// restores each step.
+TEST(ShortcutPanelsTest, StaffTimeSignatureNoneThenSixEight) {
+    PanelScore s;
+    StaffPanel panel;
+    panel.Load(s.staff, 0);
+    int flags = 0;
+    std::unique_ptr<CStaff> snapshot = panel.ChooseTimeSignature("  None", flags);
+    s.View().OnStaffPanelEdit(flags, std::move(snapshot));
+    CStaff* staff = s.score.Staff(0);
+    EXPECT_EQ(staff->m_timeSigKind, kTimeSigNone);
+    EXPECT_EQ(staff->m_beats, 2);
+    EXPECT_EQ(staff->m_beatUnit, 4);
+    EXPECT_EQ(staff->GetFirstBar()->m_timeSigKind, kTimeSigNone);
+    EXPECT_FALSE(staff->GetFirstBar()->DrawsTimeSignature());
+    EXPECT_EQ(panel.Shown().timeText, "  None");
+
+    snapshot = panel.ChooseTimeSignature("  6/8", flags);
+    s.View().OnStaffPanelEdit(flags, std::move(snapshot));
+    staff = s.score.Staff(0);
+    EXPECT_EQ(staff->m_timeSigKind, kTimeSigSixEight);
+    EXPECT_EQ(staff->GetFirstBar()->m_timeSigKind, kTimeSigSixEight);
+    EXPECT_EQ(staff->GetFirstBar()->m_beats, 6);
+
+    s.View().OnEditUndo();
+    EXPECT_EQ(s.score.Staff(0)->m_timeSigKind, kTimeSigNone);
+}
+
+TEST(ShortcutPanelsTest, BarTimeSignatureNoneKeepsTheBarsCount) {
+    PanelScore s;
+    s.bar->SetTimeSignature(9, 8);
+    s.bar->m_timeSigKind = kTimeSigNineEight;
+    BarPanel panel;
+    panel.Load(s.bar, 0);
+    s.View().OnBarPanelEdit(panel.ChooseTimeSignature("  None"));
+    EXPECT_EQ(s.bar->m_timeSigKind, kTimeSigNone);
+    EXPECT_EQ(s.bar->m_beats, 9);
+    EXPECT_EQ(s.bar->m_beatUnit, 8);
+    EXPECT_EQ(panel.ChooseTimeSignature("  None"), nullptr) << "the signature shown changes nothing";
+    s.View().OnBarPanelEdit(panel.ChooseTimeSignature("  6/8"));
+    EXPECT_EQ(s.bar->m_timeSigKind, kTimeSigSixEight);
+    EXPECT_EQ(s.bar->m_beats, 6);
+}
+
 TEST(ShortcutPanelsTest, TypedTempoIsKeptInRangeAndKeepsTheDoublingTempo) {
     struct Case {
         const char* typed;

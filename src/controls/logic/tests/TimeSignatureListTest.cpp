@@ -55,6 +55,30 @@ TEST(TimeSignatureListTest, LaterFillsPlaceTheCurrentValueInOrder) {
     }
 }
 
+// A staff's or bar's list starts with "None", which is selected for a
+// staff showing none, never goes into the stored list and is not counted
+// among its pictures (the next fill's search limit).
+TEST(TimeSignatureListTest, NoneIsOfferedFirstButNeverStored) {
+    struct Case {
+        const char* current;
+        int selected;
+    } const cases[] = {{"None", 0}, {"6/8", 9}, {"", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::string list = List(kDefault);
+        const auto fill = TimeSignatureList::Prepare(list, c.current, false, 11, true);
+        EXPECT_EQ(list, List(kDefault));
+        ASSERT_EQ(fill.entries.size(), 12u);
+        EXPECT_EQ(fill.entries.front(), "None");
+        EXPECT_EQ(fill.entries.back(), "12/8");
+        EXPECT_EQ(fill.pictureCount, 11);
+        EXPECT_EQ(fill.selected, c.selected);
+    }
+    std::string list = List(kDefault);
+    EXPECT_FALSE(TimeSignatureList::Add(list, "None"));
+    EXPECT_EQ(list, List(kDefault));
+}
+
 TEST(TimeSignatureListTest, AddingKeepsOneEntryPerSignature) {
     std::string list = List(kDefault);
     EXPECT_TRUE(TimeSignatureList::Add(list, "7/8"));

@@ -110,6 +110,9 @@ TEST(ParseTimeSignature, KnownFormsOtherFormsAndFallbacks) {
         {"Cut", kTimeSigCut, 2, 2},
         {"6/8", kTimeSigSixEight, 6, 8},
         {"\t9/8\n", kTimeSigNineEight, 9, 8},
+        {"none", kTimeSigNone, 2, 4},
+        {" NONE ", kTimeSigNone, 2, 4},
+        {"None", kTimeSigNone, 2, 4},
         {"12/8", kTimeSigOther, 12, 8},
         {"5/8", kTimeSigOther, 5, 8},
         {"4/4", kTimeSigOther, 4, 4},
@@ -151,6 +154,30 @@ TEST(ParseTimeSignature, KnownFormsOtherFormsAndFallbacks) {
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(beats, c.beats);
         EXPECT_EQ(unit, c.unit);
+    }
+}
+
+// Choosing "None" keeps the count it replaces (when it is one a bar can
+// have); any other choice is read as typed.
+TEST(ChooseTimeSignature, NoneKeepsTheCurrentCount) {
+    struct Case {
+        std::string_view text;
+        std::uint16_t beats, unit;
+        int kind, wantBeats, wantUnit;
+    } cases[] = {
+        {"None", 6, 8, kTimeSigNone, 6, 8},
+        {"none", 12, 16, kTimeSigNone, 12, 16},
+        {"None", 0, 4, kTimeSigNone, 2, 4},    // no count to keep: 2/4
+        {"None", 100, 4, kTimeSigNone, 2, 4},  // beyond a time signature's range
+        {"6/8", 3, 4, kTimeSigSixEight, 6, 8},
+        {"C|", 6, 8, kTimeSigCut, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " over " + std::to_string(c.beats) + "/" + std::to_string(c.unit));
+        const TimeSignature chosen = ChooseTimeSignature(c.text, c.beats, c.unit);
+        EXPECT_EQ(chosen.kind, c.kind);
+        EXPECT_EQ(chosen.beats, c.wantBeats);
+        EXPECT_EQ(chosen.unit, c.wantUnit);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -120,6 +121,18 @@ void SuperTipFrame::resizeEvent(QResizeEvent* event) {
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
+void SuperTipFrame::mousePressEvent(QMouseEvent* event) {
+    // The help link's label keeps its presses (the link opens on release);
+    // every other press is meant for what the tip covers.
+    const QPoint at = event->position().toPoint();
+    if (m_footer != nullptr && m_footer->rect().contains(m_footer->mapFrom(this, at))) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    emit pressedBesideLink(event->globalPosition().toPoint(), event->button(), event->modifiers());
+    event->accept();
+}
+
 void SuperTipFrame::paintEvent(QPaintEvent* event) {
     if (m_style == SuperTipStyle::Plain) {
         QFrame::paintEvent(event);
@@ -197,6 +210,11 @@ void SuperTooltip::ShowTip(QWidget* control) {
         HideTip();
         emit helpRequested(id, helpId);
     });
+    connect(frame, &SuperTipFrame::pressedBesideLink, this,
+            [this](QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                HideTip();
+                ClickBeneath(global, button, modifiers);
+            });
     frame->adjustSize();
     QPoint at = control->isVisible() ? control->mapToGlobal(QPoint(0, control->height() + 2)) : QCursor::pos();
     if (const QScreen* screen = control->screen()) {
@@ -208,6 +226,24 @@ void SuperTooltip::ShowTip(QWidget* control) {
     frame->show();
     m_shown = frame;
     qApp->installEventFilter(this);
+}
+
+void SuperTooltip::ClickBeneath(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QWidget* under = QApplication::widgetAt(global);
+    if (under == nullptr) return;
+    // A made-up press gives no focus by itself: the field that takes focus
+    // on a click gets it, as the real click would have given it.
+    for (QWidget* w = under; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    const QPointF local = under->mapFromGlobal(QPointF(global));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), button, button, modifiers);
+    QApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), button, Qt::NoButton, modifiers);
+    QApplication::sendEvent(under, &release);
 }
 
 QWidget* SuperTooltip::HitTestTool(QPoint ownerPos) const {

@@ -31,8 +31,11 @@ public:
 
 signals:
     void helpLinkClicked(int controlId);
+    // A press on the tip anywhere but its help link, in screen coordinates.
+    void pressedBesideLink(QPoint globalPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -50,8 +53,11 @@ private:
 // The rich tooltips of a page, panel or dialog. The owner adds a tool per
 // control with its text ("Title\nBody"); resting the mouse on the control
 // for the delay shows the tip. Clicking the tip's help link, or pressing
-// F1 while it shows, asks the owner for the control's help. With the
-// delay 0 or the style None no tip shows.
+// F1 while it shows, asks the owner for the control's help. The tip lies
+// just below its control, over the next one: a click on it anywhere but the
+// link closes it and reaches the control beneath, so that a user going on
+// to the next field types there. With the delay 0 or the style None no tip
+// shows.
 class SuperTooltip : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +92,8 @@ protected:
 
 private:
     void Watch(QWidget* widget, QWidget* control);
+    // Gives the widget under a screen point the press and release of a click.
+    static void ClickBeneath(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     bool HandleF1(QEvent* event);
 
     QWidget* m_owner;

@@ -111,6 +111,7 @@ public:
     int TakePendingValue() override;
     int DefaultNoteValue() const override { return m_nForceMode; }
     NotePlace NewNotePlace() const override { return NotePlace::AfterCurrent; }
+    CBar* BarAfterStaff(const CStaff& staff) const override;
     bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
     void InvalidateLogical(const Rect& logical) override;
     CEditBlock* OpenUndoBlock() const override;

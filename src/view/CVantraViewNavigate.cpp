@@ -60,6 +60,18 @@ CStaff* CVantraView::NeighbourStaff(const CStaff* staff, bool next) const {
     return pos ? m_doc->m_staffs.GetAt(pos) : nullptr;
 }
 
+// A tune is written line by line: the line after a single staff, when it is
+// a music staff of the same kind outside any group of parts, takes the notes
+// typed past the end of the staff. Parts played together are left alone, so
+// that a melody never runs on into its harmony line.
+CBar* CVantraView::BarAfterStaff(const CStaff& staff) const {
+    if (staff.IsTitleStaff() || staff.IsInPartGroup()) return nullptr;
+    const CStaff* next = NeighbourStaff(&staff, true);
+    if (next == nullptr || next->IsTitleStaff() || next->IsInPartGroup()) return nullptr;
+    if (next->GetKind() != staff.GetKind()) return nullptr;
+    return next->GetFirstBar();
+}
+
 void CVantraView::KeyNavigate(int key, int flags) {
     if (m_selection.IsActive() && !(m_nKeyFlags & kNavSelect)) return;
     if (m_doc->m_staffs.IsEmpty()) return;

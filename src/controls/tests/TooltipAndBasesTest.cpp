@@ -50,6 +50,49 @@ TEST(SuperTooltipTest, RestingOnAControlShowsItsTipAndTheLinkAsksForHelp) {
     EXPECT_EQ(help.count(), 2);
 }
 
+// A sheet's fields lie one under the other and a field's tip covers the next
+// field: a user who clicks the next field through the tip types there (the
+// tip closes), while a press on the help link leaves the tip open.
+TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* title = new QLineEdit(&page);
+    auto* composer = new QLineEdit(&page);
+    layout->addWidget(title);
+    layout->addWidget(composer);
+    layout->addStretch();
+    page.resize(300, 200);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    SuperTooltip tooltip(&page);
+    tooltip.Setup(500, SuperTipStyle::Rich);
+    ASSERT_TRUE(tooltip.AddControlTooltip(title, 1663, "Title\nEnter the name of the tune"));
+    title->setFocus();
+
+    tooltip.ShowTip(title);
+    SuperTipFrame* tip = tooltip.ShownTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->FooterLabel(), nullptr);
+    QTest::mousePress(tip->FooterLabel(), Qt::LeftButton, Qt::NoModifier, tip->FooterLabel()->rect().center());
+    EXPECT_EQ(tooltip.ShownTip(), tip) << "a press on the help link closed the tip";
+    QTest::mouseRelease(tip->FooterLabel(), Qt::LeftButton, Qt::NoModifier, tip->FooterLabel()->rect().center());
+    tooltip.ShowTip(title);
+    tip = tooltip.ShownTip();
+    ASSERT_NE(tip, nullptr);
+
+    const QRect covered = tip->geometry() & QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size());
+    ASSERT_FALSE(covered.isEmpty()) << "the tip does not cover the next field";
+    const QPoint onTip = tip->mapFromGlobal(covered.center());
+    ASSERT_FALSE(tip->FooterLabel()->rect().contains(tip->FooterLabel()->mapFrom(tip, onTip)));
+    QTest::mouseClick(tip, Qt::LeftButton, Qt::NoModifier, onTip);
+    EXPECT_EQ(tooltip.ShownTip(), nullptr);
+    EXPECT_TRUE(composer->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Mauchline");
+    EXPECT_EQ(composer->text(), "Mauchline");
+    EXPECT_TRUE(title->text().isEmpty());
+}
+
 TEST(SuperTooltipTest, StyleAndDelayDecideWhetherTipsExist) {
     QWidget page;
     auto* edit = new QLineEdit(&page);

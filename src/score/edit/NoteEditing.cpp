@@ -139,7 +139,9 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
     if (bar.m_filledTicks < bar.m_capacity) return false;
     if (bar.GetAutoAdvance() != 0) {
         bar.ClearAutoAdvance();
-        CBar* next = bar.GetStaff() != nullptr ? bar.GetStaff()->GetNextBar(&bar) : nullptr;
+        CStaff* staff = bar.GetStaff();
+        CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
+        if (next == nullptr && staff != nullptr) next = view.BarAfterStaff(*staff);
         if (next != nullptr) {
             view.Beep();
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));

@@ -37,6 +37,9 @@ public:
     // The default note value; 0 when none is set.
     virtual int DefaultNoteValue() const = 0;
     virtual NotePlace NewNotePlace() const = 0;
+    // Where note entry goes on when the last bar of the staff is full: the
+    // first bar of the next staff line of the same kind, or null.
+    virtual CBar* BarAfterStaff(const CStaff&) const { return nullptr; }
 
     // Whether every edit redraws the edited staff at once, and the redraw.
     virtual bool InvalidatesAtOnce() const = 0;

@@ -214,6 +214,62 @@ TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn
     }
 }
 
+// Notes typed past the last bar of a full staff line go on into the next
+// line when it is a music staff; a title between the lines stops them, and
+// the last bar takes them (overfilled) as before.
+TEST(WritingMusicTest, NotesTypedPastAFullStaffLineGoOnIntoTheNextLine) {
+    for (const bool titleBetween : {false, true}) {
+        SCOPED_TRACE(titleBetween ? "a title between the lines" : "two staff lines");
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        ScoreViewWidget* view = NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        if (titleBetween) {
+            testing::WhenNextDialogShows();  // the Title Properties sheet: OK
+            h.App().Router().Action(appcmd::kInsertTitle)->trigger();
+            Settle();
+        }
+        testing::WhenNextDialogShows();  // the second staff's Staff Properties sheet: OK
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+        CVantraDoc& doc = view->View().GetDocument();
+        ASSERT_EQ(doc.m_staffs.GetCount(), titleBetween ? 3u : 2u);
+        CStaff* first = doc.m_staffs.GetHead();
+        CStaff* second = doc.m_staffs.GetTail();
+        ASSERT_FALSE(second->IsTitleStaff());
+        size_t bars = 0;
+        for (CStaff* staff : {first, second}) {
+            for (CBar* bar = staff->GetFirstBar(); bar != nullptr; bar = staff->GetNextBar(bar)) {
+                bar->SetTimeSignature(2, 4);
+                if (staff == first) ++bars;
+            }
+        }
+        ASSERT_GT(bars, 1u);
+        QWidget* keys = view->viewport();
+        // A click on the empty first bar puts the caret there.
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+        ASSERT_EQ(view->View().CurrentBar(), first->GetFirstBar());
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
+        // Four quavers fill each 2/4 bar of the first line; two more follow.
+        for (size_t i = 0; i < bars * 4 + 2; ++i) Key(keys, i % 2 == 0 ? Qt::Key_A : Qt::Key_C);
+
+        CBar* last = first->GetFirstBar();
+        while (first->GetNextBar(last) != nullptr) last = first->GetNextBar(last);
+        EXPECT_EQ(last->m_notes.GetCount(), titleBetween ? 6u : 4u);
+        EXPECT_EQ(second->GetFirstBar()->m_notes.GetCount(), titleBetween ? 0u : 2u);
+        if (!titleBetween) {
+            EXPECT_EQ(view->View().CurrentStaff(), second);
+            // Undo takes the note back out of the second line.
+            Key(keys, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(second->GetFirstBar()->m_notes.GetCount(), 1u);
+        }
+    }
+}
+
 // The crotchet tool from the Tools bar puts a crotchet where the staff is
 // clicked; the right button steps the tool to the minim.
 TEST(WritingMusicTest, TheNoteToolsEnterNotesWithTheMouse) {

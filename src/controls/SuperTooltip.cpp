@@ -201,7 +201,9 @@ void SuperTooltip::ShowTip(QWidget* control) {
     SuperTipInfo info = tool->second;
     if (m_beforeShow) m_beforeShow(info.controlId, info.body);
     if (info.body.empty()) return;
-    auto* frame = new SuperTipFrame(info, m_style, nullptr);
+    // The tip belongs to the control's window: a tip of a modal sheet
+    // without it would be blocked by the sheet and take no click.
+    auto* frame = new SuperTipFrame(info, m_style, control->window());
     frame->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     connect(frame, &SuperTipFrame::helpLinkClicked, this, [this](int id) {
@@ -292,7 +294,9 @@ bool SuperTooltip::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::Hide:
         m_pending = nullptr;
-        if (m_shown && !m_shown->underMouse()) HideTip();
+        // The pointer that leaves the control for the tip lies inside the
+        // tip before the tip hears of it: the tip stays, to take the click.
+        if (m_shown && !m_shown->underMouse() && !m_shown->frameGeometry().contains(QCursor::pos())) HideTip();
         m_timer.stop();
         break;
     case QEvent::ToolTip:

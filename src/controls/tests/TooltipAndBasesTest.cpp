@@ -54,7 +54,8 @@ TEST(SuperTooltipTest, RestingOnAControlShowsItsTipAndTheLinkAsksForHelp) {
 // field: a user who clicks the next field through the tip types there (the
 // tip closes), while a press on the help link leaves the tip open.
 TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
-    QWidget page;
+    QDialog page;  // a modal sheet, as the property sheets are
+    page.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&page);
     auto* title = new QLineEdit(&page);
     auto* composer = new QLineEdit(&page);
@@ -85,7 +86,8 @@ TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
     ASSERT_FALSE(covered.isEmpty()) << "the tip does not cover the next field";
     const QPoint onTip = tip->mapFromGlobal(covered.center());
     ASSERT_FALSE(tip->FooterLabel()->rect().contains(tip->FooterLabel()->mapFrom(tip, onTip)));
-    QTest::mouseClick(tip, Qt::LeftButton, Qt::NoModifier, onTip);
+    // Clicked through its window, where a modal sheet blocks windows not its own.
+    QTest::mouseClick(tip->windowHandle(), Qt::LeftButton, Qt::NoModifier, onTip);
     EXPECT_EQ(tooltip.ShownTip(), nullptr);
     EXPECT_TRUE(composer->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), "Mauchline");

@@ -319,7 +319,10 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         if (IsPlaying()) StopPlayback();
         CloseDocument(frame->Document());
     });
-    connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this] { UpdateUi(); });
+    connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this](ChildFrame* active) {
+        ShowPositionOf(active);
+        UpdateUi();
+    });
     connect(m_frame.get(), &MainFrame::PaneCloseRequested, this, [this](ChildFrame* frame) {
         if (IsPlaying()) StopPlayback();
         CloseDocument(frame->Document());

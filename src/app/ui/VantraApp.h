@@ -243,6 +243,10 @@ private:
     // main window).
     void AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands);
     void ConnectScoreView(ChildFrame* frame);
+    // The status bar's position panes show the current note of the active
+    // score window (nothing for other windows); a collection window then
+    // puts its row position in.
+    void ShowPositionOf(ChildFrame* active);
     void AddCollectionCommands(ChildFrame* frame);
     void ConnectCollectionView(ChildFrame* frame);
     void AddCollectionAppCommands();

@@ -71,6 +71,13 @@ void VantraApp::RefreshViewState() {
     m_viewState.m_crModifiedPosition = fields.m_crModifiedPosition;
 }
 
+void VantraApp::ShowPositionOf(ChildFrame* active) {
+    const ScoreViewWidget* view = active != nullptr ? active->ScoreView() : nullptr;
+    for (int pane : {1, 2}) {
+        if (QLabel* label = m_frame->StatusPane(pane)) label->setText(view ? view->StatusPaneText(pane) : QString());
+    }
+}
+
 ScoreViewWidget* VantraApp::ActiveScoreView() const {
     ChildFrame* frame = m_frame ? m_frame->ActiveDocumentFrame() : nullptr;
     return frame ? frame->ScoreView() : nullptr;
@@ -81,7 +88,10 @@ ScoreViewWidget* VantraApp::ActiveScoreView() const {
 // updates the document's other windows.
 void VantraApp::ConnectScoreView(ChildFrame* frame) {
     ScoreViewWidget* view = frame->ScoreView();
-    connect(view, &ScoreViewWidget::statusTextChanged, this, [this](int pane, const QString& text) {
+    // A window in the background (another view of the score, say) keeps
+    // its position texts to itself until it becomes the active one.
+    connect(view, &ScoreViewWidget::statusTextChanged, this, [this, frame](int pane, const QString& text) {
+        if (pane != 0 && m_frame->ActiveDocumentFrame() != frame) return;
         if (QLabel* label = m_frame->StatusPane(pane)) label->setText(text);
     });
     connect(view, &ScoreViewWidget::zoomChanged, this, [this, frame](int percent) {

@@ -315,7 +315,13 @@ void ScoreViewWidget::DestroyCaret() {
 }
 
 void ScoreViewWidget::SetStatusPane(int pane, const std::string& text) {
-    emit statusTextChanged(pane, QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    if (pane >= 0 && pane < static_cast<int>(m_statusPanes.size())) m_statusPanes[static_cast<size_t>(pane)] = shown;
+    emit statusTextChanged(pane, shown);
+}
+
+QString ScoreViewWidget::StatusPaneText(int pane) const {
+    return pane >= 0 && pane < static_cast<int>(m_statusPanes.size()) ? m_statusPanes[static_cast<size_t>(pane)] : QString();
 }
 
 void ScoreViewWidget::ZoomChanged(int percent) { emit zoomChanged(percent); }

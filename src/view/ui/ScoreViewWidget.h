@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QString>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 
 #include "view/CVantraView.h"
@@ -68,6 +70,9 @@ public:
     void HideCaret() override;
     void DestroyCaret() override;
     void SetStatusPane(int pane, const std::string& text) override;
+    // What the view last put into a status pane (0 to 2), for the main
+    // window to show again when this view becomes the active one.
+    QString StatusPaneText(int pane) const;
     void ZoomChanged(int percent) override;
     void UpdateAllViews() override;
     void Beep() override;
@@ -117,6 +122,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    std::array<QString, 3> m_statusPanes;
     void UpdateScrollBars(Size line);
     void PaintCaret(class QPainter& painter) const;
     void PaintPlayHighlight(class QPainter& painter) const;

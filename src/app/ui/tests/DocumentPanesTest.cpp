@@ -3,6 +3,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
 
 #include "app/ProjectLayout.h"
 #include "app/ui/AppCommands.h"
@@ -10,8 +13,10 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -118,6 +123,43 @@ TEST_F(DocumentPanesTest, AProjectKeepsADocumentThatSitsInAPane) {
     ASSERT_EQ(group.files.size(), 3u);
     EXPECT_EQ(std::filesystem::path(group.files[2]).filename(), "March.vt3");
     EXPECT_EQ(group.currentView, 2) << "the pane's document was the active one";
+}
+
+// The position panes belong to the active window: a note chosen in one
+// score leaves the panes when another score becomes active and comes back
+// with its window.
+TEST(StatusPanesTest, ThePositionPanesFollowTheActiveWindow) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    const std::filesystem::path fixture =
+        std::filesystem::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
+    for (const char* name : {"First.vt3", "Second.vt3"}) {
+        std::filesystem::copy_file(fixture, h.folder / name);
+        ASSERT_NE(h.App().OpenDocumentFile((h.folder / name).string()), nullptr);
+    }
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    testing::Settle();
+    ChildFrame* second = window->ActiveDocumentFrame();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->ScoreView(), nullptr);
+    QTest::keyClick(second->ScoreView(), Qt::Key_Right);
+    QTest::keyClick(second->ScoreView(), Qt::Key_Right);
+    testing::Settle();
+    const std::string chosen = window->StatusPane(1)->text().toStdString();
+    ASSERT_FALSE(chosen.empty()) << "the caret's note is shown";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNextDocument));
+    testing::Settle();
+    ASSERT_NE(window->ActiveDocumentFrame(), second);
+    EXPECT_NE(window->StatusPane(1)->text().toStdString(), chosen) << "the other score's note is not shown for this one";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNextDocument));
+    testing::Settle();
+    ASSERT_EQ(window->ActiveDocumentFrame(), second);
+    EXPECT_EQ(window->StatusPane(1)->text().toStdString(), chosen) << "the note comes back with its window";
 }
 
 }  // namespace

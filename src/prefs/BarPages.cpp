@@ -1,5 +1,7 @@
 #include "prefs/BarPages.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -91,7 +93,10 @@ BarPage::BarPage(BarSheet& sheet, const BarPreviewSetup& setup, QWidget* parent)
         QCheckBox* check = AddCheckRow(*this, grid, row++, box.id, box.label, box.tip);
         m_boxes.emplace_back(box.id, check);
         connect(check, &QCheckBox::clicked, this, [this, set = box.set](bool on) {
-            (m_sheet.*set)(on);
+            // Through std::invoke: GCC 12's address and undefined-behaviour
+            // checks misplace the type check of a member-pointer call made
+            // in a lambda, and report a stack underflow that is not there.
+            std::invoke(set, m_sheet, on);
             ShowFlags();
         });
     }

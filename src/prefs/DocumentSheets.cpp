@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "prefs/BarPages.h"
+#include "prefs/OptionPages.h"
 #include "prefs/StaffPage.h"
 #include "prefs/TitlePage.h"
 #include "prefs/TreePropertySheet.h"
@@ -76,9 +77,14 @@ bool DocumentSheets::EditBarProperties(CBar& bar) {
 
 bool DocumentSheets::RunStaffSheet(StaffSheetValues& values) {
     std::string timeList = TimeList();
+    SoundPageValues sound = StaffSheet::SoundValues(values);
     TreePropertySheet dialog(QStringLiteral("Staff Properties"), m_parent);
     dialog.AddPage(new StaffPage(values, timeList));
+    // The Sound page chooses the staff's sample, and with it its kind
+    // (pipes, drums or other), which the staff page follows when shown.
+    dialog.AddPage(new SoundPage(sound, m_samples, {}, &values.scoreType, SoundPage::Context::Staff));
     const bool ok = RunSheet(dialog, m_settings, SheetSettings::kStaffSheetPage);
+    StaffSheet::TakeSound(sound, values);
     StoreTimeList(timeList);
     m_doc.m_formatApplyMask = 0;
     return ok;

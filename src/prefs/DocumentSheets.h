@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "score/edit/PropertySheets.h"
 
@@ -22,6 +23,11 @@ public:
     // settings may be null (no remembered pages, an empty time list).
     DocumentSheets(CVantraDoc& doc, SheetSettings* settings, QWidget* parent);
 
+    // The sample descriptions the staff sheets' Sound page offers ("P", "D"
+    // or another first letter for pipes, drums or other, the name after the
+    // first tab); without them the page lists no samples.
+    void SetSampleDescriptions(std::vector<std::string> samples) { m_samples = std::move(samples); }
+
     bool EditBarProperties(CBar& bar) override;
     bool EditDefaultStaffProperties() override;
     bool EditTitleProperties(CStaff& staff) override;
@@ -36,6 +42,7 @@ private:
     CVantraDoc& m_doc;
     SheetSettings* m_settings;
     QWidget* m_parent;
+    std::vector<std::string> m_samples;
 };
 
 }  // namespace vantra

@@ -82,11 +82,12 @@ QString SampleName(const std::string& description) {
 }  // namespace
 
 SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, std::vector<std::string> devices,
-                     int* scoreKind, QWidget* parent)
-    : PropertyPage(817, QStringLiteral("Sound"), parent),
+                     int* scoreKind, Context context, QWidget* parent)
+    : PropertyPage(context == Context::Staff ? 820 : 817, QStringLiteral("Sound"), parent),
       m_values(values),
       m_samples(std::move(samples)),
       m_scoreKind(scoreKind),
+      m_context(context),
       m_sample(new QComboBox(this)),
       m_openness(Spin(kEditInteger, 0, 40, 5)),
       m_leadIn(Spin(kEditInteger, 1, 10, 1)),
@@ -97,12 +98,14 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
         m_sample->addItem(SampleName(d));
         m_metronomeSample->addItem(SampleName(d));
     }
+    const bool staff = context == Context::Staff;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Heading(tr("Attributes")));
     auto* form = new QFormLayout;
     Tip(m_sample, 1789, "Sound Sample", "Specify the default sound sample ");
+    m_sample->setObjectName(QStringLiteral("SoundSample"));
     connect(m_sample, &QComboBox::activated, this, &SoundPage::SampleChosen);
-    form->addRow(tr(" Default sample"), m_sample);
+    form->addRow(staff ? tr(" Sample") : tr(" Default sample"), m_sample);
     Tip(m_openness, 1790, "Open Gracing", "Specify the openness for playing embellishments");
     form->addRow(tr(" Openness of grace notes"), m_openness);
     // Numbers of the page: each edit writes its value and shows it again after a rule changed it.
@@ -132,7 +135,8 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
     auto* tempoForm = new QFormLayout;
     EditSpin* tempo = Spin(kEditInteger, 20, 250, 1);
     Tip(tempo, 1797, "Tempo", "Set the tempo, in beats per minute, to be used when playing the tune");
-    tempoForm->addRow(tr(" Default Tempo"), tempo);
+    tempo->setObjectName(QStringLiteral("SoundTempo"));
+    tempoForm->addRow(staff ? tr(" Tempo") : tr(" Default Tempo"), tempo);
     EditSpin* doubling = Spin(kEditInteger, 0, 250, 1);
     Tip(doubling, 1798, "Doubling Tempo", "Set the tempo to be used for the doubling variation in piobaireachd music");
     tempoForm->addRow(tr(" Doubling Tempo"), doubling);
@@ -161,10 +165,14 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
     const Option options[] = {{" Play sound while composing tune", &SoundPageValues::playWhileComposing, 1542},
                               {" Gracenote length altered by tempo", &SoundPageValues::graceByTempo, 1799},
                               {" Play tabbed window groups as multiple parts", &SoundPageValues::groupsAsParts, 1800}};
-    for (const Option& o : options) layout->addWidget(BoundCheck(o.label, m_values.*o.value, o.id));
+    // The application's playback options; a staff sheet does not show them.
+    auto* playback = new QWidget(this);
+    auto* playLayout = new QVBoxLayout(playback);
+    playLayout->setContentsMargins(0, 0, 0, 0);
+    for (const Option& o : options) playLayout->addWidget(BoundCheck(o.label, m_values.*o.value, o.id));
     AddControl(m_strict, 1801);
     AddControl(m_metronome, 1803);
-    layout->addWidget(m_strict);
+    playLayout->addWidget(m_strict);
     auto* device = new QComboBox(this);
     device->addItem(tr("Default Output Device"));
     for (const std::string& name : devices) device->addItem(QString::fromStdString(name));
@@ -180,7 +188,9 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
     playForm->addRow(m_metronome);
     playForm->addRow(tr(" Metronome sample"), m_metronomeSample);
     playForm->addRow(tr(" Lead-in beats"), m_leadIn);
-    layout->addLayout(playForm);
+    playLayout->addLayout(playForm);
+    layout->addWidget(playback);
+    playback->setVisible(!staff);
     layout->addStretch(1);
 
     connect(m_strict, &QCheckBox::toggled, this, [this](bool on) {
@@ -203,7 +213,11 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
 void SoundPage::Refresh() {
     m_refreshing = true;
     m_values.FollowMetronomeRules();
-    const int kind = ScoreKindOfSample(m_samples, m_values.defaultSample);
+    // A staff keeps its kind until a sample of another kind is chosen: a
+    // drum staff read from a file without a sample stays a drum staff.
+    const int kind = m_context == Context::Staff && m_scoreKind != nullptr
+                         ? *m_scoreKind
+                         : ScoreKindOfSample(m_samples, m_values.defaultSample);
     if (m_scoreKind) *m_scoreKind = kind;
     m_values.FollowSampleKind(kind == 1);
     m_sample->setCurrentIndex(m_values.defaultSample < m_sample->count() ? m_values.defaultSample : -1);
@@ -220,6 +234,7 @@ void SoundPage::Refresh() {
 
 void SoundPage::SampleChosen(int index) {
     m_values.defaultSample = index;
+    if (m_scoreKind != nullptr) *m_scoreKind = ScoreKindOfSample(m_samples, index);
     SetModified();
     Refresh();
 }

@@ -31,14 +31,19 @@ private:
 };
 
 // Preferences: playback defaults. The default sample decides the sheet's
-// score kind, which the Format page follows.
+// score kind, which the Format page follows. In a staff sheet the page
+// shows the staff's own sound (sample, openness, pointing, beat emphasis and
+// tempos) without the application's playback options, and choosing a sample
+// of another kind makes the staff a staff of that kind.
 class SoundPage : public PropertyPage {
     Q_OBJECT
 public:
+    enum class Context { Preferences, Staff };
+
     // samples: the sample descriptions ("P", "D" or other first letter, the
     // name after the first tab); devices: the output devices after the default.
     SoundPage(SoundPageValues& values, std::vector<std::string> samples, std::vector<std::string> devices,
-              int* scoreKind, QWidget* parent = nullptr);
+              int* scoreKind, Context context = Context::Preferences, QWidget* parent = nullptr);
     void OnSetActive() override;
 
     QComboBox* SampleBox() const { return m_sample; }
@@ -54,6 +59,7 @@ private:
     SoundPageValues& m_values;
     std::vector<std::string> m_samples;
     int* m_scoreKind;
+    Context m_context;
     bool m_refreshing = false;
     QComboBox* m_sample;
     EditSpin* m_openness;

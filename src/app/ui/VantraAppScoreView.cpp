@@ -126,7 +126,9 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         [this](int id) { ExecuteCommand(id); },
         [this] { return &m_keyTable; },
     });
-    frame->SetPropertySheets(std::make_unique<DocumentSheets>(*frame->Document()->Score(), &m_sheetSettings, m_frame.get()));
+    auto sheets = std::make_unique<DocumentSheets>(*frame->Document()->Score(), &m_sheetSettings, m_frame.get());
+    sheets->SetSampleDescriptions(m_settings.Fields().m_sampleNames);
+    frame->SetPropertySheets(std::move(sheets));
     AddScoreViewCommands(frame);
 }
 

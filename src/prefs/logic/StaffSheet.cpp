@@ -117,6 +117,32 @@ StaffSheetValues StaffSheet::ForStaff(const CStaff& staff, float zoom, bool seve
     return v;
 }
 
+SoundPageValues StaffSheet::SoundValues(const StaffSheetValues& values) {
+    SoundPageValues sound;
+    sound.defaultSample = values.sampleIndex;
+    sound.openness = values.openness;
+    sound.savedOpenness = values.openness;
+    sound.pointing = values.pointing;
+    sound.beatPercent = values.emphasisPercent;
+    for (size_t i = 0; i < sound.beats.size(); ++i) sound.beats[i] = (values.beatBits & (0x100u << i)) != 0;
+    sound.tempo = values.tempo;
+    sound.doublingTempo = values.doublingTempo;
+    return sound;
+}
+
+void StaffSheet::TakeSound(const SoundPageValues& sound, StaffSheetValues& values) {
+    values.sampleIndex = sound.defaultSample;
+    values.openness = sound.openness;
+    values.pointing = sound.pointing;
+    values.emphasisPercent = sound.beatPercent;
+    values.beatBits = 0;
+    for (size_t i = 0; i < sound.beats.size(); ++i) {
+        if (sound.beats[i]) values.beatBits |= 0x100u << i;
+    }
+    values.tempo = sound.tempo;
+    values.doublingTempo = sound.doublingTempo;
+}
+
 StaffSheetValues StaffSheet::ForDefaults(const CVantraDoc& doc, int scoreType, int sampleIndex) {
     const DefaultStaffFormat& d = doc.m_defaultFormat;
     const float zoom = doc.m_scaleY;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "prefs/logic/SoundPageValues.h"
 #include "score/model/FontRecord.h"
 
 namespace vantra {
@@ -71,6 +72,11 @@ public:
     // For a new staff: the document's defaults, with the score type of the
     // default sample.
     static StaffSheetValues ForDefaults(const CVantraDoc& doc, int scoreType, int sampleIndex);
+
+    // The staff's sound as the Sound page edits it, and back: sample,
+    // openness, pointing, beat emphasis and the two tempos.
+    static SoundPageValues SoundValues(const StaffSheetValues& values);
+    static void TakeSound(const SoundPageValues& sound, StaffSheetValues& values);
 
     // What the staff page does each time it is shown: when the score type
     // changed since it last showed, the key goes to the type's default.

@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
@@ -11,7 +16,11 @@
 #include <memory>
 
 #include "settings/AppSettings.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
@@ -55,6 +64,35 @@ QImage ShownPage(ScoreViewWidget& view) {
     view.View().HideEditCaret(true);
     view.viewport()->repaint();
     return view.viewport()->grab().toImage();
+}
+
+void ChooseComboItem(QComboBox* combo, int index) {
+    ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    Settle();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    // An open list takes no click in its first moments (that is the click
+    // that opened it).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), item.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    Settle();
+}
+
+ScoreViewWidget* NewScoreView(AppHarness& h) {
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    // The splash screen takes the first key or click to close itself.
+    SplashWnd::HideSplashScreen();
+    h.App().ExecuteCommand(appcmd::kFileNew);
+    Settle();
+    ChildFrame* frame = window->Documents()->ActiveFrame();
+    ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    if (view != nullptr) view->setFocus();
+    return view;
 }
 
 void WhenNextDialogShows(std::function<void(QDialog&)> act) {

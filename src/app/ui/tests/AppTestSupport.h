@@ -15,6 +15,7 @@
 #include "platform/ScriptedUiServices.h"
 #include "platform/SettingsStore.h"
 
+class QComboBox;
 class QDialog;
 class QImage;
 
@@ -23,6 +24,8 @@ class ScoreViewWidget;
 }
 
 namespace vantra::testing {
+
+class AppHarness;
 
 // File dialogs answered from queues; every dialog shown is recorded.
 class ScriptedFileDialogs : public FileDialogs {
@@ -106,6 +109,14 @@ std::filesystem::path ArtefactFolder();
 void Settle();
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
+
+// Opens an entry of a combo box's list with the mouse, as a user does
+// (a failed step fails the calling test).
+void ChooseComboItem(QComboBox* combo, int index);
+
+// Shows the main window (1100 x 800) without its splash screen, opens a new
+// score with File > New and gives its view the focus; null without one.
+ScoreViewWidget* NewScoreView(AppHarness& h);
 
 // The next modal dialog that opens (a property sheet that Insert Staff
 // shows, say) runs act, if given, and is then accepted as by OK.

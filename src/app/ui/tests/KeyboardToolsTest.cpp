@@ -60,20 +60,7 @@ std::vector<int> Pitches(const CBar* bar) {
 }
 
 // Opens a list and clicks one of its items.
-void ChooseItem(QComboBox* combo, int index) {
-    ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
-    QTest::mouseClick(combo, Qt::LeftButton);
-    Settle();
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(list->isVisible());
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    // An open list takes no click in its first moments (that is the click
-    // that opened it).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseMove(list->viewport(), item.center());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
-    Settle();
-}
+void ChooseItem(QComboBox* combo, int index) { testing::ChooseComboItem(combo, index); }
 
 // Runs body on the modal window that the action opens.
 void WithModal(const std::function<void()>& open, const std::function<void(QDialog*)>& body) {

@@ -60,16 +60,8 @@ QPoint NoteCentre(ScoreViewWidget& view, int index) {
 // Starts a new score in a shown main window and inserts a staff with the
 // defaults, as File > New and Insert > Staff do; returns its view.
 ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
-    MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    // The splash screen takes the first key or click to close itself.
-    SplashWnd::HideSplashScreen();
-    h.App().ExecuteCommand(appcmd::kFileNew);
-    Settle();
-    ScoreViewWidget* view = window->Documents()->ActiveFrame()->ScoreView();
+    ScoreViewWidget* view = testing::NewScoreView(h);
     if (view == nullptr) return nullptr;
-    view->setFocus();
     testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
@@ -82,17 +74,8 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    // The splash screen takes the first key or click to close itself.
-    SplashWnd::HideSplashScreen();
-    h.App().ExecuteCommand(appcmd::kFileNew);
-    Settle();
-    ChildFrame* frame = window->Documents()->ActiveFrame();
-    ASSERT_NE(frame, nullptr);
-    ScoreViewWidget* view = frame->ScoreView();
+    ScoreViewWidget* view = testing::NewScoreView(h);
     ASSERT_NE(view, nullptr);
-    view->setFocus();
     Settle();
 
     // Insert > Staff, as the menu item does it.

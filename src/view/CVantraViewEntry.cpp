@@ -315,6 +315,10 @@ void CVantraView::AfterEdit() {
     if (m_bWholeScoreChanged || m_pCurStaff == nullptr) {
         m_bWholeScoreChanged = false;
         MarkModified(true);
+        // Laying the whole score out again spreads each staff's bars over
+        // its width: a staff that aligns its bars (a new drum staff under
+        // the pipes) follows the staff above again.
+        ReformatStaffs();
     } else {
         m_doc->SetModifiedFlag(true);
         InvalidateEditedStaffs();

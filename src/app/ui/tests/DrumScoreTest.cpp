@@ -64,6 +64,30 @@ std::vector<Tap> Taps(const CBar* bar) {
     return taps;
 }
 
+// Chooses the drum sample on the Sound page of the staff sheet that shows.
+void ChooseDrumSampleInSheet(QDialog& dialog, int* chosen = nullptr) {
+    auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
+    ASSERT_NE(sheet, nullptr);
+    QTreeWidget* tree = sheet->Tree();
+    const QList<QTreeWidgetItem*> found = tree->findItems("Sound", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << "the staff sheet has a Sound page";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found[0]).center());
+    Settle();
+    auto* samples = dialog.findChild<QComboBox*>("SoundSample");
+    ASSERT_NE(samples, nullptr);
+    ASSERT_TRUE(samples->isVisible());
+    const int drum = DrumSampleIndex(samples);
+    ASSERT_GE(drum, 0);
+    testing::ChooseComboItem(samples, drum);
+    if (chosen != nullptr) *chosen = drum;
+}
+
+std::vector<std::pair<int, int>> BarEdges(const CStaff& staff) {
+    std::vector<std::pair<int, int>> edges;
+    for (const auto& bar : staff.m_bars) edges.emplace_back(bar->m_rect.left, bar->m_rect.right);
+    return edges;
+}
+
 // Insert > Staff, Sound page of the new staff's sheet, "Pipe band snare
 // drum", OK: the new staff is a drum staff with that sample and no key.
 // Then a bar from the keyboard: taps are plain until accented.
@@ -76,19 +100,9 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
     int chosen = -1;
     QString pageShownAfter;
     testing::WhenNextDialogShows([&](QDialog& dialog) {
+        ChooseDrumSampleInSheet(dialog, &chosen);
         auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
-        ASSERT_NE(sheet, nullptr);
         QTreeWidget* tree = sheet->Tree();
-        const QList<QTreeWidgetItem*> found = tree->findItems("Sound", Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1) << "the staff sheet has a Sound page";
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found[0]).center());
-        Settle();
-        auto* samples = dialog.findChild<QComboBox*>("SoundSample");
-        ASSERT_NE(samples, nullptr);
-        ASSERT_TRUE(samples->isVisible());
-        chosen = DrumSampleIndex(samples);
-        ASSERT_GE(chosen, 0);
-        testing::ChooseComboItem(samples, chosen);
         // Back on the staff page the key list has followed the drum kind.
         const QList<QTreeWidgetItem*> staffPage = tree->findItems("Properties", Qt::MatchExactly);
         ASSERT_EQ(staffPage.size(), 1);
@@ -131,6 +145,43 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
     std::vector<Tap> medium = written;
     medium[3].accent = 1;
     EXPECT_EQ(Taps(staff->GetFirstBar()), medium);
+}
+
+// A pipe band score: a pipe staff with a tune, then Insert > Staff with the
+// drum sample. The drum staff's bars line up with the pipe staff's at once,
+// before a note is written in it, and stay so as notes go in.
+TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::WhenNextDialogShows();
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F}) Key(keys, k);
+
+    testing::WhenNextDialogShows([](QDialog& dialog) { ChooseDrumSampleInSheet(dialog); });
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    const CVantraDoc& doc = view->View().GetDocument();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
+    const CStaff& pipes = *doc.m_staffs.GetHead();
+    const CStaff& drums = *doc.m_staffs.GetTail();
+    ASSERT_TRUE(drums.IsDrumStaff());
+    ASSERT_TRUE(drums.IsAlignBars());
+    ASSERT_EQ(drums.m_bars.GetCount(), pipes.m_bars.GetCount());
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "a new drum staff's bars";
+
+    view->setFocus();
+    Key(keys, Qt::Key_R);
+    Key(keys, Qt::Key_L);
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "after taps";
 }
 
 }  // namespace

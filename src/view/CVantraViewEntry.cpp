@@ -99,6 +99,9 @@ int ForcedValue(int id) {
 
 int PipePitchOf(uint32_t command) { return static_cast<int>(command & 0xFF) - kLowestC; }
 
+constexpr const char* kDrumOpeningRefusal =
+    "A drum staff's first bar takes notes only with its clef or time signature shown: write in the next bar (Tab).";
+
 }  // namespace
 
 // ---------------------------------------------------------------- dispatch
@@ -382,6 +385,9 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     if (bar == nullptr) return false;
     if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && bar == m_pCurStaff->GetFirstBar() &&
         !bar->ShowsClef() && !bar->ShowsTimeSignature() && !m_pCurStaff->DrawsClef()) {
+        // Say why the key did nothing: the bar is the drum staff's opening,
+        // which takes notes only with its clef or time signature.
+        m_host->SetStatusPane(0, kDrumOpeningRefusal);
         Beep();
         return false;
     }

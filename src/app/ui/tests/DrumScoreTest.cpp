@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QLabel>
 #include <QTreeWidget>
 #include <ostream>
 #include <vector>
@@ -149,7 +150,8 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
 
 // A pipe band score: a pipe staff with a tune, then Insert > Staff with the
 // drum sample. The drum staff's bars line up with the pipe staff's at once,
-// before a note is written in it, and stay so as notes go in.
+// before a note is written in it, and stay so as notes go in; a key that
+// the drum staff's opening bar refuses is explained.
 TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
@@ -176,9 +178,22 @@ TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     Settle();
     EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "a new drum staff's bars";
 
+    // The caret is in the drum staff's opening bar, which shows neither clef
+    // nor time signature under the pipes: a tap there is refused, and the
+    // status bar says why instead of a bare beep.
     view->setFocus();
+    ASSERT_EQ(view->View().m_pCurBar, drums.GetFirstBar());
+    Key(keys, Qt::Key_R);
+    EXPECT_TRUE(drums.GetFirstBar()->HasNoNotes());
+    EXPECT_TRUE(h.App().Frame()->StatusPane(0)->text().contains("drum staff's first bar takes notes only"))
+        << h.App().Frame()->StatusPane(0)->text().toStdString();
+    // In the next bar the taps go in, and the bars stay lined up.
+    Key(keys, Qt::Key_Tab);
     Key(keys, Qt::Key_R);
     Key(keys, Qt::Key_L);
+    const CBar* second = drums.GetNextBar(drums.GetFirstBar());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_notes.GetCount(), 2u);
     view->viewport()->repaint();
     Settle();
     EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "after taps";

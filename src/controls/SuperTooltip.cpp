@@ -198,6 +198,8 @@ void SuperTooltip::ShowTip(QWidget* control) {
     HideTip();
     const auto tool = m_tools.find(control);
     if (tool == m_tools.end() || m_style == SuperTipStyle::None) return;
+    // A tip over an open list (a combo box's, say) would hide its entries.
+    if (QApplication::activePopupWidget() != nullptr) return;
     SuperTipInfo info = tool->second;
     if (m_beforeShow) m_beforeShow(info.controlId, info.body);
     if (info.body.empty()) return;

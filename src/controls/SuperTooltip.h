@@ -57,7 +57,7 @@ private:
 // just below its control, over the next one: a click on it anywhere but the
 // link closes it and reaches the control beneath, so that a user going on
 // to the next field types there. With the delay 0 or the style None no tip
-// shows.
+// shows, and none shows while a list or menu is open (it would hide it).
 class SuperTooltip : public QObject {
     Q_OBJECT
 public:

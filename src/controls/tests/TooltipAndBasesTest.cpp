@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -93,6 +94,35 @@ TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
     QTest::keyClicks(QApplication::focusWidget(), "Mauchline");
     EXPECT_EQ(composer->text(), "Mauchline");
     EXPECT_TRUE(title->text().isEmpty());
+}
+
+// The list of a combo box lies under the box, where its tip would show:
+// while the list is open no tip shows over it.
+TEST(SuperTooltipTest, NoTipShowsOverAnOpenList) {
+    QDialog page;
+    auto* combo = new QComboBox(&page);
+    combo->addItems({QStringLiteral("Highland bagpipe"), QStringLiteral("Pipe band snare drum")});
+    new QVBoxLayout(&page);
+    page.layout()->addWidget(combo);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    SuperTooltip tooltip(&page);
+    tooltip.Setup(20, SuperTipStyle::Rich);
+    ASSERT_TRUE(tooltip.AddControlTooltip(combo, 1789, "Sound Sample\nSpecify the sound sample"));
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 2000));
+    tooltip.ShowTip(combo);
+    EXPECT_EQ(tooltip.ShownTip(), nullptr);
+    // Resting on the list does not bring it either.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(combo->view(), &enter);
+    QTest::qWait(60);
+    EXPECT_EQ(tooltip.ShownTip(), nullptr);
+    combo->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }, 2000));
+    tooltip.ShowTip(combo);
+    EXPECT_NE(tooltip.ShownTip(), nullptr) << "the closed box has its tip again";
+    tooltip.HideTip();
 }
 
 TEST(SuperTooltipTest, StyleAndDelayDecideWhetherTipsExist) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "prefs/logic/StaffSheet.h"
 #include "prefs/logic/tests/SheetFixtures.h"
 #include "score/layout/PageLayout.h"
@@ -113,6 +115,41 @@ TEST(StaffSheetTest, DrumSampleMakesADrumStaffFormattedByHand) {
     EXPECT_EQ(doc.m_defaultFormat.key & 0xF, 0);
     EXPECT_TRUE(doc.m_defaultFormat.staffFlags & CStaff::kFlagManualFormat);
     EXPECT_EQ(doc.m_reformatPending, 1);
+}
+
+// The Sound page edits the staff's sound in its own form: the beat bits
+// 0x100 to 0x800 are the boxes of beats 1 to 4. A staff's sound goes there
+// and back unchanged, and a change made there (a beat box, the tempo) comes
+// back to the sheet and into the apply mask.
+TEST(StaffSheetTest, TheSoundPageShowsTheStaffsSoundAndGivesItsChangesBack) {
+    CVantraDoc doc;
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 2);
+    staff.m_instrument = 2;
+    staff.m_tempo = static_cast<uint16_t>((70 << 8) | 96);
+    staff.m_beating = 50 + 10 + 0x100 + 0x400;
+    const StaffSheetValues opened = StaffSheet::ForStaff(staff, 1.0f, false);
+    const SoundPageValues sound = StaffSheet::SoundValues(opened);
+    EXPECT_EQ(sound.defaultSample, 1);
+    EXPECT_EQ(sound.tempo, 96);
+    EXPECT_EQ(sound.doublingTempo, 70);
+    EXPECT_EQ(sound.beatPercent, 10);
+    EXPECT_EQ(sound.beats, (std::array<bool, 4>{true, false, true, false}));
+    StaffSheetValues back = opened;
+    StaffSheet::TakeSound(sound, back);
+    EXPECT_EQ(back.beatBits, opened.beatBits);
+    EXPECT_EQ(back.tempo, opened.tempo);
+    EXPECT_EQ(StaffSheet::Apply(back, opened, staff, false, doc) & PageLayout::kApplyKeyAndKind, 0u)
+        << "an unchanged sound is no change";
+
+    SoundPageValues changed = sound;
+    changed.beats[3] = true;
+    changed.tempo = 84;
+    StaffSheetValues page = opened;
+    StaffSheet::TakeSound(changed, page);
+    EXPECT_EQ(page.beatBits, 0x100u | 0x400u | 0x800u);
+    EXPECT_NE(StaffSheet::Apply(page, opened, staff, false, doc) & PageLayout::kApplyKeyAndKind, 0u);
+    EXPECT_EQ(doc.m_defaultFormat.tempo & 0xFF, 84);
+    EXPECT_EQ(doc.m_defaultFormat.beating & 0xF00, 0xD00);
 }
 
 // The layout copies only the masked fields of the default format into the

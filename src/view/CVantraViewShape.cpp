@@ -7,6 +7,7 @@
 
 #include "score/draw/DrawSettings.h"
 #include "score/edit/NoteEditRules.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
@@ -233,6 +234,9 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
     NoteEditRules::CountNote(*bar, note->m_duration, -1);
     NoteEditRules::CountNote(*bar, work.m_duration, +1);
     *note = work;
+    // A triplet plays its notes shorter than written: the bar's count
+    // follows at once, so that notes typed before the next layout fit.
+    bar->m_filledTicks = static_cast<uint16_t>(BarNoteLayout::FilledTicks(*bar));
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     if (block != nullptr && block->m_nCommand != UndoActions::kInsertNote && block->m_nCommand != UndoActions::kPasteNote) {
         block->m_nCommand = UndoActions::kModifyNote;

@@ -81,6 +81,33 @@ bool BarNoteLayout::IsLaidOut(const CNote& note, const CStaff* staff) {
     return !note.IsInvisible();
 }
 
+int BarNoteLayout::FilledTicks(const CBar& bar) {
+    const CStaff* staff = bar.GetStaff();
+    Tuplet tuplet;
+    int filled = 0;
+    int hiddenRests = 0;
+    int shown = 0;
+    for (const auto& item : bar.m_notes) {
+        const CNote& note = *item;
+        if (!IsLaidOut(note, staff)) {
+            if (note.IsRest()) hiddenRests += note.m_duration;
+            continue;
+        }
+        if (!note.IsNonNote()) ++shown;
+        if (note.IsGraceNote()) continue;
+        if (note.IsTuplet()) tuplet.Start(note);
+        if (tuplet.toGo > 0) {
+            bool ended = false;
+            filled += tuplet.Add(note, ended);
+        } else {
+            filled += note.m_duration;
+        }
+    }
+    // A bar of hidden rests only is as full as its rests.
+    if (shown == 0 && hiddenRests > 0) filled = hiddenRests;
+    return std::clamp(filled, 0, 0xFFFF);
+}
+
 bool BarNoteLayout::KeySharpens(int key, int pitch) {
     // Sharps in key order: F, C, G, D, A, E, B as pitch classes (C = 0).
     static constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};

@@ -41,6 +41,10 @@ public:
 
     // Whether the note takes part in the layout on this staff.
     static bool IsLaidOut(const CNote& note, const CStaff* staff);
+    // The bar's filled ticks as a layout counts them: the main notes laid
+    // out on its staff, a tuplet group at its played length once it ends.
+    // Edits that change a note's length use it between layouts.
+    static int FilledTicks(const CBar& bar);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 

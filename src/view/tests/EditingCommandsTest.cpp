@@ -151,6 +151,29 @@ TEST(NoteEntryTest, BackspaceRemovesTheNoteWithItsGracenotes) {
     EXPECT_EQ(s.Pitches(), (std::vector<int>{la, lg, d, lg, b}));
 }
 
+// Three quavers made a triplet fill a crotchet: a crotchet typed straight
+// after them (before any layout) completes the 2/4 bar instead of
+// overfilling it, and undoing the triplet gives the quavers their length back.
+TEST(NoteEntryTest, ATripletMakesRoomForTheNotesTypedAfterIt) {
+    EntryScore s;
+    ASSERT_EQ(s.bar->m_capacity, 32);
+    s.View().OnCommand(28952);  // Force quaver
+    for (int id : {24662, 24663, 24664}) s.View().OnCommand(id);  // A, B, C
+    ASSERT_EQ(s.bar->m_filledTicks, 24);
+    s.View().SelectNoteRun(ViewTestScore::Note(s.bar, 0), 3);
+    s.View().OnCommand(28698);  // Triplet
+    EXPECT_EQ(s.bar->m_filledTicks, 16);
+    s.View().m_selection.Clear();
+    s.View().m_pCurNote = ViewTestScore::Note(s.bar, 2);
+    s.View().OnCommand(28948);  // Force crotchet
+    s.View().OnCommand(24665);  // D
+    EXPECT_EQ(s.bar->m_notes.GetCount(), 4u);
+    EXPECT_EQ(s.bar->m_filledTicks, s.bar->m_capacity) << "the bar is full, not overfilled";
+    s.View().OnEditUndo();
+    s.View().OnEditUndo();
+    EXPECT_FALSE(ViewTestScore::Note(s.bar, 0)->IsTuplet());
+}
+
 TEST(NoteEntryTest, ForcedDurationTogglesAndShapesChangeTheCurrentNote) {
     EntryScore s;
     s.View().OnCommand(28948);  // Force quarter

@@ -15,6 +15,7 @@
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PrintPreparation.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -231,6 +232,28 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
         ++compared;
     }
     EXPECT_GT(compared, 150);
+}
+
+// What an edit counts between layouts is what the layout counts: every bar
+// of every tune, triplets and hidden rests included.
+TEST_F(CorpusRoundTripTest, EditsCountBarsAsTheLayoutDoes) {
+    int bars = 0;
+    int tuplets = 0;
+    for (const fs::path& tune : Tunes()) {
+        SCOPED_TRACE(tune.string());
+        auto doc = Open(tune);
+        if (!doc) continue;
+        LayOut(*doc);
+        for (const auto& staff : doc->m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                EXPECT_EQ(BarNoteLayout::FilledTicks(*bar), bar->m_filledTicks) << "bar " << bar->GetBarNumber();
+                ++bars;
+                for (const auto& note : bar->m_notes) tuplets += note->IsTuplet() ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(bars, 2000);
+    EXPECT_GT(tuplets, 50) << "the corpus has triplets to count";
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QTest>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -58,6 +58,11 @@ std::filesystem::path ArtefactFolder() {
 
 void Settle() {
     for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(target, key, modifiers);
+    Settle();
 }
 
 QImage ShownPage(ScoreViewWidget& view) {

@@ -107,6 +107,8 @@ std::filesystem::path ArtefactFolder();
 
 // Lets the event loop deliver what is pending (posted commands, repaints).
 void Settle();
+// Presses and releases a key on a widget, then lets the event loop settle.
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 

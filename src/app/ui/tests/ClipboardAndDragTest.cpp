@@ -30,15 +30,8 @@ namespace vantra {
 namespace {
 
 using testing::AppHarness;
-
-void Settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-}
-
-void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(target, key, modifiers);
-    Settle();
-}
+using testing::Settle;
+using testing::Key;
 
 QPoint Centre(ScoreViewWidget& view, const Rect& logical) {
     const Rect r = view.View().LogicalToDevice(logical).Normalized();

@@ -33,12 +33,8 @@ namespace vantra {
 namespace {
 
 using testing::AppHarness;
+using testing::Key;
 using testing::Settle;
-
-void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(target, key, modifiers);
-    Settle();
-}
 
 int DrumSampleIndex(const QComboBox* samples) {
     for (int i = 0; i < samples->count(); ++i) {

@@ -48,10 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
-
-void Settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-}
+using testing::Settle;
 
 std::vector<int> Pitches(const CBar* bar) {
     std::vector<int> pitches;
@@ -83,13 +80,7 @@ void WithModal(const std::function<void()>& open, const std::function<void(QDial
 struct ScoreWindow {
     explicit ScoreWindow(AppHarness& h) {
         window = h.App().Frame();
-        window->resize(1100, 800);
-        window->show();
-        SplashWnd::HideSplashScreen();
-        h.App().ExecuteCommand(appcmd::kFileNew);
-        Settle();
-        view = window->Documents()->ActiveFrame()->ScoreView();
-        view->setFocus();
+        view = testing::NewScoreView(h);
         testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
         h.App().Router().Action(appcmd::kInsertStaff)->trigger();
         Settle();

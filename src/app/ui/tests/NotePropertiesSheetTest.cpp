@@ -21,7 +21,6 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "controls/EditSpin.h"
 #include "controls/NoteShapeCombo.h"
@@ -42,15 +41,8 @@ namespace vantra {
 namespace {
 
 using testing::AppHarness;
-
-void Settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-}
-
-void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(target, key, modifiers);
-    Settle();
-}
+using testing::Settle;
+using testing::Key;
 
 void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(6, widget->height() / 2));
@@ -81,13 +73,7 @@ struct ScoreWindow {
         started = h.Start({});
         if (!started) return;
         window = h.App().Frame();
-        window->resize(1100, 800);
-        window->show();
-        SplashWnd::HideSplashScreen();
-        h.App().ExecuteCommand(appcmd::kFileNew);
-        Settle();
-        view = window->Documents()->ActiveFrame()->ScoreView();
-        view->setFocus();
+        view = testing::NewScoreView(h);
         testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
         h.App().Router().Action(appcmd::kInsertStaff)->trigger();
         Settle();

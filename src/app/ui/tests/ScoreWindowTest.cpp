@@ -33,14 +33,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::Settle;
 
 const fs::path kFixture = fs::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
 const fs::path kCorpusTune =
     fs::path(VANTRA_CORPORA_DIR) / "bww/limepipes-qt-tests/Scotland the brave _ Wings _ Wooden Heart.bww";
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
 
 // Rows of the image inside rect with a dark run at least minRun pixels long:
 // what a staff line (or a bar of beams) leaves, and text never does.

@@ -31,13 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::Key;
 using testing::Settle;
 using testing::ShownPage;
-
-void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(target, key, modifiers);
-    Settle();
-}
 
 // Every note of the first bar as (pitch, duration), in order.
 std::vector<std::pair<int, int>> FirstBar(const CVantraDoc& doc) {

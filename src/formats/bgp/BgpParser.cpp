@@ -57,7 +57,7 @@ size_t BgpParser::ReadTitle(const std::vector<std::string>& lines) {
     if (i == lines.size()) {
         return i;
     }
-    const std::string line = ImportText::CapitaliseWords(lines[i]);
+    const std::string line = ImportText::TitleCase(lines[i]);
     ImportedStaff& title = m_assembler.AddTitleOrTextStaff(ImportedStaffKind::Title, static_cast<int>(i) + 1);
     const size_t firstDash = line.find('-');
     if (firstDash == std::string::npos) {

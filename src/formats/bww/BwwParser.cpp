@@ -269,7 +269,7 @@ void BwwParser::SetTitle(const std::string& textOfLine) {
         return;
     }
     m_titleSeen = true;
-    const std::string title = text::Trim(ImportText::CapitaliseWords(text::Replace(textOfLine, "\"", " ")));
+    const std::string title = text::Trim(ImportText::TitleCase(text::Replace(textOfLine, "\"", " ")));
     // A title after an inline text finds its staff already stored: it goes there.
     (m_storedTitle ? m_storedTitle : m_titleStaff.get())->titleText = title;
 }

@@ -36,7 +36,7 @@ TEST(BgpReader, TitleLineGivesTitleAndCategory) {
     EXPECT_EQ(title.titleText, "Amazing Grace ");
     EXPECT_EQ(title.categoryText, " SLOW AIR");
     EXPECT_EQ(ParseBgp("the brown-haired maid - a - march\n{A}").score.staffs[0]->categoryText, " MARCH");
-    EXPECT_EQ(ParseBgp("scotland the brave\n").score.staffs[0]->titleText, "Scotland The Brave");
+    EXPECT_EQ(ParseBgp("scotland the brave\n").score.staffs[0]->titleText, "Scotland the Brave");
 }
 
 struct MusicCase {

@@ -36,7 +36,7 @@ TEST(BwwHeader, BwwQuotedLinesGoByTheirTypeLetter) {
     const ImportedStaff& title = *parsed.score.staffs[0];
     EXPECT_EQ(title.kind, ImportedStaffKind::Title);
     EXPECT_EQ(title.flagsWord, kStaffTitleOrText);
-    EXPECT_EQ(title.titleText, "Scotland  The   Brave");
+    EXPECT_EQ(title.titleText, "Scotland  the   Brave");
     EXPECT_EQ(title.categoryText, "4/4 MARCH");
     EXPECT_EQ(title.composerText, "Trad.");
     // One footer line for each alignment, in the footer's left, centre and

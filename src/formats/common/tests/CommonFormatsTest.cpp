@@ -91,18 +91,31 @@ TEST(ImportedScore, OnlyTheFirstTimeSignatureFixesTheUnitLength) {
     }
 }
 
-TEST(ImportText, CapitalisesOnlyWordsOfOneCase) {
+TEST(ImportText, TitlesAreCasedAsTitlesRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"the brown-haired\tmaid  o'", "The Brown-haired\tMaid  O'"},
+        {"the brown-haired\tmaid  o'", "The Brown-haired\tMaid  o'"},
         {"THE 10TH BAT.", "The 10th Bat."},
+        // Small words stay small except where they open the title.
+        {"THE COCK O' THE NORTH", "The Cock o' the North"},
+        {"WAR OR PEACE", "War or Peace"},
+        {"A MAN'S A MAN FOR A' THAT", "A Man's a Man for A' That"},
+        {"OF ARGYLL AND IN BUTE TO SKYE", "Of Argyll and in Bute to Skye"},
+        {"RETREAT - THE GREEN HILLS", "Retreat - The Green Hills"},
+        // Abbreviations keep their capitals, titles written Mr or St do not.
+        {"PM JOHN MACLEOD MBE", "PM John Macleod MBE"},
+        {"THE 2ND BATTALION HLI (DCM)", "The 2nd Battalion HLI (DCM)"},
+        {"MRS JOHN MCLEOD OF ST KILDA", "Mrs John McLeod of St Kilda"},
+        {"JIG NO. II", "Jig No. II"},
+        {"MY BONNIE O'NEILL", "My Bonnie O'Neill"},
         // Names of mixed case and initials are the user's text, kept as written.
         {"Duncan McGillivray", "Duncan McGillivray"},
         {"alexander MacKenzie", "Alexander MacKenzie"},
-        {"the H.L.I. at the BROWN-haired", "The H.L.I. At The BROWN-haired"},
+        {"the H.L.I. at the BROWN-haired", "The H.L.I. at the BROWN-haired"},
         {"J. Smith", "J. Smith"},
+        {"pm", "Pm"},
         {"", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(ImportText::CapitaliseWords(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(ImportText::TitleCase(in), out) << in;
     EXPECT_TRUE(ImportText::StartsWithNoCase("TUNETEMPO,90", "TuneTempo,"));
     EXPECT_FALSE(ImportText::StartsWithNoCase("Tune", "TuneTempo,"));
 }

@@ -143,6 +143,9 @@ void CVantraView::OnUpdate(int hint) {
     m_doc->m_colourBouncingNote = m_app->m_crBouncingNote;
     m_doc->m_colourHighlightBeat = m_app->m_crHighlightBeat & 0xFFFFFF;
     m_doc->m_colourModifiedPosition = m_app->m_crModifiedPosition & 0xFFFFFF;
+    // The page keeps the header's band above the music and the footer's
+    // below it, as the printed page does.
+    if (m_painter != nullptr) m_painter->MeasureHeaderFooter(*m_doc);
 
     const GeometryInput in = MakeGeometryInput();
     const PageFrame frame = ViewGeometry::Compute(in);

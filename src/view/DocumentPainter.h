@@ -25,6 +25,10 @@ public:
     // in the units they are laid out in. A painter without fonts keeps what
     // the last drawing measured.
     virtual void MeasureBarsAtZoom(CVantraDoc& doc) { (void)doc; }
+    // Measures the page header and footer into the document's header and
+    // footer heights, the bands the page keeps free for them (as printing
+    // measures them). A painter without fonts keeps the heights there are.
+    virtual void MeasureHeaderFooter(CVantraDoc& doc) { (void)doc; }
 };
 
 }  // namespace vantra

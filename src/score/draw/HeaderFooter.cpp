@@ -30,7 +30,8 @@ Rect HeaderFooter::NarrowedFrame(const CVantraDoc& doc, const Surface& surface, 
 namespace {
 
 // The parts of a header or footer placed clear of each other: side by side
-// when they fit, else the left and right parts stacked on lines of their
+// when a line's height at least stands between them, so that they never
+// read as one text, else the left and right parts stacked on lines of their
 // own (above the centre part in a footer, below it in a header). Offsets
 // are measured from the top left corner of a box as high as Height().
 struct PlacedParts {
@@ -57,7 +58,7 @@ PlacedParts PlaceParts(Surface& surface, std::vector<std::string> parts, const F
         if (texts[kSlotOfPart[i]].height == 0) texts[kSlotOfPart[i]].width = 0;
         tallest = std::max(tallest, texts[kSlotOfPart[i]].height);
     }
-    const TitleBlock block(texts, std::abs(frame.Width()), tallest, tallest / 5);
+    const TitleBlock block(texts, std::abs(frame.Width()), tallest, tallest / 5, tallest);
     for (size_t i = 0; i < 3; ++i) {
         const TitleBlock::Placed& p = block.Places()[kSlotOfPart[i]];
         const TitleBlock::Text& t = texts[kSlotOfPart[i]];
@@ -106,17 +107,16 @@ void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_vie
 
 int HeaderFooter::MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
                                 bool header) {
-    return text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
+    const int height = text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
+    return height > 0 ? height + kBandGap : 0;
 }
 
 void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
-    const Rect& print = doc.m_printRect;
-    const int down = surface.Mapping().DownSign();
-    Rect top(print.left, print.top, print.right, print.top + down * doc.m_headerHeight);
-    Rect bottom(print.left, print.bottom - down * doc.m_footerHeight, print.right, print.bottom);
-    doc.m_headerHeight = MeasureHeight(surface, doc.m_headerText, doc.m_headerFont, top, true);
-    doc.m_footerHeight = MeasureHeight(surface, doc.m_footerText, doc.m_footerFont, bottom, false);
+    // Measured on the paper, whatever zoom the score is shown at.
+    const Rect print = doc.m_pageSettings.PrintRect();
+    doc.m_headerHeight = MeasureHeight(surface, doc.ExpandFieldCodes(doc.m_headerText, 1), doc.m_headerFont, print, true);
+    doc.m_footerHeight = MeasureHeight(surface, doc.ExpandFieldCodes(doc.m_footerText, 1), doc.m_footerFont, print, false);
 }
 
 }  // namespace vantra

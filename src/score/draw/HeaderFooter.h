@@ -19,6 +19,9 @@ public:
     // Logical units the frame loses at its top and bottom edges.
     static constexpr int kTopInset = 3;
     static constexpr int kBottomInset = 5;
+    // The clear room between the header and the music under it (the title
+    // block, say), and between the music and the footer.
+    static constexpr int kBandGap = 25;
 
     // Draws the header (header set) or footer text of page (1-based) into
     // frame. The frame is narrowed by the insets; on an even page with
@@ -31,13 +34,15 @@ public:
     static void Draw(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
                      const FontSpec& font, int page, bool header);
 
-    // Measures the document's header and footer into m_headerHeight and
-    // m_footerHeight: each as high as its tallest part, wrapped at the width
-    // of the printable rectangle.
+    // Measures the document's header and footer (as page 1 shows them) into
+    // m_headerHeight and m_footerHeight: each the band its parts take,
+    // wrapped at the width of the printable rectangle, and the clear gap
+    // that keeps the music off it.
     static void MeasureHeights(CVantraDoc& doc, Surface& surface);
 
-    // The height of the header (header set) or footer text, already
-    // expanded, wrapped at the width of frame; 0 for an empty text.
+    // The band of the header (header set) or footer text, already expanded,
+    // wrapped at the width of frame, with the clear gap; 0 for an empty
+    // text.
     static int MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
                              bool header);
 

@@ -12,7 +12,8 @@ int Row(int alignment) { return std::clamp(alignment, 0, 8) / 3; }
 
 }  // namespace
 
-TitleBlock::TitleBlock(const std::array<Text, 3>& texts, int width, int height, int gap) : m_texts(texts), m_gap(gap) {
+TitleBlock::TitleBlock(const std::array<Text, 3>& texts, int width, int height, int gap, int acrossGap)
+    : m_texts(texts), m_acrossGap(acrossGap < 0 ? gap : acrossGap) {
     for (size_t i = 0; i < m_texts.size(); ++i) {
         const Text& t = m_texts[i];
         const int column = Column(t.alignment);
@@ -64,7 +65,7 @@ bool TitleBlock::Overlaps(int a, int b) const {
     const Placed& pa = m_places[static_cast<size_t>(a)];
     const Placed& pb = m_places[static_cast<size_t>(b)];
     // Side by side, texts keep the gap between them too.
-    const bool across = pa.x < pb.x + tb.width + m_gap && pb.x < pa.x + ta.width + m_gap;
+    const bool across = pa.x < pb.x + tb.width + m_acrossGap && pb.x < pa.x + ta.width + m_acrossGap;
     const bool down = pa.y < pb.y + tb.height && pb.y < pa.y + ta.height;
     return across && down;
 }

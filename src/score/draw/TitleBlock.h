@@ -28,8 +28,9 @@ public:
         int y = 0;
     };
 
-    // gap: the least room between two texts, side by side or moved apart.
-    TitleBlock(const std::array<Text, 3>& texts, int width, int height, int gap);
+    // gap: the least room between two texts, side by side or moved apart;
+    // acrossGap, when given, the least room between two texts side by side.
+    TitleBlock(const std::array<Text, 3>& texts, int width, int height, int gap, int acrossGap = -1);
 
     const std::array<Placed, 3>& Places() const { return m_places; }
     // The height the texts take (at least the staff's own height).
@@ -39,7 +40,7 @@ private:
     bool Overlaps(int a, int b) const;
 
     std::array<Text, 3> m_texts;
-    int m_gap = 0;
+    int m_acrossGap = 0;
     std::array<Placed, 3> m_places{};
     int m_height = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/SurfaceMapping.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/HeaderFooter.h"
 #include "score/draw/ImportedBars.h"
 #include "score/draw/PageDrawing.h"
 
@@ -37,6 +38,10 @@ void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
     // widths come out in the units the staffs are laid out in.
     QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
     ImportedBars::MeasureAll(doc, measuring);
+}
+
+void PageDrawingPainter::MeasureHeaderFooter(CVantraDoc& doc) {
+    QtSurface::MeasureWith([&](Surface& measuring) { HeaderFooter::MeasureHeights(doc, measuring); });
 }
 
 }  // namespace vantra

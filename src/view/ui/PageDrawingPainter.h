@@ -13,6 +13,7 @@ public:
     // Measures on a screen-resolution surface, as the renderer does.
     bool FitImportedBars(CVantraDoc& doc) override;
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
+    void MeasureHeaderFooter(CVantraDoc& doc) override;
 };
 
 }  // namespace vantra

@@ -10,6 +10,8 @@
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlExporter.h"
+#include "score/document/HeadingText.h"
+#include "score/draw/HeaderFooter.h"
 #include "formats/musicxml/tests/MusicXmlTestScores.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 
@@ -174,6 +176,33 @@ TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     // A bottom-row heading of two lines: the first line stands one line higher.
     std::vector<std::string> y = Values(doc, "//credit/credit-words/@default-y");
     EXPECT_GT(std::stod(y[5]), std::stod(y[6]));
+}
+
+// The header's credits take a band of their own above the title's: the
+// lowest header line (its descent included) stands the header's clear gap
+// above the top of the title block's texts.
+TEST(MusicXmlExport, HeaderCreditsStandClearAboveTheTitleCredits) {
+    for (const char* header : {"Left", "Band Book<br>Second line"}) {
+        auto score = TestScores()[1].make();
+        score->m_headerText = std::string(header) + std::string(HeadingText::kSeparator) + "Centre" +
+                              std::string(HeadingText::kSeparator) + "Page &[Page]";
+        auto doc = Parse(Export(*score));
+        const double millimetres = std::stod(Values(doc, "//scaling/millimeters")[0]);
+        const double tenthsPerPoint = 40.0 / millimetres * 25.4 / 72.0;
+        double headerBottom = 1e9;
+        double titleTop = -1e9;
+        for (const pugi::xpath_node& c : doc.select_nodes("//credit")) {
+            const std::string banner = c.node().first_child().value();
+            const pugi::xml_node words = c.node().child("credit-words");
+            const double y = words.attribute("default-y").as_double();
+            const double size = words.attribute("font-size").as_double() * tenthsPerPoint;
+            // The texts were measured with an ascent of 0.8 and a descent of 0.2 of their size.
+            if (banner.find("Page Header") != std::string::npos) headerBottom = std::min(headerBottom, y - 0.2 * size);
+            if (banner.find("Tune ") != std::string::npos) titleTop = std::max(titleTop, y + 0.8 * size);
+        }
+        const double gap = HeaderFooter::kBandGap * 40.0 / (millimetres * 10.0);
+        EXPECT_GE(headerBottom - titleTop, gap - 2) << header;
+    }
 }
 
 // Every bagpipe file of the corpus that the bagpipe readers open is written

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,43 @@ TEST_F(HeaderFooterTest, HeightsAreTheTallestPartAtZoomOne) {
     doc.m_footerFont = font;
     doc.m_footerHeight = 99;
     HeaderFooter::MeasureHeights(doc, surface);
-    EXPECT_EQ(doc.m_headerHeight, 70);
+    // Two lines and the clear gap to the music.
+    EXPECT_EQ(doc.m_headerHeight, 70 + HeaderFooter::kBandGap);
     EXPECT_EQ(doc.m_footerHeight, 0);
+}
+
+// A centre and a right part that would come within a line's height of each
+// other never stand side by side: the right part takes a line of its own.
+// The frame is 1000 wide; a character is 21 wide and a line 35 high.
+TEST_F(HeaderFooterTest, PartsOnOneLineKeepAClearGap) {
+    struct Case {
+        const char* centre;
+        const char* right;
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        {"Duty tunes 34 centred", "The Seaforths", false},  // 7 apart: a word space
+        {"Duty tunes 34 centred", "The Seaforth", false},   // 28 apart
+        {"Duty tunes 34 centred", "Highlanders", true},     // 49 apart
+        {"Duty tunes 34 centred and more", "Highlanders", false},
+        {"24", "Seaforth Highlanders", true},
+    };
+    for (const Case& c : cases) {
+        for (const bool header : {true, false}) {
+            Draw(kSep + c.centre + kSep + c.right, 1, header);
+            ASSERT_EQ(surface.Texts().size(), 2u);
+            const auto& centre = surface.Texts()[0];
+            const auto& right = surface.Texts()[1];
+            const int centreEnd = centre.at.x + static_cast<int>(21 * std::string(c.centre).size());
+            if (c.sideBySide) {
+                EXPECT_EQ(centre.at.y, right.at.y) << c.right;
+                EXPECT_GE(right.at.x - centreEnd, 35) << c.right;
+            } else {
+                EXPECT_GE(std::abs(centre.at.y - right.at.y), 35) << c.right << (header ? " header" : " footer");
+            }
+            EXPECT_EQ(right.at.x + 21 * static_cast<int>(std::string(c.right).size()), 1100) << c.right;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ class QWidget;
 
 namespace vantra {
 
+class ConfigSettingsTable;
 class CVantraDoc;
 class SheetSettings;
 struct StaffSheetValues;
@@ -22,11 +24,16 @@ class DocumentSheets : public PropertySheets {
 public:
     // settings may be null (no remembered pages, an empty time list).
     DocumentSheets(CVantraDoc& doc, SheetSettings* settings, QWidget* parent);
+    ~DocumentSheets() override;
 
     // The sample descriptions the staff sheets' Sound page offers ("P", "D"
     // or another first letter for pipes, drums or other, the name after the
     // first tab); without them the page lists no samples.
     void SetSampleDescriptions(std::vector<std::string> samples) { m_samples = std::move(samples); }
+    // The application's settings the font pages read: the font-preview
+    // option and each font category's colour. Without them the built-in
+    // defaults serve.
+    void SetSettingsTable(ConfigSettingsTable* table) { m_table = table; }
 
     bool EditBarProperties(CBar& bar) override;
     bool EditDefaultStaffProperties() override;
@@ -41,8 +48,12 @@ private:
 
     CVantraDoc& m_doc;
     SheetSettings* m_settings;
+    ConfigSettingsTable& Table();
+
     QWidget* m_parent;
     std::vector<std::string> m_samples;
+    ConfigSettingsTable* m_table = nullptr;
+    std::unique_ptr<ConfigSettingsTable> m_defaultTable;
 };
 
 }  // namespace vantra

@@ -71,19 +71,12 @@ FontPage::FontPage(int helpId, const QString& category, FontSpec& record, std::u
         m_style->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                            QStringLiteral("Bold Italic")});
     }
-    // A face the system lacks is still shown (and kept) as the record names it.
-    m_face->setCurrentIndex(m_face->findText(QString::fromStdString(m_values.face)));
-    m_face->setEditText(QString::fromStdString(m_values.face));
-    m_style->setCurrentText(QString::fromStdString(m_values.style));
+    for (int points : FontPageValues::kSizes) m_size->addItem(QString::number(points));
     m_size->setEditable(true);
     m_size->lineEdit()->setMaxLength(static_cast<int>(FontPageValues::kMaxSizeChars));
-    for (int points : FontPageValues::kSizes) m_size->addItem(QString::number(points));
-    m_size->setCurrentIndex(m_size->findText(QString::fromStdString(m_values.size)));
-    m_size->setEditText(QString::fromStdString(m_values.size));
     for (const char* name : FontPageValues::kAlignmentNames) m_alignment->addItem(QString::fromUtf8(name));
-    m_alignment->setCurrentIndex(m_values.alignment);
-    m_colour->SetColour(m_values.colour);
     m_colour->SetDefaultColour(defaultColour);
+    ShowValues();
     m_strike->setVisible(!staff);
     m_underline->setVisible(!staff);
     m_plainTails->setVisible(staff);
@@ -102,9 +95,14 @@ FontPage::FontPage(int helpId, const QString& category, FontSpec& record, std::u
         "Select one of the possible alignments for text to be displayed using the selected font");
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("&Font:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("Font st&yle:"), this), 0, 1);
-    grid->addWidget(new QLabel(tr("&Size:"), this), 0, 2);
+    // Each label's mnemonic takes the focus to its list.
+    const std::pair<QString, QWidget*> labels[] = {
+        {tr("&Font:"), m_face}, {tr("Font st&yle:"), m_style}, {tr("&Size:"), m_size}};
+    for (int column = 0; column < 3; ++column) {
+        auto* label = new QLabel(labels[column].first, this);
+        label->setBuddy(labels[column].second);
+        grid->addWidget(label, 0, column);
+    }
     grid->addWidget(m_face, 1, 0);
     grid->addWidget(m_style, 1, 1);
     grid->addWidget(m_size, 1, 2);
@@ -119,7 +117,8 @@ FontPage::FontPage(int helpId, const QString& category, FontSpec& record, std::u
     auto* sampleLayout = new QVBoxLayout(sampleGroup);
     sampleLayout->addWidget(m_sample);
     grid->addWidget(sampleGroup, 2, 1, 1, 2);
-    auto* alignLabel = new QLabel(tr("Alignment:"), this);
+    auto* alignLabel = new QLabel(tr("&Alignment:"), this);
+    alignLabel->setBuddy(m_alignment);
     grid->addWidget(alignLabel, 3, 0);
     grid->addWidget(m_alignment, 3, 1, 1, 2);
     alignLabel->setVisible(aligned);
@@ -150,13 +149,40 @@ FontPage::FontPage(int helpId, const QString& category, FontSpec& record, std::u
 
 QComboBox* FontPage::FaceBox() const { return m_face; }
 
+void FontPage::ShowValues() {
+    const bool was = m_filling;
+    m_filling = true;
+    // A face the system lacks is still shown (and kept) as the record names it.
+    m_face->setCurrentIndex(m_face->findText(QString::fromStdString(m_values.face)));
+    m_face->setEditText(QString::fromStdString(m_values.face));
+    m_style->setCurrentText(QString::fromStdString(m_values.style));
+    m_size->setCurrentIndex(m_size->findText(QString::fromStdString(m_values.size)));
+    m_size->setEditText(QString::fromStdString(m_values.size));
+    m_alignment->setCurrentIndex(m_values.alignment);
+    m_colour->SetColour(m_values.colour);
+    m_strike->setChecked(m_values.strikeOut);
+    m_underline->setChecked(m_values.underline);
+    m_plainTails->setChecked(m_values.plainTails);
+    m_filling = was;
+}
+
 void FontPage::OnSetActive() {
+    // Another page of the sheet may have changed the record since (the
+    // title page sets the alignments).
+    m_values = FontPageValues::FromRecord(m_record, m_values.kind);
+    ShowValues();
+    RedrawSample();
     const bool previews = m_table.GetSettingInt(FontTablePage::kPreviewSetting) != 0 &&
                           m_values.kind != FontPageValues::Kind::Staff;
     m_face->SetDrawMode(previews ? ComboBoxSuper::kFacePreview : ComboBoxSuper::kText);
 }
 
 void FontPage::Take() {
+    // An alignment the page's list did not change since it showed it may
+    // have been set on another page of the sheet (the title page's buttons).
+    const bool alignmentKept = m_values.kind == FontPageValues::Kind::Aligned &&
+                               std::max(m_alignment->currentIndex(), 0) == m_values.alignment;
+    const int recordAlignment = m_record.alignment;
     m_values.face = m_face->currentText().toStdString();
     m_values.style = m_style->currentText().toStdString();
     m_values.size = m_size->currentText().toStdString();
@@ -164,7 +190,7 @@ void FontPage::Take() {
     m_values.underline = m_underline->isChecked();
     m_values.plainTails = m_plainTails->isChecked();
     m_values.colour = m_colour->Colour();
-    m_values.alignment = std::max(m_alignment->currentIndex(), 0);
+    m_values.alignment = alignmentKept ? recordAlignment : std::max(m_alignment->currentIndex(), 0);
     m_values.ToRecord(m_record);
 }
 

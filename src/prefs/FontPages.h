@@ -38,7 +38,10 @@ public:
              const ConfigSettingsTable& table, QWidget* parent = nullptr);
 
     void OnSetActive() override;
-    void OnApply() override { Take(); }
+    // A page left as it opened leaves its record exactly as it was.
+    void OnApply() override {
+        if (m_changed) Take();
+    }
     bool IsFontChanged() const { return m_changed; }
 
     QComboBox* FaceBox() const;
@@ -51,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowValues();
     void Take();
     void Changed();
     void RedrawSample();

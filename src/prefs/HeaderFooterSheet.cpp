@@ -9,15 +9,6 @@
 
 namespace vantra {
 
-namespace {
-
-// The colour of the application's font group at first.
-std::uint32_t GroupColour(const ConfigSettingsTable& table, int fontIndex) {
-    return static_cast<std::uint32_t>(table.GetSettingInt(PreferencesValues::kFontCategories[fontIndex].firstSetting + 6));
-}
-
-}  // namespace
-
 HeaderFooterSheet::HeaderFooterSheet(CVantraDoc& doc, ConfigSettingsTable& table, SettingsStore* store,
                                      QWidget* parent)
     : m_doc(doc),
@@ -32,9 +23,9 @@ HeaderFooterSheet::HeaderFooterSheet(CVantraDoc& doc, ConfigSettingsTable& table
     m_sheet->AddPage(headings);
     m_sheet->AddPage(new FontTablePage(813, table));
     m_sheet->AddPage(new FontPage(812, QStringLiteral("Header"), m_headerFont,
-                                  GroupColour(table, PreferencesValues::kHeaderFont), table));
+                                  PreferencesValues::CategoryColour(table, PreferencesValues::kHeaderFont), table));
     m_sheet->AddPage(new FontPage(812, QStringLiteral("Footer"), m_footerFont,
-                                  GroupColour(table, PreferencesValues::kFooterFont), table));
+                                  PreferencesValues::CategoryColour(table, PreferencesValues::kFooterFont), table));
     m_sheet->SetApplyButtonShown(false);
     m_sheet->resize(600, 520);
     m_sheet->SetActivePage(SheetMemory::StartPage(table, SheetMemory::kHeaderFooterPage, m_sheet->PageCount()));

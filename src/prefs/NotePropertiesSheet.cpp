@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kFontTableHelp = 801;
 constexpr int kFontPageHelp = 802;
-constexpr int kAnnotationCategory = 3;
-constexpr int kChordCategory = 4;
-
-// The colour a font category's record starts with.
-std::uint32_t CategoryColour(const ConfigSettingsTable& table, int category) {
-    return static_cast<std::uint32_t>(table.GetSettingInt(PreferencesValues::kFontCategories[category].firstSetting + 6));
-}
 
 }  // namespace
 
@@ -36,9 +29,9 @@ NotePropertiesSheet::NotePropertiesSheet(NoteSheetData& data, bool americanNames
     if (data.firstOfGroup) AddPage(m_variation = new NoteVariationPageWidget(data));
     if (table != nullptr) {
         AddPage(new FontPage(kFontPageHelp, QStringLiteral("Annotation"), staff.m_fonts[CStaff::kFontAnnotation],
-                             CategoryColour(*table, kAnnotationCategory), *table));
+                             PreferencesValues::CategoryColour(*table, PreferencesValues::kAnnotationFont), *table));
         AddPage(new FontPage(kFontPageHelp, QStringLiteral("Chord"), staff.m_fonts[CStaff::kFontChord],
-                             CategoryColour(*table, kChordCategory), *table));
+                             PreferencesValues::CategoryColour(*table, PreferencesValues::kChordFont), *table));
     }
     AddPage(m_settings = new NoteSettingsPageWidget(data));
     AddPage(m_tuplet = new NoteTupletPageWidget(data));

@@ -107,6 +107,11 @@ TitlePage::TitlePage(TitleSheetValues& values, CVantraDoc* doc, QWidget* parent)
     MakeCurrent(TitleSheet::kTitleFont);
 }
 
+void TitlePage::OnSetActive() {
+    MakeCurrent(m_currentFont);
+    m_preview->update();
+}
+
 void TitlePage::BuildAlignmentButtons(QWidget* box) {
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);

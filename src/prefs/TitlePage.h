@@ -25,6 +25,9 @@ class TitlePage : public PropertyPage {
 public:
     TitlePage(TitleSheetValues& values, CVantraDoc* doc, QWidget* parent = nullptr);
 
+    // The font pages may have changed an alignment or a font meanwhile.
+    void OnSetActive() override;
+
     QPlainTextEdit* TitleEdit() const { return m_title; }
     QPlainTextEdit* ComposerEdit() const { return m_composer; }
     QComboBox* CategoryCombo() const { return m_category; }

@@ -128,6 +128,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     });
     auto sheets = std::make_unique<DocumentSheets>(*frame->Document()->Score(), &m_sheetSettings, m_frame.get());
     sheets->SetSampleDescriptions(m_settings.Fields().m_sampleNames);
+    sheets->SetSettingsTable(&Settings());
     frame->SetPropertySheets(std::move(sheets));
     AddScoreViewCommands(frame);
 }

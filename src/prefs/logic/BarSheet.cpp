@@ -1,5 +1,6 @@
 #include "prefs/logic/BarSheet.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "score/document/CVantraDoc.h"
@@ -34,6 +35,28 @@ CBar* BarAt(CStaff& staff, int index) {
         if (i++ == index) return item.get();
     }
     return nullptr;
+}
+
+// The sound values of a bar or staff as the Sound page shows them.
+SoundPageValues SoundOf(int instrument, int32_t gracing, int32_t pointing, int32_t beating, uint16_t tempo) {
+    SoundPageValues sound;
+    sound.defaultSample = instrument - 1;
+    sound.openness = gracing;
+    sound.savedOpenness = gracing;
+    sound.pointing = pointing;
+    sound.beatPercent = beating == 0 ? 0 : (beating & 0xFF) - 50;
+    for (size_t i = 0; i < sound.beats.size(); ++i) sound.beats[i] = (beating & (0x100 << i)) != 0;
+    sound.tempo = tempo & 0xFF;
+    sound.doublingTempo = tempo >> 8;
+    return sound;
+}
+
+int32_t EmphasisOf(const SoundPageValues& sound) {
+    int32_t word = sound.beatPercent + 50;
+    for (size_t i = 0; i < sound.beats.size(); ++i) {
+        if (sound.beats[i]) word |= 0x100 << i;
+    }
+    return word;
 }
 
 }  // namespace
@@ -80,6 +103,45 @@ BarSheet::BarSheet(const CBar& live) {
     }
     m_page.keepTogetherEnabled = !staff.IsInPartGroup();
     m_symbols = (flags & kSymbolBits) >> kSymbolShift;
+    m_openedInstrument = m_bar->m_instrument;
+    m_openedBeating = m_bar->m_beating;
+    m_openedSound = SoundOf(m_bar->m_instrument, m_bar->m_gracing, m_bar->m_pointing,
+                            m_bar->m_beating, m_bar->m_tempo);
+}
+
+SoundPageValues BarSheet::StaffSound() const {
+    const CStaff& staff = *m_staff;
+    return SoundOf(staff.m_instrument, staff.m_gracing, staff.m_pointing, staff.m_beating, staff.m_tempo);
+}
+
+bool BarSheet::HadOwnSettings() const { return (m_bar->m_flags & CBar::kFlagOwnSettings) != 0; }
+
+void BarSheet::TakeSound(const SoundPageValues& sound) {
+    if (SameSound(sound, StaffSound())) {
+        // Played as the staff plays: the staff's own numbers, so that the bar
+        // no longer counts as having settings of its own.
+        const CStaff& staff = *m_staff;
+        m_bar->m_gracing = staff.m_gracing;
+        m_bar->m_pointing = staff.m_pointing;
+        m_bar->m_beating = staff.m_beating;
+        m_bar->m_instrument = staff.m_instrument;
+        m_bar->m_tempo = staff.m_tempo;
+        return;
+    }
+    m_bar->m_gracing = sound.openness;
+    m_bar->m_pointing = sound.pointing;
+    const bool sameEmphasis = sound.beatPercent == m_openedSound.beatPercent && sound.beats == m_openedSound.beats;
+    m_bar->m_beating = sameEmphasis ? m_openedBeating : EmphasisOf(sound);
+    m_bar->m_instrument = sound.defaultSample == m_openedSound.defaultSample
+                              ? m_openedInstrument
+                              : static_cast<uint8_t>(std::max(sound.defaultSample + 1, 0));
+    m_bar->m_tempo = static_cast<uint16_t>(((sound.doublingTempo & 0xFF) << 8) | (sound.tempo & 0xFF));
+}
+
+bool BarSheet::SameSound(const SoundPageValues& a, const SoundPageValues& b) {
+    return a.defaultSample == b.defaultSample && a.openness == b.openness && a.pointing == b.pointing &&
+           a.beatPercent == b.beatPercent && a.beats == b.beats && a.tempo == b.tempo &&
+           a.doublingTempo == b.doublingTempo;
 }
 
 BarSheet::~BarSheet() = default;

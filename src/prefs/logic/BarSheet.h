@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "prefs/logic/SoundPageValues.h"
+
 namespace vantra {
 
 class CBar;
@@ -69,6 +71,24 @@ public:
     // OK on the symbols page: bits 16 to 23 from the boxes, 24 to 31 cleared.
     void FinishSymbolsPage();
 
+    // --- sound page: the bar's own playback settings
+    // The working bar's sample, openness, pointing, beat emphasis and tempos
+    // as the Sound page shows them (an emphasis word of 0 shows 0 percent).
+    const SoundPageValues& OpenedSound() const { return m_openedSound; }
+    // The staff's, which "Set to Staff Sound Settings" puts back (a staff
+    // without a sample has none chosen).
+    SoundPageValues StaffSound() const;
+    // Whether the bar had its own playback settings when the sheet opened.
+    bool HadOwnSettings() const;
+    // The page's values into the working bar. A sample or beat emphasis the
+    // page left as it opened keeps the bar's own number (a bar without a
+    // sample keeps none), so that looking at the page changes nothing; values
+    // that play as the staff's take the staff's own numbers.
+    void TakeSound(const SoundPageValues& sound);
+    // Whether two sets of sound values play alike (sample, openness,
+    // pointing, beat emphasis with its beats, both tempos).
+    static bool SameSound(const SoundPageValues& a, const SoundPageValues& b);
+
     // After OK: the results into the live bar. Marks the document modified
     // and, where the bar's layout must be found again, asks for a reformat.
     void Apply(CBar& live, CVantraDoc& doc) const;
@@ -81,6 +101,9 @@ private:
     CBar* m_bar = nullptr;
     BarPage m_page;
     unsigned m_symbols = 0;
+    SoundPageValues m_openedSound;
+    int32_t m_openedBeating = 0;
+    uint8_t m_openedInstrument = 0;
 };
 
 }  // namespace vantra

@@ -21,6 +21,11 @@ PreferencesValues PreferencesValues::Load(const ConfigSettingsTable& table) {
     return v;
 }
 
+std::uint32_t PreferencesValues::CategoryColour(const ConfigSettingsTable& table, int category) {
+    const auto& group = kFontCategories.at(static_cast<size_t>(category));
+    return static_cast<std::uint32_t>(table.GetSettingInt(group.firstSetting + 6));
+}
+
 void PreferencesValues::Apply(ConfigSettingsTable& table) const {
     general.Apply(table);
     for (size_t i = 0; i < kFontCategories.size(); ++i) {

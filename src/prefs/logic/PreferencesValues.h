@@ -30,8 +30,14 @@ struct PreferencesValues {
                                                                       {"Header", 61},
                                                                       {"Footer", 70},
                                                                       {"Staff", 79}}};
+    static constexpr int kTitleFont = 0;
+    static constexpr int kCategoryFont = 1;
+    static constexpr int kComposerFont = 2;
+    static constexpr int kAnnotationFont = 3;
+    static constexpr int kChordFont = 4;
     static constexpr int kHeaderFont = 5;
     static constexpr int kFooterFont = 6;
+    static constexpr int kStaffFont = 7;
     static constexpr int kFontPreviewSetting = 13;
 
     GeneralPageValues general;
@@ -44,6 +50,10 @@ struct PreferencesValues {
 
     static PreferencesValues Load(const ConfigSettingsTable& table);
     void Apply(ConfigSettingsTable& table) const;
+
+    // The application's colour of a font category (one of the indexes
+    // above), which a font page offers as its default colour.
+    static std::uint32_t CategoryColour(const ConfigSettingsTable& table, int category);
 };
 
 // Where a property sheet opens and how wide its page tree is: each sheet

@@ -143,6 +143,25 @@ void StaffSheet::TakeSound(const SoundPageValues& sound, StaffSheetValues& value
     values.doublingTempo = sound.doublingTempo;
 }
 
+FormatOptionsValues StaffSheet::FormatValues(const StaffSheetValues& values) {
+    FormatOptionsValues format;
+    format.flags = FormatOptionsValues::Unpack(values.formatFlags);
+    format.showKeySignature = values.showKeySignature;
+    format.showCAndFSharp = values.showSharpsCF;
+    format.notations = values.notations;
+    // Before the sheet runs this is the type the sheet opened with (pipes for
+    // a drum staff, so that the drum rules run when the page first shows).
+    format.lastScoreType = values.lastShownKind;
+    return format;
+}
+
+void StaffSheet::TakeFormat(const FormatOptionsValues& format, StaffSheetValues& values) {
+    values.formatFlags = FormatOptionsValues::Pack(format.flags);
+    values.showKeySignature = format.showKeySignature;
+    values.showSharpsCF = format.showCAndFSharp;
+    values.notations = format.notations;
+}
+
 StaffSheetValues StaffSheet::ForDefaults(const CVantraDoc& doc, int scoreType, int sampleIndex) {
     const DefaultStaffFormat& d = doc.m_defaultFormat;
     const float zoom = doc.m_scaleY;

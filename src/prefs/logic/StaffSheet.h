@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "prefs/logic/FormatOptionsValues.h"
 #include "prefs/logic/SoundPageValues.h"
 #include "score/model/FontRecord.h"
 
@@ -77,6 +78,10 @@ public:
     // openness, pointing, beat emphasis and the two tempos.
     static SoundPageValues SoundValues(const StaffSheetValues& values);
     static void TakeSound(const SoundPageValues& sound, StaffSheetValues& values);
+    // The staff's format options as the Format Options page edits them, and
+    // back: the format-flags word, the key-signature boxes and the notations.
+    static FormatOptionsValues FormatValues(const StaffSheetValues& values);
+    static void TakeFormat(const FormatOptionsValues& format, StaffSheetValues& values);
 
     // What the staff page does each time it is shown: when the score type
     // changed since it last showed, the key goes to the type's default.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +16,8 @@
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
 #include "prefs/BarPages.h"
+#include "prefs/FontPages.h"
+#include "prefs/OptionPages.h"
 #include "prefs/DocumentSheets.h"
 #include "prefs/StaffPage.h"
 #include "prefs/TitlePage.h"
@@ -258,6 +262,137 @@ TEST_F(SheetsTest, DrumStaffOpensWithNoKey) {
     }, false);
     EXPECT_FALSE(sheets.EditStaffProperties(drum, true));
     EXPECT_EQ(doc.m_formatApplyMask, 0u);
+}
+
+// Every page of a sheet: a label's mnemonic is drawn underlined only with a
+// buddy to take the focus; without one Qt draws the ampersand itself.
+void ExpectNoDrawnAmpersands(TreePropertySheet& sheet) {
+    for (int i = 0; i < sheet.PageCount(); ++i) {
+        for (QLabel* label : sheet.Page(i)->findChildren<QLabel*>()) {
+            const QString text = QString(label->text()).remove(QStringLiteral("&&"));
+            if (!text.contains('&') || label->textFormat() == Qt::RichText) continue;
+            EXPECT_NE(label->buddy(), nullptr) << sheet.Page(i)->Caption().toStdString() << ": "
+                                               << label->text().toStdString();
+        }
+    }
+}
+
+TEST_F(SheetsTest, TitleFontPagesChangeTheTitleFontsAndKeepTheAlignmentsSetOnTheTitlePage) {
+    CStaff& title = *doc.AddStaff(std::make_unique<CStaff>());
+    title.m_flags = CStaff::kFlagTitle;
+    title.m_lineSpace = 200.0f;
+    title.m_fonts[CStaff::kFontTitle].logFont.faceName = "Liberation Serif";
+    title.m_fonts[CStaff::kFontTitle].logFont.weight = 500;
+    title.m_fonts[CStaff::kFontComposer].alignment = 0;
+    const FontSpec category = title.m_fonts[CStaff::kFontCategory];
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        ExpectNoDrawnAmpersands(sheet);
+        auto* page = ActivePage<TitlePage>(sheet);
+        ASSERT_NE(page, nullptr);
+        QTest::mouseClick(page->ComposerEdit()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        Click(page->AlignmentButton(8));
+        ClickItem(sheet, "Composer");
+        auto* composer = ActivePage<FontPage>(sheet);
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->AlignmentBox()->currentIndex(), 8) << "the title page's alignment shows here";
+        Click(composer->findChildren<QCheckBox*>().at(1));  // Underline
+        ClickItem(sheet, "Title");
+        auto* titleFont = ActivePage<FontPage>(sheet);
+        ASSERT_NE(titleFont, nullptr);
+        titleFont->StyleBox()->setFocus();
+        QTest::keyClick(titleFont->StyleBox(), Qt::Key_End);  // Bold Italic
+        EXPECT_EQ(titleFont->StyleBox()->currentText(), "Bold Italic");
+    }, true);
+    ASSERT_TRUE(sheets.EditTitleProperties(title));
+    const FontSpec& titleFont = title.m_fonts[CStaff::kFontTitle];
+    EXPECT_EQ(titleFont.logFont.weight, 800);
+    EXPECT_TRUE(titleFont.logFont.italic);
+    EXPECT_EQ(titleFont.logFont.faceName, "Liberation Serif");
+    EXPECT_EQ(title.m_fonts[CStaff::kFontComposer].alignment, 8);
+    EXPECT_TRUE(title.m_fonts[CStaff::kFontComposer].logFont.underline);
+    EXPECT_EQ(title.m_fonts[CStaff::kFontCategory], category);
+}
+
+// The bar's own tempo on the Sound page; reopened, the sheet offers the
+// staff's settings back, and taking them makes the bar play as its staff.
+TEST_F(SheetsTest, BarSoundPageGivesABarItsOwnTempoAndSetToStaffTakesItBack) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 2);
+    staff.m_tempo = 80;
+    staff.m_beating = 50;
+    staff.m_instrument = 1;
+    CBar& bar = BarOf(staff, 1);
+    bar.CopyStaffSoundSettings();
+    DocumentSheets sheets(doc, &settings, nullptr);
+    sheets.SetSampleDescriptions({"Pipes\tHighland pipes", "Drums\tSnare"});
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        ExpectNoDrawnAmpersands(sheet);
+        ClickItem(sheet, "Sound");
+        auto* page = ActivePage<SoundPage>(sheet);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->StaffSettingsButton()->isVisible());
+        EXPECT_FALSE(page->StaffSettingsButton()->isEnabled()) << "the bar plays as its staff";
+        EXPECT_EQ(page->TempoEdit()->text(), "80");
+        page->TempoEdit()->selectAll();
+        QTest::keyClicks(page->TempoEdit(), "96");
+        EXPECT_TRUE(page->StaffSettingsButton()->isEnabled());
+    }, true);
+    ASSERT_TRUE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_tempo & 0xFF, 96);
+    EXPECT_TRUE(bar.HasOwnSettings());
+    EXPECT_EQ(bar.m_instrument, 1) << "the sample stays";
+    EXPECT_EQ(bar.m_beating, 50);
+    EXPECT_FALSE(BarOf(staff, 0).HasOwnSettings());
+
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        auto* page = ActivePage<SoundPage>(sheet);
+        ASSERT_NE(page, nullptr) << "the sheet opens on the page shown last";
+        ASSERT_TRUE(page->StaffSettingsButton()->isEnabled()) << "the bar has settings of its own";
+        QTest::mouseClick(page->StaffSettingsButton(), Qt::LeftButton);
+        EXPECT_EQ(page->TempoEdit()->text(), "80");
+        EXPECT_FALSE(page->StaffSettingsButton()->isEnabled());
+    }, true);
+    ASSERT_TRUE(sheets.EditBarProperties(bar));
+    EXPECT_EQ(bar.m_tempo, staff.m_tempo);
+    EXPECT_FALSE(bar.HasOwnSettings());
+}
+
+// A drum staff's Format Options page: the pipe options are off, the drum
+// ones on; the Sound page's pipe sample makes it a pipe staff, and the
+// page, shown again, clears the drum options it no longer offers.
+TEST_F(SheetsTest, StaffFormatOptionsFollowTheScoreTypeTheSoundPageChooses) {
+    CStaff& drum = AddMusicStaff(doc, CStaff::kKindDrum, 1);
+    drum.m_key = 0;
+    drum.m_options = 0x4 | 0x80;
+    drum.m_instrument = 2;
+    DocumentSheets sheets(doc, &settings, nullptr);
+    sheets.SetSampleDescriptions({"Pipes\tHighland pipes", "Drums\tSnare"});
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        ExpectNoDrawnAmpersands(sheet);
+        ClickItem(sheet, "Format Options");
+        auto* format = ActivePage<FormatOptionsPage>(sheet);
+        ASSERT_NE(format, nullptr);
+        EXPECT_FALSE(format->ShowKeyBox()->isEnabled());
+        EXPECT_FALSE(format->SharpsBox()->isEnabled());
+        EXPECT_TRUE(format->FlagBox(0x4)->isEnabled());
+        EXPECT_TRUE(format->FlagBox(0x4)->isChecked());
+        ClickItem(sheet, "Sound");
+        auto* sound = ActivePage<SoundPage>(sheet);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->StaffSettingsButton()) << "a staff's Sound page has no staff to go back to";
+        sound->SampleBox()->setFocus();
+        QTest::keyClick(sound->SampleBox(), Qt::Key_Up);  // the pipes
+        ClickItem(sheet, "Format Options");
+        EXPECT_TRUE(format->ShowKeyBox()->isEnabled());
+        EXPECT_FALSE(format->FlagBox(0x4)->isEnabled());
+        EXPECT_FALSE(format->FlagBox(0x4)->isChecked()) << "a pipe staff has no five-line drum staff";
+        EXPECT_TRUE(format->FlagBox(0x80)->isChecked()) << "only the two drum-staff options are cleared";
+    }, true);
+    ASSERT_TRUE(sheets.EditStaffProperties(drum, false));
+    EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindPipe);
+    EXPECT_EQ(doc.m_formatFlags, 0x80u);
+    EXPECT_TRUE(doc.m_formatApplyMask & PageLayout::kApplyOptions);
+    EXPECT_TRUE(doc.m_formatApplyMask & PageLayout::kApplyInstrument);
 }
 
 }  // namespace

@@ -117,6 +117,19 @@ void WhenNextDialogShows(std::function<void(QDialog&)> act) {
     timer->start(10);
 }
 
+void Properties(ScoreViewWidget& view, std::function<void(QDialog&)> act) {
+    bool shown = false;
+    WhenNextDialogShows([&](QDialog& sheet) {
+        shown = true;
+        sheet.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        act(sheet);
+    });
+    QTest::keyClick(view.viewport(), Qt::Key_Return, Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(shown) << "no sheet opened";
+}
+
 AppHarness::AppHarness() = default;
 
 AppHarness::~AppHarness() {

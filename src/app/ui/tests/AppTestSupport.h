@@ -124,6 +124,11 @@ ScoreViewWidget* NewScoreView(AppHarness& h);
 // shows, say) runs act, if given, and is then accepted as by OK.
 void WhenNextDialogShows(std::function<void(QDialog&)> act = {});
 
+// Alt+Enter ("Properties") on the view's selection: act runs on the sheet
+// that opens, which is then accepted as by OK; a sheet that does not open
+// fails the calling test.
+void Properties(ScoreViewWidget& view, std::function<void(QDialog&)> act);
+
 // An application over an in-memory settings store, scripted messages and
 // dialogs and a fake playback; the program's resources come from the
 // source tree.

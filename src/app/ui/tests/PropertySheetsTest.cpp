@@ -66,20 +66,7 @@ QPoint Centre(ScoreViewWidget& view, const Rect& logical) {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-// Alt+Enter ("Properties") on the selection, with act run on the sheet
-// before its OK.
-void Properties(ScoreViewWidget& view, std::function<void(QDialog&)> act) {
-    bool shown = false;
-    testing::WhenNextDialogShows([&](QDialog& sheet) {
-        shown = true;
-        sheet.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
-        act(sheet);
-    });
-    QTest::keyClick(view.viewport(), Qt::Key_Return, Qt::AltModifier);
-    Settle();
-    EXPECT_TRUE(shown) << "no sheet opened";
-}
+using testing::Properties;
 
 TEST(PropertySheetsTest, ATunesTitleStaffAndBarChangedThroughTheSheetsUndoneRedoneSavedAndReopened) {
     const fs::path tune =

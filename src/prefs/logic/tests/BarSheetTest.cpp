@@ -119,6 +119,64 @@ TEST(BarSheetTest, OwnSoundSettingsFlagFollowsTheDifferenceFromTheStaff) {
     EXPECT_TRUE(live.HasOwnSettings());
 }
 
+// The Sound page's values: an emphasis word of 0 shows 0 percent; what the
+// page leaves as it opened keeps the bar's own numbers, so that looking at
+// the page and pressing OK gives a bar no sample and no emphasis it lacked.
+TEST(BarSheetTest, SoundPageShowsTheBarsSoundAndKeepsWhatItLeftAlone) {
+    CVantraDoc doc;
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
+    staff.m_instrument = 0;
+    staff.m_beating = 0;
+    staff.m_tempo = (60 << 8) | 80;
+    CBar& live = BarOf(staff, 0);
+    live.CopyStaffSoundSettings();
+    BarSheet sheet(live);
+    const SoundPageValues& shown = sheet.OpenedSound();
+    EXPECT_EQ(shown.defaultSample, -1) << "no sample of its own: none chosen";
+    EXPECT_EQ(shown.beatPercent, 0);
+    EXPECT_EQ(shown.tempo, 80);
+    EXPECT_EQ(shown.doublingTempo, 60);
+    EXPECT_TRUE(BarSheet::SameSound(shown, sheet.StaffSound()));
+
+    sheet.TakeSound(shown);
+    sheet.Apply(live, doc);
+    EXPECT_EQ(live.m_instrument, 0);
+    EXPECT_EQ(live.m_beating, 0);
+    EXPECT_FALSE(live.HasOwnSettings());
+
+    struct Case {
+        const char* what;
+        void (*change)(SoundPageValues&);
+        uint8_t instrument;
+        int32_t beating;
+        uint16_t tempo;
+    };
+    const Case cases[] = {
+        {"a sample chosen", [](SoundPageValues& v) { v.defaultSample = 2; }, 3, 0, (60 << 8) | 80},
+        {"beats emphasised", [](SoundPageValues& v) { v.beats[1] = true; }, 0, 50 | 0x200, (60 << 8) | 80},
+        {"a percent", [](SoundPageValues& v) { v.beatPercent = -20; }, 0, 30, (60 << 8) | 80},
+        {"both tempos", [](SoundPageValues& v) { v.tempo = 96; v.doublingTempo = 70; }, 0, 0, (70 << 8) | 96},
+    };
+    for (const Case& c : cases) {
+        BarSheet again(live);
+        SoundPageValues values = again.OpenedSound();
+        c.change(values);
+        EXPECT_FALSE(BarSheet::SameSound(values, again.StaffSound())) << c.what;
+        again.TakeSound(values);
+        again.Apply(live, doc);
+        EXPECT_EQ(live.m_instrument, c.instrument) << c.what;
+        EXPECT_EQ(live.m_beating, c.beating) << c.what;
+        EXPECT_EQ(live.m_tempo, c.tempo) << c.what;
+        EXPECT_TRUE(live.HasOwnSettings()) << c.what;
+        // "Set to Staff Sound Settings": the staff's values back.
+        BarSheet back(live);
+        back.TakeSound(back.StaffSound());
+        back.Apply(live, doc);
+        EXPECT_FALSE(live.HasOwnSettings()) << c.what;
+        EXPECT_EQ(live.m_tempo, staff.m_tempo) << c.what;
+    }
+}
+
 TEST(BarSheetTest, ControlsOffWhereTheStaffDecides) {
     const struct {
         int kind;

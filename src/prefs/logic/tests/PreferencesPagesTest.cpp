@@ -239,6 +239,52 @@ TEST(FormatOptionsValuesTest, FlagsWordUnpacksAndPacksEveryBitButTheRetiredOne) 
     EXPECT_EQ(table.GetSettingInt(99), 0x100) << "bits the page has no box for are not kept";
 }
 
+// The staff sheet's layout: which boxes a pipe, drum or other staff may
+// change, and what a change of score type clears when the page shows.
+TEST(FormatOptionsValuesTest, StaffRulesFollowTheScoreType) {
+    struct Case {
+        uint32_t bit;
+        bool pipe, drum, other;
+    };
+    const Case enabled[] = {{0x1, false, false, false},  {0x2, false, true, false},  {0x4, false, true, false},
+                            {0x80, false, true, false},  {0x100, false, false, true}, {0x400, true, false, false},
+                            {0x10, true, true, true},    {0x200, true, true, true}};
+    for (const Case& c : enabled) {
+        EXPECT_EQ(FormatOptionsValues::FlagEnabledFor(c.bit, 0), c.pipe) << c.bit;
+        EXPECT_EQ(FormatOptionsValues::FlagEnabledFor(c.bit, 1), c.drum) << c.bit;
+        EXPECT_EQ(FormatOptionsValues::FlagEnabledFor(c.bit, 2), c.other) << c.bit;
+    }
+    EXPECT_TRUE(FormatOptionsValues::SharpsEnabledFor(0, false));
+    EXPECT_FALSE(FormatOptionsValues::SharpsEnabledFor(0, true)) << "the key signature shows the sharps";
+    EXPECT_FALSE(FormatOptionsValues::ShowKeyEnabledFor(1));
+
+    FormatOptionsValues v;
+    v.flags = FormatOptionsValues::Unpack(0x2 | 0x4 | 0x80 | 0x100 | 0x10);
+    v.showKeySignature = true;
+    v.showCAndFSharp = true;
+    v.lastScoreType = 1;
+    v.FollowScoreType(1);
+    EXPECT_EQ(FormatOptionsValues::Pack(v.flags), 0x2u | 0x4 | 0x80 | 0x10) << "slurs are never a drum option";
+    EXPECT_TRUE(v.showKeySignature) << "no change of type: the key boxes stay";
+    v.FollowScoreType(0);
+    EXPECT_EQ(FormatOptionsValues::Pack(v.flags), 0x80u | 0x10);
+    v.FollowScoreType(1);
+    EXPECT_FALSE(v.showKeySignature);
+    EXPECT_FALSE(v.showCAndFSharp);
+    v.flags = FormatOptionsValues::Unpack(0x4 | 0x100);
+    v.FollowScoreType(2);
+    EXPECT_TRUE(v.showKeySignature);
+    EXPECT_EQ(FormatOptionsValues::Pack(v.flags), 0x100u) << "slurs stay on other staffs";
+}
+
+TEST(FormatOptionsValuesTest, NotationsKeepLineBreaksAsBreaks) {
+    EXPECT_EQ(FormatOptionsValues::NotationsFromEdit("Slow\nMarch"), "Slow<br>March");
+    EXPECT_EQ(FormatOptionsValues::NotationsFromEdit("Slow\\nMarch"), "Slow<br>March");
+    EXPECT_EQ(FormatOptionsValues::NotationsToEdit("&[Tempo]<br>&[Barno]"), "&[Tempo]\n&[Barno]");
+    EXPECT_EQ(FormatOptionsValues::TempoCode(false), "&[Tempo]");
+    EXPECT_EQ(FormatOptionsValues::BarNumberCode(true), "&[Barno+<font color=pink>%d</font>]");
+}
+
 TEST(SoundPageValuesTest, EmphasisWordHoldsPercentAndBeats) {
     int percent = 0;
     std::array<bool, 4> beats{};

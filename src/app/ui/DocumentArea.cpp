@@ -207,6 +207,19 @@ void DocumentArea::PlaceInGroup(ChildFrame* frame, int group, bool horizontal) {
     emit ActiveFrameChanged(ActiveFrame());
 }
 
+void DocumentArea::MakeGroups(int count, bool horizontal, const std::vector<int>& sizes) {
+    if (!FramesInTabOrder().empty() || count < 1) return;
+    while (GroupCount() > count) delete GroupWidget(GroupCount() - 1);
+    m_splitter->setOrientation(horizontal ? Qt::Vertical : Qt::Horizontal);
+    while (GroupCount() < count) MakeGroup();
+    m_activeGroup = GroupWidget(0);
+    SetGroupSizes(sizes);
+}
+
+void DocumentArea::UseGroup(int group) {
+    if (group >= 0 && group < GroupCount()) m_activeGroup = GroupWidget(group);
+}
+
 bool DocumentArea::CanMakeNewGroup() const { return m_activeGroup && m_activeGroup->count() > 1; }
 
 bool DocumentArea::NewGroup(bool horizontal) {

@@ -52,6 +52,14 @@ public:
     // it; the split's direction is set when the second group comes. The
     // group becomes the active one, so windows added next join it.
     void PlaceInGroup(ChildFrame* frame, int group, bool horizontal);
+    // The groups of a project, made with their direction and sizes before
+    // its windows open, so that each window is laid out once, in its own
+    // group at its own width. Only while the area holds no window.
+    void MakeGroups(int count, bool horizontal, const std::vector<int>& sizes);
+    // Makes a group the active one: windows added next join it.
+    void UseGroup(int group);
+    // Removes the groups left without windows (the last one stays).
+    void RemoveEmptyGroups();
 
     // The window after (delta 1) or before (-1) the active one in tab order,
     // the last followed by the first; null without windows.
@@ -81,7 +89,6 @@ private:
     QTabWidget* MakeGroup();
     QTabWidget* GroupWidget(int index) const;
     QTabWidget* TabWidgetOf(ChildFrame* frame) const;
-    void RemoveEmptyGroups();
     void SetActiveGroup(QTabWidget* group);
     void OnFocusChanged(QWidget* now);
 

@@ -169,10 +169,17 @@ VantraApp::ProjectOpen VantraApp::OpenProject(const std::string& givenPath, std:
     return ProjectOpen::Opened;
 }
 
-// The documents group by group: each opened document goes into its group,
-// then the groups get their sizes, selected tabs and the active window.
+// The documents group by group. The groups are made first, with their
+// direction and sizes, and each document opens in its own group: a score is
+// laid out for the width its view has, and one laid out first in another
+// group and then moved would be laid out at two widths. Then the groups get
+// their selected tabs and the active window.
 void VantraApp::OpenProjectDocuments(const ProjectLayout& layout, const std::filesystem::path& projectPath) {
     DocumentArea* area = m_frame->Documents();
+    std::vector<int> sizes;
+    for (const ProjectWorkspace& group : layout.workspaces) sizes.push_back(static_cast<int>(group.size));
+    if (!std::all_of(sizes.begin(), sizes.end(), [](int s) { return s > 0; })) sizes.clear();
+    area->MakeGroups(static_cast<int>(layout.workspaces.size()), layout.horizontal, sizes);
     std::vector<std::vector<ChildFrame*>> placed(layout.workspaces.size());
     ChildFrame* activate = nullptr;
     for (size_t g = 0; g < layout.workspaces.size(); ++g) {
@@ -183,6 +190,7 @@ void VantraApp::OpenProjectDocuments(const ProjectLayout& layout, const std::fil
                 Tell(SafeFormat(ProjectRules::kMissingFile, {full}, "s").value_or(full), MB_OK | MB_ICONWARNING);
                 continue;
             }
+            area->UseGroup(static_cast<int>(g));
             AppDocument* doc = OpenDocumentFile(full);
             ChildFrame* frame = doc ? FrameOf(doc) : nullptr;
             if (!frame) continue;
@@ -190,19 +198,18 @@ void VantraApp::OpenProjectDocuments(const ProjectLayout& layout, const std::fil
                 const auto point = layout.positions.find(group.files[j]);
                 doc->Score()->m_rememberedCursor = point == layout.positions.end() ? Point{} : point->second;
             }
-            area->PlaceInGroup(frame, static_cast<int>(g), layout.horizontal);
+            // A document open twice in the project stays where it opened first.
+            if (area->GroupOf(frame) != static_cast<int>(g)) continue;
             placed[g].push_back(frame);
             if (static_cast<int>(j) == group.currentView) activate = frame;
         }
     }
-    std::vector<int> sizes;
+    // Groups whose files are all missing go; the others keep their sizes.
+    area->RemoveEmptyGroups();
     for (size_t g = 0; g < layout.workspaces.size(); ++g) {
-        if (placed[g].empty()) continue;
-        sizes.push_back(static_cast<int>(layout.workspaces[g].size));
         const int selected = layout.workspaces[g].selected;
         if (selected >= 0 && selected < static_cast<int>(placed[g].size())) area->Activate(placed[g][static_cast<size_t>(selected)]);
     }
-    if (std::all_of(sizes.begin(), sizes.end(), [](int s) { return s > 0; })) area->SetGroupSizes(sizes);
     if (activate) area->Activate(activate);
 }
 

@@ -208,6 +208,11 @@ void CVantraDoc::ReadRecord(Archive& ar) {
     ReadStaffList(ar);
     FinishReadStaffs(version);
     UpdateHeaderFooterFields();
+    // The bars' natural widths were measured at the zoom the file was saved
+    // at: a view at another zoom measures them again before it spreads the
+    // bars, or a narrower view would keep the wider widths and push its bars
+    // past the staff's end.
+    m_barsMeasuredAt = m_scaleY;
 }
 
 void CVantraDoc::ReadPageFields(Archive& ar) {

@@ -236,7 +236,8 @@ public:
     Point m_printOffset;
     int m_imported = 0;           // set by every foreign reader; the view clears it
     // The zoom at which the bars' natural widths (header, notes, end margin)
-    // were last measured for a fit, or 0 when they come from the file.
+    // were last measured: the file's zoom for a score just read, 0 for a
+    // score made here.
     float m_barsMeasuredAt = 0.0f;
     int m_importUnitLength = 0;   // 16, 8, 4 or 2 while importing
     bool m_legacyLayout = false;  // set when a file older than version 3004 is read

@@ -1,5 +1,6 @@
 #include "app/DocumentTypes.h"
 
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace vantra {
@@ -50,15 +51,26 @@ const DocumentTemplateInfo* DocumentTypes::FindTemplateByName(std::string_view d
     return nullptr;
 }
 
+const std::vector<std::string_view>& DocumentTypes::OpenExtensions() {
+    static const std::vector<std::string_view> extensions = {".vt3", ".vtm", ".abc", ".bgp", ".bmw", ".bww",
+                                                             ".xml", ".musicxml", ".mxl", ".vtj", ".col"};
+    return extensions;
+}
+
 std::string DocumentTypes::OpenExtension(std::string_view path) {
-    const size_t dot = path.rfind('.');
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    return text::ToLower(path.substr(dot));
+    return text::ToLower(name.substr(dot));
 }
 
 bool DocumentTypes::PassesOpenCheck(std::string_view path) {
     const std::string ext = OpenExtension(path);
-    return kOpenFilter.find(ext) != std::string_view::npos || kMusicXmlFilter.find(ext) != std::string_view::npos;
+    for (std::string_view known : OpenExtensions()) {
+        if (ext == known) return true;
+    }
+    return false;
 }
 
 bool DocumentTypes::IsProject(std::string_view path) {
@@ -67,10 +79,11 @@ bool DocumentTypes::IsProject(std::string_view path) {
     return found && text::EqualsNoCase(ext, kProjectExtension);
 }
 
-std::string DocumentTypes::FileOpenRefusal(std::string_view path) {
-    const size_t dot = path.rfind('.');
-    const std::string ext = text::ToLower(dot == std::string_view::npos ? path : path.substr(dot));
-    return kOpenFilter.find(ext) == std::string_view::npos ? ext : std::string();
+std::string DocumentTypes::OpenRefusal(std::string_view path) {
+    if (PassesOpenCheck(path)) return {};
+    const std::string ext = OpenExtension(path);
+    if (ext.empty()) return SafeFormat(kNoExtension, {std::string(path)}, "s").value_or(std::string(path));
+    return SafeFormat(kUnsupportedExtension, {ext}, "s").value_or(ext);
 }
 
 int DocumentTypes::IconIdForExtension(std::string_view filterExt) {

@@ -43,6 +43,10 @@ public:
     static constexpr std::string_view kApplicationTitle = "Vantra3";
     static constexpr std::string_view kCollectionName = "Collection";
     static constexpr std::string_view kUnsupportedExtension = "The file extension %s is not supported.";
+    static constexpr std::string_view kNoExtension =
+        "%s was not opened: its name has no file extension, so Vantra 3 cannot tell what kind of file it is.\n\n"
+        "Scores end in .vt3, .vtm, .abc, .bww, .bmw, .bgp, .xml, .musicxml or .mxl, projects in .vtj and "
+        "collections in .col.";
     static constexpr std::string_view kProjectNotOpened = "The project file %s could not be opened. %s";
     static constexpr std::string_view kOpenError = "Error occurred during open.";
 
@@ -55,17 +59,20 @@ public:
     static const DocumentTemplateInfo& TemplateForOpen(std::string_view path);
     static const DocumentTemplateInfo* FindTemplateByName(std::string_view documentName);
 
-    // The extension as the open check takes it: from the last "." to the end,
-    // lower-cased, when that "." is not the first character; else empty.
+    // The extensions the program opens, lower-case with their dot.
+    static const std::vector<std::string_view>& OpenExtensions();
+    // The file name's extension, lower-cased with its dot; empty when the
+    // name has none (a dot in a folder's name or at the start of the file
+    // name does not count).
     static std::string OpenExtension(std::string_view path);
-    // Whether the application opens the path at all: its extension occurs in
-    // the open filter or the MusicXML filter (a plain text search; an empty
-    // extension is always found).
+    // Whether the application opens the path at all: its extension is one
+    // of OpenExtensions(), compared whole and without regard to case.
     static bool PassesOpenCheck(std::string_view path);
     static bool IsProject(std::string_view path);
-    // The text File Open checks for each chosen file: from the last "." on,
-    // lower-cased, the whole path when it has no "."; empty when accepted.
-    static std::string FileOpenRefusal(std::string_view path);
+    // Why a path is not opened, for the user; empty when it is opened. A name
+    // without an extension is told apart from an extension the program does
+    // not read.
+    static std::string OpenRefusal(std::string_view path);
 
     // Whether a path's extension names MusicXML: .xml, .musicxml or the
     // compressed .mxl.

@@ -85,4 +85,14 @@ std::string ShortcutForCommand(const KeyBindingTable& table, uint32_t commandId,
     return binding && table.IsValidIndex(*binding) ? GetKeyString(table.Binding(*binding).code) : std::string();
 }
 
+std::string IdlePrompt(const KeyBindingTable& table)
+{
+    constexpr uint32_t kHelpTopics = 57667;
+    std::string keys = ShortcutForCommand(table, kHelpTopics, 0);
+    const size_t tab = keys.find('\t');
+    if (tab != std::string::npos) keys = keys.substr(tab + 1);
+    if (keys.empty()) return "For Help, choose Help > Help Topics";
+    return "For Help, press " + keys;
+}
+
 }  // namespace vantra

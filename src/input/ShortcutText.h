@@ -26,4 +26,8 @@ int GetShortcutText(const KeyBindingTable& table, int value, std::string& label,
 // the tab form of GetShortcutText on an empty label.
 std::string ShortcutForCommand(const KeyBindingTable& table, uint32_t commandId, int instrumentMenuBase);
 
+// The status line's idle prompt: "For Help, press " and the key the map
+// binds to Help Topics; without such a key, where the menu has it.
+std::string IdlePrompt(const KeyBindingTable& table);
+
 }  // namespace vantra

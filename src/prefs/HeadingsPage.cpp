@@ -1,7 +1,8 @@
 #include "prefs/HeadingsPage.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,10 @@ HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantra
       m_combos{new QComboBox(this), new QComboBox(this)},
       m_previews{new PreviewControl(1619, this), new PreviewControl(1618, this)} {
     const char* kinds[] = {"Header", "Footer"};
-    auto* grid = new QGridLayout(this);
+    // Each heading in a box of its own: its list and its Custom button on
+    // one line, the page's edge with the heading drawn below them, so that
+    // no field lies over a preview.
+    auto* layout = new QVBoxLayout(this);
     for (int which : {kHeader, kFooter}) {
         PreviewControl* preview = m_previews[which];
         preview->SetPreviewFonts(m_fonts[which], nullptr, nullptr);
@@ -50,21 +54,16 @@ HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantra
         auto* custom = new QPushButton(which == kHeader ? tr("&Custom Header") : tr("C&ustom Footer"), this);
         connect(custom, &QPushButton::clicked, this, [this, which] { Custom(which); });
         Preview(which);
-        const int row = which == kHeader ? 0 : 3;
-        auto* label = new QLabel(which == kHeader ? tr("Header") : tr("Footer"), this);
-        if (which == kHeader) {
-            grid->addWidget(preview, 0, 0, 1, 2);
-            grid->addWidget(label, 1, 0, 1, 2);
-            grid->addWidget(combo, 2, 0, 1, 2);
-        } else {
-            grid->addWidget(label, row + 1, 0, 1, 2);
-            grid->addWidget(combo, row + 2, 0, 1, 2);
-            grid->addWidget(preview, row + 3, 0, 1, 2);
-        }
-        grid->addWidget(custom, 3, which);
+        auto* box = new QGroupBox(which == kHeader ? tr("&Header") : tr("&Footer"), this);
+        box->setObjectName(QString::fromUtf8(kinds[which]) + QStringLiteral("Box"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(combo, 1);
+        row->addWidget(custom);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->addLayout(row);
+        boxLayout->addWidget(preview, 1);
+        layout->addWidget(box, 1);
     }
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(6, 1);
     Tip(m_previews[kHeader], 1619, "Header Display",
         "This field displays the page header that will result from the options that have been selected in this dialog");
     Tip(m_combos[kHeader], 1616, "Predefined Header", "Select a header template from the list of a predefined headers");

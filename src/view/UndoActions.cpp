@@ -6,7 +6,7 @@ namespace vantra {
 namespace {
 
 constexpr std::array<const char*, UndoActions::kCount> kNames = {
-    "Insert Staff", "Insert Title", "Insert Bar",  "Insert Note",  "Paste Staff",  "PasteTitle",  "Paste Bar",
+    "Insert Staff", "Insert Title", "Insert Bar",  "Insert Note",  "Paste Staff",  "Paste Title",  "Paste Bar",
     "Paste Note",   "Delete Staff", "Delete Title", "Delete Bar",  "Delete Note",  "Modify Staff", "Modify Title",
     "Modify Bar",   "Modify Note",  "Move Staff",   "Move Title",  "Move Bar",     "Move Note",
 };
@@ -19,6 +19,8 @@ std::string UndoActions::Name(int command) {
     return kNames[static_cast<size_t>(index)];
 }
 
-std::string UndoActions::ListCaption(int selected) { return "Undo " + std::to_string(selected) + " Actions"; }
+std::string UndoActions::ListCaption(int selected, bool redo) {
+    return std::string(redo ? "Redo " : "Undo ") + std::to_string(selected) + (selected == 1 ? " Action" : " Actions");
+}
 
 }  // namespace vantra

@@ -32,8 +32,10 @@ struct UndoActions {
 
     // The action's name; empty for an id that is not an undo action.
     static std::string Name(int command);
-    // "Undo %i Actions" with the number of lines selected (both lists).
-    static std::string ListCaption(int selected);
+    // What choosing an entry of a drop-down list does: "Undo 3 Actions" on
+    // the Undo list, "Redo 3 Actions" on the Redo list (selected counts the
+    // entries from the top down to the one chosen).
+    static std::string ListCaption(int selected, bool redo);
 };
 
 }  // namespace vantra

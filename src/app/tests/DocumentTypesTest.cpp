@@ -13,8 +13,9 @@ TEST(DocumentTypesTest, OpenCheck) {
     };
     const Case cases[] = {
         {"/m/Tune.VT3", true},   {"/m/tune.vt3", true},  {"/m/tune.xml", true},  {"/m/tune.bww", true},
-        {"/m/Proj.VTJ", true},   {"/m/a.col", true},     {"/m/noextension", true},
-        {"/m/a.b/tune", false},  {"/m/tune.doc", false}, {"/m/x.vt", true},      {".vt3", true},
+        {"/m/Proj.VTJ", true},   {"/m/a.col", true},     {"/m/noextension", false},
+        {"/m/a.b/tune", false},  {"/m/tune.doc", false}, {"/m/x.vt", false},     {".vt3", false},
+        {"/m/tune.v", false},    {"/m/tune.", false},    {"/m/a.vt3/tune", false}, {"/m/x.bm", false},
         {"/m/Tune.musicxml", true}, {"/m/tune.MXL", true},
     };
     for (const Case& c : cases) EXPECT_EQ(DocumentTypes::PassesOpenCheck(c.path), c.passes) << c.path;
@@ -26,12 +27,15 @@ TEST(DocumentTypesTest, ProjectsAreKnownByTheirExtension) {
     EXPECT_FALSE(DocumentTypes::IsProject("vtj"));
 }
 
-TEST(DocumentTypesTest, FileOpenRefusesWithTheTextItChecked) {
-    EXPECT_EQ(DocumentTypes::FileOpenRefusal("/m/tune.vt3"), "");
-    EXPECT_EQ(DocumentTypes::FileOpenRefusal("/m/Tune.DOC"), ".doc");
-    EXPECT_EQ(DocumentTypes::FileOpenRefusal("/M/NoExtension"), "/m/noextension");
+TEST(DocumentTypesTest, ARefusedFileIsToldWhy) {
+    EXPECT_EQ(DocumentTypes::OpenRefusal("/m/tune.vt3"), "");
+    EXPECT_EQ(DocumentTypes::OpenRefusal("/m/Tune.DOC"), "The file extension .doc is not supported.");
+    EXPECT_EQ(DocumentTypes::OpenRefusal("/m/x.vt"), "The file extension .vt is not supported.");
+    const std::string none = DocumentTypes::OpenRefusal("/m.d/NoExtension");
+    EXPECT_EQ(none.rfind("/m.d/NoExtension was not opened: its name has no file extension", 0), 0u) << none;
+    EXPECT_NE(none.find(".vt3"), std::string::npos) << "the message says which names the program opens";
     for (const char* musicXml : {"/m/tune.xml", "/m/tune.musicxml", "/m/Tune.MXL"}) {
-        EXPECT_EQ(DocumentTypes::FileOpenRefusal(musicXml), "") << musicXml;
+        EXPECT_EQ(DocumentTypes::OpenRefusal(musicXml), "") << musicXml;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
+#include "input/ShortcutText.h"
 #include "app/ui/MainFrame.h"
 #include "input/CommandStringExecutor.h"
 #include "input/CommandStringSink.h"
@@ -187,7 +188,7 @@ void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {
     m_dispatcher.OnKeyStatusShown();
 }
 
-void FrameKeyDispatch::ShowIdlePrompt() { m_frame.SetMessageText("Ready"); }
+void FrameKeyDispatch::ShowIdlePrompt() { m_frame.SetMessageText(QString::fromStdString(IdlePrompt(m_table))); }
 
 void FrameKeyDispatch::StartSecondKeyTimer(int milliseconds) { m_secondKeyTimer.start(milliseconds); }
 

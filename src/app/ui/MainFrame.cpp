@@ -387,6 +387,9 @@ void MainFrame::AddHistoryButton(QToolBar* bar, int id) {
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setObjectName(id == appcmd::kUndo ? "UndoButton" : "RedoButton");
     auto* menu = new QMenu(button);
+    menu->setObjectName(id == appcmd::kUndo ? "UndoList" : "RedoList");
+    // Each entry's tip says how many actions choosing it undoes or redoes.
+    menu->setToolTipsVisible(true);
     const int direction = id == appcmd::kUndo ? 0 : 20;
     connect(menu, &QMenu::aboutToShow, this, [this, menu, direction] {
         menu->clear();
@@ -395,7 +398,9 @@ void MainFrame::AddHistoryButton(QToolBar* bar, int id) {
         for (size_t i = 0; i < names.size(); ++i) {
             QAction* entry = menu->addAction(Qs(names[i]));
             const int count = static_cast<int>(i) + 1;
-            entry->setToolTip(Qs(UndoActions::ListCaption(count)));
+            const QString caption = Qs(UndoActions::ListCaption(count, direction != 0));
+            entry->setToolTip(caption);
+            entry->setStatusTip(caption);
             connect(entry, &QAction::triggered, this, [this, direction, count] {
                 if (m_sources.replayMany) m_sources.replayMany(direction, count);
             });

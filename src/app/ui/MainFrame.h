@@ -29,7 +29,7 @@ struct MenuItem;
 class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr const char* kAppName = "Vantra3";
+    static constexpr const char* kAppName = "Vantra 3";
     static constexpr int kShortcutPaneId = 130;
 
     // Fills the menus the frame cannot know by itself: the recent files and

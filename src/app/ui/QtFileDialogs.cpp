@@ -1,6 +1,9 @@
 #include "app/ui/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+
+#include "app/SaveProposal.h"
 #include <QStringList>
 
 namespace vantra {
@@ -40,7 +43,8 @@ std::optional<std::string> QtFileDialogs::SaveFile(const std::string& title, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     Prepare(dialog, filters, filterIndex);
-    dialog.selectFile(QString::fromStdString(proposed));
+    // A bare name would open the dialog wherever the program happens to run.
+    dialog.selectFile(QString::fromStdString(SaveProposal::InFolder(proposed, QDir::homePath().toStdString())));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     filterIndex = static_cast<int>(ToQt(filters).indexOf(dialog.selectedNameFilter()));
     return dialog.selectedFiles().front().toStdString();

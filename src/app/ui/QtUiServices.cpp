@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include "app/ui/MainFrame.h"
 #include <QPushButton>
 
 namespace vantra {
@@ -33,7 +35,7 @@ QMessageBox::StandardButton ButtonOf(int answer) {
 
 
 int QtUiServices::MessageBox(std::string_view text, int type) {
-    QMessageBox box(IconOf(type), QApplication::applicationName(), QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+    QMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName), QString::fromUtf8(text.data(), static_cast<int>(text.size())),
                     QMessageBox::NoButton, m_parent);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));

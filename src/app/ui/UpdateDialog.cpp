@@ -14,7 +14,7 @@ QString Qs(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 UpdateDialog::UpdateDialog(const UpdateCheckOutcome& outcome, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Vantrel Updates");
+    setWindowTitle("Vantra 3 Updates");
     auto* availability = new QLabel(Qs(UpdateCheck::Availability(outcome.result)), this);
     availability->setObjectName("availability");
     availability->setAlignment(Qt::AlignCenter);

@@ -333,6 +333,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->Install();
+    m_keys->ShowIdlePrompt();
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, &VantraApp::UpdateUi);
     m_idleTimer->start(250);
@@ -488,7 +489,10 @@ AppDocument* VantraApp::FindOpenDocument(const std::string& path) const {
 }
 
 AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
-    if (!DocumentTypes::PassesOpenCheck(givenPath)) return nullptr;
+    if (const std::string refused = DocumentTypes::OpenRefusal(givenPath); !refused.empty()) {
+        Tell(refused, MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
     if (DocumentTypes::IsProject(givenPath)) {
         std::string error;
         if (OpenProject(givenPath, error) == ProjectOpen::Failed) {

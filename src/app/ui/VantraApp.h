@@ -144,8 +144,8 @@ public:
 
     // Opens a file as the command line, the shell, File Open and the recent
     // list do; an open document of the same path is activated instead.
-    // Null when refused or failed (the user was told why, except for an
-    // extension the program does not open at all).
+    // Null when refused or failed; the user is told why (a name without an
+    // extension or one the program does not read, a file it could not read).
     AppDocument* OpenDocumentFile(const std::string& path);
     // A new empty score or collection (File New); the New button repeats it.
     AppDocument* NewDocument(DocumentKind kind);

@@ -129,15 +129,7 @@ void VantraApp::OnFileOpen() {
     m_store->SetInt(kSettingsSection, "OpenDirExtn", filterIndex);
     if (files.empty()) return;
     m_store->SetString(kSettingsSection, "OpenDir", FolderOf(files.front()));
-    for (const std::string& path : files) {
-        const std::string refused = DocumentTypes::FileOpenRefusal(path);
-        if (!refused.empty()) {
-            Tell(SafeFormat(DocumentTypes::kUnsupportedExtension, {refused}, "s").value_or(refused),
-                 MB_OK | MB_ICONWARNING);
-            continue;
-        }
-        OpenDocumentFile(path);
-    }
+    for (const std::string& path : files) OpenDocumentFile(path);
 }
 
 void VantraApp::OnFileImportMusicXml() {

@@ -27,6 +27,8 @@
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
+#include "app/SaveProposal.h"
+#include "platform/Paths.h"
 #include "score/document/CVantraDoc.h"
 #include "view/LoopMarks.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -318,8 +320,14 @@ void VantraApp::OnSavePlay() {
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || !CanPlay()) return;
     AppDocument* doc = ActiveDocument();
-    std::string proposed = doc ? WaveCapturePath::ProposedName(doc->PathName()) : std::string();
-    if (proposed.empty() && doc) proposed = WaveCapturePath::ProposedName(StartFolder() + "/" + doc->Title());
+    // The score's own name in its folder; a score never saved is named by
+    // its title in the folder used last, else in the home folder.
+    const std::string lastFolder = m_store->GetString("Settings", "SaveDir").value_or(
+        m_store->GetString("Settings", "OpenDir").value_or(""));
+    const std::string proposed =
+        doc ? SaveProposal::ForDocument(doc->PathName(), doc->Title(), ".wav", lastFolder,
+                                        Paths::HomeFolder(Paths::Environment::System()).string())
+            : std::string();
     int filterIndex = 0;
     const std::optional<std::string> chosen =
         m_dialogs->SaveFile("Create Wave File", {"Wave files (*.wav)", "All files (*)"}, proposed, filterIndex);

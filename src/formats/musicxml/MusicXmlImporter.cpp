@@ -34,11 +34,15 @@ std::string ErrorText(const MusicXmlImportOptions& options, std::string_view rea
 }
 
 // The number a software text gives: the part before the first "-" with the
-// product name, " Build " and every "." taken out, read as a number.
+// product name (this program's, or the name its files carried before),
+// " Build " and every "." taken out, read as a number.
 int SoftwareNumber(std::string_view software) {
     size_t dash = software.find('-');
     if (dash == std::string_view::npos) return 0;
-    std::string head = text::Replace(software.substr(0, dash), "Vantrel ", "");
+    std::string head(software.substr(0, dash));
+    for (std::string_view product : {"Vantra 3 version ", "Vantrel "}) {
+        if (head.rfind(product, 0) == 0) head = head.substr(product.size());
+    }
     head = text::Replace(head, " Build ", "");
     head = text::Remove(head, '.');
     return head.empty() || head[0] < '0' || head[0] > '9' ? 0 : text::Atoi(head);

@@ -72,5 +72,14 @@ TEST(ShortcutText, NoUserDefinedBindingMeansNoShortcut)
     EXPECT_EQ(ShortcutForCommand(table, 0x7500, 0), "");
 }
 
+TEST(IdlePromptTest, NamesTheKeyOfHelpTopicsOrTheMenu)
+{
+    const KeyBindingTable withF1{{{"Menu.Help", 0x70, "0xE143"}}};
+    EXPECT_EQ(IdlePrompt(withF1), "For Help, press F1");
+    const KeyBindingTable withF2{{{"Menu.Help", 0x71, "0xE143"}, {"Play.Play", 0x70, "0x8148"}}};
+    EXPECT_EQ(IdlePrompt(withF2), "For Help, press F2") << "the key the map binds, whichever it is";
+    EXPECT_EQ(IdlePrompt(KeyBindingTable{}), "For Help, choose Help > Help Topics");
+}
+
 }  // namespace
 }  // namespace vantra

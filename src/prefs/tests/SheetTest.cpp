@@ -13,6 +13,7 @@
 
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
 #include "prefs/FontPages.h"
 #include "prefs/FormatPage.h"
@@ -295,6 +296,33 @@ TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {
     EXPECT_EQ(combo->count(), itemsBefore + 1) << "the new heading joins the list";
     values.Apply(table);
     EXPECT_EQ(table.GetSettingString(183), "Left\xC2\xB8Middle");
+}
+
+// Each heading's list and Custom button sit in a box of their own above
+// that heading's preview: the two previews no longer meet around the
+// fields, where these read as written over the middle of one page.
+TEST(HeadingsPageTest, EachHeadingsFieldsSitAboveItsOwnPreview) {
+    ConfigSettingsTable table;
+    HeadingsPageValues values = HeadingsPageValues::ForPreferences(table);
+    FontSpec header;
+    FontSpec footer;
+    HeadingsPage page(853, values, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
+    auto rectOf = [&page](QWidget* w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
+    for (const QSize size : {page.minimumSizeHint(), QSize(640, 560)}) {
+        page.resize(size);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QApplication::processEvents();
+        const std::pair<QComboBox*, PreviewControl*> headings[] = {{page.HeaderBox(), page.HeaderPreview()},
+                                                                   {page.FooterBox(), page.FooterPreview()}};
+        for (const auto& [list, preview] : headings) {
+            EXPECT_LT(rectOf(list).bottom(), rectOf(preview).top()) << list->objectName().toStdString();
+            EXPECT_EQ(list->parentWidget(), preview->parentWidget()) << "one box holds a heading's field and preview";
+            EXPECT_GT(preview->height(), 20);
+        }
+        EXPECT_NE(page.HeaderPreview()->parentWidget(), page.FooterPreview()->parentWidget())
+            << "the two previews never join into one page with fields over its middle";
+    }
 }
 
 }  // namespace

@@ -259,7 +259,9 @@ TEST_F(UndoRedoTest, SeveralBlocksUndoneFromTheListMostRecentFirst) {
 
     const std::vector<std::string> names = View().HistoryNames(CVantraView::kUndo);
     ASSERT_EQ(names, (std::vector<std::string>{"Delete Staff", "Modify Note", "Insert Bar"}));
-    EXPECT_EQ(UndoActions::ListCaption(3), "Undo 3 Actions");
+    EXPECT_EQ(UndoActions::ListCaption(3, false), "Undo 3 Actions");
+    EXPECT_EQ(UndoActions::ListCaption(2, true), "Redo 2 Actions");
+    EXPECT_EQ(UndoActions::ListCaption(1, true), "Redo 1 Action");
 
     View().ReplayMany(CVantraView::kUndo, 2);
     EXPECT_EQ(score.Bytes(), afterFirst);

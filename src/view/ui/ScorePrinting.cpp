@@ -26,7 +26,9 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
     printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setFullPage(false);
-    printer.setDocName(QString::fromStdString(view.GetDocument().GetTitle()));
+    // The print dialog proposes its PDF file after the document name: the
+    // title without the window's modified mark.
+    printer.setDocName(QString::fromStdString(PrintJob::JobTitle(view.GetDocument().GetTitle())));
 }
 
 // Printing to a PDF file goes through the safe-save file: the printer writes
@@ -62,7 +64,7 @@ PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer,
     if (progressParent != nullptr) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing"), QStringLiteral("Cancel"), 0, 0,
                                                      progressParent);
-        progress->setWindowTitle(QStringLiteral("Vantra3"));
+        progress->setWindowTitle(QStringLiteral("Vantra 3"));
         progress->setWindowModality(Qt::WindowModal);
         progress->show();
     }

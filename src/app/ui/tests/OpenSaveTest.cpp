@@ -46,7 +46,7 @@ TEST_F(OpenSaveTest, NativeScoreOnTheCommandLineOpensInATabWithItsPages) {
     ASSERT_NE(frame->ScoreView(), nullptr);
     const Size paper = frame->Document()->Score()->m_pageSettings.paperSize;
     EXPECT_NEAR(static_cast<double>(paper.cy) / paper.cx, 2970.0 / 2100.0, 0.01) << "A4 paper";
-    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra3 - Reel.vt3");
+    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra 3 - Reel.vt3");
     EXPECT_EQ(h.App().RecentFiles().Entry(0), path);
     h.App().Frame()->resize(1000, 700);
     const QImage shot = h.App().Frame()->grab().toImage();
@@ -101,8 +101,13 @@ TEST_F(OpenSaveTest, MissingRecentFileIsReportedAndTheOthersOpen) {
 
 TEST_F(OpenSaveTest, OpenChecksExtensionsAndProjects) {
     ASSERT_TRUE(h.Start({}));
-    EXPECT_EQ(h.App().OpenDocumentFile((h.folder / "a.b/tune").string()), nullptr);
-    EXPECT_TRUE(h.ui.Messages().empty()) << "refused without a message";
+    const std::string noExtension = (h.folder / "a.b/tune").string();
+    EXPECT_EQ(h.App().OpenDocumentFile(noExtension), nullptr);
+    ASSERT_EQ(h.ui.Messages().size(), 1u) << "refused with a message that says why";
+    EXPECT_EQ(h.ui.LastText().rfind(noExtension + " was not opened: its name has no file extension", 0), 0u)
+        << h.ui.LastText();
+    EXPECT_EQ(h.App().OpenDocumentFile((h.folder / "tune.vt").string()), nullptr);
+    EXPECT_EQ(h.ui.LastText(), "The file extension .vt is not supported.");
     EXPECT_EQ(h.App().OpenDocumentFile((h.folder / "Proj.VTJ").string()), nullptr);
     EXPECT_NE(h.ui.LastText().find("The project file"), std::string::npos);
     const std::string upper = Score("Tune.VT3");

@@ -72,13 +72,13 @@ TEST_F(ProjectWindowTest, AProjectBringsBackItsTabsGroupsAndCurrentView) {
     nextProject = NewProjectChoice{h.folder.Path().string(), "Games", false};
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewProject));
     EXPECT_EQ(app.ProjectPath(), ProjectFile());
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 Project [Games.vtj] - Jig.vt3");
     EXPECT_FALSE(std::filesystem::exists(ProjectFile())) << "a new project is written when it is saved or closed";
 
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseProject));
     ASSERT_TRUE(std::filesystem::exists(ProjectFile()));
     EXPECT_EQ(app.ProjectPath(), "");
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 - Jig.vt3");
     EXPECT_EQ(app.GetDocumentCount(), 3) << "closing the project leaves the documents open";
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseAll));
     ASSERT_EQ(app.GetDocumentCount(), 0);
@@ -89,7 +89,7 @@ TEST_F(ProjectWindowTest, AProjectBringsBackItsTabsGroupsAndCurrentView) {
     EXPECT_TRUE(app.Frame()->Documents()->IsHorizontalSplit());
     ASSERT_NE(app.ActiveDocument(), nullptr);
     EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 Project [Games.vtj] - Jig.vt3");
     EXPECT_EQ(app.RecentProjects().Entry(0), ProjectFile());
 
     // Closed again, then opened from the File menu's recent projects.

@@ -9,6 +9,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <iostream>
@@ -136,6 +140,15 @@ TEST(ScoreWindowTest, AnEmptyNewScoreShowsNoStaffLines) {
         << "the dark-row check must not find staffs on blank paper";
 }
 
+// Deletes the score's second staff as one undoable action.
+void DeleteSecondStaff(CVantraView& view) {
+    CVantraDoc& doc = view.GetDocument();
+    CStaff* staff = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1));
+    CEditBlock* block = view.BeginUndoBlock(CVantraView::kKindStaffs + 201, nullptr);
+    view.DeleteItems(CVantraView::kKindStaffs, staff, staff->m_rect, 1, block, false);
+    view.MarkModified(true);
+}
+
 TEST(ScoreWindowTest, UndoAndRedoOfADeletedStaffThroughTheCommandsAndTheList) {
     AppHarness h;
     ChildFrame* frame = OpenShown(h, kFixture);
@@ -148,10 +161,7 @@ TEST(ScoreWindowTest, UndoAndRedoOfADeletedStaffThroughTheCommandsAndTheList) {
     EXPECT_FALSE(h.App().QueryCommand(appcmd::kRedo).enabled);
 
     const Rect secondRect = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1))->m_rect;
-    CStaff* staff = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1));
-    CEditBlock* block = view.BeginUndoBlock(CVantraView::kKindStaffs + 201, nullptr);
-    view.DeleteItems(CVantraView::kKindStaffs, staff, staff->m_rect, 1, block, false);
-    view.MarkModified(true);
+    DeleteSecondStaff(view);
     ASSERT_EQ(doc.m_staffs.GetCount(), staffs - 1);
     EXPECT_TRUE(h.App().QueryCommand(appcmd::kUndo).enabled);
 
@@ -172,6 +182,62 @@ TEST(ScoreWindowTest, UndoAndRedoOfADeletedStaffThroughTheCommandsAndTheList) {
     EXPECT_FALSE(button->menu()->actions().front()->text().isEmpty());
     button->menu()->actions().front()->trigger();
     EXPECT_EQ(doc.m_staffs.GetCount(), staffs);
+}
+
+// Two deletions undone: the Redo button's list, opened by its arrow, names
+// them newest first and says how many each entry redoes; the Undo list
+// says Undo. Choosing the second entry redoes both.
+TEST(ScoreWindowTest, TheRedoListSaysRedoAndReplaysDownToTheEntryChosen) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kFixture);
+    ASSERT_NE(frame, nullptr);
+    CVantraView& view = frame->ScoreView()->View();
+    CVantraDoc& doc = view.GetDocument();
+    const size_t staffs = doc.m_staffs.GetCount();
+    ASSERT_GE(staffs, 3u);
+    DeleteSecondStaff(view);
+    DeleteSecondStaff(view);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    ASSERT_EQ(doc.m_staffs.GetCount(), staffs);
+    h.App().UpdateUi();
+
+    auto* redo = h.App().Frame()->findChild<QToolButton*>("RedoButton");
+    ASSERT_NE(redo, nullptr);
+    ASSERT_TRUE(redo->isEnabled());
+    ASSERT_TRUE(redo->isVisible());
+    SplashWnd::HideSplashScreen();  // it takes the first click for itself
+    QMenu* list = redo->menu();
+    // The arrow at the button's right edge opens the list, which runs until
+    // an entry is chosen.
+    bool listShown = false;
+    QTimer::singleShot(50, list, [&] {
+        listShown = list->isVisible();
+        const QList<QAction*> entries = list->actions();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]->toolTip(), "Redo 1 Action");
+        EXPECT_EQ(entries[1]->toolTip(), "Redo 2 Actions");
+        EXPECT_EQ(entries[1]->statusTip(), "Redo 2 Actions");
+        EXPECT_TRUE(list->toolTipsVisible());
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(entries[1]).center());
+    });
+    QStyleOptionToolButton option;
+    option.initFrom(redo);
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = redo->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, redo);
+    redo->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(redo->window()));
+    QTest::mousePress(redo, Qt::LeftButton, {}, arrow.center());
+    QTest::mouseRelease(redo, Qt::LeftButton, {}, arrow.center());
+    Settle();
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(doc.m_staffs.GetCount(), staffs - 2);
+
+    auto* undo = h.App().Frame()->findChild<QToolButton*>("UndoButton");
+    emit undo->menu()->aboutToShow();
+    ASSERT_EQ(undo->menu()->actions().size(), 2);
+    EXPECT_EQ(undo->menu()->actions()[1]->toolTip(), "Undo 2 Actions");
 }
 
 TEST(ScoreWindowTest, PrintToPdfWritesEveryPageOfTheLayout) {
@@ -202,6 +268,21 @@ TEST(ScoreWindowTest, PrintToPdfWritesEveryPageOfTheLayout) {
         EXPECT_EQ(PdfPageCount(pdf), info.maxPage) << "screen layout pages: " << view.GetDocument().PageCount();
         EXPECT_EQ(view.GetDocument().m_printState, 0) << "the screen layout is back after the job";
     }
+}
+
+// The print dialog names its PDF after the printer's document name: the
+// score's title without the window's modified mark.
+TEST(ScoreWindowTest, PrintingAModifiedScoreProposesItsTitleWithoutTheMark) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kFixture);
+    ASSERT_NE(frame, nullptr);
+    CVantraView& view = frame->ScoreView()->View();
+    view.MarkModified(true);
+    h.App().UpdateUi();
+    ASSERT_EQ(view.GetDocument().GetTitle().rfind("* ", 0), 0u) << view.GetDocument().GetTitle();
+    QPrinter printer(QPrinter::HighResolution);
+    ScorePrinting::SetUpPrinter(printer, view);
+    EXPECT_EQ(printer.docName().toStdString(), "minimal-3011.vt3");
 }
 
 TEST(ScoreWindowTest, ZoomBoxEntriesAndTheBoundKeyChangeTheZoomWordKeepingPageView) {

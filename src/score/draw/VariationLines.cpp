@@ -25,6 +25,10 @@ int Trunc(float v) {
     return static_cast<int>(v);
 }
 
+bool HasHeader(const CBar& bar) {
+    return bar.ShowsClef() || bar.DrawsTimeSignature() || (bar.ShowsKeySignature() && bar.GetKeySignature() > 0);
+}
+
 }  // namespace
 
 void CStaff::DrawVariationLines(CVantraDoc* doc, Surface& surface, int x, int y) {
@@ -81,6 +85,11 @@ VariationLines::Place VariationLines::PlaceOf(CNote& note) {
     place.firstOfBar = bar.m_notes.GetHead() == &note;
     place.lastOfBar = bar.m_notes.GetTail() == &note;
     place.startX = place.firstOfBar ? place.bar.left : place.note.left - m_space;
+    // A bar that opens with a clef, key or time signature has its ending
+    // begin over its first note, clear of them.
+    if (place.firstOfBar && HasHeader(bar)) {
+        place.startX = std::min(place.bar.left + bar.m_firstNoteX - m_space / 2, place.note.left);
+    }
     place.footY = place.bar.top - Trunc(4 * m_g);
     return place;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/StaffDrawer.h"
@@ -143,6 +146,51 @@ TEST(VariationLines, EndingWithoutEndMarkStaysOpenAtTheStaffEnd) {
     const auto lines = score.surface.CallsStartingWith("Polyline");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), '('), 4);  // no closing stroke
+}
+
+// An ending that opens a bar with a clef, key or time signature starts over
+// the bar's first note, clear of them; in a bar without them it starts at
+// the bar line.
+TEST(VariationLines, EndingStartsAfterTheClefKeyAndTimeOfItsBar) {
+    struct Case {
+        bool clef;
+        int sharps;
+        bool time;
+    };
+    const Case cases[] = {{true, 2, true}, {true, 2, false}, {false, 0, true}, {true, 0, false}, {false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clef " << c.clef << " sharps " << c.sharps << " time " << c.time);
+        DrawTestScore score(CStaff::kKindPipe, 2);
+        CBar& bar = score.Bar();
+        bar.SetShowClef(c.clef);
+        bar.m_key = static_cast<uint8_t>(c.sharps | (c.sharps > 0 ? CBar::kKeyShown : 0));
+        bar.SetTimeSignature(6, 8);
+        bar.SetShowTimeSignature(c.time);
+        CNote& first = score.Add(5, 16, {520, -150}, {520, -200});
+        score.Add(6, 16, {650, -150}, {650, -200});
+        first.m_markWord = 0x0002 | CNote::kMarkOpenEnd;
+        CVantraDoc doc;
+        score.staff.Draw(&doc, score.surface, 0, 0, true);
+        const auto lines = score.surface.CallsStartingWith("Polyline(");
+        ASSERT_EQ(lines.size(), 1u);
+        int startX = 0;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "Polyline((%d", &startX), 1) << lines[0];
+        // Every glyph of the bar's header (clef, sharps, time) ends before
+        // the bracket begins.
+        int headerEnd = bar.m_rect.left;
+        for (const auto& t : score.Texts()) {
+            if (t.text != "&" && t.text != "N" && t.text != "6" && t.text != "8") continue;
+            score.surface.SelectFont(t.font);
+            headerEnd = std::max(headerEnd, t.at.x + score.surface.GetTextExtent(t.text).cx);
+        }
+        const bool header = c.clef || c.sharps > 0 || c.time;
+        if (header) {
+            EXPECT_GE(startX, headerEnd);
+            EXPECT_LE(startX, first.m_rect.left);
+        } else {
+            EXPECT_EQ(startX, bar.m_rect.left);
+        }
+    }
 }
 
 // Headers on printed pages: on even pages of a score with mirrored margins

@@ -19,6 +19,7 @@ struct BarGeometry {
     float g = 0.0f;       // line gap: height / 20
     int factor = 1;       // metafile factor; always 1 here (no metafiles)
     int space = 0;        // width of a blank
+    int headWidth = 0;    // width of a filled note head
     Rect rect;            // the bar's rectangle moved by the offsets
     int bottomY = 0;      // the bottom staff line
 

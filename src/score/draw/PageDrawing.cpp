@@ -1,5 +1,6 @@
 #include "score/draw/PageDrawing.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Surface.h"
@@ -75,22 +76,27 @@ void PageDrawing::PrepareStaff(CStaff& staff, int& staffCount, const CStaff* pre
     staff.SetPageFlag(m_doc.m_printState);
 }
 
+// Ties and slurs carry from a line to the next line of the same part: the
+// staff of the same part number and the same kind, so that a drum line's
+// roll tie goes on in the next drum line, not in the pipe line under it.
 void PageDrawing::SetUpCarries(CStaff& staff) {
     staff.m_tieOut = staff.m_tieIn = staff.m_slurOut = staff.m_slurIn = 0;
     staff.m_draw.lastDrawnNote = nullptr;
     staff.m_slurDirection = 0;
-    const auto index = static_cast<size_t>(std::max(0, staff.GetPartIndex()));
-    if (index < m_parts.size() && m_parts[index] != nullptr) {
-        staff.m_tieIn = m_parts[index]->m_tieOut;
-        staff.m_slurIn = m_parts[index]->m_slurOut;
+    const auto found = m_parts.find(PartOf(staff));
+    if (found != m_parts.end()) {
+        staff.m_tieIn = found->second->m_tieOut;
+        staff.m_slurIn = found->second->m_slurOut;
     }
 }
 
 void PageDrawing::RememberPart(CStaff& staff) {
     if (staff.IsTitleStaff()) return;
-    const auto index = static_cast<size_t>(std::max(0, staff.GetPartIndex()));
-    if (m_parts.size() <= index) m_parts.resize(index + 1, nullptr);
-    m_parts[index] = &staff;
+    m_parts[PartOf(staff)] = &staff;
+}
+
+std::pair<int, int> PageDrawing::PartOf(const CStaff& staff) {
+    return {std::max(0, staff.GetPartIndex()), staff.m_kind};
 }
 
 void PageDrawing::DrawHeader(Surface& surface, const Rect& frame, int page) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <vector>
+#include <map>
+#include <utility>
 
 #include "platform/Point.h"
 #include "platform/Rect.h"
@@ -44,12 +45,14 @@ private:
     void PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous);
     void SetUpCarries(CStaff& staff);
     void RememberPart(CStaff& staff);
+    // The key of a staff's part: its part number and its kind.
+    static std::pair<int, int> PartOf(const CStaff& staff);
     void DrawHeader(Surface& surface, const Rect& frame, int page);
     void DrawFooter(Surface& surface, const Rect& frame, int page);
     Rect FirstPageFrame() const;
 
     CVantraDoc& m_doc;
-    std::vector<CStaff*> m_parts;
+    std::map<std::pair<int, int>, CStaff*> m_parts;
     TuneOpening m_opening;
 };
 

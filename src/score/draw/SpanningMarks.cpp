@@ -41,8 +41,8 @@ int Trunc(float v) {
 Point CurvePoint(Point p1, Point p2, Point p3, Point p4, double t) {
     const double u = 1.0 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    return {static_cast<int>(a * p1.x + b * p2.x + c * p3.x + d * p4.x + 0.5),
-            static_cast<int>(a * p1.y + b * p2.y + c * p3.y + d * p4.y + 0.5)};
+    return {static_cast<int>(std::lround(a * p1.x + b * p2.x + c * p3.x + d * p4.x)),
+            static_cast<int>(std::lround(a * p1.y + b * p2.y + c * p3.y + d * p4.y))};
 }
 
 }  // namespace
@@ -368,28 +368,48 @@ void SpanningMarks::DrawChipLine(CNote& start, CNote& last, uint32_t chipWord) {
 
 // ---------------------------------------------------------------- ties
 
+// A tie carried into a line starts where its first bar's notes begin, after
+// the clef, key and time signature.
 CNote SpanningMarks::MovedToLineStart(const CNote& note) const {
     CNote copy(note, &m_bar);
     const int left = m_geo.rect.left;
-    const int x0 = m_bar.IsLineStart() ? left : left - 2 * note.m_layoutPoints[0].x;
-    copy.m_layoutPoints[0].x = Trunc(static_cast<float>(x0 - left / m_geo.factor) - 1.5f * m_geo.g);
+    const int x0 = m_bar.IsLineStart() ? left + m_bar.m_firstNoteX - Trunc(2.5f * std::fabs(m_geo.g)) - m_geo.headWidth
+                                       : left - 2 * note.m_layoutPoints[0].x;
+    copy.m_layoutPoints[0].x = Trunc(static_cast<float>(x0 - left / m_geo.factor));
     return copy;
 }
 
 void SpanningMarks::TieIn(CNote& note) {
     if (m_staff.m_tieIn == 0) return;
     m_staff.m_tieNote = MovedToLineStart(note);
-    DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, note, m_geo.g, m_geo.factor);
+    DrawTieTo(note);
     // The carried tie ends here; without this the next step would draw it again.
     m_staff.m_tieNote.m_rect.SetRectEmpty();
     m_staff.m_tieIn = 0;
 }
 
 void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
+    if (m_staff.IsDrumStaff()) {
+        const CNote& start = m_staff.m_tieNote;
+        DrawDrumTie(HeadX(start) + m_geo.headWidth, m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g)), HeadTop(start));
+        return;
+    }
     CNote end(note, &m_bar);
     end.m_layoutPoints[0].x = LineEndX();
     end.m_layoutPoints[0].y = m_staff.m_tieNote.m_layoutPoints[0].y;
     DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, end, m_geo.g, m_geo.factor);
+}
+
+// The open tie drawn to the note it reaches.
+void SpanningMarks::DrawTieTo(const CNote& end) {
+    const CNote& start = m_staff.m_tieNote;
+    if (!m_staff.IsDrumStaff()) {
+        DrawTie(m_surface, m_x, m_y, start, m_staff.m_draw.staffColour, end, m_geo.g, m_geo.factor);
+        return;
+    }
+    const int up = m_geo.g < 0 ? -1 : 1;
+    const int y = up * std::max(up * HeadTop(start), up * HeadTop(end));
+    DrawDrumTie(HeadX(start) + m_geo.headWidth, BeforeGracenotes(end), y);
 }
 
 void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
@@ -399,7 +419,7 @@ void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
         DrawTieToLineEnd(note);
         m_staff.m_tieOut = 1;
     } else {
-        DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, note, m_geo.g, m_geo.factor);
+        DrawTieTo(note);
     }
     m_staff.m_tieNote.m_rect.SetRectEmpty();
 }
@@ -411,6 +431,50 @@ void SpanningMarks::TieStart(CNote& note, bool lastOfBar, bool lastOfLine) {
     DrawTieToLineEnd(note);
     if (m_bar.GetBarLineType() != CBar::kBarLineRightRepeat) m_staff.m_tieOut = 1;
     if (lastOfLine) m_staff.m_tieNote.m_rect.SetRectEmpty();
+}
+
+int SpanningMarks::HeadX(const CNote& note) const {
+    return m_geo.factor * note.m_layoutPoints[0].x + BarRectOf(note).left;
+}
+
+// The top of a note's head, where a tie over it lies.
+int SpanningMarks::HeadTop(const CNote& note) const {
+    return Trunc(static_cast<float>(m_geo.factor * note.m_layoutPoints[0].y + BarRectOf(note).top) + 2.5f * m_geo.g);
+}
+
+// Where a tie reaching note ends: before its head, or before the flam or
+// drag gracenotes that stand in front of it.
+int SpanningMarks::BeforeGracenotes(const CNote& note) const {
+    int x = HeadX(note);
+    const CBar* bar = note.GetBar();
+    if (bar != nullptr) {
+        auto pos = bar->m_notes.Find(&note);
+        if (pos) bar->m_notes.GetPrev(pos);
+        while (pos) {
+            const CNote* before = bar->m_notes.GetPrev(pos);
+            if (before == nullptr || !before->IsGraceNote()) break;
+            x = std::min(x, HeadX(*before));
+        }
+    }
+    return x - Trunc(std::fabs(m_geo.g) / 2);
+}
+
+// A drum tie: a low arc whose two ends stand on one level, rising a sixth of
+// its length (between three quarters of a step and two steps); ends too
+// close together draw it at least two steps long, from over the first head.
+void SpanningMarks::DrawDrumTie(int fromX, int toX, int y) const {
+    const float step = std::fabs(m_geo.g);
+    const int least = Trunc(2.0f * step);
+    fromX += Trunc(step / 4);
+    if (toX - fromX < least) fromX = toX - least;
+    const float rise = std::clamp(static_cast<float>(toX - fromX) / 6.0f, 0.75f * step, 2.0f * step);
+    const int up = m_geo.g < 0 ? -1 : 1;
+    const int lift = y + up * Trunc(rise / 0.75f);
+    const Point p1{fromX, y};
+    const Point p4{toX, y};
+    const Point p2{fromX + (toX - fromX) / 4, lift};
+    const Point p3{fromX + 3 * (toX - fromX) / 4, lift};
+    DrawCurve(m_surface, p1, p2, p3, p4, m_staff.m_draw.staffColour, m_geo.g);
 }
 
 void SpanningMarks::DrawTie(Surface& surface, int x, int y, const CNote& start, ColorRef colour, const CNote& end,

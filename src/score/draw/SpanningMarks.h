@@ -65,7 +65,12 @@ private:
     void TieEnd(CNote& note, bool lastOfLine);
     void TieStart(CNote& note, bool lastOfBar, bool lastOfLine);
     void DrawTieToLineEnd(const CNote& note);
+    void DrawTieTo(const CNote& end);
     CNote MovedToLineStart(const CNote& note) const;
+    int HeadX(const CNote& note) const;
+    int HeadTop(const CNote& note) const;
+    int BeforeGracenotes(const CNote& note) const;
+    void DrawDrumTie(int fromX, int toX, int y) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);
     void SlurStart(CNote& note);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <regex>
 
 #include "score/document/CVantraDoc.h"
@@ -132,35 +133,44 @@ TEST(Slurs, DrawnOnlyOnOtherStaffsWithTheOption) {
     }
 }
 
+// One line of a part: a staff of the drawing tests' set-up with one bar
+// from barLeft to the staff's end, holding notes with their heads at the
+// given x and their stems ending at stemY, placed line lines down the page.
+CStaff* AddLineOfOneBar(CVantraDoc& doc, int line, uint8_t kind, int barLeft, std::initializer_list<int> heads,
+                        int stemY) {
+    auto staff = std::make_unique<CStaff>();
+    DrawTestScore model(kind);
+    staff->m_kind = model.staff.m_kind;
+    staff->m_flags = model.staff.m_flags;
+    staff->m_fonts = model.staff.m_fonts;
+    staff->m_remeasure = 0;
+    staff->m_pageNumber = 1;
+    staff->m_rect = Rect(0, -100 - 400 * line, 1000, -400 - 400 * line);
+    auto bar = std::make_unique<CBar>();
+    bar->m_rect = Rect(barLeft, staff->m_rect.top, 1000, staff->m_rect.bottom);
+    bar->m_flags = CBar::kBarLineSingle | CBar::kFlagLineStart | CBar::kFlagLineEnd;
+    bar->m_capacity = 32;
+    CBar* raw = bar.get();
+    staff->AddBar(std::move(bar));
+    for (const int x : heads) {
+        auto note = std::make_unique<CNote>();
+        note->m_pitch = 5;
+        note->m_duration = 16;
+        note->m_rect = Rect(barLeft + x - 10, raw->m_rect.top, barLeft + x + 40, raw->m_rect.bottom);
+        note->m_layoutPoints[0] = {x, -150};
+        note->m_layoutPoints[1] = {x, stemY};
+        raw->AddNote(std::move(note));
+    }
+    return doc.AddStaff(std::move(staff));
+}
+
 // Two lines of one part on a page: the tie from the last note of the first
 // line continues at the start of the second.
 class TieAcrossLines : public ::testing::Test {
 protected:
     TieAcrossLines() {
         for (int line = 0; line < 2; ++line) {
-            auto staff = std::make_unique<CStaff>();
-            DrawTestScore model;  // the staff set-up of the drawing tests
-            staff->m_flags = model.staff.m_flags;
-            staff->m_fonts = model.staff.m_fonts;
-            staff->m_remeasure = 0;
-            staff->m_pageNumber = 1;
-            staff->m_rect = Rect(0, -100 - 400 * line, 1000, -400 - 400 * line);
-            auto bar = std::make_unique<CBar>();
-            bar->m_rect = Rect(200, staff->m_rect.top, 1000, staff->m_rect.bottom);
-            bar->m_flags = CBar::kBarLineSingle | CBar::kFlagLineStart | CBar::kFlagLineEnd;
-            bar->m_capacity = 32;
-            CBar* raw = bar.get();
-            staff->AddBar(std::move(bar));
-            for (int x : {100, 500}) {
-                auto note = std::make_unique<CNote>();
-                note->m_pitch = 5;
-                note->m_duration = 16;
-                note->m_rect = Rect(200 + x - 10, raw->m_rect.top, 200 + x + 40, raw->m_rect.bottom);
-                note->m_layoutPoints[0] = {x, -150};
-                note->m_layoutPoints[1] = {x, -200};
-                raw->AddNote(std::move(note));
-            }
-            staffs.push_back(doc.AddStaff(std::move(staff)));
+            staffs.push_back(AddLineOfOneBar(doc, line, CStaff::kKindPipe, 200, {100, 500}, -200));
         }
         doc.m_printRect = Rect(0, -100, 1000, -2000);
         doc.m_pageSettings.paperSize = {2100, 2970};
@@ -247,6 +257,143 @@ TEST(Ties, ReachFromHeadToHeadAndRiseWithTheirLength) {
         EXPECT_EQ(tie.from.x, 100 + 30);
         EXPECT_EQ(tie.to.x, 100 + c.distance - 5);
         EXPECT_NEAR(tie.from.y, tie.to.y, 1);
+    }
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// A roll tied to the next stroke on a drum staff: the tie lies flat from
+// stroke to stroke, above the heads, and ends before the flam or drag
+// gracenotes of the stroke it reaches; between two strokes close together
+// it is still a low arc, never a hook.
+TEST(DrumTies, FlatFromStrokeToStrokeClearOfGracenotes) {
+    struct Case {
+        const char* name;
+        std::vector<int> graces;  // head x of the gracenotes before the second stroke
+        int secondX;
+    };
+    const Case cases[] = {
+        {"flam", {300}, 340},
+        {"drag", {270, 295}, 340},
+        {"adjacent", {}, 150},
+        {"far", {}, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawTestScore score(CStaff::kKindDrum);
+        // Heads and gracenotes as wide as the music font draws them: a
+        // little over two and a half steps.
+        for (const char32_t glyph : {U'B', U'M', U'J'}) score.surface.SetSymbolWidth(glyph, 0.13);
+        CNote& roll = score.Add(5, 8, {100, -150}, {100, -120});
+        roll.SetDrumRoll(true);
+        roll.SetTied(true);
+        for (const int x : c.graces) {
+            CNote& grace = score.Add(7, CNote::kGraceDuration, {x, -150}, {x, -180});
+            if (c.graces.size() == 1) grace.SetFlam();
+        }
+        score.Add(5, 8, {c.secondX, -150}, {c.secondX, -120});
+        score.Draw();
+        std::vector<std::vector<Point>> curves;
+        for (const auto& line : Polylines(score.surface)) {
+            if (line.size() > 30) curves.push_back(line);
+        }
+        ASSERT_FALSE(curves.empty());
+        const float g = DrawTestScore::kG;
+        const int left = 200;
+        const auto* head = score.Find("B");
+        ASSERT_NE(head, nullptr);
+        score.surface.SelectFont(head->font);
+        const int headWidth = score.surface.GetTextExtent("B").cx;
+        const int firstGrace = c.graces.empty() ? left + c.secondX : left + c.graces.front();
+        for (const auto& curve : curves) {
+            const Point from = curve.front();
+            const Point to = curve.back();
+            EXPECT_GE(from.x, left + 100 + headWidth / 2);
+            EXPECT_LE(to.x, firstGrace - static_cast<int>(g / 2));
+            EXPECT_GE(to.x - from.x, static_cast<int>(2 * g)) << "a hook, not a tie";
+            EXPECT_EQ(from.y, to.y);  // flat: both ends on one level
+            int top = from.y;
+            for (const Point& p : curve) {
+                top = std::max(top, p.y);
+                EXPECT_GE(p.x, from.x);
+                EXPECT_LE(p.x, to.x);
+            }
+            EXPECT_GE(top - from.y, 1);
+            EXPECT_LE(top - from.y, static_cast<int>(2.5f * g));
+            EXPECT_LE(top - from.y, (to.x - from.x) / 3 + 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// A drum line, a pipe line and the next drum line, each its own part (drums
+// under pipes without grouping): a roll tied over the end of the first drum
+// line ends at that line's end and goes on in the next drum line after its
+// time signature; the pipe line between them draws no tie.
+class DrumTieAcrossLines : public ::testing::Test {
+protected:
+    DrumTieAcrossLines() {
+        for (int line = 0; line < 3; ++line) {
+            const bool drum = line != 1;
+            CStaff* staff = AddLineOfOneBar(doc, line, drum ? CStaff::kKindDrum : CStaff::kKindPipe, 0, {400, 800}, -120);
+            CBar* bar = staff->GetFirstBar();
+            bar->SetTimeSignature(2, 4);
+            bar->SetShowTimeSignature(true);
+            bar->SetShowClef(!drum);
+            staffs.push_back(staff);
+        }
+        doc.m_printRect = Rect(0, -100, 1000, -2000);
+        doc.m_pageSettings.paperSize = {2100, 2970};
+        CNote& last = *staffs[0]->GetFirstBar()->m_notes.GetTail();
+        last.SetDrumRoll(true);
+        last.SetTied(true);
+    }
+
+    // The tie curves drawn within a staff's rectangle.
+    std::vector<std::vector<Point>> CurvesIn(const CStaff& staff) {
+        std::vector<std::vector<Point>> curves;
+        for (const auto& line : Polylines(surface)) {
+            if (line.size() > 30 && line.front().y < staff.m_rect.top && line.front().y > staff.m_rect.bottom) {
+                curves.push_back(line);
+            }
+        }
+        return curves;
+    }
+
+    CVantraDoc doc;
+    std::vector<CStaff*> staffs;
+    RecordingSurface surface{SurfaceMapping::Metric(254.0, 254.0), true, Size(4000, 4000)};
+};
+
+TEST_F(DrumTieAcrossLines, EndsAtTheLineEndAndGoesOnAfterTheNextDrumLinesTimeSignature) {
+    PageDrawing(doc).PrintPage(surface, 1);
+    EXPECT_TRUE(CurvesIn(*staffs[1]).empty()) << "the pipe line between draws no tie";
+    const auto first = CurvesIn(*staffs[0]);
+    ASSERT_FALSE(first.empty());
+    for (const auto& curve : first) EXPECT_LE(curve.back().x, staffs[0]->m_rect.right);
+    const auto next = CurvesIn(*staffs[2]);
+    ASSERT_FALSE(next.empty());
+    // The time signature's glyphs stand left of the continuation.
+    int timeEnd = 0;
+    for (const auto& t : surface.Texts()) {
+        if (t.text != "2" && t.text != "4") continue;
+        if (t.at.y > staffs[2]->m_rect.top || t.at.y < staffs[2]->m_rect.bottom) continue;
+        surface.SelectFont(t.font);
+        timeEnd = std::max(timeEnd, t.at.x + surface.GetTextExtent(t.text).cx);
+    }
+    ASSERT_GT(timeEnd, 0);
+    for (const auto& curve : next) {
+        EXPECT_GE(curve.front().x, timeEnd);
+        EXPECT_LT(curve.back().x, 400);  // before the first stroke
     }
 }
 

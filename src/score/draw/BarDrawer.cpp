@@ -109,6 +109,9 @@ void BarDrawer::MeasureBarLine() {
     m_bar.m_layoutPoint = {extent.cx, extent.cy};
     m_bar.m_endMargin = 5 * m_geo.space + extent.cx;
     m_barX = m_geo.rect.right - extent.cx - m_geo.space / 3;
+    // A join stands on the bar line's strokes: an end repeat's are at its
+    // right edge, right of its dots.
+    m_joinX = type == CBar::kBarLineRightRepeat ? m_barX + extent.cx - Width(m_joinGlyph) : m_barX;
 }
 
 void BarDrawer::MeasureStaffLines() {
@@ -252,9 +255,9 @@ void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool cli
     const Rect& r = m_geo.rect;
     auto drawAt = [&](int y) {
         if (clipped) {
-            ClippedGlyph(m_barX, y, glyph);
+            ClippedGlyph(m_joinX, y, glyph);
         } else {
-            Glyph(m_barX, y, glyph);
+            Glyph(m_joinX, y, glyph);
         }
         if (!withLineStart) return;
         if (clipped) {

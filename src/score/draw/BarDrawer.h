@@ -71,6 +71,7 @@ private:
     std::string m_barGlyph;
     std::string m_joinGlyph;
     int m_barX = 0;
+    int m_joinX = 0;  // where the joins to the staffs of the group stand
     std::string m_staffGlyph;
     int m_staffStep = 1;
     int m_linesStart = 0;

@@ -129,6 +129,56 @@ TEST(BarDrawing, PartGroupJoinsNeedAJoiningGlyph) {
     }
 }
 
+// The lines that join a bar line to the staff under it stand on the bar
+// line's own strokes: an end repeat's join is flush with the repeat's right
+// edge (its thin and thick strokes), clear of the dots left of them; a
+// start repeat's is flush with its left edge. Glyph widths are the music
+// font's, in thousandths of its size.
+TEST(BarDrawing, JoinedBarLinesStandOnTheStaffsOwnStrokes) {
+    struct Case {
+        int type;
+        std::string bar;
+        std::string join;
+        bool flushRight;
+    };
+    const Case cases[] = {{CBar::kBarLineRightRepeat, "-", "*", true},
+                          {CBar::kBarLineLeftRepeat, ".", ",", false},
+                          {CBar::kBarLineThinThick, "*", "*", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        DrawTestScore score(CStaff::kKindPipe, 2);
+        score.surface.SetSymbolWidth(U'-', 0.480);
+        score.surface.SetSymbolWidth(U'.', 0.480);
+        score.surface.SetSymbolWidth(U'*', 0.293);
+        score.surface.SetSymbolWidth(U',', 0.293);
+        score.staff.m_flags |= CStaff::kFlagContinuedByNext;  // first staff of a group
+        score.staff.SetJoinedBarLines(1);
+        score.Bar(0).SetBarLineType(c.type);
+        score.Add(5, 16, {300, -150}, {300, -200}, 1);
+        score.Draw();
+        const int y = score.BottomY();
+        const RecordingSurface::TextCall* own = nullptr;
+        std::vector<const RecordingSurface::TextCall*> joins;
+        for (const auto& t : score.Texts()) {
+            if (t.at.x > score.Bar(0).m_rect.right) continue;
+            if (t.text == c.bar && t.at.y == y) own = &t;
+            if (t.text == c.join && t.at.y < y) joins.push_back(&t);
+        }
+        ASSERT_NE(own, nullptr);
+        ASSERT_FALSE(joins.empty());
+        score.surface.SelectFont(own->font);
+        const int ownWidth = score.surface.GetTextExtent(c.bar).cx;
+        const int joinWidth = score.surface.GetTextExtent(c.join).cx;
+        for (const auto* join : joins) {
+            if (c.flushRight) {
+                EXPECT_EQ(join->at.x + joinWidth, own->at.x + ownWidth);
+            } else {
+                EXPECT_EQ(join->at.x, own->at.x);
+            }
+        }
+    }
+}
+
 TEST(BarDrawing, MiddleStaffOfAGroupJoinsBothWaysWithoutBracketEnds) {
     DrawTestScore score;
     score.staff.m_flags |= CStaff::kMaskPartGroup;

@@ -203,14 +203,24 @@ char BwwParser::HeaderTextType(const std::string& line) {
     return m_quotedLines <= 4 ? kOrder[m_quotedLines - 1] : '\0';
 }
 
-void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
+// The text of a quoted header line ends at its type, the three characters
+// double quote, comma, opening parenthesis (else at the line's last double
+// quote), so that a remark after the type is no part of it.
+std::string BwwParser::QuotedHeaderText(const std::string& line) const {
     const size_t first = line.find('"');
-    const size_t last = line.rfind('"');
-    const std::string textOfLine =
-        last > first ? line.substr(first + 1, last - first - 1) : line.substr(first + 1);
+    const size_t marker = m_rules == Rules::Bww ? line.find("\",(", first + 1) : std::string::npos;
+    const size_t last = marker != std::string::npos ? marker : line.rfind('"');
+    return last > first ? line.substr(first + 1, last - first - 1) : line.substr(first + 1);
+}
+
+void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
+    const std::string quoted = QuotedHeaderText(line);
+    // Double quotes left inside are the source's own quoting, not the
+    // author's text (a title turns them into blanks instead).
+    const std::string textOfLine = text::Remove(quoted, '"');
     switch (HeaderTextType(line)) {
         case 'T':
-            SetTitle(textOfLine);
+            SetTitle(quoted);
             break;
         case 'Y':
             SetTuneType(textOfLine);

@@ -35,6 +35,7 @@ private:
     void BeginTune();
     void EndTune();
     size_t ReadHeader(const std::vector<std::string>& lines, size_t first);
+    std::string QuotedHeaderText(const std::string& line) const;
     void ReadQuotedHeaderLine(const std::string& line, int lineNumber);
     char HeaderTextType(const std::string& line);
     static char AlignLetter(const std::string& line);

@@ -149,7 +149,7 @@ void MusicXmlExporter::WriteCredits(pugi::xml_node root) {
     writeParts(m_doc.m_headerText, m_doc.m_headerFont, true, m_options.headerColour,
                "===================== Vantra Page Header Align=%d =====================");
     if (const CStaff* title = LeadingTitleStaff()) {
-        m_headings->WriteTitleTexts(root, *title, m_page->Of(*title).titles, m_options, nullptr, 0, 0);
+        m_headings->WriteTitleTexts(root, m_page->Of(*title).titles, m_options, nullptr, 0, 0);
     }
     writeParts(m_doc.m_footerText, m_doc.m_footerFont, false, m_options.footerColour,
                "===================== Vantra Page Footer Align=%d =====================");

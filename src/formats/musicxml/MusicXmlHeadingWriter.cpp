@@ -141,27 +141,22 @@ void MusicXmlHeadingWriter::WriteWordsAttributes(pugi::xml_node words, bool cred
     }
 }
 
-void MusicXmlHeadingWriter::WriteTitleTexts(pugi::xml_node parent, const CStaff& title,
-                                            const StaffDrawer::TitlePlaces& places,
+void MusicXmlHeadingWriter::WriteTitleTexts(pugi::xml_node parent, const StaffDrawer::TitlePlaces& places,
                                             const MusicXmlExportOptions& options, const Rect* reference,
                                             int offsetX, int offsetY) const {
     struct Slot {
-        int font;
         uint32_t colour;
         const char* banner;
     };
     const std::array<Slot, 3> slots{{
-        {CStaff::kFontTitle, options.titleColour,
-         "===================== Vantra Tune Title Align=%d ======================"},
-        {CStaff::kFontCategory, options.categoryColour,
-         "==================== Vantra Tune Category Align=%d ===================="},
-        {CStaff::kFontComposer, options.composerColour,
-         "==================== Vantra Tune Composer Align=%d ===================="},
+        {options.titleColour, "===================== Vantra Tune Title Align=%d ======================"},
+        {options.categoryColour, "==================== Vantra Tune Category Align=%d ===================="},
+        {options.composerColour, "==================== Vantra Tune Composer Align=%d ===================="},
     }};
     for (size_t i = 0; i < slots.size(); ++i) {
         if (places.texts[i].empty()) continue;
-        Write(parent, places.texts[i], title.m_fonts[static_cast<size_t>(slots[i].font)], slots[i].colour,
-              slots[i].banner, places.places[i], offsetX, offsetY, reference);
+        Write(parent, places.texts[i], places.fonts[i], slots[i].colour, slots[i].banner, places.places[i], offsetX,
+              offsetY, reference);
     }
 }
 

@@ -43,7 +43,7 @@ public:
 
     // The title, tune type and composer of a title staff, in this order,
     // each in its own font and colour, its lines where the staff draws them.
-    void WriteTitleTexts(pugi::xml_node parent, const CStaff& title, const StaffDrawer::TitlePlaces& places,
+    void WriteTitleTexts(pugi::xml_node parent, const StaffDrawer::TitlePlaces& places,
                          const MusicXmlExportOptions& options, const Rect* reference, int offsetX,
                          int offsetY) const;
 

@@ -532,7 +532,7 @@ void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff
 void MusicXmlPartWriter::WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference,
                                          int offsetX, int offsetY) {
     pugi::xml_node before = measure.last_child();
-    m_headings.WriteTitleTexts(measure, title, m_page.Of(title).titles, m_options, &reference, offsetX, offsetY);
+    m_headings.WriteTitleTexts(measure, m_page.Of(title).titles, m_options, &reference, offsetX, offsetY);
     pugi::xml_node first = before ? before.next_sibling() : measure.first_child();
     if (first && std::string_view(first.name()) == "direction") {
         first.prepend_child(pugi::node_comment).set_value(MusicXmlText::kTitleStaffMark);

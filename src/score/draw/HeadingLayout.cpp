@@ -83,7 +83,7 @@ void HeadingLayout::AddWord(const std::string& word, const HeadingRunStyle& styl
     if (m_maxWidth > 0 && m_pendingHasText) {
         size_t last = word.find_last_not_of(' ');
         int visible = last == std::string::npos ? 0 : Measure(word.substr(0, last + 1), style);
-        if (SatAdd(m_pendingWidth, visible) > m_maxWidth) EndLine(style);
+        if (SatAdd(m_pendingWidth, visible) > m_maxWidth) EndLine(style, true);
     }
     m_pending.push_back({style, word, RunKind::Text, 0, 0, nullptr, nullptr});
     m_pendingWidth = SatAdd(m_pendingWidth, Measure(word, style));
@@ -137,7 +137,9 @@ size_t HeadingLayout::AddTable(const std::vector<HtmlToken>& tokens, size_t star
 
 // A picture breaks the line like a word does.
 void HeadingLayout::AddBox(Piece piece) {
-    if (m_maxWidth > 0 && m_pendingHasText && SatAdd(m_pendingWidth, piece.width) > m_maxWidth) EndLine(piece.style);
+    if (m_maxWidth > 0 && m_pendingHasText && SatAdd(m_pendingWidth, piece.width) > m_maxWidth) {
+        EndLine(piece.style, true);
+    }
     m_pendingWidth = SatAdd(m_pendingWidth, piece.width);
     m_pending.push_back(std::move(piece));
     m_pendingHasText = true;
@@ -149,8 +151,11 @@ int HeadingLayout::TabStop() const {
 }
 
 // Turns the pending pieces into a line: neighbouring pieces of one style
-// become one run, measured whole, and tabs move on to their stops.
-void HeadingLayout::EndLine(const HeadingRunStyle& style) {
+// become one run, measured whole, and tabs move on to their stops. A line
+// broken because the next word did not fit loses the blanks it ends with:
+// they neither take room nor push an aligned line aside.
+void HeadingLayout::EndLine(const HeadingRunStyle& style, bool wrapped) {
+    if (wrapped) DropTrailingBlanks();
     Line line;
     for (const Piece& piece : m_pending) {
         bool joins = piece.kind == RunKind::Text && !line.runs.empty() && line.runs.back().kind == RunKind::Text &&
@@ -168,6 +173,18 @@ void HeadingLayout::EndLine(const HeadingRunStyle& style) {
     m_pending.clear();
     m_pendingWidth = 0;
     m_pendingHasText = false;
+}
+
+void HeadingLayout::DropTrailingBlanks() {
+    while (!m_pending.empty() && m_pending.back().kind == RunKind::Text) {
+        std::string& text = m_pending.back().text;
+        const size_t last = text.find_last_not_of(' ');
+        if (last != std::string::npos) {
+            text.erase(last + 1);
+            return;
+        }
+        m_pending.pop_back();
+    }
 }
 
 // Tabs move the next run to the next stop.
@@ -243,9 +260,10 @@ void HeadingLayout::Draw(const Rect& bounds, HeadingHAlign hAlign, HeadingVAlign
     m_surface.SetTextAlign(kTextLeft | kTextBaseline);
     m_surface.SetBkMode(BackgroundMode::Transparent);
     for (const Line& line : m_lines) {
-        int x = hAlign == HeadingHAlign::Left     ? box.left
-                : hAlign == HeadingHAlign::Centre ? box.left + (box.Width() - line.width) / 2
-                                                  : box.right - line.width;
+        // A line wider than the box starts at its left edge, never before it.
+        const int x = std::max(box.left, hAlign == HeadingHAlign::Left     ? box.left
+                                         : hAlign == HeadingHAlign::Centre ? box.left + (box.Width() - line.width) / 2
+                                                                           : box.right - line.width);
         DrawLine(line, x, y + down * line.ascent);
         y += down * line.Height();
     }

@@ -100,7 +100,8 @@ private:
     size_t AddTable(const std::vector<HtmlToken>& tokens, size_t start, const HeadingRunStyle& style);
     void AddBox(Piece piece);
     void DrawLine(const Line& line, int x, int baseline) const;
-    void EndLine(const HeadingRunStyle& style);
+    void EndLine(const HeadingRunStyle& style, bool wrapped = false);
+    void DropTrailingBlanks();
     void PlaceRuns(Line& line) const;
     void SetLineHeight(Line& line, const HeadingRunStyle& style) const;
     int Measure(const std::string& text, const HeadingRunStyle& style) const;

@@ -1,9 +1,13 @@
 #include "score/draw/StaffDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/Format.h"
+#include "platform/Text.h"
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/GracenoteReach.h"
@@ -275,15 +279,35 @@ namespace {
 
 struct TitleTexts {
     std::array<std::string, 3> texts;
-    std::array<int, 3> fonts{CStaff::kFontTitle, CStaff::kFontCategory, CStaff::kFontComposer};
+    std::array<FontSpec, 3> fonts;
 };
+
+// A text staff's text stands in the column its tabs give it: "text, tab,
+// tab" at the left, "tab, text, tab" in the centre (the text alone where
+// its font says). The tabs themselves are not drawn.
+void TakeTabColumn(std::string& text, FontSpec& font) {
+    if (text.find('\t') == std::string::npos) return;
+    const std::vector<std::string> columns = text::Split(text, '\t');
+    int column = -1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].empty()) continue;
+        if (column >= 0 || columns.size() != 3) return;
+        column = static_cast<int>(i);
+    }
+    if (column < 0) return;
+    text = columns[static_cast<size_t>(column)];
+    font.alignment = std::clamp(font.alignment, 0, 8) / 3 * 3 + column;
+}
 
 TitleTexts ExpandTitleTexts(const CStaff& staff, const CVantraDoc* doc) {
     TitleTexts t;
     const std::array<const std::string*, 3> raw{&staff.m_titleText, &staff.m_categoryText, &staff.m_composerText};
+    const std::array<int, 3> fonts{CStaff::kFontTitle, CStaff::kFontCategory, CStaff::kFontComposer};
     for (size_t i = 0; i < raw.size(); ++i) {
         t.texts[i] = doc != nullptr ? doc->ExpandFieldCodes(*raw[i], staff.GetPageNumber()) : *raw[i];
+        t.fonts[i] = staff.m_fonts[static_cast<size_t>(fonts[i])];
     }
+    TakeTabColumn(t.texts[2], t.fonts[2]);
     return t;
 }
 
@@ -321,7 +345,7 @@ CStaff::HeadingPlan ComputeTitlePlan(const CStaff& staff, Surface& surface, cons
     CStaff::HeadingPlan plan;
     std::array<TitleBlock::Text, 3> measured{};
     for (size_t i = 0; i < t.texts.size(); ++i) {
-        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
+        const FontSpec& font = t.fonts[i];
         const Rect r = HtmlHeading::DrawHeading(surface, false, t.texts[i], font, scale, inner, false);
         measured[i] = {std::abs(r.Width()), std::abs(r.Height()), font.alignment};
         if (measured[i].height == 0) measured[i].width = 0;
@@ -349,7 +373,7 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
     std::string key = std::to_string(std::abs(inner.Width())) + "|" + std::to_string(height) + "|" +
                       std::to_string(scale) + "|" + std::to_string(static_cast<int>(surface.GetMapMode()));
     for (size_t i = 0; i < t.texts.size(); ++i) {
-        const FontSpec& font = staff.m_fonts[static_cast<size_t>(t.fonts[i])];
+        const FontSpec& font = t.fonts[i];
         key += "|" + t.texts[i] + "|" + font.logFont.faceName + "|" + std::to_string(font.logFont.height) + "|" +
                std::to_string(font.logFont.weight) + "|" + std::to_string(font.logFont.italic) + "|" +
                std::to_string(font.alignment);
@@ -384,8 +408,7 @@ void StaffDrawer::DrawTitleStaff() {
         const Rect& box = plan.boxes[i];
         if (box.Width() <= 0) continue;
         const Rect place = PlaceOfBox(r, box, down);
-        HtmlHeading::DrawHeading(m_surface, true, t.texts[i], m_staff.m_fonts[static_cast<size_t>(t.fonts[i])], scale,
-                                 place, false);
+        HtmlHeading::DrawHeading(m_surface, true, t.texts[i], t.fonts[i], scale, place, false);
     }
     m_staff.m_remeasure = 0;
     m_staff.m_draw.drawnBars = 0;
@@ -405,6 +428,7 @@ StaffDrawer::TitlePlaces StaffDrawer::PlaceTitleTexts(const CStaff& staff, const
     for (size_t i = 0; i < t.texts.size(); ++i) {
         if (plan.boxes[i].Width() <= 0) continue;
         result.texts[i] = t.texts[i];
+        result.fonts[i] = t.fonts[i];
         result.places[i] = PlaceOfBox(inner, plan.boxes[i], surface.Mapping().DownSign());
     }
     return result;

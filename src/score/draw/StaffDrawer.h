@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Rect.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 
@@ -31,10 +32,11 @@ public:
     // Where a title staff drawn into rect (the surface's units) at scale
     // 1 puts its title, tune type and composer: the rectangle each is drawn
     // into, as wide as the staff less its insets and as high as the text's
-    // lines (empty for a text that is not there), with the texts as drawn,
-    // and the height the staff needs for them.
+    // lines (empty for a text that is not there), with the texts and the
+    // fonts they are drawn in, and the height the staff needs for them.
     struct TitlePlaces {
         std::array<std::string, 3> texts;
+        std::array<FontSpec, 3> fonts{};
         std::array<Rect, 3> places{};
         int height = 0;
     };

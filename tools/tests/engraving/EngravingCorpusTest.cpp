@@ -2,7 +2,8 @@
 // drawing of each page and checks what a reader would see: no two noteheads
 // or gracenote heads on top of each other, the time signature on the first
 // line of a tune whose source names one, and heading and annotation texts
-// clear of each other and of the gracenotes (heads, stems and flags).
+// on the paper, clear of each other and of the gracenotes (heads, stems and
+// flags).
 // Offenders are listed by file.
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ public:
                 texts.push_back({TextBox(call), call.text});
             }
         }
-        std::string faults = HeadCollisions(heads, page) + TextCollisions(texts, heads, page);
+        std::string faults = HeadCollisions(heads, page) + TextCollisions(texts, heads, page) + TextsOffThePaper(texts, page);
         for (const auto& call : record.Texts()) {
             if (record.IsSymbolFace(call.font.faceName) && IsTimeSignatureGlyph(call.text)) {
                 m_timeSignatureXs.push_back({page, call.at});
@@ -257,6 +258,18 @@ private:
                     faults += "  page " + std::to_string(page) + ": heads overlap at " + Describe(a) + " and " +
                               Describe(b) + "\n";
                 }
+            }
+        }
+        return faults;
+    }
+
+    // A heading or annotation that runs past the paper's side is lost to the reader.
+    std::string TextsOffThePaper(const std::vector<PlacedText>& texts, int page) const {
+        const Rect paper = m_doc.m_pageSettings.PageRect();
+        std::string faults;
+        for (const PlacedText& text : texts) {
+            if (text.box.left < paper.left - 1 || text.box.right > paper.right + 1) {
+                faults += "  page " + std::to_string(page) + ": text off the paper: \"" + text.text + "\"\n";
             }
         }
         return faults;

@@ -110,6 +110,27 @@ TEST(BwwHeader, InlineTextStoresTheTitleFirstAndKeepsItsAlignment) {
     EXPECT_EQ(MusicStaff(parsed.score, 0)->bars[0].flags & kBarShowTimeSignature, kBarShowTimeSignature);
 }
 
+// The source's own quoting never shows: a text ends at its type, and double
+// quotes left inside it are dropped; single quotes are the author's.
+TEST(BwwHeader, HeaderTextsLoseTheSourcesQuoting) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"\"Seconds\",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0) \"remark\"", "Seconds\t\t"},
+        {"\"\"Seconds\"\",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0)", "Seconds\t\t"},
+        {"\"Play \"Intro\" twice\",(I,C,0,0,Times New Roman,11,700,0,0,0,0,0,0)", "\tPlay Intro twice\t"},
+        {"\"No 'E'\",(I,R,0,0,Times New Roman,11,700,0,0,0,0,0,0)", "No 'E'"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = ParseText(std::string(c.line) + "\n& LA_4 !t\n");
+        ASSERT_GE(parsed.score.staffs.size(), 2u) << c.line;
+        EXPECT_EQ(parsed.score.staffs[0]->kind, ImportedStaffKind::Text) << c.line;
+        EXPECT_EQ(parsed.score.staffs[0]->composerText, c.text) << c.line;
+    }
+}
+
 TEST(BwwHeader, ATuneWithoutTitleStillGetsBarLinesAndClef) {
     const Parsed parsed = ParseText("Bagpipe Reader:1.0\n& 3_4 LA_4 ! B_4 !t\n");
     EXPECT_TRUE(StaffsOfKind(parsed.score, ImportedStaffKind::Title).empty());

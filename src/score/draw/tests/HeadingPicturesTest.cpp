@@ -244,11 +244,11 @@ TEST_F(HeadingPictures, TableCellsAreLaidOutAsColumns) {
         // Every column has a width: all share; a percentage is of the table.
         {"<table width=100 cellpadding=0 cellspacing=0><tr><td width=25%>a</td><td width=25>b</td></tr></table>",
          {50, 50}, {100, 20}},
-        // A cell wraps at its own width, but grows to a line it cannot break
-        // ("aa " keeps its blank: 36); rows may be short; a picture sizes its cell.
+        // A cell wraps at its own width ("aa" drops the blank the line broke
+        // at); rows may be short; a picture sizes its cell.
         {"<table cellpadding=0 cellspacing=0><tr><td width=30>aa bb</td><td><bmp src=red.png></td></tr>"
          "<tr><td>x</td></tr></table>",
-         {36, 10}, {46, 60}},
+         {30, 10}, {40, 60}},
         {"<table></table>", {}, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -66,13 +66,13 @@ TEST_F(HeadingOnDevice, WrapsAtTheBoundingWidthUnlessThereIsATable) {
         int width;
         Size size;
     } cases[] = {
-        {"aaa bbb ccc", 30, {24, 30}},         // "aaa ", "bbb ", "ccc"
+        {"aaa bbb ccc", 30, {18, 30}},         // "aaa", "bbb", "ccc": a wrapped line drops its blank
         {"aaa bbb ccc", 66, {66, 10}},         // fits exactly
-        {"abcdef gh", 10, {42, 20}},           // a word wider than the width stands alone
+        {"abcdef gh", 10, {36, 20}},           // a word wider than the width stands alone
         // No wrapping with a table; the text is its one cell, framed by the
         // padding (1 pixel: 1 unit) and the spacing (2 pixels: 2 units) on each side.
         {"<table>aaa bbb ccc", 30, {72, 16}},
-        {"aaa<br>bbb ccc", 30, {24, 30}},
+        {"aaa<br>bbb ccc", 30, {18, 30}},
     };
     for (const Case& c : cases) EXPECT_EQ(Measure(c.text, Rect(0, 0, c.width, 500)), c.size) << c.text;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "score/document/CVantraDoc.h"
 #include "score/draw/PageDrawing.h"
@@ -35,6 +37,57 @@ TEST(StaffDrawing, TitleStaffWithoutTextsDrawsNothing) {
     EXPECT_TRUE(score.surface.Calls().empty());
     score.Draw(true);
     EXPECT_TRUE(score.Drew("Title"));
+}
+
+// An inline text (a text staff's text) is never lost: wider than the line it
+// wraps, blanks padding it to one side take no room where it breaks, and it
+// stands in the column its tabs give it, every word inside the staff.
+TEST(StaffDrawing, InlineTextsAreWrappedAndKeptInsideTheStaff) {
+    const std::string blanks(220, ' ');
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+        bool atLeft;
+    };
+    const Case cases[] = {
+        {"Seconds" + blanks + "Arr. PM Michael J.Evans\t\t", {"Seconds", "Arr.", "PM", "Michael", "J.Evans"}, true},
+        {"Seconds" + blanks + "\t\t", {"Seconds"}, true},
+        {"Seconds" + blanks, {"Seconds"}, false},
+        {"Dit is een oude setting uit WO I; gespeeld door de SFoC in WO II; een alternative latere versie is een "
+         "funeral salute\t\t",
+         {"Dit", "oude", "SFoC", "alternative", "funeral", "salute"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        DrawTestScore score;
+        score.staff.m_flags = CStaff::kFlagTitle;
+        score.staff.m_rect = Rect(0, -100, 2000, -160);
+        FontSpec& font = score.staff.m_fonts[CStaff::kFontComposer];
+        font.logFont.faceName = "Times New Roman";
+        font.logFont.height = -11;
+        font.alignment = 2;  // right, unless the tabs say otherwise
+        score.staff.m_composerText = c.text;
+        score.Draw();
+        std::string drawn;
+        int leftmost = 1 << 30;
+        for (const auto& t : score.Texts()) {
+            drawn += t.text + " ";
+            score.surface.SelectFont(t.font);
+            const size_t first = t.text.find_first_not_of(' ');
+            if (first == std::string::npos) continue;
+            const size_t last = t.text.find_last_not_of(' ');
+            const int x0 = t.at.x + score.surface.GetTextExtent(t.text.substr(0, first)).cx;
+            const int x1 = t.at.x + score.surface.GetTextExtent(t.text.substr(0, last + 1)).cx;
+            EXPECT_GE(x0, score.staff.m_rect.left) << t.text;
+            EXPECT_LE(x1, score.staff.m_rect.right) << t.text;
+            leftmost = std::min(leftmost, x0);
+        }
+        for (const std::string& word : c.words) EXPECT_NE(drawn.find(word), std::string::npos) << word;
+        if (c.atLeft) {
+            EXPECT_LE(leftmost, score.staff.m_rect.left + 20);
+        }
+    }
 }
 
 TEST(StaffDrawing, AStaffWhoseBarsRunPastItsEndIsMarkedOnScreenOnly) {

@@ -34,6 +34,7 @@
 #include "app/ui/DocumentEnvironment.h"
 #include "app/ui/FileTypeNoticeDialog.h"
 #include "app/ui/FrameKeyDispatch.h"
+#include "app/ui/IdleUpdate.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuLayout.h"
@@ -334,9 +335,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
-    m_idleTimer = new QTimer(this);
-    connect(m_idleTimer, &QTimer::timeout, this, &VantraApp::UpdateUi);
-    m_idleTimer->start(250);
+    m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, this);
 }
 
 // The keys of the keyboard map reach the menus: each item shows the key

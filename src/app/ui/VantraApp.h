@@ -382,7 +382,11 @@ private:
     std::unique_ptr<NoteSheetRunner> m_noteSheet;
     CommandMap m_commands;
     std::vector<OpenDocument> m_documents;
-    QTimer* m_idleTimer = nullptr;
+    // Menus, toolbars and panes follow what happened within this time; with
+    // nothing happening they are looked at again only at the heartbeat.
+    static constexpr int kIdleUpdateMs = 250;
+    static constexpr int kIdleHeartbeatMs = 2000;
+    class IdleUpdate* m_idleUpdate = nullptr;
 
     std::string m_projectPath;
     QNetworkAccessManager* m_network = nullptr;

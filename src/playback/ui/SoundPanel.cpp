@@ -144,9 +144,12 @@ void SoundPanel::SetPlayState(bool loopPossible, bool playing) {
     m_play->setEnabled(SoundPanelState::PlayEnabled(loopPossible, playing));
     m_loop->setEnabled(SoundPanelState::LoopEnabled(loopPossible, playing));
     m_stop->setEnabled(SoundPanelState::StopEnabled(loopPossible, playing));
-    // The value display turns yellow while a playback runs.
-    m_value->setStyleSheet(QString("QLabel { background: black; color: %1; padding: 2px 6px; }")
-                               .arg(playing ? "yellow" : "#ff8000"));
+    // The value display turns yellow while a playback runs. A style sheet
+    // is parsed and the label polished each time one is set, and this runs
+    // on every idle update: it is set only when the colour changes.
+    const QString style =
+        QString("QLabel { background: black; color: %1; padding: 2px 6px; }").arg(playing ? "yellow" : "#ff8000");
+    if (m_value->styleSheet() != style) m_value->setStyleSheet(style);
     if (!playing) m_state.SetPlayingTempo(0);
 }
 

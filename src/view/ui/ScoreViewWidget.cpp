@@ -9,12 +9,16 @@
 #include <QMimeData>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QPaintEvent>
+#include <utility>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -27,7 +31,17 @@
 namespace vantra {
 namespace {
 
-constexpr int kBlinkMs = 530;
+// The caret's blink when the desktop names no rate: on and off each half
+// of the cycle.
+constexpr int kDefaultFlashMs = 1060;
+
+int BlinkInterval() {
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    return flash > 0 ? flash / 2 : (flash == 0 ? 0 : kDefaultFlashMs / 2);
+}
+
+// Pixels drawn around the caret's own when the view under it is kept.
+constexpr int kBackdropMargin = 4;
 
 }  // namespace
 
@@ -44,10 +58,11 @@ ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* pa
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
-    m_blink.setInterval(kBlinkMs);
+    // A blink repaints the caret's few pixels and nothing else.
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_blinkOn = !m_blinkOn;
-        if (m_caretShown) viewport()->update(m_caret);
+        m_blinkDue = true;
+        viewport()->update(ShownCaret());
     });
 }
 
@@ -63,18 +78,67 @@ void ScoreViewWidget::showEvent(QShowEvent* event) {
     m_view.OnInitialUpdate();
 }
 
-void ScoreViewWidget::paintEvent(QPaintEvent*) {
-    m_painting = true;
+// The drawing hides the caret and shows it again when done (as the view's
+// core does around every drawing); only where the caret ended up differs
+// from where it was is damaged anew, so an idle window paints nothing more.
+void ScoreViewWidget::paintEvent(QPaintEvent* event) {
+    const bool blink = std::exchange(m_blinkDue, false);
+    if (blink && PaintBlink(event->region())) return;
+    // Whatever else is painted may change what lies under the caret.
+    m_caretBackdrop = QImage();
+    const QRect caretBefore = ShownCaret();
     QPainter painter(viewport());
+    DrawView(painter);
+    CaretMoved(caretBefore, event->region());
+    PaintCaret(painter);
+}
+
+// The pages with the play highlight and the selection over them; the
+// painter's clip and transform say which part.
+void ScoreViewWidget::DrawView(QPainter& painter) {
+    m_painting = true;
     {
         QtSurface surface(painter, m_view.Port().Mapping(), false);
         m_view.OnEraseBackground(surface, surface.GetClipBox());
         m_view.OnPaint(surface);
     }
+    m_painting = false;
     PaintPlayHighlight(painter);
     PaintSelection(painter);
+}
+
+// A blink repaints only the caret's pixels: the view under the caret is
+// drawn once into a picture, which the following blinks put back, with the
+// caret over it or not. False when the damage is more than the caret.
+bool ScoreViewWidget::PaintBlink(const QRegion& damaged) {
+    const QRect caret = ShownCaret();
+    if (caret.isEmpty() || !caret.contains(damaged.boundingRect())) return false;
+    if (m_caretBackdrop.isNull() || m_caretBackdropRect != caret) {
+        // Drawn with a margin, so that the caret's pixels are whole and not
+        // the soft edge of a fill cut at the picture's border.
+        const QRect area = caret.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin);
+        const qreal ratio = viewport()->devicePixelRatioF();
+        QImage backdrop(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        backdrop.setDevicePixelRatio(ratio);
+        backdrop.fill(Qt::white);
+        QPainter painter(&backdrop);
+        painter.translate(-area.topLeft());
+        DrawView(painter);
+        painter.end();
+        if (ShownCaret() != caret) {
+            // Drawing moved the caret (a layout was due): paint as usual.
+            CaretMoved(caret);
+            return false;
+        }
+        m_caretBackdrop = std::move(backdrop);
+        m_caretBackdropRect = caret;
+    }
+    QPainter painter(viewport());
+    const QPoint inside(kBackdropMargin, kBackdropMargin);
+    painter.drawImage(caret, m_caretBackdrop, QRect(inside * m_caretBackdrop.devicePixelRatio(),
+                                                    caret.size() * m_caretBackdrop.devicePixelRatio()));
     PaintCaret(painter);
-    m_painting = false;
+    return true;
 }
 
 void ScoreViewWidget::PaintCaret(QPainter& painter) const {
@@ -283,30 +347,51 @@ void ScoreViewWidget::SetScrollPosition(Point position) {
     m_settingScroll = false;
 }
 
+QRect ScoreViewWidget::ShownCaret() const { return m_caretShown && m_caretCreated ? m_caret : QRect(); }
+
+// The caret changed place, size or visibility: it shows at once (the blink
+// starts over) and the old and new places are repainted, less what a paint
+// in progress covers already. While the view draws, changes wait for the
+// paint's end, where the caret is compared with where it stood before.
+void ScoreViewWidget::CaretMoved(const QRect& before, const QRegion& painted) {
+    if (m_painting) return;
+    const QRect now = ShownCaret();
+    if (now == before) return;
+    m_blinkOn = true;
+    const int interval = BlinkInterval();
+    if (now.isEmpty() || interval <= 0) {
+        m_blink.stop();
+    } else {
+        m_blink.start(interval);
+    }
+    const QRegion damaged = (QRegion(before) + now) - painted;
+    if (!damaged.isEmpty()) viewport()->update(damaged);
+}
+
 void ScoreViewWidget::CreateCaret(int width, int height) {
+    const QRect before = ShownCaret();
     m_caret.setSize(QSize(width, height));
     m_caretCreated = true;
+    CaretMoved(before);
 }
 
 void ScoreViewWidget::SetCaretPos(Point p) {
-    const QRect old = m_caret;
+    const QRect before = ShownCaret();
     m_caret.moveTo(p.x, p.y);
-    viewport()->update(old);
-    viewport()->update(m_caret);
+    CaretMoved(before);
 }
 
 void ScoreViewWidget::ShowCaret() {
     if (!m_caretCreated) return;
+    const QRect before = ShownCaret();
     m_caretShown = true;
-    m_blinkOn = true;
-    m_blink.start();
-    viewport()->update(m_caret);
+    CaretMoved(before);
 }
 
 void ScoreViewWidget::HideCaret() {
+    const QRect before = ShownCaret();
     m_caretShown = false;
-    m_blink.stop();
-    viewport()->update(m_caret);
+    CaretMoved(before);
 }
 
 void ScoreViewWidget::DestroyCaret() {
@@ -341,7 +426,7 @@ TransferData ScoreViewWidget::ClipboardOffer() {
 }
 
 bool ScoreViewWidget::CanPaste() const {
-    return m_view.CanPaste(TransferMime::FormatsOf(QApplication::clipboard()->mimeData()));
+    return m_view.CanPaste(TransferMime::ClipboardFormats());
 }
 
 void ScoreViewWidget::OnCopy() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QRect>
 #include <QStringList>
+#include <QImage>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -69,6 +70,10 @@ public:
     void ShowCaret() override;
     void HideCaret() override;
     void DestroyCaret() override;
+    // The caret's rectangle in the viewport while it is shown, else empty.
+    QRect ShownCaret() const;
+    // True while the caret is shown and in the visible half of its blink.
+    bool CaretDrawn() const { return m_blinkOn && !ShownCaret().isEmpty(); }
     void SetStatusPane(int pane, const std::string& text) override;
     // What the view last put into a status pane (0 to 2), for the main
     // window to show again when this view becomes the active one.
@@ -125,6 +130,9 @@ private:
     std::array<QString, 3> m_statusPanes;
     void UpdateScrollBars(Size line);
     void PaintCaret(class QPainter& painter) const;
+    void DrawView(class QPainter& painter);
+    bool PaintBlink(const QRegion& damaged);
+    void CaretMoved(const QRect& before, const QRegion& painted = QRegion());
     void PaintPlayHighlight(class QPainter& painter) const;
     bool FollowNote(const CNote& note);
     QRect NoteHighlightRect(const CNote& note) const;
@@ -146,6 +154,10 @@ private:
     bool m_caretCreated = false;
     bool m_caretShown = false;
     bool m_blinkOn = true;
+    bool m_blinkDue = false;  // the blink asked for the next paint
+    // The view under the caret as last drawn, while nothing else was painted.
+    QImage m_caretBackdrop;
+    QRect m_caretBackdropRect;
     bool m_settingScroll = false;
     bool m_initialised = false;
     bool m_painting = false;

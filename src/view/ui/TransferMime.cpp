@@ -1,6 +1,9 @@
 #include "view/ui/TransferMime.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 namespace vantra {
@@ -55,6 +58,23 @@ TransferData TransferMime::FormatsOf(const QMimeData* mime) {
     // Files are offered; which ones is read when they are dropped.
     if (mime->hasUrls()) data.files.emplace_back();
     return data;
+}
+
+TransferData TransferMime::ClipboardFormats() {
+    static QPointer<QClipboard> watched;
+    static TransferData formats;
+    static bool stale = true;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (watched != clipboard) {
+        watched = clipboard;
+        stale = true;
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { stale = true; });
+    }
+    if (stale) {
+        formats = FormatsOf(clipboard->mimeData());
+        stale = false;
+    }
+    return formats;
 }
 
 }  // namespace vantra

@@ -24,6 +24,10 @@ public:
     // Only which of the program's formats it offers (no bytes are fetched,
     // so asking costs nothing however much another program copied).
     static TransferData FormatsOf(const QMimeData* mime);
+    // FormatsOf the system clipboard, asked of the display server again
+    // only after the clipboard's contents changed (the commands' states ask
+    // on every idle update).
+    static TransferData ClipboardFormats();
 };
 
 }  // namespace vantra

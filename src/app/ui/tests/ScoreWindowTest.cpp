@@ -8,8 +8,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +31,8 @@
 #include "input/QtKeyTranslation.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -40,6 +45,7 @@ using testing::AppHarness;
 using testing::Settle;
 
 const fs::path kFixture = fs::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
+const fs::path kDrawingFixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.vt3";
 const fs::path kCorpusTune =
     fs::path(VANTRA_CORPORA_DIR) / "bww/limepipes-qt-tests/Scotland the brave _ Wings _ Wooden Heart.bww";
 
@@ -124,6 +130,98 @@ TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
         const QImage shot = h.App().Frame()->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromStdString((testing::ArtefactFolder() / c.screenshot).string())));
     }
+}
+
+// Counts the paint events a widget receives and the area they cover.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+// Every paint ends with the caret shown again; that alone must not ask for
+// the next paint, or an idle window draws the score over and over.
+TEST(ScoreWindowTest, AnIdleWindowWithTheCaretInAStaffPaintsOnlyTheCaretsBlink) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kDrawingFixture);
+    ASSERT_NE(frame, nullptr);
+    ScoreViewWidget* view = frame->ScoreView();
+    ASSERT_NE(view, nullptr);
+    h.App().Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.App().Frame()));
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    // The desktop's blink rate takes effect when the caret next moves.
+    const auto placeCaret = [&](int flash) {
+        hints->setCursorFlashTime(flash);
+        const CNote* note = view->View().GetDocument().m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead();
+        const Rect r = view->View().LogicalToDevice(note->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Settle();
+        testing::Key(keys, Qt::Key_Right);
+        QTest::qWait(100);
+    };
+
+    // No blink: nothing is painted at all once the caret stands.
+    placeCaret(0);
+    const QRect caret = view->ShownCaret();
+    ASSERT_FALSE(caret.isEmpty()) << "the caret is not shown in the staff";
+    {
+        PaintCounter counter(keys);
+        QTest::qWait(600);
+        EXPECT_EQ(counter.paints, 0) << "the idle window keeps painting";
+    }
+
+    // Blinking every 100 ms: each blink repaints the caret, nothing else.
+    placeCaret(200);
+    {
+        PaintCounter counter(keys);
+        QTest::qWait(1000);
+        EXPECT_GE(counter.paints, 1) << "the caret does not blink";
+        EXPECT_LE(counter.paints, 12) << "more paints than blinks";
+        EXPECT_TRUE(QRegion(view->ShownCaret()).contains(counter.painted.boundingRect()))
+            << "a blink repainted more than the caret";
+    }
+
+    // The blink puts back exactly the pixels a full paint draws, with the
+    // caret inverting them or not.
+    placeCaret(1600);
+    const QRect shown = view->ShownCaret();
+    const QPoint corner = keys->mapTo(h.App().Frame(), shown.topLeft());
+    const auto onScreen = [&] {
+        return keys->screen()
+            ->grabWindow(h.App().Frame()->winId(), corner.x(), corner.y(), shown.width(), shown.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, 3000));
+    Settle();
+    const QImage blinkedOff = onScreen();
+    ASSERT_FALSE(blinkedOff.isNull());
+    keys->repaint();
+    const QImage painted = onScreen();
+    EXPECT_EQ(blinkedOff, painted) << "the blink left other pixels under the caret than a paint draws";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, 3000));
+    Settle();
+    QImage inverted = painted;
+    inverted.invertPixels();
+    EXPECT_EQ(onScreen(), inverted) << "the caret does not invert what lies under it";
+    hints->setCursorFlashTime(flashTime);
 }
 
 TEST(ScoreWindowTest, AnEmptyNewScoreShowsNoStaffLines) {

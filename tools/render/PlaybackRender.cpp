@@ -4,9 +4,11 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <iostream>
 
 #include "formats/common/BagpipeDocumentImport.h"
 #include "platform/FileError.h"
+#include "platform/Paths.h"
 #include "platform/ReadFile.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/PcmMix.h"
@@ -82,6 +84,18 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
         result->renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         result->streams = recording->Tracks();
     }
+    return true;
+}
+
+bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav) {
+    RenderOptions options;
+    options.sampleLibrary = Paths::InstallFolder() / "Vantra3.mpl";
+    std::string error;
+    if (!RenderScoreToWav(score, wav, options, &error)) {
+        std::cerr << "vantra3-render: " << error << "\n";
+        return false;
+    }
+    std::cout << "wrote " << wav.string() << "\n";
     return true;
 }
 

@@ -28,4 +28,9 @@ struct RenderResult {
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
                       const RenderOptions& options, std::string* error, RenderResult* result = nullptr);
 
+// RenderScoreToWav with the default sample library of the install folder,
+// as the renderer command runs it: "wrote PATH" on stdout, or the reason on
+// stderr.
+bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav);
+
 }  // namespace vantra

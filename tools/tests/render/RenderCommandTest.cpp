@@ -174,6 +174,25 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     }
 }
 
+// Playing a score to WAV needs no fonts: the command does it without loading
+// any GUI library, and pages are drawn by a GUI application without widgets.
+// The dynamic loader's trace says which libraries a run loaded.
+TEST_F(RenderCommand, AWavLoadsNoGuiLibraryAndPagesLoadNoWidgets) {
+    if (Render({"--help"}).err.find(".wav") == std::string::npos) GTEST_SKIP() << "built without the playback";
+    const std::string input = (kFixtures / "pipe-march-2-4.bww").string();
+    const Outcome wav = Render({input, (m_dir / "out.wav").string()}, "LD_DEBUG=files ");
+    ASSERT_EQ(wav.exitCode, 0) << wav.err;
+    ASSERT_NE(wav.err.find("file=libc.so"), std::string::npos) << "no loader trace: " << wav.err.substr(0, 500);
+    EXPECT_EQ(wav.err.find("libQt6"), std::string::npos) << "a WAV loaded Qt";
+    EXPECT_EQ(wav.err.find("libX11"), std::string::npos) << "a WAV loaded X11";
+
+    const Outcome pdf = Render({input, (m_dir / "out.pdf").string()}, "LD_DEBUG=files ");
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
+    EXPECT_NE(pdf.err.find("libQt6Gui"), std::string::npos);
+    EXPECT_EQ(pdf.err.find("libQt6Widgets"), std::string::npos) << "pages loaded the widgets";
+    EXPECT_EQ(ReadAll(m_dir / "out.pdf").substr(0, 5), "%PDF-");
+}
+
 // A page without colour is stored as 8-bit greyscale: a quarter of the
 // bytes of RGBA to encode, the same pixels.
 TEST_F(RenderCommand, PngPagesWithoutColourAreGreyscale) {

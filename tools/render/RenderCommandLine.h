@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vantra::render {
+
+// What vantra3-render was asked to do.
+struct Arguments {
+    // The first form: one input, its outputs.
+    std::filesystem::path input;
+    std::vector<std::filesystem::path> outputs;
+    // The second form (batch true): many inputs, one output type.
+    bool batch = false;
+    std::string to;
+    std::filesystem::path outDir;
+    std::vector<std::filesystem::path> inputs;
+    int zoom = 100;
+};
+
+// The command's usage text.
+const char* Usage();
+
+// The arguments, or nothing with a message in error (an empty error: help
+// was asked for).
+std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& error);
+
+// A path's extension in lower case, without its dot.
+std::string Extension(const std::filesystem::path& path);
+
+// Whether every output the arguments ask for is of type ext.
+bool OnlyOutputsOf(const Arguments& args, const std::string& ext);
+
+// Whether the extension names an output the build can write; an output it
+// cannot is reported on stderr.
+bool IsSupported(const std::string& ext);
+bool CheckOutputs(const std::vector<std::filesystem::path>& outputs);
+
+// The output of input in the batch form: its stem with the new extension, in
+// the output folder or beside the input. Two inputs of one stem would
+// overwrite each other; the later ones get " (2)", " (3)"...
+std::filesystem::path BatchOutput(const std::filesystem::path& input, const Arguments& args,
+                                  std::set<std::filesystem::path>& taken);
+
+// Renders one input to one output; false when it failed (after saying why
+// on stderr). pages gets the number of pages written, if any.
+using RenderOne = std::function<bool(const std::filesystem::path& input, const std::filesystem::path& output,
+                                     int& pages)>;
+
+// The batch form: every input through render, with progress on a terminal
+// and a summary line; the exit status.
+int RunBatch(const Arguments& args, const RenderOne& render);
+
+}  // namespace vantra::render

@@ -1,0 +1,209 @@
+// vantra3-render-qt: the part of vantra3-render that needs fonts. It opens
+// a score, lays it out as the program prints it and writes each output by
+// its extension: .pdf (all pages), .png and .svg (one file a page,
+// numbered), .vt3 and .vtm (the native formats), .abc and .xml, and .wav (a
+// playback, when the playback library is built). Runs without a display, as
+// a plain GUI application (no widgets).
+//
+// With --to it renders many scores in one process, one output each, so that
+// a tune book costs one start-up rather than one a tune.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#ifdef VANTRA_RENDER_FOREIGN
+#include "formats/common/ForeignFormatDispatcher.h"
+#endif
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
+#include "PageRenderer.h"
+#include "RenderCommandLine.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/qt/QtSurface.h"
+#include "platform/qt/SymbolFont.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#ifdef VANTRA_RENDER_WAV
+#include "PlaybackRender.h"
+#endif
+
+namespace {
+
+using vantra::CVantraDoc;
+using vantra::render::Arguments;
+using vantra::render::Extension;
+
+bool IsPageOutput(const std::string& ext) {
+    return ext == "pdf" || ext == "png" || ext == "svg";
+}
+
+bool SaveAsType(CVantraDoc& doc, const std::filesystem::path& path, vantra::SaveType type) {
+    doc.SetSaveType(type);
+    if (!doc.OnSaveDocument(path)) {
+        std::cerr << "vantra3-render: " << doc.LastError() << "\n";
+        return false;
+    }
+    std::cout << "wrote " << path.string() << "\n";
+    return true;
+}
+
+bool SaveWav(const std::filesystem::path& input, const std::filesystem::path& path) {
+#ifdef VANTRA_RENDER_WAV
+    return vantra::WriteWavReporting(input, path);
+#else
+    (void)input;
+    (void)path;
+    return false;
+#endif
+}
+
+bool Render(vantra::PageRenderer& renderer, const std::filesystem::path& path, const std::string& ext) {
+    std::string error;
+    std::vector<std::filesystem::path> written;
+    bool ok = false;
+    if (ext == "pdf") {
+        ok = renderer.WritePdf(path, error);
+        if (ok) written.push_back(path);
+    } else if (ext == "png") {
+        ok = renderer.WritePngs(path, written, error);
+    } else {
+        ok = renderer.WriteSvgs(path, written, error);
+    }
+    if (!ok) std::cerr << "vantra3-render: " << error << "\n";
+    for (const auto& file : written) std::cout << "wrote " << file.string() << "\n";
+    return ok;
+}
+
+// Reads scores and writes their outputs; the fonts, settings and format
+// readers are made once and serve every score.
+class ScoreRenderer {
+public:
+    explicit ScoreRenderer(int zoom)
+        : m_zoom(zoom),
+#ifdef VANTRA_RENDER_FOREIGN
+          // The gracenote values of the default settings: the default, then shapes 1 to 9.
+          m_formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100}),
+#endif
+          m_reader(m_settings),
+          m_defaults(vantra::DocumentDefaults::FromSettings(m_reader)) {
+#ifdef VANTRA_RENDER_FOREIGN
+        m_services.foreignFormats = &m_formats;
+        m_formats.SetMeasuring(vantra::QtSurface::MeasureWith);
+#endif
+        m_services.defaults = &m_defaults;
+    }
+
+    // Writes input to every output; false when reading it or any output failed.
+    // pages gets the number of pages laid out (0 without page outputs).
+    bool Run(const std::filesystem::path& input, const std::vector<std::filesystem::path>& outputs, int& pages) {
+        pages = 0;
+        if (!std::filesystem::is_regular_file(input)) {
+            std::cerr << "vantra3-render: " << input.string() << ": no such file\n";
+            return false;
+        }
+        CVantraDoc doc(m_services);
+        if (!doc.OnOpenDocument(input)) {
+            std::cerr << "vantra3-render: " << doc.LastError() << "\n";
+            return false;
+        }
+#ifdef VANTRA_RENDER_FOREIGN
+        if (!m_formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << m_formats.Warnings() << "\n";
+#endif
+        // The pages are still written, without the pictures that cannot be shown.
+        for (const std::string& problem : doc.HeadingPictureProblems()) {
+            std::cerr << "vantra3-render: warning: " << input.string() << ": " << problem << "\n";
+        }
+        // An empty ABC file or a MusicXML file without parts opens as a score
+        // without staffs: say so rather than write blank pages.
+        if (doc.m_staffs.IsEmpty()) {
+            std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
+            return false;
+        }
+        bool ok = true;
+        bool anyPages = false;
+        bool anyMusicXml = false;
+        for (const auto& out : outputs) {
+            const std::string ext = Extension(out);
+            if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
+            if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
+            if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
+            if (ext == "wav") ok = SaveWav(input, out) && ok;
+            anyPages = anyPages || IsPageOutput(ext);
+            anyMusicXml = anyMusicXml || ext == "xml";
+        }
+        if (!anyPages && !anyMusicXml) return ok;
+        // MusicXML describes the pages as they are drawn: the score is laid
+        // out on paper first, as the program's window has it when it saves.
+        vantra::PageRenderer renderer(doc, m_zoom);
+        for (const auto& out : outputs) {
+            if (Extension(out) == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
+        }
+        if (!anyPages) return ok;
+        pages = renderer.PageCount();
+        for (const auto& out : outputs) {
+            const std::string ext = Extension(out);
+            if (IsPageOutput(ext)) ok = Render(renderer, out, ext) && ok;
+        }
+        return ok;
+    }
+
+private:
+    int m_zoom;
+#ifdef VANTRA_RENDER_FOREIGN
+    vantra::ForeignFormatDispatcher m_formats;
+#endif
+    // The program's built-in numbered settings: fonts, page and staff format.
+    const vantra::ConfigSettingsTable m_settings;
+    const vantra::TableSettingsReader m_reader;
+    const vantra::DocumentDefaults m_defaults;
+    vantra::DocumentServices m_services;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vantra::render;
+    std::string error;
+    std::optional<Arguments> args = ParseArguments(argc, argv, error);
+    if (!args) {
+        if (!error.empty()) std::cerr << "vantra3-render: " << error << "\n";
+        std::cerr << Usage();
+        return error.empty() ? 0 : 2;
+    }
+    if (args->batch) {
+        if (!CheckOutputs({std::filesystem::path("out." + args->to)})) return 2;
+    } else {
+        if (!CheckOutputs(args->outputs)) return 2;
+        if (!std::filesystem::is_regular_file(args->input)) {
+            std::cerr << "vantra3-render: " << args->input.string() << ": no such file\n";
+            return 1;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (!vantra::RegisterSymbolFont(vantra::Paths::InstallFolder(), &error)) {
+        std::cerr << "vantra3-render: cannot load the music-symbol font: " << error << "\n";
+        return 1;
+    }
+    vantra::RegisterScoreClasses();
+    ScoreRenderer renderer(args->zoom);
+    if (args->batch) {
+        return RunBatch(*args, [&renderer](const std::filesystem::path& input, const std::filesystem::path& output,
+                                           int& pages) { return renderer.Run(input, {output}, pages); });
+    }
+    int pages = 0;
+    return renderer.Run(args->input, args->outputs, pages) ? 0 : 1;
+}

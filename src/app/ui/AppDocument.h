@@ -35,6 +35,12 @@ public:
     // Save (Save As for a document that cannot be written where it came from).
     virtual bool DoFileSave() = 0;
     virtual bool DoSaveAs() = 0;
+    // Writes the document as it is now to another file, in the format its
+    // Save writes (extension: that format's, with its dot); the document,
+    // its own file and its modified state stay as they are. On failure error
+    // says why, naming the file.
+    virtual bool WriteCopy(const std::string& path, std::string& error) = 0;
+    virtual std::string CopyExtension() const = 0;
     // 0 unless the document is being printed (2) or previewed (1).
     virtual int PrintState() const { return 0; }
 

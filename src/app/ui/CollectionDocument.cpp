@@ -51,6 +51,21 @@ bool CollectionDocument::DoSaveAs() {
     return Report(m_doc.DoSave("", true, Chooser(), &error), error);
 }
 
+bool CollectionDocument::WriteCopy(const std::string& path, std::string& error) {
+    if (!m_doc.IsCollectionMode()) {
+        error = "The keyboard map shown in " + m_doc.GetTitle() + " is not a file that can be written.";
+        return false;
+    }
+    std::vector<std::string> lines = m_doc.Model().RecordsToLines(false);
+    try {
+        m_doc.StoreCollectionFile(path, lines);
+        return true;
+    } catch (const std::exception& e) {
+        error = "Cannot write " + path + ": " + e.what();
+    }
+    return false;
+}
+
 bool CollectionDocument::DoImport() {
     std::string error;
     return Report(m_doc.Import(Chooser(), &error), error);

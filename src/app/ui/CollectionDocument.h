@@ -24,6 +24,8 @@ public:
     bool SaveModified() override;
     bool DoFileSave() override;
     bool DoSaveAs() override;
+    bool WriteCopy(const std::string& path, std::string& error) override;
+    std::string CopyExtension() const override { return ".col"; }
     CCollectionDoc* Collection() override { return &m_doc; }
     // Import and Export of tab-delimited text, with the file dialogs; a
     // failure is told to the user.

@@ -45,6 +45,19 @@ bool ScoreDocument::Open(const std::string& path, std::string& error) {
     return false;
 }
 
+bool ScoreDocument::WriteCopy(const std::string& path, std::string& error) {
+    if (m_doc.OnSaveDocument(path)) return true;
+    error = m_doc.LastError();
+    return false;
+}
+
+std::string ScoreDocument::CopyExtension() const {
+    for (const SaveChoice& choice : SaveChoices()) {
+        if (choice.type == m_doc.GetSaveType()) return choice.extension;
+    }
+    return ".vt3";
+}
+
 const std::vector<ScoreDocument::SaveChoice>& ScoreDocument::SaveChoices() {
     static const std::vector<SaveChoice> choices = {
         {"Vantra3 Files (*.vt3)", SaveType::Current, ".vt3"},

@@ -27,6 +27,8 @@ public:
     bool SaveModified() override { return m_doc.SaveModified(); }
     bool DoFileSave() override { return m_doc.DoFileSave(); }
     bool DoSaveAs() override { return m_doc.DoSave(std::nullopt, true); }
+    bool WriteCopy(const std::string& path, std::string& error) override;
+    std::string CopyExtension() const override;
     int PrintState() const override { return m_doc.m_printState; }
     CVantraDoc* Score() override { return &m_doc; }
 

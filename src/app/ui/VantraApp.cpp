@@ -1,4 +1,5 @@
 #include "app/ui/VantraApp.h"
+#include "app/ui/ProgramLauncher.h"
 #include "prefs/NoteSheetRunner.h"
 
 #include <QAction>
@@ -101,13 +102,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
             return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
         };
     }
-    if (!m_options.startDetached) {
-        m_options.startDetached = [](const std::string& program, const std::vector<std::string>& args) {
-            QStringList list;
-            for (const std::string& arg : args) list << QString::fromStdString(arg);
-            return QProcess::startDetached(QString::fromStdString(program), list);
-        };
-    }
+    if (!m_options.startProgram) m_options.startProgram = &ProgramLauncher::Start;
     if (!m_options.isCtrlDown) {
         m_options.isCtrlDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,13 @@ public:
         // Opens an address with the desktop's browser (QDesktopServices when
         // unset); false when it could not be handed over.
         std::function<bool(const std::string& url)> openUrl;
-        // Starts a program detached with its arguments (xdg-email for Send);
-        // QProcess when unset.
-        std::function<bool(const std::string& program, const std::vector<std::string>& args)> startDetached;
+        // Starts a desktop helper with its arguments (xdg-email for Send)
+        // without waiting for it; false when it could not be started, else
+        // finished gets its exit code once it ends (127: not found).
+        // ProgramLauncher when unset.
+        std::function<bool(const std::string& program, const std::vector<std::string>& args,
+                           std::function<void(int exitCode)> finished)>
+            startProgram;
         // Looks a program up on the PATH; QStandardPaths when unset.
         std::function<std::string(const std::string& program)> findProgram;
     };
@@ -295,6 +300,10 @@ private:
     void TakeProjectCompanions(const ProjectLayout& layout);
     void RememberProjectFolder(const std::string& folder);
     void OnSendMail();
+    // The copy of a document that Send attaches, in a new folder of the
+    // temporary folder; nullopt with error set when it could not be written.
+    std::optional<std::filesystem::path> WriteSendCopy(AppDocument& doc, std::string& error);
+    void RemoveOldSendCopies(const std::filesystem::path& temp);
     bool OpenUrl(const std::string& url);
     void OnFileOpen();
     void OnFileImportMusicXml();

@@ -7,9 +7,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "playback/PlaybackEngine.h"
 #include "app/ProjectRules.h"
+#include "app/MailHandOver.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -31,7 +37,11 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kFolderHistory = "Folder History List";
 constexpr int kFolderHistorySize = 10;
 constexpr int kUpdateTimeoutMs = 15000;
-constexpr const char* kMailProgram = "xdg-email";
+// Copies that Send wrote for the mail program stay for a day (the mail
+// program may read them only when the message goes); older ones go at the
+// next Send.
+constexpr auto kSendCopiesKept = std::chrono::hours(24);
+constexpr const char* kSendFolderPrefix = "vantra3-send-";
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -65,11 +75,10 @@ void VantraApp::AddHelpCommands() {
     m_commands.On(appcmd::kWebPage, [this] { OpenUrl(UpdateCheck::PageAddress(WebAddress(), UpdateCheck::kWebPage)); });
     m_commands.On(appcmd::kCheckForUpdates, [this] { CheckForUpdates(); },
                   [this] { return Enabled(!m_updateCheckRunning); });
-    const bool haveMail = !m_options.findProgram(kMailProgram).empty();
-    m_commands.On(appcmd::kSendMail, [this] { OnSendMail(); },
-                  [this, haveMail] { return Enabled(haveMail && ActiveDocument() != nullptr); });
+    m_commands.On(appcmd::kSendMail, [this] { OnSendMail(); }, [this] { return Enabled(ActiveDocument() != nullptr); });
+    const bool haveMail = !m_options.findProgram(MailHandOver::kProgram).empty();
     QAction* send = m_router->Action(appcmd::kSendMail);
-    send->setToolTip(haveMail ? "Send the score as an attachment with your mail program"
+    send->setToolTip(haveMail ? "Send a copy of the score as it is now with your mail program"
                               : "No mail program is set up on this desktop (xdg-email was not found)");
 }
 
@@ -357,20 +366,70 @@ bool VantraApp::OpenUrl(const std::string& url) {
     return opened;
 }
 
-// Send hands the score's file to the desktop's mail program as an
-// attachment; a score with changes (or without a file) is saved first.
+// Send attaches a copy of the document as it is now, written in its own
+// format to a folder of its own in the temporary folder: the user's file is
+// never written, whatever the document holds. The mail program gets the
+// copy through xdg-email; when that fails the user is told why and where the
+// copy is.
 void VantraApp::OnSendMail() {
     AppDocument* doc = ActiveDocument();
     if (!doc) return;
-    if (doc->IsModified() || doc->PathName().empty()) {
-        const bool saved = doc->DoFileSave();
-        OnSaved(doc, saved);
-        if (!saved) return;
+    std::string error;
+    const std::optional<std::filesystem::path> copy = WriteSendCopy(*doc, error);
+    if (!copy) {
+        Tell(MailHandOver::CopyName(doc->Title(), doc->CopyExtension()) + " could not be sent: " + error,
+             MB_OK | MB_ICONWARNING);
+        return;
     }
-    const std::string program = m_options.findProgram(kMailProgram);
-    const std::vector<std::string> args = {"--subject", doc->Title(), "--attach", doc->PathName()};
-    if (program.empty() || !m_options.startDetached(program, args)) {
-        Tell("The mail program could not be started.", MB_OK | MB_ICONWARNING);
+    const std::string title = doc->Title();
+    const std::string attachment = copy->string();
+    const auto failed = [this, title, attachment](int exitCode) {
+        if (exitCode != 0) {
+            Tell(MailHandOver::FailureMessage(title, MailHandOver::Cause(exitCode), attachment), MB_OK | MB_ICONWARNING);
+        }
+    };
+    const std::string program = m_options.findProgram(MailHandOver::kProgram);
+    if (program.empty()) {
+        failed(MailHandOver::kNotFound);
+        return;
+    }
+    if (!m_options.startProgram(program, MailHandOver::Arguments(title, attachment), failed)) {
+        Tell(MailHandOver::FailureMessage(title, "xdg-email could not be started", attachment), MB_OK | MB_ICONWARNING);
+    }
+}
+
+std::optional<std::filesystem::path> VantraApp::WriteSendCopy(AppDocument& doc, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "there is no folder for temporary files (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    RemoveOldSendCopies(temp);
+    std::string pattern = (temp / (std::string(kSendFolderPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = "no folder could be made in " + temp.string() + " (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    const fs::path copy = fs::path(pattern) / MailHandOver::CopyName(doc.Title(), doc.CopyExtension());
+    if (!doc.WriteCopy(copy.string(), error)) {
+        fs::remove_all(pattern, ec);
+        return std::nullopt;
+    }
+    return copy;
+}
+
+void VantraApp::RemoveOldSendCopies(const std::filesystem::path& temp) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(temp, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code status;
+        if (it->path().filename().string().rfind(kSendFolderPrefix, 0) != 0) continue;
+        if (it->is_symlink(status) || !it->is_directory(status)) continue;
+        const auto changed = it->last_write_time(status);
+        if (!status && now - changed > kSendCopiesKept) fs::remove_all(it->path(), status);
     }
 }
 

@@ -183,7 +183,7 @@ bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     options.newProjectPrompt = newProjectPrompt;
     options.updateAnswer = updateAnswer;
     options.openUrl = openUrl;
-    options.startDetached = startDetached;
+    options.startProgram = startProgram;
     options.findProgram = findProgram;
     m_app = std::make_unique<VantraApp>(options);
     return m_app->InitInstance(args, shiftHeld);

@@ -165,7 +165,7 @@ public:
     std::function<std::optional<NewProjectChoice>(const std::string&)> newProjectPrompt;
     std::function<UpdateDialogAnswer(const UpdateCheckOutcome&)> updateAnswer;
     std::function<bool(const std::string&)> openUrl;
-    std::function<bool(const std::string&, const std::vector<std::string>&)> startDetached;
+    std::function<bool(const std::string&, const std::vector<std::string>&, std::function<void(int)>)> startProgram;
     std::function<std::string(const std::string&)> findProgram;
 
 private:

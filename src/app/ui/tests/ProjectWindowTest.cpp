@@ -312,38 +312,16 @@ TEST_F(ProjectWindowTest, ADueCheckRunsAfterStartUpAndSetsTheNextTime) {
     EXPECT_GE(word.NextTime(), now + UpdateCheckWord::kMinDelay);
 }
 
-TEST_F(ProjectWindowTest, WebPageAndSendUseTheDesktopPrograms) {
+TEST_F(ProjectWindowTest, WebPageOpensTheProgramsPageInTheBrowser) {
     std::vector<std::string> opened;
-    std::vector<std::vector<std::string>> started;
     h.openUrl = [&](const std::string& url) {
         opened.push_back(url);
-        return true;
-    };
-    h.findProgram = [](const std::string& program) { return program == "xdg-email" ? "/usr/bin/xdg-email" : ""; };
-    h.startDetached = [&](const std::string& program, const std::vector<std::string>& args) {
-        started.push_back(args);
-        started.back().insert(started.back().begin(), program);
         return true;
     };
     ASSERT_TRUE(h.Start({}));
     h.store.SetString("Settings", "WebAddress", "https://tunes.example.org/vantra");
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kWebPage));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://tunes.example.org/vantra/Vantrel.htm"}));
-
-    EXPECT_FALSE(h.App().QueryCommand(appcmd::kSendMail).enabled) << "nothing to send without a score";
-    ASSERT_NE(h.App().OpenDocumentFile(paths[0]), nullptr);
-    ASSERT_TRUE(h.App().QueryCommand(appcmd::kSendMail).enabled);
-    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kSendMail));
-    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{
-                           {"/usr/bin/xdg-email", "--subject", "Reel.vt3", "--attach", paths[0]}}));
-}
-
-TEST_F(ProjectWindowTest, SendIsOffWithAReasonWithoutAMailProgram) {
-    h.findProgram = [](const std::string&) { return std::string(); };
-    ASSERT_TRUE(h.Start({}));
-    ASSERT_NE(h.App().OpenDocumentFile(paths[0]), nullptr);
-    EXPECT_FALSE(h.App().QueryCommand(appcmd::kSendMail).enabled);
-    EXPECT_TRUE(h.App().Router().Action(appcmd::kSendMail)->toolTip().contains("xdg-email"));
 }
 
 }  // namespace

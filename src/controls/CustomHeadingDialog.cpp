@@ -1,3 +1,4 @@
+#include "controls/ContextHelp.h"
 #include "controls/CustomHeadingDialog.h"
 
 #include <QCheckBox>
@@ -107,6 +108,9 @@ CustomHeadingDialog::CustomHeadingDialog(const QString& kind, bool mirroredMargi
 
     m_tooltip = new SuperTooltip(this);
     connect(m_tooltip, &SuperTooltip::helpRequested, this, [this] { emit helpRequested(kHelpContext); });
+    // Every way of asking (F1, the Help button, the tip's link) opens the guide.
+    connect(this, &CustomHeadingDialog::helpRequested, this,
+            [](quint32 context) { ContextHelp::Request(static_cast<int>(kHelpContext), context); });
     SetTooltipSettings(500, 0);
 }
 

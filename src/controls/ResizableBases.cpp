@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "controls/ContextHelp.h"
 #include "controls/SuperTooltip.h"
 #include "controls/logic/DialogPlacement.h"
 #include "controls/logic/HelpTopics.h"
@@ -14,8 +15,10 @@ namespace vantra {
 
 ResizableDialog::ResizableDialog(QWidget* parent)
     : QWidget(parent), m_tooltip(new SuperTooltip(this)), m_plainTooltip(new SuperTooltip(this)) {
-    connect(m_tooltip, &SuperTooltip::helpRequested, this,
-            [this](int, quint32 helpId) { emit helpRequested(helpId); });
+    connect(m_tooltip, &SuperTooltip::helpRequested, this, [this](int, quint32 helpId) {
+        emit helpRequested(helpId);
+        ContextHelp::Request(ContextHelp::kShortcutPanelsHelp, helpId);
+    });
 }
 
 void ResizableDialog::SetColourSource(std::function<QColor()> source) {
@@ -69,7 +72,9 @@ void ResizablePage::AddControl(QWidget* control, int controlId, const QString& t
 void ResizablePage::RequestHelp(int controlId) {
     // A control that is gone still opens the topic of its id.
     const uint32_t context = HelpTopics::ContextId(controlId);
-    emit helpRequested(HelpTopics::TopicFor(m_helpId, context, controlId));
+    const uint32_t topic = HelpTopics::TopicFor(m_helpId, context, controlId);
+    emit helpRequested(topic);
+    ContextHelp::Request(m_helpId, topic);
 }
 
 QString ResizablePage::TextFor(int) const {

@@ -61,7 +61,8 @@ public:
     SuperTooltip* Tooltip() const { return m_tooltip; }
     // Gives a control its id and, with a text, its tip.
     void AddControl(QWidget* control, int controlId, const QString& tip = {});
-    // The help a request for controlId opens (emitted as helpRequested).
+    // The help a request for controlId opens (emitted as helpRequested and
+    // asked of ContextHelp with the page's help id).
     void RequestHelp(int controlId);
     // The text of a string id the page knows; empty when it has none.
     virtual QString TextFor(int stringId) const;

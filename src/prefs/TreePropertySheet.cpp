@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
@@ -148,6 +149,16 @@ void TreePropertySheet::showEvent(QShowEvent* event) {
 bool TreePropertySheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_splitter && event->type() == QEvent::Resize && m_shown) SetTreeWidth(m_treeWidth);
     return QDialog::eventFilter(watched, event);
+}
+
+// F1 outside the pages (on the tree, say) asks for the page on show; on a
+// page, the page answers for the control with the focus.
+void TreePropertySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (PropertyPage* page = Page(m_active)) page->RequestHelp(0);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TreePropertySheet::OnApply() {

@@ -1,3 +1,4 @@
+#include "controls/ContextHelp.h"
 #include "app/ui/VantraApp.h"
 #include "app/ui/ProgramLauncher.h"
 #include "prefs/NoteSheetRunner.h"
@@ -127,6 +128,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 }
 
 VantraApp::~VantraApp() {
+    ContextHelp::SetHandler({});
     if (m_playback) m_playback->StopAndWait();
     // Each window deleted changes the current tab; the windows still listed
     // may already be gone, so the program stops following the tabs first.

@@ -45,6 +45,7 @@ class CommandMap;
 class FileDialogs;
 class ForeignFormatDispatcher;
 class FrameKeyDispatch;
+class HelpWindow;
 class KeyBindingTable;
 class MacroRecorderWindow;
 class InstrumentPanel;
@@ -195,6 +196,11 @@ public:
     // The address the update check and Web Page use ("Settings", "WebAddress").
     std::string WebAddress() const;
 
+    // The user guide at a place ("property-sheets.md#sound"); Help Topics
+    // and F1 open it at the page of the window in use. Null until shown.
+    void ShowHelp(const std::string& place);
+    HelpWindow* Help() const;
+
     // Brings titles, tabs and command states up to date (also run on idle).
     void UpdateUi();
 
@@ -293,6 +299,8 @@ private:
 
     void AddProjectCommands();
     void AddHelpCommands();
+    // The guide's place for the window the user is in.
+    std::string HelpPlaceInUse() const;
     void OnFileNewProject();
     void OnOpenRecentProject(int id);
     ProjectLayout CaptureProject() const;
@@ -399,6 +407,7 @@ private:
 
     std::string m_projectPath;
     QNetworkAccessManager* m_network = nullptr;
+    QPointer<HelpWindow> m_help;
     bool m_updateCheckRunning = false;
     bool m_startingUp = false;
     bool m_shiftAtStart = false;

@@ -1,5 +1,7 @@
 // Projects, the update check, Web Page and Send.
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include "playback/PlaybackEngine.h"
+#include "app/HelpGuide.h"
 #include "app/ProjectRules.h"
 #include "app/MailHandOver.h"
 #include "app/UpdateCheck.h"
@@ -22,8 +25,11 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
+#include "controls/ContextHelp.h"
+#include "input/ui/InstrumentPanel.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
@@ -72,6 +78,9 @@ void VantraApp::AddProjectCommands() {
 }
 
 void VantraApp::AddHelpCommands() {
+    m_commands.On(appcmd::kHelpTopics, [this] { ShowHelp(HelpPlaceInUse()); });
+    // Pages, panels and dialogs ask for their own help.
+    ContextHelp::SetHandler([this](int pageHelpId, quint32) { ShowHelp(HelpGuide::PlaceForPage(pageHelpId)); });
     m_commands.On(appcmd::kWebPage, [this] { OpenUrl(UpdateCheck::PageAddress(WebAddress(), UpdateCheck::kWebPage)); });
     m_commands.On(appcmd::kCheckForUpdates, [this] { CheckForUpdates(); },
                   [this] { return Enabled(!m_updateCheckRunning); });
@@ -80,6 +89,27 @@ void VantraApp::AddHelpCommands() {
     QAction* send = m_router->Action(appcmd::kSendMail);
     send->setToolTip(haveMail ? "Send a copy of the score as it is now with your mail program"
                               : "No mail program is set up on this desktop (xdg-email was not found)");
+}
+
+void VantraApp::ShowHelp(const std::string& place) {
+    if (!m_help) m_help = new HelpWindow(HelpGuide::Folder(m_options.installFolder), m_frame.get());
+    m_help->ShowPlace(place);
+}
+
+HelpWindow* VantraApp::Help() const { return m_help.data(); }
+
+std::string VantraApp::HelpPlaceInUse() const {
+    using Window = HelpGuide::Window;
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (w == m_frame->ShortcutPane()) return HelpGuide::PlaceForWindow(Window::ShortcutPane);
+        if (w == m_soundDock) return HelpGuide::PlaceForWindow(Window::SoundPanel);
+        if (m_instruments != nullptr && w == m_instruments) {
+            return HelpGuide::PlaceForWindow(Window::InstrumentPanel);
+        }
+    }
+    ChildFrame* active = m_frame->ActiveDocumentFrame();
+    if (active == nullptr) return HelpGuide::PlaceForWindow(Window::None);
+    return HelpGuide::PlaceForWindow(active->ScoreView() != nullptr ? Window::Score : Window::Collection);
 }
 
 // ---------------------------------------------------------------- saving and closing

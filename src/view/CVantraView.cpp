@@ -194,7 +194,8 @@ void CVantraView::UpdateScrollSizes() {
     m_host->SetScrollSizes(total, page, line);
     m_bHScrollNeeded = total.cx > client.Width();
     m_bVScrollNeeded = total.cy > std::abs(client.Height());
-    m_host->ZoomChanged(CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_scaleY) * 100.0));
+    // The zoom box shows the percent of the score's true size.
+    m_host->ZoomChanged(ScaleWord::ShownPercent(m_doc->m_scaleY));
 }
 
 // Marks the first lines of tunes (flag 0x8) by the rule the page drawing

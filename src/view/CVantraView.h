@@ -607,6 +607,7 @@ private:
     int MinimumStaffRunHeight() const;
     void ShowLineSpace();
     void ApplySelectionResize();
+    void KeepOnThePaper(Rect& logical) const;
     void ResizeBars(const Rect& oldRect, const Rect& newRect);
     void ResizeStaffs(const Rect& oldRect, const Rect& newRect);
     void ResizePage(const Rect& newRect);

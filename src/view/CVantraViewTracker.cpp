@@ -120,11 +120,22 @@ void CVantraView::ResizeSelectionTo(Point device) {
     }
     const Rect old = SelectionDeviceRect();
     m_selection.logical = DeviceToLogical(r);
+    if (m_selection.kind == kKindPage) KeepOnThePaper(m_selection.logical);
     if (m_nResizeHandle == kHandleBottom) ShowLineSpace();
     Rect repaint = Rect(std::min(old.left, r.left), std::min(old.top, r.top), std::max(old.right, r.right),
                         std::max(old.bottom, r.bottom));
     repaint.InflateRect(2, 2);
     m_host->Invalidate(&repaint);
+}
+
+// A pixel is not a whole number of the score's units: an edge dragged to the
+// paper's edge may come back from the screen a fraction of a pixel past it.
+void CVantraView::KeepOnThePaper(Rect& logical) const {
+    const Rect& paper = m_selection.limit;
+    logical.left = std::max(logical.left, paper.left);
+    logical.right = std::min(logical.right, paper.right);
+    logical.top = std::min(logical.top, paper.top);
+    logical.bottom = std::max(logical.bottom, paper.bottom);
 }
 
 void CVantraView::ApplySelectionResize() {

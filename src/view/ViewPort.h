@@ -4,6 +4,7 @@
 #include "platform/Rect.h"
 #include "platform/Size.h"
 #include "platform/SurfaceMapping.h"
+#include "score/document/ScaleWord.h"
 
 namespace vantra {
 
@@ -13,6 +14,9 @@ namespace vantra {
 // logical units (0.1 mm, y up) and device pixels goes through.
 class ViewPort {
 public:
+    // Device pixels of a logical unit, over the screen's own resolution.
+    static constexpr double kScreenMagnification = 1.0 / ScaleWord::kTrueSize;
+
     explicit ViewPort(double dpiX = 96.0, double dpiY = 96.0) : m_dpiX(dpiX), m_dpiY(dpiY) {}
 
     // The screen's resolution in pixels per inch.

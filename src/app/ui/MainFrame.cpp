@@ -367,13 +367,12 @@ void MainFrame::OnZoomEntered() {
 uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& text) {
     if (index >= 0 && index == count - 1) return ScaleWord::kFitHeight;
     if (index >= 0 && index == count - 2) return ScaleWord::kFitWidth;
-    // The box shows percent of the screen size; the zoom word counts in the
-    // score's units, 1.34 of them to a percent (truncated, in single
-    // precision). A typed number is held to the list's largest entry,
-    // 500 %, so the word never reaches the bits above the percent.
+    // The box shows percent of the score's true size; the zoom word counts
+    // in the score's units (ScaleWord::kTrueSize of them to a percent). A
+    // typed number is held to the list's largest entry, 500 %, so the word
+    // never reaches the bits above the percent.
     const int percent = std::clamp(text::Atoi(text), 10, kMaxZoomPercent);
-    const float units = static_cast<float>(percent) * 1.34f;
-    return static_cast<uint16_t>(std::min(static_cast<int>(units), static_cast<int>(ScaleWord::kPercentMask)));
+    return ScaleWord::WordOfShownPercent(percent);
 }
 
 // Undo and Redo on the toolbar are split buttons: the arrow lists the

@@ -25,8 +25,8 @@
 namespace vantra {
 namespace {
 
-// The zoom presets of the keyboard map's commands: 134 %, 268 %, page
-// width and whole page, each a zoom word.
+// The zoom presets of the keyboard map's commands, each a zoom word: 100 %
+// and 200 % of the true size (words 134 and 268), page width and whole page.
 constexpr int kZoomPresetFirst = 33627;
 constexpr int kZoomPresetLast = 33630;
 
@@ -108,7 +108,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
     connect(view, &ScoreViewWidget::zoomRequested, this,
-            [this](int percent) { OnZoomChosen(static_cast<uint16_t>(percent)); });
+            [this](int percent) { OnZoomChosen(ScaleWord::WordOfShownPercent(percent)); });
     connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const QStringList& paths) {
         for (const QString& path : paths) OpenDocumentFile(path.toStdString());
         UpdateUi();

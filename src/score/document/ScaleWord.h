@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vantra {
@@ -20,6 +22,19 @@ struct ScaleWord {
     // The zoom factor of a word: its percent divided by 100.
     static constexpr float Factor(uint16_t word) { return static_cast<float>(Percent(word)) / 100.0f; }
     static constexpr bool IsPageView(uint16_t word) { return (word & kPageView) != 0; }
+
+    // The zoom word counts its percent in the units the score is laid out
+    // in on screen, 1.34 of them to a percent of the zoom box: a zoom factor
+    // of 1.34 is the score at its true size, the zoom box's "100%".
+    static constexpr float kTrueSize = 1.34f;
+    // The percent of its true size a zoom factor shows the score at.
+    static int ShownPercent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f / kTrueSize)); }
+    // The zoom word's percent for a percent of the true size (truncated, in
+    // single precision, held below the view bits).
+    static uint16_t WordOfShownPercent(int percent) {
+        const float units = static_cast<float>(percent) * kTrueSize;
+        return static_cast<uint16_t>(std::clamp(static_cast<int>(units), 0, static_cast<int>(kPercentMask)));
+    }
 };
 
 }  // namespace vantra

@@ -18,7 +18,8 @@ TEST(ViewUpdateTest, HundredPercentPageViewLaysTheScoreOutAtZoomOne) {
     EXPECT_EQ(score.view->m_fZoomX, 1.0f);
     EXPECT_EQ(score.view->m_fZoomY, 1.0f);
     EXPECT_EQ(score.doc.m_scaleY, 1.0f);
-    EXPECT_EQ(score.host.zoomPercent, 100);
+    // The zoom box counts percent of the true size: zoom 1.0 is 75 % of it.
+    EXPECT_EQ(score.host.zoomPercent, 75);
     // The staffs stand one below another inside the printable area.
     const CStaff* first = score.Staff(0);
     EXPECT_EQ(first->m_rect.left, score.doc.m_printRect.left);

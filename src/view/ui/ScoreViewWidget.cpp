@@ -25,6 +25,7 @@
 #include <QTextEdit>
 
 #include "platform/qt/QtSurface.h"
+#include "score/document/ScaleWord.h"
 #include "view/ui/ToolCursors.h"
 #include "view/ui/TransferMime.h"
 
@@ -57,7 +58,7 @@ ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* pa
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
+    TakeScreenResolution();
     // A blink repaints the caret's few pixels and nothing else.
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_blinkOn = !m_blinkOn;
@@ -74,6 +75,7 @@ void ScoreViewWidget::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     if (m_initialised) return;
     m_initialised = true;
+    TakeScreenResolution();
     m_view.Port().SetClientSize(Size(viewport()->width(), viewport()->height()));
     m_view.OnInitialUpdate();
 }
@@ -253,7 +255,7 @@ void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
     }
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
-    const int percent = static_cast<int>(m_view.m_fZoomY * 100.0f + 0.5f);
+    const int percent = ScaleWord::ShownPercent(m_view.m_fZoomY);
     emit zoomRequested(CVantraView::NextZoomPercent(percent, delta > 0));
     event->accept();
 }
@@ -273,7 +275,14 @@ void ScoreViewWidget::RestoreToolCursor() {
 
 void ScoreViewWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    TakeScreenResolution();
     m_view.OnSize(Size(viewport()->width(), viewport()->height()));
+}
+
+// The score is drawn at its true size on the screen as it reports its
+// resolution; a window moved to another screen takes that one's.
+void ScoreViewWidget::TakeScreenResolution() {
+    m_view.Port().SetResolution(viewport()->logicalDpiX(), viewport()->logicalDpiY());
 }
 
 void ScoreViewWidget::scrollContentsBy(int, int) {

@@ -127,6 +127,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void TakeScreenResolution();
     std::array<QString, 3> m_statusPanes;
     void UpdateScrollBars(Size line);
     void PaintCaret(class QPainter& painter) const;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <filesystem>
 #include <iostream>
 
@@ -428,6 +429,75 @@ TEST(ScoreWindowTest, ZoomBoxEntriesAndTheBoundKeyChangeTheZoomWordKeepingPageVi
     QApplication::sendEvent(&dialog, &again);
     Settle();
     EXPECT_EQ(doc.m_scaleWord, 100);
+}
+
+// A viewport on a screen that reports the given resolution.
+class ScreenOfResolution : public QWidget {
+public:
+    explicit ScreenOfResolution(int dpi) : m_dpi(dpi) {}
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        if (metric == PdmDpiX || metric == PdmDpiY) return m_dpi;
+        return QWidget::metric(metric);
+    }
+
+private:
+    int m_dpi;
+};
+
+// The size on the screen, in pixels, of the staffs' height on the paper
+// shown at percent of its true size on a screen of dpi.
+double TrueHeightPixels(const CVantraDoc& doc, int percent, int dpi) {
+    double paper = 0;  // 0.1 mm
+    for (const auto& staff : doc.m_staffs) paper += std::abs(staff->m_rect.Height()) / doc.m_scaleY;
+    return paper / 254.0 * dpi * percent / 100.0;
+}
+
+double ScreenHeightPixels(ScoreViewWidget& view) {
+    const CVantraDoc& doc = view.View().GetDocument();
+    double pixels = 0;
+    for (const auto& staff : doc.m_staffs) pixels += std::abs(view.View().Port().ToDevice(staff->m_rect).Height());
+    return pixels;
+}
+
+// The zoom box shows how large the score is drawn: at "100%" the paper has
+// its true size on the screen, from the resolution the screen reports, and
+// a freshly opened score (fitted to the window) shows the true figure; Ctrl
+// with the wheel steps through the box's figures.
+TEST(ScoreWindowTest, ZoomBoxShowsTheTrueSizeOfTheScoreOnTheScreen) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        AppHarness h;
+        ChildFrame* frame = OpenShown(h, kFixture);
+        ASSERT_NE(frame, nullptr);
+        ScoreViewWidget& view = *frame->ScoreView();
+        CVantraDoc& doc = view.View().GetDocument();
+        QComboBox* box = h.App().Frame()->ZoomBox();
+        view.setViewport(new ScreenOfResolution(dpi));
+        h.App().Frame()->resize(1000, 760);
+        Settle();
+        ASSERT_EQ(view.viewport()->logicalDpiY(), dpi);
+        // As opened: the figure in the box is the size drawn.
+        QString shown = box->currentText();
+        shown.remove('%');
+        const int opened = shown.toInt();
+        ASSERT_GT(opened, 0) << box->currentText().toStdString();
+        EXPECT_NEAR(ScreenHeightPixels(view), TrueHeightPixels(doc, opened, dpi),
+                    0.01 * TrueHeightPixels(doc, opened, dpi) + 2);
+
+        emit box->activated(box->findText("100%"));
+        Settle();
+        EXPECT_EQ(box->currentText(), "100%");
+        EXPECT_NEAR(ScreenHeightPixels(view), TrueHeightPixels(doc, 100, dpi), 2.0);
+
+        QWheelEvent wheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        Settle();
+        EXPECT_EQ(box->currentText(), "150%");
+        EXPECT_NEAR(ScreenHeightPixels(view), TrueHeightPixels(doc, 150, dpi), 3.0);
+    }
 }
 
 TEST(ScoreWindowTest, PageViewSwitchesTheLayoutBackAndForthAndTheStaffsStay) {

@@ -248,4 +248,15 @@ void RecordingSurface::TextOutClipped(Point p, const Rect& clip, std::string_vie
     RecordText(p, text, clip);
 }
 
+void RecordingSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
+    std::string call = "TextRun(";
+    if (clip != nullptr) call += "[" + RectText(*clip) + "]";
+    for (const TextPiece& piece : pieces) {
+        if (call.back() != '(') call += ",";
+        call += "(" + Num(piece.at.x) + "," + Num(piece.at.y) + ",'" + Escape(piece.text) + "')";
+        RecordText(piece.at, piece.text, clip != nullptr ? std::optional<Rect>(*clip) : std::nullopt);
+    }
+    Record(call + ")");
+}
+
 }  // namespace vantra

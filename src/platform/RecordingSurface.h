@@ -80,6 +80,9 @@ public:
     void InvertRect(const Rect& r) override;
     void TextOut(Point p, std::string_view text) override;
     void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
+    // Recorded as one call, "TextRun([l,t,r,b],(x,y,'a'),(x,y,'b'))" (no
+    // clip: "TextRun((x,y,'a'),...)"); each text is one of Texts().
+    void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr) override;
     // Recorded as "DrawImage(left,top,right,bottom,<width>x<height>)".
     void DrawImage(const Rect& dest, const Image& image) override;
 

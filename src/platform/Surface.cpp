@@ -87,6 +87,16 @@ void Surface::IntersectClip(const Rect& logical) {
     StateChanged(Change::Clip);
 }
 
+void Surface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
+    for (const TextPiece& piece : pieces) {
+        if (clip != nullptr) {
+            TextOutClipped(piece.at, *clip, piece.text);
+        } else {
+            TextOut(piece.at, piece.text);
+        }
+    }
+}
+
 Rect Surface::GetClipBox() const {
     Rect box = m_mapping.DeviceToLogical(DeviceBounds()).Normalized();
     if (m_state.clip) {

@@ -15,6 +15,12 @@
 
 namespace vantra {
 
+// One text of a run (Surface::TextRun): where it stands and what it says.
+struct TextPiece {
+    Point at;
+    std::string_view text;
+};
+
 // Everything the score drawing and layout draw on: a page on screen, a
 // printer, a PDF, SVG or PNG file, or a recorder in tests.
 //
@@ -104,6 +110,11 @@ public:
     virtual void TextOut(Point p, std::string_view text) = 0;
     // The same, cut to a logical rectangle.
     virtual void TextOutClipped(Point p, const Rect& clip, std::string_view text) = 0;
+    // Texts in the selected font, text colour and alignment, each placed as
+    // TextOut places it and, with a clip, cut as TextOutClipped cuts it: a
+    // staff's lines or a stem's pieces in one call, which a device draws as
+    // one run of glyphs. By default each text is drawn on its own.
+    virtual void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr);
 
     // A picture scaled to fill a logical rectangle (either orientation),
     // standing upright on the page whichever way y grows; its transparent

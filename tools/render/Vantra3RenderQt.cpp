@@ -8,6 +8,7 @@
 // With --to it renders many scores in one process, one output each, so that
 // a tune book costs one start-up rather than one a tune.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -172,9 +173,22 @@ private:
     vantra::DocumentServices m_services;
 };
 
+// Every page file is built in memory buffers of a few megabytes that are
+// freed when it is written; keeping freed memory in the process, rather than
+// handing it back to the system and faulting it in again for the next score,
+// takes a third of the CPU time of a tune book.
+void KeepFreedMemory() {
+    constexpr int kTrimThreshold = 256 << 20;
+    constexpr int kMmapThreshold = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     using namespace vantra::render;
     std::string error;
     std::optional<Arguments> args = ParseArguments(argc, argv, error);

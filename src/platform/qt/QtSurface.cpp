@@ -420,23 +420,15 @@ void QtSurface::InvertRect(const Rect& r) {
     m_painter.restore();
 }
 
-// clip, when given, limits the text to that logical rectangle. A clip costs
-// a vector device a save, a clip path and a restore, and staff lines are
-// drawn as runs of clipped glyphs, so a text whose ink lies wholly inside the
-// clip is drawn without it, one wholly outside is not drawn, and a clip
-// that is needed stays set for the texts that follow with the same clip,
-// until anything else is drawn or the surface's state changes.
-void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
-    if (!clip || (m_textClip && !(*m_textClip == *clip))) EndTextClip();
-    MeasuredFont& font = Current();
-    const MeasuredText& measured = Measure(font, text);
-    const double width = measured.advance;
-    unsigned align = GetTextAlign();
+// Where a text drawn at p in the current alignment starts, in the text
+// space of font.
+QPointF QtSurface::PlaceText(Point p, const MeasuredFont& font, const MeasuredText& measured) const {
+    const unsigned align = GetTextAlign();
     double x = 0.0;
     if ((align & kTextHorizontalMask) == kTextCenter) {
-        x = -width / 2.0;
+        x = -measured.advance / 2.0;
     } else if ((align & kTextHorizontalMask) == kTextRight) {
-        x = -width;
+        x = -measured.advance;
     }
     double y = 0.0;  // upright space: y grows down the page
     if ((align & kTextVerticalMask) == kTextBaseline) {
@@ -446,31 +438,73 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
     } else {
         y = font.metrics->ascent();
     }
-    const QPointF origin = TextOrigin(p, font) + QPointF(x, y);
-    const QTransform transform = TextTransform(font);
+    return TextOrigin(p, font) + QPointF(x, y);
+}
+
+// The cell a text fills with the background colour in the opaque mode.
+QRectF QtSurface::TextCell(QPointF origin, const MeasuredFont& font, const MeasuredText& measured) {
+    return {origin.x(), origin.y() - font.metrics->ascent(), measured.advance,
+            font.metrics->ascent() + font.metrics->descent()};
+}
+
+// The clip and what is drawn, in the text space; a pixel's margin keeps
+// antialiased edges inside.
+QtSurface::ClipFit QtSurface::FitInClip(QPointF origin, const MeasuredFont& font, const MeasuredText& measured,
+                                        const Rect& clip, bool opaque) const {
+    const QRectF box = TextClipBox(font, clip);
+    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+    QRectF drawn = measured.ink.translated(origin);
+    if (opaque) drawn = drawn.united(TextCell(origin, font, measured));
+    const QRectF margin = drawn.adjusted(-1.0 / kx, -1.0 / ky, 1.0 / kx, 1.0 / ky);
+    if (!box.intersects(margin)) return ClipFit::Outside;
+    return box.contains(margin) ? ClipFit::Inside : ClipFit::Partial;
+}
+
+QRectF QtSurface::TextClipBox(const MeasuredFont& font, const Rect& clip) const {
+    const PointF a = Mapping().ToDevice(clip.left, clip.top);
+    const PointF b = Mapping().ToDevice(clip.right, clip.bottom);
+    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+    return QRectF(QPointF(a.x / kx, a.y / ky), QPointF(b.x / kx, b.y / ky)).normalized();
+}
+
+// Sets clip on the painter for the texts that follow, inside a save of its
+// state that EndTextClip restores.
+void QtSurface::BeginTextClip(const MeasuredFont& font, const Rect& clip) {
+    m_painter.save();
+    SetTransform(TextTransform(font));
+    m_painter.setClipRect(TextClipBox(font, clip), ClipRect() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_textClip = clip;
+}
+
+// Ends a clip set for other texts than those about to be drawn with clip.
+void QtSurface::KeepTextClipFor(const Rect* clip) {
+    if (!clip || (m_textClip && !(*m_textClip == *clip))) EndTextClip();
+}
+
+void QtSurface::UseTextPen() {
+    const QPen pen(ToQColor(GetTextColor()));
+    if (m_painter.pen() != pen) m_painter.setPen(pen);
+}
+
+// clip, when given, limits the text to that logical rectangle. A clip costs
+// a vector device a save, a clip path and a restore, and staff lines are
+// drawn as runs of clipped glyphs, so a text whose ink lies wholly inside the
+// clip is drawn without it, one wholly outside is not drawn, and a clip
+// that is needed stays set for the texts that follow with the same clip,
+// until anything else is drawn or the surface's state changes.
+void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
+    KeepTextClipFor(clip);
+    MeasuredFont& font = Current();
+    const MeasuredText& measured = Measure(font, text);
+    const QPointF origin = PlaceText(p, font, measured);
     const bool opaque = GetBkMode() == BackgroundMode::Opaque;
-    const QRectF cell(origin.x(), origin.y() - font.metrics->ascent(), width,
-                      font.metrics->ascent() + font.metrics->descent());
     if (clip && !m_textClip) {
-        // The clip and what is drawn, in the text space; a pixel's margin
-        // keeps antialiased edges inside.
-        const PointF a = Mapping().ToDevice(clip->left, clip->top);
-        const PointF b = Mapping().ToDevice(clip->right, clip->bottom);
-        const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
-        const QRectF box = QRectF(QPointF(a.x / kx, a.y / ky), QPointF(b.x / kx, b.y / ky)).normalized();
-        QRectF drawn = measured.ink.translated(origin);
-        if (opaque) drawn = drawn.united(cell);
-        const QRectF margin = drawn.adjusted(-1.0 / kx, -1.0 / ky, 1.0 / kx, 1.0 / ky);
-        if (!box.intersects(margin)) return;
-        if (!box.contains(margin)) {
-            m_painter.save();
-            SetTransform(transform);
-            m_painter.setClipRect(box, ClipRect() ? Qt::IntersectClip : Qt::ReplaceClip);
-            m_textClip = *clip;
-        }
+        const ClipFit fit = FitInClip(origin, font, measured, *clip, opaque);
+        if (fit == ClipFit::Outside) return;
+        if (fit == ClipFit::Partial) BeginTextClip(font, *clip);
     }
-    SetTransform(transform);
-    if (opaque) m_painter.fillRect(cell, ToQColor(GetBkColor()));
+    SetTransform(TextTransform(font));
+    if (opaque) m_painter.fillRect(TextCell(origin, font, measured), ToQColor(GetBkColor()));
     if (WritesPortableSymbols(font.font)) {
         // The program's music font is its own: a page file that other
         // programs read carries its symbols as outlines, not as text.
@@ -480,13 +514,58 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
         return;
     }
     UseFont(font);
-    const QPen pen(ToQColor(GetTextColor()));
-    if (m_painter.pen() != pen) m_painter.setPen(pen);
+    UseTextPen();
     if (measured.glyphs.isEmpty()) {
         m_painter.drawText(origin, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         return;
     }
     for (const QGlyphRun& run : measured.glyphs) m_painter.drawGlyphRun(origin, run);
+}
+
+// The texts' glyphs go to the painter as one glyph run when they all come
+// from one font face (a staff's or a stem's symbols always do): a vector
+// device writes one text object for them instead of one a text. Texts with
+// a background, glyphs of fallback faces and the outlined symbols of an SVG
+// page are drawn text by text.
+void QtSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
+    MeasuredFont& font = Current();
+    if (GetBkMode() == BackgroundMode::Opaque || WritesPortableSymbols(font.font)) {
+        Surface::TextRun(pieces, clip);
+        return;
+    }
+    KeepTextClipFor(clip);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    std::optional<QRawFont> face;
+    bool partial = false;
+    for (const TextPiece& piece : pieces) {
+        if (piece.text.empty()) continue;
+        const MeasuredText& measured = Measure(font, piece.text);
+        const QPointF origin = PlaceText(piece.at, font, measured);
+        if (clip && !m_textClip) {
+            const ClipFit fit = FitInClip(origin, font, measured, *clip, false);
+            if (fit == ClipFit::Outside) continue;
+            partial = partial || fit == ClipFit::Partial;
+        }
+        if (measured.glyphs.size() != 1 || (face && !(measured.glyphs.front().rawFont() == *face))) {
+            Surface::TextRun(pieces, clip);  // more than one face: text by text
+            return;
+        }
+        const QGlyphRun& glyphs = measured.glyphs.front();
+        if (!face) face = glyphs.rawFont();
+        indexes.append(glyphs.glyphIndexes());
+        for (const QPointF& at : glyphs.positions()) positions.append(at + origin);
+    }
+    if (indexes.isEmpty()) return;
+    if (partial) BeginTextClip(font, *clip);
+    SetTransform(TextTransform(font));
+    UseFont(font);
+    UseTextPen();
+    QGlyphRun run;
+    run.setRawFont(*face);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    m_painter.drawGlyphRun(QPointF(0.0, 0.0), run);
 }
 
 bool QtSurface::WritesPortableSymbols(const QFont& font) const {

@@ -58,6 +58,7 @@ public:
     void InvertRect(const Rect& r) override;
     void TextOut(Point p, std::string_view text) override;
     void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
+    void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr) override;
     void DrawImage(const Rect& dest, const Image& image) override;
 
     // The family a LogFont face name resolves to (after the program's own
@@ -105,6 +106,15 @@ private:
     void UseFont(const MeasuredFont& font);
     void EndTextClip();
     void DrawText(Point p, std::string_view text, const Rect* clip);
+    enum class ClipFit { Inside, Outside, Partial };
+    QPointF PlaceText(Point p, const MeasuredFont& font, const MeasuredText& measured) const;
+    static QRectF TextCell(QPointF origin, const MeasuredFont& font, const MeasuredText& measured);
+    ClipFit FitInClip(QPointF origin, const MeasuredFont& font, const MeasuredText& measured, const Rect& clip,
+                      bool opaque) const;
+    QRectF TextClipBox(const MeasuredFont& font, const Rect& clip) const;
+    void BeginTextClip(const MeasuredFont& font, const Rect& clip);
+    void KeepTextClipFor(const Rect* clip);
+    void UseTextPen();
     bool WritesPortableSymbols(const QFont& font) const;
 
     QPainter& m_painter;

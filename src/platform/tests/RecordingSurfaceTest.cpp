@@ -80,6 +80,10 @@ TEST_F(RecordingSurfaceTest, RecordsDrawingCallsReadably) {
     surface.Rectangle(Rect(1, 2, 3, 4));
     surface.FillRect(Rect(0, 0, 10, -10), MakeRgb(234, 234, 255));
     surface.InvertRect(Rect(0, 0, 6, 6));
+    const TextPiece run[] = {{{1, 2}, "x"}, {{3, 4}, "y"}};
+    surface.TextRun(run, nullptr);
+    const Rect runClip(0, 9, 8, 0);
+    surface.TextRun(run, &runClip);
     std::vector<std::string> expected = {
         "TextOut(120,-340,'&')",
         "TextOut(1,2,'B\\x82')",
@@ -91,6 +95,8 @@ TEST_F(RecordingSurfaceTest, RecordsDrawingCallsReadably) {
         "Rectangle(1,2,3,4)",
         "FillRect(0,0,10,-10,RGB(234,234,255))",
         "InvertRect(0,0,6,6)",
+        "TextRun((1,2,'x'),(3,4,'y'))",
+        "TextRun([0,9,8,0],(1,2,'x'),(3,4,'y'))",
     };
     EXPECT_EQ(surface.Calls(), expected);
     EXPECT_EQ(surface.GetCurrentPosition(), Point(3, 4));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Surface.h"
 #include "platform/SymbolText.h"
@@ -72,10 +73,6 @@ int BarDrawer::Width(const std::string& text) {
 
 void BarDrawer::Glyph(int x, int y, const std::string& text) {
     if (!text.empty()) m_surface.TextOut({x, y}, text);
-}
-
-void BarDrawer::ClippedGlyph(int x, int y, const std::string& text) {
-    if (!text.empty()) m_surface.TextOutClipped({x, y}, m_clip, text);
 }
 
 void BarDrawer::Draw() {
@@ -246,27 +243,23 @@ void BarDrawer::DrawStaffLines() {
     if (IsEmptyFirstDrumBar()) start = m_bar.GetBarLineType() < 3 ? m_linesEnd : m_barX;
     if (m_bar.IsLineEnd()) m_clip.right -= Width(")") / 2;
     const long long end = std::min<long long>(m_linesEnd, start + kMaxStaffLineGlyphs * m_staffStep);
-    for (long long x = start; x < end; x += m_staffStep) ClippedGlyph(static_cast<int>(x), m_geo.bottomY, m_staffGlyph);
+    // The lines across the bar are one run of staff glyphs.
+    std::vector<TextPiece> run;
+    for (long long x = start; x < end; x += m_staffStep) run.push_back({{static_cast<int>(x), m_geo.bottomY}, m_staffGlyph});
+    if (!run.empty()) m_surface.TextRun(run, &m_clip);
 }
 
 void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool clipped) {
     const int height = m_bar.m_layoutPoint.y;
     const int b = 2 * Width("|");
     const Rect& r = m_geo.rect;
+    // The joining glyphs up or down the gap are one run.
+    std::vector<TextPiece> run;
     auto drawAt = [&](int y) {
-        if (clipped) {
-            ClippedGlyph(m_joinX, y, glyph);
-        } else {
-            Glyph(m_joinX, y, glyph);
-        }
+        if (!glyph.empty()) run.push_back({{m_joinX, y}, glyph});
         if (!withLineStart) return;
-        if (clipped) {
-            ClippedGlyph(r.left, y, ")");
-            ClippedGlyph(r.left - b, y, "|");
-        } else {
-            Glyph(r.left, y, ")");
-            Glyph(r.left - b, y, "|");
-        }
+        run.push_back({{r.left, y}, ")"});
+        run.push_back({{r.left - b, y}, "|"});
     };
     if (height <= 0) return;
     if (m_staff.IsContinuedByNext()) {
@@ -283,6 +276,7 @@ void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool cli
             drawAt(y);
         }
     }
+    if (!run.empty()) m_surface.TextRun(run, clipped ? &m_clip : nullptr);
 }
 
 void BarDrawer::DrawClosingBarLine() {

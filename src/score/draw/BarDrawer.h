@@ -55,7 +55,6 @@ private:
     bool IsEmptyFirstDrumBar() const;
     int Width(const std::string& text);
     void Glyph(int x, int y, const std::string& text);
-    void ClippedGlyph(int x, int y, const std::string& text);
 
     CBar& m_bar;
     CStaff& m_staff;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/Surface.h"
@@ -235,13 +236,15 @@ void NoteDrawer::DrawGraceStem(int x0) {
     const float piece = 15.0f * m_o.g;
     const int length = std::abs(topEdge - bottomEdge);
     const int x = m_stemX + x0;
-    const std::string stem = "y";
+    // The stem's pieces are one run of glyphs.
+    std::vector<TextPiece> run;
     if (static_cast<float>(length) > std::fabs(piece)) {
         for (int k = static_cast<int>(static_cast<float>(length) / std::fabs(piece)); k >= 1; --k) {
-            m_surface.TextOutClipped({x, bottomEdge + static_cast<int>(static_cast<float>(k) * piece)}, clip, stem);
+            run.push_back({{x, bottomEdge + static_cast<int>(static_cast<float>(k) * piece)}, "y"});
         }
     }
-    m_surface.TextOutClipped({x, bottomEdge}, clip, stem);
+    run.push_back({{x, bottomEdge}, "y"});
+    m_surface.TextRun(run, &clip);
 }
 
 void NoteDrawer::BeamLines(Point from, Point to, int thickness, int step, int down) {
@@ -332,13 +335,13 @@ void NoteDrawer::DrawNoteStem() {
     const int lower = m_device ? std::max(clip.top, clip.bottom) : std::min(clip.top, clip.bottom);
     const int length = std::abs(clip.top - clip.bottom);
     const int up = m_device ? -1 : 1;
-    const std::string stem = "x";
+    // The stem's pieces are one run of glyphs.
+    std::vector<TextPiece> run;
     if (length > sixG && step > 0) {
-        for (int k = std::min(length / step, kMaxStemPieces); k >= 1; --k) {
-            m_surface.TextOutClipped({m_stemX, lower + up * k * step}, clip, stem);
-        }
+        for (int k = std::min(length / step, kMaxStemPieces); k >= 1; --k) run.push_back({{m_stemX, lower + up * k * step}, "x"});
     }
-    m_surface.TextOutClipped({m_stemX, lower}, clip, stem);
+    run.push_back({{m_stemX, lower}, "x"});
+    m_surface.TextRun(run, &clip);
 }
 
 void NoteDrawer::DrawTail() {

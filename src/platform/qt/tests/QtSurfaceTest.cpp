@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -259,6 +260,88 @@ TEST_F(QtSurfaceImageTest, ClippedTextsInsideOutsideAndAcrossTheirClip) {
         {330, 250, true}, {370, 250, false}, {330, 50, true}, {370, 50, true},
     };
     for (const auto& p : pixels) EXPECT_EQ(IsDark(image, p.x, p.y), p.dark) << p.x << "," << p.y;
+}
+
+// A run of texts draws what its texts drawn one by one draw: each at its
+// place in the alignment, those outside the clip not at all, one across the
+// clip cut at its edge, and with no clip every text whole.
+TEST_F(QtSurfaceImageTest, TextRunDrawsEachTextInItsPlaceAndClip) {
+    surface->SelectFont(Font(kBoxFace, -100));
+    surface->SetTextAlign(kTextLeft | kTextBaseline);
+    const Rect clip(100, 200, 250, 100);
+    const TextPiece clipped[] = {{{0, 100}, "A"}, {{100, 100}, "A"}, {{200, 100}, "A"}};
+    surface->TextRun(clipped, &clip);
+    surface->SetTextAlign(kTextCenter | kTextBaseline);
+    const TextPiece whole[] = {{{100, 300}, "A"}, {{300, 300}, "A"}};
+    surface->TextRun(whole);
+    Finish();
+    const struct {
+        int x, y;
+        bool dark;
+    } pixels[] = {
+        {50, 250, false}, {150, 250, true}, {230, 250, true}, {265, 250, false},
+        {40, 50, false},  {60, 50, true},   {140, 50, true},  {200, 50, false}, {300, 50, true},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(IsDark(image, p.x, p.y), p.dark) << p.x << "," << p.y;
+}
+
+// Counts the texts a painter hands its device.
+class CountingEngine : public QPaintEngine {
+public:
+    CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+    Type type() const override { return QPaintEngine::User; }
+    int texts = 0;
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+            case PdmHeight:
+                return 400;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 254;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return QPaintDevice::metric(m);
+        }
+    }
+    mutable CountingEngine engine;
+};
+
+// A device gets a run's texts of one face as one text, however many there
+// are and whether or not the clip cuts some of them.
+TEST_F(QtSurfaceImageTest, TextRunReachesTheDeviceAsOneText) {
+    Finish();
+    CountingDevice device;
+    {
+        QPainter p(&device);
+        QtSurface counting(p, QtSurface::MetricMapping(device, 1.0, {0, 400}), true);
+        counting.SelectFont(Font(kBoxFace, -100));
+        counting.SetBkMode(BackgroundMode::Transparent);
+        const std::string narrow = SymbolText::FromCode(0x82);
+        const TextPiece run[] = {{{0, 100}, "A"}, {{100, 100}, "AB"}, {{200, 100}, "A"}, {{300, 100}, narrow}};
+        const Rect clip(50, 200, 250, 100);
+        counting.TextRun(run, &clip);
+        EXPECT_EQ(device.engine.texts, 1);
+        counting.TextRun(run);
+        EXPECT_EQ(device.engine.texts, 2);
+        for (const TextPiece& piece : run) counting.TextOut(piece.at, piece.text);
+        EXPECT_EQ(device.engine.texts, 6);
+    }
 }
 
 // A surface clip set while a text clip is on the painter replaces it, and

@@ -53,6 +53,14 @@ bool Fail(std::string* error, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+std::int16_t SampleAt(const unsigned char* data, std::size_t i) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
+}
+
+}  // namespace
+
 void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data, std::size_t bytes) {
     if (m_tracks.empty()) m_format = format;
     if (format.bitsPerSample != 16 || format.channels != m_format.channels ||
@@ -64,36 +72,59 @@ void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data,
     if (static_cast<std::size_t>(track) >= m_tracks.size()) m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
     std::size_t& at = m_tracks[static_cast<std::size_t>(track)];
     const std::size_t samples = bytes / 2;
-    if (m_sum.size() < at + samples) m_sum.resize(at + samples, 0);
-    for (std::size_t i = 0; i < samples; ++i) {
-        m_sum[at + i] += static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
-    }
+    Reserve(at + samples);
+    // A track is never ahead of the sum: what overlaps is added, the rest
+    // appended.
+    const std::size_t overlap = std::min(samples, m_sum.size() - at);
+    int* sum = m_sum.data() + at;
+    for (std::size_t i = 0; i < overlap; ++i) sum[i] += SampleAt(data, i);
+    for (std::size_t i = overlap; i < samples; ++i) m_sum.push_back(SampleAt(data, i));
     at += samples;
 }
 
-std::vector<unsigned char> PcmMix::Pcm() const {
+// The sum grows a minute of sound at a time, or doubles when that is more,
+// so that a recording moves its samples a few times at most.
+void PcmMix::Reserve(std::size_t samples) {
+    if (samples <= m_sum.capacity()) return;
+    const std::size_t minute = 60 * static_cast<std::size_t>(m_format.samplesPerSec) * std::max<std::size_t>(1, m_format.channels);
+    m_sum.reserve(std::max({samples, 2 * m_sum.capacity(), m_sum.capacity() + minute}));
+}
+
+std::size_t PcmMix::Samples() const {
     // A playback ends with the silence its streams wrote while they ran out;
     // half a second of it is enough.
     std::size_t end = m_sum.size();
     while (end > 0 && m_sum[end - 1] == 0) --end;
-    const std::size_t keep =
-        std::min(m_sum.size(), end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
-    std::vector<unsigned char> bytes(keep * 2);
-    for (std::size_t i = 0; i < keep; ++i) {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(m_sum[i], -32768, 32767)));
-        bytes[2 * i] = static_cast<unsigned char>(v);
-        bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    return std::min(m_sum.size(), end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
+}
+
+void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(m_sum[from + i], -32768, 32767)));
+        out[2 * i] = static_cast<unsigned char>(v);
+        out[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
+}
+
+std::vector<unsigned char> PcmMix::Pcm() const {
+    const std::size_t keep = Samples();
+    std::vector<unsigned char> bytes(keep * 2);
+    CopyPcm(0, keep, bytes.data());
     return bytes;
 }
 
-void WriteWavFile(const std::filesystem::path& path, const WaveFormat& format, const std::vector<unsigned char>& pcm) {
-    constexpr std::size_t kBlock = 1 << 20;
+void PcmMix::WriteWav(const std::filesystem::path& path) const {
+    constexpr std::size_t kBlockSamples = 1 << 19;
+    const std::size_t keep = Samples();
     AtomicFile file(path);
-    const auto header = WavWriter::Header(format, pcm.size());
+    const auto header = WavWriter::Header(m_format, keep * 2);
     file.Write(header.data(), header.size());
-    for (std::size_t at = 0; at < pcm.size(); at += kBlock) file.Write(pcm.data() + at, std::min(kBlock, pcm.size() - at));
-    if (pcm.size() & 1) file.Write("", 1);  // the data chunk's pad byte
+    std::vector<unsigned char> block(2 * std::min(keep, kBlockSamples));
+    for (std::size_t at = 0; at < keep; at += kBlockSamples) {
+        const std::size_t count = std::min(kBlockSamples, keep - at);
+        CopyPcm(at, count, block.data());
+        file.Write(block.data(), count * 2);
+    }
     file.Commit();
 }
 
@@ -117,15 +148,14 @@ bool MixedRecording::Save(const std::filesystem::path& path, std::string* error,
     std::lock_guard lock(m_mutex);
     if (m_mix.Tracks() == 0) return Fail(error, "Nothing was recorded.");
     if (m_mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
-    const std::vector<unsigned char> pcm = m_mix.Pcm();
     try {
-        WriteWavFile(path, m_mix.Format(), pcm);
+        m_mix.WriteWav(path);
     } catch (const FileError& e) {
         return Fail(error, e.what());
     }
     if (seconds) {
-        *seconds = m_mix.Format().avgBytesPerSec > 0 ? static_cast<double>(pcm.size()) / m_mix.Format().avgBytesPerSec
-                                                     : 0;
+        const double bytes = 2.0 * static_cast<double>(m_mix.Samples());
+        *seconds = m_mix.Format().avgBytesPerSec > 0 ? bytes / m_mix.Format().avgBytesPerSec : 0;
     }
     return true;
 }

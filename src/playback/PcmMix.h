@@ -26,17 +26,22 @@ public:
     // The sum clipped to 16 bits, as long as the longest track less all but
     // half a second of the silence at its end.
     std::vector<unsigned char> Pcm() const;
+    // How many samples Pcm holds.
+    std::size_t Samples() const;
+    // Writes Pcm as a WAV file through the safe-save file, a block at a time
+    // straight from the sum. Throws FileError; the target then keeps its old
+    // content.
+    void WriteWav(const std::filesystem::path& path) const;
 
 private:
+    void Reserve(std::size_t samples);
+    void CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const;
+
     WaveFormat m_format;
     std::vector<std::size_t> m_tracks;  // samples each track has so far
     std::vector<int> m_sum;
     bool m_formatsDiffer = false;
 };
-
-// Writes PCM as a WAV file, once, through the safe-save file in large blocks.
-// Throws FileError; the target then keeps its old content.
-void WriteWavFile(const std::filesystem::path& path, const WaveFormat& format, const std::vector<unsigned char>& pcm);
 
 // What a playback's outputs played, mixed into one recording: every output
 // device is a track, numbered in the order the devices were made. Buffers

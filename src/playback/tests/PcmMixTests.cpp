@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "playback/PcmMix.h"
@@ -102,6 +103,35 @@ TEST(MixedRecordingTest, SavesTheMixOrSaysWhyAndKeepsTheOldFile) {
             }
         }
     }
+}
+
+// A recording longer than the blocks it is written in comes back sample
+// for sample: sums clipped and the silence at its end trimmed.
+TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
+    test::TempFolder folder;
+    const WaveFormat format = Format(8000);
+    constexpr int kSamples = 1'300'000;  // past two blocks, and a minute of sound
+    std::vector<int> first(kSamples), second(kSamples / 3);
+    for (int i = 0; i < kSamples; ++i) first[i] = (i * 37) % 40000 - 20000;
+    for (int i = 0; i < kSamples / 3; ++i) second[i] = (i % 2 == 0) ? 15000 : -15000;
+    MixedRecording recording;
+    const auto a = Pcm16(first), b = Pcm16(second), silence = Pcm16(std::vector<int>(12000, 0));
+    // Pieces of uneven sizes, the tracks taking turns.
+    for (std::size_t at = 0; at < a.size(); at += 70002) {
+        recording.Add(0, format, a.data() + at, std::min<std::size_t>(70002, a.size() - at));
+        if (at < b.size()) recording.Add(1, format, b.data() + at, std::min<std::size_t>(70002, b.size() - at));
+    }
+    recording.Add(0, format, silence.data(), silence.size());
+    ASSERT_TRUE(recording.Save(folder.File("long.wav"), nullptr));
+    const auto wav = ReadWavFile(folder.File("long.wav"));
+    ASSERT_TRUE(wav);
+    const std::vector<int> read = Samples(wav->data);
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(kSamples + 4000));  // half a second of the silence
+    for (int i = 0; i < kSamples; ++i) {
+        const int sum = std::clamp(first[i] + (i < kSamples / 3 ? second[i] : 0), -32768, 32767);
+        ASSERT_EQ(read[i], sum) << "sample " << i;
+    }
+    EXPECT_EQ(read.back(), 0);
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ conformance:
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/layout_bench
+	build-bench/bench/vantra_playback_bench
+	build-bench/bench/render/vantra_bench_render
+	build-bench/bench/render/vantra_bench_corpus_pdf 3
+	build-bench/bench/render/vantra_bench_window 3
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-tsan build-bench build-fuzz

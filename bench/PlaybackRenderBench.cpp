@@ -1,12 +1,15 @@
 // Rendering a three-minute pipe tune to WAV with the default sample library,
-// as Save play does without a sound card. The "x_real_time" counter is the
-// length of the music divided by the time the rendering took.
+// in process: as Save play does without a sound card (a file a stream), and
+// as vantra3-render does (the streams mixed in memory, one file written at
+// the end). The "x_real_time" counter is the length of the music divided by
+// the time the rendering took.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "playback/PcmMix.h"
 #include "playback/SteppedPlayback.h"
 
 namespace {
@@ -74,5 +77,37 @@ void RenderThreeMinutes(benchmark::State& state) {
 }
 
 BENCHMARK(RenderThreeMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MixThreeMinutesToOneWav(benchmark::State& state) {
+    const auto tune = ThreeMinuteTune();
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : tune) staffs.push_back(staff.get());
+    const auto folder = std::filesystem::temp_directory_path() / "vantra-playback-mix-bench";
+    std::filesystem::create_directories(folder);
+    double music = 0, spent = 0;
+    for (auto _ : state) {
+        PlaybackRequest request;
+        request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
+        auto recording = std::make_shared<MixedRecording>();
+        request.recording = recording;
+        PlaybackEnvironment environment;
+        environment.sampleLibrary = VANTRA_DEFAULT_SAMPLES;
+        FixedSoundControls controls;
+        const auto start = std::chrono::steady_clock::now();
+        double seconds = 0;
+        {
+            SteppedPlayback playback(environment, std::move(request), controls);
+            playback.Start();
+            playback.RunToEnd(std::chrono::hours(1));
+        }
+        if (!recording->Save(folder / "mix.wav", nullptr, &seconds)) state.SkipWithError("the mix was not saved");
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        music += seconds;
+    }
+    state.counters["x_real_time"] = music / spent;
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(MixThreeMinutesToOneWav)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

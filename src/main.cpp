@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/FirstPaintReport.h"
 #include "app/ui/VantraApp.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
     const bool shiftHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
 
+    vantra::FirstPaintReport::InstallIfAsked();
     vantra::VantraApp app({});
     if (!app.InitInstance(args, shiftHeld)) return app.ExitInstance();
     QApplication::exec();

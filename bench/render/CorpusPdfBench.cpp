@@ -1,10 +1,11 @@
 // Times vantra3-render writing every BWW and BMW tune of the shared corpora
 // to PDF in one process (vantra3-render --to pdf --out-dir DIR FILE...), as a
 // whole process, and prints milliseconds a page: the cost of a tune book.
+// When abcm2ps is on the PATH, it typesets the same tunes as an ABC tune
+// book between the runs, for comparison.
 //
 //   vantra_bench_corpus_pdf [RUNS]
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "ProcessTiming.h"
 
 namespace {
 
@@ -32,32 +35,12 @@ std::vector<std::string> CorpusTunes(const fs::path& corpora) {
     return tunes;
 }
 
-int CountPdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// PostScript pages as abcm2ps writes them.
+int CountPsPages(const fs::path& ps) {
+    const std::string text = bench::ReadAll(ps);
     int pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
-        if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    }
+    for (size_t at = text.find("%%Page: "); at != std::string::npos; at = text.find("%%Page: ", at + 1)) ++pages;
     return pages;
-}
-
-// Runs the renderer with its output thrown away; its exit status, or -1.
-int RunRenderer(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -70,26 +53,52 @@ int main(int argc, char** argv) {
         return 0;
     }
     const fs::path dir = fs::temp_directory_path() / ("vantra-bench-corpus-" + std::to_string(::getpid()));
-    std::vector<std::string> args{VANTRA_RENDER_BIN, "--to", "pdf", "--out-dir", dir.string()};
+    const fs::path out = dir / "pdf";
+    std::vector<std::string> args{VANTRA_RENDER_BIN, "--to", "pdf", "--out-dir", out.string()};
     args.insert(args.end(), tunes.begin(), tunes.end());
-    std::vector<double> ms;
-    int pages = 0;
+    // The same tunes as one ABC tune book, for abcm2ps (PostScript, and PDF
+    // through ps2pdf when it is there).
+    const fs::path book = fs::path(VANTRA_CORPORA_DIR) / "abc/pipeband-music.bww2abc.abc";
+    const bool peer = bench::OnPath("abcm2ps") && fs::is_regular_file(book);
+    const bool peerPdf = peer && bench::OnPath("ps2pdf");
+    const fs::path ps = dir / "book.ps";
+    std::vector<double> wall, cpu, peerWall, peerCpu, peerPdfWall;
+    int pages = 0, peerPages = 0;
     for (int i = 0; i < runs; ++i) {
         fs::remove_all(dir);
-        const auto start = std::chrono::steady_clock::now();
-        const int status = RunRenderer(args);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (status != 0) std::cerr << "vantra3-render exit " << status << " (some tunes failed)\n";
+        fs::create_directories(dir);
+        const bench::Timing t = bench::Run(args);
+        if (t.status != 0) std::cerr << "vantra3-render exit " << t.status << " (some tunes failed)\n";
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
         pages = 0;
         std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) pages += CountPdfPages(it->path());
+        for (fs::directory_iterator it(out, ec), end; !ec && it != end; it.increment(ec))
+            pages += bench::CountPdfPages(it->path());
+        if (!peer) continue;
+        const bench::Timing p = bench::Run({"abcm2ps", "-q", "-O", ps.string(), book.string()});
+        peerWall.push_back(p.wallMs);
+        peerCpu.push_back(p.cpuMs);
+        peerPages = CountPsPages(ps);
+        if (peerPdf) {
+            const bench::Timing d = bench::Run({"ps2pdf", ps.string(), (dir / "book.pdf").string()});
+            peerPdfWall.push_back(p.wallMs + d.wallMs);
+        }
     }
     fs::remove_all(dir);
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::cout << tunes.size() << " tunes, " << pages << " pages, one process, runs " << runs << ": median "
-              << median << " ms, " << (pages > 0 ? median / pages : 0.0) << " ms a page (best "
-              << (pages > 0 ? ms.front() / pages : 0.0) << ", worst " << (pages > 0 ? ms.back() / pages : 0.0)
-              << ")\n";
+    const auto perPage = [](double ms, int n) { return n > 0 ? ms / n : 0.0; };
+    const double ours = perPage(bench::Median(wall), pages), oursCpu = perPage(bench::Median(cpu), pages);
+    std::cout << tunes.size() << " tunes, " << pages << " pages, one process, runs " << runs << ": "
+              << ours << " ms a page wall, " << oursCpu << " ms a page CPU\n";
+    if (peer) {
+        const double theirs = perPage(bench::Median(peerWall), peerPages);
+        std::cout << "  abcm2ps, the same tunes as ABC, " << peerPages << " pages: " << theirs
+                  << " ms a page wall (PostScript), " << perPage(bench::Median(peerCpu), peerPages)
+                  << " ms a page CPU; ratio " << ours / theirs << "\n";
+        if (peerPdf) {
+            const double pdf = perPage(bench::Median(peerPdfWall), peerPages);
+            std::cout << "  abcm2ps and ps2pdf: " << pdf << " ms a page wall; ratio " << ours / pdf << "\n";
+        }
+    }
     return 0;
 }

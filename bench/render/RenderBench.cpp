@@ -1,54 +1,46 @@
-// Times vantra3-render writing a 20-page pipe score to PDF, as a whole
-// process (start-up, font registration, reading, layout, drawing, PDF), the
-// way users and scripts run it. The score is made from the drawing's 2/4
-// march fixture, its lines repeated until the score fills 20 pages.
+// Times vantra3-render writing PDF as a whole process (start-up, font
+// registration, reading, layout, drawing, PDF), the way users and scripts
+// run it:
+//  - one tune, the drawing's 2/4 march fixture (one page), interleaved with
+//    MuseScore 3 converting the same tune when mscore3 is on the PATH;
+//  - a 20-page pipe score made from the fixture, its lines repeated until
+//    the rendered score fills 20 pages (the repeats are found by rendering
+//    before the timed runs).
+// Each figure is the median of the runs, wall time and the CPU time of the
+// process.
 //
 //   vantra_bench_render [RUNS]
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "LongScore.h"
+#include "ProcessTiming.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLinesPerPage = 7;
 constexpr int kPages = 20;
 
-// The header and title of the march fixture, then its music lines repeated.
-std::string MakeLongScore(const fs::path& fixture) {
-    std::ifstream in(fixture);
-    std::string line, head, music;
-    bool inMusic = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '&') inMusic = true;
-        (inMusic ? music : head) += line + "\n";
+struct Series {
+    std::vector<double> wall, cpu;
+    void Add(const bench::Timing& t) {
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
     }
-    std::string score = head;
-    // The fixture holds two lines of music.
-    for (int i = 0; i < kLinesPerPage * kPages / 2; ++i) score += music;
-    return score;
-}
+    double WallMs() const { return bench::Median(wall); }
+    double CpuMs() const { return bench::Median(cpu); }
+};
 
-int CountPdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    int pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
-        if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    }
-    return pages;
+void Report(const std::string& what, const Series& s) {
+    std::cout << what << ": median " << s.WallMs() << " ms wall, " << s.CpuMs() << " ms CPU\n";
 }
 
 }  // namespace
@@ -57,23 +49,46 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path dir = fs::temp_directory_path() / ("vantra-bench-render-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
     const fs::path score = dir / "long-march.bww";
     const fs::path pdf = dir / "long-march.pdf";
-    std::ofstream(score) << MakeLongScore(fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww");
-    const std::string command =
-        std::string("\"") + VANTRA_RENDER_BIN + "\" \"" + score.string() + "\" \"" + pdf.string() + "\" > /dev/null 2>&1";
-    std::vector<double> seconds;
+    const std::vector<std::string> renderLong{VANTRA_RENDER_BIN, score.string(), pdf.string()};
+
+    if (!bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, score, kPages)) {
+        std::cerr << "no score of the fixture's lines fills " << kPages << " pages\n";
+        return 1;
+    }
+
+    const std::vector<std::string> renderOne{VANTRA_RENDER_BIN, fixture.string(), (dir / "tune.pdf").string()};
+    const bool peer = bench::OnPath("mscore3");
+    const std::vector<std::string> peerOne{"mscore3", "-o", (dir / "tune-mscore.pdf").string(), fixture.string()};
+    const std::vector<std::string> peerEnv{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(),
+                                           "XDG_RUNTIME_DIR=" + dir.string()};
+    Series one, other, longScore;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "vantra3-render failed: " << command << "\n";
+        const bench::Timing t = bench::Run(renderOne);
+        if (t.status != 0) {
+            std::cerr << "vantra3-render failed on " << fixture << "\n";
             return 1;
         }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        one.Add(t);
+        if (peer) other.Add(bench::Run(peerOne, peerEnv));
+        const bench::Timing l = bench::Run(renderLong);
+        if (l.status != 0) {
+            std::cerr << "vantra3-render failed on " << score << "\n";
+            return 1;
+        }
+        longScore.Add(l);
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::cout << "pages " << CountPdfPages(pdf) << ", runs " << runs << ", median " << seconds[seconds.size() / 2]
-              << " s, best " << seconds.front() << " s, worst " << seconds.back() << " s\n";
+    std::cout << "runs " << runs << "\n";
+    Report("one tune to PDF, whole process", one);
+    if (peer) {
+        Report("  MuseScore 3, the same tune", other);
+        std::cout << "  ratio " << one.WallMs() / other.WallMs() << " wall, " << one.CpuMs() / other.CpuMs()
+                  << " CPU\n";
+    }
+    Report("pages " + std::to_string(bench::CountPdfPages(pdf)) + " of a long score to PDF, whole process",
+           longScore);
     fs::remove_all(dir);
     return 0;
 }

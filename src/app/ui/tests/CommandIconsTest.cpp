@@ -52,6 +52,28 @@ TEST(CommandIconsTest, EveryThemedCommandHasADrawnFallback) {
     EXPECT_TRUE(CommandIcons::ForCommand(appcmd::kExit).isNull()) << "a command without an icon shows its text";
 }
 
+// A command's icon, resolved when first shown, is the theme's icon or the
+// program's drawing as before, in every size and mode: a disabled button's
+// icon is greyed.
+TEST(CommandIconsTest, IconsResolvedWhenShownMatchTheThemeOrTheDrawing) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    for (int id : {appcmd::kFileNew, appcmd::kPlay, appcmd::kInsertBar}) {
+        const QIcon lazy = CommandIcons::ForCommand(id);
+        const QIcon eager = QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(id)),
+                                             CommandIcons::DrawnForCommand(id));
+        ASSERT_FALSE(lazy.isNull()) << id;
+        for (int size : {16, 24, 32}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                EXPECT_EQ(lazy.pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32),
+                          eager.pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32))
+                    << id << " at " << size;
+            }
+        }
+        EXPECT_NE(lazy.pixmap(16, 16, QIcon::Normal).toImage(), lazy.pixmap(16, 16, QIcon::Disabled).toImage()) << id;
+    }
+}
+
 // The Window menu shows its commands with their icons.
 TEST(CommandIconsTest, TheWindowMenuShowsIcons) {
     testing::AppHarness h;

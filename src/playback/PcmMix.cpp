@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
@@ -51,10 +53,6 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 std::int16_t SampleAt(const unsigned char* data, std::size_t i) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
 }
@@ -72,35 +70,36 @@ void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data,
     if (static_cast<std::size_t>(track) >= m_tracks.size()) m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
     std::size_t& at = m_tracks[static_cast<std::size_t>(track)];
     const std::size_t samples = bytes / 2;
-    Reserve(at + samples);
-    // A track is never ahead of the sum: what overlaps is added, the rest
-    // appended.
-    const std::size_t overlap = std::min(samples, m_sum.size() - at);
-    int* sum = m_sum.data() + at;
-    for (std::size_t i = 0; i < overlap; ++i) sum[i] += SampleAt(data, i);
-    for (std::size_t i = overlap; i < samples; ++i) m_sum.push_back(SampleAt(data, i));
+    for (std::size_t i = 0; i < samples;) {
+        const std::size_t chunk = (at + i) / kChunk, offset = (at + i) % kChunk;
+        if (chunk == m_chunks.size()) {
+            m_chunks.emplace_back(static_cast<int*>(std::calloc(kChunk, sizeof(int))));
+            if (!m_chunks.back()) throw std::bad_alloc();
+        }
+        const std::size_t n = std::min(samples - i, kChunk - offset);
+        int* sum = m_chunks[chunk].get() + offset;
+        for (std::size_t k = 0; k < n; ++k) sum[k] += SampleAt(data, i + k);
+        i += n;
+    }
     at += samples;
+    m_size = std::max(m_size, at);
 }
 
-// The sum grows a minute of sound at a time, or doubles when that is more,
-// so that a recording moves its samples a few times at most.
-void PcmMix::Reserve(std::size_t samples) {
-    if (samples <= m_sum.capacity()) return;
-    const std::size_t minute = 60 * static_cast<std::size_t>(m_format.samplesPerSec) * std::max<std::size_t>(1, m_format.channels);
-    m_sum.reserve(std::max({samples, 2 * m_sum.capacity(), m_sum.capacity() + minute}));
+void PcmMix::FreeChunk::operator()(int* chunk) const {
+    std::free(chunk);
 }
 
 std::size_t PcmMix::Samples() const {
     // A playback ends with the silence its streams wrote while they ran out;
     // half a second of it is enough.
-    std::size_t end = m_sum.size();
-    while (end > 0 && m_sum[end - 1] == 0) --end;
-    return std::min(m_sum.size(), end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
+    std::size_t end = m_size;
+    while (end > 0 && SumAt(end - 1) == 0) --end;
+    return std::min(m_size, end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
 }
 
 void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const {
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(m_sum[from + i], -32768, 32767)));
+        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(SumAt(from + i), -32768, 32767)));
         out[2 * i] = static_cast<unsigned char>(v);
         out[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }

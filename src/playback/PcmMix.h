@@ -34,12 +34,22 @@ public:
     void WriteWav(const std::filesystem::path& path) const;
 
 private:
-    void Reserve(std::size_t samples);
+    // The sum is kept in chunks of this many samples that never move: a
+    // recording grows without copying what it holds, and a chunk comes from
+    // the system already zeroed.
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    struct FreeChunk {
+        void operator()(int* chunk) const;
+    };
+    using Chunk = std::unique_ptr<int[], FreeChunk>;
+
+    int SumAt(std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
     void CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const;
 
     WaveFormat m_format;
     std::vector<std::size_t> m_tracks;  // samples each track has so far
-    std::vector<int> m_sum;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_size = 0;  // samples summed so far
     bool m_formatsDiffer = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -27,6 +28,8 @@ public:
 private:
     void AnchorKeptTogetherRun();
     void MeasureRun();
+    void ShareBySpacing();
+    int SharedWidth(const CBar& bar) const;
     void SqueezeBarsBefore();
     void CutBackEarlierBars(int index);
     void CloseGapOfRemovedRun();
@@ -56,6 +59,8 @@ private:
     int m_average = 0;
     bool m_squeezed = false;
     int m_runSum = 0;
+    // The width each measured bar of the run gets by the line's spacing.
+    std::unordered_map<const CBar*, int> m_shares;
 };
 
 }  // namespace vantra

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Vantra3");
     QApplication::setOrganizationName("Fennimer");
 
-    std::vector<std::string> args;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    // The arguments as the system gave them (QApplication took its own out):
+    // a file name is bytes and stays so, also when it is not UTF-8.
+    std::vector<std::string> args(argv + 1, argv + argc);
     const bool shiftHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
 
     vantra::FirstPaintReport::InstallIfAsked();

@@ -12,6 +12,8 @@ corpora="$root/../shared/corpora"
 render="$root/build/tools/vantra3-render"
 clipseeds="$root/build/tools/vantra-clipboard-seeds"
 [ -x "$clipseeds" ] || clipseeds="$root/build-fuzz/tools/vantra-clipboard-seeds"
+fileseeds="$root/build/tools/vantra-file-seeds"
+[ -x "$fileseeds" ] || fileseeds="$root/build-fuzz/tools/vantra-file-seeds"
 
 copy_fixtures() {  # extension...
   for e in "$@"; do
@@ -60,6 +62,19 @@ clipboard_from_native() {
   rm -rf "$scores"
 }
 
+# Collections, projects, keyboard maps and configuration files written by
+# the program's own writers: collections of corpus tunes (as native scores),
+# projects holding those scores, maps from the program's default map.
+own_files() {  # kind
+  [ -x "$fileseeds" ] || return 0
+  local scores; scores="$(mktemp -d)"
+  local keep="$out"; out="$scores"
+  copy_fixtures vt3; native_from_corpus
+  out="$keep"
+  find "$scores" -name '*.vt3' -print0 | sort -z | xargs -0 -r "$fileseeds" "$1" "$out" "$root/resources/default-keymap.txt" >/dev/null 2>&1 || true
+  rm -rf "$scores"
+}
+
 # Pictures: the program's own, small ones from the docs and, when ImageMagick
 # is there, the same as a bitmap and an icon.
 pictures() {
@@ -78,14 +93,14 @@ case "$name" in
   *Bagpipe*|*Bww*|*Bgp*) copy_fixtures bww bmw bgp; copy_corpus bww bmw bgp ;;
   *MusicXml*)            copy_fixtures xml musicxml; copy_corpus xml musicxml ;;
   *Abc*)                 copy_fixtures abc; copy_corpus abc; split_abc_books ;;
-  *Project*)             copy_fixtures vtj; copy_corpus vtj ;;
+  *Project*)             copy_fixtures vtj; copy_corpus vtj; own_files project ;;
   *Mxl*)                 copy_fixtures mxl; copy_corpus mxl ;;
   *NativeArchive*)       copy_fixtures vt3 vtm; native_from_corpus ;;
   *Image*)               pictures ;;
   *Clipboard*|*Paste*)   copy_fixtures clip; clipboard_from_native ;;
-  *Collection*)          copy_fixtures col txt ;;
+  *Collection*)          copy_fixtures col txt; own_files collection ;;
   *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;
-  *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/" ;;
-  *KeyboardMap*)         copy_fixtures txt; cp "$root/resources/default-keymap.txt" "$out/" ;;
+  *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/"; own_files config ;;
+  *KeyboardMap*)         copy_fixtures txt; cp "$root/resources/default-keymap.txt" "$out/"; own_files keymap ;;
   *)                     ;;
 esac

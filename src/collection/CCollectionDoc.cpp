@@ -3,6 +3,7 @@
 #include "collection/CollectionFile.h"
 #include "collection/CollectionLines.h"
 #include "collection/MusicFilePath.h"
+#include "platform/AtomicFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "platform/UiServices.h"
@@ -24,7 +25,8 @@ std::string WithoutMarks(std::string_view title) {
 
 bool IsWritableFile(const std::filesystem::path& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), W_OK) == 0;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), W_OK) == 0 &&
+           !IsWriteProtected(path);
 }
 
 std::string OpenFailure(const std::filesystem::path& path, const std::string& reason) {

@@ -232,7 +232,7 @@ KeyboardMapReadResult KeyboardMapFile::Load(const std::filesystem::path& path)
     try {
         return Parse(ReadWholeFile(path));
     } catch (const FileError& e) {
-        return {{}, "Cannot read the keyboard map " + path.string() + ": " + FileExceptionText(e.Cause())};
+        return {{}, "Cannot read the keyboard map " + path.string() + ": " + e.Reason()};
     }
 }
 

@@ -68,6 +68,11 @@ void MatchPermissions(int fd, const std::filesystem::path& target) {
     ::fchmod(fd, 0666 & ~CurrentUmask());
 }
 
+bool IsProtected(const std::filesystem::path& target, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(target.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
 // "." + stem + "." and six characters of mkostemp's alphabet: the name a
 // temporary of this target was given.
 bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
@@ -84,10 +89,14 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
 
 AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
     : m_target(ResolveTarget(std::move(target))) {
-    // A folder cannot be replaced by a file; say so before anything is written.
+    // A folder cannot be replaced by a file, and a write-protected file is
+    // the owner's decision not to have it replaced (the rename beside it
+    // would do so all the same); both are said before anything is written.
     struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw FileError::FromErrno(EISDIR, m_target, "save");
+    if (::stat(m_target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw FileError::FromErrno(EISDIR, m_target, "save");
+        if (S_ISREG(st.st_mode) && IsProtected(m_target, st)) throw FileError::WriteProtected(m_target, "save");
+    }
     CreateTemp(wrapSink);
     m_buffer.reserve(kBufferSize);
 }
@@ -224,6 +233,12 @@ void AtomicFile::Abort() noexcept {
         m_tempPath.clear();
     }
     m_buffer.clear();
+}
+
+bool IsWriteProtected(const std::filesystem::path& path) {
+    struct stat st {};
+    const std::filesystem::path target = ResolveTarget(path);
+    return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsProtected(target, st);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -16,7 +16,8 @@ namespace vantra {
 // them durable and renames the temporary file over the target. Until Commit
 // has succeeded the target keeps its old content byte for byte, and any
 // failure removes the temporary file again. A target that is a symbolic link
-// is saved through the link. An existing target's permissions are kept.
+// is saved through the link. An existing target's permissions are kept; a
+// write-protected target is refused (FileError saying so) and left alone.
 // A temporary that a killed save of the same target left behind
 // (".name.ext.XXXXXX") is removed once a later save has been committed.
 class AtomicFile {
@@ -68,6 +69,11 @@ private:
     std::unique_ptr<FileSink> m_sink;
     std::string m_buffer;
 };
+
+// Whether path names an existing file that no save may replace: its mode has
+// no write bit (the protection a user sets, which holds for the
+// administrator too) or this user may not write it.
+bool IsWriteProtected(const std::filesystem::path& path);
 
 // Writes bytes to path through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

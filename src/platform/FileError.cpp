@@ -7,33 +7,73 @@
 namespace vantra {
 namespace {
 
-// The reason part of the message: the cause's own text when it has one, else
-// the system's description of the error number.
-std::string Reason(int cause, int systemError) {
+// The reason part of the message: what the system error says to a user when
+// that is more than the cause's text, the cause's own text when it has one,
+// else the system's description of the error number.
+std::string ReasonFor(int cause, int systemError) {
+    std::string specific = SystemErrorReason(systemError);
+    if (!specific.empty()) return specific;
     std::string text = FileExceptionText(cause);
     if (text != FileExceptionText(FileError::kGeneric)) return text;
     if (systemError != 0) return std::string(std::strerror(systemError)) + ".";
     return text;
 }
 
-std::string BuildMessage(int cause, int systemError, const std::filesystem::path& path,
-                         std::string_view action) {
+std::string BuildMessage(const std::filesystem::path& path, std::string_view action, const std::string& reason) {
     std::string message = "Could not ";
     message += action;
     message += " \"" + path.string() + "\": ";
-    return message + Reason(cause, systemError);
+    return message + reason;
 }
 
 }  // namespace
 
-FileError::FileError(int cause, int systemError, std::filesystem::path path, std::string_view action)
-    : std::runtime_error(BuildMessage(cause, systemError, path, action)),
+FileError::FileError(int cause, int systemError, std::filesystem::path path, std::string_view action,
+                     std::string reason)
+    : std::runtime_error(BuildMessage(path, action, reason.empty() ? ReasonFor(cause, systemError) : reason)),
       m_cause(cause),
       m_systemError(systemError),
-      m_path(std::move(path)) {}
+      m_path(std::move(path)),
+      m_reason(reason.empty() ? ReasonFor(cause, systemError) : std::move(reason)) {}
 
 FileError FileError::FromErrno(int systemError, std::filesystem::path path, std::string_view action) {
     return FileError(FileCauseFromErrno(systemError), systemError, std::move(path), action);
+}
+
+FileError FileError::NotRegularFile(bool isFolder, std::filesystem::path path, std::string_view action) {
+    if (isFolder) return FromErrno(EISDIR, std::move(path), action);
+    return FileError(kAccessDenied, ENODEV, std::move(path), action, "It is not a regular file.");
+}
+
+FileError FileError::TooLarge(std::uintmax_t limitBytes, std::filesystem::path path, std::string_view action) {
+    return FileError(kGeneric, EFBIG, std::move(path), action,
+                     "It is larger than " + std::to_string(limitBytes >> 10) +
+                         " KiB, the most this program reads of this type of file.");
+}
+
+FileError FileError::WriteProtected(std::filesystem::path path, std::string_view action) {
+    return FileError(kAccessDenied, EACCES, std::move(path), action,
+                     "It is write-protected. Choose another name, or remove the protection first.");
+}
+
+std::string SystemErrorReason(int systemError) {
+    switch (systemError) {
+        case EISDIR:
+            return "It is a folder.";
+        case EACCES:
+        case EPERM:
+            return "Permission denied.";
+        case EROFS:
+            return "The disk is write-protected (mounted read-only).";
+        case ENOSPC:
+        case EDQUOT:
+            return "The disk is full.";
+        case ENXIO:
+        case ENODEV:
+            return "It is not a regular file.";
+        default:
+            return {};
+    }
 }
 
 std::string FileExceptionText(int cause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -31,22 +32,40 @@ public:
     static constexpr int kEndOfFile = 14;
 
     // action says what was being done ("open", "save", ...); the message reads
-    // "Could not <action> "<path>": <reason>".
-    FileError(int cause, int systemError, std::filesystem::path path, std::string_view action = "access");
+    // "Could not <action> "<path>": <reason>". Without a reason of its own
+    // the reason is said from the system error, else from the cause.
+    FileError(int cause, int systemError, std::filesystem::path path, std::string_view action = "access",
+              std::string reason = {});
 
     // The cause and message derived from a system error number (errno).
     static FileError FromErrno(int systemError, std::filesystem::path path,
                                std::string_view action = "access");
 
+    // The path names something other than a regular file: a folder, a FIFO,
+    // a device or a socket. Such a path is never read.
+    static FileError NotRegularFile(bool isFolder, std::filesystem::path path, std::string_view action);
+    // The file is larger than the most that is read of its kind.
+    static FileError TooLarge(std::uintmax_t limitBytes, std::filesystem::path path, std::string_view action);
+    // The file exists and its owner took the right to write it away.
+    static FileError WriteProtected(std::filesystem::path path, std::string_view action);
+
     int Cause() const { return m_cause; }
     int SystemError() const { return m_systemError; }
     const std::filesystem::path& Path() const { return m_path; }
+    // Why, as a sentence without the file's name ("It is a folder.").
+    const std::string& Reason() const { return m_reason; }
 
 private:
     int m_cause;
     int m_systemError;
     std::filesystem::path m_path;
+    std::string m_reason;
 };
+
+// The reason a user is given for a system error number, where it says more
+// than the classic cause text ("Permission denied.", "It is a folder.",
+// "The disk is full."); empty where the classic text stands.
+std::string SystemErrorReason(int systemError);
 
 // The user text of a file-exception cause ("File not found.", ...);
 // "Undefined error" for a cause without a text of its own.

@@ -49,19 +49,17 @@ void AdviseKernel(int fd, unsigned flags) {
     if (flags & GzipFile::kOsRandomAccess) ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
 }
 
-int OpenReadDescriptor(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError::FromErrno(errno, path, "open");
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw FileError::FromErrno(EISDIR, path, "open");
-    }
-    return fd;
+// zlib puts the name it was given before its own text; a stream opened from
+// a descriptor is named "<fd:N>", which tells a user nothing, so it goes.
+std::string_view WithoutStreamName(std::string_view text) {
+    if (text.rfind("<fd:", 0) != 0) return text;
+    const std::size_t end = text.find(">: ");
+    return end == std::string_view::npos ? text : text.substr(end + 3);
 }
 
 std::string StreamDetail(const std::filesystem::path& path, const char* text) {
-    return "\"" + path.string() + "\": " + (text && *text ? text : "the compressed data is damaged");
+    const std::string_view said = text ? WithoutStreamName(text) : std::string_view();
+    return "\"" + path.string() + "\": " + (said.empty() ? "the compressed data is damaged" : std::string(said));
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ bool GzipFile::Open(const std::filesystem::path& path, unsigned flags, std::opti
 }
 
 void GzipFile::OpenForReading(unsigned flags) {
-    int fd = OpenReadDescriptor(m_path);
+    int fd = OpenRegularFile(m_path, m_diskLimit);
     AdviseKernel(fd, flags);
     errno = 0;
     m_reader = gzdopen(fd, "rb");
@@ -257,7 +255,10 @@ void GzipFile::Remove(const std::filesystem::path& path) {
 }
 
 std::string GzipFile::ReadAll(const std::filesystem::path& path, std::size_t limit) {
-    GzipFile file(path, kModeRead);
+    GzipFile file;
+    file.m_diskLimit = limit;
+    std::optional<FileError> error;
+    if (!file.Open(path, kModeRead, &error)) throw *error;
     std::string content;
     char chunk[64 * 1024];
     for (;;) {

@@ -103,7 +103,8 @@ public:
     // Deletes a file; throws FileError naming it.
     static void Remove(const std::filesystem::path& path);
 
-    // The whole content of a gzip or plain file. Throws FileError or
+    // The whole content of a gzip or plain file. Throws FileError (also for
+    // a file larger than limit on disk, or not a regular file) or
     // ArchiveError (also for content larger than limit).
     static std::string ReadAll(const std::filesystem::path& path, std::size_t limit = kReadAllLimit);
 
@@ -124,6 +125,8 @@ private:
     gzFile m_reader = nullptr;
     std::unique_ptr<GzipEncoder> m_writer;
     std::filesystem::path m_path;
+    // A file larger than this on disk is refused before it is read.
+    std::uintmax_t m_diskLimit = kReadAllLimit;
 };
 
 }  // namespace vantra

@@ -34,7 +34,7 @@ bool CSample::Load(const std::filesystem::path& path, int number, std::string& e
         m_number = number;
         return ReadHeader(file, number, error, sampleCount) && ReadRecord(file, number, error);
     } catch (const FileError& e) {
-        error = FileExceptionText(e.Cause());
+        error = e.Reason();
     } catch (const std::bad_alloc&) {
         error = "No memory. Bad Sample";
     }

@@ -3,12 +3,22 @@
 #include <cerrno>
 
 #include "platform/FileError.h"
+#include "platform/ReadFile.h"
+
+#include <unistd.h>
 
 namespace vantra {
 
 SampleLibraryFile::SampleLibraryFile(const std::filesystem::path& path) : m_path(path) {
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file) throw FileError::FromErrno(errno, path, "open");
+    // Only a regular file is opened: a FIFO or a device named as the library
+    // would block or never end.
+    const int fd = OpenRegularFile(path, kMaxLibraryBytes);
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        const int err = errno;
+        ::close(fd);
+        throw FileError::FromErrno(err, path, "open");
+    }
     if (std::fseek(m_file, 0, SEEK_END) != 0) {
         const int err = errno;
         std::fclose(m_file);

@@ -15,7 +15,11 @@ namespace vantra {
 // allocations.
 class SampleLibraryFile {
 public:
-    // Opens the file; throws FileError when it cannot be opened.
+    // The largest library opened.
+    static constexpr std::uintmax_t kMaxLibraryBytes = std::uintmax_t{4} << 30;
+
+    // Opens the file; throws FileError when it cannot be opened or is not a
+    // regular file.
     explicit SampleLibraryFile(const std::filesystem::path& path);
     ~SampleLibraryFile();
     SampleLibraryFile(const SampleLibraryFile&) = delete;

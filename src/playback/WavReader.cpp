@@ -1,8 +1,9 @@
 #include "playback/WavReader.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/FileError.h"
+#include "platform/ReadFile.h"
 
 namespace vantra {
 namespace {
@@ -46,9 +47,13 @@ std::optional<WavData> ParseWav(const std::vector<unsigned char>& bytes, std::st
 }
 
 std::optional<WavData> ReadWavFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "the file cannot be opened");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    try {
+        content = ReadWholeFile(path, kMaxWavBytes);
+    } catch (const FileError& e) {
+        return Fail(error, e.Reason().c_str());
+    }
+    const std::vector<unsigned char> bytes(content.begin(), content.end());
     return ParseWav(bytes, error);
 }
 

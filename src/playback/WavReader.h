@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ struct WavData {
     WaveFormat format;
     std::vector<unsigned char> data;
 };
+
+// The largest wave file read (some six minutes of 48 kHz 24-bit stereo).
+inline constexpr std::uintmax_t kMaxWavBytes = std::uintmax_t{256} << 20;
 
 // Reads a RIFF/WAVE PCM file (any chunk order, odd chunks padded). Returns
 // nullopt with a reason in error for anything else or a file cut short.

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "formats/common/BagpipeDocumentImport.h"
+#include "formats/common/FormatRegistry.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "platform/ReadFile.h"
@@ -37,7 +38,8 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
     }
     std::string bytes;
     try {
-        bytes = ReadWholeFile(path);
+        const FormatEntry* format = FormatRegistry::FindForPath(path);
+        bytes = ReadWholeFile(path, format ? format->maxBytes : kDefaultReadLimit);
     } catch (const FileError& e) {
         return Fail(error, e.what());
     }

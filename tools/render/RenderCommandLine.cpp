@@ -8,6 +8,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include "platform/FileError.h"
+#include "platform/ReadFile.h"
 #include "platform/Text.h"
 
 namespace vantra::render {
@@ -125,6 +127,16 @@ bool CheckOutputs(const std::vector<std::filesystem::path>& outputs) {
         }
     }
     return ok;
+}
+
+bool CheckInput(const std::filesystem::path& input) {
+    try {
+        ::close(OpenRegularFile(input, kDefaultReadLimit));
+        return true;
+    } catch (const FileError& e) {
+        std::cerr << "vantra3-render: " << e.what() << "\n";
+        return false;
+    }
 }
 
 bool OnlyOutputsOf(const Arguments& args, const std::string& ext) {

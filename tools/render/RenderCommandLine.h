@@ -40,6 +40,11 @@ bool OnlyOutputsOf(const Arguments& args, const std::string& ext);
 bool IsSupported(const std::string& ext);
 bool CheckOutputs(const std::vector<std::filesystem::path>& outputs);
 
+// Whether input can be read as a score: a regular file of a size the program
+// reads (a folder, a FIFO or a device is refused without being read). Says
+// why not on stderr, naming the file.
+bool CheckInput(const std::filesystem::path& input);
+
 // The output of input in the batch form: its stem with the new extension, in
 // the output folder or beside the input. Two inputs of one stem would
 // overwrite each other; the later ones get " (2)", " (3)"...

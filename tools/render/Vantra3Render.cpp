@@ -45,18 +45,13 @@ int main(int argc, char** argv) {
     std::string error;
     const std::optional<Arguments> args = ParseArguments(argc, argv, error);
     if (!args || !OnlyOutputsOf(*args, "wav")) return RunPageRenderer(argv);
-    const auto readable = [](const fs::path& input) {
-        if (fs::is_regular_file(input)) return true;
-        std::cerr << "vantra3-render: " << input.string() << ": no such file\n";
-        return false;
-    };
     if (args->batch) {
-        return RunBatch(*args, [&readable](const fs::path& input, const fs::path& output, int& pages) {
+        return RunBatch(*args, [](const fs::path& input, const fs::path& output, int& pages) {
             pages = 0;
-            return readable(input) && vantra::WriteWavReporting(input, output);
+            return CheckInput(input) && vantra::WriteWavReporting(input, output);
         });
     }
-    if (!readable(args->input)) return 1;
+    if (!CheckInput(args->input)) return 1;
     bool ok = true;
     for (const fs::path& output : args->outputs) ok = vantra::WriteWavReporting(args->input, output) && ok;
     return ok ? 0 : 1;

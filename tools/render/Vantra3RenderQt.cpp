@@ -111,10 +111,7 @@ public:
     // pages gets the number of pages laid out (0 without page outputs).
     bool Run(const std::filesystem::path& input, const std::vector<std::filesystem::path>& outputs, int& pages) {
         pages = 0;
-        if (!std::filesystem::is_regular_file(input)) {
-            std::cerr << "vantra3-render: " << input.string() << ": no such file\n";
-            return false;
-        }
+        if (!vantra::render::CheckInput(input)) return false;
         CVantraDoc doc(m_services);
         if (!doc.OnOpenDocument(input)) {
             std::cerr << "vantra3-render: " << doc.LastError() << "\n";
@@ -201,10 +198,7 @@ int main(int argc, char** argv) {
         if (!CheckOutputs({std::filesystem::path("out." + args->to)})) return 2;
     } else {
         if (!CheckOutputs(args->outputs)) return 2;
-        if (!std::filesystem::is_regular_file(args->input)) {
-            std::cerr << "vantra3-render: " << args->input.string() << ": no such file\n";
-            return 1;
-        }
+        if (!CheckInput(args->input)) return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include "platform/qt/FileNames.h"
 #include "app/ProjectRules.h"
 #include "app/ui/CommandIcons.h"
 
@@ -576,7 +577,7 @@ void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void MainFrame::dropEvent(QDropEvent* event) {
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+        if (url.isLocalFile()) files.push_back(LocalFileBytes(url));
     }
     if (files.empty() || !m_dropHandler) return;
     event->acceptProposedAction();

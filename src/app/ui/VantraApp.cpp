@@ -512,7 +512,11 @@ AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
     doc->SetTemplate(info);
     std::string error;
     if (!doc->Open(path, error)) {
-        if (!error.empty() && error.rfind("The file extension", 0) != 0) Tell(error, MB_OK | MB_ICONWARNING);
+        // A score says why itself; the same message twice would only ask
+        // for a second OK.
+        if (!doc->Score() && !error.empty() && error.rfind("The file extension", 0) != 0) {
+            Tell(error, MB_OK | MB_ICONWARNING);
+        }
         return nullptr;
     }
     m_recentFiles.Add(path);

@@ -109,8 +109,8 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
     connect(view, &ScoreViewWidget::zoomRequested, this,
             [this](int percent) { OnZoomChosen(ScaleWord::WordOfShownPercent(percent)); });
-    connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const QStringList& paths) {
-        for (const QString& path : paths) OpenDocumentFile(path.toStdString());
+    connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) OpenDocumentFile(path);
         UpdateUi();
     });
     connect(view, &ScoreViewWidget::pasteFailed, this,

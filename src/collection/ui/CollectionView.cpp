@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/qt/FileNames.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
 #include "collection/CollectionFile.h"
@@ -226,7 +227,7 @@ void CollectionTable::dropEvent(QDropEvent* event) {
     } else {
         std::vector<std::string> files;
         for (const QUrl& url : mime->urls())
-            if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+            if (url.isLocalFile()) files.push_back(LocalFileBytes(url));
         emit m_owner->FilesDropped(files);
     }
     event->setDropAction(Qt::CopyAction);

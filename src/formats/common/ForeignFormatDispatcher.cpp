@@ -5,7 +5,10 @@
 #include "formats/abc/AbcWriter.h"
 #include "formats/abc/AbcWriterOptions.h"
 #include "formats/common/BagpipeDocumentImport.h"
+#include "formats/abc/AbcReader.h"
+#include "formats/common/FormatRegistry.h"
 #include "formats/common/ImportedScoreBuilder.h"
+#include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlFormat.h"
 #include "formats/musicxml/MxlContainer.h"
 #include "platform/Text.h"
@@ -40,6 +43,13 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
     }
     if (!result.Problems().empty() || !result.Message().empty()) m_warnings = result.UserText(50);
     return true;
+}
+
+std::uintmax_t ForeignFormatDispatcher::MaxInputBytes(std::string_view extension) const {
+    const std::string ext = text::ToLower(extension);
+    if (ext == "abc") return AbcReader::kMaxBytes;
+    if (const FormatEntry* entry = FormatRegistry::FindByExtension(ext)) return entry->maxBytes;
+    return CMusicXML::kMaxInputBytes;
 }
 
 std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc, SaveType type, std::string& error) {

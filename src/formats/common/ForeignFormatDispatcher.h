@@ -24,6 +24,7 @@ public:
     bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
                 std::string_view content, std::string& error) override;
     std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
+    std::uintmax_t MaxInputBytes(std::string_view extension) const override;
 
     // Preferences changed the gracenote values; later imports take them.
     void SetGracenoteLengths(const std::array<uint16_t, 10>& lengths) { m_gracenoteLengths = lengths; }

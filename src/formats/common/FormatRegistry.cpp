@@ -20,9 +20,9 @@ ImportResult ReadBmw(std::string_view bytes, const ImportDefaults& defaults, Imp
 }
 
 constexpr std::array<FormatEntry, 3> kFormats{{
-    {"bww", FileFormat::Bww, "Bagpipe music text (*.bww)", &ReadBww, false},
-    {"bmw", FileFormat::Bmw, "Bagpipe music text, older form (*.bmw)", &ReadBmw, false},
-    {"bgp", FileFormat::Bgp, "BGP bagpipe tune (*.bgp)", &BgpReader::Read, false},
+    {"bww", FileFormat::Bww, "Bagpipe music text (*.bww)", &ReadBww, false, BwwReader::kMaxBytes},
+    {"bmw", FileFormat::Bmw, "Bagpipe music text, older form (*.bmw)", &ReadBmw, false, BwwReader::kMaxBytes},
+    {"bgp", FileFormat::Bgp, "BGP bagpipe tune (*.bgp)", &BgpReader::Read, false, BgpReader::kMaxBytes},
 }};
 
 }  // namespace
@@ -56,10 +56,9 @@ ImportResult FormatRegistry::ImportFile(const std::filesystem::path& path, const
     }
     std::string bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, entry->maxBytes);
     } catch (const FileError& error) {
-        return ImportResult::Failure("Cannot open \"" + path.filename().string() +
-                                     "\": " + FileExceptionText(error.Cause()));
+        return ImportResult::Failure("Cannot open \"" + path.filename().string() + "\": " + error.Reason());
     }
     ImportResult result = entry->read(bytes, defaults, score);
     if (!result.Ok()) {

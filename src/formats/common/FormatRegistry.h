@@ -21,6 +21,7 @@ struct FormatEntry {
     std::string_view description;
     TextScoreReader read;  // nullptr when the program cannot read the format
     bool canWrite;
+    std::uintmax_t maxBytes;  // the largest file the reader takes
 };
 
 // The one table of the foreign formats: which extension opens with which

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -61,6 +63,42 @@ inline void WritePlain(const std::filesystem::path& path, const std::string& byt
 inline std::string ReadPlain(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A path that names no file a reader may take, and the reason its message
+// must give.
+struct UnreadablePath {
+    std::string what;
+    std::filesystem::path path;
+    std::string reason;
+};
+
+// Makes, in folder, one path of each kind that must be refused before it is
+// read, all named "<kind>.<extension>": /dev/zero behind a link, a FIFO
+// (reading it would wait for ever), a folder, a file of largeBytes (sparse,
+// so it costs no disk) and a name that leads nowhere.
+inline std::vector<UnreadablePath> MakeUnreadablePaths(const std::filesystem::path& folder,
+                                                       const std::string& extension, std::uintmax_t largeBytes) {
+    std::vector<UnreadablePath> paths = {
+        {"/dev/zero behind the name", folder / ("zero." + extension), "It is not a regular file."},
+        {"a FIFO", folder / ("fifo." + extension), "It is not a regular file."},
+        {"a folder", folder / ("folder." + extension), "It is a folder."},
+        {"a large file", folder / ("large." + extension),
+         "It is larger than "},
+        {"a missing file", folder / ("missing." + extension), "File not found."},
+    };
+    std::filesystem::create_symlink("/dev/zero", paths[0].path);
+    EXPECT_EQ(::mkfifo(paths[1].path.c_str(), 0644), 0);
+    std::filesystem::create_directory(paths[2].path);
+    { std::ofstream touch(paths[3].path); }
+    std::filesystem::resize_file(paths[3].path, largeBytes);
+    return paths;
+}
+
+// A file name that is not valid UTF-8 (accented letters in Latin-1), as older systems
+// and copies from them leave behind.
+inline std::string NonUtf8Name(const std::string& extension) {
+    return std::string("\xc9tude-\xe0-\xff.") + extension;
 }
 
 // Bytes that deflate cannot shrink, so the compressed size is known roughly.

@@ -67,7 +67,7 @@ std::string CleanTitleForFileName(std::string title) {
     return title;
 }
 
-bool IsWritableFile(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+bool IsWritableFile(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 && !IsWriteProtected(path); }
 
 }  // namespace
 
@@ -344,12 +344,12 @@ bool CVantraDoc::ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& pa
     }
     if (kind == FileKind::Foreign) return ReadForeign(fresh, path, ext);
     try {
-        fresh.LoadNativeBytes(GzipFile::ReadAll(path));
+        fresh.LoadNativeBytes(GzipFile::ReadAll(path, kMaxNativeBytes));
         return true;
     } catch (const ArchiveError& e) {
         Fail("Cannot open " + path.string() + ": " + e.what());
     } catch (const FileError& e) {
-        Fail("Cannot open " + path.string() + ": " + e.what());
+        Fail("Cannot open " + path.string() + ": " + e.Reason());
     } catch (const std::bad_alloc&) {
         Fail("Cannot open " + path.string() + ": not enough memory");
     } catch (const std::exception& e) {
@@ -367,9 +367,9 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
     if (ext == "xml" || ext == "musicxml" || ext == "mxl") fresh.m_saveType = SaveType::MusicXml;
     std::string content, error;
     try {
-        content = ReadWholeFile(path);
+        content = ReadWholeFile(path, m_services.foreignFormats->MaxInputBytes(ext));
     } catch (const FileError& e) {
-        Fail("Cannot open " + path.string() + ": " + e.what());
+        Fail("Cannot open " + path.string() + ": " + e.Reason());
         return false;
     }
     bool imported = false;
@@ -418,7 +418,7 @@ bool CVantraDoc::WriteFile(const std::filesystem::path& path) {
         WriteFileAtomically(path, *bytes);
         return true;
     } catch (const FileError& e) {
-        Fail("Cannot save " + path.string() + ": " + e.what());
+        Fail("Cannot save " + path.string() + ": " + e.Reason());
     } catch (const ArchiveError& e) {
         Fail("Cannot save " + path.string() + ": " + e.what());
     } catch (const std::bad_alloc&) {
@@ -471,10 +471,18 @@ bool CVantraDoc::DoSave(std::optional<std::string> path, bool replace) {
     m_savePath = path.value_or(std::string());
     if (m_savePath.empty()) m_savePath = BuildDefaultSaveName(replace);
     std::string target = m_savePath;
-    SaveType chosen = AskSaveType(target, HasNonPipeStaff() ? 1 : 0, path ? 0 : 1);
-    if (chosen == SaveType::None) return false;
-    m_savePath = target;
-    return SaveWithType(target, chosen, replace, false);
+    for (;;) {
+        SaveType chosen = AskSaveType(target, HasNonPipeStaff() ? 1 : 0, path ? 0 : 1);
+        if (chosen == SaveType::None) return false;
+        m_savePath = target;
+        // A write-protected file chosen in the dialog is refused at once and
+        // the dialog comes back for another name; the file is left alone.
+        if (!path && IsWriteProtected(target)) {
+            Tell(FileError::WriteProtected(target, "save").what(), MB_OK | MB_ICONWARNING);
+            continue;
+        }
+        return SaveWithType(target, chosen, replace, false);
+    }
 }
 
 // Saves with the chosen type. The document takes the new type (and tells

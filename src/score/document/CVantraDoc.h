@@ -47,6 +47,9 @@ public:
 
     // File versions written at the three levels and the range read.
     static constexpr uint16_t kVersionLevel1 = 3011;
+    // The largest native score read, on disk and decompressed (a book of
+    // tunes with its pictures stays far below it).
+    static constexpr std::size_t kMaxNativeBytes = std::size_t{32} << 20;
     static constexpr uint16_t kVersionLevel2 = 3008;
     static constexpr uint16_t kVersionLevel3 = 2013;
     static constexpr uint16_t kOldestVersion = 1001;

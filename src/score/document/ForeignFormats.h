@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ReadFile.h"
 #include "score/document/SaveType.h"
 
 namespace vantra {
@@ -23,6 +25,10 @@ public:
     // failure returns false and says why in error.
     virtual bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
                         std::string_view content, std::string& error) = 0;
+
+    // The most that is read of a file with this extension (lower case,
+    // without its dot): a larger file is refused before it is read.
+    virtual std::uintmax_t MaxInputBytes(std::string_view) const { return kDefaultReadLimit; }
 
     // The content of doc written as type (Abc or MusicXml), or nullopt with
     // the reason in error. The document writes the bytes safely itself.

@@ -457,9 +457,7 @@ void ScoreViewWidget::OnPaste() {
 void ScoreViewWidget::TakeOutcome(const PasteOutcome& outcome) {
     if (!outcome.error.empty()) emit pasteFailed(QString::fromStdString(outcome.error));
     if (outcome.filesToOpen.empty()) return;
-    QStringList paths;
-    for (const std::string& path : outcome.filesToOpen) paths << QString::fromStdString(path);
-    emit openFilesRequested(paths);
+    emit openFilesRequested(outcome.filesToOpen);
 }
 
 // ---------------------------------------------------------------- drag and drop

@@ -104,7 +104,7 @@ signals:
     // Ctrl+wheel: the zoom in percent the view should take.
     void zoomRequested(int percent);
     // Dropped collection rows or score files: the program opens them.
-    void openFilesRequested(const QStringList& paths);
+    void openFilesRequested(const std::vector<std::string>& paths);  // as bytes
     // A paste or drop that could not be read.
     void pasteFailed(const QString& message);
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "platform/qt/FileNames.h"
+
 namespace vantra {
 namespace {
 
@@ -43,7 +45,7 @@ TransferData TransferMime::FromMime(const QMimeData* mime) {
     }
     if (mime->hasUrls()) {
         for (const QUrl& url : mime->urls()) {
-            if (url.isLocalFile()) data.files.push_back(url.toLocalFile().toStdString());
+            if (url.isLocalFile()) data.files.push_back(LocalFileBytes(url));
         }
     }
     return data;

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/tests/FileTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,7 +105,7 @@ TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
     EXPECT_NE(run.out.find("ms a page"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 failed"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("empty.abc: The file holds no music."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("missing.bww: no such file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.bww\": File not found."), std::string::npos) << run.err;
 
     // Every input read: exit 0; without --out-dir the output lands beside the input.
     const Outcome beside = Render({"--to", "svg", (m_dir / "a" / "march.bww").string()});
@@ -213,6 +217,54 @@ TEST_F(RenderCommand, OutputNamesThatAreNotUtf8AreKeptByteForByte) {
                             (m_dir / (stem + ".png")).string(), (m_dir / (stem + ".svg")).string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{stem + "-1.png", stem + "-1.svg", stem + ".pdf"}));
+}
+
+// What is not a score file is refused from its kind and size, before
+// anything is read or written: /dev/zero behind a score's name would never
+// end, a FIFO would wait for ever. The message names the file and the cause;
+// the page renderer and the playback to WAV answer alike.
+TEST_F(RenderCommand, InputsThatAreNoScoreFilesAreRefusedWithTheCauseAndNothingIsWritten) {
+    const bool wav = Render({"--help"}).err.find(".wav") != std::string::npos;
+    fs::create_directories(m_dir / "in");
+    for (const auto& c : vantra::testing::MakeUnreadablePaths(m_dir / "in", "bww", 50u << 20)) {
+        for (const std::string ext : {"pdf", "wav"}) {
+            if (ext == "wav" && !wav) continue;
+            SCOPED_TRACE(c.what + " to " + ext);
+            const Outcome run = Render({c.path.string(), (m_dir / ("out." + ext)).string()});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(c.path.string()), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(": " + c.reason), std::string::npos) << run.err;
+            EXPECT_EQ(Listing(m_dir), std::vector<std::string>{"in"});
+        }
+    }
+    // A name that is not UTF-8 is the file's own and opens.
+    const fs::path odd = m_dir / "in" / vantra::testing::NonUtf8Name("bww");
+    fs::copy_file(kFixtures / "pipe-march-2-4.bww", odd);
+    const Outcome run = Render({odd.string(), (m_dir / "out.pdf").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadAll(m_dir / "out.pdf").substr(0, 5), "%PDF-");
+}
+
+// A write-protected output is the user's word that it stays: every output
+// type refuses it with a message naming it, leaves it byte for byte, and the
+// command exits non-zero.
+TEST_F(RenderCommand, AWriteProtectedOutputIsLeftAloneAndTheCommandFails) {
+    std::vector<std::string> types{"pdf", "png", "svg", "vt3", "vtm", "abc", "xml"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    const fs::path input = kFixtures / "pipe-march-2-4.bww";
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        const std::string name = ext == "png" || ext == "svg" ? "out-1." + ext : "out." + ext;
+        WriteAll(m_dir / name, "protected");
+        ASSERT_EQ(::chmod((m_dir / name).c_str(), 0444), 0);
+        const Outcome run = Render({input.string(), (m_dir / ("out." + ext)).string()});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find((m_dir / name).string()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("It is write-protected."), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(m_dir / name), "protected");
+        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{name});
+        fs::remove(m_dir / name);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// Files that are not score files, write-protected files and names that are
+// not UTF-8, met through the program's window as a user meets them: each is
+// answered at once with a message naming the file and the cause, and
+// nothing is opened, written or lost.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QtFileDialogs.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/FileNames.h"
+#include "platform/tests/FileTestSupport.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FileKindsWindowTest : public ::testing::Test {
+protected:
+    bool Start(const std::vector<std::string>& args = {}) {
+        if (!h.Start(args)) return false;
+        SplashWnd::HideSplashScreen();
+        h.App().Frame()->show();
+        testing::Settle();
+        return true;
+    }
+    AppHarness h;
+};
+
+// File > Open on what is no score file: /dev/zero behind the name, a FIFO,
+// a folder, a 50 MB file and a missing file, as .bww and as native .vt3.
+TEST_F(FileKindsWindowTest, FileOpenRefusesWhatIsNoScoreFileWithTheCause) {
+    ASSERT_TRUE(Start());
+    for (const std::string ext : {"bww", "vt3"}) {
+        const fs::path folder = h.folder / ext;
+        fs::create_directories(folder);
+        for (const auto& c : vantra::testing::MakeUnreadablePaths(folder, ext, 50u << 20)) {
+            SCOPED_TRACE(c.what + " as ." + ext);
+            const size_t before = h.ui.Messages().size();
+            h.dialogs.openAnswers.push_back({c.path.string()});
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+            ASSERT_EQ(h.ui.Messages().size(), before + 1) << "one message: " << h.ui.Messages()[0].text << " / " << h.ui.LastText();
+            const std::string text = h.ui.LastText();
+            EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            EXPECT_EQ(h.App().GetDocumentCount(), 0);
+            EXPECT_TRUE(h.App().RecentFiles().IsEmpty());
+        }
+    }
+}
+
+// A name that is not UTF-8 is the file's own: it opens from the command
+// line and File > Open, enters the recent list as it is and opens from
+// there after a restart.
+TEST_F(FileKindsWindowTest, ANameThatIsNotUtf8OpensFromEveryWayIn) {
+    const fs::path score = testing::WriteNativeScore(h.folder / vantra::testing::NonUtf8Name("vt3"));
+    ASSERT_TRUE(Start({score.string()}));
+    ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+    EXPECT_EQ(h.App().Documents()[0]->PathName(), score.string());
+    EXPECT_EQ(h.App().RecentFiles().Entry(0), score.string());
+    ASSERT_TRUE(h.App().CloseDocument(h.App().Documents()[0]));
+
+    h.dialogs.openAnswers.push_back({score.string()});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+    ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+    ASSERT_TRUE(h.App().CloseDocument(h.App().Documents()[0]));
+
+    ASSERT_TRUE(h.Restart());
+    ASSERT_EQ(h.App().RecentFiles().Entry(0), score.string());
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kRecentFileFirst));
+    ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+    EXPECT_EQ(h.App().Documents()[0]->PathName(), score.string());
+}
+
+// A dropped file's URL carries the name percent-encoded: its bytes arrive
+// whole, also when they are not UTF-8.
+TEST(FileNames, ADroppedNameThatIsNotUtf8KeepsItsBytes) {
+    const std::string path = "/tmp/" + vantra::testing::NonUtf8Name("bww");
+    const QUrl url = QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(path).toPercentEncoding("/"));
+    EXPECT_EQ(LocalFileBytes(url), path);
+    EXPECT_EQ(LocalFileBytes(QUrl::fromLocalFile("/tmp/Reel of Tulloch.bww")), "/tmp/Reel of Tulloch.bww");
+}
+
+// Save on a write-protected score goes to Save As; choosing the protected
+// file there is refused with a message naming it and the dialog comes back
+// for another name. Save As onto another protected file is refused alike.
+// The protected files keep their bytes.
+TEST_F(FileKindsWindowTest, SaveAndSaveAsLeaveAWriteProtectedFileAlone) {
+    const fs::path score = testing::WriteNativeScore(h.folder / "Reel.vt3");
+    const fs::path other = testing::WriteNativeScore(h.folder / "Other.vt3");
+    const std::string before = ReadAll(score);
+    ASSERT_EQ(::chmod(score.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(other.c_str(), 0444), 0);
+    ASSERT_TRUE(Start({score.string()}));
+    AppDocument* doc = h.App().ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(true);
+
+    struct Case {
+        int command;
+        fs::path protectedTarget;
+    } cases[] = {{appcmd::kFileSave, score}, {appcmd::kFileSaveAs, other}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protectedTarget.filename().string());
+        const size_t dialogs = h.dialogs.proposedSaveNames.size();
+        const size_t messages = h.ui.Messages().size();
+        h.dialogs.saveAnswers.push_back({c.protectedTarget.string(), testing::ScriptedFileDialogs::kProposedType});
+        h.dialogs.saveAnswers.push_back({std::nullopt, 0});  // then cancelled
+        ASSERT_TRUE(h.App().ExecuteCommand(c.command));
+        EXPECT_EQ(h.dialogs.proposedSaveNames.size(), dialogs + 2) << "the dialog came back";
+        ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+        EXPECT_EQ(h.ui.LastText(), "Could not save \"" + c.protectedTarget.string() +
+                                       "\": It is write-protected. Choose another name, or remove the protection "
+                                       "first.");
+        EXPECT_TRUE(doc->IsModified());
+    }
+    EXPECT_EQ(ReadAll(score), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(h.folder.Path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }), 0)
+        << "no temporary file left";
+
+    // Another name saves.
+    h.dialogs.saveAnswers.push_back({(h.folder / "Reel copy.vt3").string(), testing::ScriptedFileDialogs::kProposedType});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    EXPECT_TRUE(fs::exists(h.folder / "Reel copy.vt3"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadAll(score), before);
+}
+
+// The program's own save dialog refuses a write-protected file before its
+// question whether to replace it: the message names the file and the dialog
+// stays open.
+TEST_F(FileKindsWindowTest, TheSaveDialogStaysOpenOnAWriteProtectedFile) {
+    ASSERT_TRUE(Start());
+    const fs::path locked = h.folder / "Locked.vt3";
+    std::ofstream(locked) << "kept";
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    QtFileDialogs dialogs(h.App().Frame());
+    std::string warning;
+    bool stayedOpen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        // The warning is modal over the dialog: read it, then close it.
+        QTimer::singleShot(50, [&, dialog] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                warning = box->text().toStdString();
+                box->accept();
+            }
+            QTimer::singleShot(50, [&, dialog] {
+                stayedOpen = dialog->isVisible();
+                dialog->reject();
+            });
+        });
+        static_cast<QDialog*>(dialog)->accept();  // OK, as the user presses it
+    });
+    int filter = 0;
+    const auto chosen = dialogs.SaveFile("Save As", {"Vantra3 Files (*.vt3)"}, locked.string(), filter);
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(warning, "Could not save \"" + locked.string() +
+                           "\": It is write-protected. Choose another name, or remove the protection first.");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(ReadAll(locked), "kept");
+}
+
+}  // namespace
+}  // namespace vantra

@@ -198,22 +198,6 @@ void CVantraView::UpdateScrollSizes() {
     m_host->ZoomChanged(ScaleWord::ShownPercent(m_doc->m_scaleY));
 }
 
-namespace {
-
-// Whether a music bar with notes has not been laid out yet: a score just
-// read from a file, whose bars stand as they were saved.
-bool HasUnmeasuredBars(const CVantraDoc& doc) {
-    for (const auto& staff : doc.m_staffs) {
-        if (staff->IsTitleStaff()) continue;
-        for (const auto& bar : staff->m_bars) {
-            if (!bar->HasNoNotes() && bar->m_spacing.Natural() == 0) return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 // Marks the first lines of tunes (flag 0x8) by the rule the page drawing
 // follows, then spreads each music staff's bars again, the first bar's
 // header included. Bars measured for a fit at another zoom (the paper's,
@@ -231,10 +215,6 @@ void CVantraView::RefreshStaffFlags() {
     const float measuredAt = m_doc->m_barsMeasuredAt;
     if (m_painter != nullptr && measuredAt != 0.0f && measuredAt != m_doc->m_scaleY) {
         m_painter->MeasureBarsAtZoom(*m_doc);
-    } else if (measuredAt != 0.0f && HasUnmeasuredBars(*m_doc)) {
-        // Just read at the zoom it was saved at: the bars stand as they
-        // were laid out, tight lines included.
-        return;
     }
     ReformatEveryMusicStaff();
 }

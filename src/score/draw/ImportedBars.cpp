@@ -13,7 +13,6 @@
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/LineFitter.h"
-#include "score/layout/LineSpacing.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/layout/StaffLayoutContext.h"
@@ -24,6 +23,11 @@
 namespace vantra {
 
 namespace {
+
+// The least room after a main note beyond the glyphs, in blanks of the
+// music font: enough that a head, its dots and the gracenotes after it
+// never touch.
+constexpr int kGapInBlanks = 1;
 
 // What the measuring surface's units are in the staffs' layout units and in
 // zoom-independent units: a printing surface measures at the paper's scale,
@@ -39,17 +43,14 @@ struct Units {
     int Staff(int measured) const { return static_cast<int>(static_cast<float>(measured) * toStaff + 0.5f); }
 };
 
-// The parts of a bar's width that its drawing measured, turned from the
-// measuring surface's units into the staff's: the bar distribution compares
-// them with the bars' widths, and paper units on a staff laid out at a
-// smaller zoom would overfill its line.
-void MeasuresToStaffUnits(CBar& bar, const Units& units) {
+// The parts of a bar's natural width that its drawing measured, turned
+// from the measuring surface's units into the staff's: the bar distribution
+// compares them with the bars' widths, and paper units on a staff laid out
+// at a smaller zoom would overfill its line.
+void NaturalWidthToStaffUnits(CBar& bar, const Units& units) {
     bar.m_fixedWidth = units.Staff(bar.m_fixedWidth);
     bar.m_firstNoteX = units.Staff(bar.m_firstNoteX);
     bar.m_endMargin = units.Staff(bar.m_endMargin);
-    bar.m_leadSlack = units.Staff(bar.m_leadSlack);
-    bar.m_endSlack = units.Staff(bar.m_endSlack);
-    bar.m_spacing = bar.m_spacing.Scaled(units.toStaff);
 }
 
 void DrawUnseen(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
@@ -64,44 +65,36 @@ float MeasuredZoom(const CVantraDoc& doc) {
     return doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f;
 }
 
-// A staff's bars as measured, in the measuring surface's units: how wide
-// each can be set, and what the clef and key of a line start add to a bar
-// that opens a staff.
-struct MeasuredLine {
-    std::vector<BarSpacing> bars;
-    int headerExtra = 0;
-
-    std::vector<const BarSpacing*> Of(size_t first, size_t end) const {
-        std::vector<const BarSpacing*> some;
-        for (size_t i = first; i < end; ++i) some.push_back(&bars[i]);
-        return some;
-    }
-};
-
 // Draws the staff without output, which lays its bars' notes out, and
-// returns what its bars need in the measuring surface's units (the same
-// for every zoom: the measuring surface draws at the paper's scale). The
-// bars' measures are left in the staff's units for the bar distribution.
-MeasuredLine Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+// returns what each bar needs, in the staff's units: its natural width and
+// a blank and a twenty-fifth to spare, for the glyphs of a screen at other
+// zooms, which do not scale quite in proportion. The bars' measured natural
+// widths are left in the staff's units.
+std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     DrawUnseen(doc, staff, measuring);
-    MeasuredLine line;
-    for (const auto& bar : staff.m_bars) line.bars.push_back(bar->m_spacing);
-    if (staff.m_bars.GetCount() >= 2) {
-        auto pos = staff.m_bars.GetHeadPosition();
-        const CBar* first = staff.m_bars.GetNext(pos);
-        const CBar* second = staff.m_bars.GetNext(pos);
-        const int opening = first->m_firstNoteX - first->m_leadSlack;
-        line.headerExtra = std::max(0, opening - (second->m_firstNoteX - second->m_leadSlack));
-    }
     const Units units = Units::Of(doc, measuring);
-    for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
-    return line;
+    const int blank = BarGeometry::MeasureMusicFont(doc, staff, measuring).blank;
+    std::vector<BarNeed> needs;
+    for (const auto& bar : staff.m_bars) {
+        int notes = 0;
+        for (const auto& note : bar->m_notes) {
+            if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
+        }
+        const int natural = bar->GetNaturalWidth() + bar->GetNaturalWidth() / 25 + blank;
+        needs.push_back({units.Staff(natural), bar->m_filledTicks, notes});
+        NaturalWidthToStaffUnits(*bar, units);
+    }
+    return needs;
 }
 
-// The room the staff's bars fill, from its first bar's left, in the
-// measuring surface's units.
-int MeasuredWidth(const CVantraDoc& doc, const CStaff& staff, int start, Surface& measuring) {
-    return static_cast<int>(static_cast<float>(staff.m_rect.right - start) / Units::Of(doc, measuring).toStaff);
+// What the clef, key and time signature of the staff's first bar add to it,
+// in the staff's units once measured.
+int HeaderExtra(const CStaff& staff) {
+    if (staff.m_bars.GetCount() < 2) return 0;
+    auto pos = staff.m_bars.GetHeadPosition();
+    const CBar* first = staff.m_bars.GetNext(pos);
+    const CBar* second = staff.m_bars.GetNext(pos);
+    return std::max(0, first->m_firstNoteX - second->m_firstNoteX);
 }
 
 // Moves the bars from each start on (after the first) into a staff of its
@@ -140,22 +133,16 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
     return lines;
 }
 
-// Sets the bars of a line edge to edge from start to the staff's right, at
-// the widths the line's spacing gives them (worked in the measuring units,
-// so that the result does not depend on the zoom the staff stands at).
-void SetWidths(CStaff& staff, int start, const MeasuredLine& line, int measuredWidth) {
-    const std::vector<int> widths = LineSpacing::Widths(line.Of(0, line.bars.size()), measuredWidth);
-    const long long room = staff.m_rect.right - start;
-    // Each bar its width in the staff's units cut to a whole, the last
-    // what the others leave: bars set alike come out alike.
+// Sets the bars of a line edge to edge from start to the staff's right.
+void SetWidths(CStaff& staff, int start, const std::vector<BarNeed>& needs) {
+    const std::vector<int> widths = LineFitter::Share(needs, staff.m_rect.right - start);
     int x = start;
     size_t i = 0;
     for (auto& bar : staff.m_bars) {
         bar->m_rect.left = x;
-        x += static_cast<int>(measuredWidth > 0 ? widths[i++] * room / measuredWidth : 0);
+        x += widths[i++];
         bar->m_rect.right = x;
     }
-    staff.GetLastBar()->m_rect.right = staff.m_rect.right;
     staff.m_savedLeft = staff.m_rect.left;
     staff.m_savedRight = staff.m_rect.right;
     staff.InvalidateLayout();
@@ -207,11 +194,8 @@ bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
 }  // namespace
 
 void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
-    const Units units = Units::Of(doc, measuring);
     for (auto& staff : doc.m_staffs) {
-        if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
-        DrawUnseen(doc, *staff, measuring);
-        for (auto& bar : staff->m_bars) MeasuresToStaffUnits(*bar, units);
+        if (staff != nullptr && !staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) DrawUnseen(doc, *staff, measuring);
     }
     doc.m_barsMeasuredAt = MeasuredZoom(doc);
 }
@@ -219,15 +203,6 @@ void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     doc.m_imported = 0;
-    // The first lines of tunes show their time signature: marked before
-    // the bars are measured, as the page drawing will mark them.
-    TuneOpening opening;
-    const CStaff* previous = nullptr;
-    for (auto& staff : doc.m_staffs) {
-        if (staff == nullptr) continue;
-        opening.MarkFirstLine(*staff, previous);
-        previous = staff.get();
-    }
     doc.m_barsMeasuredAt = MeasuredZoom(doc);
     PageLayout layout(PageLayoutFields::Of(doc));
     const StaffLayoutContext context = layout.Context();
@@ -240,18 +215,15 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
             SpreadInPlace(doc, *staff, measuring, context);
             continue;
         }
-        const MeasuredLine measured = Measure(doc, *staff, measuring);
+        const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
+        const Units units = Units::Of(doc, measuring);
+        const LineFitter fitter(units.Staff(kGapInBlanks * BarGeometry::MeasureMusicFont(doc, *staff, measuring).blank),
+                                HeaderExtra(*staff));
         const int start = staff->GetFirstBar()->m_rect.left;
-        const int width = MeasuredWidth(doc, *staff, start, measuring);
-        std::vector<int> minimums;
-        for (const BarSpacing& bar : measured.bars) minimums.push_back(bar.Minimum());
-        const std::vector<int> starts = LineFitter(measured.headerExtra).BreakLines(minimums, width);
+        const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
         const std::vector<CStaff*> lines = Split(doc, *staff, starts);
         moved = moved || lines.size() > 1;
-        for (CStaff* line : lines) {
-            // A line split off measures again with its own clef and key.
-            SetWidths(*line, start, lines.size() > 1 ? Measure(doc, *line, measuring) : measured, width);
-        }
+        for (CStaff* line : lines) SetWidths(*line, start, Measure(doc, *line, measuring));
     }
     // Titles and texts, once the music below them is set.
     for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {

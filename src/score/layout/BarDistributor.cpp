@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "score/layout/LineSpacing.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -13,7 +12,6 @@ namespace {
 bool KeepsTogether(const CBar* bar) { return bar != nullptr && bar->IsKeptTogether(); }
 bool IsAutoAndKept(const CBar& bar) { return bar.IsAutoSize() && bar.IsKeptTogether(); }
 bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNotes(); }
-bool IsMeasured(const CBar& bar) { return bar.m_spacing.Natural() > 0; }
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
 
@@ -42,21 +40,18 @@ void BarDistributor::Run() {
 }
 
 // A bar of the run is never narrower than its notes need (its measured
-// tightest width): rather than let heads and gracenotes run into each
-// other, it keeps that width and the bars after it move on, past the
-// staff's end if they must (the staff then shows as overfull).
+// natural width): rather than let heads and gracenotes run into each other,
+// it keeps that width and the bars after it move on, past the staff's end
+// if they must (the staff then shows as overfull).
 void BarDistributor::KeepNaturalWidths() {
     const int size = static_cast<int>(m_bars.size());
     int shift = 0;
     for (int i = m_first; i < size; ++i) {
         CBar& bar = *m_bars[i];
         bar.m_rect.OffsetRect(shift, 0);
-        // Bars whose notes were never laid out hold only the natural width
-        // their file gave.
-        const bool measured = bar.IsAutoSize() && !bar.HasNoNotes() && (IsMeasured(bar) || bar.m_fixedWidth > 0);
-        const int least = IsMeasured(bar) ? bar.m_spacing.Minimum() : bar.GetNaturalWidth();
-        if (i < m_first + m_count && measured && bar.m_rect.Width() < least) {
-            const int grow = least - bar.m_rect.Width();
+        const bool measured = bar.IsAutoSize() && !bar.HasNoNotes() && bar.m_fixedWidth > 0;
+        if (i < m_first + m_count && measured && bar.m_rect.Width() < bar.GetNaturalWidth()) {
+            const int grow = bar.GetNaturalWidth() - bar.m_rect.Width();
             bar.m_rect.right += grow;
             shift += grow;
         }
@@ -89,30 +84,6 @@ void BarDistributor::MeasureRun() {
     }
     m_budget = std::min(m_budget, m_new.Width());
     m_average = sized != 0 ? m_budget / sized : 0;
-    ShareBySpacing();
-}
-
-// Measured bars share the budget as the bars of a line do: all set at one
-// spacing, so that their notes' durations look alike from bar to bar.
-void BarDistributor::ShareBySpacing() {
-    std::vector<const BarSpacing*> spacings;
-    for (int i = m_first; i < m_first + m_count; ++i) {
-        const CBar& bar = *m_bars[i];
-        if (!IsAutoAndKept(bar)) continue;
-        if (!IsMeasured(bar)) return;
-        spacings.push_back(&bar.m_spacing);
-    }
-    if (spacings.empty()) return;
-    const std::vector<int> widths = LineSpacing::Widths(spacings, m_budget);
-    size_t next = 0;
-    for (int i = m_first; i < m_first + m_count; ++i) {
-        if (IsAutoAndKept(*m_bars[i])) m_shares[m_bars[i]] = widths[next++];
-    }
-}
-
-int BarDistributor::SharedWidth(const CBar& bar) const {
-    const auto found = m_shares.find(&bar);
-    return found != m_shares.end() ? found->second : -1;
 }
 
 // Bars before the run that reach past the run's new left are cut back to
@@ -232,8 +203,6 @@ void BarDistributor::PlaceInRun(CBar* previous, CBar& bar) {
 // opens a staff line takes its natural width and leaves the rest to the
 // others; without measured natural widths a bar keeps its own width.
 int BarDistributor::Share(CBar& bar) {
-    const int shared = SharedWidth(bar);
-    if (shared >= 0) return shared;
     const int natural = bar.GetNaturalWidth();
     if (bar.IsLineStart() && bar.HasNoNotes()) {
         m_weight -= static_cast<float>(natural);
@@ -255,7 +224,6 @@ int BarDistributor::ShareOf(int natural) const {
 int BarDistributor::CursorAfter(const CBar& bar) const {
     const int width = bar.m_rect.Width();
     if (m_equal) return bar.m_rect.left + (IsAutoWithNotes(bar) ? m_average : width);
-    if (IsAutoAndKept(bar) && SharedWidth(bar) >= 0) return bar.m_rect.left + SharedWidth(bar);
     if (IsAutoAndKept(bar) && m_weight > 0.0f) {
         return bar.m_rect.left + ShareOf(bar.GetNaturalWidth());
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -28,8 +27,6 @@ public:
 private:
     void AnchorKeptTogetherRun();
     void MeasureRun();
-    void ShareBySpacing();
-    int SharedWidth(const CBar& bar) const;
     void SqueezeBarsBefore();
     void CutBackEarlierBars(int index);
     void CloseGapOfRemovedRun();
@@ -59,8 +56,6 @@ private:
     int m_average = 0;
     bool m_squeezed = false;
     int m_runSum = 0;
-    // The width each measured bar of the run gets by the line's spacing.
-    std::unordered_map<const CBar*, int> m_shares;
 };
 
 }  // namespace vantra

@@ -6,7 +6,6 @@
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
-#include "score/layout/BarSpacing.h"
 #include "score/model/CNoteList.h"
 #include "score/model/TextHelpers.h"
 
@@ -261,12 +260,6 @@ public:
     Point m_layoutPoint;        // extent of the bar-line glyph
     int32_t m_firstNoteX = 0;
     int32_t m_endMargin = 0;
-    // How much of the header and of the end margin may give way when the
-    // bar is set tighter than its natural width (set by the bar drawing).
-    int32_t m_leadSlack = 0;
-    int32_t m_endSlack = 0;
-    // How wide the bar can be set, as its last layout measured it.
-    BarSpacing m_spacing;
     float m_beamThickness = 0.0f;
     int32_t m_partNumber = 0;
     int32_t m_barNumber = 0;

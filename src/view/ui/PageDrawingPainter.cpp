@@ -18,6 +18,10 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
     PageDrawing(doc).PrintPage(surface, page, doc.m_printOffset);
 }
 
+namespace {
+constexpr double kScreenDpi = 96.0;
+}
+
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     if (doc.m_imported == 0) return false;
     // Measured at the paper's scale: a view's first zoom may be too small to
@@ -28,10 +32,12 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
 }
 
 void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
-    // Measured at the paper's scale, as the fit measured them, and turned
-    // into the units of the view's zoom: the bars come out as wide at every
-    // zoom as on paper.
-    QtSurface::MeasureWith([&](Surface& measuring) { ImportedBars::MeasureAll(doc, measuring); });
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    // A screen surface: the staff fonts take the document's zoom, so the
+    // widths come out in the units the staffs are laid out in.
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
+    ImportedBars::MeasureAll(doc, measuring);
 }
 
 void PageDrawingPainter::MeasureHeaderFooter(CVantraDoc& doc) {

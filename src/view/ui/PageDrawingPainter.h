@@ -10,7 +10,7 @@ class PageDrawingPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc& doc, Surface& surface) override;
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
-    // Both measure at the paper's scale, as the renderer does.
+    // Measures on a screen-resolution surface, as the renderer does.
     bool FitImportedBars(CVantraDoc& doc) override;
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;

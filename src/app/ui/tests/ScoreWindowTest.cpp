@@ -309,9 +309,16 @@ TEST(ScoreWindowTest, TheRedoListSaysRedoAndReplaysDownToTheEntryChosen) {
     QMenu* list = redo->menu();
     // The arrow at the button's right edge opens the list, which runs until
     // an entry is chosen.
+    // The list is looked for until it shows: a fixed delay could run out
+    // while the window is still being activated on a busy machine, and the
+    // list opened after it would then wait for a click for ever.
     bool listShown = false;
-    QTimer::singleShot(50, list, [&] {
-        listShown = list->isVisible();
+    auto* poll = new QTimer(list);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, list, [&, poll] {
+        if (!list->isVisible()) return;
+        poll->stop();
+        listShown = true;
         const QList<QAction*> entries = list->actions();
         ASSERT_EQ(entries.size(), 2);
         EXPECT_EQ(entries[0]->toolTip(), "Redo 1 Action");
@@ -320,6 +327,7 @@ TEST(ScoreWindowTest, TheRedoListSaysRedoAndReplaysDownToTheEntryChosen) {
         EXPECT_TRUE(list->toolTipsVisible());
         QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(entries[1]).center());
     });
+    poll->start();
     QStyleOptionToolButton option;
     option.initFrom(redo);
     option.features = QStyleOptionToolButton::MenuButtonPopup;

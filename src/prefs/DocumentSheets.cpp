@@ -143,7 +143,8 @@ bool DocumentSheets::RunStaffSheet(StaffSheetValues& values) {
 }
 
 bool DocumentSheets::EditStaffProperties(CStaff& staff, bool severalSelected) {
-    const StaffSheetValues opened = StaffSheet::ForStaff(staff, m_doc.m_scaleY, severalSelected);
+    const StaffSheetValues opened = severalSelected ? StaffSheet::ForStaff(staff, m_doc.m_scaleY, true)
+                                                    : StaffSheet::ForOneStaff(staff, m_doc.m_scaleY, m_doc);
     StaffSheetValues values = opened;
     if (!RunStaffSheet(values)) return false;
     StaffSheet::Apply(values, opened, staff, severalSelected, m_doc);
@@ -151,13 +152,21 @@ bool DocumentSheets::EditStaffProperties(CStaff& staff, bool severalSelected) {
 }
 
 bool DocumentSheets::EditDefaultStaffProperties() {
+    NewStaffPart part;
+    return EditNewStaffProperties(part);
+}
+
+bool DocumentSheets::EditNewStaffProperties(NewStaffPart& part) {
     const DefaultStaffFormat& format = m_doc.m_defaultFormat;
     const int scoreType = format.kind <= CStaff::kKindOther ? format.kind : CStaff::kKindPipe;
     const int sampleIndex = format.instrument > 0 ? format.instrument - 1 : 0;
-    const StaffSheetValues opened = StaffSheet::ForDefaults(m_doc, scoreType, sampleIndex);
+    StaffSheetValues opened = StaffSheet::ForDefaults(m_doc, scoreType, sampleIndex);
+    StaffSheet::OfferPartAbove(opened, part.offered);
     StaffSheetValues values = opened;
     if (!RunStaffSheet(values)) return false;
     StaffSheet::ApplyDefaults(values, opened, m_doc);
+    part.answered = part.offered;
+    part.chosen = StaffSheet::IsPartAbove(values);
     return true;
 }
 

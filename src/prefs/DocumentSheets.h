@@ -37,6 +37,7 @@ public:
 
     bool EditBarProperties(CBar& bar) override;
     bool EditDefaultStaffProperties() override;
+    bool EditNewStaffProperties(NewStaffPart& part) override;
     bool EditTitleProperties(CStaff& staff) override;
     bool EditStaffProperties(CStaff& staff, bool severalSelected) override;
 

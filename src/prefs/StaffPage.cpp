@@ -65,6 +65,8 @@ StaffPage::StaffPage(StaffSheetValues& values, std::string& timeList, QWidget* p
         m_boxes.emplace_back(box.id, check);
         connect(check, &QCheckBox::toggled, this, [this, value = box.value](bool on) { m_values.*value = on; });
     }
+    // Once the user answers "Multiple parts", it no longer follows the type.
+    connect(Box(1630), &QCheckBox::clicked, this, [this] { m_values.multiplePartsFollowsKind = false; });
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     Box(1630)->setEnabled(m_values.multiplePartsEnabled);
@@ -109,6 +111,7 @@ void StaffPage::OnSetActive() {
     if (before != m_values.lastShownKind || m_key->count() == 0) FillKeys();
     m_key->setEnabled(StaffSheet::KeyListEnabled(m_values.scoreType));
     Box(1626)->setEnabled(true);
+    Box(1630)->setChecked(m_values.multipleParts);
 }
 
 void StaffPage::ReadControls() {

@@ -390,8 +390,10 @@ public:
     // The show-blank answer to a panel of the given selection kind: 0 the
     // panel shows the current object, 2 a selection of another kind is up.
     // For the staff panel, the high word is 1 when the selected staffs are
-    // not all of one kind.
+    // not all of one kind, and the low word 1 when they (or the staff at the
+    // caret) may be made parts played together.
     int PanelShowBlank(int kind) const;
+    int PartsAllowedAtCaret() const;
     // A panel changed the live staff, bar or note; the snapshot is its state
     // before. The view records one undo step, spreads the change over the
     // selected staffs or bars, and lays the score out again. Without a

@@ -100,7 +100,8 @@ int ForcedValue(int id) {
 int PipePitchOf(uint32_t command) { return static_cast<int>(command & 0xFF) - kLowestC; }
 
 constexpr const char* kDrumOpeningRefusal =
-    "A drum staff's first bar takes notes only with its clef or time signature shown: write in the next bar (Tab).";
+    "A drum staff's first bar takes notes only when it shows its clef or time signature: tick \"Show clef\" in "
+    "the Bar shortcut, or write in the next bar (Tab).";
 
 }  // namespace
 
@@ -783,7 +784,19 @@ void CVantraView::OnInsertStaff(int command) {
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
     block->AddTarget(staff);
-    if (!title && staff != nullptr) staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
+    if (!title && staff != nullptr) {
+        staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
+        // Drum staffs are formatted by hand, their bars lined up with the
+        // staff above; their gracenotes are played as written.
+        int count = std::max<int>(m_doc->m_defaultFormat.staffsPerInsert, 1);
+        for (auto pos = m_doc->m_staffs.Find(staff); pos && count-- > 0;) {
+            CStaff* made = m_doc->m_staffs.GetNext(pos);
+            if (!made->IsDrumStaff()) continue;
+            made->SetAutoFormat(false);
+            made->SetAlignBars(true);
+            made->m_gracing = 0;
+        }
+    }
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;
     m_doc->NumberBars();

@@ -10,7 +10,9 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 #include "view/CVantraView.h"
+#include "view/ShortcutPanels.h"
 #include "view/UndoActions.h"
 
 namespace vantra {
@@ -53,7 +55,7 @@ void CopyStaffPanelFields(const CStaff& from, CStaff& to, int changeFlags) {
 }  // namespace
 
 int CVantraView::PanelShowBlank(int kind) const {
-    if (!m_selection.IsActive()) return 0;
+    if (!m_selection.IsActive()) return kind == kKindStaffs ? PartsAllowedAtCaret() : 0;
     if (m_selection.kind != kind) return 2;
     if (kind != kKindStaffs) return 0;
     // Mixed kinds among the selected staffs keep the key list shut.
@@ -65,12 +67,23 @@ int CVantraView::PanelShowBlank(int kind) const {
         if (firstKind < 0) firstKind = staff->GetKind();
         else if (staff->GetKind() != firstKind) mixed = true;
     }
-    return mixed ? 0x10000 : 0;
+    const int parts = m_selection.count >= 2 ? StaffPanel::kPartsAllowed : PartsAllowedAtCaret();
+    return (mixed ? 0x10000 : 0) | parts;
+}
+
+// The staff at the caret can play together with the staff above it, or
+// leave the group it is in.
+int CVantraView::PartsAllowedAtCaret() const {
+    const CStaff* staff = m_pCurStaff;
+    if (staff == nullptr || staff->IsTitleStaff()) return 0;
+    const bool allowed = staff->IsInPartGroup() || PartGroups::CanJoinAbove(m_doc->m_staffs, *staff);
+    return allowed ? StaffPanel::kPartsAllowed : 0;
 }
 
 void CVantraView::OnStaffPanelEdit(int changeFlags, std::unique_ptr<CStaff> snapshot) {
     CStaff* current = m_pCurStaff;
     if (snapshot == nullptr || current == nullptr || m_app->m_bPlaying != 0) return;
+    const uint16_t groupBefore = snapshot->m_flags;
     // The run: the selected staffs when a staff selection holds the current
     // one, else the current staff alone.
     std::vector<CStaff*> run;
@@ -115,6 +128,13 @@ void CVantraView::OnStaffPanelEdit(int changeFlags, std::unique_ptr<CStaff> snap
         PageLayout layout(PageLayoutFields::Of(*m_doc));
         layout.LayoutStaffs(run.front(), run.front()->m_rect, run.front()->m_rect, static_cast<int>(run.size()),
                             false, true, false);
+    }
+    // "Multiple parts" changed the staff's own group bits: its neighbours
+    // follow, and the group is numbered as one.
+    if (((groupBefore ^ current->m_flags) & CStaff::kMaskPartGroup) != 0) {
+        PartGroups::RestoreLinks(m_doc->m_staffs, *current);
+        PartGroups::Relink(m_doc->m_staffs);
+        m_doc->NumberBars();
     }
     EndTracking(false);
     m_pCurStaff = current;

@@ -10,6 +10,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -78,6 +79,8 @@ void CVantraView::ShowStaffProperties() {
     layout.LayoutStaffs(staffs.front(), area, area, static_cast<int>(staffs.size()), false, true, false);
     m_doc->m_formatApplyMask = 0;
     layout.LayoutStaffs(staffs.front(), staffs.front()->m_rect, staffs.front()->m_rect, 1, false, false, false);
+    PartGroups::Relink(m_doc->m_staffs);
+    m_doc->NumberBars();
     for (CStaff* staff : staffs) staff->InvalidateLayout();
     EndTracking(false);
     m_pCurStaff = shown;

@@ -13,6 +13,7 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -190,11 +191,15 @@ void CVantraView::PutBackStaffs(CEditBlock& block, bool thenTakeOut) {
     std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
     CStaff* before = dynamic_cast<CStaff*>(block.m_pData);
     if (before != nullptr && !m_doc->m_staffs.Contains(before)) before = nullptr;
+    std::vector<CStaff*> putBack;
     while (std::unique_ptr<CStaff> staff = TakeSaved<CStaff>(block)) {
         CStaff* raw = staff.get();
         InsertStaffBefore(std::move(staff), before);
         block.AddTarget(raw);
+        putBack.push_back(raw);
     }
+    for (CStaff* staff : putBack) PartGroups::RestoreLinks(m_doc->m_staffs, *staff);
+    PartGroups::Relink(m_doc->m_staffs);
     const int count = static_cast<int>(m_doc->m_staffs.GetCount());
     if (count != 0) {
         LayoutStaffs(nullptr, m_doc->m_printRect, m_doc->m_printRect, count, false, IsPageView());
@@ -318,6 +323,8 @@ void CVantraView::SwapStaffs(CEditBlock& block) {
         staff->GetSavedExtent(savedLeft, savedRight);
         const std::vector<int32_t> measured = MeasuredBarWidths(*staff);
         staff->CopyFrom(saved.get());
+        PartGroups::RestoreLinks(m_doc->m_staffs, *staff);
+        PartGroups::Relink(m_doc->m_staffs);
         RestoreBarWidths(*staff, measured);
         staff->SetSavedExtent(savedLeft, savedRight);
         block.AddSaved(std::move(current));
@@ -416,6 +423,8 @@ void CVantraView::DeleteStaffs(CStaff* first, const Rect& rect, int count, CEdit
         }
         pos = next;
     }
+    // The staffs left behind keep no link to a staff that went.
+    PartGroups::Relink(staffs);
     CStaff* following = staffs.GetAt(pos);
     if (following != nullptr) {
         CStaff* head = staffs.GetHead();

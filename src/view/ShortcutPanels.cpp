@@ -15,6 +15,8 @@ constexpr int kStaffTimeFlag = 0x1;
 constexpr int kStaffPageFlags = 0x4;
 constexpr int kStaffKeyFlags = 0x8;
 constexpr int kStaffLayoutFlags = 0x10;
+constexpr int kStaffPartsOn = kStaffPageFlags;
+constexpr int kStaffPartsOff = kStaffPageFlags | kStaffLayoutFlags;
 constexpr int kStaffSampleFlag = 0x40;
 constexpr uint32_t kOptionProportional = 0x20;
 constexpr int kShowBlank = 2;
@@ -61,6 +63,8 @@ void StaffPanel::Load(CStaff* staff, int showBlankAnswer) {
     m_values.timeText = TimeSignatureEntryText(staff->m_timeSigKind, staff->m_beats, staff->m_beatUnit);
     m_values.autoFormat = staff->IsAutoFormat() != 0;
     m_values.alignBars = staff->IsAlignBars() != 0;
+    m_values.multipleParts = staff->IsInPartGroup() != 0;
+    if ((showBlankAnswer & 0xFFFF) == kPartsAllowed) mask |= kParts;
     m_values.keyIndex = KeyIndexOf(staff->GetKeySignature(), m_values.staffKind);
     m_values.showKey = (staff->m_key & CBar::kKeyShown) != 0;
     // Pipe staffs keep their key; drum staffs show none.
@@ -155,6 +159,19 @@ std::unique_ptr<CStaff> StaffPanel::SetAlignBars(bool on, int& changeFlags) {
     m_staff->SetAlignBars(on);
     m_values.alignBars = on;
     changeFlags = kStaffLayoutFlags;
+    return snapshot;
+}
+
+std::unique_ptr<CStaff> StaffPanel::SetMultipleParts(bool on, int& changeFlags) {
+    if (m_staff == nullptr || on == (m_staff->IsInPartGroup() != 0)) return nullptr;
+    auto snapshot = Snapshot();
+    if (on) {
+        m_staff->m_flags |= CStaff::kFlagContinuesGroup;
+    } else {
+        m_staff->m_flags &= static_cast<uint16_t>(~CStaff::kMaskPartGroup);
+    }
+    m_values.multipleParts = on;
+    changeFlags = on ? kStaffPartsOn : kStaffPartsOff;
     return snapshot;
 }
 

@@ -30,6 +30,9 @@ public:
     // Enable-mask bits.
     static constexpr int kTime = 0x1, kKey = 0x2, kAlign = 0x4, kShowKey = 0x8, kParts = 0x10, kPageBreak = 0x20,
                          kSample = 0x40, kTempo = 0x80, kAutoFormat = 0x100, kProportional = 0x200;
+    // The low word of the score view's answer when the staff (or the
+    // selected staffs) may be made parts played together.
+    static constexpr int kPartsAllowed = 0x1;
     static constexpr int kMinTempo = 20;
     static constexpr int kMaxTempo = 250;
 
@@ -39,6 +42,7 @@ public:
         int keyIndex = -1;
         bool autoFormat = false;
         bool alignBars = false;
+        bool multipleParts = false;
         bool showKey = false;
         bool pageBreak = false;
         bool proportional = false;
@@ -64,6 +68,10 @@ public:
     std::unique_ptr<CStaff> SetKey(int keyIndex, bool showKey, int& changeFlags);
     std::unique_ptr<CStaff> SetAutoFormat(bool on, int& changeFlags);
     std::unique_ptr<CStaff> SetAlignBars(bool on, int& changeFlags);
+    // On: the staff plays together with the staff above it (a part of that
+    // staff's group); off: it leaves its group. The score view links the
+    // neighbours.
+    std::unique_ptr<CStaff> SetMultipleParts(bool on, int& changeFlags);
     std::unique_ptr<CStaff> SetPageBreak(bool on, int& changeFlags);
     std::unique_ptr<CStaff> SetProportional(bool on, int& changeFlags);
     // A typed tempo is kept within the spin's range; the doubling tempo in

@@ -6,6 +6,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -184,9 +185,22 @@ StaffSheetValues StaffSheet::ForDefaults(const CVantraDoc& doc, int scoreType, i
 }
 
 void StaffSheet::ShowScoreType(StaffSheetValues& v) {
+    if (v.multiplePartsFollowsKind) v.multipleParts = v.scoreType == kDrum;
     if (v.scoreType == v.lastShownKind) return;
     v.lastShownKind = v.scoreType;
     v.keyIndex = v.scoreType == kPipe ? 2 : 0;
+}
+
+void StaffSheet::OfferPartAbove(StaffSheetValues& v, bool offered) {
+    v.multiplePartsEnabled = offered;
+    v.multiplePartsFollowsKind = offered;
+    v.multipleParts = offered && v.scoreType == kDrum;
+}
+
+bool StaffSheet::IsPartAbove(StaffSheetValues v) {
+    if (!v.multiplePartsEnabled) return false;
+    if (v.multiplePartsFollowsKind) v.multipleParts = v.scoreType == kDrum;
+    return v.multipleParts;
 }
 
 void StaffSheet::WriteSpacingAndTime(const StaffSheetValues& page, const StaffSheetValues& opened, CVantraDoc& doc,
@@ -217,7 +231,13 @@ void StaffSheet::WriteSound(const StaffSheetValues& page, CVantraDoc& doc) {
     doc.m_notationsText = page.notations;
 }
 
-uint32_t StaffSheet::Apply(const StaffSheetValues& pageIn, const StaffSheetValues& opened, const CStaff& staff,
+StaffSheetValues StaffSheet::ForOneStaff(const CStaff& staff, float zoom, const CVantraDoc& doc) {
+    StaffSheetValues v = ForStaff(staff, zoom, false);
+    v.multiplePartsEnabled = staff.IsInPartGroup() || PartGroups::CanJoinAbove(doc.m_staffs, staff);
+    return v;
+}
+
+uint32_t StaffSheet::Apply(const StaffSheetValues& pageIn, const StaffSheetValues& opened, CStaff& staff,
                            bool severalSelected, CVantraDoc& doc) {
     StaffSheetValues page = pageIn;
     DefaultStaffFormat& d = doc.m_defaultFormat;
@@ -230,7 +250,18 @@ uint32_t StaffSheet::Apply(const StaffSheetValues& pageIn, const StaffSheetValue
         if (page.autoFormat != (staff.IsAutoFormat() != 0)) mask |= PageLayout::kApplyStaffFlags;
         if (!page.autoFormat) flags |= CStaff::kFlagManualFormat;
     }
-    if (page.multipleParts != opened.multipleParts) {
+    if (!severalSelected) {
+        // One staff plays with the staff above it, or leaves its group; the
+        // flags the layout gives it keep the group it is then in.
+        if (page.multipleParts != opened.multipleParts) {
+            if (page.multipleParts) {
+                PartGroups::JoinAbove(doc.m_staffs, staff);
+            } else {
+                PartGroups::Leave(doc.m_staffs, staff);
+            }
+        }
+        flags |= static_cast<uint16_t>(staff.m_flags & CStaff::kMaskPartGroup);
+    } else if (page.multipleParts != opened.multipleParts) {
         mask |= page.multipleParts ? PageLayout::kApplyStaffFlags
                                    : PageLayout::kApplyStaffFlags | PageLayout::kApplyLayoutFlags;
     }

@@ -30,6 +30,10 @@ struct StaffSheetValues {
     bool alignBars = false;
     bool multipleParts = false;
     bool multiplePartsEnabled = false;
+    // A new staff under a music staff: "Multiple parts" follows the score
+    // type (ticked for drums, which play with the staff above) until the
+    // user ticks or clears it.
+    bool multiplePartsFollowsKind = false;
     bool pageBreak = false;
     bool equalWidthBars = false;
     bool showInvisible = false;
@@ -70,6 +74,9 @@ public:
     static std::string TimeText(int kind, int beats, int unit);
 
     static StaffSheetValues ForStaff(const CStaff& staff, float zoom, bool severalSelected);
+    // The sheet of one staff: "Multiple parts" is offered when the staff is
+    // in a group or can play together with the staff above it.
+    static StaffSheetValues ForOneStaff(const CStaff& staff, float zoom, const CVantraDoc& doc);
     // For a new staff: the document's defaults, with the score type of the
     // default sample.
     static StaffSheetValues ForDefaults(const CVantraDoc& doc, int scoreType, int sampleIndex);
@@ -84,14 +91,21 @@ public:
     static void TakeFormat(const FormatOptionsValues& format, StaffSheetValues& values);
 
     // What the staff page does each time it is shown: when the score type
-    // changed since it last showed, the key goes to the type's default.
+    // changed since it last showed, the key goes to the type's default; a
+    // new staff's "Multiple parts" follows the type while the user leaves it.
     static void ShowScoreType(StaffSheetValues& values);
+    // For the sheet of a new staff: whether it is offered as a part played
+    // with the staff above, and the answer after OK.
+    static void OfferPartAbove(StaffSheetValues& values, bool offered);
+    static bool IsPartAbove(StaffSheetValues values);
 
     // After OK for a staff: writes the document's default format, fonts,
     // format flags and notations from the sheet and sets the document's
     // apply mask (returned) to what differs from the staff. Marks the
     // document modified.
-    static uint32_t Apply(const StaffSheetValues& page, const StaffSheetValues& opened, const CStaff& staff,
+    // With one staff, a change of "Multiple parts" links the staff to the
+    // staff above it or takes it out of its group at once.
+    static uint32_t Apply(const StaffSheetValues& page, const StaffSheetValues& opened, CStaff& staff,
                           bool severalSelected, CVantraDoc& doc);
     // After OK for the defaults of new staffs.
     static uint32_t ApplyDefaults(const StaffSheetValues& page, const StaffSheetValues& opened, CVantraDoc& doc);

@@ -6,6 +6,7 @@
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/AlignedStaffs.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HeadingImages.h"
 #include "score/model/CStaff.h"
@@ -150,6 +151,7 @@ void PageDrawing::DrawPages(Surface& surface) {
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
+        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0);
         if (surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0) {
             surface.SelectPen(framePen);
             surface.Rectangle(staff->m_rect);
@@ -199,6 +201,10 @@ void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
                 offsetFixed = true;
             }
             SetUpCarries(*staff);
+            if (!AlignedStaffs::Follows(*staff, previous)) {
+                AlignedStaffs::Prepare(m_doc, surface, *staff, origin.x, offsetY);
+                SetUpCarries(*staff);
+            }
             staff->Draw(&m_doc, surface, origin.x, offsetY, true);
             RememberPart(*staff);
         }

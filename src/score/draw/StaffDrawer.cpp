@@ -187,7 +187,9 @@ void StaffDrawer::ApplyAutoFormat(CBar& bar, bool first) {
         bar.SetShowClef(false);
         return;
     }
-    bar.SetShowClef(m_staff.DrawsClef() != 0);
+    // A drum staff's first bar keeps a clef the user asked for: with it the
+    // bar takes notes.
+    bar.SetShowClef(m_staff.DrawsClef() != 0 || (m_staff.IsDrumStaff() && bar.ShowsClef() != 0));
     bar.SetShowTimeSignature(m_staff.ShowsFirstTimeSignature() != 0);
     bar.SetShowKeySignature(m_staff.ShowsKeySignature() != 0);
 }

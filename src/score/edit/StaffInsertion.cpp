@@ -6,6 +6,8 @@
 #include "score/edit/PropertySheets.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/layout/PageLayout.h"
+#include "score/model/CBar.h"
+#include "score/model/PartGroups.h"
 #include "score/model/ScoreEnvironment.h"
 #include "score/model/StaffBuildContext.h"
 
@@ -21,13 +23,16 @@ bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CSta
     m_view.HideEditCaret(true);
     const Place place = FindPlace(point);
     CStaff* inserted = nullptr;
+    NewStaffPart part;
+    const CStaff* above = StaffAbove(place);
+    part.offered = above != nullptr && !above->IsTitleStaff();
     switch (command) {
     case kInsertStaff:
-        if (!m_sheets.EditDefaultStaffProperties()) return false;
-        inserted = InsertMusicStaffs(place);
+        if (!m_sheets.EditNewStaffProperties(part)) return false;
+        inserted = InsertMusicStaffs(place, part);
         break;
     case kInsertStaffDirect:
-        inserted = InsertMusicStaffs(place);
+        inserted = InsertMusicStaffs(place, part);
         break;
     case kInsertTitle:
         inserted = InsertTitle(place);
@@ -41,7 +46,7 @@ bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CSta
         return false;
     }
     m_view.SetCurrentStaff(inserted);
-    m_view.SetCurrentBar(inserted != nullptr ? inserted->GetFirstBar() : nullptr);
+    m_view.SetCurrentBar(inserted != nullptr ? FirstBarToWrite(*inserted) : nullptr);
     m_view.SetCurrentNote(nullptr);
     return true;
 }
@@ -75,6 +80,17 @@ StaffInsertion::Place StaffInsertion::FindPlace(Point point) const {
     return place;
 }
 
+// The staff the new staff goes under, if any.
+const CStaff* StaffInsertion::StaffAbove(const Place& place) const {
+    const auto& staffs = m_doc.m_staffs;
+    if (place.hit) {
+        auto pos = place.hit;
+        staffs.GetPrev(pos);
+        return staffs.GetAt(pos);
+    }
+    return staffs.GetAt(place.after);
+}
+
 CStaff* StaffInsertion::Insert(const Place& place, ObjectList<CStaff>::Position afterNew, std::unique_ptr<CStaff> staff) {
     CStaff* raw = staff.get();
     auto& staffs = m_doc.m_staffs;
@@ -90,7 +106,7 @@ CStaff* StaffInsertion::Insert(const Place& place, ObjectList<CStaff>::Position 
     return raw;
 }
 
-CStaff* StaffInsertion::InsertMusicStaffs(const Place& place) {
+CStaff* StaffInsertion::InsertMusicStaffs(const Place& place, NewStaffPart part) {
     const CStaff* reference = place.reference;
     const bool titledReference = reference != nullptr && reference->IsTitleStaff() && !reference->m_titleText.empty();
     int top = titledReference ? 0 : place.newTop;
@@ -107,8 +123,30 @@ CStaff* StaffInsertion::InsertMusicStaffs(const Place& place) {
         afterNew = m_doc.m_staffs.Find(raw);
         if (first == nullptr) first = raw;
     }
+    if (!part.answered) part.chosen = part.offered && first->IsDrumStaff();
+    int left = count;
+    for (auto pos = m_doc.m_staffs.Find(first); pos && left-- > 0;) {
+        CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        FollowStaffAbove(*staff, part.chosen);
+    }
     LayOutFrom(*first, false);
     return first;
+}
+
+// A drum part written under the pipes (or under another music staff) takes
+// that staff's bars one for one, so that bar n of the drums is bar n of the
+// tune; as a part of the staff's group it plays with it and is numbered
+// with it.
+void StaffInsertion::FollowStaffAbove(CStaff& staff, bool asPart) {
+    auto pos = m_doc.m_staffs.Find(&staff);
+    m_doc.m_staffs.GetPrev(pos);
+    const CStaff* above = m_doc.m_staffs.GetAt(pos);
+    if (above == nullptr || above->IsTitleStaff()) return;
+    if (staff.IsDrumStaff() && !above->m_bars.IsEmpty()) {
+        staff.MatchBarsOf(*above, ScoreEnvironment::Current().AutoAdvanceValue());
+        staff.SetAlignBars(true);
+    }
+    if (asPart) PartGroups::JoinAbove(m_doc.m_staffs, staff);
 }
 
 void StaffInsertion::TakeReferenceSettings(CStaff& staff, const CStaff* reference) const {
@@ -119,6 +157,24 @@ void StaffInsertion::TakeReferenceSettings(CStaff& staff, const CStaff* referenc
     staff.m_pointing = reference->m_pointing;
     staff.m_beating = reference->m_beating;
     staff.m_defaultWord = reference->m_defaultWord;
+}
+
+// A staff that follows the bars of the staff above starts where that staff's
+// music starts: after an opening bar that holds only clef, key and time.
+CBar* StaffInsertion::FirstBarToWrite(const CStaff& staff) const {
+    auto pos = m_doc.m_staffs.Find(&staff);
+    m_doc.m_staffs.GetPrev(pos);
+    const CStaff* above = m_doc.m_staffs.GetAt(pos);
+    if (above == nullptr || above->IsTitleStaff() || !staff.IsDrumStaff() ||
+        above->m_bars.GetCount() != staff.m_bars.GetCount()) {
+        return staff.GetFirstBar();
+    }
+    auto mine = staff.m_bars.GetHeadPosition();
+    for (const auto& bar : above->m_bars) {
+        CBar* own = staff.m_bars.GetNext(mine);
+        if (!bar->HasNoNotes()) return own;
+    }
+    return staff.GetFirstBar();
 }
 
 CStaff* StaffInsertion::InsertTitle(const Place& place) {

@@ -8,9 +8,11 @@
 
 namespace vantra {
 
+class CBar;
 class CStaff;
 class CVantraDoc;
 class PropertySheets;
+struct NewStaffPart;
 class ScoreEditView;
 
 // Puts a new music staff, a new title staff or a given staff into a score
@@ -42,7 +44,10 @@ private:
 
     Place FindPlace(Point point) const;
     CStaff* Insert(const Place& place, ObjectList<CStaff>::Position afterNew, std::unique_ptr<CStaff> staff);
-    CStaff* InsertMusicStaffs(const Place& place);
+    const CStaff* StaffAbove(const Place& place) const;
+    CStaff* InsertMusicStaffs(const Place& place, NewStaffPart part);
+    void FollowStaffAbove(CStaff& staff, bool asPart);
+    CBar* FirstBarToWrite(const CStaff& staff) const;
     void TakeReferenceSettings(CStaff& staff, const CStaff* reference) const;
     CStaff* InsertTitle(const Place& place);
     CStaff* InsertGiven(const Place& place, Point& point, std::unique_ptr<CStaff> staff);

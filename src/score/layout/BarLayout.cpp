@@ -17,6 +17,8 @@ void CBar::LayoutBeams(Surface& surface, int baseY, int signedHeight) {
     BeamLayout(*this, baseY, signedHeight).Run();
 }
 
+void CBar::LayoutBeamsAgain() { BeamLayout(*this, m_layoutBaseY, m_layoutHeight).Run(); }
+
 void CBar::SetStemEnd(CNote* note, int stemLength, int fixedY, float g, int kind, bool force) const {
     if (note == nullptr) return;
     BeamLayout::SetStemEnd(m_staff, *note, stemLength, fixedY, g, kind, force);

@@ -108,6 +108,27 @@ int BarNoteLayout::FilledTicks(const CBar& bar) {
     return std::clamp(filled, 0, 0xFFFF);
 }
 
+std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
+    const CStaff* staff = bar.GetStaff();
+    std::vector<Onset> onsets;
+    Tuplet tuplet;
+    float time = 0.0f;
+    for (auto& item : bar.m_notes) {
+        CNote& note = *item;
+        if (!IsLaidOut(note, staff) || note.IsGraceNote() || note.IsNonNote()) continue;
+        onsets.push_back({&note, time});
+        if (note.IsTuplet()) tuplet.Start(note);
+        if (tuplet.toGo > 0) {
+            bool ended = false;
+            tuplet.Add(note, ended);
+            time += static_cast<float>(note.m_duration) * tuplet.ratio;
+        } else {
+            time += static_cast<float>(note.m_duration);
+        }
+    }
+    return onsets;
+}
+
 bool BarNoteLayout::KeySharpens(int key, int pitch) {
     // Sharps in key order: F, C, G, D, A, E, B as pitch classes (C = 0).
     static constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};
@@ -118,10 +139,14 @@ bool BarNoteLayout::KeySharpens(int key, int pitch) {
 
 bool BarNoteLayout::Run() {
     m_glyphs = NoteGlyphs::Measure(m_surface, m_signedHeight);
+    m_bar.m_layoutBaseY = m_baseY;
+    m_bar.m_layoutHeight = m_signedHeight;
+    m_bar.m_noteSqueeze = 1.0f;
     Prepare();
     MeasureWidths();
     if (m_bar.m_notes.IsEmpty()) return false;
     Space();
+    m_bar.m_noteSqueeze = m_squeeze;
     MarkBeatsAndPlayLengths();
     Position();
     m_bar.m_readFromOldFile = 0;

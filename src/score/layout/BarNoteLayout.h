@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantra {
 
@@ -45,6 +46,14 @@ public:
     // out on its staff, a tuplet group at its played length once it ends.
     // Edits that change a note's length use it between layouts.
     static int FilledTicks(const CBar& bar);
+    // The bar's main notes (no gracenotes, spaces or symbols) as laid out on
+    // its staff, each with the time it sounds at in ticks from the bar's
+    // start, tuplets at their played lengths.
+    struct Onset {
+        CNote* note = nullptr;
+        float time = 0.0f;
+    };
+    static std::vector<Onset> MainNoteOnsets(CBar& bar);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 

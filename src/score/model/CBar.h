@@ -202,6 +202,9 @@ public:
     void LayoutNotes(Surface& surface, int baseY, int signedHeight, std::span<const int> graceLengths,
                      bool durationSpacing = false);
     void LayoutBeams(Surface& surface, int baseY, int signedHeight);
+    // Beams the notes again where they stand now, with the measures of the
+    // last note layout (after notes were moved without a new layout).
+    void LayoutBeamsAgain();
     void SetStemEnd(CNote* note, int stemLength, int fixedY, float g, int kind, bool force) const;
 
     // --- drawing (defined in score/draw)
@@ -261,6 +264,12 @@ public:
     int32_t m_firstNoteX = 0;
     int32_t m_endMargin = 0;
     float m_beamThickness = 0.0f;
+    // What the last note layout measured with, kept so that the spacing
+    // across aligned staffs can move the notes and beam them again; neither
+    // stored nor copied.
+    float m_noteSqueeze = 1.0f;
+    int32_t m_layoutBaseY = 0;
+    int32_t m_layoutHeight = 0;
     int32_t m_partNumber = 0;
     int32_t m_barNumber = 0;
     int32_t m_slurReference = 0;  // cleared on copy

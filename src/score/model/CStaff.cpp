@@ -112,6 +112,34 @@ void CStaff::MakeNewBars(const StaffBuildContext& context, int top, int32_t auto
     }
 }
 
+void CStaff::MatchBarsOf(const CStaff& source, int32_t autoAdvance) {
+    if (source.m_bars.IsEmpty() || &source == this) return;
+    m_timeSigKind = source.m_timeSigKind;
+    m_beats = source.m_beats;
+    m_beatUnit = source.m_beatUnit;
+    m_bars.RemoveAll();
+    m_firstBar = nullptr;
+    m_latestBar = nullptr;
+    const uint32_t flags = m_kind == kKindDrum ? kNewDrumBarFlags : kNewBarFlags & ~CBar::kFlagShowClef;
+    bool first = true;
+    for (const auto& from : source.m_bars) {
+        auto bar = std::make_unique<CBar>(this, from->m_rect.left, m_rect.top, from->m_rect.right, m_rect.bottom,
+                                          flags, autoAdvance);
+        bar->m_timeSigKind = from->m_timeSigKind;
+        bar->SetTimeSignature(from->m_beats, from->m_beatUnit);
+        bar->SetBarLineType(from->GetBarLineType());
+        if (first) {
+            bar->SetShowClef(true);
+            bar->SetShowTimeSignature(from->ShowsTimeSignature() != 0);
+        } else {
+            bar->SetShowKeySignature(false);
+        }
+        first = false;
+        AddBar(std::move(bar));
+    }
+    m_remeasure = 1;
+}
+
 // ---------------------------------------------------------------- copying
 
 void CStaff::CopyFrom(const CStaff* source) {

@@ -188,6 +188,11 @@ public:
     CBar* GetNextBar(const CBar* bar) const;
     CBar* GetFirstBar() const { return m_bars.GetHead(); }
     CBar* GetLastBar() const { return m_bars.GetTail(); }
+    // Replaces the bars by one bar for each bar of source, with its edges,
+    // time signature and bar line, so that the two staffs are written bar
+    // for bar (a drum part under the pipes). The first bar shows the clef,
+    // and the time signature when source's first bar shows one.
+    void MatchBarsOf(const CStaff& source, int32_t autoAdvance);
     // Takes ownership of bar, links it to this staff and appends it (or
     // inserts it after pos).
     CBarList::Position AddBar(std::unique_ptr<CBar> bar);

@@ -175,6 +175,9 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
                       "Set this option to allow the program to automatically format the staff line based on its content");
     m_staffAlign = box("StaffAlignBars", "Align bars",
                        "Set this option to align this staff's bar lines with those of the preceding staff");
+    m_staffParts = box("StaffMultipleParts", "Multiple parts",
+                       "Set this option to play this staff together with the staff above it, as a part of a "
+                       "multi-part tune (a drum score under the pipes); clear it to play the staff on its own");
     m_staffShowKey = box("StaffShowKey", "Show key signature",
                          "Set this option to show the key signature at the start of this staff line");
     m_staffPageBreak = box("StaffPageBreak", "Page break",
@@ -216,6 +219,7 @@ QWidget* ShortcutPanelsWidget::BuildStaffPanel() {
     };
     flag(m_staffAuto, &StaffPanel::SetAutoFormat);
     flag(m_staffAlign, &StaffPanel::SetAlignBars);
+    flag(m_staffParts, &StaffPanel::SetMultipleParts);
     flag(m_staffPageBreak, &StaffPanel::SetPageBreak);
     flag(m_staffProportional, &StaffPanel::SetProportional);
     // Typing changes nothing until Enter; a spin click applies at once.
@@ -506,6 +510,7 @@ void ShortcutPanelsWidget::ShowStaff() {
     FillKeyCombo(m_staffKey, v.staffKind, v.keyIndex);
     SetChecked(m_staffAuto, v.autoFormat);
     SetChecked(m_staffAlign, v.alignBars);
+    SetChecked(m_staffParts, v.multipleParts);
     SetChecked(m_staffShowKey, v.showKey);
     SetChecked(m_staffPageBreak, v.pageBreak);
     SetChecked(m_staffProportional, v.proportional);
@@ -517,6 +522,7 @@ void ShortcutPanelsWidget::ShowStaff() {
     m_staffTime->setEnabled(m & StaffPanel::kTime);
     m_staffKey->setEnabled(m & StaffPanel::kKey);
     m_staffAlign->setEnabled(m & StaffPanel::kAlign);
+    m_staffParts->setEnabled(m & StaffPanel::kParts);
     m_staffShowKey->setEnabled(m & StaffPanel::kShowKey);
     m_staffPageBreak->setEnabled(m & StaffPanel::kPageBreak);
     m_staffTempo->setEnabled(m & StaffPanel::kTempo);

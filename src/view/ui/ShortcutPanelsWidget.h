@@ -102,6 +102,7 @@ private:
     QComboBox* m_staffKey = nullptr;
     QCheckBox* m_staffAuto = nullptr;
     QCheckBox* m_staffAlign = nullptr;
+    QCheckBox* m_staffParts = nullptr;
     QCheckBox* m_staffShowKey = nullptr;
     QCheckBox* m_staffPageBreak = nullptr;
     QCheckBox* m_staffProportional = nullptr;

@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 
 #include "settings/AppSettings.h"
@@ -24,6 +26,11 @@
 #include "view/ui/ScoreViewWidget.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
+#include "playback/PlayScore.h"
+#include "playback/PlaybackEnvironment.h"
+#include "playback/PlaybackRequest.h"
+#include "playback/SoundControls.h"
+#include "playback/SteppedPlayback.h"
 
 namespace vantra::testing {
 
@@ -98,6 +105,31 @@ ScoreViewWidget* NewScoreView(AppHarness& h) {
     ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
     if (view != nullptr) view->setFocus();
     return view;
+}
+
+double SoundingSecondsOf(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlaybackRequest request;
+    request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
+    PlaybackEnvironment env;
+    env.sampleLibrary = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+    FixedSoundControls controls;
+    std::map<int, std::pair<std::size_t, std::size_t>> outputs;  // bytes played, end of the last sound
+    double seconds = 0.0;
+    const auto played = [&](int output, const WaveFormat& format, const std::vector<unsigned char>& data) {
+        auto& [bytes, last] = outputs[output];
+        for (std::size_t i = data.size(); i > 0; --i) {
+            if (data[i - 1] == 0) continue;
+            last = bytes + i;
+            break;
+        }
+        bytes += data.size();
+        if (format.avgBytesPerSec > 0) seconds = std::max(seconds, static_cast<double>(last) / format.avgBytesPerSec);
+    };
+    SteppedPlayback playback(env, std::move(request), controls, played);
+    if (!playback.Start() || !playback.RunToEnd(std::chrono::hours(1))) return -1.0;
+    return seconds;
 }
 
 void WhenNextDialogShows(std::function<void(QDialog&)> act) {

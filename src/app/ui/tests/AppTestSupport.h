@@ -20,6 +20,7 @@ class QDialog;
 class QImage;
 
 namespace vantra {
+class CVantraDoc;
 class ScoreViewWidget;
 }
 
@@ -101,6 +102,11 @@ private:
 // Writes a native score with one title (made through the score document's
 // own writer) and returns its path.
 std::filesystem::path WriteNativeScore(const std::filesystem::path& path);
+
+// How long a score sounds, played from its start with the program's own
+// sample library and rendered as fast as the machine goes: the end of the
+// last sound on any output. Below 0 when the playback could not run.
+double SoundingSecondsOf(const CVantraDoc& doc);
 
 // The build folder's place for test artefacts (screenshots).
 std::filesystem::path ArtefactFolder();

@@ -5,11 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QLabel>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <vector>
 #include <QTest>
@@ -85,6 +89,81 @@ std::vector<std::pair<int, int>> BarEdges(const CStaff& staff) {
     return edges;
 }
 
+// A two-bar pipe tune in 2/4, four quavers a bar, some with gracenotes and
+// doublings before them, written as a BWW file.
+std::filesystem::path WriteTwoBarTune(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "Band Tune.bww";
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\n"
+           "TuneTempo,80\r\n"
+           "\"Band Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+           "& sharpf sharpc 2_4 gg LAr_8 Bl_8 dbc Cr_8 Dl_8 ! dbe Er_8 Fl_8 gg HGr_8 HAl_8 !t\r\n";
+    return path;
+}
+
+ScoreViewWidget* ActiveScoreView(AppHarness& h) {
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    return frame != nullptr ? frame->ScoreView() : nullptr;
+}
+
+CStaff* FirstMusicStaff(const CVantraDoc& doc) {
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) return staff.get();
+    }
+    return nullptr;
+}
+
+CStaff* StaffAfter(const CVantraDoc& doc, const CStaff* staff) {
+    auto pos = doc.m_staffs.Find(staff);
+    if (!pos) return nullptr;
+    doc.m_staffs.GetNext(pos);
+    return doc.m_staffs.GetAt(pos);
+}
+
+void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
+    view.viewport()->repaint();
+    Settle();
+    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Settle();
+}
+
+// The two-bar tune with a drum staff inserted under its pipe line.
+struct BandScore {
+    ScoreViewWidget* view = nullptr;
+    CStaff* pipes = nullptr;
+    CStaff* drums = nullptr;
+};
+
+// Opens the two-bar tune, clicks into its pipe line and inserts a drum
+// staff under it (Insert > Staff, the drum sample on the sheet's Sound
+// page); prepare runs on the sheet after that. Null staffs on a failure.
+BandScore TuneWithDrumsInserted(AppHarness& h, const std::function<void(QDialog&)>& prepare = {}) {
+    BandScore band;
+    const std::filesystem::path tune = WriteTwoBarTune(h.folder.Path());
+    if (!h.Start({tune.string()})) return band;
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    band.view = ActiveScoreView(h);
+    if (band.view == nullptr) return band;
+    CStaff* pipes = FirstMusicStaff(band.view->View().GetDocument());
+    if (pipes == nullptr || pipes->m_bars.GetCount() != 2) return band;
+    ClickInBar(*band.view, *pipes->GetLastBar());
+    testing::WhenNextDialogShows([prepare](QDialog& dialog) {
+        ChooseDrumSampleInSheet(dialog);
+        if (prepare) prepare(dialog);
+    });
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    band.pipes = pipes;
+    band.drums = StaffAfter(band.view->View().GetDocument(), pipes);
+    return band;
+}
+
 // Insert > Staff, Sound page of the new staff's sheet, "Pipe band snare
 // drum", OK: the new staff is a drum staff with that sample and no key.
 // Then a bar from the keyboard: taps are plain until accented.
@@ -146,8 +225,7 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
 
 // A pipe band score: a pipe staff with a tune, then Insert > Staff with the
 // drum sample. The drum staff's bars line up with the pipe staff's at once,
-// before a note is written in it, and stay so as notes go in; a key that
-// the drum staff's opening bar refuses is explained.
+// before a note is written in it, and stay so as notes go in.
 TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
@@ -174,16 +252,13 @@ TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     Settle();
     EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "a new drum staff's bars";
 
-    // The caret is in the drum staff's opening bar, which shows neither clef
-    // nor time signature under the pipes: a tap there is refused, and the
-    // status bar says why instead of a bare beep.
+    // The caret is in the drum staff's first bar, which shows its clef and
+    // takes the taps; in the next bar they go in too, and the bars stay
+    // lined up.
     view->setFocus();
     ASSERT_EQ(view->View().m_pCurBar, drums.GetFirstBar());
     Key(keys, Qt::Key_R);
-    EXPECT_TRUE(drums.GetFirstBar()->HasNoNotes());
-    EXPECT_TRUE(h.App().Frame()->StatusPane(0)->text().contains("drum staff's first bar takes notes only"))
-        << h.App().Frame()->StatusPane(0)->text().toStdString();
-    // In the next bar the taps go in, and the bars stay lined up.
+    EXPECT_EQ(drums.GetFirstBar()->m_notes.GetCount(), 1u);
     Key(keys, Qt::Key_Tab);
     Key(keys, Qt::Key_R);
     Key(keys, Qt::Key_L);
@@ -193,6 +268,221 @@ TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     view->viewport()->repaint();
     Settle();
     EXPECT_EQ(BarEdges(drums), BarEdges(pipes)) << "after taps";
+}
+
+// A drum score under a two-bar pipe line: the drum staff takes the pipe
+// line's bars one for one (the same count and edges, no empty opening bar
+// of its own), the caret stands in its first bar and the taps go in there;
+// it plays with the pipes as a part of their group and shares their bar
+// numbers.
+TEST(DrumScoreTest, ADrumStaffUnderAPipeLineTakesItsBarsOneForOneAndIsReadyToTypeInto) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    ASSERT_TRUE(drums->IsDrumStaff());
+    ASSERT_EQ(drums->m_bars.GetCount(), 2u) << "one drum bar for each bar of the pipe line";
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_EQ(BarEdges(*drums), BarEdges(*pipes));
+    EXPECT_FALSE(drums->IsAutoFormat()) << "a drum staff is formatted by hand";
+
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    ASSERT_EQ(view->View().CurrentBar(), drums->GetFirstBar()) << "the caret waits in the first drum bar";
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
+    EXPECT_EQ(drums->GetFirstBar()->m_notes.GetCount(), 4u) << h.App().Frame()->StatusPane(0)->text().toStdString();
+    EXPECT_TRUE(drums->GetLastBar()->HasNoNotes());
+
+    EXPECT_TRUE(pipes->IsPartGroupFirst());
+    EXPECT_TRUE(drums->IsPartGroupLast()) << "the drums play with the pipes";
+    EXPECT_EQ(drums->GetLastBar()->GetBarNumber(), pipes->GetLastBar()->GetBarNumber())
+        << "drum bar 2 is bar 2 of the tune";
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_EQ(BarEdges(*drums), BarEdges(*pipes)) << "after the taps";
+}
+
+// The drum staff's first bar takes notes only while it shows its clef or
+// time signature. The status bar names the control that gives it a clef,
+// and that control works: "Show clef" in the Bar shortcut.
+TEST(DrumScoreTest, TheRefusedFirstDrumBarNamesShowClefAndTickingItLetsTheTapsIn) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    ASSERT_EQ(view->View().CurrentBar(), drums->GetFirstBar());
+    h.App().UpdateUi();  // the panels follow the caret when the program is idle
+    Settle();
+    auto* showClef = h.App().Frame()->findChild<QCheckBox*>("BarShowClef");
+    ASSERT_NE(showClef, nullptr);
+    ASSERT_TRUE(showClef->isChecked()) << "the first drum bar shows its clef";
+    ASSERT_TRUE(showClef->isEnabled());
+
+    // Without clef and time signature (as on a later line of an old score)
+    // the bar refuses taps.
+    auto* showTime = h.App().Frame()->findChild<QCheckBox*>("BarShowTime");
+    ASSERT_NE(showTime, nullptr);
+    for (QCheckBox* box : {showClef, showTime}) {
+        if (!box->isChecked()) continue;
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        Settle();
+    }
+    ASSERT_FALSE(drums->GetFirstBar()->ShowsClef());
+    ASSERT_FALSE(drums->GetFirstBar()->ShowsTimeSignature());
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_R);
+    EXPECT_TRUE(drums->GetFirstBar()->HasNoNotes()) << "refused without a clef";
+    const QString said = h.App().Frame()->StatusPane(0)->text();
+    EXPECT_TRUE(said.contains("\"Show clef\" in the Bar shortcut")) << said.toStdString();
+
+    QTest::mouseClick(showClef, Qt::LeftButton, Qt::NoModifier, QPoint(6, showClef->height() / 2));
+    Settle();
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_TRUE(drums->GetFirstBar()->ShowsClef()) << "the tick stays after the staff is drawn";
+    view->setFocus();
+    Key(keys, Qt::Key_R);
+    EXPECT_EQ(drums->GetFirstBar()->m_notes.GetCount(), 1u);
+}
+
+// Types four quavers into each drum bar.
+void FillDrumBars(ScoreViewWidget& view, const CStaff& drums) {
+    view.setFocus();
+    QWidget* keys = view.viewport();
+    ClickInBar(view, *drums.GetFirstBar());
+    view.setFocus();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (int bar = 0; bar < 2; ++bar) {
+        if (bar > 0) Key(keys, Qt::Key_Tab);
+        for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
+    }
+}
+
+QCheckBox* SheetBox(QDialog& dialog, const QString& text) {
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+        if (box->text() == text) return box;
+    }
+    return nullptr;
+}
+
+// The sheet of a drum staff inserted under the pipes offers it as a part
+// played with them, ticked; cleared there, the drums follow the pipes
+// line by line (and number their bars on). "Multiple parts" in the Staff
+// shortcut, with the caret in the drum staff, makes them parts again: they
+// sound together with the pipes, the tune lasting as long as the pipe line
+// alone, and share the pipes' bar numbers.
+TEST(DrumScoreTest, DrumsUnderThePipesPlayWithThemAsPartsOfTheTune) {
+    AppHarness h;
+    bool offered = false;
+    bool proposed = false;
+    const BandScore band = TuneWithDrumsInserted(h, [&](QDialog& dialog) {
+        auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
+        QTreeWidget* tree = sheet->Tree();
+        const QList<QTreeWidgetItem*> page = tree->findItems("Properties", Qt::MatchExactly);
+        ASSERT_EQ(page.size(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(page[0]).center());
+        Settle();
+        QCheckBox* parts = SheetBox(dialog, " Multiple parts");
+        ASSERT_NE(parts, nullptr);
+        offered = parts->isEnabled();
+        proposed = parts->isChecked();
+        // A click on the box itself (the row stretches past its text).
+        QTest::mouseClick(parts, Qt::LeftButton, Qt::NoModifier, QPoint(6, parts->height() / 2));
+        Settle();
+    });
+    const auto [view, pipes, drums] = band;
+    ASSERT_NE(drums, nullptr);
+    EXPECT_TRUE(offered) << "a staff under the pipe line can be a part of it";
+    EXPECT_TRUE(proposed) << "a drum staff is proposed as a part of the pipe line";
+    CVantraDoc& doc = view->View().GetDocument();
+    ASSERT_FALSE(drums->IsInPartGroup()) << "cleared in the sheet";
+    FillDrumBars(*view, *drums);
+    ASSERT_EQ(drums->GetLastBar()->m_notes.GetCount(), 4u);
+    EXPECT_EQ(drums->GetFirstBar()->GetBarNumber(), pipes->GetLastBar()->GetBarNumber() + 1)
+        << "a line of its own numbers its bars on";
+    const double inTurn = testing::SoundingSecondsOf(doc);
+
+    h.App().UpdateUi();
+    Settle();
+    auto* parts = h.App().Frame()->findChild<QCheckBox*>("StaffMultipleParts");
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(view->View().CurrentStaff(), drums);
+    ASSERT_TRUE(parts->isEnabled()) << "the staff at the caret can be a part of the staff above";
+    EXPECT_FALSE(parts->isChecked());
+    QTest::mouseClick(parts, Qt::LeftButton, Qt::NoModifier, QPoint(6, parts->height() / 2));
+    Settle();
+    EXPECT_TRUE(pipes->IsPartGroupFirst());
+    EXPECT_TRUE(drums->IsPartGroupLast());
+    EXPECT_TRUE(parts->isChecked());
+    EXPECT_EQ(drums->GetFirstBar()->GetBarNumber(), pipes->GetFirstBar()->GetBarNumber());
+    EXPECT_EQ(drums->GetLastBar()->GetBarNumber(), pipes->GetLastBar()->GetBarNumber());
+    const double together = testing::SoundingSecondsOf(doc);
+    ASSERT_GT(inTurn, 0.0);
+    ASSERT_GT(together, 0.0);
+    // Two bars of 2/4 at 80 take three seconds; pipes and drums in turn twice that.
+    EXPECT_LT(together, inTurn * 0.7) << together << " s together, " << inTurn << " s in turn";
+
+    // Undo takes the drums out of the group again, Redo puts them back.
+    view->setFocus();
+    Key(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(drums->IsInPartGroup());
+    EXPECT_FALSE(pipes->IsInPartGroup());
+    Key(view->viewport(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(drums->IsPartGroupLast());
+    EXPECT_TRUE(pipes->IsPartGroupFirst());
+}
+
+std::vector<const CNote*> MainNotes(const CBar& bar) {
+    std::vector<const CNote*> mains;
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsGraceNote() && !note->IsNonNote()) mains.push_back(note.get());
+    }
+    return mains;
+}
+
+// Drums typed under the pipes: every tap that sounds with a pipe note stands
+// right under it, whatever gracenotes and doublings the pipe note has, and
+// the flam before a tap stands left of it.
+TEST(DrumScoreTest, TapsStandUnderThePipeNotesTheySoundWith) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    // Quavers, the last tap of the second bar with a flam.
+    QWidget* keys = view->viewport();
+    ClickInBar(*view, *drums->GetFirstBar());
+    view->setFocus();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_Tab, Qt::Key_R, Qt::Key_L, Qt::Key_R}) {
+        Key(keys, k);
+    }
+    Key(keys, Qt::Key_E, Qt::ControlModifier);
+    Key(keys, Qt::Key_F);
+    Key(keys, Qt::Key_L);
+    view->viewport()->repaint();
+    Settle();
+    const CBar* pipeBar = pipes->GetFirstBar();
+    const CBar* drumBar = drums->GetFirstBar();
+    for (int bar = 0; bar < 2; ++bar) {
+        ASSERT_EQ(drumBar->m_rect.left, pipeBar->m_rect.left);
+        const std::vector<const CNote*> melody = MainNotes(*pipeBar);
+        const std::vector<const CNote*> taps = MainNotes(*drumBar);
+        ASSERT_EQ(melody.size(), 4u);
+        ASSERT_EQ(taps.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(taps[i]->m_layoutPoints[0].x, melody[i]->m_layoutPoints[0].x, 1)
+                << "bar " << bar + 1 << ", quaver " << i + 1;
+        }
+        pipeBar = pipes->GetNextBar(pipeBar);
+        drumBar = drums->GetNextBar(drumBar);
+    }
+    const CBar* last = drums->GetLastBar();
+    const CNote* flam = nullptr;
+    for (const auto& note : last->m_notes) {
+        if (note->IsGraceNote()) flam = note.get();
+    }
+    ASSERT_NE(flam, nullptr);
+    EXPECT_LT(flam->m_layoutPoints[0].x, MainNotes(*last).back()->m_layoutPoints[0].x);
 }
 
 }  // namespace

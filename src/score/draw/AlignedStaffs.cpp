@@ -1,0 +1,51 @@
+#include "score/draw/AlignedStaffs.h"
+
+#include <vector>
+
+#include "score/document/CVantraDoc.h"
+#include "score/layout/AlignedNoteSpacing.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+bool AlignedStaffs::Follows(const CStaff& staff, const CStaff* previous) {
+    return !staff.IsTitleStaff() && staff.IsAlignBars() && previous != nullptr && !previous->IsTitleStaff();
+}
+
+void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y) {
+    if (first.IsTitleStaff()) return;
+    std::vector<CStaff*> run{&first};
+    auto pos = doc.m_staffs.Find(&first);
+    if (!pos) return;
+    doc.m_staffs.GetNext(pos);
+    while (pos) {
+        CStaff* staff = doc.m_staffs.GetNext(pos);
+        if (staff == nullptr || !Follows(*staff, run.back())) break;
+        run.push_back(staff);
+    }
+    if (run.size() < 2) return;
+    bool measure = false;
+    for (const CStaff* staff : run) measure = measure || staff->m_remeasure != 0;
+    if (!measure) return;
+    // Every staff of the run is laid out afresh, so that each column starts
+    // from the bars' own spacing.
+    for (CStaff* staff : run) {
+        staff->InvalidateLayout();
+        staff->Draw(&doc, surface, x, y, false);
+    }
+    for (const auto& bar : first.m_bars) {
+        std::vector<CBar*> column{bar.get()};
+        for (size_t i = 1; i < run.size(); ++i) {
+            for (const auto& below : run[i]->m_bars) {
+                if (below->m_rect.left == bar->m_rect.left && below->m_rect.right == bar->m_rect.right) {
+                    column.push_back(below.get());
+                    break;
+                }
+            }
+        }
+        if (column.size() > 1) AlignedNoteSpacing::Align(column);
+    }
+}
+
+}  // namespace vantra

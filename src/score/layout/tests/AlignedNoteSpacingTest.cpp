@@ -1,0 +1,168 @@
+// Notes of aligned bars (a drum part under the pipes) that sound together
+// stand one above the other, each bar keeping the room its own glyphs need.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/RecordingSurface.h"
+#include "score/layout/AlignedNoteSpacing.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+constexpr int kHeight = 200;
+constexpr int kBaseY = -200;
+constexpr int kBarWidth = 2000;
+constexpr int kRight = 7;
+constexpr int kLeft = 5;
+constexpr int kLowA = 5;
+constexpr int kHighG = 11;  // a gracenote the key of D leaves plain
+
+// A pipe bar and a drum bar of one width in 2/4, on a recording surface
+// whose symbol glyphs have chosen widths (a blank 60, a gracenote 100).
+class AlignedNoteSpacingTest : public ::testing::Test {
+protected:
+    AlignedNoteSpacingTest() {
+        LogFont font;
+        font.height = -kHeight;
+        font.faceName = "VantraSymbols";
+        surface.SelectFont(font);
+        surface.SetSymbolWidth(U' ', 0.3);
+        surface.SetSymbolWidth(U'J', 0.5);
+        surface.SetSymbolWidth(U'I', 0.5);
+        pipes.m_kind = CStaff::kKindPipe;
+        drums.m_kind = CStaff::kKindDrum;
+        pipeBar = MakeBar(pipes);
+        drumBar = MakeBar(drums);
+    }
+
+    static CBar* MakeBar(CStaff& staff) {
+        staff.m_key = 2;
+        staff.m_rect = Rect(0, 0, kBarWidth, -250);
+        auto owned = std::make_unique<CBar>(&staff, 0, 0, kBarWidth, -250, 0x2, 0);
+        CBar* bar = owned.get();
+        bar->SetTimeSignature(2, 4);
+        bar->m_firstNoteX = 50;
+        bar->m_endMargin = 30;
+        staff.AddBar(std::move(owned));
+        return bar;
+    }
+
+    static CNote* Add(CBar* bar, int pitch, int duration) {
+        auto note = std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(duration), bar);
+        CNote* raw = note.get();
+        bar->AddNote(std::move(note));
+        return raw;
+    }
+    // Main notes of the given durations, each after `graces` gracenotes.
+    static std::vector<CNote*> Notes(CBar* bar, std::vector<int> durations, int graces, int pitch) {
+        std::vector<CNote*> mains;
+        for (int duration : durations) {
+            for (int g = 0; g < graces; ++g) Add(bar, kHighG, 1);
+            mains.push_back(Add(bar, pitch, duration));
+        }
+        return mains;
+    }
+
+    void LayOut() {
+        for (CBar* bar : {pipeBar, drumBar}) bar->LayoutNotes(surface, kBaseY, kHeight, graceLengths);
+    }
+    bool Align() {
+        const std::array<CBar*, 2> column{pipeBar, drumBar};
+        return AlignedNoteSpacing::Align(column);
+    }
+    static int X(const CNote* note) { return note->m_layoutPoints[0].x; }
+
+    RecordingSurface surface;
+    CStaff pipes;
+    CStaff drums;
+    CBar* pipeBar = nullptr;
+    CBar* drumBar = nullptr;
+    std::array<int, 16> graceLengths{};
+};
+
+// Embellished pipe quavers and plain drum quavers sound on the same beats:
+// laid out alone, each drum tap stands left of its pipe note; aligned, they
+// stand one above the other and the gracenotes keep their place before
+// their pipe notes.
+TEST_F(AlignedNoteSpacingTest, NotesSoundingTogetherStandOneAboveTheOther) {
+    const std::vector<CNote*> melody = Notes(pipeBar, {8, 8, 8, 8}, 2, kLowA);
+    const std::vector<CNote*> taps = Notes(drumBar, {8, 8, 8, 8}, 0, kRight);
+    LayOut();
+    ASSERT_LT(X(taps[0]), X(melody[0])) << "the pipe note's gracenotes push it right";
+    const CNote* grace = pipeBar->m_notes.GetHead();
+    const int graceLead = X(melody[0]) - X(grace);
+    ASSERT_TRUE(Align());
+    for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "beat " << i;
+    EXPECT_EQ(X(melody[0]) - X(grace), graceLead) << "a gracenote goes with its note";
+    EXPECT_LE(X(melody.back()), kBarWidth - pipeBar->m_endMargin) << "the notes stay inside the bar";
+    for (size_t i = 1; i < taps.size(); ++i) {
+        // A head's hit rectangle starts a blank (60) before it.
+        EXPECT_EQ(taps[i]->m_rect.left, drumBar->m_rect.left + X(taps[i]) - 60) << "tap " << i;
+        EXPECT_EQ(taps[i - 1]->m_rect.right, taps[i]->m_rect.left) << "tap " << i;
+    }
+}
+
+// A drum roll of semiquavers under pipe quavers: each quaver stands above
+// the tap it sounds with, the taps between stand between, in time order,
+// and no two taps come closer than a tap's own width.
+TEST_F(AlignedNoteSpacingTest, TapsBetweenPipeNotesStandBetweenThemInTimeOrder) {
+    const std::vector<CNote*> melody = Notes(pipeBar, {8, 8, 8, 8}, 1, kLowA);
+    std::vector<CNote*> taps = Notes(drumBar, {4, 4, 4, 4, 4, 4, 4, 4}, 0, kLeft);
+    LayOut();
+    ASSERT_TRUE(Align());
+    for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[2 * i]), X(melody[i])) << "quaver " << i;
+    for (size_t i = 1; i < taps.size(); ++i) {
+        EXPECT_GE(X(taps[i]) - X(taps[i - 1]), taps[i - 1]->m_advance) << "tap " << i;
+    }
+    for (size_t i = 0; i + 1 < melody.size(); ++i) {
+        EXPECT_GT(X(taps[2 * i + 1]), X(melody[i]));
+        EXPECT_LT(X(taps[2 * i + 1]), X(melody[i + 1]));
+    }
+}
+
+// What keeps a bar's own layout: a single bar with notes, a bar spaced by
+// hand, and a column whose notes need more than its width.
+TEST_F(AlignedNoteSpacingTest, BarsThatCannotShareASpacingKeepTheirOwn) {
+    struct Case {
+        const char* name;
+        void (*prepare)(CBar& pipe, CBar& drum);
+    };
+    const Case cases[] = {
+        {"drum bar empty", [](CBar&, CBar& drum) { drum.m_notes.RemoveAll(); }},
+        {"spacing set by hand", [](CBar&, CBar& drum) { drum.m_noteSpacing = 3.0f; }},
+        {"too full", [](CBar& pipe, CBar& drum) {
+             for (CBar* bar : {&pipe, &drum}) {
+                 bar->m_rect.right = 200;
+                 bar->m_staff->m_rect.right = 200;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        pipeBar->m_notes.RemoveAll();
+        drumBar->m_notes.RemoveAll();
+        pipeBar->m_noteSpacing = drumBar->m_noteSpacing = 0.0f;
+        Notes(pipeBar, {8, 8, 8, 8}, 2, kLowA);
+        Notes(drumBar, {8, 8, 8, 8}, 0, kRight);
+        c.prepare(*pipeBar, *drumBar);
+        LayOut();
+        std::vector<int> before;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            for (const auto& note : bar->m_notes) before.push_back(X(note.get()));
+        }
+        EXPECT_FALSE(Align()) << c.name;
+        std::vector<int> after;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            for (const auto& note : bar->m_notes) after.push_back(X(note.get()));
+        }
+        EXPECT_EQ(after, before) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vantra

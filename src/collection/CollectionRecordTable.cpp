@@ -58,8 +58,15 @@ std::string CollectionRecordTable::GroupCaption(size_t row, int column, std::str
     return CollectionRowTable::GroupCaption(row, column, columnCaption);
 }
 
+// A printed list names each tune's file, not the folders it lies in: a row
+// stays a line or two on paper.
 std::string CollectionRecordTable::PrintText(size_t row, int column) const {
     if (column == kColCheck) return Record(row).m_check ? "\xE2\x9C\x93" : "";
+    if (column == kColMusicfile) {
+        const std::string path = Text(row, column);
+        const size_t slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
     return Text(row, column);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,9 +26,13 @@ namespace {
 
 constexpr uint32_t kLowWordMask = 0xFFFF;
 
+// An editable combo box (a cell of the collection being edited) holds the
+// focus for its line edit: typed keys are its text.
 bool IsTextEdit(const QObject* object) {
+    const auto* combo = qobject_cast<const QComboBox*>(object);
     return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
-           qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object);
+           qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
+           (combo != nullptr && combo->isEditable());
 }
 
 // A command string runs on the active score view: its note and view

@@ -61,8 +61,12 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
     commands.On(appcmd::kPrintPreview, [view] { view->PrintPreview(); });
     commands.On(appcmd::kAddTunes, [this, doc] { OnAddTunes(doc); }, inCollection);
     auto* collectionDoc = static_cast<CollectionDocument*>(doc);
-    commands.On(appcmd::kImportCollection, [collectionDoc, view] {
-        if (collectionDoc->DoImport()) view->Refresh();
+    commands.On(appcmd::kImportCollection, [this, collectionDoc, view, frame] {
+        if (!collectionDoc->DoImport()) return;
+        view->Refresh();
+        // The imported rows are a change: the tab and title show the mark.
+        m_frame->Documents()->UpdateTab(frame);
+        UpdateUi();
     }, inCollection);
     commands.On(appcmd::kExportCollection, [this, collectionDoc] {
         collectionDoc->DoExport();

@@ -457,12 +457,22 @@ bool CollectionView::CanPaste() const {
     return IsCollection() && mime && mime->hasFormat(CollectionTableModel::kRowsMimeType);
 }
 
+// Rows are counted as tunes: the headings of groups are not rows of the
+// collection, and an empty collection shows no row as the first.
 QString CollectionView::StatusText() const {
     const int count = static_cast<int>(IsCollection() ? m_doc->Model().RecordCount() : m_doc->KeyboardMap().size());
     std::set<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) rows.insert(index.row());
-    const int first = rows.empty() ? 0 : *rows.begin();
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        if (!m_model->IsGroupRow(index.row())) rows.insert(index.row());
+    }
+    int first = 0;
+    if (!rows.empty()) {
+        for (int row = 0; row < *rows.begin(); ++row) {
+            if (!m_model->IsGroupRow(row)) ++first;
+        }
+    }
     const int selected = static_cast<int>(rows.size());
+    if (count == 0) return QStringLiteral("0 of 0");
     if (selected > 1) return QString("%1 - %2 of %3").arg(first + 1).arg(first + selected).arg(count);
     return QString("%1 of %2").arg(first + 1).arg(count);
 }

@@ -9,8 +9,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageSize>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -334,6 +343,142 @@ TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {
     EXPECT_TRUE(app.QueryCommand(appcmd::kPrint).enabled);
     EXPECT_NE(view->Printout().find("Command Definition"), std::string::npos);
     EXPECT_FALSE(view->TableModel()->flags(view->TableModel()->index(0, 2)) & Qt::ItemIsEditable);
+}
+
+// The Category and Signature cells, once opened for editing, take what is
+// typed on the keyboard; Enter ends the edit instead of opening the tune.
+TEST_F(CollectionWindowTest, CategoryAndSignatureCellsAreEditedFromTheKeyboard) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    h.dialogs.openAnswers.push_back(m_tunes);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAllowEdit));
+    // The window is up and active, so that the keyboard focus is somewhere.
+    app.Frame()->show();
+    app.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    CollectionTable* table = View()->Table();
+    const int apart = QApplication::doubleClickInterval() + 100;
+    const struct {
+        int column;
+        const char* typed;
+        const char* shown;
+    } cells[] = {{kColCategory, "reel", "REEL"}, {kColSignature, "6/8", "6/8"}};
+    for (const auto& cell : cells) {
+        const QPoint at = CellRect(0, cell.column).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
+        QTest::qWait(apart);
+        auto* editor = table->findChild<QComboBox*>();
+        ASSERT_NE(editor, nullptr) << "the cell edits with its list";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(focus == editor || editor->isAncestorOf(focus)) << "the list has the keyboard focus";
+        // The keys go where a user's keys go: to the widget with the focus.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, cell.typed);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(cell.column).front(), cell.shown) << cell.typed;
+        EXPECT_EQ(app.GetDocumentCount(), 1) << "Enter ended the edit and opened no tune";
+        const QString status = h.App().Frame()->StatusPane(0)->text();
+        EXPECT_FALSE(status.contains("not assigned")) << status.toStdString();
+    }
+}
+
+// Tunes read from BWW files whose categories carry blanks ("  March ")
+// fall into one group with the others; the row counter counts tunes, not
+// the headings of the groups, and an empty collection has no first row.
+TEST_F(CollectionWindowTest, ImportedCategoriesLoseTheirBlanksAndTheCounterCountsTunes) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    EXPECT_EQ(h.App().Frame()->StatusPane(2)->text(), "0 of 0");
+    std::vector<std::string> files;
+    const char* categories[] = {"March", "  March ", "Reel"};
+    for (int i = 0; i < 3; ++i) {
+        const fs::path file = h.folder / ("tune" + std::to_string(i) + ".bww");
+        std::ofstream(file, std::ios::binary) << "Bagpipe Reader:1.0\r\n\"Tune " << i << "\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n\""
+                                             << categories[i] << "\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n"
+                                             << "& sharpf sharpc 2_4 LA_4 B_4 !t\r\n";
+        files.push_back(file.string());
+    }
+    h.dialogs.openAnswers.push_back(files);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+    CollectionView* view = View();
+    QMenu* menu = view->BuildHeaderMenu(view->TableModel()->SectionOf(kColCategory));
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        if (action->text() == "&Group by this field") action->trigger();
+    }
+    menu->deleteLater();
+    CollectionTableModel* model = view->TableModel();
+    int headings = 0;
+    for (int row = 0; row < model->rowCount(); ++row) headings += model->IsGroupRow(row) ? 1 : 0;
+    EXPECT_EQ(headings, 2) << "MARCH and REEL";
+    std::vector<std::string> shown = Shown(kColCategory);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"MARCH", "MARCH", "REEL"}));
+    int firstTune = 0;
+    while (model->IsGroupRow(firstTune)) ++firstTune;
+    QTest::mouseClick(view->Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->Table()->visualRect(model->index(firstTune, model->SectionOf(kColTitle))).center());
+    EXPECT_EQ(h.App().Frame()->StatusPane(2)->text(), "1 of 3");
+}
+
+// Import Text adds rows: the collection's tab shows it has changed.
+TEST_F(CollectionWindowTest, ImportTextMarksTheCollectionsTabChanged) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    const fs::path text = h.folder / "tunes.txt";
+    std::ofstream(text, std::ios::binary) << "MARCH\t2/4\tThe Barren Rocks of Aden\tA. MacKellar\t2\taden.vt3\t0\t\t\r\n";
+    h.dialogs.openAnswers.push_back({text.string()});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kImportCollection));
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 1u);
+    QTabWidget* group = nullptr;
+    for (QTabWidget* tabs : app.Frame()->Documents()->findChildren<QTabWidget*>()) {
+        if (tabs->indexOf(ActiveFrame()) >= 0) group = tabs;
+    }
+    ASSERT_NE(group, nullptr);
+    const QString tab = group->tabText(group->indexOf(ActiveFrame()));
+    EXPECT_TRUE(tab.startsWith("* ")) << tab.toStdString();
+}
+
+// On paper a tune is a line or two: its file's name, not the folders it
+// lies in, however deep they are.
+TEST_F(CollectionWindowTest, APrintedListKeepsEachTuneToALineOrTwo) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    const fs::path deep = h.folder / "Pipe Band Music" / "Competition Sets 2024" / "Grade Four" / "Marches";
+    fs::create_directories(deep);
+    std::vector<std::string> copies;
+    for (const std::string& tune : m_tunes) {
+        const fs::path copy = deep / fs::path(tune).filename();
+        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        copies.push_back(copy.string());
+    }
+    h.dialogs.openAnswers.push_back(copies);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+    QTextDocument page;
+    page.setHtml(QString::fromStdString(View()->Printout()));
+    page.setTextWidth(QPageSize(QPageSize::A4).sizePixels(96).width() - 2 * 96);  // an inch of margin a side
+    page.documentLayout()->documentSize();
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : page.rootFrame()->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(frame)) table = t;
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 4) << "a heading row and three tunes";
+    for (int row = 1; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            int lines = 0;
+            for (QTextBlock block = cell.firstCursorPosition().block();
+                 block.isValid() && block.position() <= cell.lastCursorPosition().position(); block = block.next()) {
+                lines += block.layout()->lineCount();
+            }
+            EXPECT_LE(lines, 2) << "row " << row << ", column " << column << ": "
+                                << cell.firstCursorPosition().block().text().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,18 @@ namespace {
 constexpr size_t kUserDefinedPosition = 15;
 constexpr const char* kContextWords[] = {"", "Pipes", "Drums", "Other"};
 
+// Where a key works, from the context bits of its (first) key word.
+std::string WhereKeyWorks(uint32_t code) {
+    const uint32_t word = code > 0xFFFFu ? code >> 16 : code;
+    if (word & 0x2000u) return "in the music collection";
+    switch (word & 0xC000u) {
+    case 0x4000u: return "on pipe staffs";
+    case 0x8000u: return "on drum staffs";
+    case 0xC000u: return "on other staffs";
+    default: return "on every staff";
+    }
+}
+
 std::string Underscored(std::string text) {
     std::replace(text.begin(), text.end(), ' ', '_');
     return text;
@@ -139,6 +151,21 @@ void KeyboardPageModel::Assign(int binding, uint32_t captured) {
     if (binding < 0 || binding >= static_cast<int>(m_bindings.size()) || captured == 0) return;
     m_bindings[static_cast<size_t>(binding)].code = captured & 0x5FFF1FFFu;
     m_modified = true;
+}
+
+std::string KeyboardPageModel::AssignNotice(int binding, uint32_t captured) const {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size()) || captured == 0) return {};
+    const uint32_t old = m_bindings[static_cast<size_t>(binding)].code;
+    const uint32_t stored = captured & 0x5FFF1FFFu;
+    std::string notice;
+    if (old != 0 && old != stored) notice = "Assign replaces " + GetKeyString(old) + ".";
+    const std::string before = WhereKeyWorks(captured);
+    const std::string after = WhereKeyWorks(stored);
+    if (before != after) {
+        if (!notice.empty()) notice += "\n";
+        notice += GetKeyString(stored) + " will work " + after + ", not only " + before + ".";
+    }
+    return notice;
 }
 
 void KeyboardPageModel::Remove(int binding) {

@@ -60,6 +60,11 @@ public:
     // Assigning drops the context the capture added to the second (or only)
     // key, so the key works wherever its command does.
     void Assign(int binding, uint32_t captured);
+    // What Assign will do besides giving the command the captured key, said
+    // before it happens: the key the command loses, and where the new key
+    // works once stored (a single key loses the row's context and then works
+    // on every staff). Empty when there is nothing to say.
+    std::string AssignNotice(int binding, uint32_t captured) const;
     void Remove(int binding);
 
     // A new user-defined command after the last one (or after the

@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint8_t kChartPitch = 5;       // low A: the label above the staff stays clear of the head
 constexpr uint16_t kChartDuration = 16;  // a crotchet
+constexpr uint8_t kChartKey = 0x12;      // D, the pipes' key, shown
 
 }  // namespace
 
@@ -32,6 +33,10 @@ CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
     format.timeSigKind = 0;
     format.beats = 4;
     format.beatUnit = 4;
+    // The chart is written on pipe staffs whatever the score holds: on a
+    // drum staff its notes would be taps and its labels would lie on them.
+    format.kind = CStaff::kKindPipe;
+    format.key = kept.kind == CStaff::kKindPipe ? kept.key : kChartKey;
     const int32_t autoAdvance = ScoreEnvironment::Current().AutoAdvanceValue();
     int top = m_doc->m_staffs.IsEmpty() ? 0 : m_doc->m_staffs.GetTail()->m_rect.bottom;
     CStaff* heading = nullptr;

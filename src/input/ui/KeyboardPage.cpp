@@ -80,6 +80,11 @@ void KeyboardPage::BuildLists() {
     m_remove->setObjectName("KeyRemove");
     grid->addWidget(m_assign, row, 2);
     grid->addWidget(m_remove, row++, 3);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName("KeyAssignNotice");
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet("color: rgb(153, 84, 10);");
+    grid->addWidget(m_notice, row++, 0, 1, 4);
 
     grid->addWidget(Caption("User Defined Command", this), row++, 0, 1, 4);
     m_userButtons = new QWidget(this);
@@ -222,6 +227,7 @@ void KeyboardPage::OnCommandSelected() {
     m_capture->Clear();
     m_assign->setEnabled(false);
     m_pressLabel->setText("Press new shortcut key:");
+    m_notice->clear();
     m_remove->setEnabled(binding >= 0);
     m_capture->setEnabled(binding >= 0);
     if (binding < 0) {
@@ -259,6 +265,9 @@ void KeyboardPage::OnCommandSelected() {
 void KeyboardPage::OnCaptured(uint32_t code) {
     const KeyboardPageModel::Conflict conflict = m_model->CheckConflict(code);
     m_pressLabel->setText(QString::fromStdString(conflict.label).remove('&'));
+    // A key that can be assigned says first what assigning it changes.
+    const std::string notice = conflict.assignable ? m_model->AssignNotice(SelectedBinding(), code) : std::string();
+    m_notice->setText(QString::fromStdString(notice));
     m_assign->setEnabled(code != 0 && conflict.assignable && SelectedBinding() >= 0);
     m_capture->SetAcceptsMore(!conflict.pairTaken);
 }
@@ -267,6 +276,7 @@ void KeyboardPage::OnAssign() {
     const int binding = SelectedBinding();
     m_model->Assign(binding, m_capture->Captured());
     m_capture->Clear();
+    m_notice->clear();
     FillCommands();
 }
 

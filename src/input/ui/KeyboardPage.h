@@ -66,6 +66,7 @@ private:
     QListWidget* m_categories = nullptr;
     QTreeWidget* m_commands = nullptr;
     QLabel* m_current = nullptr;
+    QLabel* m_notice = nullptr;
     QLabel* m_pressLabel = nullptr;
     KeyCaptureEdit* m_capture = nullptr;
     QPushButton* m_assign = nullptr;

@@ -12,12 +12,15 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "input/KeyString.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyCaptureEdit.h"
@@ -75,6 +79,20 @@ void WithModal(const std::function<void()>& open, const std::function<void(QDial
     open();
     Settle();
     ASSERT_TRUE(ran) << "no modal window opened";
+}
+
+// Starts the program on a copy of the default keyboard map (the file its
+// Keyboard page saves to), its window up and the splash screen, which
+// would take the first click, gone. Returns the map's path.
+fs::path StartWithOwnMap(AppHarness& h) {
+    const fs::path map = h.folder / "keys.map";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    h.store.SetString("Settings", "MapFile", map.string());
+    if (!h.Start({})) return {};
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return map;
 }
 
 struct ScoreWindow {
@@ -248,12 +266,8 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
 // the program's keys after OK, and the map file holds the change.
 TEST(KeyboardToolsTest, TheKeyboardPageInThePreferencesSavesAndAppliesTheMap) {
     AppHarness h;
-    const fs::path map = h.folder / "keys.map";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
-    h.store.SetString("Settings", "MapFile", map.string());
-    ASSERT_TRUE(h.Start({}));
-    h.App().Frame()->show();
-    SplashWnd::HideSplashScreen();
+    const fs::path map = StartWithOwnMap(h);
+    ASSERT_TRUE(h.Started());
     ASSERT_NE(h.App().KeyTable().Binding(0).code, 0u);
     WithModal([&] { h.App().Router().Action(appcmd::kPreferences)->trigger(); },
               [&](QDialog* dialog) {
@@ -267,6 +281,67 @@ TEST(KeyboardToolsTest, TheKeyboardPageInThePreferencesSavesAndAppliesTheMap) {
     const KeyboardMapReadResult read = KeyboardMapFile::Load(map);
     ASSERT_TRUE(read.Ok()) << read.error;
     EXPECT_EQ(read.bindings.front().code, 0u);
+}
+
+// A single key assigned to a command of one staff kind is stored without
+// its context (one key a binding): before Assign, the page says which key
+// the command loses and that the new one works on every staff.
+TEST(KeyboardToolsTest, TheKeyboardPageSaysWhatAssignChangesBeforeItHappens) {
+    AppHarness h;
+    const fs::path map = StartWithOwnMap(h);
+    ASSERT_TRUE(h.Started());
+    std::string row;
+    std::string before;
+    std::string notice;
+    std::string after;
+    std::string noticeAfter = "(not read)";
+    // The steps on the page; the window closes whatever they find.
+    const auto assign = [&](KeyboardPage& page) {
+        auto* categories = page.findChild<QListWidget*>("KeyCategories");
+        const QList<QListWidgetItem*> found = categories->findItems("Embellishment", Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        categories->scrollToItem(found[0]);
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          categories->visualItemRect(found[0]).center());
+        auto* commands = page.findChild<QTreeWidget*>("KeyCommands");
+        const QList<QTreeWidgetItem*> flam = commands->findItems("Flam", Qt::MatchStartsWith);
+        ASSERT_EQ(flam.size(), 1);
+        row = flam[0]->text(0).toStdString();
+        commands->scrollToItem(flam[0]);
+        QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier, commands->visualItemRect(flam[0]).center());
+        before = flam[0]->text(1).toStdString();
+        auto* capture = page.findChild<KeyCaptureEdit*>("KeyCapture");
+        QTest::mouseClick(capture, Qt::LeftButton);
+        QTest::keyClick(capture, Qt::Key_F3);
+        auto* said = page.findChild<QLabel*>("KeyAssignNotice");
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        notice = said->text().toStdString();
+        QTest::mouseClick(page.findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
+        const QList<QTreeWidgetItem*> again = commands->findItems("Flam", Qt::MatchStartsWith);
+        ASSERT_EQ(again.size(), 1);
+        after = again[0]->text(1).toStdString();
+        noticeAfter = said->text().toStdString();
+    };
+    WithModal([&] { h.App().Router().Action(appcmd::kKeyboardPage)->trigger(); },
+              [&](QDialog* dialog) {
+                  dialog->resize(900, 700);
+                  Settle();
+                  if (auto* page = dialog->findChild<KeyboardPage*>()) assign(*page);
+                  dialog->accept();
+              });
+    EXPECT_EQ(row, "Flam (Drums)");
+    EXPECT_EQ(before, "Ctrl+E, F");
+    EXPECT_NE(notice.find("Assign replaces Ctrl+E, F."), std::string::npos) << notice;
+    EXPECT_NE(notice.find("F3 will work on every staff, not only on drum staffs."), std::string::npos) << notice;
+    EXPECT_EQ(after, "F3");
+    EXPECT_EQ(noticeAfter, "") << "the notice goes once the key is assigned";
+    const KeyboardMapReadResult read = KeyboardMapFile::Load(map);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    const auto flam = std::find_if(read.bindings.begin(), read.bindings.end(),
+                                   [](const KeyBinding& b) { return b.name.find("Flam") != std::string::npos; });
+    ASSERT_NE(flam, read.bindings.end());
+    EXPECT_EQ(FormatKeyCode(flam->code), "F3") << "stored without the drums context, as said";
 }
 
 TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {
@@ -329,6 +404,38 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
     ASSERT_EQ(names.size(), static_cast<size_t>(table.Count()));
     EXPECT_EQ(names.front(), "G");
     EXPECT_EQ(names.back(), KeymapChart::BarFor(table, table.Count() - 1).name);
+}
+
+// On a drum score the chart is still written on pipe staffs, where its
+// notes are plain notes (not drum taps with accents) and the command names
+// stand above the staff, clear of the heads.
+TEST(KeyboardToolsTest, TheKeyboardMapScoreOfADrumScoreIsWrittenOnPipeStaffs) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    CVantraDoc& doc = view->View().GetDocument();
+    // The score's staffs are drum staffs.
+    doc.m_defaultFormat.kind = CStaff::kKindDrum;
+    testing::WhenNextDialogShows();
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    ASSERT_TRUE(doc.m_staffs.GetTail()->IsDrumStaff());
+    h.App().UpdateUi();
+    h.App().Router().Action(appcmd::kKeyboardMapScore)->trigger();
+    Settle();
+    view->viewport()->repaint();
+    Settle();
+    int charted = 0;
+    bool inChart = false;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff() && staff->m_titleText == "Keyboard Map") inChart = true;
+        if (!inChart || staff->IsTitleStaff()) continue;
+        EXPECT_TRUE(staff->IsPipeStaff()) << staff->m_bars.GetCount() << " bars";
+        for (const auto& bar : staff->m_bars) charted += static_cast<int>(bar->m_notes.GetCount());
+    }
+    EXPECT_GT(charted, 20);
+    EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindDrum) << "new staffs of the score are drums still";
 }
 
 // The instrument panel's function buttons: a right click gives a button a

@@ -42,7 +42,11 @@ UpdateDialog::UpdateDialog(const UpdateCheckOutcome& outcome, QWidget* parent) :
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { m_answer = UpdateDialogAnswer::Ok; accept(); });
     }
-    QPushButton* later = buttons->addButton(newer ? "Remind me later" : "OK", QDialogButtonBox::ActionRole);
+    // "Remind me later" checks again in a few days: after a newer release,
+    // and after a check that could not reach the server. Up to date, the
+    // same answer reads "OK".
+    const bool upToDate = outcome.result == UpdateCheck::Result::UpToDate;
+    QPushButton* later = buttons->addButton(upToDate ? "OK" : "Remind me later", QDialogButtonBox::ActionRole);
     later->setObjectName("later");
     if (!newer) later->setDefault(true);
     connect(later, &QPushButton::clicked, this, [this] { m_answer = UpdateDialogAnswer::RemindLater; accept(); });

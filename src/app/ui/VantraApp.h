@@ -184,6 +184,8 @@ public:
     bool SaveProject();
     // Saves the open project and closes it; the documents stay open.
     void SaveAndCloseProject();
+    // File > Close Project: the same, telling the user in the status bar.
+    void OnFileCloseProject();
     // Names a new project (written when it is saved or closed); closeAll
     // closes the open documents first. False when cancelled or refused.
     bool NewProject(const NewProjectChoice& choice);

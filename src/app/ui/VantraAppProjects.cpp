@@ -68,7 +68,7 @@ std::string ProjectEntryOf(AppDocument& doc) {
 void VantraApp::AddProjectCommands() {
     m_commands.On(appcmd::kNewProject, [this] { OnFileNewProject(); });
     m_commands.On(appcmd::kSaveProject, [this] { SaveProject(); }, [this] { return Enabled(!m_projectPath.empty()); });
-    m_commands.On(appcmd::kCloseProject, [this] { SaveAndCloseProject(); },
+    m_commands.On(appcmd::kCloseProject, [this] { OnFileCloseProject(); },
                   [this] { return Enabled(!m_projectPath.empty()); });
     m_commands.OnRange(appcmd::kRecentProjectFirst, appcmd::kRecentProjectLast, [this](int id) { OnOpenRecentProject(id); },
                        [this](int id) {
@@ -173,6 +173,17 @@ void VantraApp::SaveAndCloseProject() {
     SaveProject();
     m_projectPath.clear();
     UpdateUi();
+}
+
+// Close Project writes the project and ends it; its scores stay open for
+// the work to go on, as the status bar says.
+void VantraApp::OnFileCloseProject() {
+    if (m_projectPath.empty()) return;
+    const std::string name = std::filesystem::path(m_projectPath).filename().string();
+    const bool saved = SaveProject();
+    m_projectPath.clear();
+    UpdateUi();
+    if (saved) m_frame->SetMessageText(QString::fromStdString("Project " + name + " saved and closed; its scores stay open."));
 }
 
 // ---------------------------------------------------------------- opening
@@ -312,8 +323,8 @@ bool VantraApp::NewProject(const NewProjectChoice& choice) {
         if (IsPlaying()) StopPlayback();
         for (AppDocument* doc : Documents()) CloseDocumentNow(doc);
     }
+    // The project enters the recent list once its file is written.
     m_projectPath = path;
-    m_recentProjects.Add(path);
     RememberProjectFolder(choice.folder);
     UpdateUi();
     return true;
@@ -380,8 +391,11 @@ void VantraApp::CheckForUpdates(bool automatic, std::function<void()> done) {
             }
         }
         const UpdateCheckWord word(static_cast<uint32_t>(Settings().GetSettingInt(UpdateCheckWord::kSetting)));
-        const UpdateCheckWord next =
-            UpdateCheck::AfterAnswer(word, answer != UpdateDialogAnswer::Cancel, automatic, m_options.now(), m_options.rand);
+        // Remind me later puts the next check a few days ahead, from the
+        // menu as at start-up.
+        const bool reschedule = automatic || answer == UpdateDialogAnswer::RemindLater;
+        const UpdateCheckWord next = UpdateCheck::AfterAnswer(word, answer != UpdateDialogAnswer::Cancel, reschedule,
+                                                              m_options.now(), m_options.rand);
         Settings().SetSettingInt(UpdateCheckWord::kSetting, static_cast<int>(next.Word()), 0);
         m_updateCheckRunning = false;
         UpdateUi();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
 
@@ -289,6 +293,91 @@ TEST_F(ProjectWindowTest, UpdateCheckAgainstALoopbackServer) {
         }
     }
     EXPECT_NE(h.ui.LastText().find("download page that is not under"), std::string::npos);
+}
+
+// File > New > Vantra Project names a project that is written only when it
+// is saved or closed: until then the recent-project list does not offer it
+// (it could not be opened). Close Project writes it, says so and leaves
+// its scores open, as the project commands are meant to.
+TEST_F(ProjectWindowTest, ANewProjectIsOfferedAmongTheRecentOnesOnlyOnceItIsWritten) {
+    ASSERT_TRUE(h.Start({}));
+    VantraApp& app = h.App();
+    OpenThreeInTwoGroups();
+    QMenu* file = app.Frame()->TopMenu("&File");
+    ASSERT_NE(file, nullptr);
+    const auto offered = [&] {
+        emit file->aboutToShow();
+        for (QAction* action : file->actions()) {
+            if (action->text().endsWith("Games.vtj") && action->isVisible()) return true;
+        }
+        return false;
+    };
+    nextProject = NewProjectChoice{h.folder.Path().string(), "Games", false};
+    app.Router().Action(appcmd::kNewProject)->trigger();
+    ASSERT_EQ(app.ProjectPath(), ProjectFile());
+    ASSERT_FALSE(std::filesystem::exists(ProjectFile()));
+    EXPECT_FALSE(offered()) << "a project not yet written is not a recent project";
+
+    app.Router().Action(appcmd::kCloseProject)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(ProjectFile()));
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(app.GetDocumentCount(), 3) << "its scores stay open";
+    const QString said = app.Frame()->StatusPane(0)->text();
+    EXPECT_TRUE(said.contains("Games.vtj saved and closed")) << said.toStdString();
+    EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+}
+
+// Help > Check for Updates shows the answer in the update window; "Remind
+// me later" opens no page, keeps the automatic check and puts it a few
+// days ahead. A check that cannot reach the server offers the same.
+TEST_F(ProjectWindowTest, RemindMeLaterInTheUpdateWindowChecksAgainInAFewDays) {
+    const struct {
+        const char* what;
+        std::string body;
+        bool serverUp;
+        bool withOk;
+    } cases[] = {
+        {"newer release", "3|1|8|5|get/v32.htm|<b>Faster</b>", true, true},
+        {"no server", "", false, false},
+    };
+    std::vector<std::string> opened;
+    h.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    ASSERT_TRUE(h.Start({}));
+    // The splash screen would take the first click.
+    SplashWnd::HideSplashScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int64_t now = 1'800'000'000;  // the harness's clock
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(200, c.body);
+        if (!c.serverUp) server.Close();
+        h.store.SetString("Settings", "WebAddress", server.Address());
+        h.App().Settings().SetSettingInt(UpdateCheckWord::kSetting, 0, 0);
+        std::vector<QString> buttons;
+        bool shown = false;
+        testing::WhenNextDialogShows([&](QDialog& dialog) {
+            shown = true;
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->isVisible()) buttons.push_back(button->text());
+            }
+            QPushButton* later = dialog.findChild<QPushButton*>("later");
+            ASSERT_NE(later, nullptr);
+            QTest::mouseClick(later, Qt::LeftButton);
+        });
+        h.App().Router().Action(appcmd::kCheckForUpdates)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown && h.App().QueryCommand(appcmd::kCheckForUpdates).enabled; },
+                                    10000));
+        std::vector<QString> expected = {"Remind me later", "Cancel"};
+        if (c.withOk) expected.insert(expected.begin(), "Ok");
+        EXPECT_EQ(buttons, expected);
+        EXPECT_TRUE(opened.empty()) << "no download page";
+        const UpdateCheckWord word(static_cast<uint32_t>(h.App().Settings().GetSettingInt(UpdateCheckWord::kSetting)));
+        EXPECT_TRUE(word.IsAutoOn());
+        EXPECT_GE(word.NextTime(), now + UpdateCheckWord::kMinDelay);
+    }
 }
 
 TEST_F(ProjectWindowTest, ADueCheckRunsAfterStartUpAndSetsTheNextTime) {

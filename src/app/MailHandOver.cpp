@@ -1,12 +1,12 @@
 #include "app/MailHandOver.h"
 
-#include "platform/Text.h"
+#include "app/SaveProposal.h"
 #include "platform/Utf8.h"
 
 namespace vantra {
 
 std::string MailHandOver::CopyName(std::string_view title, std::string_view extension) {
-    std::string name(text::TrimLeft(std::string(title), "* "));
+    std::string name = SaveProposal::CleanTitle(title);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     std::u32string points = Utf8::Decode(name);
@@ -19,7 +19,7 @@ std::string MailHandOver::CopyName(std::string_view title, std::string_view exte
 }
 
 std::vector<std::string> MailHandOver::Arguments(std::string_view title, const std::string& attachment) {
-    return {"--subject", std::string(text::TrimLeft(std::string(title), "* ")), "--attach", attachment};
+    return {"--subject", SaveProposal::CleanTitle(title), "--attach", attachment};
 }
 
 std::string MailHandOver::Cause(int exitCode) {
@@ -37,7 +37,7 @@ std::string MailHandOver::Cause(int exitCode) {
 
 std::string MailHandOver::FailureMessage(std::string_view title, std::string_view cause,
                                          const std::string& attachment) {
-    return text::TrimLeft(title, "* ") + " could not be handed to a mail program: " + std::string(cause) +
+    return SaveProposal::CleanTitle(title) + " could not be handed to a mail program: " + std::string(cause) +
            ".\nThe copy to attach by hand is " + attachment;
 }
 

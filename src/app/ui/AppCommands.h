@@ -54,6 +54,8 @@ inline constexpr int kUpdateCollection = 32988;
 inline constexpr int kKeyboardMap = 32982;
 // The keyboard map drawn as a key chart in the active score.
 inline constexpr int kKeyboardMapScore = 33701;
+// Toolbars' buttons and which toolbars show.
+inline constexpr int kCustomize = 35001;
 
 // The commands of a collection window.
 inline constexpr int kInsertRow = 57645;

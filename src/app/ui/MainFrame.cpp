@@ -3,6 +3,7 @@
 #include "platform/qt/FileNames.h"
 #include "app/ProjectRules.h"
 #include "app/ui/CommandIcons.h"
+#include "app/ui/CustomizeDialog.h"
 
 #include <algorithm>
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QComboBox>
 #include <QDockWidget>
@@ -309,29 +311,125 @@ void MainFrame::AddDynamicEntries(QMenu* menu, QAction* marker,
 }
 
 void MainFrame::BuildToolbars() {
+    std::vector<std::pair<std::string, ToolbarButtons::Bar>> defaults;
     for (const ToolbarLayout& layout : MenuLayout::Toolbars()) {
         auto* bar = new QToolBar(Qs(layout.caption), this);
         addToolBar(DockAreaOf(layout.dock), bar);
         bar->setObjectName(Qs("Toolbar " + layout.caption));
-        for (int id : layout.commands) {
-            if (id == 0) {
-                bar->addSeparator();
-            } else if (id == appcmd::kFileNew) {
-                AddNewSplitButton(bar);
-            } else if (id == appcmd::kIntegrityForm) {
-                AddIntegritySplitButton(bar);
-            } else if (id == appcmd::kZoomBox) {
-                AddZoomBox(bar);
-            } else if (id == appcmd::kUndo || id == appcmd::kRedo) {
-                AddHistoryButton(bar, id);
-            } else {
-                QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-                if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
-                bar->addAction(action);
-            }
-        }
+        FillToolbar(bar, layout.commands);
         bar->setVisible(layout.visibleByDefault);
+        defaults.emplace_back(layout.caption, layout.commands);
     }
+    m_buttons = ToolbarButtons(std::move(defaults));
+}
+
+// The toolbar's buttons made afresh: the actions of the commands (shared
+// with the menus), separators and the widgets of the split buttons and
+// the zoom box, which go with their toolbar entry when it is taken off.
+void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) {
+    for (QAction* action : bar->actions()) {
+        bar->removeAction(action);
+        if (action->parent() == bar) delete action;
+    }
+    for (int id : commands) {
+        if (id == ToolbarButtons::kSeparator) {
+            bar->addSeparator();
+        } else if (id == appcmd::kFileNew) {
+            AddNewSplitButton(bar);
+        } else if (id == appcmd::kIntegrityForm) {
+            AddIntegritySplitButton(bar);
+        } else if (id == appcmd::kZoomBox) {
+            AddZoomBox(bar);
+        } else if (id == appcmd::kUndo || id == appcmd::kRedo) {
+            AddHistoryButton(bar, id);
+        } else {
+            QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+            if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
+            bar->addAction(action);
+        }
+    }
+}
+
+void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
+    for (const std::string& caption : m_buttons.Captions()) {
+        if (buttons.Buttons(caption) == m_buttons.Buttons(caption)) continue;
+        if (QToolBar* bar = Toolbar(Qs(caption))) FillToolbar(bar, buttons.Buttons(caption));
+    }
+    m_buttons = buttons;
+}
+
+void MainFrame::ReadToolbarButtons(std::string_view text) {
+    ToolbarButtons read = m_buttons;
+    read.Parse(text, [this](int id) { return IsToolbarCommand(id); });
+    SetToolbarButtons(read);
+}
+
+QString MainFrame::CommandName(int id) const {
+    switch (id) {
+    case appcmd::kFileNew: return "New";
+    case appcmd::kZoomBox: return "Zoom";
+    case appcmd::kIntegrityForm: return "Integrity Check";
+    default: break;
+    }
+    QString text = Qs(MenuLayout::TextOf(id)).section('\t', 0, 0);
+    text.remove(QRegularExpression("&(?!&)"));
+    return text.replace("&&", "&");
+}
+
+bool MainFrame::IsToolbarCommand(int id) const {
+    if (id == appcmd::kZoomBox) return true;
+    return !MenuLayout::TextOf(id).empty();
+}
+
+// The Commands list's groups: each menu, each toolbar's first set of
+// buttons, and every command of them all.
+bool MainFrame::Customize() {
+    CustomizeDialog::Catalog catalog;
+    std::vector<int> all;
+    std::function<void(const std::vector<MenuItem>&, std::vector<int>&)> collect =
+        [&](const std::vector<MenuItem>& items, std::vector<int>& into) {
+            for (const MenuItem& item : items) {
+                if (item.kind == MenuItem::Kind::Command) into.push_back(item.id);
+                collect(item.children, into);
+            }
+        };
+    auto add = [&](const QString& name, std::vector<int> commands) {
+        for (int id : commands) {
+            if (id != 0 && std::find(all.begin(), all.end(), id) == all.end()) all.push_back(id);
+        }
+        commands.erase(std::remove(commands.begin(), commands.end(), 0), commands.end());
+        catalog.categories.push_back({name, std::move(commands)});
+    };
+    for (const MenuItem& menu : MenuLayout::MenuBar()) {
+        std::vector<int> commands;
+        collect(menu.children, commands);
+        add(QString(Qs(menu.text)).remove('&'), commands);
+    }
+    for (const ToolbarLayout& layout : MenuLayout::Toolbars()) add("Toolbar: " + Qs(layout.caption), layout.commands);
+    std::sort(all.begin(), all.end(), [this](int a, int b) { return CommandName(a) < CommandName(b); });
+    catalog.categories.push_back({"All Commands", all});
+    catalog.text = [this](int id) { return CommandName(id); };
+    catalog.icon = [](int id) { return CommandIcons::ForCommand(id); };
+    std::map<std::string, bool> shown;
+    for (const std::string& caption : m_buttons.Captions()) {
+        if (QToolBar* bar = Toolbar(Qs(caption))) shown[caption] = !bar->isHidden();
+    }
+    CustomizeDialog dialog(m_buttons, shown, std::move(catalog), this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    SetToolbarButtons(dialog.Buttons());
+    for (const auto& [caption, visible] : dialog.Shown()) {
+        if (QToolBar* bar = Toolbar(Qs(caption))) bar->setVisible(visible);
+    }
+    emit ToolbarsCustomized();
+    return true;
+}
+
+QMenu* MainFrame::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (menu == nullptr) menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
+    return menu;
 }
 
 void MainFrame::AddZoomBox(QToolBar* bar) {
@@ -428,7 +526,8 @@ void MainFrame::AddNewSplitButton(QToolBar* bar) {
     m_router->AttachMenu(menu);
     m_newButton->setMenu(menu);
     connect(m_newButton, &QToolButton::clicked, this, [this] { m_router->Execute(NewButtonCommand()); });
-    connect(m_router, &CommandRouter::CommandExecuted, this, [this] {
+    // The button may go (Customize takes it off): it ends its connections.
+    connect(m_router, &CommandRouter::CommandExecuted, m_newButton, [this] {
         const bool collection = NewButtonCommand() == appcmd::kNewCollection;
         m_newButton->setText(collection ? "Music Collection" : "New");
         m_newButton->setToolTip(collection ? "Create a new collection database" : "Create a new document");
@@ -447,7 +546,7 @@ void MainFrame::AddIntegritySplitButton(QToolBar* bar) {
         QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
         if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
         menu->addAction(action);
-        connect(action, &QAction::changed, this, [this] { ShowIntegrityCommand(); });
+        connect(action, &QAction::changed, m_integrityButton, [this] { ShowIntegrityCommand(); });
     }
     m_router->AttachMenu(menu);
     m_integrityButton->setMenu(menu);
@@ -455,12 +554,13 @@ void MainFrame::AddIntegritySplitButton(QToolBar* bar) {
     connect(m_integrityButton, &QToolButton::clicked, this, [this] {
         m_router->Execute(m_sources.integrityCommand ? m_sources.integrityCommand() : appcmd::kIntegrityForm);
     });
-    connect(m_router, &CommandRouter::CommandExecuted, this, [this] { ShowIntegrityCommand(); });
+    connect(m_router, &CommandRouter::CommandExecuted, m_integrityButton, [this] { ShowIntegrityCommand(); });
     ShowIntegrityCommand();
     bar->addWidget(m_integrityButton);
 }
 
 void MainFrame::ShowIntegrityCommand() {
+    if (!m_integrityButton) return;
     const int id = m_sources.integrityCommand ? m_sources.integrityCommand() : appcmd::kIntegrityForm;
     QAction* action = m_router->Action(id);
     m_integrityButton->setIcon(CommandIcons::ForCommand(id));
@@ -522,6 +622,7 @@ void MainFrame::AddFrameCommands() {
             }
         },
         [this] { return Enabled(ActiveDocumentFrame() != nullptr, IsInPane(ActiveDocumentFrame())); });
+    m_commands.On(appcmd::kCustomize, [this] { Customize(); });
     m_commands.On(appcmd::kNextDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(1)); });
     m_commands.On(appcmd::kPreviousDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(-1)); });
     m_commands.On(

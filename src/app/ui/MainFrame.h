@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QComboBox>
 #include <QMainWindow>
+#include <QPointer>
+#include <QToolButton>
 #include <functional>
 #include <cstdint>
+#include <string_view>
 #include <map>
 #include <vector>
 
+#include "app/ToolbarButtons.h"
 #include "app/ui/CommandMap.h"
 
-class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
 class QToolBar;
-class QToolButton;
 
 namespace vantra {
 
@@ -98,6 +101,18 @@ public:
     // The layout of toolbars and panes, to keep with the settings, and back;
     // false when the saved text does not give a layout.
     QByteArray SaveLayout() const;
+    // The toolbars' buttons as Customize left them; SetToolbarButtons puts
+    // the buttons on the toolbars. ReadToolbarButtons takes the text the
+    // settings keep (commands the program no longer has are left out).
+    const ToolbarButtons& Buttons() const { return m_buttons; }
+    void SetToolbarButtons(const ToolbarButtons& buttons);
+    void ReadToolbarButtons(std::string_view text);
+    // View > Customize: changes the toolbars' buttons and which toolbars
+    // show; true after OK.
+    bool Customize();
+    // Whether a command can be a toolbar button (it is on a menu or a toolbar).
+    bool IsToolbarCommand(int id) const;
+
     // The shortcut pane docked at the left, 200 wide, and shown.
     void ResetShortcutPane();
     ShortcutPanelsWidget* ShortcutPanels() const { return m_shortcutPanels; }
@@ -122,9 +137,13 @@ public:
 signals:
     // A document pane's close button: the document asks to be closed.
     void PaneCloseRequested(ChildFrame* frame);
+    // Customize changed the toolbars (to be kept in the settings).
+    void ToolbarsCustomized();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The toolbars' context menu, with Customize at its end.
+    QMenu* createPopupMenu() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -134,6 +153,8 @@ private:
     void AddDynamicEntries(QMenu* menu, QAction* marker, const std::function<std::vector<std::pair<int, std::string>>()>& source,
                            const QString& emptyText);
     void BuildToolbars();
+    void FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands);
+    QString CommandName(int id) const;
     void AddNewSplitButton(QToolBar* bar);
     void AddIntegritySplitButton(QToolBar* bar);
     void ShowIntegrityCommand();
@@ -154,9 +175,11 @@ private:
     std::vector<QLabel*> m_statusPanes;
     QDockWidget* m_shortcutPane = nullptr;
     ShortcutPanelsWidget* m_shortcutPanels = nullptr;
-    QComboBox* m_zoomBox = nullptr;
-    QToolButton* m_newButton = nullptr;
-    QToolButton* m_integrityButton = nullptr;
+    ToolbarButtons m_buttons;
+    // Widgets of toolbar buttons; gone while Customize has them off.
+    QPointer<QComboBox> m_zoomBox;
+    QPointer<QToolButton> m_newButton;
+    QPointer<QToolButton> m_integrityButton;
     QMenu* m_tabMenu = nullptr;
     QMenu* m_tabRowMenu = nullptr;
     std::map<ChildFrame*, QDockWidget*> m_panes;

@@ -69,6 +69,8 @@ MenuItem ViewMenu() {
         Cmd(kKeyboardMap, "Keyboard Map"),
         Cmd(kKeyboardMapScore, "Keyboard Map &Score"),
         Cmd(kKeyboardPage, "&Keyboard..."),
+        Sep(),
+        Cmd(kCustomize, "&Customize..."),
     });
 }
 

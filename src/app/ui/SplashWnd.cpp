@@ -105,6 +105,10 @@ void SplashWnd::HideSplashScreen() {
     if (!s_splash) return;
     SplashWnd* splash = s_splash.data();
     s_splash = nullptr;
+    // The window is deleted later, which a dialog's own event loop (a
+    // message at start-up) never reaches: its filter must end now, or it
+    // keeps taking the dialog's clicks.
+    qApp->removeEventFilter(splash);
     splash->close();
 }
 

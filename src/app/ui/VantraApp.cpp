@@ -296,8 +296,14 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         m_dialogs = m_ownedDialogs.get();
     }
     m_env->dialogs = m_dialogs;
-    // The saved toolbar and pane layout; Shift held at start-up puts the
-    // shortcut pane back in its first place (docked left, shown).
+    // The toolbars' buttons as Customize left them, then the saved toolbar
+    // and pane layout; Shift held at start-up puts the shortcut pane back in
+    // its first place (docked left, shown).
+    m_frame->ReadToolbarButtons(m_store->GetString(kSettingsSection, kToolbarButtonsEntry).value_or(""));
+    connect(m_frame.get(), &MainFrame::ToolbarsCustomized, this, [this] {
+        m_store->SetString(kSettingsSection, kToolbarButtonsEntry, m_frame->Buttons().Format());
+        m_store->SetString(kSettingsSection, kLayoutEntry, m_frame->SaveLayout().toBase64().toStdString());
+    });
     const std::string saved = m_store->GetString(kSettingsSection, kLayoutEntry).value_or("");
     m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
     if (shiftHeld) m_frame->ResetShortcutPane();
@@ -451,6 +457,7 @@ void VantraApp::WriteWindowSettings() {
     Settings().SetSettingInt(WindowPlacement::kSettingState, WindowPlacement::StateSetting(maximised), 0);
     Settings().SetSettingInt(kSettingTabMode, m_frame->Documents()->TabsVisible() ? 1 : 0, 0);
     m_store->SetString(kSettingsSection, kLayoutEntry, m_frame->SaveLayout().toBase64().toStdString());
+    m_store->SetString(kSettingsSection, kToolbarButtonsEntry, m_frame->Buttons().Format());
     m_store->SetString(kSettingsSection, kShortcutGroupsEntry,
                        std::to_string(m_frame->ShortcutPanels()->ExpandedGroups()));
 }

@@ -115,6 +115,8 @@ public:
     static constexpr int kSettingUserChipText = 78;
     static constexpr int kSettingIntegrityMode = 189;
     static constexpr const char* kLayoutEntry = "CommandBars";
+    // The toolbars' buttons as Customize left them (ToolbarButtons' text).
+    static constexpr const char* kToolbarButtonsEntry = "ToolbarButtons";
     // The shortcut pane's open groups: bit 1 staff, 2 bar, 4 note.
     static constexpr const char* kShortcutGroupsEntry = "ShortcutGroups";
 

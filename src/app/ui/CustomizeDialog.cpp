@@ -1,0 +1,195 @@
+#include "app/ui/CustomizeDialog.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vantra {
+namespace {
+
+constexpr int kCommandRole = Qt::UserRole;
+const QString kSeparatorText = QStringLiteral("\u2500\u2500\u2500\u2500 separator \u2500\u2500\u2500\u2500");
+
+QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+CustomizeDialog::CustomizeDialog(ToolbarButtons buttons, std::map<std::string, bool> shown, Catalog catalog,
+                                 QWidget* parent)
+    : QDialog(parent), m_buttons(std::move(buttons)), m_shown(std::move(shown)), m_catalog(std::move(catalog)) {
+    setObjectName("CustomizeDialog");
+    setWindowTitle("Customize");
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(BuildToolbarColumn(), 2);
+    columns->addWidget(BuildButtonColumn(), 3);
+    columns->addWidget(BuildCommandColumn(), 3);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addWidget(box);
+    resize(820, 480);
+    m_toolbars->setCurrentRow(0);
+    ShowCategory();
+}
+
+QWidget* CustomizeDialog::BuildToolbarColumn() {
+    auto* column = new QWidget(this);
+    m_toolbars = new QListWidget(column);
+    m_toolbars->setObjectName("ToolbarList");
+    for (const std::string& caption : m_buttons.Captions()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(caption), m_toolbars);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_shown[caption] ? Qt::Checked : Qt::Unchecked);
+    }
+    m_toolbars->setToolTip("Tick a toolbar to show it; choose one to change its buttons");
+    connect(m_toolbars, &QListWidget::currentRowChanged, this, [this] { ShowToolbar(0); });
+    connect(m_toolbars, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        m_shown[item->text().toStdString()] = item->checkState() == Qt::Checked;
+    });
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label("&Toolbars:", m_toolbars, column));
+    layout->addWidget(m_toolbars, 1);
+    return column;
+}
+
+QWidget* CustomizeDialog::BuildButtonColumn() {
+    auto* column = new QWidget(this);
+    m_buttonList = new QListWidget(column);
+    m_buttonList->setObjectName("ButtonList");
+    connect(m_buttonList, &QListWidget::currentRowChanged, this, [this] { UpdateStates(); });
+    m_remove = new QPushButton("&Remove", column);
+    m_up = new QPushButton("Move &Up", column);
+    m_down = new QPushButton("Move &Down", column);
+    m_separator = new QPushButton("Add &Separator", column);
+    m_reset = new QPushButton("R&eset", column);
+    m_remove->setToolTip("Take the chosen button off the toolbar");
+    m_separator->setToolTip("Put a separator below the chosen button");
+    m_reset->setToolTip("Give the toolbar its first set of buttons back");
+    auto remove = [this](const std::string& caption, size_t row) { return m_buttons.Remove(caption, row); };
+    connect(m_remove, &QPushButton::clicked, this,
+            [this, remove] { Edit(remove, std::max(m_buttonList->currentRow() - 1, 0)); });
+    connect(m_up, &QPushButton::clicked, this, [this] {
+        Edit([this](const std::string& c, size_t row) { return m_buttons.Move(c, row, -1); },
+             m_buttonList->currentRow() - 1);
+    });
+    connect(m_down, &QPushButton::clicked, this, [this] {
+        Edit([this](const std::string& c, size_t row) { return m_buttons.Move(c, row, 1); },
+             m_buttonList->currentRow() + 1);
+    });
+    connect(m_separator, &QPushButton::clicked, this, [this] {
+        Edit([this](const std::string& c, size_t row) {
+                 return m_buttons.Insert(c, m_buttonList->count() == 0 ? 0 : row + 1, ToolbarButtons::kSeparator);
+             },
+             m_buttonList->currentRow() + 1);
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_buttons.Reset(CurrentToolbar());
+        ShowToolbar(0);
+    });
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_remove, m_up, m_down}) buttons->addWidget(b);
+    auto* more = new QHBoxLayout;
+    more->addWidget(m_separator);
+    more->addWidget(m_reset);
+    more->addStretch(1);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label("&Buttons:", m_buttonList, column));
+    layout->addWidget(m_buttonList, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(more);
+    return column;
+}
+
+QWidget* CustomizeDialog::BuildCommandColumn() {
+    auto* column = new QWidget(this);
+    m_category = new QComboBox(column);
+    m_category->setObjectName("CategoryBox");
+    for (const Category& category : m_catalog.categories) m_category->addItem(category.name);
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this] { ShowCategory(); });
+    m_commands = new QListWidget(column);
+    m_commands->setObjectName("CommandList");
+    connect(m_commands, &QListWidget::currentRowChanged, this, [this] { UpdateStates(); });
+    connect(m_commands, &QListWidget::itemDoubleClicked, this, [this] { AddCommand(); });
+    m_add = new QPushButton("&Add", column);
+    m_add->setToolTip("Put the chosen command on the toolbar below the chosen button");
+    connect(m_add, &QPushButton::clicked, this, [this] { AddCommand(); });
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(m_add);
+    addRow->addStretch(1);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label("&Commands:", m_category, column));
+    layout->addWidget(m_category);
+    layout->addWidget(m_commands, 1);
+    layout->addLayout(addRow);
+    return column;
+}
+
+std::string CustomizeDialog::CurrentToolbar() const {
+    const QListWidgetItem* item = m_toolbars->currentItem();
+    return item != nullptr ? item->text().toStdString() : std::string();
+}
+
+void CustomizeDialog::ShowToolbar(int selectRow) {
+    m_buttonList->clear();
+    for (int command : m_buttons.Buttons(CurrentToolbar())) {
+        auto* item = command == ToolbarButtons::kSeparator
+                         ? new QListWidgetItem(kSeparatorText, m_buttonList)
+                         : new QListWidgetItem(m_catalog.icon(command), m_catalog.text(command), m_buttonList);
+        item->setData(kCommandRole, command);
+    }
+    if (m_buttonList->count() > 0) m_buttonList->setCurrentRow(std::clamp(selectRow, 0, m_buttonList->count() - 1));
+    UpdateStates();
+}
+
+void CustomizeDialog::ShowCategory() {
+    m_commands->clear();
+    const int index = m_category->currentIndex();
+    if (index < 0 || index >= static_cast<int>(m_catalog.categories.size())) return;
+    for (int command : m_catalog.categories[static_cast<size_t>(index)].commands) {
+        auto* item = new QListWidgetItem(m_catalog.icon(command), m_catalog.text(command), m_commands);
+        item->setData(kCommandRole, command);
+    }
+    UpdateStates();
+}
+
+void CustomizeDialog::UpdateStates() {
+    const std::string caption = CurrentToolbar();
+    const int row = m_buttonList->currentRow();
+    const bool chosen = row >= 0;
+    m_remove->setEnabled(chosen);
+    m_up->setEnabled(chosen && row > 0);
+    m_down->setEnabled(chosen && row + 1 < m_buttonList->count());
+    m_separator->setEnabled(!caption.empty());
+    m_reset->setEnabled(m_buttons.IsCustomized(caption));
+    const QListWidgetItem* command = m_commands->currentItem();
+    const ToolbarButtons::Bar& bar = m_buttons.Buttons(caption);
+    m_add->setEnabled(!caption.empty() && command != nullptr &&
+                      std::find(bar.begin(), bar.end(), command->data(kCommandRole).toInt()) == bar.end());
+}
+
+void CustomizeDialog::AddCommand() {
+    const QListWidgetItem* command = m_commands->currentItem();
+    if (command == nullptr) return;
+    const int id = command->data(kCommandRole).toInt();
+    const size_t at = m_buttonList->count() == 0 ? 0 : static_cast<size_t>(m_buttonList->currentRow() + 1);
+    if (m_buttons.Insert(CurrentToolbar(), at, id)) ShowToolbar(static_cast<int>(at));
+}
+
+void CustomizeDialog::Edit(const std::function<bool(const std::string&, size_t)>& edit, int rowAfter) {
+    const int row = m_buttonList->currentRow();
+    if (edit(CurrentToolbar(), static_cast<size_t>(std::max(row, 0)))) ShowToolbar(rowAfter);
+}
+
+}  // namespace vantra

@@ -334,6 +334,7 @@ private:
     void CreatePlayback();
     void ConfigurePlayback();
     void CreateSoundPanel();
+    void ConnectSoundMixer();
     void AddPlayCommands();
     void AddScoreViewPlayCommands(ChildFrame* frame);
     bool CanPlay() const;

@@ -4,6 +4,7 @@
 // the sound panel and the Samples page window.
 #include <QDockWidget>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include "app/ui/AppCommands.h"
@@ -23,6 +24,7 @@
 #include "playback/NullAudioOutput.h"
 #include "playback/PlaybackProgress.h"
 #include "playback/PlaybackSettings.h"
+#include "playback/SoundMixer.h"
 #include "playback/ThreadedPlayback.h"
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
@@ -140,6 +142,7 @@ void VantraApp::CreateSoundPanel() {
     connect(m_soundPanel, &SoundPanel::loopRequested, this, [this] { ExecuteCommand(appcmd::kPlayLoop); });
     connect(m_soundPanel, &SoundPanel::closeRequested, this, [this] { OnSoundPanelClose(); });
     connect(m_soundPanel, &SoundPanel::valuesChanged, this, [this] { PublishSoundPanelState(); });
+    ConnectSoundMixer();
     QPointer<SoundPanel> panel = m_soundPanel;
     m_playback->SetDisplayHandlers(
         [panel](const std::string& clock) {
@@ -150,6 +153,26 @@ void VantraApp::CreateSoundPanel() {
         });
     PublishSoundPanelState();
     if (!m_playbackStatus.empty()) m_frame->SetMessageText(QString::fromStdString(m_playbackStatus));
+}
+
+// The mixer button starts the desktop's sound mixer found at start-up,
+// directly with its argument list (no shell), and leaves it running; when
+// no mixer is installed the button is off and its tooltip says why.
+void VantraApp::ConnectSoundMixer() {
+    const std::optional<SoundMixer> mixer =
+        SoundMixer::Find(qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString(), m_options.findProgram);
+    if (!mixer) {
+        m_soundPanel->SetMixer(false, QString::fromStdString(SoundMixer::NotFoundReason()));
+        return;
+    }
+    m_soundPanel->SetMixer(true, QString("Open the system sound mixer (%1)").arg(QString::fromStdString(mixer->name)));
+    connect(m_soundPanel, &SoundPanel::mixerRequested, this, [this, mixer = *mixer] {
+        QStringList args;
+        for (const std::string& arg : mixer.args) args << QString::fromStdString(arg);
+        if (!QProcess::startDetached(QString::fromStdString(mixer.path), args)) {
+            Tell("The sound mixer " + mixer.name + " (" + mixer.path + ") could not be started.", MB_OK | MB_ICONWARNING);
+        }
+    });
 }
 
 void VantraApp::PublishSoundPanelState() {

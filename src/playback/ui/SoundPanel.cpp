@@ -42,10 +42,12 @@ SoundPanel::SoundPanel(QWidget* parent) : QWidget(parent) {
     m_loop = addButton("Loop", "Play loop");
     m_play = addButton("Play", "Play");
     QPushButton* reset = addButton("Reset", "Reset");
+    m_mixer = addButton("Mixer", "Open the system sound mixer");
     connect(close, &QPushButton::clicked, this, &SoundPanel::closeRequested);
     connect(m_stop, &QPushButton::clicked, this, &SoundPanel::stopRequested);
     connect(m_loop, &QPushButton::clicked, this, &SoundPanel::loopRequested);
     connect(m_play, &QPushButton::clicked, this, &SoundPanel::playRequested);
+    connect(m_mixer, &QPushButton::clicked, this, &SoundPanel::mixerRequested);
     connect(reset, &QPushButton::clicked, this, [this] {
         m_state.Reset();
         Refresh();
@@ -151,6 +153,11 @@ void SoundPanel::SetPlayState(bool loopPossible, bool playing) {
         QString("QLabel { background: black; color: %1; padding: 2px 6px; }").arg(playing ? "yellow" : "#ff8000");
     if (m_value->styleSheet() != style) m_value->setStyleSheet(style);
     if (!playing) m_state.SetPlayingTempo(0);
+}
+
+void SoundPanel::SetMixer(bool available, const QString& toolTip) {
+    m_mixer->setEnabled(available);
+    m_mixer->setToolTip(toolTip);
 }
 
 void SoundPanel::ShowClock(const std::string& glyphs) {

@@ -15,7 +15,7 @@ namespace vantra {
 // The sound panel: play buttons, volume sliders (seconds, melody, drones,
 // master), performance sliders (tempo, gracing, pointing, beating), the
 // beat-emphasis toggles, the play clock and a display of the value of the
-// slider touched last. It plays nothing itself: its buttons ask for the main
+// slider touched last, and a button that starts the desktop's sound mixer. It plays nothing itself: its buttons ask for the main
 // window's play commands, and its values are handed on as a snapshot
 // (valuesChanged) that the sound thread reads.
 class SoundPanel : public QWidget {
@@ -32,10 +32,14 @@ public:
     // From the sound thread, through the GUI queue.
     void ShowClock(const std::string& glyphs);
     void ShowTempo(int effectiveTempo);
+    // The mixer button: on when the desktop has a sound mixer to start, and
+    // its tooltip (what it starts, or why it is off).
+    void SetMixer(bool available, const QString& toolTip);
 
     QPushButton* PlayButton() const { return m_play; }
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* LoopButton() const { return m_loop; }
+    QPushButton* MixerButton() const { return m_mixer; }
     QSlider* Slider(SoundPanelState::Slider which) const { return m_sliders[which]; }
     QLabel* Clock() const { return m_clock; }
     QLabel* ValueDisplay() const { return m_value; }
@@ -45,6 +49,7 @@ signals:
     void stopRequested();
     void loopRequested();
     void closeRequested();
+    void mixerRequested();
     void valuesChanged();
 
 protected:
@@ -63,6 +68,7 @@ private:
     QPushButton* m_play = nullptr;
     QPushButton* m_stop = nullptr;
     QPushButton* m_loop = nullptr;
+    QPushButton* m_mixer = nullptr;
     QLabel* m_clock = nullptr;
     QLabel* m_value = nullptr;
     bool m_refreshing = false;

@@ -78,9 +78,9 @@ std::string SoundMixer::NotFoundReason() {
             programs.emplace_back(candidate.program);
         }
     }
-    std::string text = "No sound mixer is installed (looked for " + programs.front() + " and the desktops' own: ";
-    for (size_t i = 1; i < programs.size(); ++i) text += (i > 1 ? ", " : "") + programs[i];
-    return text + ")";
+    std::string text = "No sound mixer is installed: install " + programs.front() + " to use this button.\nLooked for ";
+    for (size_t i = 0; i < programs.size(); ++i) text += (i > 0 ? ", " : "") + programs[i];
+    return text + ".";
 }
 
 }  // namespace vantra

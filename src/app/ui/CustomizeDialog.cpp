@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace vantra {
@@ -12,6 +13,14 @@ namespace {
 
 constexpr int kCommandRole = Qt::UserRole;
 const QString kSeparatorText = QStringLiteral("\u2500\u2500\u2500\u2500 separator \u2500\u2500\u2500\u2500");
+
+// A command without a picture keeps its name in line with the others'.
+QIcon IconOrBlank(const QIcon& icon) {
+    if (!icon.isNull()) return icon;
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
 
 QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -146,7 +155,7 @@ void CustomizeDialog::ShowToolbar(int selectRow) {
     for (int command : m_buttons.Buttons(CurrentToolbar())) {
         auto* item = command == ToolbarButtons::kSeparator
                          ? new QListWidgetItem(kSeparatorText, m_buttonList)
-                         : new QListWidgetItem(m_catalog.icon(command), m_catalog.text(command), m_buttonList);
+                         : new QListWidgetItem(IconOrBlank(m_catalog.icon(command)), m_catalog.text(command), m_buttonList);
         item->setData(kCommandRole, command);
     }
     if (m_buttonList->count() > 0) m_buttonList->setCurrentRow(std::clamp(selectRow, 0, m_buttonList->count() - 1));
@@ -158,7 +167,7 @@ void CustomizeDialog::ShowCategory() {
     const int index = m_category->currentIndex();
     if (index < 0 || index >= static_cast<int>(m_catalog.categories.size())) return;
     for (int command : m_catalog.categories[static_cast<size_t>(index)].commands) {
-        auto* item = new QListWidgetItem(m_catalog.icon(command), m_catalog.text(command), m_commands);
+        auto* item = new QListWidgetItem(IconOrBlank(m_catalog.icon(command)), m_catalog.text(command), m_commands);
         item->setData(kCommandRole, command);
     }
     UpdateStates();

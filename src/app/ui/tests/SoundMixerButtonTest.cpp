@@ -49,7 +49,7 @@ TEST(SoundMixerButtonTest, TheButtonStartsTheDesktopsMixerOrSaysWhyItCannot) {
         {"the desktop's own mixer", "gnome-control-center", true, true,
          "Open the system sound mixer (gnome-control-center)", "sound\n", false},
         {"pavucontrol", "pavucontrol", true, true, "Open the system sound mixer (pavucontrol)", "\n", false},
-        {"no mixer", "", true, false, "No sound mixer is installed (looked for pavucontrol", nullptr, false},
+        {"no mixer", "", true, false, "No sound mixer is installed: install pavucontrol", nullptr, false},
         {"a mixer that will not start", "pavucontrol", false, true, "Open the system sound mixer", nullptr, true},
     };
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");

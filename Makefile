@@ -50,8 +50,8 @@ fuzz: deps
 
 # External checkers: abc2midi and abcm2ps read and typeset our ABC exports,
 # xmllint validates MusicXML exports against the 2.0 DTD, and MuseScore 3
-# imports our MusicXML exports with the same measures and notes. The tests
-# that use them skip when the tools are absent; this target installs them.
+# imports our MusicXML exports with the same measures and notes. `make test`
+# installs the first three (tools/install-deps.sh); this target adds MuseScore.
 conformance:
 	VANTRA_DEPS_EXTRA="abcmidi abcm2ps libxml2-utils musescore3" bash tools/install-deps.sh
 	$(MAKE) build

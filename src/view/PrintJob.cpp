@@ -4,6 +4,7 @@
 
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/PrintedTitle.h"
 #include "view/CVantraView.h"
 
 namespace vantra {
@@ -20,7 +21,8 @@ PrintJob::Result PrintJob::Run(PrintInfo& info) {
     Result result = Result::Failed;
     m_view.OnBeginPrinting(info, m_device.PrintableLogical());
     try {
-        if (m_device.StartDoc(doc.GetTitle())) {
+        // The job (and a PDF's title) is named by the tune as printed.
+        if (m_device.StartDoc(PrintedTitle::Title(doc))) {
             result = PrintPages(info);
             if (result == Result::Printed) {
                 m_device.EndDoc();

@@ -11,6 +11,7 @@
 #include "platform/qt/AtomicFileDevice.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/PrintedTitle.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/model/CStaff.h"
@@ -124,6 +125,7 @@ bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& erro
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(kPdfResolution);
     writer.setCreator("vantra3-render");
+    writer.setTitle(QString::fromStdString(PrintedTitle::Title(m_doc)));
     QPainter painter;
     if (!painter.begin(&writer)) return Finish(file, false, path, error);
     for (int page = 1; page <= m_pages; ++page) {
@@ -186,7 +188,7 @@ bool PageRenderer::WriteSvgs(const std::filesystem::path& path, std::vector<std:
         generator.setSize(pixels);
         generator.setViewBox(QRect(QPoint(0, 0), pixels));
         generator.setResolution(static_cast<int>(dpi + 0.5));
-        generator.setTitle(QString::fromStdString(m_doc.GetTitle()));
+        generator.setTitle(QString::fromStdString(PrintedTitle::Title(m_doc)));
         QPainter painter;
         if (!painter.begin(&generator)) return Finish(file, false, out, error);
         painter.fillRect(QRect(QPoint(0, 0), pixels), Qt::white);

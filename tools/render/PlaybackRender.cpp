@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <iostream>
 
-#include "formats/common/BagpipeDocumentImport.h"
-#include "formats/common/FormatRegistry.h"
-#include "platform/FileError.h"
+#include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/Paths.h"
-#include "platform/ReadFile.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/PcmMix.h"
 #include "score/archive/ScoreClasses.h"
@@ -27,25 +23,12 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// Opens the score as the program does, by its extension: the native formats
+// and every foreign format the program reads.
 bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* error) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".vt3" || extension == ".vtm") {
-        RegisterScoreClasses();
-        if (!doc.OnOpenDocument(path)) return Fail(error, doc.LastError());
-        if (doc.m_staffs.IsEmpty()) return Fail(error, "The file holds no music.");
-        return true;
-    }
-    std::string bytes;
-    try {
-        const FormatEntry* format = FormatRegistry::FindForPath(path);
-        bytes = ReadWholeFile(path, format ? format->maxBytes : kDefaultReadLimit);
-    } catch (const FileError& e) {
-        return Fail(error, e.what());
-    }
-    const ImportResult result = BagpipeDocumentImport::Import(doc, path.extension().string(), bytes, kGracenoteLengths);
-    if (!result.Ok()) return Fail(error, result.Message());
-    if (doc.m_staffs.IsEmpty()) return Fail(error, "The file holds no music.");
+    RegisterScoreClasses();
+    if (!doc.OnOpenDocument(path)) return Fail(error, doc.LastError());
+    if (doc.m_staffs.IsEmpty()) return Fail(error, path.string() + ": The file holds no music.");
     return true;
 }
 
@@ -53,9 +36,17 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
 
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
                       const RenderOptions& options, std::string* error, RenderResult* result) {
-    const auto started = std::chrono::steady_clock::now();
-    CVantraDoc doc;
+    ForeignFormatDispatcher formats(kGracenoteLengths);
+    DocumentServices services;
+    services.foreignFormats = &formats;
+    CVantraDoc doc(services);
     if (!ReadScore(score, doc, error)) return false;
+    return RenderDocumentToWav(doc, wav, options, error, result);
+}
+
+bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav, const RenderOptions& options,
+                         std::string* error, RenderResult* result) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<const CStaff*> staffs;
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     PlaybackRequest request;
@@ -78,7 +69,10 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
         SteppedPlayback playback(environment, std::move(request), controls);
         ended = playback.Start() && playback.RunToEnd(std::chrono::hours(4));
     }
-    if (!ended) return Fail(error, "The score could not be played (no playable note, or a sample is missing).");
+    if (!ended) {
+        const std::string name = doc.GetPathName().empty() ? std::string("The score") : doc.GetPathName();
+        return Fail(error, name + " could not be played (no playable note, or a sample is missing).");
+    }
     double seconds = 0;
     if (!recording->Save(wav, error, &seconds)) return false;
     if (result) {
@@ -89,16 +83,35 @@ bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem:
     return true;
 }
 
-bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav) {
+namespace {
+
+// Runs render with the default sample library of the install folder and
+// reports as the renderer command does.
+template <typename Render>
+bool Report(const std::filesystem::path& wav, Render render) {
     RenderOptions options;
     options.sampleLibrary = Paths::InstallFolder() / "Vantra3.mpl";
     std::string error;
-    if (!RenderScoreToWav(score, wav, options, &error)) {
+    if (!render(options, error)) {
         std::cerr << "vantra3-render: " << error << "\n";
         return false;
     }
     std::cout << "wrote " << wav.string() << "\n";
     return true;
+}
+
+}  // namespace
+
+bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav) {
+    return Report(wav, [&](const RenderOptions& options, std::string& error) {
+        return RenderScoreToWav(score, wav, options, &error);
+    });
+}
+
+bool WriteWavReporting(const CVantraDoc& doc, const std::filesystem::path& wav) {
+    return Report(wav, [&](const RenderOptions& options, std::string& error) {
+        return RenderDocumentToWav(doc, wav, options, &error);
+    });
 }
 
 }  // namespace vantra

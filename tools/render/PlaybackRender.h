@@ -8,6 +8,8 @@
 
 namespace vantra {
 
+class CVantraDoc;
+
 struct RenderOptions {
     std::filesystem::path sampleLibrary;  // empty: resources/Vantra3.mpl of the source tree
     SoundControlValues controls;
@@ -27,10 +29,15 @@ struct RenderResult {
 // error when the file cannot be read or played.
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
                       const RenderOptions& options, std::string* error, RenderResult* result = nullptr);
+// The same for a score already open.
+bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav, const RenderOptions& options,
+                         std::string* error, RenderResult* result = nullptr);
 
 // RenderScoreToWav with the default sample library of the install folder,
 // as the renderer command runs it: "wrote PATH" on stdout, or the reason on
 // stderr.
 bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav);
+// The same for a score already open.
+bool WriteWavReporting(const CVantraDoc& doc, const std::filesystem::path& wav);
 
 }  // namespace vantra

@@ -61,11 +61,12 @@ bool SaveAsType(CVantraDoc& doc, const std::filesystem::path& path, vantra::Save
     return true;
 }
 
-bool SaveWav(const std::filesystem::path& input, const std::filesystem::path& path) {
+// Plays the score as it was read, whatever its format.
+bool SaveWav(const CVantraDoc& doc, const std::filesystem::path& path) {
 #ifdef VANTRA_RENDER_WAV
-    return vantra::WriteWavReporting(input, path);
+    return vantra::WriteWavReporting(doc, path);
 #else
-    (void)input;
+    (void)doc;
     (void)path;
     return false;
 #endif
@@ -138,7 +139,7 @@ public:
             if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
             if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
             if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
-            if (ext == "wav") ok = SaveWav(input, out) && ok;
+            if (ext == "wav") ok = SaveWav(doc, out) && ok;
             anyPages = anyPages || IsPageOutput(ext);
             anyMusicXml = anyMusicXml || ext == "xml";
         }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kOpenStart = CNote::kMarkOpenStart;  // 0x400 in a half
 constexpr uint32_t kOpenEnd = CNote::kMarkOpenEnd;      // 0x800 in a half
+constexpr uint32_t kPartBits = 0x3FC;                    // parts 1 to 8 in a half
 // The bar line ends the music line once this many characters stand on it.
 constexpr size_t kLineLength = 61;
 
@@ -37,6 +38,14 @@ uint32_t HighHalf(uint32_t mark) { return mark >> 16; }
 std::string LetterOf(const CNote& note) {
     std::string letter = AbcNotation::NoteLetter(note.m_pitch);
     return letter.empty() ? std::string("z") : letter;
+}
+
+// The accidental the page prints before a note ("=c" for a C natural);
+// the sharps of the chanter's key are in "K:HP".
+std::string AccidentalOf(const CNote& note, const CStaff& staff) {
+    if (note.IsRest() || note.m_pitch > 20 || !note.ShowsAccidental(staff)) return {};
+    static constexpr const char* kSigns[] = {"", "^", "=", "_"};
+    return kSigns[note.GetAccidental() & 3];
 }
 
 std::string JumpSuffix(uint32_t flags) {
@@ -104,12 +113,13 @@ void AbcBarWriter::WriteTimeFields(const CBar& bar) {
     } else {
         m_state.FieldLine("M:" + text::FormatInt(bar.m_beats) + "/" + text::FormatInt(bar.m_beatUnit));
     }
-    // "Q:" gives the beats per minute (the low byte of the tempo word) and
-    // is left out when there are none ("Q:0" is an error to other ABC
+    // "Q:" gives the beats per minute (the low byte of the tempo word) of
+    // the bar's beat ("Q:1/4=90"; a bare number would count unit lengths)
+    // and is left out when there are none ("Q:0" is an error to other ABC
     // programs); the whole word then travels in the settings line.
     const int beatsPerMinute = m_staff.m_tempo & 0xFF;
     if (beatsPerMinute != 0) {
-        m_state.FieldLine("Q:" + text::FormatInt(beatsPerMinute));
+        m_state.FieldLine("Q:" + AbcNotation::BeatNote(bar.m_ticksPerBeat) + "=" + text::FormatInt(beatsPerMinute));
         m_state.settings.tempo = beatsPerMinute;
     } else {
         m_state.settings.tempo = -1;
@@ -296,7 +306,8 @@ void AbcBarWriter::WriteMarks(size_t index) {
 int AbcBarWriter::StandardEnding(size_t index) const {
     const uint32_t mark = m_notes[index]->m_markWord;
     const uint32_t low = LowHalf(mark);
-    if (HighHalf(mark) != 0 || (low & ~(3u | kOpenEnd)) != 0) return 0;
+    // The part numbers only label the ending ("2 of 2").
+    if (HighHalf(mark) != 0 || (low & ~(3u | kOpenEnd | kPartBits)) != 0) return 0;
     for (size_t k = 0; k < index; ++k) {
         if (!m_notes[k]->IsGraceNote()) return 0;
     }
@@ -317,8 +328,10 @@ int AbcBarWriter::StandardEnding(size_t index) const {
             }
         }
         first = false;
+        // An ending still open at its bar's repeat sign ends there.
         const int line = b->GetBarLineType();
-        if (!searching) return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat ? 1 : 0;
+        const bool repeat = line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
+        if (!searching || repeat) return repeat ? 1 : 0;
         if (line > CBar::kBarLineSingle) return 0;
     }
     return 0;
@@ -382,7 +395,7 @@ void AbcBarWriter::WriteDecorations(const CNote& note) {
 void AbcBarWriter::WriteGracenote(const CNote& note) {
     const int shape = note.m_shape;
     const bool digit = shape >= 1 && shape <= 9 && AbcNotation::IsPlainGraceShape(shape);
-    m_state.out += LetterOf(note);
+    m_state.out += AccidentalOf(note, m_staff) + LetterOf(note);
     if (digit) m_state.out += static_cast<char>('0' + shape);
     if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
@@ -392,7 +405,7 @@ void AbcBarWriter::WriteGracenote(const CNote& note) {
 void AbcBarWriter::WriteMainNote(size_t index) {
     const CNote& note = *m_notes[index];
     if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText();
-    m_state.out += LetterOf(note);
+    m_state.out += AccidentalOf(note, m_staff) + LetterOf(note);
     if (m_state.skipNextLength) {
         m_state.skipNextLength = false;
     } else {

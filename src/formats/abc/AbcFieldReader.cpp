@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/abc/AbcNotation.h"
 #include "formats/abc/AbcSettingsLine.h"
 #include "platform/Text.h"
 #include "score/model/TextHelpers.h"
@@ -69,6 +70,10 @@ void AbcFieldReader::Read(char field, std::string_view text) {
                 ReadSettingsLine(text);
             } else if (std::optional<std::string_view> staffText = TextDirective(text)) {
                 AddTextStaff(*staffText);
+            } else if (std::optional<std::string> header = HeadingDirective(text, kHeaderDirective)) {
+                m_state.result.pageHeader = *header;
+            } else if (std::optional<std::string> footer = HeadingDirective(text, kFooterDirective)) {
+                m_state.result.pageFooter = *footer;
             }
             break;
         default: break;
@@ -82,6 +87,17 @@ std::optional<std::string_view> AbcFieldReader::TextDirective(std::string_view t
     if (text.empty()) return text;
     if (text[0] != ' ') return std::nullopt;
     return text.substr(1);
+}
+
+// The page heading of a "%%header" or "%%footer" line (text holds what
+// follows "%%"), its quotes taken off.
+std::optional<std::string> AbcFieldReader::HeadingDirective(std::string_view text, std::string_view name) {
+    if (text.substr(0, name.size()) != name || text.size() <= name.size() || text[name.size()] != ' ') {
+        return std::nullopt;
+    }
+    std::string value = text::Trim(text.substr(name.size() + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return AbcNotation::PageHeading(value);
 }
 
 void AbcFieldReader::StartTune() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/abc/AbcReaderState.h"
@@ -16,9 +17,13 @@ public:
     // is not a settings line). ABC typesetters print such a line where it
     // stands, and players pass over it.
     static constexpr std::string_view kTextDirective = "text";
+    // The page header and footer, as abcm2ps prints them.
+    static constexpr std::string_view kHeaderDirective = "header";
+    static constexpr std::string_view kFooterDirective = "footer";
     explicit AbcFieldReader(AbcReaderState& state) : m_state(state) {}
 
     static std::optional<std::string_view> TextDirective(std::string_view text);
+    static std::optional<std::string> HeadingDirective(std::string_view text, std::string_view name);
     // A field line: its first character and the text from its third on.
     void Read(char field, std::string_view text);
     // A settings line (the text holds "Vantra[").

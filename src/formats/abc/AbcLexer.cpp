@@ -79,6 +79,9 @@ bool AbcLexer::ScanOne() {
         ++m_pos;
     } else if (c == 'z' && Expand()) {
         // a user symbol named "z" stands in for the rest
+    } else if ((c == '^' || c == '=' || c == '_') && IsNoteLetter(At(m_pos + 1))) {
+        m_accidental = c == '^' ? 1 : c == '=' ? 2 : 3;
+        ++m_pos;
     } else if (IsNoteLetter(c) || c == 'z') {
         ScanNote(c);
     } else if (c == ':') {
@@ -160,6 +163,8 @@ void AbcLexer::ScanTuplet() {
 void AbcLexer::ScanNote(char letter) {
     AbcToken token = Make(AbcToken::Kind::Note);
     token.letter = letter;
+    token.accidental = m_accidental;
+    m_accidental = -1;
     ++m_pos;
     if (letter == 'z') {
         token.pitch = 21;

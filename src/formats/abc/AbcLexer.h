@@ -59,6 +59,7 @@ private:
     bool m_partLettersAllowed;
     std::string m_line;
     size_t m_pos = 0;
+    int m_accidental = -1;  // an accidental written before the next note
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

@@ -272,7 +272,12 @@ void AbcMusicReader::MakeNote(const AbcToken& token) {
     if (!m_state.assembler.HasStaff()) StartStaff(false);
     if (m_state.barPending) NewBar(true);
     long long length = StartLength(token);
-    if (token.pitch == 7 || token.pitch == 10) m_state.noteFlags |= kSharp;
+    // The chanter's C and F are sharp unless the note says otherwise.
+    if (token.accidental > 0 && token.pitch <= 20) {
+        m_state.noteFlags |= static_cast<uint32_t>(token.accidental) << 14;
+    } else if (token.pitch == 7 || token.pitch == 10) {
+        m_state.noteFlags |= kSharp;
+    }
     int playLength = 0;
     const bool given = ApplySuffixes(token, length, playLength);
     ImportedNote note;

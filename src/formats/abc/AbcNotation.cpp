@@ -1,6 +1,11 @@
 #include "formats/abc/AbcNotation.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "platform/Text.h"
+#include "score/document/HeadingText.h"
 
 namespace vantra {
 
@@ -39,6 +44,82 @@ std::string AbcNotation::FormatLength(int n, int d) {
     if (d == 1) return n == 1 ? std::string() : text::FormatInt(n);
     if (n == 1) return d == 2 ? std::string("/") : "/" + text::FormatInt(d);
     return text::FormatInt(n) + "/" + text::FormatInt(d);
+}
+
+std::string AbcNotation::BeatNote(int ticksPerBeat) {
+    if (ticksPerBeat <= 0) ticksPerBeat = 16;
+    const int common = std::gcd(ticksPerBeat, 64);
+    return text::FormatInt(ticksPerBeat / common) + "/" + text::FormatInt(64 / common);
+}
+
+namespace {
+
+constexpr std::string_view kAbcmTab = "\\t";
+constexpr std::string_view kAbcmLine = "\\n";
+constexpr std::string_view kAbcmPage = "$P";
+constexpr size_t kHeadingParts = 3;
+
+// Splits at every occurrence of a separator of several characters.
+std::vector<std::string> SplitAt(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+        pieces.emplace_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::string JoinWith(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += pieces[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+// The heading holds its parts one after the other, each with its lines;
+// abcm2ps takes the page's lines one after the other, each with its parts.
+std::string AbcNotation::AbcmHeading(std::string_view heading) {
+    std::vector<std::vector<std::string>> parts;
+    size_t lines = 1;
+    for (const std::string& part : HeadingText::SplitParts(heading)) {
+        std::string plain = HeadingText::SubstitutePageFields(part, 3);
+        plain = text::Replace(plain, HeadingText::kOldPageCode, kAbcmPage);
+        parts.push_back(SplitAt(plain, HeadingText::kOldLineBreak));
+        lines = std::max(lines, parts.back().size());
+    }
+    parts.resize(std::max(parts.size(), kHeadingParts));
+    std::vector<std::string> rows;
+    for (size_t k = 0; k < lines; ++k) {
+        std::vector<std::string> row;
+        for (const auto& part : parts) row.push_back(k < part.size() ? text::Trim(part[k]) : std::string());
+        rows.push_back(JoinWith(row, kAbcmTab));
+    }
+    return JoinWith(rows, kAbcmLine);
+}
+
+std::string AbcNotation::PageHeading(std::string_view abcm) {
+    std::vector<std::vector<std::string>> parts;
+    for (const std::string& row : SplitAt(abcm, kAbcmLine)) {
+        const std::vector<std::string> pieces = SplitAt(row, kAbcmTab);
+        if (parts.size() < pieces.size()) parts.resize(pieces.size());
+        for (size_t j = 0; j < parts.size(); ++j) {
+            parts[j].push_back(j < pieces.size() ? text::Replace(pieces[j], kAbcmPage, HeadingText::kPageCode) : "");
+        }
+    }
+    std::vector<std::string> sections;
+    for (auto& part : parts) {
+        while (!part.empty() && part.back().empty()) part.pop_back();
+        sections.push_back(JoinWith(part, "<br>"));
+    }
+    // Empty parts at the end print nothing.
+    while (sections.size() > 1 && sections.back().empty()) sections.pop_back();
+    return JoinWith(sections, HeadingText::kSeparator);
 }
 
 std::string AbcNotation::FormatEndingMark(uint32_t half) {

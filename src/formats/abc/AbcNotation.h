@@ -30,6 +30,15 @@ public:
     // The ABC length suffix of n 64ths against a unit of d 64ths: "" for
     // the unit, "2", "/", "/4", "3/2", ...
     static std::string FormatLength(int n, int d);
+    // The note that a tempo counts, as a fraction of the whole note: a beat
+    // of ticksPerBeat 64ths ("1/4", "3/8", "1/2").
+    static std::string BeatNote(int ticksPerBeat);
+    // A page header or footer as abcm2ps prints it ("%%header" text): one
+    // line of the page a line of text, its left, centre and right parts
+    // split by "\t", lines split by "\n", the page number as "$P"; the
+    // other field codes and tags are left out. PageHeading turns it back.
+    static std::string AbcmHeading(std::string_view heading);
+    static std::string PageHeading(std::string_view abcm);
     // The ending label of one half of a note's mark word: "[1", "[2A",
     // "[1x2", "[1;\"S\"", ... or empty.
     static std::string FormatEndingMark(uint32_t half);

@@ -51,6 +51,7 @@ struct AbcToken {
     std::string text;
     char letter = 0;
     int pitch = 0;  // for a note: the pitch index, 21 rest, 0xFF symbol
+    int accidental = -1;  // for a note: written "^" 1, "=" 2, "_" 3; -1 none
     int value = 0;
     uint32_t mark = 0;  // for a mark remark: the word
     int p = 0, q = 0, r = 0;  // tuplet counts as written, 0 when missing

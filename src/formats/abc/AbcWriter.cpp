@@ -81,11 +81,15 @@ void AbcWriter::CloseTuneWithoutMusic() {
 void AbcWriter::WriteHeaderAndFooter() {
     if (!m_options.extensions || m_state.headerFooterWritten) return;
     if (m_doc.m_headerText.empty() && m_doc.m_footerText.empty()) return;
+    // The page's own header and footer, in the directives abcm2ps prints
+    // on every page (the program reads them back).
     if (!m_doc.m_headerText.empty() && m_doc.m_headerText != m_options.defaultHeader) {
-        m_state.Line("S:" + PlainText(m_doc.m_headerText));
+        m_state.Line("%%" + std::string(AbcFieldReader::kHeaderDirective) + " \"" +
+                     AbcNotation::AbcmHeading(m_doc.m_headerText) + "\"");
     }
     if (!m_doc.m_footerText.empty() && m_doc.m_footerText != m_options.defaultFooter) {
-        m_state.Line("N:" + PlainText(m_doc.m_footerText));
+        m_state.Line("%%" + std::string(AbcFieldReader::kFooterDirective) + " \"" +
+                     AbcNotation::AbcmHeading(m_doc.m_footerText) + "\"");
     }
     m_state.headerFooterWritten = true;
 }

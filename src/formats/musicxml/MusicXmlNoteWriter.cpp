@@ -67,7 +67,7 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
     WriteTies(element, note);
     AddText(element, "voice", "1");
     WriteTypeAndDots(element, note);
-    WriteAccidental(element, note);
+    WriteAccidental(element, note, staff);
     if (!grace && m_inTuplet) CountTuplet();
     if (tupletStart) {
         m_inTuplet = true;
@@ -81,7 +81,9 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
         AddText(tm, "normal-notes", std::to_string(m_normal));
     }
     WriteStemAndBeams(element, note);
-    WriteNotations(element, note, next, tupletStart);
+    // The accent field is a drum tap's: no other staff shows or plays it.
+    const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
+    WriteNotations(element, note, next, tupletStart, accent);
     m_previous = &note;
 }
 
@@ -121,11 +123,11 @@ void MusicXmlNoteWriter::WriteTypeAndDots(pugi::xml_node element, const CNote& n
     for (int i = 0; i < dots && i < 2; ++i) element.append_child("dot");
 }
 
-void MusicXmlNoteWriter::WriteAccidental(pugi::xml_node element, const CNote& note) {
-    const int code = note.GetAccidental();
-    if (code == 0 || note.IsRest()) return;
-    // A stored accidental is one the score shows.
-    std::string_view word = CMusicXML::AccidentalWord(code);
+// Only the accidentals the page prints: a sharp the key signature gives is
+// in the pitch's alter alone, as other programs expect.
+void MusicXmlNoteWriter::WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff) {
+    if (note.IsRest() || !note.ShowsAccidental(staff)) return;
+    std::string_view word = CMusicXML::AccidentalWord(note.GetAccidental());
     if (!word.empty()) AddText(element, "accidental", std::string(word));
 }
 
@@ -151,8 +153,8 @@ void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& 
     }
 }
 
-void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart) {
-    const int accent = note.GetAccent();
+void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart,
+                                        int accent) {
     const bool roll = note.HasDrumRoll() != 0;
     if (accent == 0 && !roll && !note.IsTied() && !tupletStart && !m_previousTied && !m_stopPending) return;
     pugi::xml_node notations = element.append_child("notations");

@@ -28,10 +28,10 @@ private:
     void WritePitch(pugi::xml_node element, const CNote& note);
     void WriteTies(pugi::xml_node element, const CNote& note);
     void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
-    void WriteAccidental(pugi::xml_node element, const CNote& note);
+    void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
     void CountTuplet();
     void WriteStemAndBeams(pugi::xml_node element, const CNote& note);
-    void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart);
+    void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart, int accent);
 
     int m_grid = 1;
     const CNote* m_previous = nullptr;

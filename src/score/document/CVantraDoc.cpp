@@ -540,7 +540,7 @@ bool CVantraDoc::OnExportMusicXml() {
     SaveType chosen = m_services.promptSave ? m_services.promptSave(path, -1, 1) : SaveType::None;
     if (chosen == SaveType::None) return false;
     if (chosen != m_saveType && (chosen == SaveType::Legacy || chosen == SaveType::Abc) && m_services.ui &&
-        m_services.ui->MessageBox(kKeepFormattingQuestion, MB_YESNO | MB_ICONWARNING) == IDYES) {
+        m_services.ui->MessageBox(kKeepFormattingQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
         chosen = SaveType::Current;
         if (!path.empty()) path = WithoutLastDotPart(path) + ".vt3";
     }

@@ -59,9 +59,12 @@ public:
     static constexpr std::string_view kNoMusic = "The file %s holds no music.";
     static constexpr std::string_view kPicturesMissing =
         "Some pictures of the page header or footer of %s cannot be shown; the rest is drawn without them:";
+    // Asked when Export chooses .vtm or .abc; its default, No, keeps the
+    // type the user chose.
     static constexpr std::string_view kKeepFormattingQuestion =
-        "This tune file may contain formatting that will not be saved\nusing file type .vtm or .abc. To save "
-        "this tune you\nneed to select file type .vt3\nDo you wish to continue saving this file as type .vt3?";
+        "This tune file may contain formatting that will not be saved\nusing file type .vtm or .abc. To keep all "
+        "of it you\nneed to select file type .vt3\nDo you wish to save this file as type .vt3 instead?\n"
+        "(No saves it in the type you chose.)";
 
     explicit CVantraDoc(DocumentServices services = {});
     ~CVantraDoc();

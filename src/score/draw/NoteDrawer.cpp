@@ -176,15 +176,9 @@ ColorRef NoteDrawer::BeamColour() const {
 
 // ---------------------------------------------------------------- accidentals and ledgers
 
-bool NoteDrawer::ShowsSharp() const {
-    if (m_note.IsNotInKeySignature()) return true;
-    return m_staff->IsPipeStaff() && m_note.IsCOrF() && m_staff->ShowsSharpsWithoutKey();
-}
-
 void NoteDrawer::DrawAccidental(bool grace) {
+    if (!m_note.ShowsAccidental(*m_staff)) return;
     const int accidental = m_note.GetAccidental();
-    if (accidental == CNote::kAccidentalNone) return;
-    if (accidental == CNote::kAccidentalSharp && !ShowsSharp()) return;
     static constexpr std::array<int, 4> kGrace{0, 0xAA, 0xAB, 0xAC};
     static constexpr std::array<int, 4> kNote{0, 'N', 'O', 'P'};
     const std::string text = Sym(grace ? kGrace[accidental] : kNote[accidental]);

@@ -53,7 +53,6 @@ private:
     void ChooseColour();
     bool IsSingledOut() const;
     void DrawAccidental(bool grace);
-    bool ShowsSharp() const;
     void DrawGraceNote();
     void DrawGraceStem(int x0);
     void DrawGraceBeams(int x0, bool stemDown);

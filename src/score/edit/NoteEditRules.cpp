@@ -64,9 +64,9 @@ std::unique_ptr<CNote> NoteEditRules::MakeNote(CBar& bar, int pitch, int duratio
         note->m_duration = static_cast<uint16_t>(duration);
     }
     note->m_bar = &bar;
-    // A note made with its bar starts with the strong accent; a tap typed
-    // on a drum staff is a plain one until the user accents it.
-    if (bar.GetStaff() != nullptr && bar.GetStaff()->IsDrumStaff()) note->SetAccentBits(0);
+    // A typed note is plain: the accent field is the drum tap's, which the
+    // user sets with the tap commands; no other staff shows or plays it.
+    note->SetAccentBits(0);
     return note;
 }
 

@@ -187,6 +187,13 @@ int CNote::IsNotInKeySignature() const {
     return 1;
 }
 
+bool CNote::ShowsAccidental(const CStaff& staff) const {
+    const int accidental = GetAccidental();
+    if (accidental == kAccidentalNone) return false;
+    if (accidental != kAccidentalSharp || IsNotInKeySignature()) return true;
+    return staff.IsPipeStaff() && IsCOrF() && staff.ShowsSharpsWithoutKey();
+}
+
 // ---------------------------------------------------------------- tuplets
 
 int CNote::GetTuplet(int& p, int& q, int& r) const {

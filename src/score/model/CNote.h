@@ -250,6 +250,11 @@ public:
     int GetSampleIndex(int kind) const;
     int GetDrumSampleIndex() const;
     int IsNotInKeySignature() const;
+    // Whether the page prints the stored accidental: a sharp only where the
+    // key signature does not give it (or, on a pipe staff that shows no key,
+    // on C and F when the staff shows their sharps); a natural or flat always.
+    // staff: the staff the note is drawn on.
+    bool ShowsAccidental(const CStaff& staff) const;
 
     // --- owner
     CBar* GetBar() const { return m_bar; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/RecordingSurface.h"
+#include "score/document/PrintedTitle.h"
 #include "view/PrintJob.h"
 #include "view/tests/ViewTestScore.h"
 
@@ -155,12 +156,21 @@ TEST_F(PrintJobTest, ADocumentThatCannotStartPrintsNothingAndComesBack) {
     ExpectScreenLayoutBack();
 }
 
-TEST_F(PrintJobTest, ModifiedScorePrintsUnderItsTitleWithoutTheMark) {
-    score.doc.SetTitle("* Long tune.vt3");
+// The job (a PDF's title) is the tune's title as printed; a score without
+// a titled tune prints under its file's name, without the modified mark.
+TEST_F(PrintJobTest, ScorePrintsUnderItsTunesTitleOrItsFileName) {
+    score.doc.SetTitle("* pipers_cave.vt3");
+    score.Staff(0)->m_titleText = "<b>The Piper's</b><br>Cave";
+    score.Staff(0)->m_composerText = "J. MacLeod";
     ASSERT_EQ(Print(), PrintJob::Result::Printed);
-    EXPECT_EQ(printer.jobName, "Long tune.vt3");
-    EXPECT_EQ(painter.title, "Long tune.vt3");
-    EXPECT_EQ(score.doc.GetTitle(), "* Long tune.vt3");
+    EXPECT_EQ(printer.jobName, "The Piper's Cave");
+    EXPECT_EQ(PrintedTitle::Composer(score.doc), "J. MacLeod");
+    EXPECT_EQ(painter.title, "pipers_cave.vt3") << "the file name for the page's own field codes";
+    EXPECT_EQ(score.doc.GetTitle(), "* pipers_cave.vt3");
+
+    score.Staff(0)->m_titleText.clear();
+    ASSERT_EQ(Print(), PrintJob::Result::Printed);
+    EXPECT_EQ(printer.jobName, "pipers_cave.vt3");
 }
 
 TEST_F(PrintJobTest, PaperIsCentredOnThePrintableArea) {

@@ -27,7 +27,8 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setFullPage(false);
     // The print dialog proposes its PDF file after the document name: the
-    // title without the window's modified mark.
+    // title without the window's modified mark. The print job names the PDF
+    // itself by the tune's printed title when it starts.
     printer.setDocName(QString::fromStdString(PrintJob::JobTitle(view.GetDocument().GetTitle())));
 }
 

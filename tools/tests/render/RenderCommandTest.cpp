@@ -149,6 +149,33 @@ TEST_F(RenderCommand, AFileWithoutMusicFailsWithAMessageAndWritesNothing) {
     }
 }
 
+// A playback of a score in any format the program reads: the march goes out
+// as ABC and MusicXML, and each of those plays to a WAV file of the same
+// length as the march itself. A file the program cannot read is named in
+// the message.
+TEST_F(RenderCommand, ABCAndMusicXmlScoresPlayToWav) {
+    if (Render({"--help"}).err.find(".wav") == std::string::npos) GTEST_SKIP() << "built without playback";
+    const fs::path march = kFixtures / "pipe-march-2-4.bww";
+    const Outcome exported = Render({march.string(), (m_dir / "march.abc").string(), (m_dir / "march.xml").string(),
+                                     (m_dir / "march.wav").string()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const size_t length = fs::file_size(m_dir / "march.wav");
+    for (const char* input : {"march.abc", "march.xml"}) {
+        const fs::path wav = m_dir / (std::string(input) + ".wav");
+        const Outcome run = Render({(m_dir / input).string(), wav.string()});
+        EXPECT_EQ(run.exitCode, 0) << input << ": " << run.err;
+        ASSERT_TRUE(fs::exists(wav)) << input;
+        EXPECT_EQ(ReadAll(wav).substr(0, 4), "RIFF") << input;
+        // The same notes at the same tempo: the same playing time, within a tenth.
+        EXPECT_NEAR(static_cast<double>(fs::file_size(wav)), static_cast<double>(length), length / 10.0) << input;
+    }
+    WriteAll(m_dir / "broken.xml", "<score-partwise><part");
+    const Outcome broken = Render({(m_dir / "broken.xml").string(), (m_dir / "broken.wav").string()});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find("broken.xml"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists(m_dir / "broken.wav"));
+}
+
 // The page outputs and the playback are written through the safe-save file: a write that
 // fails part way (here the file-size limit, as a full disk would) leaves the
 // old file byte for byte and no temporary beside it, and a temporary that a

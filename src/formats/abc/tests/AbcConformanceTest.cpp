@@ -14,8 +14,8 @@
 
 // Exports checked with other programs: abc2midi (Debian abcmidi) must read
 // them without errors and without a bar of the wrong length, and abcm2ps
-// must typeset them. The tools are installed by `make conformance`; without
-// them these tests are skipped.
+// must typeset them. `make test` installs the tools (tools/install-deps.sh);
+// on a machine without them these tests are skipped.
 namespace vantra {
 namespace {
 

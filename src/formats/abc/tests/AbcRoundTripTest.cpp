@@ -205,7 +205,7 @@ TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
         const auto read = RoundTrip();
         EXPECT_EQ(m_text.find("Q:0"), std::string::npos) << m_text;
         if (tempo & 0xFF) {
-            EXPECT_NE(m_text.find("Q:" + std::to_string(tempo & 0xFF) + "\r\n"), std::string::npos) << m_text;
+            EXPECT_NE(m_text.find("Q:1/4=" + std::to_string(tempo & 0xFF) + "\r\n"), std::string::npos) << m_text;
         }
         ASSERT_EQ(read->m_staffs.GetCount(), 2u);
         EXPECT_EQ(read->m_staffs.GetTail()->m_tempo, tempo) << m_text;
@@ -248,17 +248,37 @@ TEST_F(AbcRoundTripTest, NoTimeSignatureTravelsAsMNone) {
     }
 }
 
-TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsSAndNLines) {
-    CVantraDoc& doc = m_score.Doc();
-    doc.m_headerText = "Pipe band";
-    doc.m_footerText = "Page &[Page]";
-    m_score.Title("Tune");
-    m_score.Note(m_score.Bar(m_score.Pipe(2, 4)), kLowA, 32);
-    const auto read = RoundTrip();
-    EXPECT_NE(m_text.find("\r\nS:Pipe band\r\n"), std::string::npos) << m_text;
-    EXPECT_EQ(read->m_headerText, "Pipe band");
-    EXPECT_NE(m_text.find("\r\nN:Page <<page>>\r\n"), std::string::npos) << m_text;
-    EXPECT_EQ(HeadingText::RestorePageFields(read->m_footerText), "Page &[Page]");
+// The page header and footer go out in the directives abcm2ps prints on
+// every page (a line of the page a line, its parts split by "\t", the page
+// number "$P") and come back as they were.
+TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsAbcm2psHeadings) {
+    const std::string sep(HeadingText::kSeparator);
+    struct Case {
+        std::string header, footer;
+        std::string headerLine, footerLine;
+    } cases[] = {
+        {"Pipe band", "Page &[Page]", "%%header \"Pipe band\\t\\t\"", "%%footer \"Page $P\\t\\t\""},
+        {sep + "Centre", "", "%%header \"\\tCentre\\t\"", ""},
+        {"Left" + sep + "Centre<br>Second" + sep + "&[Page]", "",
+         "%%header \"Left\\tCentre\\t$P\\n\\tSecond\\t\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headerLine);
+        m_score = TestScore();
+        CVantraDoc& doc = m_score.Doc();
+        doc.m_headerText = c.header;
+        doc.m_footerText = c.footer;
+        m_score.Title("Tune");
+        m_score.Note(m_score.Bar(m_score.Pipe(2, 4)), kLowA, 32);
+        const auto read = RoundTrip();
+        EXPECT_NE(m_text.find("\r\n" + c.headerLine + "\r\n"), std::string::npos) << m_text;
+        if (!c.footerLine.empty()) {
+            EXPECT_NE(m_text.find("\r\n" + c.footerLine + "\r\n"), std::string::npos) << m_text;
+        }
+        EXPECT_EQ(m_text.find("S:"), std::string::npos) << m_text;
+        EXPECT_EQ(read->m_headerText, c.header);
+        EXPECT_EQ(read->m_footerText, c.footer);
+    }
 }
 
 // Endings as the reader leaves them: the opening note holds the ending

@@ -62,7 +62,7 @@ TEST_F(AbcWriterTest, TuneHeaderCarriesTitleComposerAndCategory) {
     const std::vector<std::string> lines = SplitLines(Write(false));
     const std::vector<std::string> head(lines.begin(), lines.begin() + 8);
     EXPECT_EQ(head, (std::vector<std::string>{"X:1", "T:Scotland the Brave\\nMarch", "C:Trad.", "R:2/4 March",
-                                              "L:1/16", "M:2/4", "Q:80", "K:HP"}));
+                                              "L:1/16", "M:2/4", "Q:1/4=80", "K:HP"}));
     EXPECT_EQ(lines[8], "A8|");
 }
 
@@ -148,7 +148,7 @@ TEST_F(AbcWriterTest, TimeChangeInsideALineContinuesIt) {
     CBar& second = m_score.Bar(staff);
     second.SetTimeSignature(3, 4);
     m_score.Note(second, kB, 48);
-    EXPECT_EQ(Music(false), "A8|\\\r\nL:1/8\r\nM:3/4\r\nQ:80\r\nB6|\r\n\r\n");
+    EXPECT_EQ(Music(false), "A8|\\\r\nL:1/8\r\nM:3/4\r\nQ:1/4=80\r\nB6|\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, PartChangeInsideALineContinuesIt) {

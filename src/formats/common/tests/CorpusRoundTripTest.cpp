@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/ReadFile.h"
 #include "platform/RecordingSurface.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -232,6 +235,85 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
         ++compared;
     }
     EXPECT_GT(compared, 150);
+}
+
+// Scores of the corpora whose second export still differs from the first.
+constexpr size_t kMostUnstableMusicXml = 507;
+constexpr size_t kMostUnstableAbc = 189;
+
+// Every score of the corpora, one file a score: the BWW and BMW tunes, the
+// MusicXML files and each tune of the ABC tune book, written to a file of
+// its own in folder.
+std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
+    std::vector<fs::path> scores;
+    const fs::path root(VANTRA_CORPORA_DIR);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".bww" || ext == ".bmw" || ext == ".xml" || ext == ".musicxml") scores.push_back(entry.path());
+        if (ext != ".abc") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string line, tune;
+        int index = 0;
+        auto flush = [&] {
+            if (tune.find("X:") == std::string::npos) return;
+            const fs::path path = folder / (entry.path().stem().string() + "-" + std::to_string(++index) + ".abc");
+            std::ofstream(path, std::ios::binary) << tune;
+            scores.push_back(path);
+        };
+        while (std::getline(in, line)) {
+            if (line.rfind("X:", 0) == 0) {
+                flush();
+                tune.clear();
+            }
+            tune += line + "\n";
+        }
+        flush();
+    }
+    std::sort(scores.begin(), scores.end());
+    return scores;
+}
+
+// Exported, opened again and exported once more, a score of the corpora
+// gives the same bytes as its first export, in MusicXML and in ABC: what
+// the program writes it reads back whole. Not every score does so yet (the
+// re-import measures layout values anew, regroups some beams): the scores
+// that differ are listed, and their number may only fall.
+TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
+    const fs::path tunes = m_folder / "tunes";
+    fs::create_directories(tunes);
+    const std::vector<fs::path> scores = EveryCorpusScore(tunes);
+    struct Format {
+        SaveType type;
+        const char* ext;
+        size_t mostUnstable;
+    };
+    for (const auto& [type, ext, mostUnstable] :
+         {Format{SaveType::MusicXml, ".xml", kMostUnstableMusicXml}, Format{SaveType::Abc, ".abc", kMostUnstableAbc}}) {
+        int exported = 0;
+        std::vector<std::string> unstable;
+        for (const fs::path& score : scores) {
+            auto doc = Open(score);
+            if (!doc || doc->m_staffs.IsEmpty()) continue;
+            LayOut(*doc);
+            auto again = SaveAndOpen(*doc, type, std::string("first") + ext);
+            if (!again) continue;
+            ++exported;
+            LayOut(*again);
+            again->SetSaveType(type);
+            const fs::path second = m_folder / (std::string("second") + ext);
+            ASSERT_TRUE(again->OnSaveDocument(second)) << again->LastError();
+            if (ReadWholeFile(m_folder / (std::string("first") + ext)) != ReadWholeFile(second)) {
+                unstable.push_back((score.parent_path().filename() / score.filename()).string());
+            }
+        }
+        std::ostringstream list;
+        for (const std::string& name : unstable) list << "\n  " << name;
+        EXPECT_GT(exported, 550) << ext;
+        EXPECT_LE(unstable.size(), mostUnstable) << ext << ": " << unstable.size() << " of " << exported
+                                                 << " change on the second export:" << list.str();
+        std::cout << ext << ": " << exported - static_cast<int>(unstable.size()) << " of " << exported
+                  << " exports read back to the same bytes\n";
+    }
 }
 
 // What an edit counts between layouts is what the layout counts: every bar

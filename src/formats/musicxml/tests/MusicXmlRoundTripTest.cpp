@@ -76,7 +76,8 @@ std::string Describe(const CVantraDoc& doc, bool withDots = true) {
                 const uint32_t endings = (n->m_markWord | (n->m_markWord >> 16)) & 3;
                 out << "    note " << int(n->m_pitch) << " len " << n->m_duration << " dots " << (withDots ? n->GetDots() : 0)
                     << " tie " << n->IsTied() << " tuplet " << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0)
-                    << " acc " << n->GetAccidental() << " accent " << n->GetAccent() << " roll " << n->HasDrumRoll()
+                    << " acc " << (n->ShowsAccidental(*staff) ? n->GetAccidental() : 0) << " accent "
+                    << n->GetAccent() << " roll " << n->HasDrumRoll()
                     << " endings " << endings << " text [" << n->m_text << "]\n";
             }
         }

@@ -366,6 +366,20 @@ TEST_F(CVantraDocTest, ExportAsAbcAnsweredYesWritesANativeFile) {
     EXPECT_EQ(doc.GetSaveType(), SaveType::Current);
 }
 
+// The question's default answer keeps the type the user chose: Enter
+// exports the ABC file.
+TEST_F(CVantraDocTest, ExportAsAbcWithTheDefaultAnswerWritesAbc) {
+    fs::path in = CopyFixture("minimal-3011.vt3", "in.vt3");
+    PromptAnswers(SaveType::Abc, (m_folder / "copy.abc").string());
+    CVantraDoc doc(m_services);
+    ASSERT_TRUE(doc.OnOpenDocument(in));
+    ASSERT_TRUE(doc.OnExportMusicXml());
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages().at(0).type & MB_DEFMASK, MB_DEFBUTTON2) << "No is the default";
+    EXPECT_TRUE(fs::exists(m_folder / "copy.abc"));
+    EXPECT_FALSE(fs::exists(m_folder / "copy.vt3"));
+}
+
 struct NameCase {
     const char* name;
     const char* title;

@@ -1,0 +1,227 @@
+// A piper types a march in the program and exports it with File > Export as
+// MusicXML and ABC: what other programs read must be what the page shows,
+// and the program must read each file back as it was typed.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/ReadFile.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ShortcutPanels.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::Settle;
+
+// Command ids of the keys a piper presses.
+constexpr int kA = 24662, kB = 24663, kC = 24664, kE = 24666, kF = 24667, kHighG = 24668;
+constexpr int kForceQuarter = 28948, kForceEighth = 28952;
+constexpr int kTie = 28704, kTriplet = 28698, kSharp = 28701;
+constexpr int kDoubling = 29696, kGrip = 29702, kTaorluath = 29717, kBirl = 29719;
+constexpr int kBarEndPart = 28675, kBarEndRepeat = 28678, kBarBeginRepeat = 28679;
+constexpr int kNextBar = 0x5009;  // Tab
+constexpr int kInsertBar = 32850;
+constexpr int kBars = 6;
+
+bool HasTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command in a folder; its output (both streams) and whether it succeeded.
+std::string RunTool(const fs::path& folder, const std::string& command, bool& ok) {
+    const fs::path log = folder / "tool.log";
+    ok = std::system(("cd '" + folder.string() + "' && " + command + " > tool.log 2>&1").c_str()) == 0;
+    return ReadWholeFile(log);
+}
+
+// What a reader of the music sees in each bar: its notes (pitch and value,
+// gracenotes included), a tie, the ending that starts there (on its first
+// note or on that note's gracenotes), the bar line.
+std::vector<std::string> Bars(const CVantraDoc& doc) {
+    std::vector<std::string> bars;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            std::ostringstream line;
+            for (const auto& n : bar->m_notes) {
+                if (n->m_markWord != 0) line << "[" << (n->m_markWord & 3) << " ";
+            }
+            for (const auto& n : bar->m_notes) {
+                line << int(n->m_pitch) << "/" << n->m_duration << (n->IsTied() ? "-" : "") << " ";
+            }
+            line << "|" << bar->GetBarLineType();
+            bars.push_back(line.str());
+        }
+    }
+    return bars;
+}
+
+class TypedTuneExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+    }
+
+    CVantraView& View() { return m_view->View(); }
+
+    // Presses the keys of the commands; a note value is chosen only when it
+    // is not the one in force (choosing it again would turn it off).
+    void Type(std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if ((id == kForceQuarter || id == kForceEighth) && View().QueryCommand(id).checked) continue;
+            if (id == kInsertBar) testing::WhenNextDialogShows();  // its Bar Properties sheet: OK
+            View().OnCommand(id);
+        }
+        Settle();
+    }
+
+    // Ticks the first or second ending box of the note panel for the
+    // current note.
+    void MarkEnding(int number) {
+        NotePanel panel;
+        panel.Load(View().CurrentNote(), 0);
+        NotePanel::Marks marks;
+        marks.repeat1 = number == 1;
+        marks.repeat2 = number == 2;
+        View().OnNotePanelEdit(panel.SetMarks(0, marks));
+        Settle();
+    }
+
+    // A 2/4 march: a pickup, doublings, a grip, a triplet (made on its first
+    // note, as the command takes it), a taorluath, a
+    // tie over the bar line, a birl, a C natural, a first ending closed by
+    // a repeat and a second ending on a bar that starts with a doubling.
+    void TypeMarch() {
+        Type({kForceEighth, kE, kBarBeginRepeat, kNextBar});
+        Type({kForceQuarter, kDoubling, kA, kForceEighth, kGrip, kB, kC, kNextBar});
+        Type({kE, kTriplet, kF, kHighG, kForceQuarter, kTaorluath, kB, kTie, kNextBar});
+        Type({kForceEighth, kB, kBirl, kForceQuarter, kC, kSharp, kInsertBar});
+        Type({kA});
+        MarkEnding(1);
+        Type({kB, kBarEndRepeat, kInsertBar});
+        Type({kDoubling, kHighG});
+        MarkEnding(2);
+        Type({kA, kBarEndPart});
+    }
+
+    // File > Export, the type chosen in the file dialog by its filter.
+    fs::path Export(const std::string& name, int filter) {
+        const fs::path path = h.folder / name;
+        h.dialogs.saveAnswers.push_back({path.string(), filter});
+        h.App().ExecuteCommand(appcmd::kExport);
+        Settle();
+        return path;
+    }
+
+    std::unique_ptr<CVantraDoc> ReadBack(const fs::path& path) {
+        RegisterScoreClasses();
+        m_services.foreignFormats = &m_formats;
+        auto doc = std::make_unique<CVantraDoc>(m_services);
+        EXPECT_TRUE(doc->OnOpenDocument(path)) << doc->LastError();
+        return doc;
+    }
+
+    AppHarness h;
+    ScoreViewWidget* m_view = nullptr;
+    ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    DocumentServices m_services;
+};
+
+TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt) {
+    TypeMarch();
+    const CVantraDoc& typed = View().GetDocument();
+    const std::vector<std::string> bars = Bars(typed);
+    ASSERT_EQ(bars.size(), static_cast<size_t>(kBars)) << ::testing::PrintToString(bars);
+    // The bar of the second ending starts with the doubling's gracenotes.
+    const CStaff* staff = typed.m_staffs.GetTail();
+    ASSERT_TRUE(staff->GetLastBar()->m_notes.GetHead()->IsGraceNote()) << bars[5];
+
+    // MusicXML: valid against the 2.0 DTD, no accents (none was typed), the
+    // pickup as measure 0, an accidental only on the C natural, both endings.
+    const fs::path xml = Export("march.xml", 4);
+    ASSERT_TRUE(fs::exists(xml));
+    const std::string xmlText = ReadWholeFile(xml);
+    if (musicxmltest::DtdFolder() && musicxmltest::HaveXmllint()) {
+        EXPECT_EQ(musicxmltest::ValidateAgainstDtd(xmlText), "");
+    }
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(xmlText.c_str()));
+    const pugi::xml_node part = tree.child("score-partwise").child("part");
+    EXPECT_TRUE(part.select_nodes(".//accent | .//strong-accent").empty());
+    std::vector<int> numbers;
+    std::vector<std::string> endings;
+    for (pugi::xml_node measure : part.children("measure")) {
+        numbers.push_back(measure.attribute("number").as_int());
+        for (pugi::xpath_node ending : measure.select_nodes("barline/ending")) {
+            endings.push_back(std::string(ending.node().attribute("number").value()) + " " +
+                              ending.node().attribute("type").value());
+        }
+    }
+    EXPECT_EQ(numbers.front(), 0) << "the pickup is measure 0";
+    EXPECT_EQ(endings, (std::vector<std::string>{"1 start", "1 stop", "2 start", "2 stop"}));
+    const pugi::xpath_node_set accidentals = part.select_nodes(".//accidental");
+    ASSERT_EQ(accidentals.size(), 1u);
+    EXPECT_STREQ(accidentals.first().node().child_value(), "natural");
+    EXPECT_STREQ(accidentals.first().node().parent().child("pitch").child_value("step"), "C");
+
+    // ABC: the standard endings and the tempo's beat, read by abc2midi
+    // without a warning and typeset by abcm2ps without an error. Export
+    // asks whether to save as .vt3 instead; its default keeps ABC.
+    const size_t messages = h.ui.Messages().size();
+    const fs::path abc = Export("march.abc", 3);
+    ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+    EXPECT_EQ(h.ui.Messages().back().type & MB_DEFMASK, MB_DEFBUTTON2);
+    EXPECT_EQ(h.noticesShown, 1) << "the file-type notice";
+    ASSERT_TRUE(fs::exists(abc)) << "the default answers lead to the ABC file";
+    EXPECT_FALSE(fs::exists(h.folder / "march.vt3"));
+    const std::string abcText = ReadWholeFile(abc);
+    EXPECT_NE(abcText.find("Q:1/4="), std::string::npos) << abcText;
+    EXPECT_NE(abcText.find("[1 "), std::string::npos) << abcText;
+    const size_t repeat = abcText.find(":|");
+    ASSERT_NE(repeat, std::string::npos) << abcText;
+    EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << "the second ending after the repeat\n" << abcText;
+    if (HasTool("abc2midi") && HasTool("abcm2ps")) {
+        bool ok = false;
+        const std::string midi = RunTool(h.folder.Path(), "abc2midi march.abc -o march.mid", ok);
+        EXPECT_TRUE(ok) << midi;
+        EXPECT_EQ(midi.find("Warning"), std::string::npos) << midi << abcText;
+        EXPECT_EQ(midi.find("Error"), std::string::npos) << midi << abcText;
+        const std::string typeset = RunTool(h.folder.Path(), "abcm2ps -O march.ps march.abc", ok);
+        EXPECT_TRUE(ok) << typeset;
+        EXPECT_EQ(typeset.find("rror"), std::string::npos) << typeset << abcText;
+    }
+
+    // Each file read back by the program: the same notes, ties, endings and
+    // bar lines in the same bars.
+    for (const fs::path& file : {xml, abc}) {
+        auto read = ReadBack(file);
+        EXPECT_EQ(Bars(*read), bars) << file.filename();
+    }
+}
+
+}  // namespace
+}  // namespace vantra

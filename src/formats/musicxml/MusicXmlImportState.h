@@ -78,6 +78,7 @@ struct MusicXmlImportState {
     CNote* endingNote = nullptr;  // the note that carries the open ending
     std::optional<uint32_t> exactMarkWord;  // the mark word the program's own file gives
     bool endingExact = false;                // the open ending's note has it
+    int endingGracenotes = 0;                // gracenotes before the ending's note in its measure
     std::string noteText;                    // annotation of the next note
     std::optional<std::string> chordText;    // chord text of the next note
 

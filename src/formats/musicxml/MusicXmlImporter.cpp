@@ -289,9 +289,7 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
     for (pugi::xml_node child : barline.children()) {
         const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
-        if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) {
-            m_s.exactMarkWord = static_cast<uint32_t>(std::strtoul(child.value() + std::strlen(MusicXmlText::kMarkWordMark), nullptr, 16));
-        }
+        if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) ReadMarkWordRemark(child.value());
     }
     if (ContinuesPreviousBar(barline, style)) return;
     if (pugi::xml_node repeat = barline.child("repeat")) {
@@ -305,6 +303,18 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
         m_s.pendingBarType = 0;
     } else {
         m_s.pendingBarType = code;
+    }
+}
+
+// The program's own remark on an ending: the mark word of its note, and
+// how many gracenotes come before that note.
+void MusicXmlImporter::ReadMarkWordRemark(const char* remark) {
+    char* end = nullptr;
+    m_s.exactMarkWord = static_cast<uint32_t>(std::strtoul(remark + std::strlen(MusicXmlText::kMarkWordMark), &end, 16));
+    m_s.endingGracenotes = 0;
+    const size_t afterLength = std::strlen(MusicXmlText::kMarkWordAfter);
+    if (end != nullptr && std::strncmp(end, MusicXmlText::kMarkWordAfter, afterLength) == 0) {
+        m_s.endingGracenotes = std::clamp(std::atoi(end + afterLength), 0, 255);
     }
 }
 

@@ -49,6 +49,7 @@ private:
     uint16_t ShownTimeKind() const;
     void ReadClef(pugi::xml_node clef);
     void ReadBarline(pugi::xml_node barline, int measureNumber);
+    void ReadMarkWordRemark(const char* remark);
     void ReadEnding(pugi::xml_node ending, int measureNumber);
     void ReadSound(pugi::xml_node sound);
     void ReadNoteOrForward(pugi::xml_node node, bool isNote);

@@ -179,8 +179,15 @@ void MusicXmlNoteReader::CombineDrumGracenotes(CNote& note) {
     }
 }
 
+// An ending goes to the first note of its measure, or past the gracenotes
+// the program's own remark says come before its note.
 void MusicXmlNoteReader::AttachEnding(CNote& note) {
     if (m_s.endingWord == 0) return;
+    if (m_s.endingGracenotes > 0 && note.IsGraceNote()) {
+        --m_s.endingGracenotes;
+        return;
+    }
+    m_s.endingGracenotes = 0;
     note.m_markWord = m_s.exactMarkWord.value_or(m_s.endingWord);
     m_s.endingExact = m_s.exactMarkWord.has_value();
     m_s.exactMarkWord.reset();

@@ -201,7 +201,7 @@ int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part&
     if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff, bar);
     const NotesWritten done = WriteNotes(measure, staff, bar, part, start);
     if (done.count == 0) {
-        WriteLeftBarline(measure, part, nullptr, false);
+        WriteLeftBarline(measure, part, nullptr, false, 0);
         pugi::xml_node forward = measure.append_child("forward");
         AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
         AddText(forward, "voice", "1");
@@ -230,18 +230,19 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
                                                                 const CBar& bar, Part& part, int start) {
     std::vector<const CNote*> notes;
     for (const auto& n : bar.m_notes) notes.push_back(n.get());
+    const EndingLead lead = FindEndingLead(notes, start);
     NotesWritten done;
     for (int i = start; i < static_cast<int>(notes.size()); ++i) {
         const CNote& note = *notes[static_cast<size_t>(i)];
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
-        if (carriesEnding && done.count > 0) {
+        if (carriesEnding && done.count > 0 && &note != lead.note) {
             done.stopAt = i;
             break;
         }
         if (done.count == 0) {
-            WriteLeftBarline(measure, part, carriesEnding ? &note : nullptr, start > 0);
-            done.endingStarted = carriesEnding;
+            WriteLeftBarline(measure, part, lead.note, start > 0, lead.gracenotes);
+            done.endingStarted = lead.note != nullptr;
         }
         WriteNoteTexts(measure, staff, note, carriesEnding);
         // A tie at the end of a bar goes to the first note of the next bar.
@@ -254,6 +255,24 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
         ++done.count;
     }
     return done;
+}
+
+// The note whose ending starts the measure: its first note, or the note
+// only gracenotes lead to (they are its embellishment, and the ending
+// stands over the whole bar: one measure, not one for the gracenotes).
+MusicXmlPartWriter::EndingLead MusicXmlPartWriter::FindEndingLead(const std::vector<const CNote*>& notes, int start) {
+    EndingLead lead;
+    for (size_t i = static_cast<size_t>(start); i < notes.size(); ++i) {
+        const CNote& note = *notes[i];
+        if (Skipped(note)) continue;
+        if (note.m_markWord != 0) {
+            lead.note = &note;
+            return lead;
+        }
+        if (!note.IsGraceNote()) break;
+        ++lead.gracenotes;
+    }
+    return {};
 }
 
 // The annotation (unless it labels the ending the note starts) and the
@@ -386,7 +405,7 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
 // ---------------------------------------------------------------- bar lines and endings
 
 void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote,
-                                          bool continuation) {
+                                          bool continuation, int gracenotesBefore) {
     const CBar* opening = part.openingBar;
     part.openingBar = nullptr;
     const bool openingLine = opening != nullptr;
@@ -403,7 +422,7 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     } else if (styled) {
         AddText(barline, "bar-style", std::string(CMusicXML::BarTypeToStyle(code)));
     }
-    if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, *endingNote->GetStaff(), part);
+    if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, gracenotesBefore, part);
     if (forward) barline.append_child("repeat").append_attribute("direction").set_value("forward");
     part.deferredForward = false;
 }
@@ -421,11 +440,16 @@ void MusicXmlPartWriter::WriteNoteText(pugi::xml_node measure, const char* mark,
     if (FontPoints(font.logFont.height) != 0) words.append_attribute("font-size").set_value(FontPoints(font.logFont.height));
 }
 
-void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, const CStaff& staff, Part& part) {
+// The ending and the remark that gives the program its note: the mark word,
+// and how many gracenotes come before the note in the measure.
+void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part) {
+    const CStaff& staff = *note.GetStaff();
     const std::string numbers = EndingNumbers(note.m_markWord);
-    char word[32];
+    char word[64];
     std::snprintf(word, sizeof word, "%s%08X", MusicXmlText::kMarkWordMark, note.m_markWord);
-    barline.append_child(pugi::node_comment).set_value(word);
+    std::string remark = word;
+    if (gracenotesBefore > 0) remark += MusicXmlText::kMarkWordAfter + std::to_string(gracenotesBefore);
+    barline.append_child(pugi::node_comment).set_value(remark.c_str());
     part.openEndings.push_back(numbers);
     pugi::xml_node ending = barline.append_child("ending");
     ending.append_attribute("number").set_value(numbers.c_str());

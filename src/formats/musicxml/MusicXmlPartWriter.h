@@ -66,6 +66,11 @@ private:
         int stopAt = -1;            // the note the next measure starts at, or -1
         bool endingStarted = false;
     };
+    struct EndingLead {
+        const CNote* note = nullptr;  // the note carrying the ending, or none
+        int gracenotes = 0;           // the gracenotes written before it
+    };
+    static EndingLead FindEndingLead(const std::vector<const CNote*>& notes, int start);
     bool IsPickup(const CBar& bar, const Part& part) const;
     NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part, int start);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
@@ -73,9 +78,10 @@ private:
     void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
     void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
-    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, bool continuation);
+    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, bool continuation,
+                          int gracenotesBefore);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text, const FontSpec& font);
-    void WriteEndingStart(pugi::xml_node barline, const CNote& note, const CStaff& staff, Part& part);
+    void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues);
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);

@@ -28,6 +28,8 @@ struct MusicXmlText {
     static constexpr const char* kNoteTextRawMark = "Vantra-note-text-raw";
     static constexpr const char* kChordTextMark = "Vantra-chord-text";
     static constexpr const char* kMarkWordMark = "Vantra-mark-word ";
+    // Follows the mark word when gracenotes come before the ending's note.
+    static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title
     // staffs that stand before the system.
     static constexpr const char* kSystemDistanceMark = "Vantra-system-distance";

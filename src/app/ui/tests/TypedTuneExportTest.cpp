@@ -178,11 +178,14 @@ TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt)
         numbers.push_back(measure.attribute("number").as_int());
         for (pugi::xpath_node ending : measure.select_nodes("barline/ending")) {
             endings.push_back(std::string(ending.node().attribute("number").value()) + " " +
-                              ending.node().attribute("type").value());
+                              ending.node().attribute("type").value() + " " + measure.attribute("number").value());
         }
     }
     EXPECT_EQ(numbers.front(), 0) << "the pickup is measure 0";
-    EXPECT_EQ(endings, (std::vector<std::string>{"1 start", "1 stop", "2 start", "2 stop"}));
+    EXPECT_EQ(numbers.size(), bars.size()) << "one measure a bar\n" << xmlText;
+    // Each ending over its one bar: the first over measure 4, the second
+    // (its bar opening with a doubling) over measure 5.
+    EXPECT_EQ(endings, (std::vector<std::string>{"1 start 4", "1 stop 4", "2 start 5", "2 stop 5"}));
     const pugi::xpath_node_set accidentals = part.select_nodes(".//accidental");
     ASSERT_EQ(accidentals.size(), 1u);
     EXPECT_STREQ(accidentals.first().node().child_value(), "natural");

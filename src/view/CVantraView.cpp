@@ -48,8 +48,9 @@ bool CVantraView::IsPageView() const { return ScaleWord::IsPageView(m_doc->m_sca
 int CVantraView::EffectiveBorder() const { return m_doc->m_isEmbedded ? 0 : m_doc->m_pageSettings.border; }
 
 int CVantraView::LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
-                              bool paginate) {
+                              bool paginate, float fromZoom) {
     PageLayout layout(PageLayoutFields::Of(*m_doc));
+    if (fromZoom > 0.0f) layout.RescaleByZoom(fromZoom);
     return layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
 }
 
@@ -107,10 +108,13 @@ void CVantraView::ApplyFrame(const PageFrame& frame, bool& zoomChanged) {
     m_doc->m_pageRect = frame.pageRect;
 }
 
-void CVantraView::LayoutForView(bool zoomChanged) {
+// A new zoom scales the staffs by the zoom's change: their sizes and
+// distances on the paper stay those the print shows, whichever view (the
+// continuous one has no header and footer bands) they come from.
+void CVantraView::LayoutForView(bool zoomChanged, float oldZoom) {
     const int count = static_cast<int>(m_doc->m_staffs.GetCount());
     CStaff* first = zoomChanged || count == 0 ? nullptr : m_doc->m_staffs.GetHead();
-    LayoutStaffs(first, m_doc->m_previousPrintRect, m_doc->m_printRect, count, zoomChanged, IsPageView());
+    LayoutStaffs(first, m_doc->m_previousPrintRect, m_doc->m_printRect, count, zoomChanged, IsPageView(), oldZoom);
     m_doc->m_previousPrintRect = m_doc->m_printRect;
 }
 
@@ -156,9 +160,10 @@ void CVantraView::OnUpdate(int hint) {
         m_doc->m_previousPrintRect = ViewGeometry::ComputeAt(in, {m_doc->m_scaleX, m_doc->m_scaleY}).printRect;
     }
     bool zoomChanged = false;
+    const float oldZoom = m_doc->m_scaleY;
     ApplyFrame(frame, zoomChanged);
     m_doc->m_printRect = frame.printRect;
-    LayoutForView(zoomChanged);
+    LayoutForView(zoomChanged, oldZoom);
     // A freshly imported score has its bars measured and spread once, at
     // the first update that has a painter to measure with.
     if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);

@@ -519,12 +519,13 @@ private:
 
     GeometryInput MakeGeometryInput() const;
     void ApplyFrame(const PageFrame& frame, bool& zoomChanged);
-    void LayoutForView(bool zoomChanged);
+    void LayoutForView(bool zoomChanged, float oldZoom);
     void SpanAfterLayout(const GeometryInput& in, const PageFrame& frame);
     void RefreshStaffFlags();
     void ReformatEveryMusicStaff();
+    // With fromZoom, a rescaling run scales by the zoom's change alone.
     int LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
-                     bool paginate);
+                     bool paginate, float fromZoom = 0.0f);
     bool IsPageView() const;
     void SetPrintRange(PrintInfo& info, int pages) const;
     int EffectiveBorder() const;

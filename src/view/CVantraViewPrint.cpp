@@ -68,7 +68,8 @@ void CVantraView::OnEndPrinting() {
     const int count = static_cast<int>(m_doc->m_staffs.GetCount());
     CStaff* first = atOne && count != 0 ? m_doc->m_staffs.GetHead() : nullptr;
     const Rect printable = m_doc->m_printRect;
-    LayoutStaffs(first, printLayout, m_doc->m_previousPrintRect, count, !atOne, true);
+    // Back from the paper's zoom 1 to the screen's.
+    LayoutStaffs(first, printLayout, m_doc->m_previousPrintRect, count, !atOne, true, 1.0f);
     m_doc->m_printRect = printable;
     // The continuous view has no pages of its own to keep.
     if (!IsPageView()) m_doc->m_lastPageIndex = lastPage;

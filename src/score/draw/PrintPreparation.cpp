@@ -64,6 +64,9 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
         m_doc.m_printRect = m_doc.m_previousPrintRect;
     }
     PageLayout layout(PageLayoutFields::Of(m_doc));
+    // Staffs a view laid out go to the paper at their sizes and distances
+    // divided by the view's zoom, as the screen shows them.
+    if (!m_doc.m_previousPrintRect.IsRectNull() && oldZoom > 0.0f) layout.RescaleByZoom(oldZoom);
     layout.RelayoutScore(oldZoom);
     m_doc.m_printing = true;
     return PageDrawing(m_doc).NumberPages();

@@ -100,6 +100,7 @@ PageLayout::Run PageLayout::StartRun(const Rect& oldArea, const Rect& newArea, i
     run.count = count;
     // An old area without height gives nothing to rescale from.
     run.ratio = oldArea.Height() != 0 ? static_cast<float>(newArea.Height()) / static_cast<float>(oldArea.Height()) : 1.0f;
+    if (m_rescaleFromZoom > 0.0f) run.ratio = m_doc.scaleY / m_rescaleFromZoom;
     run.pageLimit = newArea.top - newArea.bottom;
     if (m_doc.page.HasMirrorMargins()) {
         run.mirrorShift = Truncate(static_cast<float>(m_doc.page.margins.left - m_doc.page.margins.right) * m_doc.scaleX);

@@ -42,6 +42,12 @@ public:
     // rectangle becomes the new area.
     int RelayoutScore(float oldZoomY);
 
+    // Rescales the next runs by the zoom's change alone (new over old zoom)
+    // instead of by the areas' heights: staffs moved between views or to
+    // the paper keep their sizes and distances whatever the areas around
+    // them (the continuous view has no header or footer band).
+    void RescaleByZoom(float oldZoomY) { m_rescaleFromZoom = oldZoomY; }
+
     // The rectangles of the page geometry (0.1 mm times the zoom).
     Rect Paper() const;
     Rect MarginRect() const;
@@ -73,6 +79,7 @@ private:
     void RelayoutBarsOfGroup(CStaff& staff, const Run& run);
 
     PageLayoutFields m_doc;
+    float m_rescaleFromZoom = 0.0f;
 };
 
 }  // namespace vantra

@@ -230,6 +230,23 @@ Rect StaffDrawer::MarkRect(int recordedX, float above) const {
     return rect;
 }
 
+// A mark over a five-line staff (a tempo, a bar number) hangs down from the
+// top of its rectangle; its foot stands a step and a half above the top
+// staff line, however tall the annotation font is. A one-line drum staff
+// keeps the mark where the height above its centre puts it.
+Rect StaffDrawer::AboveTheLines(const std::string& text, Rect rect) {
+    if (text.empty() || (m_staff.IsDrumStaff() && !m_staff.HasFiveLineDrumStaff())) return rect;
+    Rect staff = m_staff.m_rect;
+    staff.OffsetRect(m_x, m_y);
+    const int topLine = m_staff.GetClampedCentreY(staff, Trunc(m_g), true) + Trunc(8.0f * m_g);
+    const Rect measured = HtmlHeading::DrawHeading(m_surface, false, text, m_staff.m_fonts[CStaff::kFontAnnotation],
+                                                   m_staff.m_drawScale, rect, false);
+    const int up = m_g < 0 ? -1 : 1;
+    const int lowest = topLine + Trunc(1.5f * m_g) + up * std::abs(measured.Height());
+    if (up * (lowest - rect.top) > 0) rect.top = lowest;
+    return rect;
+}
+
 // A mark above the staff stands clear of the gracenotes (flams and drags on
 // a drum staff) under it.
 Rect StaffDrawer::ClearOfGracenotes(const std::string& text, Rect rect) {
@@ -256,15 +273,15 @@ void StaffDrawer::DrawStaffTexts() {
     const std::string tempoDefault = SafeFormat(kTempoTemplate, {annotationSize}, "d").value_or("");
     if (auto templ = TakeFieldTemplate(text, "Tempo", tempoDefault)) {
         const std::string tempo = FormatTempo(*templ, m_staff.m_beatUnit, m_staff.m_tempo);
-        DrawMark(tempo, ClearOfGracenotes(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f)));
+        DrawMark(tempo, ClearOfGracenotes(tempo, AboveTheLines(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f))));
     }
     const int group = m_staff.m_flags & CStaff::kMaskPartGroup;
     const bool numbered = m_staff.PrintsBarNumbers() && (group == 0 || group == CStaff::kFlagContinuedByNext);
     std::optional<std::string> barTemplate = TakeFieldTemplate(text, "Barno", "%d");
     if (!barTemplate && numbered) barTemplate = m_staff.GetFirstBarNumber() < 2 ? "" : "%d";
     if (barTemplate) {
-        DrawMark(FormatBarNumber(*barTemplate, m_staff.GetFirstBarNumber()),
-                 MarkRect(m_staff.m_draw.barNumberX, 12.0f));
+        const std::string number = FormatBarNumber(*barTemplate, m_staff.GetFirstBarNumber());
+        DrawMark(number, AboveTheLines(number, MarkRect(m_staff.m_draw.barNumberX, 12.0f)));
     }
     if (text.empty()) return;
     Rect rect = m_staff.m_rect;

@@ -41,6 +41,7 @@ public:
         int height = 0;
     };
     static TitlePlaces PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface, const Rect& rect);
+    Rect AboveTheLines(const std::string& text, Rect rect);
     Rect ClearOfGracenotes(const std::string& text, Rect rect);
     void MarkOverfull();
 

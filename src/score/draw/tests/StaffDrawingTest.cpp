@@ -160,6 +160,32 @@ TEST(StaffTexts, BarNumbersFollowTheOptionTheNumberAndTheGroup) {
     }
 }
 
+// A tempo or bar number over a five-line staff stands above the top line,
+// never among the lines over the time signature.
+TEST(StaffTexts, MarksOverAFiveLineStaffStandAboveItsTopLine) {
+    for (const bool barNumber : {false, true}) {
+        SCOPED_TRACE(barNumber ? "bar number" : "tempo");
+        DrawTestScore score;
+        if (barNumber) {
+            score.staff.m_options |= CStaff::kOptionPrintBarNumbers;
+            score.staff.SetFirstBarNumber(5);
+        } else {
+            score.staff.m_titleText = "&[Tempo]";
+            score.staff.m_tempo = 80;
+            score.staff.m_beatUnit = 4;
+        }
+        score.Draw();
+        const int topLine = score.BottomY() + static_cast<int>(8 * DrawTestScore::kG);
+        int marks = 0;
+        for (const auto& t : score.Texts()) {
+            if (t.text != "5" && t.text.find("80") == std::string::npos) continue;
+            ++marks;
+            EXPECT_GT(t.at.y, topLine) << t.text;  // the metric mode's y runs up
+        }
+        EXPECT_EQ(marks, 1);
+    }
+}
+
 TEST(VariationLines, LabelsComeFromTheMarkOrACaretText) {
     CNote note;
     EXPECT_EQ(VariationLines::LabelOf(note, 0x0001), "1");

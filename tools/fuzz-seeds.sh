@@ -75,6 +75,32 @@ own_files() {  # kind
   rm -rf "$scores"
 }
 
+# Sample libraries and wave files cut from the program's sample library.
+from_library() {  # kind
+  [ -x "$fileseeds" ] || return 0
+  "$fileseeds" "$1" "$out" "$root/resources/Vantra3.mpl" >/dev/null 2>&1 || true
+}
+
+# Compressed MusicXML files packed from the fixtures' and the corpora's
+# small MusicXML files.
+mxl_from_musicxml() {
+  [ -x "$fileseeds" ] || return 0
+  local scores; scores="$(mktemp -d)"
+  local keep="$out"; out="$scores"
+  copy_fixtures xml musicxml; copy_corpus xml musicxml
+  out="$keep"
+  find "$scores" -type f -size -24k -print0 | sort -z | head -z -n 60 |
+    xargs -0 -r "$fileseeds" mxl "$out" - >/dev/null 2>&1 || true
+  rm -rf "$scores"
+}
+
+# Settings files whose recent lists name corpus tunes and fixtures.
+settings_files() {
+  [ -x "$fileseeds" ] || return 0
+  { find "$root/src" -path '*/tests/data/*' -type f -print0; [ -d "$corpora" ] && find "$corpora" -name '*.bww' -print0; } |
+    sort -z | head -z -n 40 | xargs -0 -r "$fileseeds" settings "$out" - >/dev/null 2>&1 || true
+}
+
 # Pictures: the program's own, small ones from the docs and, when ImageMagick
 # is there, the same as a bitmap and an icon.
 pictures() {
@@ -94,12 +120,14 @@ case "$name" in
   *MusicXml*)            copy_fixtures xml musicxml; copy_corpus xml musicxml ;;
   *Abc*)                 copy_fixtures abc; copy_corpus abc; split_abc_books ;;
   *Project*)             copy_fixtures vtj; copy_corpus vtj; own_files project ;;
-  *Mxl*)                 copy_fixtures mxl; copy_corpus mxl ;;
+  *Mxl*)                 copy_fixtures mxl; copy_corpus mxl; mxl_from_musicxml ;;
   *NativeArchive*)       copy_fixtures vt3 vtm; native_from_corpus ;;
   *Image*)               pictures ;;
   *Clipboard*|*Paste*)   copy_fixtures clip; clipboard_from_native ;;
   *Collection*)          copy_fixtures col txt; own_files collection ;;
-  *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true ;;
+  *SampleLibrary*)       copy_fixtures mpl; cp "$root/resources/"*.mpl "$out/" 2>/dev/null || true; from_library library ;;
+  *Wav*)                 copy_fixtures wav; from_library wave ;;
+  *SettingsFile*)        copy_fixtures conf; settings_files ;;
   *ConfigFile*)          copy_fixtures cfg; cp "$root/resources/default-settings.cfg" "$out/"; own_files config ;;
   *KeyboardMap*)         copy_fixtures txt; cp "$root/resources/default-keymap.txt" "$out/"; own_files keymap ;;
   *)                     ;;

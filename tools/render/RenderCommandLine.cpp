@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/ReadFile.h"
 #include "platform/Text.h"
@@ -125,6 +126,16 @@ bool CheckOutputs(const std::vector<std::filesystem::path>& outputs) {
                       << out.string() << ").\n";
             ok = false;
         }
+    }
+    return ok;
+}
+
+bool CheckWritable(const std::vector<std::filesystem::path>& files) {
+    bool ok = true;
+    for (const auto& file : files) {
+        if (!IsWriteProtected(file)) continue;
+        std::cerr << "vantra3-render: " << FileError::WriteProtected(file, "save").what() << "\n";
+        ok = false;
     }
     return ok;
 }

@@ -40,6 +40,10 @@ bool OnlyOutputsOf(const Arguments& args, const std::string& ext);
 bool IsSupported(const std::string& ext);
 bool CheckOutputs(const std::vector<std::filesystem::path>& outputs);
 
+// Whether every file can be written: a write-protected one is named on
+// stderr with the cause.
+bool CheckWritable(const std::vector<std::filesystem::path>& files);
+
 // Whether input can be read as a score: a regular file of a size the program
 // reads (a folder, a FIFO or a device is refused without being read). Says
 // why not on stderr, naming the file.

@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     if (args->batch) {
         return RunBatch(*args, [](const fs::path& input, const fs::path& output, int& pages) {
             pages = 0;
-            return CheckInput(input) && vantra::WriteWavReporting(input, output);
+            return CheckInput(input) && CheckWritable({output}) && vantra::WriteWavReporting(input, output);
         });
     }
-    if (!CheckInput(args->input)) return 1;
+    if (!CheckInput(args->input) || !CheckWritable(args->outputs)) return 1;
     bool ok = true;
     for (const fs::path& output : args->outputs) ok = vantra::WriteWavReporting(args->input, output) && ok;
     return ok ? 0 : 1;

@@ -30,6 +30,7 @@
 #include "settings/TableSettingsReader.h"
 #include "PageRenderer.h"
 #include "RenderCommandLine.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/qt/QtSurface.h"
@@ -131,6 +132,7 @@ public:
             std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
             return false;
         }
+        if (!CheckWritable(input, outputs)) return false;
         bool ok = true;
         bool anyPages = false;
         bool anyMusicXml = false;
@@ -160,6 +162,40 @@ public:
     }
 
 private:
+    // Whether every file the outputs make can be written, each page of a
+    // PNG or SVG set too; a write-protected one is named. Looked at before
+    // any is written, so that a refused score writes nothing rather than
+    // part of what was asked. The page count of a set is known once the
+    // score is laid out, which changes what the other outputs write: only
+    // when a protected page file lies where a set may reach is a second
+    // copy of the score read and laid out to count its pages.
+    bool CheckWritable(const std::filesystem::path& input, const std::vector<std::filesystem::path>& outputs) {
+        std::vector<std::filesystem::path> files;
+        bool protectedPage = false;
+        for (const auto& out : outputs) {
+            if (!IsPageSet(Extension(out))) {
+                files.push_back(out);
+                continue;
+            }
+            for (int page = 1; page <= kMostPages && !protectedPage; ++page) {
+                protectedPage = vantra::IsWriteProtected(vantra::PageRenderer::NumberedPath(out, page));
+            }
+        }
+        CVantraDoc copy(m_services);
+        if (protectedPage && copy.OnOpenDocument(input)) {
+            const int pages = vantra::PageRenderer(copy, m_zoom).PageCount();
+            for (const auto& out : outputs) {
+                if (!IsPageSet(Extension(out))) continue;
+                for (int page = 1; page <= pages; ++page) files.push_back(vantra::PageRenderer::NumberedPath(out, page));
+            }
+        }
+        return vantra::render::CheckWritable(files);
+    }
+
+    static bool IsPageSet(const std::string& ext) { return ext == "png" || ext == "svg"; }
+
+    static constexpr int kMostPages = 999;
+
     int m_zoom;
 #ifdef VANTRA_RENDER_FOREIGN
     vantra::ForeignFormatDispatcher m_formats;

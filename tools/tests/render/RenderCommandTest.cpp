@@ -294,4 +294,48 @@ TEST_F(RenderCommand, AWriteProtectedOutputIsLeftAloneAndTheCommandFails) {
     }
 }
 
+// A PNG or SVG output is a set of files, one a page: a write-protected page
+// anywhere in the set refuses the command before anything is written, the
+// other outputs asked for with it too. A protected file past the last page
+// is not the set's and stays beside it.
+TEST_F(RenderCommand, AWriteProtectedPageOfASetRefusesTheWholeCommand) {
+    // The fixture's tune twenty times over fills several pages.
+    const std::string tune = ReadAll(kFixtures / "pipe-march-2-4.bww");
+    const std::string music = tune.substr(tune.find("& sharpf"));
+    std::string longTune = tune;
+    for (int i = 0; i < 19; ++i) longTune += "\n" + music;
+    WriteAll(m_dir / "long.bww", longTune);
+    const Outcome probe = Render({(m_dir / "long.bww").string(), (m_dir / "probe.png").string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    ASSERT_TRUE(fs::exists(m_dir / "probe-3.png")) << "three pages at least";
+    int pages = 0;
+    const auto page = [this](const std::string& stem, int n, const std::string& ext) {
+        return m_dir / (stem + "-" + std::to_string(n) + "." + ext);
+    };
+    while (fs::exists(page("probe", pages + 1, "png"))) fs::remove(page("probe", ++pages, "png"));
+
+    for (const std::string ext : {"png", "svg"}) {
+        SCOPED_TRACE(ext);
+        const fs::path locked = page("out", 2, ext);
+        WriteAll(locked, "protected");
+        ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+        const Outcome run = Render({(m_dir / "long.bww").string(), (m_dir / "out.vt3").string(),
+                                    (m_dir / ("out." + ext)).string(), (m_dir / "out.pdf").string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + locked.string() + "\": It is write-protected."), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(locked), "protected");
+        EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"long.bww", locked.filename().string()}));
+        fs::remove(locked);
+
+        const fs::path beyond = page("out", pages + 1, ext);
+        WriteAll(beyond, "protected");
+        ASSERT_EQ(::chmod(beyond.c_str(), 0444), 0);
+        const Outcome written = Render({(m_dir / "long.bww").string(), (m_dir / ("out." + ext)).string()});
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_TRUE(fs::exists(page("out", pages, ext)));
+        EXPECT_EQ(ReadAll(beyond), "protected");
+        for (int n = 1; n <= pages + 1; ++n) fs::remove(page("out", n, ext));
+    }
+}
+
 }  // namespace

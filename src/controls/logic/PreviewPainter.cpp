@@ -112,7 +112,8 @@ void PreviewPainter::Paint(Surface& surface, int width, int height, double dpiX,
     surface.SaveState();
     surface.SetBkMode(BackgroundMode::Transparent);
     surface.FillRect(r, kPaperColour);
-    const Rect band(g.left, g.top, width - g.right, g.top + g.line);
+    Rect band(g.left, g.top, width - g.right, g.top + g.line);
+    if (m_kind == PreviewKind::Bar && m_text.empty()) band.OffsetRect(0, StaffMiddleShift(surface, band, g.scale, dpiX, dpiY, height));
     if (m_kind == PreviewKind::Bar) {
         DrawBarLines(surface, r, band);
     } else {
@@ -207,6 +208,37 @@ void PreviewPainter::DrawTexts(Surface& surface, const Rect& r, const Geometry& 
     }
 }
 
+LogFont PreviewPainter::BarFont() const {
+    const FontSpec& record = m_fonts[0] != nullptr ? *m_fonts[0] : m_staff->m_fonts[CStaff::kFontStaff];
+    LogFont font = record.logFont;
+    font.height = font.height * 254 / 72;
+    return font;
+}
+
+// A staff's band holds its lines in its upper part and the gracenotes over
+// them reach above the band, as they do into the room of the staff above on
+// a page. The band moves so that the middle staff line stands at the middle
+// of the preview, which keeps the gracenotes above and the stems below in
+// sight.
+int PreviewPainter::StaffMiddleShift(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY,
+                                     int height) const {
+    if (m_bar == nullptr || m_staff == nullptr || band.Width() <= 0 || scale <= 0.0) return 0;
+    const SurfaceMapping device = surface.Mapping();
+    const SurfaceMapping metric = SurfaceMapping::Metric(dpiX, dpiY, scale, {band.left, band.top});
+    surface.SetMapping(metric);
+    surface.SaveState();
+    surface.SelectFont(BarFont());
+    const int textHeight = surface.GetTextMetrics().height;
+    surface.RestoreState();
+    surface.SetMapping(device);
+    // As the drawing places them (0.1 mm, y up from the band's top): the
+    // bottom line four steps over the band's middle, the middle line four
+    // steps over that, a step being a twentieth of the font's height.
+    const int step = textHeight / 20;
+    const int middleLine = -static_cast<int>(m_lineHeight) / 2 + 8 * step;
+    return height / 2 - metric.LogicalToDevice(Point(0, middleLine)).y;
+}
+
 void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY) {
     if (m_bar == nullptr || m_staff == nullptr || band.Width() <= 0 || scale <= 0.0) return;
     // The bar is drawn as on a page, in 0.1 mm with y up, magnified so that
@@ -225,10 +257,8 @@ void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, d
         if (const CBar* next = m_staff->GetNextBar(m_bar)) m_nextBarKind = next->GetRepeatFlags();
     }
     const FontSpec& record = m_fonts[0] != nullptr ? *m_fonts[0] : m_staff->m_fonts[CStaff::kFontStaff];
-    LogFont font = record.logFont;
-    font.height = font.height * 254 / 72;
     surface.SaveState();
-    surface.SelectFont(font);
+    surface.SelectFont(BarFont());
     surface.SetBkMode(BackgroundMode::Transparent);
     surface.SetTextAlign(kTextBaseline);
     CStaff::DrawState& state = m_staff->m_draw;

@@ -74,6 +74,8 @@ private:
     void DrawBarLines(Surface& surface, const Rect& r, const Rect& band) const;
     void DrawTexts(Surface& surface, const Rect& r, const Geometry& g);
     void DrawBar(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY);
+    LogFont BarFont() const;
+    int StaffMiddleShift(Surface& surface, const Rect& band, double scale, double dpiX, double dpiY, int height) const;
 
     PreviewKind m_kind;
     std::array<const FontSpec*, 3> m_fonts{};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +9,9 @@
 #include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
 #include "controls/logic/HeadingSections.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 namespace {
@@ -59,6 +64,45 @@ TEST(PreviewControlTest, DoubleClickArrivesAsOnePress) {
     preview.SetPreviewOption(3, false);
     EXPECT_EQ(preview.PreviewText(), "kept");
     EXPECT_EQ(preview.PreviewOption(), 3);
+}
+
+// A bar sheet's preview of a bar whose notes carry high gracenotes, at the
+// sheet's smallest size: the staff stands in the middle, and the gracenotes
+// above it and the stems below keep inside the picture.
+TEST(PreviewControlTest, ABarPreviewKeepsItsGracenotesInSight) {
+    CStaff staff;
+    staff.m_fonts[CStaff::kFontStaff].logFont.faceName = "VantraSymbols";
+    staff.m_fonts[CStaff::kFontStaff].logFont.height = -20;
+    staff.m_lineSpace = 250;
+    auto made = std::make_unique<CBar>();
+    made->m_flags = CBar::kBarLineSingle;
+    made->m_capacity = 64;
+    CBar* bar = made.get();
+    staff.AddBar(std::move(made));
+    for (int pitch : {9, 3, 9, 2, 9, 5, 9, 4}) {  // a high G gracenote before each crotchet
+        auto note = std::make_unique<CNote>();
+        note->m_pitch = static_cast<uint8_t>(pitch);
+        note->m_duration = pitch == 9 ? CNote::kGraceDuration : 16;
+        bar->AddNote(std::move(note));
+    }
+    PreviewControl preview(1635);
+    preview.resize(260, 90);
+    preview.SetPreviewFonts(&staff.m_fonts[CStaff::kFontStaff], nullptr, nullptr);
+    preview.SetPreviewExtent(600, 250);
+    preview.SetPreviewLineHeight(250, false);
+    preview.AttachPreviewObjects(nullptr, &staff, bar, 0);
+    const QImage image = preview.grab().toImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (Ink(image, QRect(0, y, image.width(), 1)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    ASSERT_GE(top, 0) << "the bar is drawn";
+    EXPECT_GT(top, 1) << "the gracenotes are cut off at the top";
+    EXPECT_LT(bottom, image.height() - 2) << "the stems are cut off at the bottom";
+    preview.AttachPreviewObjects(nullptr, nullptr, nullptr, 0);
 }
 
 TEST(SampleBoxTest, TextFollowsTheAlignmentCell) {

@@ -1,8 +1,12 @@
 #include "playback/PcmMix.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/AtomicFile.h"
@@ -53,8 +57,82 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Memory for the chunks of mixes. A page the process touches for the first
+// time costs a fault, and in a virtual machine a costly one, so chunks come
+// in whole huge pages where the system gives them, and the chunks of a
+// finished mix, up to a few, are kept for the next one (a batch of files,
+// or the same tune saved again).
+class ChunkMemory {
+public:
+    static ChunkMemory& Instance() {
+        static ChunkMemory* memory = new ChunkMemory;  // outlives every mix, even static ones
+        return *memory;
+    }
+
+    void* Take(std::size_t bytes) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept.empty() && bytes == m_bytes) {
+                void* memory = m_kept.back();
+                m_kept.pop_back();
+                return memory;
+            }
+        }
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        if (!memory) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+        return memory;
+    }
+
+    void Give(void* memory, std::size_t bytes) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_kept.size() < kKept && (m_kept.empty() || bytes == m_bytes)) {
+                m_bytes = bytes;
+                m_kept.push_back(memory);
+                return;
+            }
+        }
+        std::free(memory);
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::mutex m_mutex;
+    std::vector<void*> m_kept;
+    std::size_t m_bytes = 0;
+};
+
 std::int16_t SampleAt(const unsigned char* data, std::size_t i) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
+}
+
+void CopyShorts(std::int16_t* out, const unsigned char* data, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, data, n * 2);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) out[k] = SampleAt(data, k);
+    }
+}
+
+// Adds n samples to 16-bit sums; false when a sum left the 16-bit range,
+// and then the sums are as they were (the arithmetic wraps, so taking the
+// piece back out restores every one).
+bool AddShorts(std::int16_t* sum, const unsigned char* data, std::size_t n) {
+    unsigned outside = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const int s = sum[k] + SampleAt(data, k);
+        sum[k] = static_cast<std::int16_t>(s);
+        outside |= static_cast<unsigned>(s + 32768) >> 16;
+    }
+    if (outside == 0) return true;
+    for (std::size_t k = 0; k < n; ++k) sum[k] = static_cast<std::int16_t>(sum[k] - SampleAt(data, k));
+    return false;
 }
 
 }  // namespace
@@ -73,33 +151,61 @@ void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data,
     for (std::size_t i = 0; i < samples;) {
         const std::size_t chunk = (at + i) / kChunk, offset = (at + i) % kChunk;
         if (chunk == m_chunks.size()) {
-            m_chunks.emplace_back(static_cast<int*>(std::calloc(kChunk, sizeof(int))));
-            if (!m_chunks.back()) throw std::bad_alloc();
+                m_chunks.emplace_back();
+            m_chunks.back().pcm.reset(
+                static_cast<std::int16_t*>(ChunkMemory::Instance().Take(kChunk * sizeof(std::int16_t))));
         }
+        const std::size_t start = chunk * kChunk;
+        const std::size_t filled = m_size > start ? std::min(kChunk, m_size - start) : 0;
         const std::size_t n = std::min(samples - i, kChunk - offset);
-        int* sum = m_chunks[chunk].get() + offset;
-        for (std::size_t k = 0; k < n; ++k) sum[k] += SampleAt(data, i + k);
+        AddToChunk(m_chunks[chunk], offset, filled, data + 2 * i, n);
         i += n;
     }
     at += samples;
     m_size = std::max(m_size, at);
 }
 
-void PcmMix::FreeChunk::operator()(int* chunk) const {
-    std::free(chunk);
+// Tracks are summed from their start without gaps, so a piece lies over
+// sums up to filled and over samples no track has reached beyond it.
+void PcmMix::AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, const unsigned char* data,
+                        std::size_t n) {
+    const std::size_t over = offset < filled ? std::min(n, filled - offset) : 0;
+    const bool clippedThere = chunk.clipped.lower_bound(offset) != chunk.clipped.lower_bound(offset + over);
+    if (clippedThere || !AddShorts(chunk.pcm.get() + offset, data, over)) AddClipping(chunk, offset, data, over);
+    CopyShorts(chunk.pcm.get() + offset + over, data + 2 * over, n - over);
+}
+
+// Adds sample by sample to the exact sums: those that stay past 16 bits are
+// kept beside the clipped ones.
+void PcmMix::AddClipping(Chunk& chunk, std::size_t offset, const unsigned char* data, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int16_t& stored = chunk.pcm[offset + k];
+        const auto exact = chunk.clipped.find(offset + k);
+        const int sum = (exact != chunk.clipped.end() ? exact->second : stored) + SampleAt(data, k);
+        stored = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
+        if (sum == stored) {
+            if (exact != chunk.clipped.end()) chunk.clipped.erase(exact);
+        } else {
+            chunk.clipped[offset + k] = sum;
+        }
+    }
+}
+
+void PcmMix::FreeMemory::operator()(std::int16_t* memory) const {
+    ChunkMemory::Instance().Give(memory, kChunk * sizeof(std::int16_t));
 }
 
 std::size_t PcmMix::Samples() const {
     // A playback ends with the silence its streams wrote while they ran out;
     // half a second of it is enough.
     std::size_t end = m_size;
-    while (end > 0 && SumAt(end - 1) == 0) --end;
+    while (end > 0 && m_chunks[(end - 1) / kChunk].pcm[(end - 1) % kChunk] == 0) --end;
     return std::min(m_size, end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
 }
 
 void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const {
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(SumAt(from + i), -32768, 32767)));
+        const auto v = static_cast<std::uint16_t>(m_chunks[(from + i) / kChunk].pcm[(from + i) % kChunk]);
         out[2 * i] = static_cast<unsigned char>(v);
         out[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
@@ -113,16 +219,22 @@ std::vector<unsigned char> PcmMix::Pcm() const {
 }
 
 void PcmMix::WriteWav(const std::filesystem::path& path) const {
-    constexpr std::size_t kBlockSamples = 1 << 19;
     const std::size_t keep = Samples();
     AtomicFile file(path);
     const auto header = WavWriter::Header(m_format, keep * 2);
     file.Write(header.data(), header.size());
-    std::vector<unsigned char> block(2 * std::min(keep, kBlockSamples));
-    for (std::size_t at = 0; at < keep; at += kBlockSamples) {
-        const std::size_t count = std::min(kBlockSamples, keep - at);
-        CopyPcm(at, count, block.data());
-        file.Write(block.data(), count * 2);
+    std::vector<unsigned char> block;
+    for (std::size_t at = 0; at < keep;) {
+        const Chunk& chunk = m_chunks[at / kChunk];
+        const std::size_t offset = at % kChunk, count = std::min(kChunk - offset, keep - at);
+        if constexpr (std::endian::native == std::endian::little) {
+            file.Write(chunk.pcm.get() + offset, count * 2);
+        } else {
+            block.resize(count * 2);
+            CopyPcm(at, count, block.data());
+            file.Write(block.data(), count * 2);
+        }
+        at += count;
     }
     file.Commit();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,15 +37,22 @@ public:
 
 private:
     // The sum is kept in chunks of this many samples that never move: a
-    // recording grows without copying what it holds, and a chunk comes from
-    // the system already zeroed.
+    // recording grows without copying what it holds. A chunk holds the sums
+    // clipped to 16 bits, as the file stores them, so the first track is
+    // copied in, the others added, and the file written straight from it.
+    // The few sums past 16 bits are kept exactly beside it, so that a
+    // further track adds to the true sum.
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    struct FreeChunk {
-        void operator()(int* chunk) const;
+    struct FreeMemory {
+        void operator()(std::int16_t* memory) const;
     };
-    using Chunk = std::unique_ptr<int[], FreeChunk>;
+    struct Chunk {
+        std::unique_ptr<std::int16_t[], FreeMemory> pcm;
+        std::map<std::size_t, int> clipped;  // offset in the chunk: the exact sum
+    };
 
-    int SumAt(std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
+    void AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, const unsigned char* data, std::size_t n);
+    static void AddClipping(Chunk& chunk, std::size_t offset, const unsigned char* data, std::size_t n);
     void CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const;
 
     WaveFormat m_format;

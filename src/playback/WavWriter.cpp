@@ -95,12 +95,28 @@ void WavWriter::Write(const void* data, std::size_t n) {
         Abort();
         throw FileError(FileError::kDiskFull, EFBIG, m_target, "write");
     }
-    WriteAll(data, n, kHeaderSize + m_dataBytes);
     m_dataBytes += n;
+    if (m_pending.size() + n > kPendingBytes) FlushPending();
+    if (n >= kPendingBytes) {
+        WriteAll(data, n, kHeaderSize + m_writtenBytes);
+        m_writtenBytes += n;
+        return;
+    }
+    if (m_pending.capacity() < kPendingBytes) m_pending.reserve(kPendingBytes);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    m_pending.insert(m_pending.end(), bytes, bytes + n);
+}
+
+void WavWriter::FlushPending() {
+    if (m_pending.empty()) return;
+    WriteAll(m_pending.data(), m_pending.size(), kHeaderSize + m_writtenBytes);
+    m_writtenBytes += m_pending.size();
+    m_pending.clear();
 }
 
 void WavWriter::Close() {
     if (m_fd < 0) throw FileError(FileError::kInvalidFile, EBADF, m_target, "save");
+    FlushPending();
     if (m_dataBytes & 1) {
         const unsigned char pad = 0;
         WriteAll(&pad, 1, kHeaderSize + m_dataBytes);

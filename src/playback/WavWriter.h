@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "playback/WaveFormat.h"
 
@@ -24,7 +25,8 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Throws FileError (disk full...); the recording is then abandoned.
+    // Throws FileError (disk full...); the recording is then abandoned. The
+    // bytes may reach the file only at a later Write or at Close.
     void Write(const void* data, std::size_t n);
     // Throws FileError; the target then keeps its old content.
     void Close();
@@ -43,12 +45,20 @@ public:
 private:
     void WriteAll(const void* data, std::size_t n, std::uint64_t at);
     void WriteHeader();
+    void FlushPending();
+
+    // Small pieces (a playback's buffers) are gathered and written a few
+    // hundred kilobytes at a time: a system call each would cost more than
+    // the sound.
+    static constexpr std::size_t kPendingBytes = std::size_t{256} << 10;
 
     std::filesystem::path m_target;
     std::filesystem::path m_tempPath;
     WaveFormat m_format;
     int m_fd = -1;
-    std::uint64_t m_dataBytes = 0;
+    std::uint64_t m_dataBytes = 0;     // taken by Write
+    std::uint64_t m_writtenBytes = 0;  // of those, in the file
+    std::vector<unsigned char> m_pending;
 };
 
 }  // namespace vantra

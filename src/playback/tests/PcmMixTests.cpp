@@ -43,6 +43,12 @@ TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
         {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33}},
         {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8}},
         {"sums are clipped to 16 bits", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32767, -32768}},
+        {"a sum past 16 bits on the way is clipped only at the end",
+         {{0, {30000, -30000, 5}}, {1, {10000, -10000, 6}}, {2, {-20000, 20000, 7}}},
+         {20000, -20000, 18}},
+        {"the first track reaches further after a sum went past 16 bits",
+         {{0, {30000}}, {1, {10000, 3}}, {0, {4, 5}}, {2, {-20000, 1, 1}}},
+         {20000, 8, 6}},
         {"silence past half a second is dropped", {{0, {4, 0, 0, 0, 0, 0}}, {1, {0, 0, 0}}}, {4, 0, 0}},
         {"all silence keeps half a second", {{0, {0, 0, 0, 0}}}, {0, 0}},
     };

@@ -35,6 +35,28 @@ TEST(WavWriterTest, HeaderHoldsTheFormatAndTheSizesAfterClose) {
     EXPECT_EQ(wav->format, WaveFormat::Pcm(22050, 1, 16));
 }
 
+// Pieces of every size, small ones gathered and large ones past what is
+// gathered, come back in order, byte for byte.
+TEST(WavWriterTest, PiecesSmallAndLargeComeBackInOrder) {
+    test::TempFolder folder;
+    const auto path = folder.File("pieces.wav");
+    WavWriter writer(path, WaveFormat::Pcm(44100, 2, 16));
+    std::vector<unsigned char> expected;
+    const std::vector<std::size_t> sizes{2048, 1, 3, 300000, 2048, 70000, 1 << 20, 5};
+    for (std::size_t i = 0; i < 40; ++i) {
+        std::vector<unsigned char> piece(sizes[i % sizes.size()]);
+        for (std::size_t k = 0; k < piece.size(); ++k) piece[k] = static_cast<unsigned char>(k * 7 + i);
+        writer.Write(piece.data(), piece.size());
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(writer.DataBytes(), expected.size());
+    writer.Close();
+    const auto wav = ReadWavFile(path);
+    ASSERT_TRUE(wav);
+    ASSERT_EQ(wav->data.size(), expected.size());
+    EXPECT_TRUE(wav->data == expected);
+}
+
 TEST(WavWriterTest, OddDataIsPaddedAndTheRiffSizeCountsThePad) {
     test::TempFolder folder;
     const auto path = folder.File("odd.wav");

@@ -153,8 +153,9 @@ public:
     CEditBlock* BeginUndoBlock(int command, ArchiveObject* data) override;
     void DiscardUndoBlock(CEditBlock* block);
     void Replay(int direction);
-    void OnEditUndo() { Replay(kUndo); }
-    void OnEditRedo() { Replay(kRedo); }
+    // One Undo or Redo: a block with the blocks recorded together with it.
+    void OnEditUndo() { ReplayJoined(kUndo); }
+    void OnEditRedo() { ReplayJoined(kRedo); }
     // Replays count blocks (the lines selected in a drop-down list).
     void ReplayMany(int direction, int count);
     bool CanUndo() const { return m_bCanUndo && m_app->m_bPlaying == 0; }
@@ -382,6 +383,15 @@ public:
     static constexpr int kDirectBar = 32950;
     ViewCommandState QueryContextCommand(int id) const;
     void OnContextCommand(int id);
+
+    // ---------------- drums under the pipes (CVantraViewDrumStaffs.cpp)
+    // Insert > Drum Staffs under the Pipes: a drum staff under every line of
+    // pipes of the tune at the caret that has none, with the given sample
+    // (1-based, 0 none), each taking its line's bars and played with it.
+    static constexpr int kInsertDrumStaffs = 33710;
+    bool CanInsertDrumStaffs() const;
+    // Returns the number of staffs inserted; one Undo takes them all out.
+    int InsertDrumStaffs(int instrument);
     // The keyboard map's submenus for the current staff (none for a title
     // staff or without a staff).
     std::vector<KeymapMenu::Submenu> ContextKeymapMenus(const KeyBindingTable& keys) const;
@@ -577,6 +587,8 @@ private:
     void DeleteSelection();
     void OnInsertStaff(int command);
     void OnInsertBar(int command = 32850);
+    void ReplayJoined(int direction);
+    std::vector<CStaff*> PipeLinesWithoutDrums() const;
     void ShowStaffProperties();
     void ShowTitleProperties(CStaff& title);
     void ShowBarProperties();

@@ -124,6 +124,25 @@ void CVantraView::ReplayMany(int direction, int count) {
     for (int i = 0; i < count; ++i) Replay(direction);
 }
 
+// Undo replays blocks until it has replayed one that stands on its own;
+// Redo goes on while the next block joins the one it redid.
+void CVantraView::ReplayJoined(int direction) {
+    if (direction == kUndo) {
+        for (const CEditBlock* top = m_undoStack.GetTop(); top != nullptr; top = m_undoStack.GetTop()) {
+            const bool joined = top->m_bJoinsPrevious;
+            Replay(kUndo);
+            if (!joined || m_undoStack.GetTop() == top) break;
+        }
+        return;
+    }
+    Replay(kRedo);
+    for (const CEditBlock* top = m_redoStack.GetTop(); top != nullptr && top->m_bJoinsPrevious;
+         top = m_redoStack.GetTop()) {
+        Replay(kRedo);
+        if (m_redoStack.GetTop() == top) break;
+    }
+}
+
 // ---------------------------------------------------------------- replay
 
 void CVantraView::Replay(int direction) {
@@ -164,7 +183,10 @@ void CVantraView::Replay(int direction) {
         SwapNotes(*block);
     }
 
-    MarkModified(true);
+    // A replay ends as every edit does: the score laid out and shown, the
+    // caret and the status texts at the current note.
+    m_bWholeScoreChanged = true;
+    AfterEdit();
     m_host->RestoreToolCursor();
     CEditStack& to = redo ? m_undoStack : m_redoStack;
     to.Push(std::move(block));

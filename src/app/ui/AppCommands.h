@@ -71,6 +71,8 @@ inline constexpr int kAddTunes = 32993;
 inline constexpr int kInsertStaff = 32849;
 inline constexpr int kInsertBar = 32850;
 inline constexpr int kInsertTitle = 32851;
+// A drum staff under every line of pipes of the tune (CVantraView's own).
+inline constexpr int kInsertDrumStaffs = 33710;
 
 inline constexpr int kPlay = 32840;
 inline constexpr int kStop = 32839;

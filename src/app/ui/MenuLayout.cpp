@@ -85,7 +85,8 @@ MenuItem CollectionMenu() {
 }
 
 MenuItem InsertMenu() {
-    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "Bar")});
+    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "Bar"), Sep(),
+                             Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
 }
 
 MenuItem PlayMenu() {

@@ -18,6 +18,7 @@
 #include "prefs/DocumentSheets.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "settings/SampleKind.h"
 #include "view/CommandMenuText.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -41,6 +42,16 @@ const char* ContextMenuLabel(int id) {
     case 32950: return "Direct Bar";
     default: return "";
     }
+}
+
+static_assert(appcmd::kInsertDrumStaffs == CVantraView::kInsertDrumStaffs);
+
+// The first drum sample of the library, 1-based; 0 when it has none.
+int DrumInstrument(const std::vector<std::string>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (SampleKindOf(samples[i]) == SampleKind::Drums) return static_cast<int>(i) + 1;
+    }
+    return 0;
 }
 
 uint16_t ZoomPresetWord(int id) {
@@ -154,6 +165,14 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
         commands.On(id, [&view, id] { view.OnContextCommand(id); },
                     [&view, id] { return Enabled(view.QueryContextCommand(id).enabled); });
     }
+    commands.On(
+        appcmd::kInsertDrumStaffs,
+        [this, frame, &view] {
+            view.InsertDrumStaffs(DrumInstrument(m_settings.Fields().m_sampleNames));
+            frame->ScoreView()->setFocus(Qt::OtherFocusReason);
+            UpdateUi();
+        },
+        [&view] { return Enabled(view.CanInsertDrumStaffs()); });
     AddEditingCommands(*frame->ScoreView(), commands);
     AddNotePropertiesCommand(*frame->ScoreView(), commands);
     commands.OnRange(

@@ -41,6 +41,9 @@ public:
     int m_nParam2 = 0;
     int m_nParam3 = 0;
     ArchiveObject* m_pData = nullptr;  // not owned
+    // Undone and redone together with the block recorded just before it
+    // (one command that made several edits).
+    bool m_bJoinsPrevious = false;
     std::list<ArchiveObject*> m_targets;
     std::list<std::unique_ptr<ArchiveObject>> m_saved;
 };

@@ -129,6 +129,18 @@ void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
     Settle();
 }
 
+// Starts the program on a tune file in a 1100 x 800 window; its view, or
+// null.
+ScoreViewWidget* OpenTuneWindow(AppHarness& h, const std::filesystem::path& tune) {
+    if (!h.Start({tune.string()})) return nullptr;
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    return ActiveScoreView(h);
+}
+
 // The two-bar tune with a drum staff inserted under its pipe line.
 struct BandScore {
     ScoreViewWidget* view = nullptr;
@@ -141,14 +153,7 @@ struct BandScore {
 // page); prepare runs on the sheet after that. Null staffs on a failure.
 BandScore TuneWithDrumsInserted(AppHarness& h, const std::function<void(QDialog&)>& prepare = {}) {
     BandScore band;
-    const std::filesystem::path tune = WriteTwoBarTune(h.folder.Path());
-    if (!h.Start({tune.string()})) return band;
-    h.App().Frame()->resize(1100, 800);
-    h.App().Frame()->show();
-    SplashWnd::HideSplashScreen();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Settle();
-    band.view = ActiveScoreView(h);
+    band.view = OpenTuneWindow(h, WriteTwoBarTune(h.folder.Path()));
     if (band.view == nullptr) return band;
     CStaff* pipes = FirstMusicStaff(band.view->View().GetDocument());
     if (pipes == nullptr || pipes->m_bars.GetCount() != 2) return band;
@@ -483,6 +488,103 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesTheySoundWith) {
     }
     ASSERT_NE(flam, nullptr);
     EXPECT_LT(flam->m_layoutPoints[0].x, MainNotes(*last).back()->m_layoutPoints[0].x);
+}
+
+// A two-line pipe tune in 2/4, two bars a line.
+std::filesystem::path WriteTwoLineTune(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "Two Lines.bww";
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\n"
+           "TuneTempo,80\r\n"
+           "\"Two Lines\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+           "& sharpf sharpc 2_4 LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n"
+           "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
+    return path;
+}
+
+std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+// Insert > Drum Staffs under the Pipes: one command puts a drum staff under
+// each pipe line of the tune, bar for bar and played with it, with the caret
+// in the first drum bar; one Undo takes them out, one Redo puts them back
+// where they stood.
+TEST(DrumScoreTest, OneCommandPutsADrumStaffUnderEveryPipeLine) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoLineTune(h.folder.Path()));
+    ASSERT_NE(view, nullptr);
+    CVantraDoc& doc = view->View().GetDocument();
+    ASSERT_EQ(MusicStaffs(doc).size(), 2u);
+    const CStaff* pipes1 = MusicStaffs(doc)[0];
+    const CStaff* pipes2 = MusicStaffs(doc)[1];
+    ClickInBar(*view, *pipes2->GetFirstBar());
+
+    QAction* command = h.App().Router().Action(appcmd::kInsertDrumStaffs);
+    ASSERT_NE(command, nullptr) << "the Insert menu offers it";
+    h.App().UpdateUi();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    Settle();
+    view->viewport()->repaint();
+    Settle();
+
+    const auto check = [&](const char* when) {
+        const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+        ASSERT_EQ(staffs.size(), 4u) << when;
+        EXPECT_EQ(staffs[0], pipes1) << when;
+        EXPECT_EQ(staffs[2], pipes2) << when;
+        for (const CStaff* drums : {staffs[1], staffs[3]}) {
+            ASSERT_TRUE(drums->IsDrumStaff()) << when;
+            EXPECT_GT(drums->m_instrument, 0) << when;
+            EXPECT_TRUE(drums->IsPartGroupLast()) << when << ": the drums play with their pipe line";
+        }
+        EXPECT_TRUE(pipes1->IsPartGroupFirst()) << when;
+        EXPECT_TRUE(pipes2->IsPartGroupFirst()) << when;
+        EXPECT_EQ(BarEdges(*staffs[1]), BarEdges(*pipes1)) << when;
+        EXPECT_EQ(BarEdges(*staffs[3]), BarEdges(*pipes2)) << when;
+    };
+    check("inserted");
+    h.App().UpdateUi();
+    EXPECT_FALSE(command->isEnabled()) << "every pipe line has its drums";
+
+    // One Undo takes both out, one Redo puts both back.
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MusicStaffs(doc).size(), 2u);
+    EXPECT_FALSE(pipes1->IsInPartGroup());
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    view->viewport()->repaint();
+    Settle();
+    check("redone");
+
+    // The caret waits in the first drum line: the taps go in there.
+    const CStaff* drums1 = MusicStaffs(doc)[1];
+    ClickInBar(*view, *drums1->GetFirstBar());
+    view->setFocus();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
+    EXPECT_EQ(drums1->GetFirstBar()->m_notes.GetCount(), 4u);
+    EXPECT_EQ(drums1->GetLastBar()->GetBarNumber(), pipes1->GetLastBar()->GetBarNumber());
+}
+
+// Right after the command the caret stands in the first drum bar of the
+// tune, so the drummer types at once.
+TEST(DrumScoreTest, AfterInsertingDrumStaffsTheTapsGoIntoTheFirstDrumBar) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoLineTune(h.folder.Path()));
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ASSERT_EQ(staffs.size(), 4u);
+    Key(view->viewport(), Qt::Key_R);
+    EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u) << h.App().Frame()->StatusPane(0)->text().toStdString();
 }
 
 }  // namespace

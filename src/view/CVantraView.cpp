@@ -224,21 +224,25 @@ void CVantraView::RefreshStaffFlags() {
     ReformatEveryMusicStaff();
 }
 
+// The bars keep the natural widths they were last measured with (a score
+// just read keeps the widths it was saved with).
 void CVantraView::ReformatEveryMusicStaff() {
     CStaff* saved = m_pCurStaff;
     for (const auto& owned : m_doc->m_staffs) {
         if (owned->IsTitleStaff()) continue;
         m_pCurStaff = owned.get();
-        ReformatStaffs();
+        SpreadBarsFromCurrentStaff(false);
     }
     m_pCurStaff = saved;
 }
 
+void CVantraView::ReformatStaffs() { SpreadBarsFromCurrentStaff(true); }
+
 // From the current staff on, each staff that aligns its bars with the one
-// before is laid out with it: its last bar reaches the staff's right edge
-// and its bars are spread from the first bar's left edge to that edge by
-// their measured widths.
-void CVantraView::ReformatStaffs() {
+// before is laid out with it: it is measured, its last bar reaches the
+// staff's right edge and its bars are spread from the first bar's left edge
+// to that edge by their measured widths.
+void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_pCurStaff == nullptr) return;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     const StaffLayoutContext context = layout.Context();
@@ -250,6 +254,9 @@ void CVantraView::ReformatStaffs() {
         first = false;
         CBar* firstBar = staff->GetFirstBar();
         if (firstBar == nullptr) continue;
+        // The bars are spread by what their notes need now: a bar just
+        // inserted or filled is measured before it gets its share.
+        if (measure && m_painter != nullptr) m_painter->MeasureStaff(*m_doc, *staff);
         staff->GetLastBar()->m_rect.right = staff->m_rect.right;
         const Rect extent(firstBar->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);
         staff->InvalidateLayout();

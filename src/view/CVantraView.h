@@ -118,6 +118,7 @@ public:
     CEditBlock* LatestUndoBlock() const override { return m_undoStack.GetTop(); }
     void DeleteNote(CNote* note, int itemKind) override;
     void Beep() override { m_host->Beep(); }
+    void Explain(const std::string& text) override { m_host->SetStatusPane(0, text); }
 
     // ---------------- coordinates
     Rect LogicalToDevice(const Rect& logical) const override { return m_viewPort.ToDevice(logical); }
@@ -197,6 +198,10 @@ public:
     // defaults are taken as they are).
     void SetPropertySheets(PropertySheets* sheets) { m_sheets = sheets; }
     bool IsMusicStaff() const;
+    // Why an entry command (a note, rest, gracenote, embellishment, value or
+    // bar line) takes no effect at the current position, and what to do;
+    // empty where it does, and for other commands.
+    std::string RefusalText(int id) const;
 
     // ---------------- note properties (CVantraViewNoteProps.cpp)
     static constexpr int kPropertiesCommand = 32864;
@@ -533,6 +538,7 @@ private:
     void SpanAfterLayout(const GeometryInput& in, const PageFrame& frame);
     void RefreshStaffFlags();
     void ReformatEveryMusicStaff();
+    void SpreadBarsFromCurrentStaff(bool measure);
     // With fromZoom, a rescaling run scales by the zoom's change alone.
     int LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
                      bool paginate, float fromZoom = 0.0f);
@@ -594,7 +600,9 @@ private:
     void ShowBarProperties();
     std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
+    std::string NoPlaceText() const;
     void AfterEdit();
+    void ArmBarsThatAreNotFull();
     void InvalidateEditedStaffs();
     CNote* PreviousMelodyNote() const;
     int PreviousMelodyPitch() const;

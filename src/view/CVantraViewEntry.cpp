@@ -141,6 +141,31 @@ bool CVantraView::HandlesCommand(int id) {
 
 bool CVantraView::IsMusicStaff() const { return m_pCurStaff != nullptr && !m_pCurStaff->IsTitleStaff(); }
 
+// Where the caret stands outside every bar: what holds no note there, and
+// the way to a bar.
+std::string CVantraView::NoPlaceText() const {
+    if (m_pCurStaff == nullptr) {
+        return "No bar takes notes after the last staff: Insert > Staff adds a staff here, Left goes back into "
+               "the last bar.";
+    }
+    if (m_pCurStaff->IsTitleStaff()) {
+        return "A title takes no notes: Down goes to the staff below it, Insert > Staff adds one.";
+    }
+    if (m_pCurBar == nullptr) {
+        return m_pCurStaff->m_bars.IsEmpty() ? "This staff has no bar: Insert > Bar (Ctrl+Shift+B) adds one."
+                                             : "The caret stands before the staff's first bar: Right goes into it.";
+    }
+    return {};
+}
+
+std::string CVantraView::RefusalText(int id) const {
+    const bool entry = In(id, kNoteFirst, kNoteLast) || In(id, kForceFirst, kForceLast) ||
+                       In(id, kEmbellishmentFirst, kEmbellishmentLast) || In(id, kBarlineFirst, kBarlineLast) ||
+                       In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast);
+    if (!entry || (IsMusicStaff() && m_pCurBar != nullptr)) return {};
+    return NoPlaceText();
+}
+
 ViewCommandState CVantraView::QueryCommand(int id) const {
     const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
     const bool music = IsMusicStaff() && idle;
@@ -312,6 +337,7 @@ void CVantraView::EndCompoundEdit() {
 // lays the score out again.
 void CVantraView::AfterEdit() {
     ClearHover();
+    ArmBarsThatAreNotFull();
     // Bars that gain or lose their notes change the numbering.
     m_bStructureChanged = true;
     ReformatStaffs();
@@ -331,6 +357,17 @@ void CVantraView::AfterEdit() {
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
+}
+
+// A bar that an edit or an undo left with room again (notes taken out, a
+// value made shorter) sends the note that fills it on to the next bar as
+// before: the mark a bar gives up when it once passed a note on is set
+// again.
+void CVantraView::ArmBarsThatAreNotFull() {
+    if (m_pCurStaff == nullptr) return;
+    for (auto& bar : m_pCurStaff->m_bars) {
+        if (bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
+    }
 }
 
 // The current staff and the staffs aligned with it, with room above and
@@ -383,7 +420,11 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     }
     if (m_selection.IsActive()) EndTracking(false);
     CBar* bar = m_pCurBar;
-    if (bar == nullptr) return false;
+    if (bar == nullptr) {
+        m_host->SetStatusPane(0, NoPlaceText());
+        Beep();
+        return false;
+    }
     if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && bar == m_pCurStaff->GetFirstBar() &&
         !bar->ShowsClef() && !bar->ShowsTimeSignature() && !m_pCurStaff->DrawsClef()) {
         // Say why the key did nothing: the bar is the drum staff's opening,

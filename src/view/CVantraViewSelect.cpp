@@ -241,6 +241,9 @@ void CVantraView::SetCurrentAtPoint(Point device) {
         m_pCurStaff = staff;
         int count = 0;
         CBar* bar = staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
+        // A bar clicked into that is not full lets entry go on past it
+        // again once it fills.
+        if (bar != nullptr && bar != m_pCurBar && bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
         m_pCurBar = bar;
         m_pCurNote = nullptr;
         if (bar != nullptr) {

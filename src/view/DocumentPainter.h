@@ -2,6 +2,7 @@
 
 namespace vantra {
 
+class CStaff;
 class CVantraDoc;
 class Surface;
 
@@ -29,6 +30,13 @@ public:
     // footer heights, the bands the page keeps free for them (as printing
     // measures them). A painter without fonts keeps the heights there are.
     virtual void MeasureHeaderFooter(CVantraDoc& doc) { (void)doc; }
+    // Measures one music staff's bars the same way, before the view spreads
+    // them after an edit: a bar just inserted or just filled has its width
+    // from its notes at once, not from the drawing before the edit.
+    virtual void MeasureStaff(CVantraDoc& doc, CStaff& staff) {
+        (void)doc;
+        (void)staff;
+    }
 };
 
 }  // namespace vantra

@@ -153,9 +153,13 @@ bool FrameKeyDispatch::ActiveFrameIsMainFrame() const { return m_activeFrame() =
 bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
     if (msg.message != kMsgCommand) return false;
     const int id = static_cast<int>(msg.wParam & kLowWordMask);
-    // A disabled command takes its key and does nothing, as its menu
-    // item's shortcut would.
-    if (!m_router.Query(id).enabled) return true;
+    // A disabled command takes its key, as its menu item's shortcut would,
+    // and says why where it can.
+    if (!m_router.Query(id).enabled) {
+        const std::string why = m_refusal ? m_refusal(id) : std::string();
+        if (!why.empty()) m_frame.SetMessageText(QString::fromStdString(why));
+        return true;
+    }
     QMetaObject::invokeMethod(this, [this, id] { m_router.Execute(id); }, Qt::QueuedConnection);
     return true;
 }
@@ -189,11 +193,16 @@ void FrameKeyDispatch::RunCommandString(int binding) {
 
 void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {
     const KeyStatus status = MakeKeyStatus(m_table, wParam, keyCode, false);
-    m_frame.SetMessageText(QString::fromStdString(status.text));
+    m_keyStatusText = QString::fromStdString(status.text);
+    m_frame.SetMessageText(m_keyStatusText);
     m_dispatcher.OnKeyStatusShown();
 }
 
-void FrameKeyDispatch::ShowIdlePrompt() { m_frame.SetMessageText(QString::fromStdString(IdlePrompt(m_table))); }
+// The key's own text gives way to the prompt; a message the key brought
+// (why it did nothing, say) stays until the next key.
+void FrameKeyDispatch::ShowIdlePrompt() {
+    if (m_frame.MessageText() == m_keyStatusText) m_frame.SetMessageText(QString::fromStdString(IdlePrompt(m_table)));
+}
 
 void FrameKeyDispatch::StartSecondKeyTimer(int milliseconds) { m_secondKeyTimer.start(milliseconds); }
 

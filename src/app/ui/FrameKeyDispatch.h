@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "input/ShortcutDelivery.h"
@@ -60,6 +61,10 @@ public:
     // Where each looked-up key goes while a macro is recorded (none: no
     // recording).
     void SetMacroRecorder(std::function<void(int)> recorder) { m_macroRecorder = std::move(recorder); }
+    // Why a command is off where the user is (empty: no reason to give);
+    // a key bound to it says that in the status bar instead of doing
+    // nothing without a word.
+    void SetRefusalText(std::function<std::string(int)> refusal) { m_refusal = std::move(refusal); }
     void PostKeyStatus(uint32_t wParam, uint32_t keyCode) override;
     void NotifyModifiersChanged() override {}
     void NotifyKeyEntryCancelled() override {}
@@ -88,6 +93,8 @@ private:
     QTimer m_statusTimer;
     bool m_installed = false;
     std::function<void(int)> m_macroRecorder;
+    std::function<std::string(int)> m_refusal;
+    QString m_keyStatusText;  // the key's own text last put into the message pane
     std::vector<QPointer<QWidget>> m_keyWindows;
 };
 

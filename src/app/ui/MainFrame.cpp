@@ -226,6 +226,11 @@ QLabel* MainFrame::StatusPane(int index) const {
                                                                           : nullptr;
 }
 
+QString MainFrame::MessageText() const {
+    const QLabel* pane = StatusPane(0);
+    return pane != nullptr ? pane->text() : QString();
+}
+
 void MainFrame::SetMessageText(const QString& text) {
     if (QLabel* pane = StatusPane(0)) pane->setText(text);
 }

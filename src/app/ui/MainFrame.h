@@ -81,6 +81,8 @@ public:
     int NewButtonCommand() const;
     // The status bar pane of a position (0 the message pane ... 8 Scroll Lock).
     QLabel* StatusPane(int index) const;
+    // The message pane's text.
+    QString MessageText() const;
     void SetMessageText(const QString& text);
 
     // Document panes: a document window moves out of its tab into a pane of

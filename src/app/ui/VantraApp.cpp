@@ -336,6 +336,10 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     ConnectShortcutPanels();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
+    m_keys->SetRefusalText([this](int id) {
+        ScoreViewWidget* view = ActiveScoreView();
+        return view != nullptr ? view->View().RefusalText(id) : std::string();
+    });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
     m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, this);

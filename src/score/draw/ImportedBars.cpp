@@ -195,9 +195,13 @@ bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
 
 void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
     for (auto& staff : doc.m_staffs) {
-        if (staff != nullptr && !staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) DrawUnseen(doc, *staff, measuring);
+        if (staff != nullptr) MeasureStaff(doc, *staff, measuring);
     }
     doc.m_barsMeasuredAt = MeasuredZoom(doc);
+}
+
+void ImportedBars::MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    if (!staff.IsTitleStaff() && !staff.m_bars.IsEmpty()) DrawUnseen(doc, staff, measuring);
 }
 
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {

@@ -2,6 +2,7 @@
 
 namespace vantra {
 
+class CStaff;
 class CVantraDoc;
 class Surface;
 
@@ -22,6 +23,8 @@ public:
     // output): their headers, notes and end margins, the natural widths
     // that bars are spread by, in the surface's units.
     static void MeasureAll(CVantraDoc& doc, Surface& measuring);
+    // The same for one music staff (nothing for a title or an empty staff).
+    static void MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring);
 };
 
 }  // namespace vantra

@@ -147,6 +147,10 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;
         }
+        if (duration > CNote::kGraceDuration) {
+            view.Explain("The bar is full and no bar follows it: the note overfills it. Insert > Bar "
+                         "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
+        }
     }
     if (duration > CNote::kGraceDuration) view.Beep();
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "score/model/DeviceMapper.h"
@@ -62,6 +64,9 @@ public:
     virtual void DeleteNote(CNote* note, int itemKind) = 0;
     virtual void HideEditCaret(bool destroy) = 0;
     virtual void Beep() = 0;
+    // Says in the status bar why an edit went as it did (a full bar that
+    // nothing follows, say); a view without a status bar says nothing.
+    virtual void Explain(const std::string& text) { (void)text; }
 
 protected:
     ScoreEditView() = default;

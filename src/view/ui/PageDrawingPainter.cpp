@@ -31,13 +31,21 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     return fitted;
 }
 
-void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
+// A screen surface: the staff fonts take the document's zoom, so the widths
+// come out in the units the staffs are laid out in.
+void PageDrawingPainter::MeasureOnScreenSurface(const std::function<void(Surface&)>& measure) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
-    // A screen surface: the staff fonts take the document's zoom, so the
-    // widths come out in the units the staffs are laid out in.
     QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
-    ImportedBars::MeasureAll(doc, measuring);
+    measure(measuring);
+}
+
+void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
+    MeasureOnScreenSurface([&](Surface& measuring) { ImportedBars::MeasureAll(doc, measuring); });
+}
+
+void PageDrawingPainter::MeasureStaff(CVantraDoc& doc, CStaff& staff) {
+    MeasureOnScreenSurface([&](Surface& measuring) { ImportedBars::MeasureStaff(doc, staff, measuring); });
 }
 
 void PageDrawingPainter::MeasureHeaderFooter(CVantraDoc& doc) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "view/DocumentPainter.h"
 
 namespace vantra {
@@ -14,6 +16,10 @@ public:
     bool FitImportedBars(CVantraDoc& doc) override;
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;
+    void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;
+
+private:
+    static void MeasureOnScreenSurface(const std::function<void(Surface&)>& measure);
 };
 
 }  // namespace vantra

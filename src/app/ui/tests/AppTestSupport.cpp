@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QAction>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "settings/AppSettings.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
@@ -130,6 +132,16 @@ double SoundingSecondsOf(const CVantraDoc& doc) {
     SteppedPlayback playback(env, std::move(request), controls, played);
     if (!playback.Start() || !playback.RunToEnd(std::chrono::hours(1))) return -1.0;
     return seconds;
+}
+
+ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
+    ScoreViewWidget* view = NewScoreView(h);
+    if (view == nullptr) return nullptr;
+    WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    view->viewport()->repaint();
+    return view;
 }
 
 void WhenNextDialogShows(std::function<void(QDialog&)> act) {

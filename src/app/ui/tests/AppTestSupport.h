@@ -125,6 +125,9 @@ void ChooseComboItem(QComboBox* combo, int index);
 // Shows the main window (1100 x 800) without its splash screen, opens a new
 // score with File > New and gives its view the focus; null without one.
 ScoreViewWidget* NewScoreView(AppHarness& h);
+// The same with one staff inserted with the defaults, as Insert > Staff
+// and OK in its sheet do; the view has painted once.
+ScoreViewWidget* NewScoreWithStaff(AppHarness& h);
 
 // The next modal dialog that opens (a property sheet that Insert Staff
 // shows, say) runs act, if given, and is then accepted as by OK.

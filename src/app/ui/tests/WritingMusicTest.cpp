@@ -53,16 +53,7 @@ QPoint NoteCentre(ScoreViewWidget& view, int index) {
     return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
 }
 
-// Starts a new score in a shown main window and inserts a staff with the
-// defaults, as File > New and Insert > Staff do; returns its view.
-ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
-    ScoreViewWidget* view = testing::NewScoreView(h);
-    if (view == nullptr) return nullptr;
-    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-    Settle();
-    return view;
-}
+using testing::NewScoreWithStaff;
 
 constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9, kF = 10, kHighG = 11;
 

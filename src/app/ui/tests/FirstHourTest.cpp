@@ -1,0 +1,266 @@
+// The first hour of writing a tune: what a piper meets typing, clicking,
+// undoing and playing in a new score, with real keys and mouse clicks on
+// the program's windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/FrameKeyDispatch.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+
+static void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+
+constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9;
+
+// A new score in a shown main window with one staff of the defaults (2/4,
+// four bars).
+ScoreViewWidget* NewTune(AppHarness& h) { return testing::NewScoreWithStaff(h); }
+
+CStaff* FirstStaff(ScoreViewWidget& view) {
+    for (const auto& staff : view.View().GetDocument().m_staffs) {
+        if (!staff->IsTitleStaff()) return staff.get();
+    }
+    return nullptr;
+}
+
+std::vector<CBar*> Bars(const CStaff& staff) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff.m_bars) bars.push_back(bar.get());
+    return bars;
+}
+
+// Where every bar and note of the score stands.
+std::vector<Rect> Layout(const CVantraDoc& doc) {
+    std::vector<Rect> rects;
+    for (const auto& staff : doc.m_staffs) {
+        rects.push_back(staff->m_rect);
+        for (const auto& bar : staff->m_bars) {
+            rects.push_back(bar->m_rect);
+            for (const auto& note : bar->m_notes) rects.push_back(note->m_rect);
+        }
+    }
+    return rects;
+}
+
+// The score as shown is laid out: Enter (lay the score out again) moves
+// nothing. Enter is then pressed, so the test goes on from the same place.
+void ExpectLaidOut(ScoreViewWidget& view, const char* after) {
+    SCOPED_TRACE(after);
+    view.viewport()->repaint();
+    const std::vector<Rect> shown = Layout(view.View().GetDocument());
+    Key(view.viewport(), Qt::Key_Return);
+    view.viewport()->repaint();
+    EXPECT_EQ(shown, Layout(view.View().GetDocument())) << "Enter moved bars or notes";
+}
+
+// The bars of a staff stand edge to edge inside it, none narrower than a
+// tenth of the widest, and the notes of each bar one after another.
+void ExpectBarsFit(const CStaff& staff, const char* after) {
+    SCOPED_TRACE(after);
+    int widest = 0;
+    for (const CBar* bar : Bars(staff)) widest = std::max(widest, bar->m_rect.Width());
+    for (const CBar* bar : Bars(staff)) {
+        EXPECT_GE(bar->m_rect.Width(), widest / 10) << "a bar with almost no width";
+        EXPECT_LE(bar->m_rect.right, staff.m_rect.right) << "a bar past the staff's end";
+        int x = bar->m_rect.left;
+        for (const auto& note : bar->m_notes) {
+            if (note->IsGraceNote()) continue;
+            EXPECT_GT(note->m_rect.left, x) << "notes on top of each other";
+            x = note->m_rect.left;
+        }
+    }
+}
+
+QString StatusText(AppHarness& h, int pane) { return h.App().Frame()->StatusPane(pane)->text(); }
+
+// The caret is put into a bar with a click in its empty middle.
+void ClickBar(ScoreViewWidget& view, const CBar& bar) {
+    view.viewport()->repaint();
+    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, box.bottom - 3));
+    Settle();
+}
+
+// ---------------------------------------------------------------- layout
+
+// Every edit leaves the score laid out: a bar inserted at the end of a line
+// gets its share of the line, the notes typed into it stand apart, and
+// neither needs Enter to come right.
+TEST(FirstHourTest, EveryEditLeavesTheScoreLaidOut) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    ASSERT_NE(staff, nullptr);
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C}) Key(keys, k);
+    ExpectLaidOut(*view, "four quavers");
+
+    // Insert > Bar with the caret in the last bar of the line.
+    ClickBar(*view, *Bars(*staff).back());
+    ASSERT_EQ(view->View().CurrentBar(), Bars(*staff).back());
+    const size_t before = Bars(*staff).size();
+    testing::WhenNextDialogShows();  // the Bar Properties sheet: OK
+    Key(keys, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(Bars(*staff).size(), before + 1);
+    ExpectBarsFit(*staff, "a bar inserted at the end of the line");
+    ExpectLaidOut(*view, "a bar inserted at the end of the line");
+
+    ClickBar(*view, *Bars(*staff).back());
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D}) Key(keys, k);
+    ExpectBarsFit(*staff, "notes typed into the new bar");
+    ExpectLaidOut(*view, "notes typed into the new bar");
+
+    // Ctrl+B, 6: an end repeat on that bar.
+    Key(keys, Qt::Key_B, Qt::ControlModifier);
+    Key(keys, Qt::Key_6);
+    EXPECT_EQ(Bars(*staff).back()->GetBarLineType(), 6);
+    ExpectBarsFit(*staff, "an end repeat");
+    ExpectLaidOut(*view, "an end repeat");
+
+    // Undo and redo are edits too.
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    ExpectLaidOut(*view, "undo");
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ExpectLaidOut(*view, "redo");
+}
+
+// ---------------------------------------------------------------- auto-advance
+
+// A key chord: the keys pressed one after another with their modifiers.
+struct Chord {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+void Press(QWidget* keys, std::initializer_list<Chord> chords) {
+    for (const Chord& c : chords) Key(keys, c.key, c.modifiers);
+}
+
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+
+// With "Auto-advance to next bar when composing" on, a note typed into a
+// full bar goes on to the next bar, also after an Undo took notes out of
+// the bar during entry (the keys a piper pressed when it overfilled).
+TEST(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    const std::vector<CBar*> bars = Bars(*staff);
+    ASSERT_GE(bars.size(), 2u);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_G, kCtrl}, {Qt::Key_G}, {Qt::Key_4, kCtrl}, {Qt::Key_A}, {Qt::Key_E, kCtrl}, {Qt::Key_B},
+                 {Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_Period}, {Qt::Key_6, kCtrl}, {Qt::Key_B}});
+    ASSERT_EQ(bars[0]->m_filledTicks, 32);
+    ASSERT_EQ(bars[1]->m_filledTicks, 16);
+    Press(keys, {{Qt::Key_Z, kCtrl}, {Qt::Key_Z, kCtrl}, {Qt::Key_Z, kCtrl}, {Qt::Key_Z, kCtrl}});
+    ASSERT_EQ(bars[0]->m_filledTicks, 16);
+    ASSERT_TRUE(bars[1]->m_notes.IsEmpty());
+    Press(keys, {{Qt::Key_E, kCtrl}, {Qt::Key_B}, {Qt::Key_8}, {Qt::Key_Period}, {Qt::Key_B}});
+    ASSERT_EQ(bars[0]->m_filledTicks, 32);
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_G}, {Qt::Key_C}});
+    EXPECT_EQ(bars[0]->m_filledTicks, 32) << "the full bar took the C";
+    ASSERT_EQ(bars[1]->m_filledTicks, 8);
+    EXPECT_EQ(bars[1]->m_notes.GetTail()->m_pitch, kC);
+    EXPECT_EQ(view->View().CurrentBar(), bars[1]);
+}
+
+// ---------------------------------------------------------------- no place for a note
+
+int NoteCount(const CVantraDoc& doc) {
+    int count = 0;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) count += static_cast<int>(bar->m_notes.GetCount());
+    }
+    return count;
+}
+
+// Tab at the end of the last staff leaves the caret after it, where no bar
+// takes a note: the keys typed there say so and name the way on, and Left
+// goes back into the last bar, which takes the note.
+TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    const CVantraDoc& doc = view->View().GetDocument();
+    QWidget* keys = view->viewport();
+    ClickBar(*view, *Bars(*staff).back());
+    Key(keys, Qt::Key_Tab);
+    ASSERT_EQ(view->View().CurrentStaff(), nullptr) << "Tab at the last bar goes after the last staff";
+
+    struct Case {
+        const char* what;
+        std::vector<Chord> chords;
+    };
+    const std::vector<Case> cases = {
+        {"a note", {{Qt::Key_C}}},
+        {"a forced value", {{Qt::Key_8, kCtrl}}},
+        {"an embellishment", {{Qt::Key_E, kCtrl}, {Qt::Key_D}}},
+        {"a gracenote", {{Qt::Key_G, kCtrl}, {Qt::Key_E}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.App().Frame()->StatusPane(0)->clear();
+        for (const Chord& chord : c.chords) Key(keys, chord.key, chord.modifiers);
+        EXPECT_EQ(NoteCount(doc), 0);
+        const QString said = StatusText(h, 0);
+        EXPECT_TRUE(said.contains("after the last staff")) << said.toStdString();
+        EXPECT_TRUE(said.contains("Insert > Staff")) << said.toStdString();
+    }
+    // The message stays until the next key when the key's own status text
+    // times out.
+    h.App().Keys()->Dispatcher().OnStatusTimer();
+    EXPECT_TRUE(StatusText(h, 0).contains("Insert > Staff")) << StatusText(h, 0).toStdString();
+
+    // Home goes to the start of the staff, before its bars.
+    Key(keys, Qt::Key_Left);
+    ASSERT_EQ(view->View().CurrentBar(), Bars(*staff).back());
+    Key(keys, Qt::Key_Home);
+    ASSERT_EQ(view->View().CurrentBar(), nullptr);
+    Key(keys, Qt::Key_A);
+    EXPECT_EQ(NoteCount(doc), 0);
+    EXPECT_TRUE(StatusText(h, 0).contains("Right")) << StatusText(h, 0).toStdString();
+
+    // The last bar takes notes until it is full; one more overfills it, as
+    // no bar follows, and the status bar says how to add one.
+    ClickBar(*view, *Bars(*staff).back());
+    Key(keys, Qt::Key_8, kCtrl);
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D}) Key(keys, k);
+    ASSERT_EQ(Bars(*staff).back()->m_filledTicks, 32);
+    Key(keys, Qt::Key_E);
+    EXPECT_EQ(Bars(*staff).back()->m_filledTicks, 40);
+    EXPECT_TRUE(StatusText(h, 0).contains("Insert > Bar")) << StatusText(h, 0).toStdString();
+}
+
+}  // namespace
+}  // namespace vantra

@@ -90,6 +90,8 @@ void FrameKeyDispatch::Install() {
     if (m_installed) return;
     qApp->installEventFilter(this);
     m_installed = true;
+    // The pane's first text ("Ready") gives way to the prompt as a key's does.
+    m_keyStatusText = m_frame.MessageText();
 }
 
 bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {

@@ -30,6 +30,7 @@
 #include "app/ui/AppDocument.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 #include "app/ui/ChildFrame.h"
+#include "controls/WheelGuard.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
@@ -605,6 +606,8 @@ void MainFrame::BuildShortcutPane() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_shortcutPane->setWidget(scroll);
+    // Scrolling the pane to reach its lower boxes changes none of them.
+    WheelGuard::Install(m_shortcutPanels);
     ResetShortcutPane();
 }
 

@@ -22,6 +22,7 @@
 #include "view/CommandMenuText.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 
 namespace vantra {
 namespace {
@@ -108,13 +109,20 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::zoomChanged, this, [this, frame](int percent) {
         if (m_frame->ActiveDocumentFrame() == frame) m_frame->ShowZoom(percent);
     });
-    connect(view, &ScoreViewWidget::documentChanged, this, [this, frame] {
+    // Every change to the score shows at once in the panels and the status
+    // texts of the note it changed, whatever made it (a key, a sheet, an
+    // undo).
+    connect(view, &ScoreViewWidget::documentChanged, this, [this, frame, view] {
         for (ChildFrame* other : m_frame->Documents()->FramesInTabOrder()) {
             if (other != frame && other->Document() == frame->Document() && other->ScoreView()) {
                 other->ScoreView()->View().ForgetChangedObjects();
                 other->ScoreView()->View().OnUpdate();
             }
         }
+        if (m_frame->ActiveDocumentFrame() != frame) return;
+        view->View().UpdateStatusText();
+        m_frame->ShortcutPanels()->SetView(&view->View());
+        UpdateInstrumentPanel();
     });
     connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });

@@ -168,7 +168,14 @@ public:
     int GetPrintMode() const { return m_printState; }
     void SetReformatPending() { m_reformatPending = 1; }
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Every change marks the score modified; the count of such marks tells
+    // the windows that show the score's objects (panels, status texts) to
+    // show them again.
+    void SetModifiedFlag(bool modified = true) {
+        m_modified = modified;
+        if (modified) ++m_changeCount;
+    }
+    uint64_t ChangeCount() const { return m_changeCount; }
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(std::string path);
     const std::string& GetTitle() const { return m_title; }
@@ -285,6 +292,7 @@ private:
     std::string m_pathName;
     std::string m_title;
     bool m_modified = false;
+    uint64_t m_changeCount = 0;
     std::string m_lastError;
 };
 

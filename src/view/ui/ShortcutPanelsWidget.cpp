@@ -19,6 +19,7 @@
 #include "controls/EditSpin.h"
 #include "controls/NoteShapeCombo.h"
 #include "controls/logic/EditCharFilter.h"
+#include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -447,8 +448,16 @@ void ShortcutPanelsWidget::ShowMarks() {
 ShortcutPanelsWidget::ViewKey ShortcutPanelsWidget::KeyOf(CVantraView* view) const {
     if (view == nullptr) return ViewKey{};
     const ViewSelection& s = view->Selection();
-    return ViewKey{view, view->CurrentStaff(), view->CurrentBar(), view->CurrentNote(), s.kind, s.first, s.count,
-                   view->m_undoStack.GetDepth(), view->m_redoStack.GetDepth()};
+    return ViewKey{view,
+                   view->CurrentStaff(),
+                   view->CurrentBar(),
+                   view->CurrentNote(),
+                   s.kind,
+                   s.first,
+                   s.count,
+                   view->m_undoStack.GetDepth(),
+                   view->m_redoStack.GetDepth(),
+                   view->GetDocument().ChangeCount()};
 }
 
 void ShortcutPanelsWidget::SetSampleDescriptions(const std::vector<std::string>& descriptions) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -63,7 +64,7 @@ signals:
     void positionMoved();
 
 private:
-    using ViewKey = std::tuple<CVantraView*, void*, void*, void*, int, void*, int, int, int>;
+    using ViewKey = std::tuple<CVantraView*, void*, void*, void*, int, void*, int, int, int, uint64_t>;
 
     QWidget* AddGroup(QVBoxLayout* layout, const QString& caption, const QString& description, QWidget* content);
     QWidget* BuildStaffPanel();

@@ -5,7 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -15,6 +26,8 @@
 #include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "prefs/NotePropertiesSheet.h"
+#include "prefs/NoteSettingsPageWidget.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -260,6 +273,130 @@ TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
     Key(keys, Qt::Key_E);
     EXPECT_EQ(Bars(*staff).back()->m_filledTicks, 40);
     EXPECT_TRUE(StatusText(h, 0).contains("Insert > Bar")) << StatusText(h, 0).toStdString();
+}
+
+// ---------------------------------------------------------------- status and panels
+
+QString BeatDuration(AppHarness& h) {
+    auto* edit = h.App().Frame()->findChild<QLineEdit*>("NoteBeatDuration");
+    return edit != nullptr ? edit->text() : QString("(none)");
+}
+
+// Runs the Note Properties sheet (Alt+Enter) on the current note, choosing
+// its dots on the Settings page (0 none, 1 dotted), then OK.
+bool SetDotsInSheet(QWidget* keys, int dots) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* sheet = qobject_cast<NotePropertiesSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr || !sheet->isVisible()) return;
+        poll.stop();
+        shown = true;
+        QTreeWidget* tree = sheet->Tree();
+        const QList<QTreeWidgetItem*> found = tree->findItems("Settings", Qt::MatchExactly);
+        if (found.size() != 1) return;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found[0]).center());
+        Settle();
+        QRadioButton* radio = sheet->SettingsPage()->DotsRadio(dots);
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+        Settle();
+        QTest::mouseClick(sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    poll.start();
+    Key(keys, Qt::Key_Return, Qt::AltModifier);
+    for (int i = 0; i < 50 && !shown; ++i) QTest::qWait(10);
+    poll.stop();
+    Settle();
+    return shown;
+}
+
+// The status bar and the Note shortcut panel follow every change of the
+// current note: a dot taken off in Note Properties, the Undo that puts it
+// back, and an Undo that takes the note away.
+TEST(FirstHourTest, TheStatusBarAndTheNotePanelFollowEveryChangeOfTheCurrentNote) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_Period}});
+    CNote* a = view->View().CurrentNote();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->m_duration, 12);
+    EXPECT_TRUE(StatusText(h, 1).contains("Dotted A Quaver")) << StatusText(h, 1).toStdString();
+    const QString dotted = BeatDuration(h);
+    EXPECT_EQ(dotted.toStdString(), std::to_string(a->m_playLength));
+
+    ASSERT_TRUE(SetDotsInSheet(keys, 0));
+    ASSERT_EQ(a->m_duration, 8);
+    EXPECT_TRUE(StatusText(h, 1).contains(" A Quaver")) << StatusText(h, 1).toStdString();
+    EXPECT_FALSE(StatusText(h, 1).contains("Dotted")) << StatusText(h, 1).toStdString();
+    EXPECT_EQ(BeatDuration(h).toStdString(), std::to_string(a->m_playLength));
+    EXPECT_NE(BeatDuration(h), dotted);
+
+    Key(keys, Qt::Key_Z, kCtrl);
+    ASSERT_EQ(view->View().CurrentNote()->m_duration, 12);
+    EXPECT_TRUE(StatusText(h, 1).contains("Dotted A Quaver")) << StatusText(h, 1).toStdString();
+    EXPECT_EQ(BeatDuration(h), dotted);
+
+    // B after the A, then Undo: the status bar names the A again.
+    Key(keys, Qt::Key_B);
+    EXPECT_TRUE(StatusText(h, 1).contains(" B Quaver")) << StatusText(h, 1).toStdString();
+    Key(keys, Qt::Key_Z, kCtrl);
+    EXPECT_FALSE(StatusText(h, 1).contains(" B ")) << StatusText(h, 1).toStdString();
+    EXPECT_TRUE(StatusText(h, 1).contains("Dotted A Quaver")) << StatusText(h, 1).toStdString();
+}
+
+// ---------------------------------------------------------------- the wheel over the panes
+
+void Wheel(QWidget* target, QPoint at, int steps) {
+    QWheelEvent wheel(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    Settle();
+}
+
+// Scrolling the Shortcut Pane with the wheel over its boxes scrolls the
+// pane and changes no note; a box that has the focus takes the wheel.
+TEST(FirstHourTest, TheWheelOverTheShortcutPaneScrollsItAndLeavesTheNoteAlone) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    Press(view->viewport(), {{Qt::Key_8, kCtrl}, {Qt::Key_E}});
+    h.App().UpdateUi();
+    Settle();
+    const CNote* note = view->View().CurrentNote();
+    ASSERT_NE(note, nullptr);
+    auto* pane = h.App().Frame()->ShortcutPane();
+    auto* scroll = pane->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the pane is tall enough to scroll";
+    auto* value = h.App().Frame()->findChild<QComboBox*>("NoteValue");
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(value->isEnabled());
+    // The staff panel's boxes, at the top, are under the pointer first.
+    auto* sample = h.App().Frame()->findChild<QComboBox*>("StaffSample");
+    const int shape = note->m_duration;
+    const int pitch = note->m_pitch;
+    ASSERT_NE(sample, nullptr);
+    for (QWidget* box : std::vector<QWidget*>{sample, value}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int before = scroll->verticalScrollBar()->value();
+        Wheel(box, box->rect().center(), before == 0 ? 3 : -3);
+        EXPECT_NE(scroll->verticalScrollBar()->value(), before) << "the pane did not scroll";
+        EXPECT_EQ(note->m_duration, shape);
+        EXPECT_EQ(note->m_pitch, pitch);
+    }
+    EXPECT_EQ(view->View().CurrentNote(), note);
+    // With the focus (a click or Tab put it there) the box takes the wheel.
+    QApplication::setActiveWindow(h.App().Frame());
+    value->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(value->hasFocus());
+    const int index = value->currentIndex();
+    Wheel(value, value->rect().center(), index > 0 ? -1 : 1);
+    EXPECT_NE(value->currentIndex(), index);
 }
 
 }  // namespace

@@ -244,6 +244,11 @@ public:
     // of it (a nearly flat segment is hit 2 pixels above and below).
     static bool PointOnSegment(Point start, Point end, Point point, int tolerance);
     void ToggleBeamAtLitLine();
+    // The note of a bar whose head is under a device point: of the heads
+    // whose hot spots (at least kMinimumHeadSpot pixels across) hold it,
+    // the one nearest; null when none does.
+    static constexpr int kMinimumHeadSpot = 6;
+    CNote* HeadAt(const CBar& bar, Point device) const;
     // Another window changed the score: the selection and the lit hot spot
     // are dropped without touching the objects they named, and a current
     // staff, bar or note that is gone is let go.

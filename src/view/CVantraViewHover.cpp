@@ -62,8 +62,32 @@ bool CVantraView::PointOnSegment(Point start, Point end, Point point, int tolera
     return distance <= std::max(tolerance, 1);
 }
 
+// A gracenote's slot in its bar can be narrower than its head and start
+// left of it; the pointer finds a note by the head it sees.
+CNote* CVantraView::HeadAt(const CBar& bar, Point device) const {
+    CNote* nearest = nullptr;
+    int distance = 0;
+    for (const auto& note : bar.m_notes) {
+        Rect spot = LogicalToDevice(note->m_hotSpots[RectIndexOf(kHead)]).Normalized();
+        if (spot.IsRectEmpty()) continue;
+        const int growX = std::max(0, kMinimumHeadSpot - spot.Width() + 1) / 2;
+        const int growY = std::max(0, kMinimumHeadSpot - spot.Height() + 1) / 2;
+        spot.InflateRect(growX, growY);
+        if (!spot.PtInRect(device)) continue;
+        const int d = std::abs((spot.left + spot.right) / 2 - device.x) + std::abs((spot.top + spot.bottom) / 2 - device.y);
+        if (nearest == nullptr || d < distance) {
+            nearest = note.get();
+            distance = d;
+        }
+    }
+    return nearest;
+}
+
+// While a selection is up only the head of a note lights (a selected head
+// is dragged as any other); without one every hot spot does.
 void CVantraView::OnHover(Point device) {
-    if (m_selection.IsActive() || m_bBanding) return;
+    if (m_bBanding) return;
+    const bool headsOnly = m_selection.IsActive();
     CBar* oldBar = m_pHoverBar;
     m_pHoverStaff = StaffFromPoint(device);
     m_pHoverBar = nullptr;
@@ -74,7 +98,8 @@ void CVantraView::OnHover(Point device) {
         m_pHoverBar = m_pHoverStaff->HitTestBar(*this, nullptr, device.x, device.y, count);
     }
     if (m_pHoverBar != nullptr) {
-        m_pHoverNote = m_pHoverBar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
+        m_pHoverNote = HeadAt(*m_pHoverBar, device);
+        if (m_pHoverNote == nullptr) m_pHoverNote = m_pHoverBar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
         // The beams start at the last main note at or left of the point.
         for (const auto& note : m_pHoverBar->m_notes) {
             if (LogicalToDevice(note->m_rect).Normalized().left > device.x) break;
@@ -87,6 +112,10 @@ void CVantraView::OnHover(Point device) {
     if (m_nDragHandle >= kBarHandle && m_nDragHandle <= kChipStart &&
         !LogicalToDevice(m_rectDrag).Normalized().PtInRect(device)) {
         ShowHotSpot(Rect(), device, m_nDragHandle);
+    }
+    if (headsOnly) {
+        ShowHotSpot(m_pHoverNote != nullptr ? m_pHoverNote->m_hotSpots[RectIndexOf(kHead)] : Rect(), device, kHead);
+        return;
     }
     const bool handles = !m_app->m_bNoStaffBarHandles;
     if (ShowHotSpot(handles && m_pHoverBar ? m_pHoverBar->m_layoutRect : Rect(), device, kBarHandle)) return;

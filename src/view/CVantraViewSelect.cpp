@@ -247,7 +247,8 @@ void CVantraView::SetCurrentAtPoint(Point device) {
         m_pCurBar = bar;
         m_pCurNote = nullptr;
         if (bar != nullptr) {
-            CNote* note = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
+            CNote* note = HeadAt(*bar, device);
+            if (note == nullptr) note = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
             if (note != nullptr) {
                 int length = 0;
                 CNote* last = nullptr;
@@ -261,12 +262,19 @@ void CVantraView::SetCurrentAtPoint(Point device) {
     ShowEditCaret();
 }
 
-// The note whose box holds the point becomes current.
+// The note whose head is under the point, else whose box holds it,
+// becomes current.
 bool CVantraView::SelectNoteAt(Point device) {
     CStaff* staff = StaffFromPoint(device);
     int count = 0;
     CBar* bar = staff != nullptr ? staff->HitTestBar(*this, nullptr, device.x, device.y, count) : nullptr;
     if (bar == nullptr) return false;
+    if (CNote* head = HeadAt(*bar, device)) {
+        m_pCurStaff = staff;
+        m_pCurBar = bar;
+        m_pCurNote = head;
+        return true;
+    }
     for (const auto& note : bar->m_notes) {
         Rect box = LogicalToDevice(note->m_rect).Normalized();
         box.InflateRect(1, 1);
@@ -467,7 +475,15 @@ void CVantraView::SelectAtCaret() {
 
 void CVantraView::OnLButtonDown(int flags, Point device) {
     const CurrentNoteReport report{*this};
-    m_bScrolled = false;
+    // The click acts where the pointer is: the window does not scroll the
+    // caret's old place into view under it first (the note a tool enters,
+    // the note a click selects, would then be another). The point clicked
+    // is in view, so nothing needs scrolling afterwards either.
+    struct ScrollsAgainAfter {
+        bool& scrolled;
+        ~ScrollsAgainAfter() { scrolled = false; }
+    } scrollsAgain{m_bScrolled};
+    m_bScrolled = true;
     m_ptCursor = device;
     m_ptLastMouse = device;
     m_nHitKind = 0;

@@ -192,11 +192,15 @@ int ScoreViewWidget::MouseFlags(Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
+// The focus a click gives does not scroll the caret into view first: the
+// click is for the place under the pointer.
 void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
+    m_view.m_bScrolled = true;
     setFocus(Qt::MouseFocusReason);
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
     if (event->button() == Qt::LeftButton) m_view.OnLButtonDown(MouseFlags(event->modifiers()), p);
     else if (event->button() == Qt::RightButton) m_view.OnRButtonDown((event->modifiers() & Qt::ShiftModifier) != 0);
+    m_view.m_bScrolled = false;
     viewport()->update();
 }
 

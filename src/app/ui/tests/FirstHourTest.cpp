@@ -13,9 +13,12 @@
 #include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
 #include <string>
@@ -397,6 +400,191 @@ TEST(FirstHourTest, TheWheelOverTheShortcutPaneScrollsItAndLeavesTheNoteAlone) {
     const int index = value->currentIndex();
     Wheel(value, value->rect().center(), index > 0 ? -1 : 1);
     EXPECT_NE(value->currentIndex(), index);
+}
+
+// ---------------------------------------------------------------- the mouse note tools
+
+// Chooses a tool of the Tools bar by its button's text, with a click.
+void ChooseTool(AppHarness& h, const QString& text) {
+    h.App().UpdateUi();
+    QToolBar* tools = h.App().Frame()->Toolbar("Tools");
+    ASSERT_NE(tools, nullptr);
+    for (QToolButton* button : tools->findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            Settle();
+            return;
+        }
+    }
+    FAIL() << "no tool " << text.toStdString();
+}
+
+// The point of a bar, at a fraction of its width from its left, where a
+// note tool enters the pitch.
+QPoint PitchPoint(ScoreViewWidget& view, const CBar& bar, double across, int pitch) {
+    view.viewport()->repaint();
+    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    const int x = box.left + static_cast<int>(box.Width() * across);
+    for (int y = box.top; y < box.bottom; ++y) {
+        if (view.View().PitchAtPoint(Point(x, y)) == pitch) return QPoint(x, y);
+    }
+    return {};
+}
+
+std::vector<int> Pitches(const CBar& bar) {
+    std::vector<int> pitches;
+    for (const auto& note : bar.m_notes) pitches.push_back(note->m_pitch);
+    return pitches;
+}
+
+// A click with a note tool enters the note in the bar clicked, where it was
+// clicked among the bar's notes, wherever the caret was.
+TEST(FirstHourTest, ANoteToolEntersTheNoteInTheBarAndAtThePlaceClicked) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    const std::vector<CBar*> bars = Bars(*staff);
+    ASSERT_GE(bars.size(), 3u);
+    ChooseTool(h, "Quaver");
+    ASSERT_EQ(view->View().ToolCommand(), 32780);
+    ASSERT_EQ(view->View().CurrentBar(), bars[0]) << "the caret starts in the first bar";
+
+    // Into the empty second bar, the third, the second again after its note.
+    struct Click {
+        int bar;
+        double across;
+        int pitch;
+    };
+    for (const Click& c : {Click{1, 0.5, kD}, Click{2, 0.5, kE}, Click{1, 0.9, kA}}) {
+        const QPoint at = PitchPoint(*view, *bars[static_cast<size_t>(c.bar)], c.across, c.pitch);
+        ASSERT_FALSE(at.isNull());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    }
+    ASSERT_EQ(Pitches(*bars[1]), (std::vector<int>{kD, kA}));
+    // Between the D and the A as drawn.
+    view->viewport()->repaint();
+    const Rect d = view->View().LogicalToDevice(bars[1]->m_notes.GetHead()->m_rect).Normalized();
+    const Rect a = view->View().LogicalToDevice(bars[1]->m_notes.GetTail()->m_rect).Normalized();
+    const double between = static_cast<double>((d.right + a.left) / 2 - view->View().LogicalToDevice(bars[1]->m_rect).Normalized().left) /
+                           view->View().LogicalToDevice(bars[1]->m_rect).Normalized().Width();
+    const QPoint at = PitchPoint(*view, *bars[1], between, kB);
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    EXPECT_TRUE(bars[0]->m_notes.IsEmpty());
+    EXPECT_EQ(Pitches(*bars[1]), (std::vector<int>{kD, kB, kA}));
+    EXPECT_EQ(Pitches(*bars[2]), (std::vector<int>{kE}));
+    for (const auto& note : bars[1]->m_notes) EXPECT_EQ(note->m_duration, 8);
+    ExpectLaidOut(*view, "notes entered with the mouse");
+
+    // The caret's bar scrolled out of sight: the click still goes where
+    // the pointer is, not where the window would scroll the caret to.
+    QApplication::setActiveWindow(h.App().Frame());
+    view->setFocus(Qt::OtherFocusReason);
+    Settle();
+    ASSERT_TRUE(view->View().m_bHasFocus);
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent zoomIn(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &zoomIn);
+        Settle();
+    }
+    QScrollBar* across = view->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "the line is wider than the window";
+    Key(view->viewport(), Qt::Key_Home);
+    Key(view->viewport(), Qt::Key_Right);
+    ASSERT_EQ(view->View().CurrentBar(), bars[0]);
+    across->setValue(across->maximum());
+    Settle();
+    CBar* last = bars.back();
+    const QPoint atLast = PitchPoint(*view, *last, 0.5, kC);
+    ASSERT_FALSE(atLast.isNull());
+    ASSERT_TRUE(view->viewport()->rect().contains(atLast));
+    const int scrolled = across->value();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, atLast);
+    Settle();
+    EXPECT_EQ(across->value(), scrolled) << "the window scrolled under the click";
+    EXPECT_EQ(Pitches(*last), (std::vector<int>{kC}));
+    EXPECT_TRUE(bars[0]->m_notes.IsEmpty());
+}
+
+// ---------------------------------------------------------------- clicking and dragging notes
+
+QPoint CentreOf(ScoreViewWidget& view, const Rect& logical) {
+    const Rect device = view.View().LogicalToDevice(logical).Normalized();
+    return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
+}
+
+// Moves the mouse over a point (the hot spot under it lights) and presses
+// there, drags by dy pixels and lets go.
+void DragBy(QWidget* target, QPoint from, int dy) {
+    QTest::mouseMove(target, from + QPoint(1, 0));
+    QTest::mouseMove(target, from);
+    Settle();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    Settle();
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from.x(), from.y() + dy * step / 4),
+                         target->mapToGlobal(QPointF(from.x(), from.y() + dy * step / 4)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        Settle();
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(from.x(), from.y() + dy));
+    Settle();
+}
+
+// Each gracenote of a doubling is clicked on its own head, and the head of
+// a selected note is dragged as that of any other.
+TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}});
+    CBar* bar = Bars(*FirstStaff(*view)).front();
+    std::vector<CNote*> notes;
+    for (const auto& note : bar->m_notes) notes.push_back(note.get());
+    ASSERT_EQ(notes.size(), 5u);  // g e f, E, C
+    // At 100 %, each gracenote is clicked a little left and right of the
+    // middle of its head.
+    QComboBox* zoom = h.App().Frame()->ZoomBox();
+    zoom->setEditText("100");
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    Settle();
+    ASSERT_NEAR(view->View().m_fZoomY, 1.34f, 0.01f) << "100 % on the screen";
+    view->setFocus();
+    for (size_t i = 0; i < 3; ++i) {
+        for (int off : {-2, 2}) {
+            SCOPED_TRACE("gracenote " + std::to_string(i) + " at " + std::to_string(off));
+            Key(keys, Qt::Key_Escape);
+            view->viewport()->repaint();
+            const QPoint at = CentreOf(*view, notes[i]->m_hotSpots[0]) + QPoint(off, 0);
+            QTest::mouseMove(keys, at);
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+            Settle();
+            EXPECT_EQ(view->View().Selection().first, notes[i]);
+        }
+    }
+
+    // The C is selected; its head is dragged up a line and a space.
+    Key(keys, Qt::Key_Escape);
+    view->viewport()->repaint();
+    CNote* c = notes[4];
+    const QPoint head = CentreOf(*view, c->m_hotSpots[0]);
+    QTest::mouseMove(keys, head);
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, head);
+    Settle();
+    ASSERT_EQ(view->View().Selection().first, c);
+    const int step = std::max(2, view->View().LogicalToDevice(Rect(0, 0, 0, -static_cast<int>(FirstStaff(*view)->m_lineSpace))).Normalized().Height() / 8);
+    DragBy(keys, CentreOf(*view, c->m_hotSpots[0]), -2 * step - step / 2);
+    EXPECT_GT(bar->m_notes.GetTail()->m_pitch, kC) << "the selected head did not move";
+    Key(keys, Qt::Key_Z, kCtrl);
+    EXPECT_EQ(bar->m_notes.GetTail()->m_pitch, kC);
 }
 
 }  // namespace

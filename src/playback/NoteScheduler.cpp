@@ -57,7 +57,7 @@ bool NoteScheduler::ScheduleScore() {
     m_lineEnd = m_firstMusicBlock;
     m_metronomeCounter = 0;
     int group = m_request.scores.empty() ? 0 : m_request.scores.front()->Group();
-    for (std::size_t i = 0; i < m_request.scores.size() && !m_failed && !m_loopEnd; ++i) {
+    for (std::size_t i = 0; i < m_request.scores.size() && !m_failed && !m_loopEnd && !m_endedAtLoopMark; ++i) {
         PlayScore& score = *m_request.scores[i];
         if (i > 0 && !TakesPart(score, *m_request.scores.front(), group)) continue;
         if (!ScheduleOne(score, i == 0)) {
@@ -111,7 +111,7 @@ bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
         const PlayPosition& at = m_scanner->Position();
         if (note && !ScheduleNote(score, at.staff, at.bar, note, m_scanner->JumpPass())) return false;
         if (m_scanner->LoopEnded()) {
-            m_loopEnd = true;
+            (m_request.loopOnce ? m_endedAtLoopMark : m_loopEnd) = true;
             break;
         }
         if (m_scanner->Ended() || (steps % 256 == 0 && Stopped())) break;

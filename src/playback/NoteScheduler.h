@@ -95,6 +95,7 @@ private:
     const CNote* m_heldShown = nullptr;  // abbreviation shown for a run of invisible notes
     CStaff* m_lastStaff = nullptr;
     bool m_loopEnd = false;
+    bool m_endedAtLoopMark = false;  // a play-once request reached the loop mark
     bool m_failed = false;
 };
 

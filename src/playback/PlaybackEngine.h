@@ -37,6 +37,9 @@ public:
     // An output device like the ones a playback opens (null: none), for
     // playing single notes while composing.
     virtual std::unique_ptr<AudioOutput> MakeOutput() { return nullptr; }
+    // Why a playback makes no sound on this machine (no sound device could
+    // be opened, so it runs on a silent output); empty when it sounds.
+    virtual std::string SilentReason() const { return {}; }
 };
 
 }  // namespace vantra

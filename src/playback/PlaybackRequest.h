@@ -23,6 +23,9 @@ struct PlaybackRequest {
     bool startAtSelection = false;  // begin exactly there, not at the next playable note
     CVantraView* startView = nullptr;
     int loopMode = 0;               // 0 play, 1 loop, 2 loop ignoring repeats
+    // The loop mark ends the playback instead of turning it back (a
+    // recording holds the loop once, never an endless one).
+    bool loopOnce = false;
     bool recordToWave = false;
     WaveCapturePath wavePath;        // each stream records to wavePath.For(its number)
     // When set, what every output device plays is also mixed into it (one

@@ -337,6 +337,8 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->SetRefusalText([this](int id) {
+        const std::string play = PlayRefusal(id);
+        if (!play.empty()) return play;
         ScoreViewWidget* view = ActiveScoreView();
         return view != nullptr ? view->View().RefusalText(id) : std::string();
     });

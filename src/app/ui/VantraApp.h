@@ -213,6 +213,9 @@ public:
     // Stops a running playback, waits for its thread and puts the view that
     // played back in front with its caret.
     void StopPlayback();
+    // Why Play or Create Wave File (id) is off where the user is; empty
+    // when it is on or for another command.
+    std::string PlayRefusal(int id) const;
     // The dock of the sound panel and the panel; the Samples page window
     // while it is open.
     QDockWidget* SoundDock() const { return m_soundDock; }
@@ -349,6 +352,7 @@ private:
     void OnPlaybackStopped();
     void OnPlayProgress(const PlaybackProgress& notice);
     void AfterStop();
+    void OnStop();
     void ReportRecording();
     bool BuildPlayRequest(ScoreViewWidget& view, PlaybackRequest& request) const;
     ScoreViewWidget* FindScoreView(const void* view) const;
@@ -371,6 +375,7 @@ private:
     MessageBus::Subscription m_progressNotices;
     MessageBus::Subscription m_endNotices;
     std::string m_playbackStatus;
+    bool m_silenceTold = false;  // a Play has said that it plays silently
     QPointer<ScoreViewWidget> m_playedView;
     bool m_recordToWave = false;
     WaveCapturePath m_wavePath;                    // the chosen file: base + extension

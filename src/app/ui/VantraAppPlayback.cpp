@@ -52,7 +52,7 @@ bool SoundCardAvailable() {
     return AlsaAudioOutput().QueryFormat(AudioOutput::kDefaultDevice, format);
 }
 
-std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* ui, std::string& status) {
+std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* ui) {
     ThreadedPlayback::Setup setup;
     setup.clock = &SystemClock::Shared();
     setup.gui = &gui;
@@ -60,7 +60,7 @@ std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* 
     if (SoundCardAvailable()) {
         setup.makeOutput = [] { return std::make_unique<AlsaAudioOutput>(); };
     } else {
-        status = kNoSoundDevice;
+        setup.silentReason = kNoSoundDevice;
         setup.makeOutput = [] { return std::make_unique<NullAudioOutput>(SystemClock::Shared()); };
     }
     return std::make_unique<ThreadedPlayback>(std::move(setup));
@@ -89,9 +89,10 @@ void VantraApp::CreatePlayback() {
     m_guiTarget = std::make_unique<QtPostTarget>();
     m_playback = m_options.playback;
     if (!m_playback) {
-        m_ownedPlayback = MakeSystemPlayback(*m_guiTarget, m_ui, m_playbackStatus);
+        m_ownedPlayback = MakeSystemPlayback(*m_guiTarget, m_ui);
         m_playback = m_ownedPlayback.get();
     }
+    m_playbackStatus = m_playback->SilentReason();
     if (MessageBus* bus = m_playback->Notices()) {
         m_progressNotices = bus->Subscribe(messages::UWM_PLAY_PROGRESS(), [this](const Message& message) {
             if (const auto* notice = message.PayloadAs<PlaybackProgress>()) OnPlayProgress(*notice);
@@ -183,7 +184,7 @@ void VantraApp::PublishSoundPanelState() {
 
 void VantraApp::AddPlayCommands() {
     m_commands.On(appcmd::kPlay, [this] { OnPlay(); }, [this] { return Enabled(CanPlay()); });
-    m_commands.On(appcmd::kStop, [this] { StopPlayback(); }, [this] { return Enabled(IsPlaying()); });
+    m_commands.On(appcmd::kStop, [this] { OnStop(); }, [this] { return Enabled(IsPlaying()); });
     m_commands.On(appcmd::kPlayLoop, [this] { OnPlayLoop(0); }, [this] { return Enabled(CanLoop()); });
     m_commands.On(appcmd::kPlayLoopIgnoreRepeats, [this] { OnPlayLoop(1); }, [this] { return Enabled(CanLoop()); });
     m_commands.On(appcmd::kRecordWave, [this] { OnSavePlay(); }, [this] { return Enabled(CanPlay()); });
@@ -226,12 +227,22 @@ void VantraApp::AddScoreViewPlayCommands(ChildFrame* frame) {
 
 // Play needs a score view showing a score with a staff, no print preview,
 // samples to play with, no playback running and no selection (a selection
-// is played by Play loop).
+// is played by Play loop; PlayRefusal says so).
 bool VantraApp::CanPlay() const {
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || IsPlaying() || !m_playback->IsAvailable()) return false;
     const CVantraView& view = widget->View();
     return view.GetDocument().m_printState == 0 && !view.GetDocument().m_staffs.IsEmpty() && !view.m_bTracking;
+}
+
+// Why Play and Create Wave File are off for a selection, and what to do.
+std::string VantraApp::PlayRefusal(int id) const {
+    ScoreViewWidget* widget = ActiveScoreView();
+    if ((id != appcmd::kPlay && id != appcmd::kRecordWave) || !widget || IsPlaying() || !widget->View().m_bTracking) {
+        return {};
+    }
+    return "Play and Create Wave File start at the caret: Escape ends the selection first (F6, Play Loop, plays the "
+           "selection over and over).";
 }
 
 bool VantraApp::CanLoop() const {
@@ -265,6 +276,13 @@ void VantraApp::OnPlay() {
         Tell(error, MB_OK | MB_ICONWARNING);
         return;
     }
+    // The notice of start-up is long gone by the first Play: say it again
+    // when the playback is heard nowhere.
+    const std::string silent = m_playback->SilentReason();
+    if (!silent.empty() && !m_silenceTold) {
+        m_frame->SetMessageText(QString::fromStdString(silent));
+        m_silenceTold = true;
+    }
     RefreshViewState();
     UpdateUi();
 }
@@ -297,6 +315,8 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
     // The view's loop mark, from a selection or the Repeat commands, says
     // whether the loop heeds repeat bar lines.
     request.loopMode = view.m_loopMarks.Mode();
+    // A wave file holds the tune, or the loop once: never an endless loop.
+    request.loopOnce = m_recordToWave;
     if (m_recordToWave) request.recording = m_recording;
     request.options = PlaybackOptionsFrom(m_settings.Fields());
     request.scores.push_back(std::move(score));
@@ -367,6 +387,17 @@ void VantraApp::OnSavePlay() {
 void VantraApp::StopPlayback() {
     if (m_playback) m_playback->StopAndWait();
     AfterStop();
+}
+
+// The Stop command: the loop mark a loop played to goes with the playback,
+// so that the next Play or wave file plays on past it.
+void VantraApp::OnStop() {
+    ScoreViewWidget* played = m_playedView.data();
+    StopPlayback();
+    if (played != nullptr && played->View().m_loopMarks.Note() != nullptr) {
+        played->View().m_loopMarks.Clear();
+        played->viewport()->update();
+    }
 }
 
 // The thread said it has ended: wait for it, then stop as the Stop command

@@ -69,6 +69,7 @@ public:
     bool playing = false;
     int stops = 0;
     int plays = 0;
+    std::string silent;  // why it makes no sound (empty: it sounds)
     bool Play(PlaybackRequest, std::string*) override {
         ++plays;
         playing = true;
@@ -79,6 +80,7 @@ public:
     void SetControlValues(const SoundControlValues&) override {}
     bool IsAvailable() const override { return true; }
     std::string UnavailableReason() const override { return {}; }
+    std::string SilentReason() const override { return silent; }
     bool IsPlaying() const override { return playing; }
     bool StopAndWait() override {
         ++stops;

@@ -401,5 +401,79 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
 }
 
+// A loop stopped leaves no mark behind: the wave file made next records the
+// tune to its end, not the loop for ever. A mark set on a note (F7) shows
+// on the Repeat command, goes with Escape, and a wave file made with one
+// holds the loop once.
+TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    MainFrame* window = app.Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    QApplication::processEvents();
+    m_view->repaint();
+    CVantraView& view = m_view->View();
+    QWidget* keys = m_view->viewport();
+    CStaff* staff = FirstMusicStaff();
+    auto pos = staff->m_bars.GetHeadPosition();
+    CBar* first = staff->m_bars.GetNext(pos);
+    CBar* second = staff->m_bars.GetNext(pos);
+    auto inBar = [&](const CBar* bar) {
+        const Rect box = view.LogicalToDevice(bar->m_rect).Normalized();
+        const Rect last = view.LogicalToDevice(bar->m_notes.GetTail()->m_rect).Normalized();
+        return QPoint((last.right + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, inBar(first));
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ShiftModifier, inBar(second));
+    ASSERT_EQ(view.Selection().kind, CVantraView::kKindBars);
+    Key(keys, Qt::Key_F6);
+    ASSERT_TRUE(app.Playback().IsPlaying()) << "F6 plays the selection in a loop";
+    CNote* turn = view.m_loopMarks.Note();
+    ASSERT_NE(turn, nullptr);
+    const CNote* start = first->m_notes.GetHead();
+    ASSERT_TRUE(RunUntil([&] { return std::count(m_shown.begin(), m_shown.end(), start) >= 2; }));
+    Key(keys, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_FALSE(app.Playback().IsPlaying());
+    EXPECT_EQ(view.m_loopMarks.Note(), nullptr) << "Stop takes the loop's mark away";
+    EXPECT_FALSE(turn->IsHighlighted());
+
+    const std::filesystem::path whole = m_harness.folder / "Whole.wav";
+    Key(keys, Qt::Key_Escape);
+    m_harness.dialogs.saveAnswers.push_back({whole.string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
+    ASSERT_TRUE(RunToEnd()) << "the recording comes to an end";
+    const auto tune = ReadWavFile(whole);
+    ASSERT_TRUE(tune);
+    EXPECT_GT(SoundingSeconds(*tune), 20.0) << "the whole tune";
+
+    // F7 marks the current note; the Repeat command shows it; Escape takes
+    // it away.
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 12 && (view.m_pCurNote == nullptr || view.m_pCurBar != second); ++i) Key(keys, Qt::Key_Right);
+    CNote* marked = view.m_pCurNote;
+    ASSERT_NE(marked, nullptr);
+    Key(keys, Qt::Key_F7);
+    EXPECT_TRUE(marked->IsHighlighted());
+    app.UpdateUi();
+    EXPECT_TRUE(app.QueryCommand(appcmd::kRepeatLoop).checked);
+    Key(keys, Qt::Key_Escape);
+    EXPECT_FALSE(marked->IsHighlighted()) << "Escape takes the mark away";
+    EXPECT_EQ(view.m_loopMarks.Note(), nullptr);
+
+    // With a mark, the wave file holds the tune up to it, once.
+    Key(keys, Qt::Key_F7);
+    ASSERT_TRUE(marked->IsHighlighted());
+    const std::filesystem::path once = m_harness.folder / "Once.wav";
+    m_harness.dialogs.saveAnswers.push_back({once.string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
+    ASSERT_TRUE(RunToEnd()) << "the loop is recorded once, then the recording ends";
+    const auto loop = ReadWavFile(once);
+    ASSERT_TRUE(loop);
+    EXPECT_GT(SoundingSeconds(*loop), 1.0);
+    EXPECT_LT(SoundingSeconds(*loop), SoundingSeconds(*tune) / 2);
+}
+
 }  // namespace
 }  // namespace vantra::testing

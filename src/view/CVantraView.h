@@ -597,7 +597,9 @@ private:
     void OnDelete(int flags);
     void DeleteSelection();
     void OnInsertStaff(int command);
-    void OnInsertBar(int command = 32850);
+    // lineType: the new bar's bar line (-1: as a new bar has it).
+    void OnInsertBar(int command = 32850, int lineType = -1);
+    Point InsertBarPoint(const CStaff& staff) const;
     void ReplayJoined(int direction);
     std::vector<CStaff*> PipeLinesWithoutDrums() const;
     void ShowStaffProperties();

@@ -63,6 +63,7 @@ constexpr int kSelectAtCaret = 57654;
 constexpr int kEscape = 0x501B;
 constexpr int kInsertStaff = 32849;
 constexpr int kInsertBar = 32850;
+constexpr int kInsertBarDirect = 32951;
 constexpr int kInsertTitle = 32851;
 constexpr int kRightTap = 24655;
 constexpr int kLeftTap = 24656;
@@ -568,7 +569,13 @@ void CVantraView::OnForceNote(int id) {
 
 void CVantraView::OnBarline(int id) {
     CBar* bar = m_pCurBar;
-    if (bar == nullptr) return;
+    if (bar == nullptr) {
+        // At the staff's start (Home) the bar line stands before the first
+        // bar, in an empty bar of its own: a start repeat before a pickup.
+        if (IsMusicStaff() && m_pCurStaff->GetFirstBar() != nullptr) OnInsertBar(kInsertBarDirect, id - kBarlineFirst);
+        else m_host->SetStatusPane(0, NoPlaceText());
+        return;
+    }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, bar, opened);
     block->SetDataOnce(bar);
@@ -696,6 +703,11 @@ void CVantraView::OnTool(int id) {
 
 void CVantraView::OnEscape() {
     m_host->StopPlayback();
+    // A loop mark left from a loop played before goes too.
+    if (m_loopMarks.Note() != nullptr) {
+        m_loopMarks.Clear();
+        m_host->Invalidate(nullptr);
+    }
     m_nToolCommand = kToolPointer;
     m_nToolState = 0;
     EndTracking(false);
@@ -845,21 +857,36 @@ void CVantraView::OnInsertStaff(int command) {
     ResetEntryState();
 }
 
-void CVantraView::OnInsertBar(int command) {
+// Where a bar inserted from the keyboard goes: before the staff's bars with
+// the caret at the staff's start (Home), before the current bar with the
+// caret ahead of its first note (a start repeat before a pickup), else
+// after the current bar (or the last bar). The point lies inside the bar
+// it names, on the side the new bar takes.
+Point CVantraView::InsertBarPoint(const CStaff& staff) const {
+    const CBar* first = staff.GetFirstBar();
+    if (m_pCurBar == nullptr && first != nullptr) return LogicalToDevice(Point(first->m_rect.left - 1, first->m_rect.top - 1));
+    if (m_pCurBar != nullptr && m_pCurNote == nullptr && !m_pCurBar->HasNoNotes()) {
+        return LogicalToDevice(Point(m_pCurBar->m_rect.left + 1, m_pCurBar->m_rect.top - 1));
+    }
+    const CBar* after = m_pCurBar != nullptr ? m_pCurBar : staff.GetLastBar();
+    if (after == nullptr) return m_ptCaret;
+    return LogicalToDevice(Point(after->m_rect.right - 1, after->m_rect.top - 1));
+}
+
+void CVantraView::OnInsertBar(int command, int lineType) {
     if (!IsMusicStaff()) return;
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CBar* previous = m_pCurBar;
     CStaff* staff = m_pCurStaff;
-    Point point = m_ptCaret;
-    if (previous != nullptr) point = LogicalToDevice(Point(previous->m_rect.right - 1, previous->m_rect.top - 1));
-    else if (CBar* last = staff->GetLastBar()) point = LogicalToDevice(Point(last->m_rect.right - 1, last->m_rect.top - 1));
+    Point point = InsertBarPoint(*staff);
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
         return;
     }
+    if (lineType >= 0) m_pCurBar->SetBarLineType(lineType);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
     block->AddTarget(m_pCurBar);

@@ -5,6 +5,7 @@
 
 #include "input/CommandIds.h"
 #include "input/KeyBindingTable.h"
+#include "input/KeyString.h"
 
 namespace vantra {
 namespace {
@@ -68,7 +69,7 @@ std::vector<KeymapMenu::Submenu> KeymapMenu::Build(const KeyBindingTable& keys, 
         const int id = user ? static_cast<int>(KeyBindingTable::kFirstUserCommandId) + index - keys.FirstUserDefined()
                             : CommandIdOf(it->command);
         if (id == 0) continue;
-        menus.back().items.push_back({id, LabelOf(it->name), tag});
+        menus.back().items.push_back({id, LabelOf(it->name), tag, GetKeyString(it->code)});
     }
     return menus;
 }

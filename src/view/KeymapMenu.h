@@ -16,6 +16,7 @@ struct KeymapMenu {
         int id = 0;
         std::string label;
         int instrument = 0;  // 0 any, 1 pipes, 2 drums, 3 other instruments
+        std::string keys;    // the keys the map binds to it ("Ctrl+E, B")
     };
     struct Submenu {
         std::string title;

@@ -30,6 +30,11 @@ std::array<uint16_t, 10> VantraApp::GracenoteLengths() const {
 void VantraApp::OnSettingsApplied() {
     m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
     if (m_formats) m_formats->SetGracenoteLengths(GracenoteLengths());
+    // The open scores take the defaults for what is inserted into them and
+    // their header and footer fonts; their page stays (File > Page Setup).
+    for (AppDocument* doc : Documents()) {
+        if (CVantraDoc* score = doc->Score()) score->TakeConfiguredDefaults();
+    }
     RefreshViewState();
     // The sample library and output device of the settings, for the next playback.
     if (!IsPlaying()) ConfigurePlayback();

@@ -165,6 +165,11 @@ void CVantraDoc::InitNewPage(const std::optional<PrinterPaper>& printer) {
     ApplyScaleWord(word);
 }
 
+void CVantraDoc::TakeConfiguredDefaults() {
+    CopyConfiguredDefaults();
+    UpdateHeaderFooterFields();
+}
+
 void CVantraDoc::CopyConfiguredDefaults() {
     const DocumentDefaults& d = Defaults();
     m_defaultFormat = d.staffFormat;

@@ -122,6 +122,10 @@ public:
     // Takes the printer's paper and orientation (a new document also its size,
     // margins and zoom) and copies the configured defaults.
     void InitPageFromDefaultPrinter();
+    // After Preferences: the configured defaults again (fonts and format of
+    // titles and staffs inserted from now on, the header and footer fonts);
+    // the page and the staffs already there keep theirs.
+    void TakeConfiguredDefaults();
     // Refreshes paper code and orientation from the printer; with apply the
     // document's own are kept and would be written into the printer set-up.
     void UpdatePrinterDevMode(bool apply);

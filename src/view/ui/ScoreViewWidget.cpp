@@ -546,7 +546,10 @@ void ScoreViewWidget::AddKeymapMenus(QMenu& menu, const KeyBindingTable& keys) {
         QMenu* sub = menu.addMenu(QString::fromStdString(submenu.title));
         if (submenu.items.empty()) sub->addAction(tr("No commands"))->setEnabled(false);
         for (const KeymapMenu::Item& item : submenu.items) {
-            QAction* action = sub->addAction(QString::fromStdString(item.label));
+            // The keys stand in the menu's shortcut column, as in the menu bar.
+            QString text = QString::fromStdString(item.label);
+            if (!item.keys.empty()) text += '\t' + QString::fromStdString(item.keys);
+            QAction* action = sub->addAction(text);
             action->setData(item.id);
             action->setEnabled(!m_commands.enabled || m_commands.enabled(item.id));
         }

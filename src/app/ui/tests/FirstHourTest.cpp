@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QScrollArea>
@@ -207,6 +209,59 @@ TEST(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
     ASSERT_EQ(bars[1]->m_filledTicks, 8);
     EXPECT_EQ(bars[1]->m_notes.GetTail()->m_pitch, kC);
     EXPECT_EQ(view->View().CurrentBar(), bars[1]);
+}
+
+// ---------------------------------------------------------------- a start repeat before a pickup
+
+// A tune's start repeat stands before its pickup, in an empty bar of its
+// own (as tunes read from other programs have it): Ctrl+B 7 at the staff's
+// start (Home) makes that bar, and Insert > Bar from Home, or with the
+// caret ahead of the pickup's first note, puts the new bar before the
+// pickup instead of after it. Undo takes the bar away, Redo puts it back.
+TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
+    struct Case {
+        const char* what;
+        std::vector<Chord> chords;
+        bool sheet;     // Insert > Bar shows the Bar Properties sheet
+        int lineType;   // the new bar's bar line
+    };
+    const std::vector<Case> cases = {
+        {"Home, Ctrl+B 7", {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}}, false, 7},
+        {"Home, Insert > Bar", {{Qt::Key_Home}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2},
+        {"Insert > Bar ahead of the pickup's first note",
+         {{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        ScoreViewWidget* view = NewTune(h);
+        ASSERT_NE(view, nullptr);
+        CStaff* staff = FirstStaff(*view);
+        QWidget* keys = view->viewport();
+        Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E}});
+        const std::vector<CBar*> before = Bars(*staff);
+        CBar* pickup = before.front();
+        ASSERT_EQ(pickup->m_notes.GetCount(), 1);
+        if (c.sheet) testing::WhenNextDialogShows();  // the Bar Properties sheet: OK
+        for (const Chord& chord : c.chords) Key(keys, chord.key, chord.modifiers);
+        Settle();
+        std::vector<CBar*> after = Bars(*staff);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(after.front()->HasNoNotes());
+        EXPECT_EQ(after.front()->GetBarLineType(), c.lineType);
+        EXPECT_EQ(after[1], pickup) << "the new bar stands after the pickup";
+        EXPECT_EQ(view->View().CurrentBar(), after.front());
+        ExpectBarsFit(*staff, c.what);
+        ExpectLaidOut(*view, c.what);
+        Key(keys, Qt::Key_Z, kCtrl);
+        EXPECT_EQ(Bars(*staff), before);
+        Key(keys, Qt::Key_Y, kCtrl);
+        after = Bars(*staff);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_EQ(after[1], pickup);
+        EXPECT_EQ(after.front()->GetBarLineType(), c.lineType);
+    }
 }
 
 // ---------------------------------------------------------------- no place for a note
@@ -585,6 +640,88 @@ TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
     EXPECT_GT(bar->m_notes.GetTail()->m_pitch, kC) << "the selected head did not move";
     Key(keys, Qt::Key_Z, kCtrl);
     EXPECT_EQ(bar->m_notes.GetTail()->m_pitch, kC);
+}
+
+// ---------------------------------------------------------------- embellishments
+
+// The context menu's Embellishment submenu shows each embellishment with
+// the keys that write it, as the menu bar shows its commands' keys.
+TEST(FirstHourTest, TheEmbellishmentSubmenuShowsEachOnesKeys) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    view->viewport()->repaint();
+    const Rect box = view->View().LogicalToDevice(Bars(*FirstStaff(*view)).front()->m_rect).Normalized();
+    const QPoint at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+            if (action->menu() == nullptr || action->text() != "Embellishment") continue;
+            for (QAction* item : action->menu()->actions()) shown << item->text();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, keys->mapToGlobal(at));
+    QApplication::sendEvent(keys, &event);
+    Settle();
+    ASSERT_FALSE(shown.isEmpty()) << "no Embellishment submenu";
+    for (const char* expected : {"Doubling\tCtrl+E, D", "Thumb doubling\tCtrl+E, Shift+D", "Birl\tCtrl+E, B",
+                                 "G grip\tCtrl+E, Shift+G", "Taorluath\tCtrl+E, T", "D throw\tCtrl+E, W"}) {
+        EXPECT_TRUE(shown.contains(expected)) << expected << " in " << shown.join(" | ").toStdString();
+    }
+    for (const QString& item : shown) EXPECT_TRUE(item.contains("\tCtrl+E, ")) << item.toStdString();
+}
+
+// ---------------------------------------------------------------- playing
+
+// A note clicked is selected, and Play starts at the caret, not at a
+// selection: F5 says so and what to do, and after Escape it plays.
+TEST(FirstHourTest, PlayWithASelectionSaysWhatToDo) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_C}});
+    view->viewport()->repaint();
+    const CNote* b = Bars(*FirstStaff(*view)).front()->m_notes.GetAt(
+        Bars(*FirstStaff(*view)).front()->m_notes.FindIndex(1));
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, CentreOf(*view, b->m_hotSpots[0]));
+    Settle();
+    ASSERT_EQ(view->View().Selection().first, b);
+    for (Qt::Key key : {Qt::Key_F5}) {
+        h.App().Frame()->StatusPane(0)->clear();
+        Key(keys, key);
+        EXPECT_EQ(h.playback.plays, 0);
+        EXPECT_TRUE(StatusText(h, 0).contains("Escape")) << StatusText(h, 0).toStdString();
+    }
+    Key(keys, Qt::Key_Escape);
+    Key(keys, Qt::Key_F5);
+    EXPECT_EQ(h.playback.plays, 1);
+}
+
+// Without a sound device the start-up notice says playback is silent; the
+// first Play says it again, as it is long gone by then.
+TEST(FirstHourTest, TheFirstSilentPlaySaysThereIsNoSound) {
+    AppHarness h;
+    h.playback.silent = "No sound device could be opened: playback runs silently.";
+    ASSERT_TRUE(h.Start({}));
+    EXPECT_EQ(StatusText(h, 0).toStdString(), h.playback.silent) << "at start-up";
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}});
+    ClickBar(*view, *Bars(*FirstStaff(*view)).back());
+    ASSERT_FALSE(StatusText(h, 0).contains("No sound device")) << "the keys' texts took its place";
+    Key(keys, Qt::Key_F5);
+    ASSERT_EQ(h.playback.plays, 1);
+    EXPECT_EQ(StatusText(h, 0).toStdString(), h.playback.silent);
+    h.App().Keys()->Dispatcher().OnStatusTimer();
+    EXPECT_EQ(StatusText(h, 0).toStdString(), h.playback.silent) << "it stays until the next key";
 }
 
 }  // namespace

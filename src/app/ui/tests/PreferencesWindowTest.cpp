@@ -97,6 +97,9 @@ void ChooseWithKeys(QComboBox* box, const QString& text) {
 TEST(PreferencesWindowTest, ChangedPreferencesSurviveARestartAndReachNewScores) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
+    AppDocument* open = h.App().NewDocument(DocumentKind::Score);
+    ASSERT_NE(open, nullptr);
+    const PageSettings openPage = open->Score()->m_pageSettings;
     QAction* preferences = h.App().Router().Action(appcmd::kPreferences);
     ASSERT_NE(preferences, nullptr);
     emit h.App().Frame()->TopMenu("&Edit")->aboutToShow();
@@ -126,6 +129,12 @@ TEST(PreferencesWindowTest, ChangedPreferencesSurviveARestartAndReachNewScores) 
     EXPECT_TRUE(h.ui.Messages().empty());
     // The sheet remembers the page it closed on.
     EXPECT_EQ(h.App().Settings().GetSettingInt(314), 13);
+
+    // The open score takes the title font for titles inserted from now on;
+    // its page keeps its margins.
+    EXPECT_EQ(open->Score()->m_titleFonts[0].logFont.height, -24);
+    EXPECT_EQ(open->Score()->m_pageSettings.margins.top, openPage.margins.top);
+    EXPECT_NE(open->Score()->m_pageSettings.margins.top, 200);
 
     // A score made now already takes the new defaults.
     AppDocument* before = h.App().NewDocument(DocumentKind::Score);

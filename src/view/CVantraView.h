@@ -249,6 +249,17 @@ public:
     // the one nearest; null when none does.
     static constexpr int kMinimumHeadSpot = 6;
     CNote* HeadAt(const CBar& bar, Point device) const;
+    // The note whose head is under a device point in any bar of the score,
+    // with its staff and bar (all null when none is). A head is found by
+    // its own pixels: those of high gracenotes stand above their staff's
+    // box, and at the true size the heads at a staff's top share their
+    // pixels with the handle strip of the bar.
+    struct HeadHit {
+        CStaff* staff = nullptr;
+        CBar* bar = nullptr;
+        CNote* note = nullptr;
+    };
+    HeadHit HeadUnder(Point device) const;
     // Another window changed the score: the selection and the lit hot spot
     // are dropped without touching the objects they named, and a current
     // staff, bar or note that is gone is let go.

@@ -83,6 +83,20 @@ CNote* CVantraView::HeadAt(const CBar& bar, Point device) const {
     return nearest;
 }
 
+CVantraView::HeadHit CVantraView::HeadUnder(Point device) const {
+    for (const auto& staff : m_doc->m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            // Heads stand over their bar's width, and never further above
+            // or below its box than the box is high.
+            Rect box = LogicalToDevice(bar->m_rect).Normalized();
+            box.InflateRect(kMinimumHeadSpot, box.Height());
+            if (!box.PtInRect(device)) continue;
+            if (CNote* note = HeadAt(*bar, device)) return {staff.get(), bar.get(), note};
+        }
+    }
+    return {};
+}
+
 // While a selection is up only the head of a note lights (a selected head
 // is dragged as any other); without one every hot spot does.
 void CVantraView::OnHover(Point device) {
@@ -93,12 +107,16 @@ void CVantraView::OnHover(Point device) {
     m_pHoverBar = nullptr;
     m_pHoverNote = nullptr;
     CNote* mainNote = nullptr;
-    if (m_pHoverStaff != nullptr) {
+    const HeadHit head = HeadUnder(device);
+    if (head.note != nullptr) {
+        m_pHoverStaff = head.staff;
+        m_pHoverBar = head.bar;
+    } else if (m_pHoverStaff != nullptr) {
         int count = 0;
         m_pHoverBar = m_pHoverStaff->HitTestBar(*this, nullptr, device.x, device.y, count);
     }
     if (m_pHoverBar != nullptr) {
-        m_pHoverNote = HeadAt(*m_pHoverBar, device);
+        m_pHoverNote = head.note;
         if (m_pHoverNote == nullptr) m_pHoverNote = m_pHoverBar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
         // The beams start at the last main note at or left of the point.
         for (const auto& note : m_pHoverBar->m_notes) {
@@ -117,7 +135,9 @@ void CVantraView::OnHover(Point device) {
         ShowHotSpot(m_pHoverNote != nullptr ? m_pHoverNote->m_hotSpots[RectIndexOf(kHead)] : Rect(), device, kHead);
         return;
     }
-    const bool handles = !m_app->m_bNoStaffBarHandles;
+    // A head under the pointer lights before the bar's and the staff's
+    // handles it shares pixels with.
+    const bool handles = !m_app->m_bNoStaffBarHandles && head.note == nullptr;
     if (ShowHotSpot(handles && m_pHoverBar ? m_pHoverBar->m_layoutRect : Rect(), device, kBarHandle)) return;
     if (ShowHotSpot(handles && m_pHoverStaff ? m_pHoverStaff->m_hotRect : Rect(), device, kStaffHandle)) return;
     for (int kind = kHead; kind <= kChipStart; ++kind) {

@@ -227,7 +227,8 @@ void CVantraView::EndTracking(bool placeCaret) {
 // ---------------------------------------------------------------- hits
 
 void CVantraView::SetCurrentAtPoint(Point device) {
-    CStaff* staff = StaffFromPoint(device);
+    const HeadHit head = HeadUnder(device);
+    CStaff* staff = head.note != nullptr ? head.staff : StaffFromPoint(device);
     if (staff == nullptr) {
         const Rect print = LogicalToDevice(m_doc->m_printRect).Normalized();
         const CStaff* last = m_doc->m_staffs.GetTail();
@@ -240,14 +241,14 @@ void CVantraView::SetCurrentAtPoint(Point device) {
     } else {
         m_pCurStaff = staff;
         int count = 0;
-        CBar* bar = staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
+        CBar* bar = head.note != nullptr ? head.bar : staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
         // A bar clicked into that is not full lets entry go on past it
         // again once it fills.
         if (bar != nullptr && bar != m_pCurBar && bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
         m_pCurBar = bar;
         m_pCurNote = nullptr;
         if (bar != nullptr) {
-            CNote* note = HeadAt(*bar, device);
+            CNote* note = head.note;
             if (note == nullptr) note = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
             if (note != nullptr) {
                 int length = 0;
@@ -265,16 +266,16 @@ void CVantraView::SetCurrentAtPoint(Point device) {
 // The note whose head is under the point, else whose box holds it,
 // becomes current.
 bool CVantraView::SelectNoteAt(Point device) {
+    if (const HeadHit head = HeadUnder(device); head.note != nullptr) {
+        m_pCurStaff = head.staff;
+        m_pCurBar = head.bar;
+        m_pCurNote = head.note;
+        return true;
+    }
     CStaff* staff = StaffFromPoint(device);
     int count = 0;
     CBar* bar = staff != nullptr ? staff->HitTestBar(*this, nullptr, device.x, device.y, count) : nullptr;
     if (bar == nullptr) return false;
-    if (CNote* head = HeadAt(*bar, device)) {
-        m_pCurStaff = staff;
-        m_pCurBar = bar;
-        m_pCurNote = head;
-        return true;
-    }
     for (const auto& note : bar->m_notes) {
         Rect box = LogicalToDevice(note->m_rect).Normalized();
         box.InflateRect(1, 1);
@@ -539,7 +540,7 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         return;
     }
     CStaff* staff = StaffFromPoint(device);
-    if (staff != nullptr && staff->IsTitleStaff()) {
+    if (staff != nullptr && staff->IsTitleStaff() && HeadUnder(device).note == nullptr) {
         SelectStaffAt(device);
         return;
     }

@@ -600,20 +600,28 @@ TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
     ScoreViewWidget* view = NewTune(h);
     ASSERT_NE(view, nullptr);
     QWidget* keys = view->viewport();
-    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}});
+    // A full first bar, and an F on the top line of the second.
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}, {Qt::Key_A},
+                 {Qt::Key_B}, {Qt::Key_F}});
     CBar* bar = Bars(*FirstStaff(*view)).front();
     std::vector<CNote*> notes;
     for (const auto& note : bar->m_notes) notes.push_back(note.get());
-    ASSERT_EQ(notes.size(), 5u);  // g e f, E, C
+    ASSERT_EQ(notes.size(), 7u);  // g e f, E, C, A, B
+    ASSERT_GE(Bars(*FirstStaff(*view)).size(), 2u);
+    CBar* second = Bars(*FirstStaff(*view))[1];
+    ASSERT_EQ(second->m_notes.GetCount(), 1u);
+    notes.push_back(second->m_notes.GetHead());
     // At 100 %, each gracenote is clicked a little left and right of the
-    // middle of its head.
+    // middle of its head: the high G stands above the staff's box, and the
+    // heads at the staff's top share their pixels with the strip that
+    // selects a bar, as does the F of the second bar.
     QComboBox* zoom = h.App().Frame()->ZoomBox();
     zoom->setEditText("100");
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
     Settle();
     ASSERT_NEAR(view->View().m_fZoomY, 1.34f, 0.01f) << "100 % on the screen";
     view->setFocus();
-    for (size_t i = 0; i < 3; ++i) {
+    for (std::size_t i : {0u, 1u, 2u, 7u}) {
         for (int off : {-2, 2}) {
             SCOPED_TRACE("gracenote " + std::to_string(i) + " at " + std::to_string(off));
             Key(keys, Qt::Key_Escape);
@@ -637,9 +645,14 @@ TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
     ASSERT_EQ(view->View().Selection().first, c);
     const int step = std::max(2, view->View().LogicalToDevice(Rect(0, 0, 0, -static_cast<int>(FirstStaff(*view)->m_lineSpace))).Normalized().Height() / 8);
     DragBy(keys, CentreOf(*view, c->m_hotSpots[0]), -2 * step - step / 2);
-    EXPECT_GT(bar->m_notes.GetTail()->m_pitch, kC) << "the selected head did not move";
+    const auto fifthPitch = [bar] {
+        auto pos = bar->m_notes.GetHeadPosition();
+        for (int i = 0; i < 4; ++i) bar->m_notes.GetNext(pos);
+        return bar->m_notes.GetAt(pos)->m_pitch;
+    };
+    EXPECT_GT(fifthPitch(), kC) << "the selected head did not move";
     Key(keys, Qt::Key_Z, kCtrl);
-    EXPECT_EQ(bar->m_notes.GetTail()->m_pitch, kC);
+    EXPECT_EQ(fifthPitch(), kC);
 }
 
 // ---------------------------------------------------------------- embellishments

@@ -462,8 +462,11 @@ TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
     EXPECT_FALSE(marked->IsHighlighted()) << "Escape takes the mark away";
     EXPECT_EQ(view.m_loopMarks.Note(), nullptr);
 
-    // With a mark, the wave file holds the tune up to it, once.
+    // With a mark, the wave file holds the tune from the caret up to it,
+    // once: the caret goes back to the start, the mark stays.
     Key(keys, Qt::Key_F7);
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_NE(view.m_pCurNote, marked);
     ASSERT_TRUE(marked->IsHighlighted());
     const std::filesystem::path once = m_harness.folder / "Once.wav";
     m_harness.dialogs.saveAnswers.push_back({once.string(), 0});
@@ -471,8 +474,9 @@ TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
     ASSERT_TRUE(RunToEnd()) << "the loop is recorded once, then the recording ends";
     const auto loop = ReadWavFile(once);
     ASSERT_TRUE(loop);
-    EXPECT_GT(SoundingSeconds(*loop), 1.0);
-    EXPECT_LT(SoundingSeconds(*loop), SoundingSeconds(*tune) / 2);
+    // The lead-in bar up to the marked first note of the second bar.
+    EXPECT_GT(SoundingSeconds(*loop), 0.5);
+    EXPECT_LT(SoundingSeconds(*loop), SoundingSeconds(*tune) / 4);
 }
 
 }  // namespace

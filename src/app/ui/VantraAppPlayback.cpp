@@ -15,6 +15,8 @@
 #include "app/ui/FileDialogs.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemClock.h"
@@ -377,6 +379,14 @@ void VantraApp::OnSavePlay() {
     if (!chosen || chosen->empty()) return;
     m_wavePath = WaveCapturePath::FromChosen(*chosen);
     if (m_wavePath.extension.empty()) m_wavePath.extension = ".wav";
+    // The file is written when the playback ends: a write-protected one is
+    // refused now, with the extension the dialog did not see, rather than
+    // after the whole tune has played.
+    const std::string target = m_wavePath.base + m_wavePath.extension;
+    if (IsWriteProtected(target)) {
+        Tell(FileError::WriteProtected(target, "save").what(), MB_OK | MB_ICONWARNING);
+        return;
+    }
     m_recordToWave = true;
     m_recording = std::make_shared<MixedRecording>();
     OnPlay();

@@ -73,6 +73,36 @@ TEST_F(FileKindsWindowTest, FileOpenRefusesWhatIsNoScoreFileWithTheCause) {
     }
 }
 
+// A score in the recent list that has since become what is no score file
+// (a FIFO, /dev/zero behind its name, a folder, a 50 MB file) is refused
+// from the list as from File > Open: one message with the name and the
+// cause, nothing opened.
+TEST_F(FileKindsWindowTest, TheRecentListRefusesWhatIsNoLongerAScoreFile) {
+    ASSERT_TRUE(Start());
+    const fs::path made = h.folder / "made";
+    fs::create_directories(made);
+    for (const auto& c : vantra::testing::MakeUnreadablePaths(made, "vt3", 50u << 20)) {
+        SCOPED_TRACE(c.what);
+        // The name was a score when it was opened.
+        const fs::path score = h.folder / c.path.filename();
+        testing::WriteNativeScore(score);
+        h.dialogs.openAnswers.push_back({score.string()});
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+        ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+        ASSERT_TRUE(h.App().CloseDocument(h.App().Documents()[0]));
+        ASSERT_EQ(h.App().RecentFiles().Entry(0), score.string());
+        fs::remove(score);
+        if (fs::exists(fs::symlink_status(c.path))) fs::rename(c.path, score);
+
+        const size_t before = h.ui.Messages().size();
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kRecentFileFirst));
+        ASSERT_EQ(h.ui.Messages().size(), before + 1);
+        EXPECT_NE(h.ui.LastText().find(score.string()), std::string::npos) << h.ui.LastText();
+        EXPECT_NE(h.ui.LastText().find(c.reason), std::string::npos) << h.ui.LastText();
+        EXPECT_EQ(h.App().GetDocumentCount(), 0);
+    }
+}
+
 // A name that is not UTF-8 is the file's own: it opens from the command
 // line and File > Open, enters the recent list as it is and opens from
 // there after a restart.
@@ -150,6 +180,41 @@ TEST_F(FileKindsWindowTest, SaveAndSaveAsLeaveAWriteProtectedFileAlone) {
     EXPECT_TRUE(fs::exists(h.folder / "Reel copy.vt3"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(ReadAll(score), before);
+}
+
+// The outputs beside Save: File > Export and Create wave file refuse a
+// write-protected file with a message naming it, and Create wave file does
+// so before the tune is played, also when the name was chosen without its
+// extension. The protected files keep their bytes; the score stays as it was.
+TEST_F(FileKindsWindowTest, ExportAndCreateWaveFileLeaveAWriteProtectedFileAlone) {
+    const fs::path score = h.folder / "Reel.bww";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
+    ASSERT_TRUE(Start({score.string()}));
+    AppDocument* doc = h.App().ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        int command;
+        std::string chosen;
+        std::string locked;
+    } cases[] = {{appcmd::kExport, "Reel.xml", "Reel.xml"},
+                 {appcmd::kRecordWave, "Reel.wav", "Reel.wav"},
+                 {appcmd::kRecordWave, "Reel", "Reel.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const fs::path locked = h.folder / c.locked;
+        if (!fs::exists(locked)) std::ofstream(locked) << "kept";
+        ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+        const size_t messages = h.ui.Messages().size();
+        h.dialogs.saveAnswers.push_back({(h.folder / c.chosen).string(), testing::ScriptedFileDialogs::kProposedType});
+        ASSERT_TRUE(h.App().ExecuteCommand(c.command));
+        testing::Settle();
+        ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+        EXPECT_NE(h.ui.LastText().find(locked.string()), std::string::npos) << h.ui.LastText();
+        EXPECT_NE(h.ui.LastText().find("It is write-protected."), std::string::npos) << h.ui.LastText();
+        EXPECT_EQ(ReadAll(locked), "kept");
+        EXPECT_EQ(h.playback.plays, 0) << "nothing played into a file that cannot be written";
+        EXPECT_FALSE(doc->IsModified());
+    }
 }
 
 // The program's own save dialog refuses a write-protected file before its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "score/archive/StoredLimits.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -14,6 +15,13 @@ bool IsAutoAndKept(const CBar& bar) { return bar.IsAutoSize() && bar.IsKeptToget
 bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNotes(); }
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
+
+// The positions and widths worked out here stay within the range a score
+// stores, so that the widths of a damaged score, added up bar after bar or
+// shared out by a weight near zero, never leave int.
+int Bounded(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, -StoredLimits::kCoordinate, StoredLimits::kCoordinate));
+}
 
 }  // namespace
 
@@ -72,17 +80,17 @@ void BarDistributor::AnchorKeptTogetherRun() {
 // The room the run's automatic bars share (never more than the extent) and
 // the natural widths they share it by.
 void BarDistributor::MeasureRun() {
-    m_budget = m_staff.GetIndent();
+    long long budget = m_staff.GetIndent();
     int sized = 0;
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
         m_weight += static_cast<float>(bar.GetNaturalWidth());
         if (m_equal && bar.HasNoNotes()) continue;
-        m_budget += bar.m_rect.Width();
+        budget += bar.m_rect.Width();
         ++sized;
     }
-    m_budget = std::min(m_budget, m_new.Width());
+    m_budget = Bounded(std::min<long long>(budget, m_new.Width()));
     m_average = sized != 0 ? m_budget / sized : 0;
 }
 
@@ -159,9 +167,10 @@ void BarDistributor::EndPrevious(int j, CBar* previous) {
     const bool opensStaff = previous == m_bars[m_first] && m_first == 0;
     if (bothKept || opensStaff) previous->m_rect.right = std::min(m_cursor, m_new.right);
     if (j < 1) return;
-    m_runSum += previous->m_rect.Width();
+    m_runSum = Bounded(static_cast<long long>(m_runSum) + previous->m_rect.Width());
     if (j == m_count) {
-        previous->m_rect.right = std::min(m_new.Width() - m_runSum + previous->m_rect.right, m_staff.m_rect.right);
+        const long long right = static_cast<long long>(m_new.Width()) - m_runSum + previous->m_rect.right;
+        previous->m_rect.right = Bounded(std::min<long long>(right, m_staff.m_rect.right));
     }
 }
 
@@ -218,16 +227,15 @@ int BarDistributor::Share(CBar& bar) {
 int BarDistributor::ShareOf(int natural) const {
     const long long weight = std::llround(m_weight);
     if (weight <= 0) return natural;
-    return static_cast<int>(static_cast<long long>(natural) * m_budget / weight);
+    return Bounded(static_cast<long long>(natural) * m_budget / weight);
 }
 
 int BarDistributor::CursorAfter(const CBar& bar) const {
+    const long long left = bar.m_rect.left;
     const int width = bar.m_rect.Width();
-    if (m_equal) return bar.m_rect.left + (IsAutoWithNotes(bar) ? m_average : width);
-    if (IsAutoAndKept(bar) && m_weight > 0.0f) {
-        return bar.m_rect.left + ShareOf(bar.GetNaturalWidth());
-    }
-    return bar.m_rect.left + width;
+    if (m_equal) return Bounded(left + (IsAutoWithNotes(bar) ? m_average : width));
+    if (IsAutoAndKept(bar) && m_weight > 0.0f) return Bounded(left + ShareOf(bar.GetNaturalWidth()));
+    return Bounded(left + width);
 }
 
 void BarDistributor::PlaceWithoutAverage(int j, CBar* previous, CBar& bar) {

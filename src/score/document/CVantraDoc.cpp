@@ -352,20 +352,20 @@ bool CVantraDoc::ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& pa
         fresh.LoadNativeBytes(GzipFile::ReadAll(path, kMaxNativeBytes));
         return true;
     } catch (const ArchiveError& e) {
-        Fail("Cannot open " + path.string() + ": " + e.what());
+        Fail("Cannot open \"" + path.string() + "\": " + e.what());
     } catch (const FileError& e) {
-        Fail("Cannot open " + path.string() + ": " + e.Reason());
+        Fail("Cannot open \"" + path.string() + "\": " + e.Reason());
     } catch (const std::bad_alloc&) {
-        Fail("Cannot open " + path.string() + ": not enough memory");
+        Fail("Cannot open \"" + path.string() + "\": not enough memory");
     } catch (const std::exception& e) {
-        Fail("Cannot open " + path.string() + ": " + e.what());
+        Fail("Cannot open \"" + path.string() + "\": " + e.what());
     }
     return false;
 }
 
 bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& path, const std::string& ext) {
     if (!m_services.foreignFormats) {
-        Fail("Cannot open " + path.string() + ": no reader for ." + ext + " files is available");
+        Fail("Cannot open \"" + path.string() + "\": no reader for ." + ext + " files is available");
         return false;
     }
     if (ext == "abc") fresh.m_saveType = SaveType::Abc;
@@ -374,7 +374,7 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
     try {
         content = ReadWholeFile(path, m_services.foreignFormats->MaxInputBytes(ext));
     } catch (const FileError& e) {
-        Fail("Cannot open " + path.string() + ": " + e.Reason());
+        Fail("Cannot open \"" + path.string() + "\": " + e.Reason());
         return false;
     }
     bool imported = false;
@@ -383,7 +383,7 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (!imported) Fail("Cannot open " + path.string() + ": " + error);
+    if (!imported) Fail("Cannot open \"" + path.string() + "\": " + error);
     // A file of another program that gave no notes (an empty ABC file, a
     // MusicXML file without measures) still opens, but the user is told.
     if (imported && !fresh.HoldsMusic()) {
@@ -411,25 +411,25 @@ bool CVantraDoc::WriteFile(const std::filesystem::path& path) {
         }
         if (m_saveType != SaveType::Abc && m_saveType != SaveType::MusicXml) return true;
         if (!m_services.foreignFormats) {
-            Fail("Cannot save " + path.string() + ": no writer for this file type is available");
+            Fail("Cannot save \"" + path.string() + "\": no writer for this file type is available");
             return false;
         }
         std::string error;
         std::optional<std::string> bytes = m_services.foreignFormats->Export(*this, m_saveType, error);
         if (!bytes) {
-            Fail("Cannot save " + path.string() + ": " + error);
+            Fail("Cannot save \"" + path.string() + "\": " + error);
             return false;
         }
         WriteFileAtomically(path, *bytes);
         return true;
     } catch (const FileError& e) {
-        Fail("Cannot save " + path.string() + ": " + e.Reason());
+        Fail("Cannot save \"" + path.string() + "\": " + e.Reason());
     } catch (const ArchiveError& e) {
-        Fail("Cannot save " + path.string() + ": " + e.what());
+        Fail("Cannot save \"" + path.string() + "\": " + e.what());
     } catch (const std::bad_alloc&) {
-        Fail("Cannot save " + path.string() + ": not enough memory");
+        Fail("Cannot save \"" + path.string() + "\": not enough memory");
     } catch (const std::exception& e) {
-        Fail("Cannot save " + path.string() + ": " + e.what());
+        Fail("Cannot save \"" + path.string() + "\": " + e.what());
     }
     return false;
 }

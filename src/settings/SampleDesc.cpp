@@ -1,10 +1,15 @@
 #include "settings/SampleDesc.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
 
+#include "platform/FileError.h"
+#include "platform/ReadFile.h"
 #include "platform/Text.h"
 #include "platform/Windows1252.h"
 
@@ -15,6 +20,8 @@ namespace {
 constexpr std::uint32_t kHeaderMark = 65536;
 constexpr std::uint64_t kCountOffset = 22;
 constexpr unsigned kMaxGraceValue = 2000;
+// The largest library opened, as the playback opens it.
+constexpr std::uintmax_t kMaxLibraryBytes = std::uintmax_t{4} << 30;
 
 // Reads little-endian words and byte runs at absolute offsets, never beyond
 // the file's end.
@@ -83,6 +90,14 @@ std::optional<std::string> ReadDescription(HeaderReader& reader, std::uint32_t n
 
 Library ReadLibrary(const std::filesystem::path& path) {
     Library library;
+    // What is not a regular file (a FIFO would block the open below, a
+    // device would never end) is refused from its kind before it is opened.
+    try {
+        ::close(OpenRegularFile(path, kMaxLibraryBytes));
+    } catch (const FileError& e) {
+        library.error = "The sample library \"" + path.string() + "\" could not be opened: " + e.Reason();
+        return library;
+    }
     HeaderReader reader(path);
     if (!reader.IsOpen()) {
         library.error = "The sample library \"" + path.string() + "\" could not be opened: " + std::strerror(errno) + ".";

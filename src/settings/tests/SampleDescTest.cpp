@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,31 @@ TEST(SampleDescTest, TruncatedOrMissingLibraryGivesAClearErrorAndChangesNothing)
     std::string error;
     EXPECT_FALSE(LoadSampleDesc(folder / "none.mpl", "C", count, names, 0, sets, &error));
     EXPECT_NE(error.find("could not be opened"), std::string::npos) << error;
+}
+
+// A library path that leads to no regular file is refused from its kind,
+// with the cause: a FIFO never blocks, /dev/zero is never read.
+TEST(SampleDescTest, WhatIsNoLibraryFileIsRefusedWithTheCause) {
+    testing::TempFolder folder;
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.mpl");
+    ASSERT_EQ(::mkfifo((folder / "fifo.mpl").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder / "folder.mpl");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"zero.mpl", "It is not a regular file."},
+                 {"fifo.mpl", "It is not a regular file."},
+                 {"folder.mpl", "It is a folder."}};
+    for (const auto& c : cases) {
+        int count = 9;
+        std::vector<std::string> names{"kept"};
+        std::vector<unsigned> sets{5};
+        std::string error;
+        EXPECT_FALSE(LoadSampleDesc(folder / c.name, "C", count, names, 0, sets, &error)) << c.name;
+        EXPECT_EQ(error, "The sample library \"" + (folder / c.name).string() + "\" could not be opened: " + c.reason);
+        EXPECT_EQ(count, 9) << c.name;
+        EXPECT_EQ(names, std::vector<std::string>{"kept"}) << c.name;
+    }
 }
 
 TEST(SampleDescTest, AHugeCountOrOffsetNeverReadsOutsideTheFile) {

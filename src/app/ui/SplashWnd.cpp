@@ -9,12 +9,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/ui/FirstPaintWatch.h"
+
 namespace vantra {
 
 bool SplashWnd::s_enabled = false;
 bool SplashWnd::s_autoClose = false;
 int SplashWnd::s_closeDelay = 2500;
 QPointer<SplashWnd> SplashWnd::s_splash;
+QPointer<QWidget> SplashWnd::s_waitingFor;
 
 namespace {
 
@@ -101,7 +104,19 @@ void SplashWnd::ShowSplashScreen(QWidget* parent) {
     s_splash->raise();
 }
 
+void SplashWnd::ShowSplashScreenOnceDrawn(QWidget* window) {
+    if (!s_enabled || s_splash || !window) return;
+    s_waitingFor = window;
+    FirstPaintWatch::Install([window](QWidget* painted) { return painted->window() == window; },
+                             [] {
+                                 QWidget* over = s_waitingFor.data();
+                                 s_waitingFor = nullptr;
+                                 if (over) ShowSplashScreen(over);
+                             });
+}
+
 void SplashWnd::HideSplashScreen() {
+    s_waitingFor = nullptr;
     if (!s_splash) return;
     SplashWnd* splash = s_splash.data();
     s_splash = nullptr;

@@ -26,6 +26,10 @@ public:
     static void SetAutoClose(bool on);
     // Shows the splash over parent; nothing when disabled or already shown.
     static void ShowSplashScreen(QWidget* parent);
+    // Shows it over window once the window has been drawn, so that drawing
+    // the splash never holds the first window back. Hiding the splash before
+    // then means it does not show.
+    static void ShowSplashScreenOnceDrawn(QWidget* window);
     static void HideSplashScreen();
     static SplashWnd* Current();
     // The delay the next splash closes after, in milliseconds.
@@ -52,6 +56,7 @@ private:
     static bool s_autoClose;
     static int s_closeDelay;
     static QPointer<SplashWnd> s_splash;
+    static QPointer<QWidget> s_waitingFor;  // the window a splash shows over once drawn
 };
 
 }  // namespace vantra

@@ -408,7 +408,7 @@ void VantraApp::PlaceAndShowMainWindow() {
     } else {
         m_frame->show();
     }
-    SplashWnd::ShowSplashScreen(m_frame.get());
+    SplashWnd::ShowSplashScreenOnceDrawn(m_frame.get());
 }
 
 // The automatic update check. A first run only sets the first time; a due

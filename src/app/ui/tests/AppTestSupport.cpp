@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QAction>
+#include <QFocusEvent>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -75,9 +76,18 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 QImage ShownPage(ScoreViewWidget& view) {
+    // A view with the focus shows its caret again whenever it is drawn: it
+    // is drawn as when another window has the focus, which then comes back.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&view, &out);
     view.View().HideEditCaret(true);
     view.viewport()->repaint();
-    return view.viewport()->grab().toImage();
+    const QImage page = view.viewport()->grab().toImage();
+    if (view.hasFocus()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&view, &in);
+    }
+    return page;
 }
 
 void ChooseComboItem(QComboBox* combo, int index) {

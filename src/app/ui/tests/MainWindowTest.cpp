@@ -11,16 +11,22 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest/QTest>
+
+#include <set>
 
 #include "app/WindowPlacement.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -81,6 +87,61 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     EXPECT_EQ(frame->StatusPane(3)->text(), "SHIFT");
     EXPECT_EQ(frame->ZoomBox()->itemText(frame->ZoomBox()->count() - 1), "Whole Page");
     EXPECT_EQ(frame->ZoomBox()->itemText(frame->ZoomBox()->count() - 2), "Page Width");
+}
+
+// The widgets of the main window that its first paint pass draws.
+class FirstPaintPass : public QObject {
+public:
+    FirstPaintPass() { qApp->installEventFilter(this); }
+    ~FirstPaintPass() override { qApp->removeEventFilter(this); }
+    std::set<QObject*> painted;
+    bool over = false;
+    bool splashDuringPass = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (over || event->type() != QEvent::Paint || !watched->isWidgetType() ||
+            !static_cast<QWidget*>(watched)->window()->inherits("QMainWindow")) {
+            return false;
+        }
+        if (painted.empty()) QTimer::singleShot(0, this, [this] { over = true; });
+        splashDuringPass = splashDuringPass || SplashWnd::Current() != nullptr;
+        painted.insert(watched);
+        return false;
+    }
+};
+
+// A tune named on the command line is read and laid out before the window
+// shows, so the first window drawn holds it; the splash screen follows
+// that first drawing instead of holding it back.
+TEST_F(MainWindowTest, ATuneOnTheCommandLineIsInTheFirstWindowDrawnAndTheSplashFollows) {
+    FirstPaintPass pass;
+    const std::string tune = std::string(VANTRA_SOURCE_DIR) + "/tools/tests/render/pipe-march-2-4.bww";
+    ASSERT_TRUE(h.Start({tune}));
+    MainFrame* frame = h.App().Frame();
+    ChildFrame* document = frame->Documents()->ActiveFrame();
+    ASSERT_NE(document, nullptr) << "the tune is open when the window shows";
+    ScoreViewWidget* view = document->ScoreView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->View().GetDocument().m_staffs.IsEmpty());
+    EXPECT_TRUE(pass.painted.empty()) << "nothing was drawn before the tune was in the window";
+    EXPECT_EQ(SplashWnd::Current(), nullptr) << "the splash waits for the first drawing";
+    for (int i = 0; i < 50 && !pass.over; ++i) testing::Settle();
+    ASSERT_TRUE(pass.over) << "the window was drawn";
+    EXPECT_TRUE(pass.painted.count(view->viewport())) << "the first drawing of the window drew the tune";
+    EXPECT_FALSE(pass.splashDuringPass);
+    testing::Settle();
+    EXPECT_NE(SplashWnd::Current(), nullptr) << "the splash shows once the window is drawn";
+    SplashWnd::HideSplashScreen();
+}
+
+// Hiding the splash before the window was drawn (a key pressed at once, or
+// a test) means it does not show at all.
+TEST_F(MainWindowTest, ASplashHiddenBeforeTheFirstDrawingNeverShows) {
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    for (int i = 0; i < 5; ++i) testing::Settle();
+    EXPECT_EQ(SplashWnd::Current(), nullptr);
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirSubsystemAreDisabledNotSilent) {

@@ -1,12 +1,16 @@
 #include "PageRenderer.h"
 
+#include <cairo-pdf.h>
+#include <cairo.h>
+
 #include <QImage>
 #include <QImageWriter>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
+#include <QPainter>
 #include <QSvgGenerator>
 
+#include "CairoPdfSurface.h"
 #include "platform/SurfaceMapping.h"
 #include "platform/qt/AtomicFileDevice.h"
 #include "platform/qt/QtSurface.h"
@@ -103,17 +107,69 @@ std::filesystem::path PageRenderer::NumberedPath(const std::filesystem::path& pa
     return numbered;
 }
 
-void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, int page) {
-    // Logical (paper left, paper top) of the first page lands on the device's corner.
+// Logical (paper left, paper top) of the first page lands on the device's corner.
+SurfaceMapping PageRenderer::PageMapping(double dpi) const {
     const Rect paper = m_doc.m_pageSettings.PageRect();
     SurfaceMapping mapping = SurfaceMapping::Metric(dpi, dpi);
     const Point corner = mapping.LogicalToDevice(Point{paper.left, paper.top});
     mapping.SetDeviceOrigin({-corner.x, -corner.y});
-    QtSurface surface(painter, mapping, true);
+    return mapping;
+}
+
+void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, int page) {
+    QtSurface surface(painter, PageMapping(dpi), true);
     PageDrawing(m_doc).PrintPage(surface, page);
 }
 
+// PDF pages are drawn with cairo: measured like every other device, with
+// fonts opened once a process and embedded once a document (see
+// CairoPdfSurface). The device units are those of the toolkit's PDF writer
+// at kPdfResolution, scaled to the PDF's points. Should a font not open for
+// cairo, the toolkit's writer draws the document instead.
 bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& error) {
+    std::string pdf;
+    if (!DrawPdfWithCairo(pdf)) return WritePdfWithToolkit(path, error);
+    AtomicFileDevice file(path);
+    if (!file.IsReady()) {
+        error = file.Error();
+        return false;
+    }
+    const bool written = file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
+    return Finish(file, written, path, error);
+}
+
+bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
+    const Size paper = m_doc.m_pageSettings.paperSize;
+    const double widthPoints = paper.cx / kUnitsPerInch * 72.0, heightPoints = paper.cy / kUnitsPerInch * 72.0;
+    const auto write = [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* document = cairo_pdf_surface_create_for_stream(write, &pdf, widthPoints, heightPoints);
+    cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_TITLE, PrintedTitle::Title(m_doc).c_str());
+    cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "vantra3-render");
+    cairo_t* cairo = cairo_create(document);
+    const double scale = 72.0 / kPdfResolution;
+    bool complete = true;
+    for (int page = 1; page <= m_pages && complete; ++page) {
+        cairo_save(cairo);
+        cairo_scale(cairo, scale, scale);
+        {
+            CairoPdfSurface surface(cairo, PageMapping(kPdfResolution), widthPoints / scale, heightPoints / scale);
+            PageDrawing(m_doc).PrintPage(surface, page);
+            complete = !surface.MissedFont();
+        }
+        cairo_restore(cairo);
+        cairo_show_page(cairo);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_finish(document);
+    complete = complete && cairo_surface_status(document) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(document);
+    return complete;
+}
+
+bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::string& error) {
     AtomicFileDevice file(path);
     if (!file.IsReady()) {
         error = file.Error();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SurfaceMapping.h"
+
 class QPaintDevice;
 class QPainter;
 
@@ -33,6 +35,11 @@ public:
     static std::filesystem::path NumberedPath(const std::filesystem::path& path, int page);
 
 private:
+    // The document drawn to PDF by cairo into pdf; false when it could not
+    // be drawn whole (a font cairo cannot open).
+    bool DrawPdfWithCairo(std::string& pdf);
+    bool WritePdfWithToolkit(const std::filesystem::path& path, std::string& error);
+    SurfaceMapping PageMapping(double dpi) const;
     void DrawPage(QPainter& painter, const QPaintDevice& device, double dpi, int page);
     double RasterDpi() const;
     // Prints the staffs' pages and rectangles (VANTRA_RENDER_DEBUG set).

@@ -573,6 +573,25 @@ bool QtSurface::WritesPortableSymbols(const QFont& font) const {
     return engine != nullptr && engine->type() == QPaintEngine::SVG && font.family() == QString(kSymbolFontFamily);
 }
 
+QtSurface::DeviceText QtSurface::PlaceOnDevice(Point p, std::string_view text) {
+    MeasuredFont& font = Current();
+    const MeasuredText& measured = Measure(font, text);
+    const QPointF origin = PlaceText(p, font, measured);
+    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+    const auto toDevice = [kx, ky](QPointF at) { return QPointF(at.x() * kx, at.y() * ky); };
+    DeviceText placed;
+    placed.pixelSize = font.font.pixelSize() * ky;
+    const QRectF cell = TextCell(origin, font, measured);
+    placed.cell = QRectF(toDevice(cell.topLeft()), toDevice(cell.bottomRight()));
+    for (QGlyphRun run : measured.glyphs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions) at = toDevice(at + origin);
+        run.setPositions(positions);
+        placed.runs.push_back(run);
+    }
+    return placed;
+}
+
 void QtSurface::TextOut(Point p, std::string_view text) {
     if (text.empty()) return;
     DrawText(p, text, nullptr);

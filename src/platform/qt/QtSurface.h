@@ -61,6 +61,18 @@ public:
     void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr) override;
     void DrawImage(const Rect& dest, const Image& image) override;
 
+    // A text as TextOut would draw it at p in the current font and
+    // alignment, for a device that draws glyphs itself: its glyphs, one run
+    // a face with positions in device units, the size the runs' faces are
+    // drawn at (device units an em) and the cell the opaque background
+    // mode fills (device units).
+    struct DeviceText {
+        QList<QGlyphRun> runs;
+        double pixelSize = 0.0;
+        QRectF cell;
+    };
+    DeviceText PlaceOnDevice(Point p, std::string_view text);
+
     // The family a LogFont face name resolves to (after the program's own
     // face names and the metric-compatible stand-ins).
     static QString FamilyFor(const std::string& faceName);

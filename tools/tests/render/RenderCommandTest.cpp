@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,46 @@ TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
     const Outcome beside = Render({"--to", "svg", (m_dir / "a" / "march.bww").string()});
     EXPECT_EQ(beside.exitCode, 0) << beside.err;
     EXPECT_TRUE(fs::exists(m_dir / "a" / "march-1.svg"));
+}
+
+// Every PDF of a batch stands alone: its fonts embedded as subsets with a
+// map back to the characters, so its texts can be selected and searched.
+// A font is embedded once, or twice where some of its glyphs stand for
+// characters outside the simple encoding: then once as a simple and once
+// as a composite font, each with glyphs of its own.
+TEST_F(RenderCommand, PdfTextsAreSelectableInSubsetFontsEmbeddedOnce) {
+    if (std::system("command -v pdffonts >/dev/null && command -v pdftotext >/dev/null") != 0)
+        GTEST_SKIP() << "pdffonts and pdftotext are not installed";
+    const Outcome run = Render({"--to", "pdf", "--out-dir", (m_dir / "out").string(),
+                                (kFixtures / "pipe-march-2-4.bww").string(), (kFixtures / "drum-march-2-4.vt3").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::pair<std::string, std::string>> titled{{"pipe-march-2-4", "Drawing Fixture March"},
+                                                                  {"drum-march-2-4", "Drum Fixture"}};
+    for (const auto& [name, title] : titled) {
+        const fs::path pdf = m_dir / "out" / (name + ".pdf");
+        ASSERT_EQ(std::system(("pdffonts " + Quoted(pdf.string()) + " >" + Quoted((m_dir / "fonts").string()) +
+                               " && pdftotext " + Quoted(pdf.string()) + " " + Quoted((m_dir / "text").string()))
+                                  .c_str()),
+                  0)
+            << name;
+        std::istringstream fonts(ReadAll(m_dir / "fonts"));
+        std::string line;
+        std::vector<std::string> faces, kinds;
+        for (int row = 0; std::getline(fonts, line); ++row) {
+            if (row < 2 || line.empty()) continue;  // the heading and its rule
+            std::istringstream fields(line);
+            std::string face, kind;
+            fields >> face >> kind;
+            faces.push_back(face.substr(face.find('+') + 1));
+            kinds.push_back(faces.back() + " " + kind);
+            EXPECT_NE(line.find("yes yes yes"), std::string::npos) << name << ": embedded, subset, mapped: " << line;
+        }
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(std::adjacent_find(kinds.begin(), kinds.end()), kinds.end()) << name << ": a font embedded twice";
+        EXPECT_NE(std::find(faces.begin(), faces.end(), "VantraSymbols"), faces.end()) << name;
+        EXPECT_NE(std::find(faces.begin(), faces.end(), "LiberationSerif-Bold"), faces.end()) << name;
+        EXPECT_NE(ReadAll(m_dir / "text").find(title), std::string::npos) << name << ": the title as text";
+    }
 }
 
 TEST_F(RenderCommand, WrongBatchArgumentsAreRefused) {

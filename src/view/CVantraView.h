@@ -290,6 +290,7 @@ public:
     void SelectStaffAt(Point device);
     void SelectBarAt(Point device, bool staffZone);
     bool SelectNoteAt(Point device);
+    bool SelectNoteInkAt(CBar& bar, Point device);
     // Selects count notes of a bar from first.
     void SelectNoteRun(CNote* first, int count);
     void SelectPage();

@@ -288,6 +288,29 @@ bool CVantraView::SelectNoteAt(Point device) {
     return false;
 }
 
+// A note's slot runs the bar's whole height, so between dense notes every
+// point of a bar lies in some slot; a double click selects a note only on
+// what is drawn of it (its head, or the end of its stem), else the bar.
+bool CVantraView::SelectNoteInkAt(CBar& bar, Point device) {
+    if (const HeadHit head = HeadUnder(device); head.note != nullptr && head.bar == &bar) {
+        m_pCurStaff = head.staff;
+        m_pCurBar = head.bar;
+        m_pCurNote = head.note;
+        return true;
+    }
+    for (const auto& note : bar.m_notes) {
+        Rect tail = LogicalToDevice(note->m_hotSpots[1]).Normalized();
+        if (tail.IsRectEmpty()) continue;
+        tail.InflateRect(3, 3);
+        if (!tail.PtInRect(device)) continue;
+        m_pCurStaff = bar.GetStaff();
+        m_pCurBar = &bar;
+        m_pCurNote = note.get();
+        return true;
+    }
+    return false;
+}
+
 void CVantraView::SelectNoteRun(CNote* first, int count) {
     CBar* bar = first->GetBar();
     Rect box;
@@ -331,7 +354,7 @@ void CVantraView::SelectBarAt(Point device, bool staffZone) {
         first = false;
         if (!box.PtInRect(device)) continue;
         m_pCurBar = bar.get();
-        if (SelectNoteAt(device)) {
+        if (SelectNoteInkAt(*bar, device)) {
             int count = 0;
             CNote* last = nullptr;
             CNote* start = m_pCurNote->HasAbbreviation() ? m_pCurNote : bar->FindNoteGroup(m_pCurNote, count, last);

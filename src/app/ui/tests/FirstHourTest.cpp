@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -653,6 +654,37 @@ TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
     EXPECT_GT(fifthPitch(), kC) << "the selected head did not move";
     Key(keys, Qt::Key_Z, kCtrl);
     EXPECT_EQ(fifthPitch(), kC);
+}
+
+// A double click on a full bar away from its notes' heads selects the bar
+// (its sheet then opens with Alt+Enter); on a head it selects the note.
+TEST(FirstHourTest, ADoubleClickInAFullBarSelectsTheBar) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_F},
+                 {Qt::Key_E}});
+    CBar* bar = Bars(*FirstStaff(*view)).front();
+    ASSERT_GE(bar->m_notes.GetCount(), 4u);
+    Key(keys, Qt::Key_Escape);
+    view->viewport()->repaint();
+    // Under the stems, between two notes' heads: inside the notes' slots.
+    const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+    CNote* second = std::next(bar->m_notes.begin())->get();
+    const Rect slot = view->View().LogicalToDevice(second->m_rect).Normalized();
+    const QPoint below((slot.left + slot.right) / 2, box.bottom - 3);
+    ASSERT_TRUE(slot.PtInRect(Point(below.x(), below.y()))) << "the point lies in a note's slot";
+    QTest::mouseDClick(keys, Qt::LeftButton, Qt::NoModifier, below);
+    Settle();
+    EXPECT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+    EXPECT_EQ(view->View().Selection().first, bar);
+    Key(keys, Qt::Key_Escape);
+    view->viewport()->repaint();
+    QTest::mouseDClick(keys, Qt::LeftButton, Qt::NoModifier, CentreOf(*view, second->m_hotSpots[0]));
+    Settle();
+    EXPECT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
 }
 
 // ---------------------------------------------------------------- embellishments

@@ -203,6 +203,22 @@ void CVantraView::UpdateScrollSizes() {
     m_host->ZoomChanged(ScaleWord::ShownPercent(m_doc->m_scaleY));
 }
 
+namespace {
+
+// Whether a music bar with notes has not been laid out yet: a score just
+// read from a file, whose bars stand as they were saved.
+bool HasUnmeasuredBars(const CVantraDoc& doc) {
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            if (!bar->HasNoNotes() && bar->m_spacing.Natural() == 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 // Marks the first lines of tunes (flag 0x8) by the rule the page drawing
 // follows, then spreads each music staff's bars again, the first bar's
 // header included. Bars measured for a fit at another zoom (the paper's,
@@ -220,6 +236,10 @@ void CVantraView::RefreshStaffFlags() {
     const float measuredAt = m_doc->m_barsMeasuredAt;
     if (m_painter != nullptr && measuredAt != 0.0f && measuredAt != m_doc->m_scaleY) {
         m_painter->MeasureBarsAtZoom(*m_doc);
+    } else if (measuredAt != 0.0f && HasUnmeasuredBars(*m_doc)) {
+        // Just read at the zoom it was saved at: the bars stand as they
+        // were laid out, tight lines included.
+        return;
     }
     ReformatEveryMusicStaff();
 }
@@ -254,8 +274,9 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
         first = false;
         CBar* firstBar = staff->GetFirstBar();
         if (firstBar == nullptr) continue;
-        // The bars are spread by what their notes need now: a bar just
-        // inserted or filled is measured before it gets its share.
+        // The bars are spread by what their notes need now, measured on
+        // paper: a bar just inserted or filled gets its share at once, and
+        // the bars come out alike at every zoom.
         if (measure && m_painter != nullptr) m_painter->MeasureStaff(*m_doc, *staff);
         staff->GetLastBar()->m_rect.right = staff->m_rect.right;
         const Rect extent(firstBar->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);

@@ -21,10 +21,10 @@ public:
         (void)doc;
         return false;
     }
-    // Measures every bar (header, notes, end margin) at the document's
-    // zoom, as the screen draws it, so that the view spreads bars by widths
-    // in the units they are laid out in. A painter without fonts keeps what
-    // the last drawing measured.
+    // Measures every bar (header, notes, end margin and how wide it can be
+    // set) at the paper's scale, turned into the units of the document's
+    // zoom, so that the view spreads bars alike at every zoom. A painter
+    // without fonts keeps what the last drawing measured.
     virtual void MeasureBarsAtZoom(CVantraDoc& doc) { (void)doc; }
     // Measures the page header and footer into the document's header and
     // footer heights, the bands the page keeps free for them (as printing

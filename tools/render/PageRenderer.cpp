@@ -84,6 +84,8 @@ void PageRenderer::DumpLayout() const {
                      font.faceName.c_str(), font.height, staff->m_bars.GetCount());
         for (auto bars = staff->m_bars.GetHeadPosition(); bars;) {
             const CBar* bar = staff->m_bars.GetNext(bars);
+            std::fprintf(stderr, "  bar %d..%d tightest %d natural %d first note %d\n", bar->m_rect.left,
+                         bar->m_rect.right, bar->m_spacing.Minimum(), bar->m_spacing.Natural(), bar->m_firstNoteX);
             for (auto notes = bar->m_notes.GetHeadPosition(); notes;) {
                 const CNote* note = bar->m_notes.GetNext(notes);
                 if (note->m_markWord != 0) {

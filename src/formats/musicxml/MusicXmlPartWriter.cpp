@@ -183,11 +183,17 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
     pugi::xml_node measure = part.element.append_child("measure");
     measure.append_attribute("number").set_value(part.nextMeasure);
     if (part.nextMeasure == 0) measure.append_attribute("implicit").set_value("yes");
-    if (!bar.IsAutoSize()) {
-        // Bars are laid out at the document's zoom; the file gives them at the paper's scale.
-        measure.append_attribute("width").set_value(
-            static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(bar.m_rect.Width()))));
+    // Every bar as laid out, so that a reader keeps the widths (and with the
+    // system breaks, the bars of each line); the first measure of a staff
+    // also holds its clef and key, and so the room of an empty opening bar
+    // that is not written. Bars are laid out at the document's zoom; the
+    // file gives them at the paper's scale.
+    int width = bar.m_rect.Width();
+    const CBar* opening = part.openingBar;
+    if (opening != nullptr && opening->GetStaff() == bar.GetStaff() && opening->m_rect.right == bar.m_rect.left) {
+        width += opening->m_rect.Width();
     }
+    measure.append_attribute("width").set_value(static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(width))));
     ++part.nextMeasure;
     return measure;
 }

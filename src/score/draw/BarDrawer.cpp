@@ -105,6 +105,8 @@ void BarDrawer::MeasureBarLine() {
     const Size extent = m_surface.GetTextExtent(m_barGlyph.empty() ? "(" : m_barGlyph);
     m_bar.m_layoutPoint = {extent.cx, extent.cy};
     m_bar.m_endMargin = 5 * m_geo.space + extent.cx;
+    // Set tight, the last note may come to a blank of the bar line.
+    m_bar.m_endSlack = 4 * m_geo.space;
     m_barX = m_geo.rect.right - extent.cx - m_geo.space / 3;
     // A join stands on the bar line's strokes: an end repeat's are at its
     // right edge, right of its dots.
@@ -140,7 +142,12 @@ void BarDrawer::MeasureHeader() {
     const Rect& r = m_geo.rect;
     m_sharps = m_bar.GetKeySignature();
     const bool showsKey = m_bar.ShowsKeySignature() && m_sharps > 0;
-    m_headerWidth = (m_bar.ShowsClef() || showsKey || m_bar.DrawsTimeSignature()) ? s : 2 * s;
+    const bool plain = !m_bar.ShowsClef() && !showsKey && !m_bar.DrawsTimeSignature();
+    m_headerWidth = plain ? 2 * s : s;
+    // Set tight, the first note comes to half a blank of the bar line or
+    // of the last header glyph (the blanks after a clef and a time
+    // signature, and the one after a key signature, give way).
+    m_bar.m_leadSlack = 3 * s / 2;
     m_clefGlyph = m_staff.IsDrumStaff() ? ":" : "&";
     m_bar.m_clefEndX = r.left + m_headerWidth;
     m_clefX = m_bar.m_clefEndX;
@@ -154,6 +161,7 @@ void BarDrawer::MeasureHeader() {
         m_headerWidth += m_sharps * Width("N");
         // A blank between the key and the first note or gracenote.
         if (!m_bar.DrawsTimeSignature()) m_headerWidth += s;
+        if (!m_bar.DrawsTimeSignature()) m_bar.m_leadSlack = s / 2;
     }
     if (m_bar.DrawsTimeSignature()) {
         m_timeX = m_headerWidth + 2 * s;

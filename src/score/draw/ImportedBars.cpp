@@ -13,6 +13,7 @@
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/LineFitter.h"
+#include "score/layout/LineSpacing.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/layout/StaffLayoutContext.h"
@@ -23,11 +24,6 @@
 namespace vantra {
 
 namespace {
-
-// The least room after a main note beyond the glyphs, in blanks of the
-// music font: enough that a head, its dots and the gracenotes after it
-// never touch.
-constexpr int kGapInBlanks = 1;
 
 // What the measuring surface's units are in the staffs' layout units and in
 // zoom-independent units: a printing surface measures at the paper's scale,
@@ -43,14 +39,16 @@ struct Units {
     int Staff(int measured) const { return static_cast<int>(static_cast<float>(measured) * toStaff + 0.5f); }
 };
 
-// The parts of a bar's natural width that its drawing measured, turned
-// from the measuring surface's units into the staff's: the bar distribution
-// compares them with the bars' widths, and paper units on a staff laid out
-// at a smaller zoom would overfill its line.
-void NaturalWidthToStaffUnits(CBar& bar, const Units& units) {
+// The parts of a bar's width that its drawing measured, turned from the
+// measuring surface's units into the staff's: paper units on a staff laid
+// out at a smaller zoom would overfill its line. (How wide the bar can be
+// set stays in paper units: the bar distribution scales it by the zoom.)
+void MeasuresToStaffUnits(CBar& bar, const Units& units) {
     bar.m_fixedWidth = units.Staff(bar.m_fixedWidth);
     bar.m_firstNoteX = units.Staff(bar.m_firstNoteX);
     bar.m_endMargin = units.Staff(bar.m_endMargin);
+    bar.m_leadSlack = units.Staff(bar.m_leadSlack);
+    bar.m_endSlack = units.Staff(bar.m_endSlack);
 }
 
 void DrawUnseen(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
@@ -65,36 +63,44 @@ float MeasuredZoom(const CVantraDoc& doc) {
     return doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f;
 }
 
-// Draws the staff without output, which lays its bars' notes out, and
-// returns what each bar needs, in the staff's units: its natural width and
-// a blank and a twenty-fifth to spare, for the glyphs of a screen at other
-// zooms, which do not scale quite in proportion. The bars' measured natural
-// widths are left in the staff's units.
-std::vector<BarNeed> Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    DrawUnseen(doc, staff, measuring);
-    const Units units = Units::Of(doc, measuring);
-    const int blank = BarGeometry::MeasureMusicFont(doc, staff, measuring).blank;
-    std::vector<BarNeed> needs;
-    for (const auto& bar : staff.m_bars) {
-        int notes = 0;
-        for (const auto& note : bar->m_notes) {
-            if (!note->IsGraceNote() && !note->IsNonNote() && BarNoteLayout::IsLaidOut(*note, &staff)) ++notes;
-        }
-        const int natural = bar->GetNaturalWidth() + bar->GetNaturalWidth() / 25 + blank;
-        needs.push_back({units.Staff(natural), bar->m_filledTicks, notes});
-        NaturalWidthToStaffUnits(*bar, units);
+// A staff's bars as measured, in the measuring surface's units: how wide
+// each can be set, and what the clef and key of a line start add to a bar
+// that opens a staff.
+struct MeasuredLine {
+    std::vector<BarSpacing> bars;
+    int headerExtra = 0;
+
+    std::vector<const BarSpacing*> Of(size_t first, size_t end) const {
+        std::vector<const BarSpacing*> some;
+        for (size_t i = first; i < end; ++i) some.push_back(&bars[i]);
+        return some;
     }
-    return needs;
+};
+
+// Draws the staff without output, which lays its bars' notes out, and
+// returns what its bars need in the measuring surface's units (the same
+// for every zoom: the measuring surface draws at the paper's scale). The
+// bars' measures are left in the staff's units for the bar distribution.
+MeasuredLine Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    DrawUnseen(doc, staff, measuring);
+    MeasuredLine line;
+    for (const auto& bar : staff.m_bars) line.bars.push_back(bar->m_spacing);
+    if (staff.m_bars.GetCount() >= 2) {
+        auto pos = staff.m_bars.GetHeadPosition();
+        const CBar* first = staff.m_bars.GetNext(pos);
+        const CBar* second = staff.m_bars.GetNext(pos);
+        const int opening = first->m_firstNoteX - first->m_leadSlack;
+        line.headerExtra = std::max(0, opening - (second->m_firstNoteX - second->m_leadSlack));
+    }
+    const Units units = Units::Of(doc, measuring);
+    for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
+    return line;
 }
 
-// What the clef, key and time signature of the staff's first bar add to it,
-// in the staff's units once measured.
-int HeaderExtra(const CStaff& staff) {
-    if (staff.m_bars.GetCount() < 2) return 0;
-    auto pos = staff.m_bars.GetHeadPosition();
-    const CBar* first = staff.m_bars.GetNext(pos);
-    const CBar* second = staff.m_bars.GetNext(pos);
-    return std::max(0, first->m_firstNoteX - second->m_firstNoteX);
+// The room the staff's bars fill, from its first bar's left, in the
+// measuring surface's units.
+int MeasuredWidth(const CVantraDoc& doc, const CStaff& staff, int start, Surface& measuring) {
+    return LineSpacing::PaperWidth(staff.m_rect.right - start, Units::Of(doc, measuring).toStaff);
 }
 
 // Moves the bars from each start on (after the first) into a staff of its
@@ -133,9 +139,13 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
     return lines;
 }
 
-// Sets the bars of a line edge to edge from start to the staff's right.
-void SetWidths(CStaff& staff, int start, const std::vector<BarNeed>& needs) {
-    const std::vector<int> widths = LineFitter::Share(needs, staff.m_rect.right - start);
+// Sets the bars of a line edge to edge from start to the staff's right, at
+// the widths the line's spacing gives them (worked on paper, so that the
+// result does not depend on the zoom the staff stands at, and the same as
+// the bar distribution gives them after an edit).
+void SetWidths(CStaff& staff, int start, const MeasuredLine& line, float toStaff) {
+    const std::vector<int> widths =
+        LineSpacing::WidthsAtZoom(line.Of(0, line.bars.size()), staff.m_rect.right - start, toStaff);
     int x = start;
     size_t i = 0;
     for (auto& bar : staff.m_bars) {
@@ -143,6 +153,7 @@ void SetWidths(CStaff& staff, int start, const std::vector<BarNeed>& needs) {
         x += widths[i++];
         bar->m_rect.right = x;
     }
+    staff.GetLastBar()->m_rect.right = staff.m_rect.right;
     staff.m_savedLeft = staff.m_rect.left;
     staff.m_savedRight = staff.m_rect.right;
     staff.InvalidateLayout();
@@ -201,12 +212,24 @@ void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
 }
 
 void ImportedBars::MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    if (!staff.IsTitleStaff() && !staff.m_bars.IsEmpty()) DrawUnseen(doc, staff, measuring);
+    if (staff.IsTitleStaff() || staff.m_bars.IsEmpty()) return;
+    DrawUnseen(doc, staff, measuring);
+    const Units units = Units::Of(doc, measuring);
+    for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
 }
 
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     doc.m_imported = 0;
+    // The first lines of tunes show their time signature: marked before
+    // the bars are measured, as the page drawing will mark them.
+    TuneOpening opening;
+    const CStaff* previous = nullptr;
+    for (auto& staff : doc.m_staffs) {
+        if (staff == nullptr) continue;
+        opening.MarkFirstLine(*staff, previous);
+        previous = staff.get();
+    }
     doc.m_barsMeasuredAt = MeasuredZoom(doc);
     PageLayout layout(PageLayoutFields::Of(doc));
     const StaffLayoutContext context = layout.Context();
@@ -219,15 +242,19 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
             SpreadInPlace(doc, *staff, measuring, context);
             continue;
         }
-        const std::vector<BarNeed> needs = Measure(doc, *staff, measuring);
-        const Units units = Units::Of(doc, measuring);
-        const LineFitter fitter(units.Staff(kGapInBlanks * BarGeometry::MeasureMusicFont(doc, *staff, measuring).blank),
-                                HeaderExtra(*staff));
+        const MeasuredLine measured = Measure(doc, *staff, measuring);
         const int start = staff->GetFirstBar()->m_rect.left;
-        const std::vector<int> starts = fitter.BreakLines(needs, staff->m_rect.right - start);
+        const int width = MeasuredWidth(doc, *staff, start, measuring);
+        std::vector<int> minimums;
+        for (const BarSpacing& bar : measured.bars) minimums.push_back(bar.Minimum());
+        const std::vector<int> starts = LineFitter(measured.headerExtra).BreakLines(minimums, width);
         const std::vector<CStaff*> lines = Split(doc, *staff, starts);
         moved = moved || lines.size() > 1;
-        for (CStaff* line : lines) SetWidths(*line, start, Measure(doc, *line, measuring));
+        for (CStaff* line : lines) {
+            // A line split off measures again with its own clef and key.
+            SetWidths(*line, start, lines.size() > 1 ? Measure(doc, *line, measuring) : measured,
+                      Units::Of(doc, measuring).toStaff);
+        }
     }
     // Titles and texts, once the music below them is set.
     for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {

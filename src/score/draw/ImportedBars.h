@@ -6,22 +6,25 @@ class CStaff;
 class CVantraDoc;
 class Surface;
 
-// The readers of foreign formats make each new bar by halving the bar
-// before it, so the first bars of a line are far too wide and the last ones
-// too narrow. FitOnce measures each music staff of such a score (drawn
-// without output, which lays its notes out) and shares its bars over the
-// line by their measured widths, as after bar edits. It works once per
-// import: the document's imported mark is then cleared, so that bar widths
-// set by hand later are kept. Both the score view's first update and the
-// print layout go through here.
+// The readers of foreign formats give each staff line of the source a
+// staff of its own, its bars only roughly spread. FitOnce measures each
+// music staff of such a score (drawn without output, which lays its notes
+// out) and sets its bars over the line at one spacing, as after bar edits;
+// a line is split at bar lines only when even its tightest setting does
+// not fit the staff, and then into as few staffs as possible. Everything
+// is measured at the paper's scale, so that the program at any zoom, its
+// print and the renderer lay a file out alike. It works once per import:
+// the document's imported mark is then cleared, so that bar widths set by
+// hand later are kept. Both the score view's first update and the print
+// layout go through here.
 class ImportedBars {
 public:
     // Returns false (and does nothing) when the score is not freshly
     // imported. measuring: a surface whose fonts measure the notes.
     static bool FitOnce(CVantraDoc& doc, Surface& measuring);
     // Measures every music staff's bars on the surface (drawn without
-    // output): their headers, notes and end margins, the natural widths
-    // that bars are spread by, in the surface's units.
+    // output): their headers, notes and end margins and how wide each can
+    // be set, which bars are spread by, left in the staffs' units.
     static void MeasureAll(CVantraDoc& doc, Surface& measuring);
     // The same for one music staff (nothing for a title or an empty staff).
     static void MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring);

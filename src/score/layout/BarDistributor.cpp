@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "score/archive/StoredLimits.h"
+#include "score/layout/LineSpacing.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -13,6 +14,7 @@ namespace {
 bool KeepsTogether(const CBar* bar) { return bar != nullptr && bar->IsKeptTogether(); }
 bool IsAutoAndKept(const CBar& bar) { return bar.IsAutoSize() && bar.IsKeptTogether(); }
 bool IsAutoWithNotes(const CBar& bar) { return bar.IsAutoSize() && !bar.HasNoNotes(); }
+bool IsMeasured(const CBar& bar) { return bar.m_spacing.Natural() > 0; }
 
 void SetWidth(CBar& bar, int width) { bar.m_rect.right = bar.m_rect.left + width; }
 
@@ -25,8 +27,10 @@ int Bounded(long long value) {
 
 }  // namespace
 
-BarDistributor::BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent)
-    : m_staff(staff), m_first(first), m_count(count), m_old(oldExtent), m_new(newExtent) {
+BarDistributor::BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent,
+                               float zoom)
+    : m_staff(staff), m_first(first), m_count(count), m_old(oldExtent), m_new(newExtent),
+      m_zoom(zoom > 0.0f ? zoom : 1.0f) {
     for (auto& bar : staff.m_bars) m_bars.push_back(bar.get());
     m_count = std::max(1, std::min(m_count, static_cast<int>(m_bars.size()) - m_first));
 }
@@ -48,18 +52,23 @@ void BarDistributor::Run() {
 }
 
 // A bar of the run is never narrower than its notes need (its measured
-// natural width): rather than let heads and gracenotes run into each other,
-// it keeps that width and the bars after it move on, past the staff's end
-// if they must (the staff then shows as overfull).
+// tightest width): rather than let heads and gracenotes run into each
+// other, it keeps that width and the bars after it move on, past the
+// staff's end if they must (the staff then shows as overfull).
 void BarDistributor::KeepNaturalWidths() {
     const int size = static_cast<int>(m_bars.size());
     int shift = 0;
     for (int i = m_first; i < size; ++i) {
         CBar& bar = *m_bars[i];
         bar.m_rect.OffsetRect(shift, 0);
-        const bool measured = bar.IsAutoSize() && !bar.HasNoNotes() && bar.m_fixedWidth > 0;
-        if (i < m_first + m_count && measured && bar.m_rect.Width() < bar.GetNaturalWidth()) {
-            const int grow = bar.GetNaturalWidth() - bar.m_rect.Width();
+        // Bars whose notes were never laid out hold only the natural width
+        // their file gave.
+        const bool measured = bar.IsAutoSize() && !bar.HasNoNotes() && (IsMeasured(bar) || bar.m_fixedWidth > 0);
+        // Cut down to a whole: a line whose tightest fits on paper fits the
+        // staff at every zoom.
+        const int least = IsMeasured(bar) ? static_cast<int>(bar.m_spacing.Minimum() * m_zoom) : bar.GetNaturalWidth();
+        if (i < m_first + m_count && measured && bar.m_rect.Width() < least) {
+            const int grow = least - bar.m_rect.Width();
             bar.m_rect.right += grow;
             shift += grow;
         }
@@ -77,21 +86,51 @@ void BarDistributor::AnchorKeptTogetherRun() {
     }
 }
 
-// The room the run's automatic bars share (never more than the extent) and
-// the natural widths they share it by.
+// The room the run's automatic bars share (never more than the extent
+// leaves beside the run's bars of fixed width) and the natural widths they
+// share it by.
 void BarDistributor::MeasureRun() {
     long long budget = m_staff.GetIndent();
     int sized = 0;
+    long long fixed = 0;
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
-        if (!IsAutoAndKept(bar)) continue;
+        if (!IsAutoAndKept(bar)) {
+            fixed += bar.m_rect.Width();
+            continue;
+        }
         m_weight += static_cast<float>(bar.GetNaturalWidth());
         if (m_equal && bar.HasNoNotes()) continue;
         budget += bar.m_rect.Width();
         ++sized;
     }
-    m_budget = Bounded(std::min<long long>(budget, m_new.Width()));
+    m_budget = Bounded(std::min<long long>(budget, std::max<long long>(0, m_new.Width() - fixed)));
     m_average = sized != 0 ? m_budget / sized : 0;
+    ShareBySpacing();
+}
+
+// Measured bars share the budget as the bars of a line do: all set at one
+// spacing, so that their notes' durations look alike from bar to bar; the
+// line is set on paper and scaled, so it comes out alike at every zoom.
+void BarDistributor::ShareBySpacing() {
+    std::vector<const BarSpacing*> spacings;
+    for (int i = m_first; i < m_first + m_count; ++i) {
+        const CBar& bar = *m_bars[i];
+        if (!IsAutoAndKept(bar)) continue;
+        if (!IsMeasured(bar)) return;
+        spacings.push_back(&bar.m_spacing);
+    }
+    if (spacings.empty()) return;
+    const std::vector<int> widths = LineSpacing::WidthsAtZoom(spacings, m_budget, m_zoom);
+    size_t next = 0;
+    for (int i = m_first; i < m_first + m_count; ++i) {
+        if (IsAutoAndKept(*m_bars[i])) m_shares[m_bars[i]] = widths[next++];
+    }
+}
+
+int BarDistributor::SharedWidth(const CBar& bar) const {
+    const auto found = m_shares.find(&bar);
+    return found != m_shares.end() ? found->second : -1;
 }
 
 // Bars before the run that reach past the run's new left are cut back to
@@ -212,6 +251,8 @@ void BarDistributor::PlaceInRun(CBar* previous, CBar& bar) {
 // opens a staff line takes its natural width and leaves the rest to the
 // others; without measured natural widths a bar keeps its own width.
 int BarDistributor::Share(CBar& bar) {
+    const int shared = SharedWidth(bar);
+    if (shared >= 0) return shared;
     const int natural = bar.GetNaturalWidth();
     if (bar.IsLineStart() && bar.HasNoNotes()) {
         m_weight -= static_cast<float>(natural);
@@ -234,6 +275,7 @@ int BarDistributor::CursorAfter(const CBar& bar) const {
     const long long left = bar.m_rect.left;
     const int width = bar.m_rect.Width();
     if (m_equal) return Bounded(left + (IsAutoWithNotes(bar) ? m_average : width));
+    if (IsAutoAndKept(bar) && SharedWidth(bar) >= 0) return Bounded(left + SharedWidth(bar));
     if (IsAutoAndKept(bar) && m_weight > 0.0f) return Bounded(left + ShareOf(bar.GetNaturalWidth()));
     return Bounded(left + width);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -19,14 +20,19 @@ public:
     // The narrowest a bar is made when bars are squeezed.
     static constexpr int kMinimumBarWidth = 53;
 
-    // first is an index into the staff's bars; count is at least 1.
-    BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent);
+    // first is an index into the staff's bars; count is at least 1. zoom:
+    // the staff's units per paper unit (0.1 mm), in which the bars'
+    // spacings were measured.
+    BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent,
+                   float zoom = 1.0f);
 
     void Run();
 
 private:
     void AnchorKeptTogetherRun();
     void MeasureRun();
+    void ShareBySpacing();
+    int SharedWidth(const CBar& bar) const;
     void SqueezeBarsBefore();
     void CutBackEarlierBars(int index);
     void CloseGapOfRemovedRun();
@@ -48,6 +54,7 @@ private:
     int m_count;
     Rect m_old;
     Rect m_new;
+    double m_zoom = 1.0;
     bool m_equal = false;
     int m_cursor = 0;
     int m_shift = 0;
@@ -56,6 +63,8 @@ private:
     int m_average = 0;
     bool m_squeezed = false;
     int m_runSum = 0;
+    // The width each measured bar of the run gets by the line's spacing.
+    std::unordered_map<const CBar*, int> m_shares;
 };
 
 }  // namespace vantra

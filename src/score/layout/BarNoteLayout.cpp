@@ -52,6 +52,7 @@ NoteGlyphs NoteGlyphs::Measure(Surface& surface, int signedHeight) {
     glyphs.sharp = Width(surface, "N");
     glyphs.natural = Width(surface, "O");
     glyphs.flat = Width(surface, "P");
+    glyphs.ledgerOverhang = std::max(0, (Width(surface, "?") - Width(surface, "B")) / 2);
     return glyphs;
 }
 
@@ -144,6 +145,7 @@ bool BarNoteLayout::Run() {
     m_bar.m_noteSqueeze = 1.0f;
     Prepare();
     MeasureWidths();
+    MeasureSpacing();
     if (m_bar.m_notes.IsEmpty()) return false;
     Space();
     m_bar.m_noteSqueeze = m_squeeze;
@@ -192,11 +194,88 @@ void BarNoteLayout::MeasureWidths() {
         note.m_layoutPoints[0].y = HeadOffsetY(note);
         ++m_bar.m_noteCount;
         const int advance = note.IsGraceNote() ? GraceAdvance(note) : MainAdvance(note);
+        if (m_previous != nullptr && !note.IsNonNote()) KeepClear(*m_previous, note);
         note.m_advance = advance;
+        note.m_tightAdvance = std::min(note.m_tightAdvance, advance);
         m_bar.m_fixedWidth += advance;
         if (!note.IsNonNote()) m_previous = &note;
         m_lastLaidOut = &note;
+        ++m_laidOut;
     }
+}
+
+// What the note before next keeps, set tight, to stay clear of it: a
+// ledger line reaches out left of its head (over a stem, or over a head at
+// much its height); after a gracenote that ends its
+// group (or stands alone), a gap before a main note unless that note stands
+// well below it, clear of its stem; after a main note, a gap before what
+// follows unless that stands well above or below it.
+void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
+    const bool apart = m_kind != CStaff::kKindDrum && !before.IsRest() && !next.IsRest() &&
+                       std::abs(next.m_pitch - before.m_pitch) >= kClearSteps;
+    // A gracenote's stem rises from its head's right edge: a ledger line
+    // above it comes close whatever the pitches.
+    const bool stemRises = before.IsGraceNote() && next.m_pitch > before.m_pitch;
+    if (HasLedger(next) && (!apart || stemRises)) before.m_tightAdvance += m_glyphs.ledgerOverhang;
+    if (before.IsGraceNote()) {
+        const bool sameGroup = next.IsGraceNote() && (next.m_flags & kFlagJoinedGrace) != 0 &&
+                               (before.m_flags & kFlagJoinedGrace) != 0;
+        if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
+            before.m_tightAdvance += Gap();
+        }
+    } else if (apart) {
+        m_gapAfter[&before] = 0;
+    }
+}
+
+int BarNoteLayout::GapAfter(const CNote& note) const {
+    const auto found = m_gapAfter.find(&note);
+    return found != m_gapAfter.end() ? found->second : Gap();
+}
+
+bool BarNoteLayout::HasLedger(const CNote& note) const {
+    return m_kind != CStaff::kKindDrum && !note.IsRest() && !note.IsNonNote() && note.m_pitch >= 12 && note.m_pitch <= 20;
+}
+
+// Whether the note gets room after it by its duration: every laid-out main
+// note but the bar's last (unless the spacing is proportional), which sits
+// close to the closing bar line.
+bool BarNoteLayout::IsSpaced(const CNote& note) const {
+    if (note.IsGraceNote() || !IsLaidOut(note, m_staff)) return false;
+    return m_proportional || &note != m_lastLaidOut;
+}
+
+// What the bar's width may be, from its notes as just measured: the
+// advances between their tightest and natural sizes, the header and end
+// margins with what of them may give way, and the durations spread over.
+// An empty bar at a line's start (clef, key and time before a start
+// repeat) takes no more than what it holds; an empty bar elsewhere keeps
+// room for a bar's worth of notes to be typed in.
+void BarNoteLayout::MeasureSpacing() {
+    BarSpacing spacing;
+    int lead = std::clamp(m_bar.m_leadSlack, 0, std::max(0, m_bar.m_firstNoteX));
+    int end = std::clamp(m_bar.m_endSlack, 0, std::max(0, m_bar.m_endMargin));
+    spacing.fixed = m_bar.m_notesStart - lead + m_bar.m_endMargin - end;
+    // An empty line-start bar stands at its tightest whatever the spacing.
+    spacing.slack = m_laidOut == 0 && m_bar.IsLineStart() ? 0 : lead + end;
+    const CNote* lastMain = nullptr;
+    for (const auto& item : m_bar.m_notes) {
+        const CNote& note = *item;
+        if (!IsLaidOut(note, m_staff)) continue;
+        spacing.fixed += note.m_tightAdvance;
+        spacing.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(note))});
+        if (!note.IsGraceNote()) lastMain = &note;
+    }
+    if (lastMain != nullptr && !IsSpaced(*lastMain)) spacing.trailing = lastMain->m_duration;
+    if (m_laidOut == 0 && !m_bar.IsLineStart()) spacing.spaced.push_back({m_bar.m_capacity, 0});
+    m_leadSlack = lead;
+    m_endSlack = end;
+    // The bar keeps its paper measure for the bars' distribution: a screen
+    // measures its glyphs at the zoom's font sizes, which do not scale in
+    // proportion, and a line that fits on paper would overfill the screen.
+    if (m_surface.IsPrinting()) m_bar.m_spacing = spacing;
+    m_measured = std::move(spacing);
 }
 
 void BarNoteLayout::NormaliseAccidental(CNote& note) const {
@@ -237,6 +316,7 @@ int BarNoteLayout::GraceAdvance(CNote& note) {
         --m_bar.m_noteCount;
         note.m_flags &= ~CNote::kFlagHighlighted;
         advance = m_glyphs.space;
+        note.m_tightAdvance = advance;
     } else {
         JoinGracenote(note);
         ++m_bar.m_totalTicks;
@@ -247,12 +327,20 @@ int BarNoteLayout::GraceAdvance(CNote& note) {
             advance = m_kind == CStaff::kKindDrum ? m_glyphs.drumJoined : m_glyphs.joined;
             m_gap += advance - m_previous->m_advance;
             m_previous->m_advance = advance;
+            m_previous->m_tightAdvance = std::min(m_previous->m_tightAdvance, advance);
         } else {
             advance = joined ? m_glyphs.joined : m_glyphs.single;
         }
+        // Set tight, a gracenote stands no closer to what follows than
+        // gracenotes of a joined group do (a single gracenote's flag rises
+        // clear above the melody note), and keeps clear of it (KeepClear).
         const int accidental = AccidentalWidth(note, true);
+        note.m_tightAdvance = std::min(advance, m_glyphs.joined) + accidental;
         advance += accidental;
-        if (m_previous != nullptr) m_previous->m_advance += accidental;
+        if (m_previous != nullptr) {
+            m_previous->m_advance += accidental;
+            m_previous->m_tightAdvance += accidental;
+        }
     }
     AddToGap(advance, m_lastMain != nullptr && !m_beatReached);
     return advance;
@@ -323,10 +411,13 @@ int BarNoteLayout::MainAdvance(CNote& note) {
     m_bar.m_fixedWidth += accidental;
     if (m_previous != nullptr) {
         m_previous->m_advance += accidental;
+        m_previous->m_tightAdvance += accidental;
     } else {
         m_bar.m_notesStart += accidental;
     }
     int advance = Width(m_surface, HeadText(note));
+    // The head and its dots are ink: they never give way.
+    note.m_tightAdvance = advance;
 
     if (note.IsTuplet()) m_tuplet.Start(note);
     if (m_tuplet.toGo > 0) {
@@ -335,7 +426,10 @@ int BarNoteLayout::MainAdvance(CNote& note) {
     } else {
         m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + note.m_duration);
     }
-    if (m_durationSpacing) advance += DurationSpacingSteps(note.m_duration) * m_glyphs.space / 2;
+    if (m_durationSpacing) {
+        advance += DurationSpacingSteps(note.m_duration) * m_glyphs.space / 2;
+        note.m_tightAdvance = advance;
+    }
 
     if (m_lastMain != nullptr || m_beatReached) {
         note.m_leadGap += m_gap;
@@ -398,15 +492,15 @@ void BarNoteLayout::Space() {
     const float extra = m_proportional ? 0.5f : 0.0f;
     if (!m_durationSpacing) {
         m_bar.m_spareWidth = static_cast<float>(std::max(0, room - m_bar.m_fixedWidth));
-        if (room > 0 && room < m_bar.m_fixedWidth) {
-            m_squeeze = std::max(kMinSqueeze, static_cast<float>(room) / static_cast<float>(m_bar.m_fixedWidth));
-        }
         if (m_bar.m_noteSpacing != 0.0f) {
             m_bar.m_tickSpacing = m_bar.m_noteSpacing;
-        } else if (spaced < 1) {
+            return;
+        }
+        SetSpacing();
+        if (spaced < 1) {
             m_bar.m_tickSpacing = 1.0f;
         } else {
-            m_bar.m_tickSpacing = m_bar.m_spareWidth / static_cast<float>(spaced) + extra;
+            m_bar.m_tickSpacing = static_cast<float>(std::max(0.0, m_spacing)) + extra;
         }
         return;
     }
@@ -418,6 +512,21 @@ void BarNoteLayout::Space() {
     } else {
         m_bar.m_tickSpacing = static_cast<float>(room) / static_cast<float>(m_bar.m_filledTicks) + extra;
     }
+}
+
+// The spacing of the bar at its width; below even its tightest, the notes'
+// tightest advances and gaps are narrowed in proportion to fit, never
+// below half, where heads and gracenotes would run into each other.
+void BarNoteLayout::SetSpacing() {
+    const BarSpacing& spacing = m_measured;
+    const int width = m_bar.m_rect.Width();
+    m_spacing = spacing.SpacingFor(width, false);
+    m_keep = static_cast<float>(BarSpacing::Keeps(m_spacing));
+    if (width >= spacing.Minimum()) return;
+    const int margins = m_bar.m_notesStart - m_leadSlack + m_bar.m_endMargin - m_endSlack;
+    const int notes = spacing.Minimum() - margins;
+    if (notes <= 0) return;
+    m_squeeze = std::max(kMinSqueeze, static_cast<float>(std::max(0, width - margins)) / static_cast<float>(notes));
 }
 
 // ---------------------------------------------------------------- pass 2
@@ -594,22 +703,34 @@ void BarNoteLayout::MarkVariation(const CNote& note) {
 
 // ---------------------------------------------------------------- pass 3
 
+// The room a note takes before the next: its advance, as much of it as the
+// bar's spacing keeps, and after a main note the room of its duration.
+int BarNoteLayout::PlacedAdvance(const CNote& note) const {
+    const float own = static_cast<float>(note.m_tightAdvance) +
+                      m_keep * static_cast<float>(std::max(0, note.m_advance - note.m_tightAdvance));
+    const int advance = static_cast<int>(own * m_squeeze);
+    if (note.IsGraceNote()) return advance;
+    // A damaged file's bar can ask for any spacing: no advance reaches
+    // beyond the positions a file may hold.
+    const auto limited = [](double v) { return static_cast<int>(std::clamp(v, -static_cast<double>(kMaxAdvance),
+                                                                           static_cast<double>(kMaxAdvance))); };
+    const double duration = note.m_duration;
+    if (m_durationSpacing) return limited(duration * m_bar.m_tickSpacing) - note.m_leadGap;
+    if (m_bar.m_noteSpacing != 0.0f) return note.m_advance + limited(duration * m_bar.m_tickSpacing);
+    if (!IsSpaced(note)) return advance;
+    const double extra = m_proportional ? 0.5 * duration : 0.0;
+    const BarSpacing::Spaced spaced{note.m_duration, static_cast<uint16_t>(SpacedGap(note))};
+    return advance + limited((BarSpacing::RoomAfter(spaced, m_spacing) + extra) * m_squeeze);
+}
+
 void BarNoteLayout::Position() {
-    int x = m_bar.m_notesStart;
+    int x = m_bar.m_notesStart - static_cast<int>(static_cast<float>(m_leadSlack) * (1.0f - m_keep));
     CNote* previous = nullptr;
     const int barWidth = m_bar.m_rect.Width();
     for (auto& item : m_bar.m_notes) {
         CNote& note = *item;
         if (!IsLaidOut(note, m_staff)) continue;
-        int advance = static_cast<int>(static_cast<float>(note.m_advance) * m_squeeze);
-        if (!note.IsGraceNote()) {
-            // A damaged file's bar can ask for any spacing: no advance
-            // reaches beyond the positions a file may hold.
-            const float spread = std::clamp(static_cast<float>(note.m_duration) * m_bar.m_tickSpacing,
-                                            -kMaxAdvance, kMaxAdvance);
-            advance = m_durationSpacing ? static_cast<int>(spread) - note.m_leadGap
-                                        : advance + static_cast<int>(spread);
-        }
+        const int advance = PlacedAdvance(note);
         const int headX = note.HasManualHeadOffset() ? static_cast<int>(static_cast<float>(barWidth) * note.m_headOffset) : x;
         note.m_layoutPoints[0].x = headX;
         x = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + advance, -kMaxPosition, kMaxPosition));

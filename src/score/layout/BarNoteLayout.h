@@ -3,7 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "score/layout/BarSpacing.h"
 
 namespace vantra {
 
@@ -23,6 +26,7 @@ struct NoteGlyphs {
     int sharp = 0;
     int natural = 0;
     int flat = 0;
+    int ledgerOverhang = 0;  // how far a ledger line reaches left of its head
 
     static NoteGlyphs Measure(Surface& surface, int signedHeight);
 };
@@ -82,6 +86,14 @@ private:
     int DurationSpacingSteps(int duration) const;
     void AddToGap(int amount, bool toLastMain);
     void Space();
+    void SetSpacing();
+    void MeasureSpacing();
+    bool IsSpaced(const CNote& note) const;
+    bool HasLedger(const CNote& note) const;
+    void KeepClear(CNote& before, const CNote& next);
+    int GapAfter(const CNote& note) const;
+    int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }
+    int PlacedAdvance(const CNote& note) const;
     void MarkBeatsAndPlayLengths();
     void MarkBeat(CNote& note, bool lastNote);
     void MarkGracenote(CNote& note);
@@ -107,6 +119,23 @@ private:
     // below half, where heads and gracenotes would run into each other.
     static constexpr float kMinSqueeze = 0.5f;
     float m_squeeze = 1.0f;
+    // The least room between the ink of a note and what follows it, in
+    // blanks: one blank over this.
+    static constexpr int kGapShare = 2;
+    int Gap() const { return m_glyphs.space / kGapShare; }
+    // Heads this many pitch steps apart stand clear of each other above
+    // and below: no gap is needed between them.
+    static constexpr int kClearSteps = 3;
+    std::unordered_map<const CNote*, int> m_gapAfter;
+    // The bar's spacing (see BarSpacing) and the share of the advances
+    // and margins that give way that it keeps.
+    double m_spacing = 0.0;
+    // The bar as measured on this surface, in its units.
+    BarSpacing m_measured;
+    float m_keep = 1.0f;
+    int m_leadSlack = 0;
+    int m_endSlack = 0;
+    int m_laidOut = 0;
     int m_kind = 0;
     int m_key = 0;
     CBar* m_lastDrawn = nullptr;

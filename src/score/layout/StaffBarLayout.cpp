@@ -129,7 +129,7 @@ bool CStaff::LayoutBars(const StaffLayoutContext& context, CBar* first, const Re
         if (it == bars.end()) return true;
         index = static_cast<int>(it - bars.begin());
     }
-    BarDistributor(*this, index, count, oldExtent, newExtent).Run();
+    BarDistributor(*this, index, count, oldExtent, newExtent, context.zoom).Run();
     return true;
 }
 

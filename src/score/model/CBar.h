@@ -6,6 +6,7 @@
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
+#include "score/layout/BarSpacing.h"
 #include "score/model/CNoteList.h"
 #include "score/model/TextHelpers.h"
 
@@ -263,6 +264,14 @@ public:
     Point m_layoutPoint;        // extent of the bar-line glyph
     int32_t m_firstNoteX = 0;
     int32_t m_endMargin = 0;
+    // How much of the header and of the end margin may give way when the
+    // bar is set tighter than its natural width (set by the bar drawing).
+    int32_t m_leadSlack = 0;
+    int32_t m_endSlack = 0;
+    // How wide the bar can be set, as its last layout on paper measured it,
+    // in paper units (0.1 mm) whatever the zoom: the bar distribution
+    // scales it to the staff's units.
+    BarSpacing m_spacing;
     float m_beamThickness = 0.0f;
     // What the last note layout measured with, kept so that the spacing
     // across aligned staffs can move the notes and beam them again; neither

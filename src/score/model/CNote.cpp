@@ -66,6 +66,7 @@ CNote& CNote::operator=(const CNote& source) {
     m_layoutState = 0;
     m_advance = source.m_advance;
     m_leadGap = source.m_leadGap;
+    m_tightAdvance = source.m_tightAdvance;
     m_hotSpots = source.m_hotSpots;
     for (int i = 0; i < kHotSpotWords; ++i) {
         m_hotSpotWords[i] = i < kClearedHotSpotWords ? 0 : source.m_hotSpotWords[i];

@@ -321,6 +321,7 @@ public:
     uint32_t m_layoutState = 0;  // cleared on copy
     int32_t m_advance = 0;       // the note's own horizontal space
     int32_t m_leadGap = 0;       // space owed to the gracenotes before it
+    int32_t m_tightAdvance = 0;  // the least its advance may shrink to
     std::array<Rect, kHotSpotRects> m_hotSpots{};
     std::array<int32_t, kHotSpotWords> m_hotSpotWords{};  // the first four cleared on copy
     uint8_t m_cursorDrawn = 0;   // cleared on copy

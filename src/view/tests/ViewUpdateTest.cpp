@@ -157,14 +157,14 @@ namespace {
 
 using testing::ViewTestScore;
 
-// Measures with a recording surface, as the screen painter measures with
-// its fonts, and counts the fits that happened.
+// Measures with a recording surface at the paper's scale, as the screen
+// painter measures with its fonts, and counts the fits that happened.
 class MeasuringPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc&, Surface&) override {}
     void PrintPage(CVantraDoc&, Surface&, int) override {}
     bool FitImportedBars(CVantraDoc& doc) override {
-        RecordingSurface measuring;
+        RecordingSurface measuring(SurfaceMapping::Metric(96.0, 96.0), true);
         const bool fitted = ImportedBars::FitOnce(doc, measuring);
         fits += fitted ? 1 : 0;
         return fitted;

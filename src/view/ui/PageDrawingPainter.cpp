@@ -1,9 +1,5 @@
 #include "view/ui/PageDrawingPainter.h"
 
-#include <QImage>
-#include <QPainter>
-
-#include "platform/SurfaceMapping.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/HeaderFooter.h"
@@ -18,10 +14,6 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
     PageDrawing(doc).PrintPage(surface, page, doc.m_printOffset);
 }
 
-namespace {
-constexpr double kScreenDpi = 96.0;
-}
-
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     if (doc.m_imported == 0) return false;
     // Measured at the paper's scale: a view's first zoom may be too small to
@@ -31,21 +23,15 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     return fitted;
 }
 
-// A screen surface: the staff fonts take the document's zoom, so the widths
-// come out in the units the staffs are laid out in.
-void PageDrawingPainter::MeasureOnScreenSurface(const std::function<void(Surface&)>& measure) {
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), false);
-    measure(measuring);
-}
-
 void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
-    MeasureOnScreenSurface([&](Surface& measuring) { ImportedBars::MeasureAll(doc, measuring); });
+    // Measured at the paper's scale, as the fit measured them, and turned
+    // into the units of the view's zoom: the bars come out as wide at every
+    // zoom as on paper.
+    QtSurface::MeasureWith([&](Surface& measuring) { ImportedBars::MeasureAll(doc, measuring); });
 }
 
 void PageDrawingPainter::MeasureStaff(CVantraDoc& doc, CStaff& staff) {
-    MeasureOnScreenSurface([&](Surface& measuring) { ImportedBars::MeasureStaff(doc, staff, measuring); });
+    QtSurface::MeasureWith([&](Surface& measuring) { ImportedBars::MeasureStaff(doc, staff, measuring); });
 }
 
 void PageDrawingPainter::MeasureHeaderFooter(CVantraDoc& doc) {

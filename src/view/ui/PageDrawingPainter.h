@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "view/DocumentPainter.h"
 
 namespace vantra {
@@ -12,14 +10,11 @@ class PageDrawingPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc& doc, Surface& surface) override;
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
-    // Measures on a screen-resolution surface, as the renderer does.
+    // These measure at the paper's scale, as the renderer does.
     bool FitImportedBars(CVantraDoc& doc) override;
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;
     void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;
-
-private:
-    static void MeasureOnScreenSurface(const std::function<void(Surface&)>& measure);
 };
 
 }  // namespace vantra

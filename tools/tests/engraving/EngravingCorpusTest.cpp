@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CorpusTunes.h"
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -22,19 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "settings/ConfigSettingsTable.h"
-#include "settings/TableSettingsReader.h"
-#include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/Paths.h"
 #include "platform/ReadFile.h"
 #include "platform/RecordingSurface.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
-#include "platform/qt/SymbolFont.h"
-#include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
-#include "score/document/DocumentDefaults.h"
-#include "score/document/DocumentServices.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/model/CBar.h"
@@ -75,36 +69,7 @@ std::string Describe(const Box& b) {
     return out.str();
 }
 
-class EngravingCorpus : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vantra_engraving_tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QGuiApplication::instance() == nullptr) s_app = new QGuiApplication(argc, argv);
-        std::string error;
-        s_fontLoaded = RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error);
-        RegisterScoreClasses();
-    }
-
-    static std::vector<fs::path> Tunes() {
-        std::vector<fs::path> tunes;
-        const fs::path root = fs::path(VANTRA_CORPORA_DIR) / "bww";
-        if (!fs::is_directory(root)) return tunes;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
-        }
-        std::sort(tunes.begin(), tunes.end());
-        return tunes;
-    }
-
-    static QGuiApplication* s_app;
-    static bool s_fontLoaded;
-};
-
-QGuiApplication* EngravingCorpus::s_app = nullptr;
-bool EngravingCorpus::s_fontLoaded = false;
+using EngravingCorpus = corpus::CorpusTunes;
 
 // Whether the source names a time signature in its music.
 bool SourceHasTimeSignature(const std::string& source) {
@@ -308,13 +273,7 @@ TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
     if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
     ASSERT_TRUE(s_fontLoaded);
 
-    ForeignFormatDispatcher formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100});
-    const ConfigSettingsTable settings;
-    const TableSettingsReader reader(settings);
-    const DocumentDefaults defaults = DocumentDefaults::FromSettings(reader);
-    DocumentServices services;
-    services.foreignFormats = &formats;
-    services.defaults = &defaults;
+    Services services;
 
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
@@ -323,7 +282,7 @@ TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
     std::string offenders;
     int offending = 0;
     for (const fs::path& tune : tunes) {
-        CVantraDoc doc(services);
+        CVantraDoc doc(services.services);
         if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
         PrintPreparation preparation(doc);
         const int pages = preparation.Prepare(real);
@@ -343,7 +302,7 @@ TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
         preparation.Restore();
         if (!faults.empty()) {
             ++offending;
-            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + "\n" + faults;
+            offenders += Name(tune) + "\n" + faults;
         }
     }
     EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes print with faults:\n" << offenders;

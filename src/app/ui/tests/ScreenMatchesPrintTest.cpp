@@ -5,15 +5,20 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 #include "view/PrintJob.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -108,6 +113,95 @@ TEST(ScreenMatchesPrintTest, StaffsStandOnTheScreenAsOnThePaperAtEveryWidthZoomA
             ExpectSamePlaces(PrintedPlaces(view), printed);
         }
     }
+}
+
+// Each music staff's bar edges on the paper's scale (the layout divided by
+// its zoom), from the staff's left.
+struct PaperLine {
+    double right = 0.0;
+    std::vector<double> edges;
+};
+
+std::vector<PaperLine> PaperLines(const CVantraDoc& doc) {
+    std::vector<PaperLine> lines;
+    const double zoom = doc.m_scaleY;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+        PaperLine line;
+        line.right = (staff->m_rect.right - staff->m_rect.left) / zoom;
+        for (const auto& bar : staff->m_bars) line.edges.push_back((bar->m_rect.right - staff->m_rect.left) / zoom);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What is wrong with the tune's lines in the narrow window, next to the
+// wide one: a bar past its staff's end, another number of staffs or bars,
+// or a bar line off where the wide window draws it by more than the
+// screen's units cut off (a unit of each bar before it).
+std::string LineFaults(const std::vector<PaperLine>& narrow, double narrowZoom, const std::vector<PaperLine>& wide) {
+    if (narrow.size() != wide.size()) {
+        return std::to_string(narrow.size()) + " staffs for " + std::to_string(wide.size());
+    }
+    for (size_t s = 0; s < narrow.size(); ++s) {
+        const PaperLine& n = narrow[s];
+        const PaperLine& w = wide[s];
+        const std::string staff = "staff " + std::to_string(s + 1) + ": ";
+        if (n.edges.size() != w.edges.size()) return staff + "other bars";
+        if (n.edges.back() > n.right + 0.01) return staff + "the last bar runs past the staff's end";
+        for (size_t b = 0; b < n.edges.size(); ++b) {
+            const double slack = static_cast<double>(b + 2) / narrowZoom;
+            if (std::abs(n.edges[b] - w.edges[b]) > slack) {
+                return staff + "bar " + std::to_string(b + 1) + " ends at " + std::to_string(n.edges[b]) + " for " +
+                       std::to_string(w.edges[b]);
+            }
+        }
+    }
+    return {};
+}
+
+// Every BWW tune of the corpus, opened in a narrow window (below the
+// paper's scale) and in a wide one, keeps its lines and their bars: on the
+// paper's scale they stand alike, and no line overfills its staff where
+// its paper setting fits (a screen's glyphs at a small zoom measure wider
+// than in proportion, which once pushed a line's last bar past the staff).
+TEST(ScreenMatchesPrintTest, EveryCorpusTuneKeepsItsLinesAndBarsInANarrowAndAWideWindow) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
+    std::vector<fs::path> tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    const auto shown = [&](AppDocument* doc, int width, double& zoom) {
+        frame->resize(width, 700);
+        frame->grab();  // the view lays the score out when it first draws it
+        zoom = doc->Score()->m_scaleY;
+        return PaperLines(*doc->Score());
+    };
+    std::string offenders;
+    int compared = 0;
+    for (const fs::path& tune : tunes) {
+        double narrowZoom = 0.0;
+        double wideZoom = 0.0;
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        const std::vector<PaperLine> narrow = shown(doc, 500, narrowZoom);
+        h.App().CloseDocument(doc);
+        doc = h.App().OpenDocumentFile(tune.string());
+        ASSERT_NE(doc, nullptr);
+        const std::vector<PaperLine> wide = shown(doc, 1000, wideZoom);
+        h.App().CloseDocument(doc);
+        ++compared;
+        ASSERT_LT(narrowZoom, wideZoom);
+        const std::string fault = LineFaults(narrow, narrowZoom, wide);
+        if (!fault.empty()) offenders += "\n  " + fs::relative(tune, corpus).string() + ": " + fault;
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_TRUE(offenders.empty()) << offenders;
 }
 
 }  // namespace

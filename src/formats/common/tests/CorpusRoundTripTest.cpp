@@ -17,11 +17,14 @@
 #include "platform/RecordingSurface.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
 
 namespace vantra {
 namespace {
@@ -83,6 +86,9 @@ protected:
 
     fs::path m_folder;
     ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    ConfigSettingsTable m_settings;
+    TableSettingsReader m_reader{m_settings};
+    DocumentDefaults m_defaults{DocumentDefaults::FromSettings(m_reader)};
     DocumentServices m_services;
 };
 
@@ -186,6 +192,9 @@ TEST_F(CorpusRoundTripTest, NativeFilesKeepNotesAndBarGeometry) {
 // broken, the two imports may break it at different bars.) Before the
 // imported bars were measured, they kept the reader's halving guesses.
 TEST_F(CorpusRoundTripTest, MusicXmlKeepsNotesAndBarWidths) {
+    // The staff size goes out with the file: the tunes open with the staff
+    // fonts a document of the program starts with, as in the program.
+    m_services.defaults = &m_defaults;
     int compared = 0, bars = 0, beyondAQuarter = 0, onOtherLines = 0;
     for (const fs::path& tune : Tunes()) {
         SCOPED_TRACE(tune.string());

@@ -48,7 +48,8 @@ struct HalvedBarsScore {
     }
 
     testing::LayoutTestScore score{1.0f, 1};
-    RecordingSurface surface;
+    // Measures at the paper's scale, as the program and the renderer do.
+    RecordingSurface surface{SurfaceMapping::Metric(96.0, 96.0), true};
 };
 
 TEST(PrintPreparationTest, ImportedBarsAreSharedByTheirMeasuredWidths) {
@@ -79,10 +80,40 @@ TEST(PrintPreparationTest, ImportedBarsAreSharedByTheirMeasuredWidths) {
     EXPECT_EQ(imported.Widths(), byHand);
 }
 
-TEST(PrintPreparationTest, AnImportedLineTooFullToReadIsSplitAtBarLines) {
-    // With the recording surface's wide glyphs the four bars need more than
-    // one line: they go on two staffs, none squeezed below what its notes need.
+// The four bars fit one line only set tighter than their natural widths:
+// they keep their line, each bar at least its tightest, the notes in order
+// and apart.
+TEST(PrintPreparationTest, AnImportedLineThatFitsSetTightKeepsItsLine) {
     HalvedBarsScore imported;
+    imported.score.doc.m_imported = 1;
+    PrintPreparation(imported.score.doc).Prepare(imported.surface);
+    PageDrawing(imported.score.doc).PrintPage(imported.surface, 1);  // lays the notes out
+    ASSERT_EQ(imported.score.doc.m_staffs.GetCount(), 1u);
+    const CStaff* staff = imported.score.Staff(0);
+    ASSERT_EQ(staff->m_bars.GetCount(), 4u);
+    int natural = 0;
+    for (const auto& bar : staff->m_bars) {
+        natural += bar->m_spacing.Natural();
+        EXPECT_GE(bar->m_rect.Width(), bar->m_spacing.Minimum());
+        // Quavers a step apart: each keeps its head and a gap clear of the next.
+        const CNote* previous = nullptr;
+        for (const auto& note : bar->m_notes) {
+            if (previous != nullptr) {
+                EXPECT_GT(note->m_layoutPoints[0].x - previous->m_layoutPoints[0].x, previous->m_tightAdvance);
+            }
+            previous = note.get();
+        }
+    }
+    EXPECT_GT(natural, staff->GetLastBar()->m_rect.right - staff->GetFirstBar()->m_rect.left);
+    EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
+}
+
+TEST(PrintPreparationTest, AnImportedLineWhoseTightestOverflowsIsSplitAtBarLines) {
+    // Heads so wide that even set tight the four bars need more than one
+    // line: they go on two staffs, none below its tightest width.
+    HalvedBarsScore imported;
+    imported.surface.AddSymbolFace(imported.score.Staff(0)->m_fonts[CStaff::kFontStaff].logFont.faceName);
+    imported.surface.SetSymbolWidth(U'B', 2.5);
     imported.score.doc.m_imported = 1;
     const int pages = PrintPreparation(imported.score.doc).Prepare(imported.surface);
     EXPECT_EQ(pages, 1);
@@ -99,7 +130,7 @@ TEST(PrintPreparationTest, AnImportedLineTooFullToReadIsSplitAtBarLines) {
         EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
         for (const auto& bar : staff->m_bars) {
             EXPECT_EQ(bar->GetStaff(), staff);
-            EXPECT_GE(bar->m_rect.Width(), bar->GetNaturalWidth());
+            EXPECT_GE(bar->m_rect.Width(), bar->m_spacing.Minimum());
             notes += static_cast<int>(bar->m_notes.GetCount());
         }
     }

@@ -58,7 +58,8 @@ protected:
     static Point Stem(const CNote* n) { return n->m_layoutPoints[1]; }
     static Point Start(const CNote* n, int level) { return n->m_layoutPoints[2 + level]; }
 
-    RecordingSurface surface;
+    // At the paper's scale, where bars keep what their layout measured.
+    RecordingSurface surface{SurfaceMapping::Metric(96.0, 96.0), true};
     CStaff staff;
     CBar* bar = nullptr;
     std::array<int, 16> graceLengths{40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};

@@ -37,9 +37,10 @@ TEST_F(BarLayoutTest, TwoEighthsShareTheSpareRoomByDuration) {
     EXPECT_EQ(b->m_rect.right, kBarWidth - 2 * s);
 }
 
-// Notes whose own widths exceed the bar's room are narrowed to fit it rather
-// than run past the bar line, down to half their widths; the bar's natural
-// width stays unsqueezed, so the line can still share its bars by their needs.
+// Notes whose tightest widths (their advances and the least gap after
+// each) exceed the bar's room are narrowed to fit it rather than run past
+// the bar line, down to half their widths; the bar's measures stay
+// unsqueezed, so the line can still share its bars by their needs.
 TEST_F(BarLayoutTest, NotesWiderThanTheBarAreNarrowedToFitIt) {
     std::vector<CNote*> notes;
     for (int i = 0; i < 8; ++i) {
@@ -47,7 +48,7 @@ TEST_F(BarLayoutTest, NotesWiderThanTheBarAreNarrowedToFitIt) {
         notes.push_back(Add(4 + i % 4, 4));
     }
     struct Case {
-        float roomShare;  // of the notes' own widths
+        float roomShare;  // of the notes' tightest widths
         bool fits;
     };
     for (const Case c : {Case{0.7f, true}, Case{0.55f, true}, Case{0.3f, false}, Case{2.0f, true}}) {
@@ -55,14 +56,17 @@ TEST_F(BarLayoutTest, NotesWiderThanTheBarAreNarrowedToFitIt) {
         bar->m_rect.right = 0;
         LayOut();
         const int natural = bar->m_fixedWidth;
-        const int room = static_cast<int>(c.roomShare * static_cast<float>(natural));
+        const int tightest = bar->m_spacing.Minimum() - bar->m_firstNoteX - bar->m_endMargin;
+        const int room = static_cast<int>(c.roomShare * static_cast<float>(tightest));
         bar->m_rect.right = bar->m_firstNoteX + bar->m_endMargin + room;
         LayOut();
         EXPECT_EQ(bar->m_fixedWidth, natural);
+        EXPECT_EQ(bar->m_spacing.Minimum() - bar->m_firstNoteX - bar->m_endMargin, tightest);
         for (size_t i = 1; i < notes.size(); ++i) EXPECT_GT(Head(notes[i]).x, Head(notes[i - 1]).x);
         // Where the last note ends, narrowed like the others.
         const float squeeze = std::clamp(c.roomShare, 0.5f, 1.0f);
-        const int end = Head(notes.back()).x + static_cast<int>(squeeze * static_cast<float>(notes.back()->m_advance));
+        const CNote& last = *notes.back();
+        const int end = Head(&last).x + static_cast<int>(squeeze * static_cast<float>(last.m_tightAdvance));
         EXPECT_EQ(end <= bar->m_firstNoteX + room, c.fits) << end;
         if (c.roomShare > 1.0f) {
             EXPECT_GT(end, bar->m_firstNoteX + natural);

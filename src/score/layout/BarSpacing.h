@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vantra {
+
+// How wide one bar can be set, as its notes' layout measured it. A bar has
+// a natural setting: its margins and its notes' advances as the glyphs
+// give them, and a small gap after each spaced note (none where what
+// follows stands well above or below it). Wider than that, the room left
+// is spread over the spaced notes by their durations, each note keeping at
+// least its gap. Narrower, the margins and the advances that can give way
+// (gracenotes before a melody note, a single gracenote's flag) shrink
+// together toward their tightest, where the ink of heads, gracenote
+// groups, dots and accidentals stands apart by the gaps alone.
+//
+// One number, the spacing u, sets a bar: from -1 (tightest) to 0
+// (natural) the shrinkable room grows in proportion; from 0 on, u is the
+// room a tick of duration gets. Bars of one line set at one u show their
+// durations alike, and the line is laid out by finding the u at which its
+// bars fill the staff.
+struct BarSpacing {
+    // A note that gets room after it: its duration in ticks and the least
+    // room it keeps however tight the bar.
+    struct Spaced {
+        uint16_t duration = 0;
+        uint16_t gap = 0;
+        bool operator==(const Spaced&) const = default;
+    };
+
+    int fixed = 0;  // margins, header and advances at their tightest
+    int slack = 0;  // what they add at their natural sizes
+    std::vector<Spaced> spaced;
+    // The duration of the bar's last note, which sits close to the closing
+    // bar line: the bar is as wide as if it got its room too (so that bars
+    // of a line are wide by the durations they hold), but within the bar
+    // that room goes to the notes before it.
+    int trailing = 0;
+
+    int Minimum() const;
+    int Natural() const;
+    // The bar's width at the spacing u (see above); withTrailing: with the
+    // room of the last note's duration.
+    double WidthAt(double u, bool withTrailing = true) const;
+    // The spacing at which the bar is width wide: -1 when even its
+    // tightest does not fit, and when nothing stretches a bar wider than
+    // its natural width, 0.
+    double SpacingFor(int width, bool withTrailing = true) const;
+    // Whether the bar grows with the spacing.
+    bool Stretches(bool withTrailing = true) const;
+    // How much of the shrinkable room a spacing keeps (1 from 0 on).
+    static double Keeps(double u) { return u >= 0.0 ? 1.0 : u <= -1.0 ? 0.0 : 1.0 + u; }
+    // The room after a spaced note at spacing u.
+    static double RoomAfter(const Spaced& note, double u);
+};
+
+}  // namespace vantra

@@ -1,0 +1,119 @@
+#include "score/layout/LineSpacing.h"
+
+#include <algorithm>
+
+namespace vantra {
+
+namespace {
+
+constexpr int kSteps = 60;
+
+double WidthAt(const std::vector<const BarSpacing*>& bars, double u) {
+    double width = 0.0;
+    for (const BarSpacing* bar : bars) width += bar->WidthAt(u);
+    return width;
+}
+
+bool CanStretch(const std::vector<const BarSpacing*>& bars) {
+    return std::any_of(bars.begin(), bars.end(), [](const BarSpacing* bar) { return bar->Stretches(); });
+}
+
+// Whole parts of total in proportion to the weights, adding up to total:
+// each part its share cut to a whole, the last what the others leave, so
+// that bars of equal weight come out equally wide.
+std::vector<int> Proportional(const std::vector<double>& weights, int total) {
+    double sum = 0.0;
+    for (const double w : weights) sum += w;
+    std::vector<int> parts(weights.size(), 0);
+    int placed = 0;
+    for (size_t i = 0; i + 1 < weights.size(); ++i) {
+        const double share = sum > 0.0 ? weights[i] * total / sum : static_cast<double>(total) / static_cast<double>(weights.size());
+        parts[i] = static_cast<int>(share + 1e-9);
+        placed += parts[i];
+    }
+    if (!parts.empty()) parts.back() = total - placed;
+    return parts;
+}
+
+}  // namespace
+
+long long LineSpacing::Minimum(const std::vector<const BarSpacing*>& bars) {
+    long long sum = 0;
+    for (const BarSpacing* bar : bars) sum += bar->Minimum();
+    return sum;
+}
+
+double LineSpacing::SpacingFor(const std::vector<const BarSpacing*>& bars, int width) {
+    if (static_cast<double>(width) <= WidthAt(bars, -1.0)) return -1.0;
+    const double natural = WidthAt(bars, 0.0);
+    if (static_cast<double>(width) <= natural || !CanStretch(bars)) {
+        double low = -1.0;
+        double high = 0.0;
+        for (int step = 0; step < kSteps; ++step) {
+            const double middle = (low + high) / 2.0;
+            (WidthAt(bars, middle) < static_cast<double>(width) ? low : high) = middle;
+        }
+        return (low + high) / 2.0;
+    }
+    double low = 0.0;
+    double high = 1.0;
+    while (WidthAt(bars, high) < static_cast<double>(width)) high *= 2.0;
+    for (int step = 0; step < kSteps; ++step) {
+        const double middle = (low + high) / 2.0;
+        (WidthAt(bars, middle) < static_cast<double>(width) ? low : high) = middle;
+    }
+    return (low + high) / 2.0;
+}
+
+std::vector<int> LineSpacing::Widths(const std::vector<const BarSpacing*>& bars, int width) {
+    if (bars.empty()) return {};
+    std::vector<double> weights;
+    const double u = SpacingFor(bars, width);
+    const bool fits = u > -1.0;
+    const bool stretched = u > 0.0 || CanStretch(bars) || WidthAt(bars, 0.0) >= static_cast<double>(width);
+    if (fits && !stretched) return ShareBeyondNatural(bars, width);
+    for (const BarSpacing* bar : bars) weights.push_back(fits ? bar->WidthAt(u) : static_cast<double>(bar->Minimum()));
+    return Proportional(weights, width);
+}
+
+int LineSpacing::PaperWidth(int room, double zoom) {
+    // A hair over, so that a room that is a paper width times the zoom is
+    // not cut a unit short by the division's rounding.
+    return zoom > 0.0 ? static_cast<int>(static_cast<double>(room) / zoom + 1e-6) : room;
+}
+
+std::vector<int> LineSpacing::WidthsAtZoom(const std::vector<const BarSpacing*>& bars, int room, double zoom) {
+    const int paper = PaperWidth(room, zoom);
+    std::vector<int> widths = Widths(bars, paper);
+    if (widths.empty() || paper <= 0) return widths;
+    int placed = 0;
+    for (size_t i = 0; i + 1 < widths.size(); ++i) {
+        widths[i] = static_cast<int>(static_cast<long long>(widths[i]) * room / paper);
+        placed += widths[i];
+    }
+    widths.back() = room - placed;
+    return widths;
+}
+
+// No bar has a spaced note to take the room: each bar its natural width,
+// and the rest to the bars with notes (a bar that only ever stands at its
+// tightest, such as clef, key and time before a start repeat, takes none)
+// in proportion to their natural widths.
+std::vector<int> LineSpacing::ShareBeyondNatural(const std::vector<const BarSpacing*>& bars, int width) {
+    std::vector<double> weights;
+    double natural = 0.0;
+    double elastic = 0.0;
+    for (const BarSpacing* bar : bars) {
+        natural += bar->Natural();
+        if (bar->slack > 0) elastic += bar->Natural();
+    }
+    const double extra = static_cast<double>(width) - natural;
+    for (const BarSpacing* bar : bars) {
+        const double own = bar->Natural();
+        const double share = elastic > 0.0 ? (bar->slack > 0 ? own / elastic : 0.0) : own / std::max(natural, 1.0);
+        weights.push_back(own + extra * share);
+    }
+    return Proportional(weights, width);
+}
+
+}  // namespace vantra

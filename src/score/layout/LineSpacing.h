@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "score/layout/BarSpacing.h"
+
+namespace vantra {
+
+// Sets the bars of one staff line: the spacing at which they fill a
+// width, and the bar widths that come of it.
+class LineSpacing {
+public:
+    // The spacing at which the bars together are width wide; -1 when their
+    // tightest does not fit, and the natural spacing 0 when nothing can
+    // stretch them.
+    static double SpacingFor(const std::vector<const BarSpacing*>& bars, int width);
+    // Whole widths adding up to width exactly: each bar at the line's
+    // spacing (in proportion to their tightest widths when even that does
+    // not fit; when nothing stretches them to the width, the room beyond
+    // their natural widths goes to the bars with notes).
+    static std::vector<int> Widths(const std::vector<const BarSpacing*>& bars, int width);
+    // The widths of bars measured on paper (0.1 mm) on a staff laid out at
+    // the zoom, room wide in the staff's units: set on paper to the room's
+    // paper width and scaled, each cut to a whole and the last what the
+    // others leave, so that a line comes out alike at every zoom and never
+    // wider than the room where its paper setting fits.
+    static std::vector<int> WidthsAtZoom(const std::vector<const BarSpacing*>& bars, int room, double zoom);
+    // The paper width a room in the staff's units at the zoom stands for.
+    static int PaperWidth(int room, double zoom);
+    // The sum of the bars' tightest widths.
+    static long long Minimum(const std::vector<const BarSpacing*>& bars);
+
+private:
+    static std::vector<int> ShareBeyondNatural(const std::vector<const BarSpacing*>& bars, int width);
+};
+
+}  // namespace vantra

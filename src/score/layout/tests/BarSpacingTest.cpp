@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "score/layout/BarSpacing.h"
+#include "score/layout/LineSpacing.h"
+
+namespace vantra {
+namespace {
+
+using Spaced = BarSpacing::Spaced;
+
+// Spaced notes of the given durations, each keeping at least gap after it.
+std::vector<Spaced> Notes(std::initializer_list<uint16_t> durations, uint16_t gap = 10) {
+    std::vector<Spaced> notes;
+    for (const uint16_t d : durations) notes.push_back({d, gap});
+    return notes;
+}
+
+// Tightest 300 wide, 100 more at its natural width, three spaced notes
+// (two quavers and a crotchet) with at least 10 after each.
+BarSpacing Quavers() { return BarSpacing{300, 100, Notes({8, 8, 16}), 0}; }
+
+TEST(BarSpacingTest, WidthRunsFromTightestThroughNaturalToSpreadDurations) {
+    const BarSpacing bar = Quavers();
+    EXPECT_EQ(bar.Minimum(), 330);
+    EXPECT_EQ(bar.Natural(), 430);
+    struct Case {
+        double u;
+        double width;
+    };
+    for (const Case c : {Case{-1.0, 330}, Case{-0.5, 380}, Case{0.0, 430},
+                         // Below 10 / 8 a quaver keeps its gap; above, room by duration.
+                         Case{1.0, 400 + 10 + 10 + 16}, Case{2.0, 400 + 16 + 16 + 32}, Case{-3.0, 330}}) {
+        SCOPED_TRACE(c.u);
+        EXPECT_DOUBLE_EQ(bar.WidthAt(c.u), c.width);
+        if (c.u >= -1.0) {
+            EXPECT_NEAR(bar.SpacingFor(static_cast<int>(c.width)), c.u, 1e-6);
+        }
+    }
+    EXPECT_EQ(bar.SpacingFor(200), -1.0);
+    // Durations stay ordered however tight: a crotchet never gets less room than a quaver.
+    for (const double u : {-0.5, 0.3, 0.7, 1.5}) {
+        EXPECT_GE(BarSpacing::RoomAfter({16, 10}, u), BarSpacing::RoomAfter({8, 10}, u));
+    }
+    // A note with what follows well above or below it keeps no gap.
+    EXPECT_EQ(BarSpacing({300, 100, {{8, 10}, {8, 0}}, 0}).Minimum(), 310);
+    // Nothing to spread over: never wider than natural.
+    EXPECT_EQ(BarSpacing({200, 50, {}, 0}).SpacingFor(900), 0.0);
+    // A note's room that the bar is wide by but that goes to the other notes.
+    const BarSpacing pair{300, 100, Notes({8}), 8};
+    EXPECT_DOUBLE_EQ(pair.WidthAt(2.0), 400 + 16 + 16);
+    EXPECT_DOUBLE_EQ(pair.WidthAt(2.0, false), 400 + 16);
+    EXPECT_NEAR(pair.SpacingFor(432, false), 4.0, 1e-6);
+    EXPECT_FALSE(BarSpacing({200, 50, {}, 8}).Stretches(false));
+}
+
+int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
+
+// A line measured on paper whose tightest just fits its paper width, set
+// on a staff at zooms a window may give: the bars fill the staff's room
+// exactly, none below its tightest at that zoom (the bar distribution's
+// floor), and each edge stands where the paper's setting puts it, scaled.
+// (Measures scaled bar by bar, or taken from a screen's glyphs, made such
+// lines overfill a narrow window's staff.)
+TEST(LineSpacingTest, ALineThatFitsOnPaperFitsTheStaffAtEveryZoom) {
+    const BarSpacing leadIn{212, 0, {}, 0};
+    const BarSpacing a{381, 65, Notes({8, 8, 8}, 3), 8};
+    const BarSpacing b{392, 72, Notes({12, 4, 16}, 3), 8};
+    const std::vector<const BarSpacing*> line{&leadIn, &a, &b, &a, &b};
+    const int paper = static_cast<int>(LineSpacing::Minimum(line));
+    const std::vector<int> onPaper = LineSpacing::Widths(line, paper);
+    for (const double zoom : {0.406842, 0.5, 0.75, 1.0, 1.34, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const int room = static_cast<int>(std::ceil(paper * zoom));
+        const std::vector<int> widths = LineSpacing::WidthsAtZoom(line, room, zoom);
+        ASSERT_EQ(widths.size(), line.size());
+        EXPECT_EQ(Sum(widths), room);
+        int edge = 0;
+        int paperEdge = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            EXPECT_GE(widths[i], static_cast<int>(line[i]->Minimum() * zoom)) << "bar " << i;
+            edge += widths[i];
+            paperEdge += onPaper[i];
+            EXPECT_NEAR(edge, paperEdge * zoom, static_cast<double>(i + 2)) << "bar " << i;
+        }
+    }
+}
+
+TEST(LineSpacingTest, BarsOfALineShareOneSpacing) {
+    // A line-start bar holding only clef, key and time (and a start repeat),
+    // a one-quaver pickup and two bars of four quavers (the last quaver of
+    // each sits close to the bar line, its room going to the others).
+    const BarSpacing leadIn{180, 0, {}, 0};
+    const BarSpacing pickup{120, 60, {}, 8};
+    const BarSpacing full{300, 100, Notes({8, 8, 8}), 8};
+    const std::vector<const BarSpacing*> line{&leadIn, &pickup, &full, &full};
+    const std::vector<int> widths = LineSpacing::Widths(line, 2000);
+    EXPECT_EQ(Sum(widths), 2000);
+    const double u = LineSpacing::SpacingFor(line, 2000);
+    EXPECT_GT(8 * u, 10);
+    // The lead-in takes the room of what it holds; the pickup the room of
+    // its quaver, a quarter of a full bar's.
+    EXPECT_EQ(widths[0], 180);
+    EXPECT_NEAR(widths[1] - pickup.Natural(), (widths[2] - (full.fixed + full.slack)) / 4.0, 1.0);
+    EXPECT_NEAR(widths[2], widths[3], 1);
+    EXPECT_NEAR(full.WidthAt(u), widths[2], 1.0);
+    // Within the bar the last quaver's room goes to the three before it.
+    EXPECT_GT(full.SpacingFor(widths[2], false), u);
+    EXPECT_NEAR(full.SpacingFor(widths[2]), u, 0.05);
+}
+
+TEST(LineSpacingTest, TooFullLinesGiveWayBeforeTheyOverflow) {
+    const BarSpacing full = Quavers();
+    const BarSpacing sparse{300, 100, Notes({32}), 0};
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        // Between tightest (330 + 310) and natural (430 + 410): both give way alike.
+        {"halfway", 740, {380, 360}},
+        {"tightest", 640, {330, 310}},
+        // Even the tightest overflows: the bars narrow in proportion.
+        {"overfull", 320, {165, 155}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LineSpacing::Widths({&full, &sparse}, c.width), c.widths);
+    }
+    EXPECT_EQ(LineSpacing::Minimum({&full, &sparse}), 640);
+    EXPECT_EQ(LineSpacing::SpacingFor({&full, &sparse}, 320), -1.0);
+    // Nothing stretches: the room is shared by natural widths.
+    const BarSpacing a{100, 0, {}, 0};
+    const BarSpacing b{300, 0, {}, 0};
+    EXPECT_EQ(LineSpacing::Widths({&a, &b}, 800), (std::vector<int>{200, 600}));
+    EXPECT_TRUE(LineSpacing::Widths({}, 100).empty());
+}
+
+}  // namespace
+}  // namespace vantra

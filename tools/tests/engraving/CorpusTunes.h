@@ -1,0 +1,76 @@
+#pragma once
+
+// The real BWW tunes of the shared corpora, opened as the program opens
+// them, for the tests that lay them out as printed. The tests skip when the
+// corpora are absent.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/qt/SymbolFont.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/document/DocumentServices.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
+
+namespace vantra::corpus {
+
+namespace fs = std::filesystem;
+
+class CorpusTunes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "vantra_engraving_tests";
+        static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (QGuiApplication::instance() == nullptr) s_app = new QGuiApplication(argc, argv);
+        std::string error;
+        s_fontLoaded = RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error);
+        RegisterScoreClasses();
+    }
+
+    static std::vector<fs::path> Tunes() {
+        std::vector<fs::path> tunes;
+        const fs::path root = fs::path(VANTRA_CORPORA_DIR) / "bww";
+        if (!fs::is_directory(root)) return tunes;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
+        }
+        std::sort(tunes.begin(), tunes.end());
+        return tunes;
+    }
+
+    static std::string Name(const fs::path& tune) { return fs::relative(tune, VANTRA_CORPORA_DIR).string(); }
+
+    // The services a document of the program opens files with.
+    struct Services {
+        Services() : reader(settings), defaults(DocumentDefaults::FromSettings(reader)) {
+            services.foreignFormats = &formats;
+            services.defaults = &defaults;
+        }
+        ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+        ConfigSettingsTable settings;
+        TableSettingsReader reader;
+        DocumentDefaults defaults;
+        DocumentServices services;
+    };
+
+    static QGuiApplication* s_app;
+    static bool s_fontLoaded;
+};
+
+inline QGuiApplication* CorpusTunes::s_app = nullptr;
+inline bool CorpusTunes::s_fontLoaded = false;
+
+}  // namespace vantra::corpus

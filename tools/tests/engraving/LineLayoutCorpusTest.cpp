@@ -1,0 +1,231 @@
+// Lays every real BWW tune of the shared corpora out as printed and checks
+// the lines a reader holds against the source: one music staff for each
+// staff line of the source (a line is split only where even its tightest
+// setting is wider than the staff, then into as few staffs as can be, and
+// those lines are listed below), and no line-start bar wider than what it
+// holds: clef, key and time before a start repeat take only their own
+// room, and a pickup the room of its notes.
+
+#include <gtest/gtest.h>
+
+#include "CorpusTunes.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ReadFile.h"
+#include "platform/qt/QtSurface.h"
+#include "score/draw/BarGeometry.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+using corpus::fs::path;
+using LineLayoutCorpus = corpus::CorpusTunes;
+
+constexpr double kScreenDpi = 96.0;
+
+// Source lines that even set at their tightest (heads, gracenote groups,
+// dots and accidentals a small gap apart, the bar margins at their least)
+// are wider than the staff, with the staffs they are set on: file, line of
+// the tune (counted from 1), staffs.
+struct Split {
+    const char* file;
+    int line;
+    int staffs;
+};
+const Split kTooWideToKeep[] = {
+#include "LinesTooWideToKeep.inc"
+};
+
+// The staff lines of a BWW source as its reader takes them: a line starts
+// at "&", or at a note after a line ended, and ends at "!t", "!I" or "''!I"
+// closing a line of the text (or at the next "&"). Header lines, quoted
+// texts and the mapping lists that end a tune are no music.
+int SourceStaffLines(std::string source) {
+    std::replace(source.begin(), source.end(), '\r', '\n');
+    static const std::regex kNote(R"(^(LG|LA|HG|HA|[B-F])[rl]?_[0-9]+$|^REST_[0-9]+$)", std::regex::icase);
+    int lines = 0;
+    bool music = false;
+    bool inStaff = false;
+    std::istringstream text(source);
+    std::string line;
+    while (std::getline(text, line)) {
+        std::vector<std::string> tokens;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            // A token holding "&" after its first character is cut before it.
+            for (size_t at = word.find('&', 1); at != std::string::npos; at = word.find('&', 1)) {
+                tokens.push_back(word.substr(0, at));
+                word = word.substr(at);
+            }
+            tokens.push_back(word);
+        }
+        if (tokens.empty() || tokens[0][0] == '"') continue;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const std::string& t = tokens[i];
+            if (t.find("Mappings") != std::string::npos) {
+                music = inStaff = false;
+            } else if (t[0] == '&') {
+                ++lines;
+                music = inStaff = true;
+            } else if (music && !inStaff && std::regex_match(t, kNote)) {
+                ++lines;
+                inStaff = true;
+            } else if (i + 1 == tokens.size() && (t == "!t" || t == "!I" || t == "''!I")) {
+                inStaff = false;
+            }
+        }
+    }
+    return lines;
+}
+
+std::vector<CStaff*> MusicStaffs(CVantraDoc& doc) {
+    std::vector<CStaff*> staffs;
+    for (auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+long long TightestWidth(const CStaff& staff) {
+    long long sum = 0;
+    for (const auto& bar : staff.m_bars) sum += bar->m_spacing.Minimum();
+    return sum;
+}
+
+// What the clef and key at a staff's start add to its first bar, set tight,
+// over the lead of a bar within a line.
+int OpeningHeader(const CStaff& staff) {
+    const CBar* first = staff.GetFirstBar();
+    const CBar* second = staff.GetNextBar(first);
+    const int within = second != nullptr ? second->m_firstNoteX - second->m_leadSlack : 0;
+    return std::max(0, first->m_firstNoteX - first->m_leadSlack - within);
+}
+
+int Room(const CStaff& staff) { return staff.m_rect.right - staff.GetFirstBar()->m_rect.left; }
+
+bool LaysOutNotes(const CBar& bar) {
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsInvisible() && !note->IsNonNote()) return true;
+    }
+    return false;
+}
+
+// A bar that opens a line without notes takes its clef, key, time and bar
+// line and a blank or two; an incomplete bar (a pickup) the room of its
+// notes: what they need and a share of a full bar's room by their ticks.
+std::string LeadInFaults(const CStaff& staff, int blank) {
+    std::string faults;
+    int fullContent = 0;
+    int fullBars = 0;
+    for (const auto& bar : staff.m_bars) {
+        if (bar->m_capacity > 0 && bar->m_filledTicks == bar->m_capacity && LaysOutNotes(*bar)) {
+            fullContent += bar->m_rect.Width() - bar->m_firstNoteX;
+            ++fullBars;
+        }
+    }
+    int index = 0;
+    for (const auto& bar : staff.m_bars) {
+        ++index;
+        const int width = bar->m_rect.Width();
+        if (index == 1 && !LaysOutNotes(*bar) && staff.m_bars.GetCount() > 1) {
+            const int holds = bar->m_firstNoteX + bar->m_layoutPoint.x + 2 * blank;
+            if (width > holds) {
+                faults += "    empty line-start bar " + std::to_string(width) + " wide for " + std::to_string(holds) + "\n";
+            }
+        } else if (fullBars > 0 && bar->m_capacity > 0 && bar->m_filledTicks < bar->m_capacity && LaysOutNotes(*bar)) {
+            const int own = bar->m_spacing.Natural() - bar->m_firstNoteX;
+            const int share = fullContent / fullBars * bar->m_filledTicks / bar->m_capacity;
+            if (width - bar->m_firstNoteX > own + share + blank) {
+                faults += "    bar " + std::to_string(index) + " of " + std::to_string(bar->m_filledTicks) + " ticks " +
+                          std::to_string(width) + " wide\n";
+            }
+        }
+    }
+    return faults;
+}
+
+TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) {
+    const std::vector<path> tunes = Tunes();
+    if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
+    ASSERT_TRUE(s_fontLoaded);
+    Services services;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+
+    std::map<std::pair<std::string, int>, int> expectedSplits;
+    for (const Split& split : kTooWideToKeep) expectedSplits[{split.file, split.line}] = split.staffs;
+    std::string faults;
+    std::string splits;
+    int sourceLines = 0;
+    int staffs = 0;
+    for (const path& tune : tunes) {
+        CVantraDoc doc(services.services);
+        if (!doc.OnOpenDocument(tune)) continue;
+        std::vector<int> lineBars;
+        for (const CStaff* staff : MusicStaffs(doc)) lineBars.push_back(static_cast<int>(staff->m_bars.GetCount()));
+        const std::string name = Name(tune);
+        std::string own;
+        const int counted = SourceStaffLines(ReadWholeFile(tune));
+        if (counted != static_cast<int>(lineBars.size())) {
+            own += "  read " + std::to_string(lineBars.size()) + " staffs from " + std::to_string(counted) + " source lines\n";
+        }
+        PrintPreparation preparation(doc);
+        preparation.Prepare(measuring);
+        const std::vector<CStaff*> laid = MusicStaffs(doc);
+        sourceLines += static_cast<int>(lineBars.size());
+        staffs += static_cast<int>(laid.size());
+        size_t next = 0;
+        for (size_t line = 0; line < lineBars.size(); ++line) {
+            // The staffs the line went on: their bars add up to the line's.
+            std::vector<const CStaff*> set;
+            int bars = 0;
+            while (bars < lineBars[line] && next < laid.size()) {
+                set.push_back(laid[next]);
+                bars += static_cast<int>(laid[next++]->m_bars.GetCount());
+            }
+            const std::string where = "  line " + std::to_string(line + 1);
+            if (bars != lineBars[line]) {
+                own += where + ": staffs do not follow the source's bars\n";
+                break;
+            }
+            const int blank = set.front()->GetFirstBar()->m_firstNoteX > 0 ? BarGeometry::MeasureMusicFont(doc, *set.front(), measuring).blank : 0;
+            for (const CStaff* staff : set) own += LeadInFaults(*staff, blank);
+            if (set.size() > 1) {
+                splits += "    {\"" + name + "\", " + std::to_string(line + 1) + ", " + std::to_string(set.size()) + "},\n";
+                const auto expected = expectedSplits.find({name, static_cast<int>(line + 1)});
+                if (expected == expectedSplits.end() || expected->second != static_cast<int>(set.size())) {
+                    own += where + ": set on " + std::to_string(set.size()) + " staffs\n";
+                }
+                // Two neighbouring staffs of the line never fit one.
+                for (size_t k = 1; k < set.size(); ++k) {
+                    const long long together = TightestWidth(*set[k - 1]) + TightestWidth(*set[k]) - OpeningHeader(*set[k]);
+                    if (together <= Room(*set[k - 1])) own += where + ": staffs " + std::to_string(k) + " and " + std::to_string(k + 1) + " would fit one\n";
+                }
+            }
+        }
+        preparation.Restore();
+        if (!own.empty()) faults += name + "\n" + own;
+    }
+    std::cout << "source lines " << sourceLines << ", music staffs " << staffs << "\n";
+    EXPECT_TRUE(faults.empty()) << faults << "\nLines set on more than one staff:\n" << splits;
+}
+
+}  // namespace
+}  // namespace vantra

@@ -515,6 +515,7 @@ public:
     LoopMarks m_loopMarks;  // the repeat-loop mark and loop mode
 
     int m_nEmbellishment = -1;           // pending embellishment index, -1 none
+    std::vector<int> m_waitingModifiers;  // modifiers pressed before their note
     int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
     int m_nToolState = 0;                // 7 while the tool's dotted form is on
     bool m_bValueEntered = false;        // a dot-cut set the next values itself
@@ -601,6 +602,9 @@ private:
     void OnEmbellishment(int id);
     void OnNoteShape(int id);
     bool ApplyNoteShape(int id, CEditBlock* block);
+    void KeepModifierForNextNote(int id);
+    std::string EntryValueOffText(int value) const;
+    void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);
     void OnTool(int id);
     void OnNoteDuration(int id);

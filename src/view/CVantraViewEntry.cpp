@@ -4,6 +4,7 @@
 // and inserting staffs, titles and bars. Every change goes into an undo
 // block; nothing edits while a playback runs.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -388,6 +389,7 @@ void CVantraView::InvalidateEditedStaffs() {
 void CVantraView::ResetEntryState() {
     m_aEntryDurations = {};
     m_nEmbellishment = -1;
+    m_waitingModifiers.clear();
     m_bValueEntered = false;
 }
 
@@ -447,6 +449,7 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
         block->SetCommandOnce(UndoActions::kInsertNote);
         block->AddTarget(note);
     }
+    ApplyWaitingModifiers(block);
     return true;
 }
 
@@ -564,7 +567,33 @@ void CVantraView::OnForceNote(int id) {
     const int value = ForcedValue(id);
     if (value == 0) return;
     m_nForceMode = m_nForceMode == value ? 0 : value;
+    // The value chosen now is the next note's: what a Dot Cut left waiting
+    // for the notes after it gives way.
+    m_aEntryDurations = {};
+    m_bValueEntered = false;
+    if (m_nForceMode == 0) m_host->SetStatusPane(0, EntryValueOffText(value));
     UpdateStatusText();
+}
+
+// Choosing the value in force again turns it off, and the notes then take
+// the bar's own value: said, since a crotchet key that gives semiquavers
+// looks like a fault.
+std::string CVantraView::EntryValueOffText(int value) const {
+    const auto plural = [](int ticks) {
+        switch (ticks) {
+        case 1: return "Gracenotes";
+        case 2: return "Demisemiquavers";
+        case 4: return "Semiquavers";
+        case 8: return "Quavers";
+        case 16: return "Crotchets";
+        case 32: return "Minims";
+        default: return "Semibreves";
+        }
+    };
+    std::string fallback = plural(m_pCurBar != nullptr ? NoteEditRules::UnchosenValue(*m_pCurBar) : 8);
+    for (char& c : fallback) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::string(plural(value)) + " turned off: with no value chosen the next notes are " + fallback +
+           " here; the same key again gives " + plural(value) + ".";
 }
 
 void CVantraView::OnBarline(int id) {

@@ -4,6 +4,8 @@
 // selected notes or the current note.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "score/draw/DrawSettings.h"
 #include "score/edit/NoteEditRules.h"
@@ -169,6 +171,25 @@ Fit ChangeNote(int id, CNote& w, bool drum) {
     return fit != Fit::Unknown ? fit : ChangeMark(id, w);
 }
 
+// Modifiers a user may press before the note they are meant for: with no
+// note at the caret (the start of a bar) they wait for the next note typed.
+const char* WaitingModifierName(int id) {
+    switch (id) {
+    case kTriplet: return "Triplet";
+    case kTripletAlternate: return "Triplet (alternate form)";
+    case kSharp: return "Sharp";
+    case kFlat: return "Flat";
+    case kTie: return "Tie";
+    case kDot: return "Dot";
+    case kDoubleDot: return "Double dot";
+    case kMediumTap: return "Medium tap";
+    case kStrongTap: return "Strong tap";
+    case kRoll: return "Roll";
+    case kFermata: return "Fermata";
+    default: return nullptr;
+    }
+}
+
 // The dots apply to the undotted value again.
 void ReapplyDots(CNote& w) {
     if (w.m_duration <= 1) return;
@@ -180,6 +201,10 @@ void ReapplyDots(CNote& w) {
 
 void CVantraView::OnNoteShape(int id) {
     if (m_pCurBar == nullptr) return;
+    if (m_pCurNote == nullptr && m_selection.kind != kKindNotes && WaitingModifierName(id) != nullptr) {
+        KeepModifierForNextNote(id);
+        return;
+    }
     bool opened = false;
     CEditBlock* block = EditBlock(0, m_pCurNote, opened);
     bool changed = false;
@@ -206,6 +231,29 @@ void CVantraView::OnNoteShape(int id) {
     }
     m_bValueEntered = false;
     FinishEdit(block, opened, changed);
+}
+
+// The same modifier pressed again before the note takes it back.
+void CVantraView::KeepModifierForNextNote(int id) {
+    const auto kept = std::find(m_waitingModifiers.begin(), m_waitingModifiers.end(), id);
+    const std::string name = WaitingModifierName(id);
+    if (kept != m_waitingModifiers.end()) {
+        m_waitingModifiers.erase(kept);
+        m_host->SetStatusPane(0, name + " taken back: the next note is typed without it.");
+        return;
+    }
+    m_waitingModifiers.push_back(id);
+    m_host->SetStatusPane(0, name + " goes on the next note you type (the same key again takes it back).");
+}
+
+// What was pressed before the note goes on the note just typed, in the
+// order pressed, as part of its entry.
+void CVantraView::ApplyWaitingModifiers(CEditBlock* block) {
+    CNote* note = m_pCurNote;
+    if (m_waitingModifiers.empty() || note == nullptr || note->IsGraceNote() || note->IsNonNote()) return;
+    const std::vector<int> waiting = std::move(m_waitingModifiers);
+    m_waitingModifiers.clear();
+    for (int id : waiting) ApplyNoteShape(id, block);
 }
 
 bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {

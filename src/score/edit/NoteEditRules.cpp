@@ -46,6 +46,11 @@ int NoteEditRules::ApplyModifier(int duration, int modifier, uint32_t& flags) {
     return duration;
 }
 
+int NoteEditRules::UnchosenValue(const CBar& bar) {
+    const float ratio = bar.m_beatUnit != 0 ? static_cast<float>(bar.m_beats) / static_cast<float>(bar.m_beatUnit) : 1.0f;
+    return ratio < 0.75f ? 4 : 8;
+}
+
 void NoteEditRules::CountNote(CBar& bar, int duration, int sign) {
     const auto step = [&](uint16_t& total) {
         total = static_cast<uint16_t>(std::clamp(total + sign * duration, 0, 0xFFFF));

@@ -33,6 +33,9 @@ public:
     static int ApplyModifier(int duration, int modifier, uint32_t& flags);
     // Keeps m_totalTicks and m_filledTicks in step with a note of this
     // duration coming (sign +1) or going (-1); never below zero.
+    // The value a note takes when none is chosen: a semiquaver in a bar
+    // shorter than 3/4, else a quaver.
+    static int UnchosenValue(const CBar& bar);
     static void CountNote(CBar& bar, int duration, int sign);
     // A new note for bar; a bar without ticks still gets one.
     static std::unique_ptr<CNote> MakeNote(CBar& bar, int pitch, int duration);

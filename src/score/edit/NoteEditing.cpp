@@ -101,8 +101,7 @@ int ResolveDuration(const CBar& bar, ScoreEditView& view, int duration, uint32_t
         return std::abs(pending);
     }
     if (view.DefaultNoteValue() != 0) return view.DefaultNoteValue();
-    const float ratio = bar.m_beatUnit != 0 ? static_cast<float>(bar.m_beats) / static_cast<float>(bar.m_beatUnit) : 1.0f;
-    return ratio < 0.75f ? 4 : 8;
+    return NoteEditRules::UnchosenValue(bar);
 }
 
 // Drum taps name the hand: -3 both, -2 right, -1 left.

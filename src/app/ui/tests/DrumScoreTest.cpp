@@ -587,5 +587,78 @@ TEST(DrumScoreTest, AfterInsertingDrumStaffsTheTapsGoIntoTheFirstDrumBar) {
     EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u) << h.App().Frame()->StatusPane(0)->text().toStdString();
 }
 
+QString StatusSays(AppHarness& h) { return h.App().Frame()->StatusPane(0)->text(); }
+
+// A roll or a triplet pressed at a bar's start, before its first tap, goes
+// on the tap typed next (the status bar says it waits); pressed twice it is
+// taken back, and Escape forgets it.
+TEST(DrumScoreTest, ARollOrTripletPressedBeforeTheTapGoesOnTheNextTap) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    ASSERT_EQ(view->View().CurrentBar(), drums->GetFirstBar());
+    ASSERT_EQ(view->View().CurrentNote(), nullptr);
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    Key(keys, Qt::Key_R, Qt::ControlModifier);
+    Key(keys, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(StatusSays(h).contains("Roll taken back")) << StatusSays(h).toStdString();
+    Key(keys, Qt::Key_T, Qt::ControlModifier);
+    Key(keys, Qt::Key_Escape);
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    Key(keys, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(StatusSays(h).contains("Roll goes on the next note")) << StatusSays(h).toStdString();
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
+    std::vector<const CNote*> taps = MainNotes(*drums->GetFirstBar());
+    ASSERT_EQ(taps.size(), 4u);
+    EXPECT_TRUE(taps[0]->HasDrumRoll());
+    EXPECT_TRUE(taps[0]->IsTied()) << "a roll runs on to the next tap";
+    EXPECT_FALSE(taps[0]->IsTuplet()) << "Escape forgot the triplet";
+    EXPECT_FALSE(taps[1]->HasDrumRoll()) << "only the next tap gets it";
+
+    // Bar 2: a triplet of quavers, then two quavers. The triplet takes one
+    // beat, so all five fill the bar.
+    Key(keys, Qt::Key_Tab);
+    ASSERT_EQ(view->View().CurrentNote(), nullptr);
+    Key(keys, Qt::Key_T, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_R}) Key(keys, k);
+    const CBar* second = drums->GetLastBar();
+    taps = MainNotes(*second);
+    ASSERT_EQ(taps.size(), 5u);
+    EXPECT_TRUE(taps[0]->IsTuplet());
+    EXPECT_FALSE(taps[3]->IsTuplet());
+    EXPECT_EQ(second->m_filledTicks, second->m_capacity);
+    // One Undo takes the first tap out with its triplet.
+    for (int i = 0; i < 5; ++i) Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(second->HasNoNotes());
+}
+
+// A value chosen after a Dot Cut is the next note's: a crotchet typed into
+// the bar's last half beat stays a crotchet (and overfills the bar) instead
+// of becoming the semiquaver the Dot Cut had left waiting. Choosing the
+// value in force again turns it off, and the status bar says what the
+// notes are then.
+TEST(DrumScoreTest, ACrotchetChosenAfterADotCutStaysACrotchet) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R}) Key(keys, k);
+    Key(keys, Qt::Key_Period, Qt::ControlModifier);
+    Key(keys, Qt::Key_4, Qt::ControlModifier);
+    Key(keys, Qt::Key_L);
+    const std::vector<const CNote*> taps = MainNotes(*drums->GetFirstBar());
+    ASSERT_EQ(taps.size(), 4u);
+    EXPECT_EQ(taps[2]->m_duration, 12) << "the Dot Cut dotted the quaver";
+    EXPECT_EQ(taps[3]->m_duration, 16) << "the crotchet chosen";
+
+    Key(keys, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_TRUE(StatusSays(h).contains("Crotchets turned off")) << StatusSays(h).toStdString();
+    EXPECT_TRUE(StatusSays(h).contains("semiquavers")) << StatusSays(h).toStdString();
+}
+
 }  // namespace
 }  // namespace vantra

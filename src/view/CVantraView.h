@@ -112,6 +112,7 @@ public:
     int DefaultNoteValue() const override { return m_nForceMode; }
     NotePlace NewNotePlace() const override { return NotePlace::AfterCurrent; }
     CBar* BarAfterStaff(const CStaff& staff) const override;
+    int FullAt(const CBar& bar) const override;
     bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
     void InvalidateLogical(const Rect& logical) override;
     CEditBlock* OpenUndoBlock() const override;

@@ -1,11 +1,14 @@
-// Insert > Drum Staffs under the Pipes: a band's score set up in one
-// command. Every line of pipes of the tune at the caret that has no drum
-// staff gets one under it, inserted as Insert > Staff inserts a drum staff
-// there (its bars one for one with the line's, played with it as a part),
-// and one Undo takes them all out again.
+// Drums under the pipes. Insert > Drum Staffs under the Pipes sets up a
+// band's score in one command: every line of pipes of the tune at the caret
+// that has no drum staff gets one under it, inserted as Insert > Staff
+// inserts a drum staff there (its bars one for one with the line's, played
+// with it as a part), and one Undo takes them all out again. A drum bar is
+// full when it lasts as long as the pipe bar above it.
 #include <string>
 
 #include "score/document/CVantraDoc.h"
+#include "score/draw/AlignedStaffs.h"
+#include "score/model/CBar.h"
 #include "score/edit/StaffInsertion.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
@@ -100,6 +103,27 @@ int CVantraView::InsertDrumStaffs(int instrument) {
                                                      "its line: type the taps (R, L, B); Tab goes to the next bar.");
     }
     return inserted;
+}
+
+// A bar of a staff that follows the bars of the staff above (the drums
+// under the pipes) is full when it holds what its partner holds: under a
+// pickup, or a bar the tune's lines split, the taps go on to the next bar
+// once they last as long as the pipe notes there.
+int CVantraView::FullAt(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    const CStaff* above = staff != nullptr ? NeighbourStaff(staff, false) : nullptr;
+    if (above == nullptr || !AlignedStaffs::Follows(*staff, above)) return bar.m_capacity;
+    auto mine = staff->m_bars.GetHeadPosition();
+    auto theirs = above->m_bars.GetHeadPosition();
+    while (mine && theirs) {
+        const CBar* own = staff->m_bars.GetNext(mine);
+        const CBar* partner = above->m_bars.GetNext(theirs);
+        if (own != &bar) continue;
+        const bool shorter = partner->m_capacity == bar.m_capacity && partner->m_filledTicks > 0 &&
+                             partner->m_filledTicks < partner->m_capacity;
+        return shorter ? partner->m_filledTicks : bar.m_capacity;
+    }
+    return bar.m_capacity;
 }
 
 }  // namespace vantra

@@ -135,7 +135,7 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
 
 bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int duration, uint32_t flags, int pitch,
                            std::unique_ptr<CNote>& given, bool& result) {
-    if (bar.m_filledTicks < bar.m_capacity) return false;
+    if (bar.m_filledTicks < view.FullAt(bar)) return false;
     if (bar.GetAutoAdvance() != 0) {
         bar.ClearAutoAdvance();
         CStaff* staff = bar.GetStaff();
@@ -204,6 +204,8 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
 }
 
 }  // namespace
+
+int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
 
 bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,
                              CEditBlock* block) {

@@ -42,6 +42,9 @@ public:
     // Where note entry goes on when the last bar of the staff is full: the
     // first bar of the next staff line of the same kind, or null.
     virtual CBar* BarAfterStaff(const CStaff&) const { return nullptr; }
+    // The ticks at which a bar counts as full for note entry: its capacity,
+    // unless the view knows a shorter length for it.
+    virtual int FullAt(const CBar& bar) const;
 
     // Whether every edit redraws the edited staff at once, and the redraw.
     virtual bool InvalidatesAtOnce() const = 0;

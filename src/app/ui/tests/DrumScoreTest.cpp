@@ -660,5 +660,35 @@ TEST(DrumScoreTest, ACrotchetChosenAfterADotCutStaysACrotchet) {
     EXPECT_TRUE(StatusSays(h).contains("semiquavers")) << StatusSays(h).toStdString();
 }
 
+// Under a pipe tune that opens with a quaver pickup, the first drum bar
+// takes one quaver too: the next tap goes on into bar 1 of the tune, as the
+// pipes do, instead of filling the pickup's bar to a whole 2/4.
+TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
+    AppHarness h;
+    const std::filesystem::path path = h.folder.Path() / "Pickup.bww";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Bagpipe Reader:1.0\r\n"
+               "\"Pickup\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+               "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
+    }
+    ScoreViewWidget* view = OpenTuneWindow(h, path);
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ASSERT_EQ(staffs.size(), 2u);
+    const CStaff& drums = *staffs[1];
+    ASSERT_EQ(drums.m_bars.GetCount(), 3u);
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_R}) Key(keys, k);
+    const CBar* pickup = drums.GetFirstBar();
+    const CBar* first = drums.GetNextBar(pickup);
+    EXPECT_EQ(pickup->m_notes.GetCount(), 1u);
+    EXPECT_EQ(first->m_notes.GetCount(), 4u);
+    EXPECT_EQ(drums.GetLastBar()->m_notes.GetCount(), 1u);
+}
+
 }  // namespace
 }  // namespace vantra

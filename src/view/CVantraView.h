@@ -113,6 +113,7 @@ public:
     NotePlace NewNotePlace() const override { return NotePlace::AfterCurrent; }
     CBar* BarAfterStaff(const CStaff& staff) const override;
     int FullAt(const CBar& bar) const override;
+    CBar* BarInNextGroup(const CStaff& staff) const;
     bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
     void InvalidateLogical(const Rect& logical) override;
     CEditBlock* OpenUndoBlock() const override;

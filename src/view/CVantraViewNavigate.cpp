@@ -62,14 +62,41 @@ CStaff* CVantraView::NeighbourStaff(const CStaff* staff, bool next) const {
 
 // A tune is written line by line: the line after a single staff, when it is
 // a music staff of the same kind outside any group of parts, takes the notes
-// typed past the end of the staff. Parts played together are left alone, so
-// that a melody never runs on into its harmony line.
+// typed past the end of the staff. Parts played together go on in the same
+// part of the next line, so that a melody never runs on into its harmony
+// line, nor the pipes into the drums under them.
 CBar* CVantraView::BarAfterStaff(const CStaff& staff) const {
-    if (staff.IsTitleStaff() || staff.IsInPartGroup()) return nullptr;
+    if (staff.IsTitleStaff()) return nullptr;
+    if (staff.IsInPartGroup()) return BarInNextGroup(staff);
     const CStaff* next = NeighbourStaff(&staff, true);
     if (next == nullptr || next->IsTitleStaff() || next->IsInPartGroup()) return nullptr;
     if (next->GetKind() != staff.GetKind()) return nullptr;
     return next->GetFirstBar();
+}
+
+// The first bar of the staff at the same place in the next line of parts,
+// when that staff is of the same kind.
+CBar* CVantraView::BarInNextGroup(const CStaff& staff) const {
+    const auto& staffs = m_doc->m_staffs;
+    auto pos = staffs.Find(&staff);
+    int index = 0;
+    for (auto back = pos; back;) {
+        staffs.GetPrev(back);
+        if (!back || staffs.GetAt(back)->EndsPartGroup()) break;
+        ++index;
+    }
+    const CStaff* last = &staff;
+    while (pos && !last->EndsPartGroup()) {
+        staffs.GetNext(pos);
+        last = pos ? staffs.GetAt(pos) : nullptr;
+        if (last == nullptr) return nullptr;
+    }
+    const CStaff* target = NeighbourStaff(last, true);
+    for (int i = 0; i < index && target != nullptr; ++i) {
+        target = target->EndsPartGroup() ? nullptr : NeighbourStaff(target, true);
+    }
+    if (target == nullptr || target->IsTitleStaff() || target->GetKind() != staff.GetKind()) return nullptr;
+    return target->GetFirstBar();
 }
 
 void CVantraView::KeyNavigate(int key, int flags) {

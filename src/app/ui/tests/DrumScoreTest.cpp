@@ -690,5 +690,25 @@ TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
     EXPECT_EQ(drums.GetLastBar()->m_notes.GetCount(), 1u);
 }
 
+// Taps typed past the end of a drum line go on into the drum line under the
+// next pipe line (the same part of the next line of parts), not into the
+// pipes and not over the end of the full bar.
+TEST(DrumScoreTest, TapsPastALinesEndGoOnInTheNextDrumLine) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoLineTune(h.folder.Path()));
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ASSERT_EQ(staffs.size(), 4u);
+    QWidget* keys = view->viewport();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (int i = 0; i < 9; ++i) Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
+    EXPECT_EQ(staffs[1]->GetLastBar()->m_notes.GetCount(), 4u) << "the line's last bar stays full";
+    EXPECT_EQ(staffs[3]->GetFirstBar()->m_notes.GetCount(), 1u) << "the ninth tap opens the next drum line";
+    EXPECT_TRUE(staffs[2]->GetFirstBar()->m_notes.GetCount() == 4u) << "the pipes are untouched";
+    EXPECT_EQ(view->View().CurrentStaff(), staffs[3]);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -529,7 +529,13 @@ int CAudioStream::ComputeBlockLength(int n) {
         total += entry->m_byteLength;
         (entry->m_note->IsGraceNote() ? graceMs : otherMs) += entry->m_duration;
     }
-    return m_service.GetSpreadFlag() ? Spread(*block, n, graceMs, otherMs) : total;
+    if (m_service.GetSpreadFlag()) return Spread(*block, n, graceMs, otherMs, BeatMs(m_tempo, m_service.GetTempoFactor()));
+    // Parts played together keep together: a beat lasts as long as its
+    // notes, and its gracenotes take their time from them. Left to add their
+    // own time, the gracenotes of a pipe part lengthen its beats and a drum
+    // part under it runs ahead beat by beat.
+    if (m_service.GetStreamCount() > 1 && graceMs > 0 && otherMs > 0) return Spread(*block, n, graceMs, otherMs, otherMs);
+    return total;
 }
 
 // The beat before the loop start (a pickup) is folded into the last,
@@ -548,10 +554,10 @@ void CAudioStream::MergeLoopPickup(int n) {
     m_blocks[static_cast<std::size_t>(from)].reset();
 }
 
-// Strict tempo: the block lasts exactly one beat, its notes scaled to fit,
-// gracenotes and melody notes sharing the beat in proportion.
-int CAudioStream::Spread(CBeatBlock& block, int n, int graceMs, int otherMs) {
-    int beat = BeatMs(m_tempo, m_service.GetTempoFactor());
+// The block lasts `beat` milliseconds (under strict tempo exactly one beat),
+// its notes scaled to fit, gracenotes and melody notes sharing it in
+// proportion.
+int CAudioStream::Spread(CBeatBlock& block, int n, int graceMs, int otherMs, int beat) {
     const bool last = n == static_cast<int>(m_blocks.size()) - 2;
     if (last && block.GetMissingLength() != 0) {
         if (!m_service.GetTimingMode()) {

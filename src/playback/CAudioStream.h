@@ -90,7 +90,7 @@ private:
     int NoteDuration(const CNoteBeat& entry, const CBeatBlock& block);
     int ApplyExpression(const CNoteBeat& entry, const CBeatBlock& block, int d) const;
     int TempoOf(const CNoteBeat& entry, const CBeatBlock& block) const;
-    int Spread(CBeatBlock& block, int n, int graceMs, int otherMs);
+    int Spread(CBeatBlock& block, int n, int graceMs, int otherMs, int beat);
     void PostProgress(CVantraView* view, CVantraView* previous, const CNote* note, bool final);
     bool IsMetronomeStream() const;
 

@@ -314,7 +314,10 @@ bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPa
     const bool rejoins = voice.lastIndex < 0 || voice.lastIndex != m_nextBlock - 1;
     const bool pickup = lead && !note->IsMarked() && rejoins;
     if (pickup) {
-        block->SetExpectedLength(lead->GetExpectedLength());
+        // Under a lead voice that itself begins with a pickup shorter than a
+        // beat, the further voice's pickup lasts as long as the lead's.
+        const bool leadPickup = lead->GetSummedLength() > 0 && lead->GetSummedLength() < lead->GetExpectedLength();
+        block->SetExpectedLength(leadPickup ? lead->GetSummedLength() : lead->GetExpectedLength());
         block->SetTempoWord(lead->GetTempoWord());
     }
     voice.block = block.get();

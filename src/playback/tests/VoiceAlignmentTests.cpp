@@ -92,6 +92,62 @@ TEST_F(VoiceAlignmentTest, AFurtherPartThatBeginsMidBeatGetsARestForTheStartOfTh
     EXPECT_NEAR(Services().GetStream(1)->ComputeBlockLength(0), Services().GetStream(0)->ComputeBlockLength(0), 4);
 }
 
+// A drum part under a pipe tune with a quaver pickup and gracenotes before
+// its notes: the drums' pickup lasts as long as the pipes' (no rest for a
+// beat the pipes do not play) and every beat of both parts lasts as long,
+// the gracenotes taking their time from their beat, so the parts never
+// drift apart. A part played alone keeps its gracenotes' own time.
+TEST_F(VoiceAlignmentTest, DrumsUnderPipesWithAPickupKeepBeatForBeat) {
+    const auto pipeBar = [](test::TestScore& score) {
+        score.AddBar();
+        score.AddNote(9, CNote::kGraceDuration, false);
+        score.AddNote(5, 16);
+        score.AddNote(9, CNote::kGraceDuration, false);
+        score.AddNote(6, 8);
+        score.AddNote(7, 8, false);
+    };
+    test::TestScore score;
+    score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+    score.AddBar();
+    score.AddNote(9, CNote::kGraceDuration, false);
+    score.AddNote(5, 8, false);  // the pickup: the second half of a beat
+    for (int b = 0; b < 3; ++b) pipeBar(score);
+    CStaff& drums = score.AddStaff(CStaff::kKindDrum);
+    drums.m_flags |= CStaff::kFlagContinuesGroup;
+    drums.SetPartIndex(1);
+    score.AddBar();
+    score.AddNote(5, 8, false);
+    for (int b = 0; b < 3; ++b) {
+        score.AddBar();
+        score.AddNote(5, 16);
+        score.AddNote(5, 8);
+        score.AddNote(5, 8, false);
+    }
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    Schedule(std::move(request));
+    EXPECT_EQ(Blocks(1).substr(0, 3), "5.1") << Blocks(1);
+    ASSERT_EQ(Services().GetStreamCount(), 2);
+    const int beat = Services().GetStream(1)->ComputeBlockLength(1);
+    for (int n = 0; n < Services().GetBlockCount(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_NEAR(Services().GetStream(0)->ComputeBlockLength(n), Services().GetStream(1)->ComputeBlockLength(n), 4);
+    }
+    EXPECT_LT(Services().GetStream(0)->ComputeBlockLength(0), beat * 3 / 4) << "the pickup is not made a whole beat";
+
+    // The pipes alone: a beat with a gracenote lasts longer than one without.
+    test::TestScore alone;
+    alone.AddStaff();
+    pipeBar(alone);
+    alone.AddBars(1);
+    PlaybackRequest solo;
+    solo.scores.push_back(alone.Copy());
+    Schedule(std::move(solo));
+    ASSERT_EQ(Services().GetStreamCount(), 1);
+    ASSERT_EQ(Blocks(0), "1.1 | 1.2,1.3 | 1.4,1.5 | 2.1 | 2.2");
+    EXPECT_GT(Services().GetStream(0)->ComputeBlockLength(1), Services().GetStream(0)->ComputeBlockLength(3));
+}
+
 TEST_F(VoiceAlignmentTest, BeatsAPartHasNoNotesForAreRestsAtTheLeadVoicesTempo) {
     test::TestScore score;
     AddGroupLine(score, 2, 1);  // the second part's line is a bar shorter

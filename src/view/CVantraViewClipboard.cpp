@@ -54,37 +54,6 @@ std::vector<const T*> RunOf(const List& list, const T* first, int count) {
     return run;
 }
 
-// A bar copied from the head of a staff carries its key and time
-// signature; where it follows a bar of the same key or time it does not
-// show them again.
-void QuietRepeatedSignatures(const CBar* previous, CBar& bar) {
-    if (previous == nullptr) return;
-    if (previous->GetKeySignature() == bar.GetKeySignature()) bar.SetShowKeySignature(false);
-    if (previous->m_beats == bar.m_beats && previous->m_beatUnit == bar.m_beatUnit &&
-        previous->m_timeSigKind == bar.m_timeSigKind) {
-        bar.SetShowTimeSignature(false);
-    }
-}
-
-// A bar put in at the head of a staff takes over the staff's opening clef,
-// key and time from the bar that opened it; the bar after a new bar shows
-// no signature the new bar already shows.
-void SettleSignatures(const CStaff& staff, CBar& bar) {
-    CBar* next = staff.GetNextBar(&bar);
-    const CBar* previous = staff.GetPrevBar(&bar);
-    if (previous == nullptr && next != nullptr) {
-        if (next->ShowsClef()) bar.SetShowClef(true);
-        if (next->ShowsKeySignature()) bar.SetShowKeySignature(true);
-        if (next->ShowsTimeSignature()) bar.SetShowTimeSignature(true);
-        next->SetShowClef(false);
-        // The room the opening signatures take moves with them, so that the
-        // staff is spread by what each bar now holds.
-        std::swap(bar.m_firstNoteX, next->m_firstNoteX);
-    }
-    QuietRepeatedSignatures(previous, bar);
-    if (next != nullptr) QuietRepeatedSignatures(&bar, *next);
-}
-
 std::string ReadError(const char* what, const ArchiveError& error) {
     return std::string("The ") + what + " on the clipboard could not be read (" + error.what() +
            "). Nothing was pasted.";
@@ -312,7 +281,7 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
         if (over && width > 0) bar->m_rect.right = bar->m_rect.left + width;
         CBar* raw = bar.get();
         if (staff->InsertBars(*this, sheets, layout.Context(), kInsertGivenBar, point, std::move(bar)) == 0) break;
-        SettleSignatures(*staff, *raw);
+        staff->SettleSignatures(*raw);
         block->AddTarget(raw);
     }
     if (!over && effect == kDropMove && IsOwnDrag()) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
@@ -902,6 +903,12 @@ Point CVantraView::InsertBarPoint(const CStaff& staff) const {
     return LogicalToDevice(Point(after->m_rect.right - 1, after->m_rect.top - 1));
 }
 
+// A bar put in at the head of a staff opens the staff: it takes the clef,
+// key and time, and the bar that opened the staff before shows them no
+// more. A bar line typed at the staff's start (a start repeat before a
+// pickup) leaves the caret after it, at the start of that bar, where the
+// tune's first notes go. What the bar that opened the staff showed is kept
+// in an undo step of its own, joined to the insertion.
 void CVantraView::OnInsertBar(int command, int lineType) {
     if (!IsMusicStaff()) return;
     DefaultSheets defaults;
@@ -909,18 +916,42 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     EndTracking(false);
     CBar* previous = m_pCurBar;
     CStaff* staff = m_pCurStaff;
+    CBar* opening = staff->GetFirstBar();
+    std::unique_ptr<CBar> openingBefore;
+    if (opening != nullptr && m_pPanelEditBlock == nullptr) {
+        openingBefore = std::make_unique<CBar>();
+        openingBefore->AssignFrom(opening);
+        openingBefore->SetStaff(staff);
+    }
     Point point = InsertBarPoint(*staff);
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
         return;
     }
-    if (lineType >= 0) m_pCurBar->SetBarLineType(lineType);
+    CBar* inserted = m_pCurBar;
+    if (lineType >= 0) inserted->SetBarLineType(lineType);
+    const bool opensStaff = openingBefore != nullptr && staff->GetFirstBar() == inserted;
+    if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
-    block->AddTarget(m_pCurBar);
+    block->AddTarget(inserted);
     m_bStructureChanged = true;
+    if (opensStaff && lineType >= 0) {
+        m_pCurBar = opening;
+        m_pCurNote = nullptr;
+    }
     FinishEdit(block, opened, true);
+    if (opensStaff) {
+        // Undone first, while the new bar still stands before it; redone
+        // after the bar is back.
+        bool openedSettled = false;
+        CEditBlock* settled = EditBlock(UndoActions::kModifyBar, opening, openedSettled);
+        settled->AddSaved(std::move(openingBefore));
+        settled->AddTarget(opening);
+        settled->m_bJoinsPrevious = true;
+        FinishEdit(settled, openedSettled, true);
+    }
     ResetEntryState();
 }
 

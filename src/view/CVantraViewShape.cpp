@@ -197,8 +197,26 @@ void ReapplyDots(CNote& w) {
     else if (w.IsDoubleDotted()) w.m_duration = static_cast<uint16_t>(w.m_duration * 7 / 4);
 }
 
+// A note value (semibreve to demisemiquaver) rather than a gracenote's own
+// shape.
+bool IsMelodyValue(int id) {
+    const int index = id - kShapeFirst;
+    return index > 0 && index <= 9 && index != 3 && index != 7 && index != 9;
+}
+
+// Whether the run of count notes from first holds a melody note.
+bool HoldsMelodyNote(CBar& bar, CNote* first, int count) {
+    auto pos = bar.m_notes.Find(first);
+    for (int i = 0; i < count && pos; ++i) {
+        if (!bar.m_notes.GetNext(pos)->IsGraceNote()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
+// A note value on a selection that holds melody notes changes those: the
+// gracenotes of their embellishments keep their shapes.
 void CVantraView::OnNoteShape(int id) {
     if (m_pCurBar == nullptr) return;
     if (m_pCurNote == nullptr && m_selection.kind != kKindNotes && WaitingModifierName(id) != nullptr) {
@@ -213,9 +231,11 @@ void CVantraView::OnNoteShape(int id) {
         CNote* keep = m_pCurNote;
         CBar* bar = first != nullptr ? first->GetBar() : nullptr;
         int counted = 0;
+        const bool melodyOnly = bar != nullptr && IsMelodyValue(id) && HoldsMelodyNote(*bar, first, m_selection.count);
         auto pos = bar != nullptr ? bar->m_notes.Find(first) : CNoteList::Position();
         for (int i = 0; i < m_selection.count && pos; ++i) {
             m_pCurNote = bar->m_notes.GetNext(pos);
+            if (melodyOnly && m_pCurNote->IsGraceNote()) continue;
             const bool tuplet = id == kTriplet || id == kTripletAlternate;
             if (tuplet && counted > 0) break;
             if (m_pCurNote->m_duration != 1 && m_pCurNote->m_duration != 255) ++counted;

@@ -99,6 +99,9 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only the main window's own widgets; dialogs keep their keys.
     if (!widget) return false;
+    // An open menu or list keeps its keys: a letter it does not take goes
+    // on to the menu bar under it, never into the score as a note.
+    if (QApplication::activePopupWidget() != nullptr) return false;
     QWidget* window = widget->window();
     const bool accepted = window == &m_frame || std::find(m_keyWindows.begin(), m_keyWindows.end(), window) != m_keyWindows.end();
     if (!accepted) return false;

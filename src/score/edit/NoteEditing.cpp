@@ -137,11 +137,14 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
                            std::unique_ptr<CNote>& given, bool& result) {
     if (bar.m_filledTicks < view.FullAt(bar)) return false;
     if (bar.GetAutoAdvance() != 0) {
-        bar.ClearAutoAdvance();
         CStaff* staff = bar.GetStaff();
         CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
         if (next == nullptr && staff != nullptr) next = view.BarAfterStaff(*staff);
+        // With no bar after it the bar stays ready to pass notes on, so that
+        // every note typed on says why it overfills, and goes on once a bar
+        // is added.
         if (next != nullptr) {
+            bar.ClearAutoAdvance();
             view.Beep();
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "score/model/DeviceMapper.h"
 #include "score/model/ScoreModelError.h"
@@ -138,6 +139,36 @@ void CStaff::MatchBarsOf(const CStaff& source, int32_t autoAdvance) {
         AddBar(std::move(bar));
     }
     m_remeasure = 1;
+}
+
+namespace {
+
+// A bar that follows a bar of the same key or time does not show them again.
+void QuietRepeatedSignatures(const CBar* previous, CBar& bar) {
+    if (previous == nullptr) return;
+    if (previous->GetKeySignature() == bar.GetKeySignature()) bar.SetShowKeySignature(false);
+    if (previous->m_beats == bar.m_beats && previous->m_beatUnit == bar.m_beatUnit &&
+        previous->m_timeSigKind == bar.m_timeSigKind) {
+        bar.SetShowTimeSignature(false);
+    }
+}
+
+}  // namespace
+
+void CStaff::SettleSignatures(CBar& bar) {
+    CBar* next = GetNextBar(&bar);
+    const CBar* previous = GetPrevBar(&bar);
+    if (previous == nullptr && next != nullptr) {
+        if (next->ShowsClef()) bar.SetShowClef(true);
+        if (next->ShowsKeySignature()) bar.SetShowKeySignature(true);
+        if (next->ShowsTimeSignature()) bar.SetShowTimeSignature(true);
+        next->SetShowClef(false);
+        // The room the opening signatures take moves with them, so that the
+        // staff is spread by what each bar now holds.
+        std::swap(bar.m_firstNoteX, next->m_firstNoteX);
+    }
+    QuietRepeatedSignatures(previous, bar);
+    if (next != nullptr) QuietRepeatedSignatures(&bar, *next);
 }
 
 // ---------------------------------------------------------------- copying

@@ -193,6 +193,11 @@ public:
     // for bar (a drum part under the pipes). The first bar shows the clef,
     // and the time signature when source's first bar shows one.
     void MatchBarsOf(const CStaff& source, int32_t autoAdvance);
+    // A bar just put into the staff: at its head it takes over the opening
+    // clef, key and time from the bar that opened the staff; the bar after
+    // it shows no signature it already shows, nor it one the bar before it
+    // shows.
+    void SettleSignatures(CBar& bar);
     // Takes ownership of bar, links it to this staff and appends it (or
     // inserts it after pos).
     CBarList::Position AddBar(std::unique_ptr<CBar> bar);

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -25,6 +27,8 @@
 #include <QTest>
 #include <iterator>
 #include <string>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
@@ -218,19 +222,26 @@ TEST(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
 // own (as tunes read from other programs have it): Ctrl+B 7 at the staff's
 // start (Home) makes that bar, and Insert > Bar from Home, or with the
 // caret ahead of the pickup's first note, puts the new bar before the
-// pickup instead of after it. Undo takes the bar away, Redo puts it back.
+// pickup instead of after it. The new bar opens the staff with the clef,
+// key and time, which the pickup shows no more; after Ctrl+B 7 the caret
+// waits after the repeat, at the pickup. Undo takes the bar away and gives
+// the pickup its signatures back, Redo puts the bar back.
 TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
     struct Case {
         const char* what;
         std::vector<Chord> chords;
-        bool sheet;     // Insert > Bar shows the Bar Properties sheet
-        int lineType;   // the new bar's bar line
+        bool sheet;        // Insert > Bar shows the Bar Properties sheet
+        int lineType;      // the new bar's bar line
+        bool caretAfter;   // the caret waits in the pickup, not the new bar
     };
     const std::vector<Case> cases = {
-        {"Home, Ctrl+B 7", {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}}, false, 7},
-        {"Home, Insert > Bar", {{Qt::Key_Home}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2},
+        {"Home, Ctrl+B 7", {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}}, false, 7, true},
+        {"Home, Insert > Bar", {{Qt::Key_Home}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2, false},
         {"Insert > Bar ahead of the pickup's first note",
-         {{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2},
+         {{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2, false},
+    };
+    const auto showsSignatures = [](const CBar& bar) {
+        return bar.ShowsClef() != 0 || bar.ShowsKeySignature() != 0 || bar.ShowsTimeSignature() != 0;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,17 +263,39 @@ TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
         EXPECT_TRUE(after.front()->HasNoNotes());
         EXPECT_EQ(after.front()->GetBarLineType(), c.lineType);
         EXPECT_EQ(after[1], pickup) << "the new bar stands after the pickup";
-        EXPECT_EQ(view->View().CurrentBar(), after.front());
+        EXPECT_EQ(view->View().CurrentBar(), c.caretAfter ? pickup : after.front());
+        EXPECT_TRUE(after.front()->ShowsKeySignature() && after.front()->ShowsTimeSignature());
+        EXPECT_FALSE(showsSignatures(*pickup)) << "the pickup shows clef, key or time again";
         ExpectBarsFit(*staff, c.what);
         ExpectLaidOut(*view, c.what);
         Key(keys, Qt::Key_Z, kCtrl);
         EXPECT_EQ(Bars(*staff), before);
+        EXPECT_TRUE(pickup->ShowsKeySignature() && pickup->ShowsTimeSignature()) << "undo gives them back";
         Key(keys, Qt::Key_Y, kCtrl);
         after = Bars(*staff);
         ASSERT_EQ(after.size(), before.size() + 1);
         EXPECT_EQ(after[1], pickup);
         EXPECT_EQ(after.front()->GetBarLineType(), c.lineType);
+        EXPECT_FALSE(showsSignatures(*pickup));
     }
+}
+
+// Typed in the order a tune is read: Home and Ctrl+B 7 on a new staff, then
+// the pickup's note, which goes after the repeat.
+TEST(FirstHourTest, APickupTypedAfterTheStartRepeatStandsAfterIt) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}, {Qt::Key_8, kCtrl}, {Qt::Key_A}});
+    const std::vector<CBar*> bars = Bars(*staff);
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_EQ(bars.front()->GetBarLineType(), 7);
+    EXPECT_TRUE(bars.front()->HasNoNotes()) << "the note went before the repeat";
+    ASSERT_EQ(bars[1]->m_notes.GetCount(), 1u);
+    EXPECT_EQ(bars[1]->m_notes.GetHead()->m_pitch, kA);
 }
 
 // ---------------------------------------------------------------- no place for a note
@@ -332,6 +365,35 @@ TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
     Key(keys, Qt::Key_E);
     EXPECT_EQ(Bars(*staff).back()->m_filledTicks, 40);
     EXPECT_TRUE(StatusText(h, 0).contains("Insert > Bar")) << StatusText(h, 0).toStdString();
+    // Every further note says it again: the key's own text never hides why.
+    h.App().Frame()->StatusPane(0)->clear();
+    Key(keys, Qt::Key_F);
+    EXPECT_EQ(Bars(*staff).back()->m_filledTicks, 48);
+    EXPECT_TRUE(StatusText(h, 0).contains("Insert > Bar")) << StatusText(h, 0).toStdString();
+}
+
+// A letter typed while a menu is open belongs to the menu: it never writes
+// a note into the score under it.
+TEST(FirstHourTest, KeysTypedInAnOpenMenuNeverReachTheScore) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    const CVantraDoc& doc = view->View().GetDocument();
+    QMenuBar* bar = h.App().Frame()->menuBar();
+    QAction* play = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text() == "&Play") play = action;
+    }
+    ASSERT_NE(play, nullptr);
+    bar->setActiveAction(play);
+    Settle();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the Play menu did not open";
+    for (Qt::Key k : {Qt::Key_C, Qt::Key_D, Qt::Key_E}) QTest::keyClick(popup, k);
+    Settle();
+    EXPECT_EQ(NoteCount(doc), 0) << "a letter typed in the menu went into the score";
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
 
 // ---------------------------------------------------------------- status and panels
@@ -688,6 +750,39 @@ TEST(FirstHourTest, ADoubleClickInAFullBarSelectsTheBar) {
 }
 
 // ---------------------------------------------------------------- embellishments
+
+// Notes typed as semiquavers are made quavers with their selection and 8:
+// the gracenotes of their embellishments keep their own shapes.
+TEST(FirstHourTest, AValueKeyOnSelectedNotesLeavesTheirGracenotes) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    Press(keys, {{Qt::Key_6, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_C}, {Qt::Key_G, kCtrl}, {Qt::Key_E},
+                 {Qt::Key_A}});
+    CBar* bar = Bars(*FirstStaff(*view)).front();
+    std::vector<std::pair<int, int>> graces;  // duration and shape of each gracenote
+    for (const auto& note : bar->m_notes) {
+        if (note->IsGraceNote()) graces.emplace_back(note->m_duration, note->m_shape);
+    }
+    ASSERT_EQ(graces.size(), 4u);  // the doubling's three, the E
+    // The bar's notes selected, as a band over them selects them.
+    view->View().SelectNoteRun(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()));
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
+    ASSERT_EQ(view->View().Selection().count, static_cast<int>(bar->m_notes.GetCount()));
+    Key(keys, Qt::Key_8);
+    std::vector<std::pair<int, int>> after;
+    for (const auto& note : bar->m_notes) {
+        if (note->IsGraceNote()) after.emplace_back(note->m_duration, note->m_shape);
+        else EXPECT_EQ(note->m_duration, 8) << "a melody note kept its value";
+    }
+    EXPECT_EQ(after, graces) << "a gracenote took the quaver's shape";
+    Key(keys, Qt::Key_Z, kCtrl);
+    for (const auto& note : bar->m_notes) {
+        if (!note->IsGraceNote()) EXPECT_EQ(note->m_duration, 4);
+    }
+}
 
 // The context menu's Embellishment submenu shows each embellishment with
 // the keys that write it, as the menu bar shows its commands' keys.

@@ -121,6 +121,8 @@ void AbcDocumentBuilder::Replay(const ImportedStaff& staff, ImportedScoreBuilder
 void AbcDocumentBuilder::FinishStaff(CStaff& made, const ImportedStaff& staff, const AbcStaffExtras& extras,
                                      const AbcImport& import, float zoom) {
     const std::optional<int>& lineSpace = extras.settings.lineSpace;
+    // The first layout sets the height the file gives, at the paper's scale.
+    if (lineSpace && *lineSpace > 0) made.m_heightFromFile = *lineSpace;
     switch (staff.kind) {
         case ImportedStaffKind::Title:
             made.m_tempo = static_cast<uint16_t>(staff.tempoWord);

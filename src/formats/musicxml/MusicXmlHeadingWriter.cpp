@@ -40,6 +40,10 @@ std::vector<std::string> SplitOn(std::string_view text, std::string_view separat
 // The height of a line of the font in 0.1 mm (font heights are points,
 // negative for character heights): the room of a line the surface gives no
 // height for.
+// Tenths are written to three places: finer than the document's 0.1 mm,
+// so that a length read back is the length written.
+constexpr double kPlaces = 1000.0;
+
 int LineHeight(const FontSpec& font) {
     return std::max(FontPoints(font.logFont.height) * 254 / 72, 1);
 }
@@ -48,7 +52,7 @@ int LineHeight(const FontSpec& font) {
 
 double MusicXmlHeadingWriter::UnitsToTenths(double units) const {
     if (m_millimeters <= 0) return 0;
-    return RoundToNearest(static_cast<float>(units / 10.0 / m_millimeters * kTenths));
+    return std::round(units / 10.0 / m_millimeters * kTenths * kPlaces) / kPlaces;
 }
 
 void MusicXmlHeadingWriter::Write(pugi::xml_node parent, std::string_view text, FontSpec font, uint32_t defaultColour,

@@ -27,7 +27,7 @@ public:
         : m_millimeters(millimeters), m_paper(paper), m_measuring(&measuring) {}
 
     // Tenths of the staff height (40 per staff) for a length in 0.1 mm,
-    // brought to the nearer whole number.
+    // to three places, as the file gives them.
     double UnitsToTenths(double units) const;
 
     // Writes text (pieces separated by the heading separator, lines by

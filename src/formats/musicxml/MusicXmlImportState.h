@@ -51,6 +51,7 @@ struct MusicXmlImportState {
     int biggestIndex = -1, biggestSize = 0;
     int musicTop = 0;
     CStaff* titleStaff = nullptr;  // the title staff texts go to, or null
+    std::vector<int> titleHeights;  // heights (units at the paper's scale) of the titles before the next system
 
     // Staffs and bars.
     CStaff* staff = nullptr;

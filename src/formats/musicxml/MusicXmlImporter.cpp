@@ -1,10 +1,12 @@
 #include "formats/musicxml/MusicXmlImporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <numeric>
 
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlValues.h"
@@ -24,6 +26,7 @@ constexpr uint32_t kEndingPending = 0x800;
 constexpr int kMaxDivisions = 1 << 24;
 constexpr int kMinPageSide = 100;     // 1 cm
 constexpr int kMaxPageSide = 100000;  // 10 m
+constexpr double kMaxWidth = 1.0e6;   // tenths
 
 bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
@@ -110,6 +113,7 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
         m_result.AddProblem(0, 0, "The scaling of the file is not a positive length", "used 1 tenth = 1 mm");
         m_s.tenths = m_s.millimeters = 1.0;
     }
+    ReadLineWidth(defaults);
     if (m_s.options.useDefaults) return;
     CVantraDoc& doc = m_s.doc;
     const double points = std::min(m_s.millimeters * 720.0 / 254.0 + 0.5, 1000.0);
@@ -123,6 +127,18 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
     take("page-height", doc.m_pageSettings.paperSize.cy);
     take("page-width", doc.m_pageSettings.paperSize.cx);
     if (pugi::xml_node margins = page.child("page-margins")) ReadPageMargins(margins);
+}
+
+// The width a system has between the page's margins and its own, in
+// tenths: what a line of measures fills.
+void MusicXmlImporter::ReadLineWidth(pugi::xml_node defaults) {
+    pugi::xml_node page = defaults.child("page-layout");
+    pugi::xml_node margins = page.child("page-margins");
+    pugi::xml_node system = defaults.child("system-layout").child("system-margins");
+    const double width = page.child("page-width").text().as_double() - margins.child("left-margin").text().as_double() -
+                         margins.child("right-margin").text().as_double() -
+                         system.child("left-margin").text().as_double() - system.child("right-margin").text().as_double();
+    m_lineWidth = std::isfinite(width) && width > 0.0 ? width : 0.0;
 }
 
 void MusicXmlImporter::ReadPageMargins(pugi::xml_node margins) {
@@ -190,6 +206,7 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
         if (Is(child, "direction") && child.child("sound")) ReadSound(child.child("sound"));
     }
     FinishEmptyMeasure(static_cast<bool>(measure.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })));
+    TakeWidth(measure);
     // Title texts the program wrote after the last note: title staffs at the end.
     if (std::any_of(m_s.words.begin(), m_s.words.end(), [](const MusicXmlText& t) { return t.kind != MusicXmlText::kKindNone; })) {
         m_texts.PlaceWords();
@@ -214,10 +231,43 @@ void MusicXmlImporter::FinishEmptyMeasure(bool hasContent) {
 void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
     if (pugi::xml_node layout = print.child("system-layout")) {
         if (layout.child("top-system-distance")) m_texts.EndTitleStaff();
+        ReadTitleHeights(layout);
     }
     m_s.pageBreakPending = text::EqualsNoCase(print.attribute("new-page").value(), "yes");
     m_s.newStaffPending = true;
     m_s.staffColour = m_s.doc.m_staffFonts[CStaff::kFontStaff].colour;
+}
+
+// The program's own comment on the heights of the title staffs that stand
+// before the system: their total, then each one's, in tenths.
+void MusicXmlImporter::ReadTitleHeights(pugi::xml_node layout) {
+    m_s.titleHeights.clear();
+    const size_t markLength = std::strlen(MusicXmlText::kSystemDistanceMark);
+    for (pugi::xml_node child : layout.children()) {
+        if (child.type() != pugi::node_comment || std::strncmp(child.value(), MusicXmlText::kSystemDistanceMark, markLength) != 0) {
+            continue;
+        }
+        std::vector<std::string> fields = text::Split(text::Trim(child.value() + markLength), ' ');
+        for (size_t i = 1; i < fields.size(); ++i) {
+            const double tenths = std::atof(fields[i].c_str());
+            if (tenths > 0.0) m_s.titleHeights.push_back(m_s.TenthsToUnits(tenths));
+        }
+    }
+}
+
+// The title staffs just made before the system take the heights the file
+// gives them, when it gives one for each: the first layout sets them.
+void MusicXmlImporter::ApplyTitleHeights() {
+    std::vector<CStaff*> titles;
+    for (auto pos = m_s.doc.m_staffs.GetTailPosition(); pos;) {
+        CStaff* staff = m_s.doc.m_staffs.GetPrev(pos);
+        if (!staff->IsTitleStaff()) break;
+        titles.insert(titles.begin(), staff);
+    }
+    if (titles.size() == m_s.titleHeights.size()) {
+        for (size_t i = 0; i < titles.size(); ++i) titles[i]->m_heightFromFile = m_s.titleHeights[i];
+    }
+    m_s.titleHeights.clear();
 }
 
 void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
@@ -410,6 +460,7 @@ void MusicXmlImporter::MakeStaff() {
     CVantraDoc& doc = m_s.doc;
     DefaultStaffFormat& format = doc.m_defaultFormat;
     m_s.previousStaff = m_s.staff;
+    if (!m_s.titleHeights.empty()) ApplyTitleHeights();
     StaffBuildContext context = doc.MakeStaffBuildContext();
     auto made = std::make_unique<CStaff>(context, m_s.musicTop, 0);
     CStaff& staff = *made;
@@ -478,7 +529,47 @@ void MusicXmlImporter::MakeBar(bool emptyMeasure) {
     m_s.newBarFlags &= ~(CBar::kFlagShowClef | CBar::kFlagShowTimeSignature);
 }
 
+// The width the file gives the measure, for the bar it went into. A bar
+// written as two measures (split where an ending starts) is as wide as the
+// wider of them.
+void MusicXmlImporter::TakeWidth(pugi::xml_node measure) {
+    const double tenths = measure.attribute("width").as_double(0.0);
+    if (m_s.bar == nullptr || !(tenths > 0.0)) return;
+    double& width = m_fileWidths[m_s.bar];
+    width = std::max(width, std::min(tenths, kMaxWidth));
+}
+
+// The staff keeps the widths the file gives its bars, when it gives one to
+// every bar but an opening bar (the staff's empty first bar, which the
+// first measure holds: the layout gives it the room of what it shows). The
+// first layout shares the staff's line by them.
+void MusicXmlImporter::TakeFileWidths(CStaff& staff) {
+    const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(), [](const auto& b) { return !b->HasNoNotes(); });
+    const CBar* opening = laterNotes && staff.GetFirstBar()->HasNoNotes() ? staff.GetFirstBar() : nullptr;
+    std::vector<double> widths;
+    for (const auto& bar : staff.m_bars) {
+        auto found = m_fileWidths.find(bar.get());
+        if (bar.get() == opening) {
+            widths.push_back(0);
+        } else if (found == m_fileWidths.end() || found->second <= 0) {
+            return;
+        } else {
+            widths.push_back(found->second);
+        }
+    }
+    // As parts of the line: a line as wide as the page's (to the rounding
+    // of its widths) fills the staff; a shorter one stops as short.
+    const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    const double line = std::abs(total - m_lineWidth) < 1.0 ? total : std::max(total, m_lineWidth);
+    for (double& width : widths) width /= line;
+    staff.m_barWidthsFromFile = std::move(widths);
+}
+
 void MusicXmlImporter::EndPart() {
+    for (CStaff* staff : m_partStaffs) {
+        if (m_s.staffVisible) TakeFileWidths(*staff);
+    }
+    m_fileWidths.clear();
     if (!m_s.staffVisible) {
         RemoveStaffsOfPart();
         m_s.staffVisible = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,10 @@ class CStaff;
 
 // Reads a MusicXML 2.0 partwise file into a fresh score document: page size
 // and margins, credits and titles, then every part, measure and note. Each
-// part starts a new staff, and so does every "print" and "clef"; each
-// measure becomes one bar of the current staff.
+// part starts a new staff, and so does every "print" (a new system or page)
+// and "clef"; each measure becomes one bar of the current staff. Where the
+// file gives the width of every measure of a system, its bars keep those
+// widths, shared over the staff in proportion by the first layout.
 class MusicXmlImporter {
 public:
     // The message of a file that cannot be read; %s is the file's path.
@@ -37,6 +40,7 @@ private:
     void PrepareDocument();
     void ReadIdentification(pugi::xml_node root);
     void ReadDefaults(pugi::xml_node root);
+    void ReadLineWidth(pugi::xml_node defaults);
     void ReadPageMargins(pugi::xml_node margins);
     void ApplyPageGeometry();
     void ReadParts(pugi::xml_node root);
@@ -44,6 +48,8 @@ private:
     void ReadMeasure(pugi::xml_node measure);
     void FinishEmptyMeasure(bool hasContent);
     void ReadPrint(pugi::xml_node print);
+    void ReadTitleHeights(pugi::xml_node layout);
+    void ApplyTitleHeights();
     void ReadAttributes(pugi::xml_node attributes);
     void ReadTime(pugi::xml_node time);
     uint16_t ShownTimeKind() const;
@@ -58,6 +64,8 @@ private:
     void MakeBar(bool emptyMeasure);
     bool ContinuesPreviousBar(pugi::xml_node barline, std::string_view style);
     void ApplyBarType(CBar& bar, int code);
+    void TakeWidth(pugi::xml_node measure);
+    void TakeFileWidths(CStaff& staff);
     void EndPart();
     void RemoveStaffsOfPart();
     void Finish();
@@ -68,6 +76,8 @@ private:
     MusicXmlTextReader m_texts;
     MusicXmlNoteReader m_notes;
     std::vector<CStaff*> m_partStaffs;  // music staffs the current part made
+    std::map<const CBar*, double> m_fileWidths;  // bar -> width the file gives it, in tenths
+    double m_lineWidth = 0.0;                    // tenths between the page's and the system's margins
     int m_savedBarsPerStaff = 1;
     int m_savedKey = 0;
 };

@@ -156,13 +156,15 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     return raw;
 }
 
-// The accidental the note stores: the one the file shows, else the one
-// that makes the sounding pitch differ from what the key signature gives.
+// The accidental the note stores: the one the file shows, else the one of
+// its sounding pitch. A sharp the key signature gives is stored as a sharp
+// too (the staff prints none for it): the layout takes a note without one
+// on a sharpened line for a natural.
 int MusicXmlNoteReader::AccidentalCode(const Fields& f, const CNote& note, int staffKind) {
     if (staffKind == CStaff::kKindDrum || note.IsRest()) return CNote::kAccidentalNone;
     if (f.shownAccidental != 0) return f.shownAccidental;
     const bool keySharpens = !note.IsNotInKeySignature();
-    if (f.alter >= 1) return keySharpens ? CNote::kAccidentalNone : CNote::kAccidentalSharp;
+    if (f.alter >= 1) return CNote::kAccidentalSharp;
     if (f.alter < 0) return CNote::kAccidentalFlat;
     return keySharpens ? CNote::kAccidentalNatural : CNote::kAccidentalNone;
 }

@@ -13,6 +13,8 @@ namespace vantra {
 namespace {
 
 constexpr const char* kSteps[7] = {"C", "D", "E", "F", "G", "A", "B"};
+constexpr int kWholeNote = 64;  // in 64ths
+constexpr int kMiddleLine = 6;  // B4, the treble staff's middle line
 
 void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
     parent.append_child(name).text().set(value.c_str());
@@ -80,7 +82,7 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
         AddText(tm, "actual-notes", std::to_string(m_actual));
         AddText(tm, "normal-notes", std::to_string(m_normal));
     }
-    WriteStemAndBeams(element, note);
+    WriteStemAndBeams(element, note, staff);
     // The accent field is a drum tap's: no other staff shows or plays it.
     const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
     WriteNotations(element, note, next, tupletStart, accent);
@@ -139,10 +141,21 @@ void MusicXmlNoteWriter::CountTuplet() {
     m_stopPending = true;
 }
 
-void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note) {
+// The stem as the staff draws it: gracenotes up (the drum's open drag
+// down), the melody of a pipe staff down, drum strokes up, other music by
+// the middle line; a whole note has none. Decided from the music alone, so
+// that a score read back writes the same.
+std::string_view MusicXmlNoteWriter::StemOf(const CNote& note, const CStaff& staff) {
+    if (note.IsGraceNote()) return note.m_shape == CNote::kShapeOpenDrag ? "down" : "up";
+    if (note.m_duration >= kWholeNote) return "none";
+    if (staff.IsDrumStaff()) return "up";
+    if (staff.IsPipeStaff()) return "down";
+    return note.m_pitch >= kMiddleLine ? "down" : "up";
+}
+
+void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff) {
     if (note.IsRest()) return;
-    const bool up = note.m_layoutPoints[0].y < note.m_layoutPoints[1].y;
-    AddText(element, "stem", up ? "up" : "down");
+    AddText(element, "stem", std::string(StemOf(note, staff)));
     for (int level = 0; level < 3; ++level) {
         const int value = (note.m_beamStates >> (level * 4)) & 7;
         std::string_view word = CMusicXML::BeamWord(value);

@@ -30,7 +30,8 @@ private:
     void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
     void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
     void CountTuplet();
-    void WriteStemAndBeams(pugi::xml_node element, const CNote& note);
+    void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff);
+    static std::string_view StemOf(const CNote& note, const CStaff& staff);
     void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart, int accent);
 
     int m_grid = 1;

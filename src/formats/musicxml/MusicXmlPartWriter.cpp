@@ -1,6 +1,7 @@
 #include "formats/musicxml/MusicXmlPartWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -188,14 +189,32 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
     // also holds its clef and key, and so the room of an empty opening bar
     // that is not written. Bars are laid out at the document's zoom; the
     // file gives them at the paper's scale.
-    int width = bar.m_rect.Width();
+    int left = bar.m_rect.left;
     const CBar* opening = part.openingBar;
     if (opening != nullptr && opening->GetStaff() == bar.GetStaff() && opening->m_rect.right == bar.m_rect.left) {
-        width += opening->m_rect.Width();
+        left = opening->m_rect.left;
     }
-    measure.append_attribute("width").set_value(static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(width))));
+    measure.append_attribute("width").set_value(WidthInTenths(bar, left));
     ++part.nextMeasure;
     return measure;
+}
+
+// The bar's width from left, in tenths. Its edges are taken as parts of
+// the staff's line from the start of its bars, and the line as wide as the
+// page's width between the margins the file gives: the widths of a line
+// add up to that width, and a reader that sets the bars over its own staff
+// in proportion writes them back alike, at any zoom.
+int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
+    const CStaff* staff = bar.GetStaff();
+    const CBar* first = staff != nullptr ? staff->GetFirstBar() : nullptr;
+    const int origin = first != nullptr ? first->m_rect.left : left;
+    const int span = staff != nullptr ? staff->m_rect.right - origin : 0;
+    if (span <= 0) return static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(bar.m_rect.Width())));
+    const PageSettings& page = m_doc.m_pageSettings;
+    const double line = m_headings.UnitsToTenths(page.paperSize.cx) - m_headings.UnitsToTenths(page.margins.left) -
+                        m_headings.UnitsToTenths(page.margins.right);
+    const auto edge = [&](int x) { return std::llround(static_cast<double>(x - origin) * line / span); };
+    return static_cast<int>(edge(bar.m_rect.right) - edge(left));
 }
 
 int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff) {
@@ -338,9 +357,22 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
     if (firstPart) {
         for (const CStaff* title : m_pendingTitles) titles += m_page.LineSpace(*title);
     }
-    if (titles > 0.0) {
+    // The comment gives the titles' height, then each title staff's, the
+    // score's leading one before the first system included, so that the
+    // program reads them back as high as they are.
+    std::vector<const CStaff*> above;
+    const CStaff* head = m_doc.m_staffs.GetHead();
+    if (firstPart && m_previousMusicStaff == nullptr && head != nullptr && head->IsTitleStaff()) above.push_back(head);
+    if (firstPart) above.insert(above.end(), m_pendingTitles.begin(), m_pendingTitles.end());
+    if (!above.empty()) {
+        std::string heights;
+        double total = 0.0;
+        for (const CStaff* title : above) {
+            heights += " " + FormatTenths(m_headings.UnitsToTenths(m_page.LineSpace(*title)));
+            total += m_page.LineSpace(*title);
+        }
         const std::string comment = std::string(MusicXmlText::kSystemDistanceMark) + " " +
-                                    FormatTenths(m_headings.UnitsToTenths(titles));
+                                    FormatTenths(m_headings.UnitsToTenths(total)) + heights;
         layout.append_child(pugi::node_comment).set_value(comment.c_str());
     }
     const double linesTop = m_page.LinesTop(staff, h);

@@ -31,7 +31,7 @@ struct MusicXmlText {
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title
-    // staffs that stand before the system.
+    // staffs that stand before the system, then the height of each.
     static constexpr const char* kSystemDistanceMark = "Vantra-system-distance";
     static constexpr const char* kMarkerList =
         "Vantra Page Header|Vantra Page Footer|Vantra Tune Title|Vantra Tune Category|Vantra Tune Composer|";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -159,6 +161,45 @@ void SetWidths(CStaff& staff, int start, const MeasuredLine& line, float toStaff
     staff.InvalidateLayout();
 }
 
+// A staff whose bars the file gave their widths, as parts of the line,
+// shares its line by them;
+// an opening bar the file gave none (clef, key and time before a start
+// repeat) takes the room it needs from the bar after it.
+void KeepFileWidths(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
+    const std::vector<double> widths = std::move(staff.m_barWidthsFromFile);
+    staff.m_barWidthsFromFile.clear();
+    const std::vector<BarNeed> needs = Measure(doc, staff, measuring);
+    const double total = std::max(std::accumulate(widths.begin(), widths.end(), 0.0), 1.0);
+    CBar* first = staff.GetFirstBar();
+    const int start = first->m_rect.left;
+    const double room = staff.m_rect.right - start;
+    double sum = 0.0;
+    size_t i = 0;
+    int x = start;
+    for (auto& bar : staff.m_bars) {
+        sum += widths[i++];
+        bar->m_rect.left = x;
+        bar->m_rect.right = std::max(x, static_cast<int>(start + std::llround(sum * room / total)));
+        x = bar->m_rect.right;
+    }
+    CBar* second = staff.GetNextBar(first);
+    if (second != nullptr && widths.front() == 0) {
+        const int opening = std::min(needs.front().natural, second->m_rect.Width() / 2);
+        first->m_rect.right += opening;
+        second->m_rect.left = first->m_rect.right;
+    }
+    staff.m_savedLeft = staff.m_rect.left;
+    staff.m_savedRight = staff.m_rect.right;
+    staff.InvalidateLayout();
+}
+
+// Whether the file read gives the staff's bars their widths.
+bool HasFileWidths(const CStaff& staff) {
+    const auto& widths = staff.m_barWidthsFromFile;
+    return !widths.empty() && widths.size() == staff.m_bars.GetCount() &&
+           std::accumulate(widths.begin(), widths.end(), 0.0) > 0.0 && staff.m_rect.right > staff.GetFirstBar()->m_rect.left;
+}
+
 // A staff in a part group keeps its line: its bars line up with the other
 // parts'. They share the line by their measured widths, as after bar edits.
 void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const StaffLayoutContext& context) {
@@ -189,6 +230,19 @@ int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& mea
         reach += static_cast<int>(static_cast<float>(annotation) * scale * 1.3f + g);
     }
     return reach;
+}
+
+// A staff as high as the file read gives it; returns whether its height
+// changed.
+bool TakeFileHeight(const CVantraDoc& doc, CStaff& staff) {
+    const int32_t fromFile = staff.m_heightFromFile;
+    staff.m_heightFromFile = 0;
+    if (fromFile <= 0) return false;
+    const int height = static_cast<int>(static_cast<float>(fromFile) * MeasuredZoom(doc) + 0.5f);
+    if (height == staff.m_rect.top - staff.m_rect.bottom) return false;
+    staff.m_lineSpace = static_cast<float>(height);
+    staff.m_rect.bottom = staff.m_rect.top - height;
+    return true;
 }
 
 // A title staff whose texts, kept clear of each other, need more height
@@ -238,6 +292,12 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     bool moved = false;
     for (CStaff* staff : staffs) {
         if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+        moved = TakeFileHeight(doc, *staff) || moved;
+        if (HasFileWidths(*staff)) {
+            KeepFileWidths(doc, *staff, measuring);
+            continue;
+        }
+        staff->m_barWidthsFromFile.clear();
         if (staff->IsInPartGroup() || staff->IsAlignBars()) {
             SpreadInPlace(doc, *staff, measuring, context);
             continue;
@@ -263,6 +323,7 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
         const int reach = below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
         staff->m_textClearance = static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
+        moved = TakeFileHeight(doc, *staff) || moved;
         moved = GrowTitle(doc, *staff, measuring) || moved;
     }
     if (moved) {

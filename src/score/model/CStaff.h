@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
@@ -330,6 +331,13 @@ public:
     // of the staff below that reach above that staff (layout units; set by
     // the layout of imported scores, not stored).
     int32_t m_textClearance = 0;
+    // The widths the file read gives the bars, one for each as a part of the
+    // staff's line (0: the file gives the bar none), which the first layout
+    // of the imported score sets (set by a reader, not stored).
+    std::vector<double> m_barWidthsFromFile;
+    // The staff's height as the file read gives it (0.1 mm on paper; 0:
+    // none), which the first layout of the imported score sets (not stored).
+    int32_t m_heightFromFile = 0;
 
     CBar* m_firstBar = nullptr;   // first bar made for this staff; not owned
     CBar* m_latestBar = nullptr;  // bar made last; not owned

@@ -223,14 +223,15 @@ TEST(MusicXmlImport, PercussionClefMakesDrumStaffsAndCombinesGracenotes) {
 }
 
 TEST(MusicXmlImport, PipeScaleSharpensCAndFWhenTheKeyIsHidden) {
-    // Key D hidden: C and F need nothing of their own; a natural is stored
-    // only where the file writes one.
+    // Key D hidden: C and F are stored sharp, as the key gives them (the
+    // staff prints no sign for them; a note there without one would be laid
+    // out as a natural), and a natural only where the file writes one.
     Imported in(Score({Measure(1, "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" +
                                       Note("C", 5) + Note("F", 5) +
                                       Note("C", 5, "quarter", "<accidental>natural</accidental>"))}));
     std::vector<int> accidentals;
     for (const auto& n : in.MusicStaffs()[0]->m_bars.GetTail()->m_notes) accidentals.push_back(n->GetAccidental());
-    EXPECT_EQ(accidentals, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(accidentals, (std::vector<int>{1, 1, 2}));
 }
 
 TEST(MusicXmlImport, MarkerCommentsNameTheHeadingAndItsAlignment) {

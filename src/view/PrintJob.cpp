@@ -21,7 +21,9 @@ PrintJob::Result PrintJob::Run(PrintInfo& info) {
     Result result = Result::Failed;
     m_view.OnBeginPrinting(info, m_device.PrintableLogical());
     try {
-        // The job (and a PDF's title) is named by the tune as printed.
+        // The job (and a PDF's title) is named by the tune as printed, and a
+        // PDF's author is its composer.
+        m_device.SetAuthor(PrintedTitle::Composer(doc));
         if (m_device.StartDoc(PrintedTitle::Title(doc))) {
             result = PrintPages(info);
             if (result == Result::Printed) {

@@ -32,6 +32,8 @@ public:
     // The device's printable area in logical units (0.1 mm, y up).
     virtual Rect PrintableLogical() const = 0;
     virtual bool StartDoc(const std::string& jobName) = 0;
+    // The author a PDF file names in its properties (a printer has none).
+    virtual void SetAuthor(const std::string& author) { (void)author; }
     virtual bool StartPage() = 0;
     virtual bool EndPage() = 0;
     virtual void EndDoc() = 0;

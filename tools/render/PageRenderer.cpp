@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPageSize>
@@ -11,6 +12,7 @@
 #include <QSvgGenerator>
 
 #include "CairoPdfSurface.h"
+#include "platform/PdfInfoEntry.h"
 #include "platform/SurfaceMapping.h"
 #include "platform/qt/AtomicFileDevice.h"
 #include "platform/qt/QtSurface.h"
@@ -150,6 +152,8 @@ bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(write, &pdf, widthPoints, heightPoints);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_TITLE, PrintedTitle::Title(m_doc).c_str());
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "vantra3-render");
+    const std::string author = PrintedTitle::Composer(m_doc);
+    if (!author.empty()) cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
     cairo_t* cairo = cairo_create(document);
     const double scale = 72.0 / kPdfResolution;
     bool complete = true;
@@ -177,7 +181,12 @@ bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::s
         error = file.Error();
         return false;
     }
-    QPdfWriter writer(&file);
+    // Written in memory first: the toolkit's writer has no author, which
+    // goes into the document after.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     const Size paper = m_doc.m_pageSettings.paperSize;
     writer.setPageSize(QPageSize(QSizeF(paper.cx / 10.0, paper.cy / 10.0), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -190,7 +199,11 @@ bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::s
         if (page > 1) writer.newPage();
         DrawPage(painter, writer, kPdfResolution, page);
     }
-    return Finish(file, painter.end(), path, error);
+    if (!painter.end()) return Finish(file, false, path, error);
+    std::string pdf = bytes.toStdString();
+    PdfInfoEntry::Add(pdf, "Author", PrintedTitle::Composer(m_doc));
+    const bool written = file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
+    return Finish(file, written, path, error);
 }
 
 bool PageRenderer::WritePngs(const std::filesystem::path& path, std::vector<std::filesystem::path>& written,

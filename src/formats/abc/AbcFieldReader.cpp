@@ -120,6 +120,9 @@ void AbcFieldReader::OpenTitle() {
 }
 
 void AbcFieldReader::ReadTitle(std::string_view text) {
+    // An empty "T:" (the program writes one above music that has no title)
+    // opens no title staff: the music stands first. "T:%%" is an empty title.
+    if (text::Trim(text).empty() && !m_state.pendingTitle) return;
     OpenTitle();
     std::string& title = m_state.pendingTitle->titleText;
     const std::string_view value = text == "%%" ? std::string_view() : text;

@@ -78,19 +78,26 @@ void AbcWriter::CloseTuneWithoutMusic() {
     m_state.headerPending = false;
 }
 
+// A heading with no text in any of its three parts.
+bool AbcWriter::IsBlank(std::string_view heading) {
+    return text::Trim(text::Replace(heading, HeadingText::kSeparator, "")).empty();
+}
+
+// The page's own header and footer, in the directives abcm2ps prints on
+// every page (the program reads them back). One without text is written
+// only where a new score would have one, as an empty directive.
+void AbcWriter::WriteHeading(std::string_view directive, const std::string& heading, const std::string& byDefault) {
+    if (IsBlank(heading)) {
+        if (!IsBlank(byDefault)) m_state.Line("%%" + std::string(directive) + " \"\"");
+    } else if (heading != byDefault) {
+        m_state.Line("%%" + std::string(directive) + " \"" + AbcNotation::AbcmHeading(heading) + "\"");
+    }
+}
+
 void AbcWriter::WriteHeaderAndFooter() {
     if (!m_options.extensions || m_state.headerFooterWritten) return;
-    if (m_doc.m_headerText.empty() && m_doc.m_footerText.empty()) return;
-    // The page's own header and footer, in the directives abcm2ps prints
-    // on every page (the program reads them back).
-    if (!m_doc.m_headerText.empty() && m_doc.m_headerText != m_options.defaultHeader) {
-        m_state.Line("%%" + std::string(AbcFieldReader::kHeaderDirective) + " \"" +
-                     AbcNotation::AbcmHeading(m_doc.m_headerText) + "\"");
-    }
-    if (!m_doc.m_footerText.empty() && m_doc.m_footerText != m_options.defaultFooter) {
-        m_state.Line("%%" + std::string(AbcFieldReader::kFooterDirective) + " \"" +
-                     AbcNotation::AbcmHeading(m_doc.m_footerText) + "\"");
-    }
+    WriteHeading(AbcFieldReader::kHeaderDirective, m_doc.m_headerText, m_options.defaultHeader);
+    WriteHeading(AbcFieldReader::kFooterDirective, m_doc.m_footerText, m_options.defaultFooter);
     m_state.headerFooterWritten = true;
 }
 

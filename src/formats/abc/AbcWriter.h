@@ -39,6 +39,8 @@ private:
     void WriteTuneHeader(const CStaff& staff);
     void CloseTuneWithoutMusic();
     void WriteHeaderAndFooter();
+    void WriteHeading(std::string_view directive, const std::string& heading, const std::string& byDefault);
+    static bool IsBlank(std::string_view heading);
     void WriteTextStaff(const CStaff& staff);
     void WritePipeStaff(const CStaff& staff);
     void OpenTuneForMusic();

@@ -18,6 +18,7 @@ using testing::ViewTestScore;
 class FakePrinter : public PrintDevice {
 public:
     Rect PrintableLogical() const override { return Rect(0, 0, 2000, -2870); }
+    void SetAuthor(const std::string& name) override { author = name; }
     bool StartDoc(const std::string& name) override {
         jobName = name;
         return startSucceeds;
@@ -41,6 +42,7 @@ public:
     int cancelAfter = -1;
     int failStartAfter = -1;
     std::string jobName;
+    std::string author;
     int pagesEnded = 0;
     int ended = 0;
     int aborted = 0;
@@ -156,15 +158,16 @@ TEST_F(PrintJobTest, ADocumentThatCannotStartPrintsNothingAndComesBack) {
     ExpectScreenLayoutBack();
 }
 
-// The job (a PDF's title) is the tune's title as printed; a score without
-// a titled tune prints under its file's name, without the modified mark.
+// The job (a PDF's title) is the tune's title as printed, and a PDF's
+// author its composer; a score without a titled tune prints under its
+// file's name, without the modified mark.
 TEST_F(PrintJobTest, ScorePrintsUnderItsTunesTitleOrItsFileName) {
     score.doc.SetTitle("* pipers_cave.vt3");
     score.Staff(0)->m_titleText = "<b>The Piper's</b><br>Cave";
     score.Staff(0)->m_composerText = "J. MacLeod";
     ASSERT_EQ(Print(), PrintJob::Result::Printed);
     EXPECT_EQ(printer.jobName, "The Piper's Cave");
-    EXPECT_EQ(PrintedTitle::Composer(score.doc), "J. MacLeod");
+    EXPECT_EQ(printer.author, "J. MacLeod");
     EXPECT_EQ(painter.title, "pipers_cave.vt3") << "the file name for the page's own field codes";
     EXPECT_EQ(score.doc.GetTitle(), "* pipers_cave.vt3");
 

@@ -1,8 +1,15 @@
 #include "view/ui/QtPrintDevice.h"
 
+#include <exception>
+#include <filesystem>
+#include <string>
+
 #include <QFile>
 #include <QPrinter>
 
+#include "platform/AtomicFile.h"
+#include "platform/PdfInfoEntry.h"
+#include "platform/ReadFile.h"
 #include "platform/qt/QtSurface.h"
 
 namespace vantra {
@@ -48,6 +55,20 @@ bool QtPrintDevice::EndPage() {
 void QtPrintDevice::EndDoc() {
     m_surface.reset();
     if (m_painter.isActive()) m_painter.end();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) AddAuthor();
+}
+
+// The toolkit writes a PDF's title but no author: it is added to the file
+// written, which is replaced whole (a file that cannot be read back or
+// changed keeps what was printed).
+void QtPrintDevice::AddAuthor() {
+    if (m_author.empty()) return;
+    const std::filesystem::path path = m_printer.outputFileName().toStdString();
+    try {
+        std::string pdf = ReadWholeFile(path);
+        if (PdfInfoEntry::Add(pdf, "Author", m_author)) WriteFileAtomically(path, pdf);
+    } catch (const std::exception&) {
+    }
 }
 
 // A printer drops the job; a PDF that was begun is not left half written.

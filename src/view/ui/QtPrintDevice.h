@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ public:
 
     Rect PrintableLogical() const override;
     bool StartDoc(const std::string& jobName) override;
+    void SetAuthor(const std::string& author) override { m_author = author; }
     bool StartPage() override;
     bool EndPage() override;
     void EndDoc() override;
@@ -36,10 +38,13 @@ public:
     bool ContinuePrinting() override;
 
 private:
+    void AddAuthor();
+
     QPrinter& m_printer;
     QPainter m_painter;
     std::unique_ptr<QtSurface> m_surface;
     bool m_firstPage = true;
+    std::string m_author;
     std::function<void(int)> m_show;
     std::function<bool()> m_cancelled;
 };

@@ -168,7 +168,7 @@ void SetWidths(CStaff& staff, int start, const MeasuredLine& line, float toStaff
 void KeepFileWidths(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     const std::vector<double> widths = std::move(staff.m_barWidthsFromFile);
     staff.m_barWidthsFromFile.clear();
-    const std::vector<BarNeed> needs = Measure(doc, staff, measuring);
+    const MeasuredLine measured = Measure(doc, staff, measuring);
     const double total = std::max(std::accumulate(widths.begin(), widths.end(), 0.0), 1.0);
     CBar* first = staff.GetFirstBar();
     const int start = first->m_rect.left;
@@ -184,7 +184,8 @@ void KeepFileWidths(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     }
     CBar* second = staff.GetNextBar(first);
     if (second != nullptr && widths.front() == 0) {
-        const int opening = std::min(needs.front().natural, second->m_rect.Width() / 2);
+        const int natural = Units::Of(doc, measuring).Staff(measured.bars.front().Natural());
+        const int opening = std::min(natural, second->m_rect.Width() / 2);
         first->m_rect.right += opening;
         second->m_rect.left = first->m_rect.right;
     }

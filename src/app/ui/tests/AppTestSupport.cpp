@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -57,6 +59,11 @@ std::filesystem::path WriteNativeScore(const std::filesystem::path& path) {
     doc.SetSaveType(SaveType::Current);
     if (!doc.OnSaveDocument(path)) throw std::runtime_error("cannot write the test score: " + doc.LastError());
     return path;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::filesystem::path ArtefactFolder() {

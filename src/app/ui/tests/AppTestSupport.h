@@ -113,6 +113,9 @@ double SoundingSecondsOf(const CVantraDoc& doc);
 // The build folder's place for test artefacts (screenshots).
 std::filesystem::path ArtefactFolder();
 
+// A file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // Lets the event loop deliver what is pending (posted commands, repaints).
 void Settle();
 // Presses and releases a key on a widget, then lets the event loop settle.

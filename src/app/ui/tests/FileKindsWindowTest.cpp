@@ -34,10 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AppHarness;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 class FileKindsWindowTest : public ::testing::Test {
 protected:

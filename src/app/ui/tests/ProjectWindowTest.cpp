@@ -36,10 +36,7 @@ std::vector<std::vector<std::string>> GroupTitles(VantraApp& app) {
     return groups;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 class ProjectWindowTest : public ::testing::Test {
 protected:

@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 using testing::AppHarness;
 using testing::Settle;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 // The "Send" item of the File menu, as the user finds it there.
 QAction* SendItem(VantraApp& app) {

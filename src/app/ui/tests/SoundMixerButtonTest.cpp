@@ -23,10 +23,7 @@ namespace fs = std::filesystem;
 using testing::AppHarness;
 using testing::Settle;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadAll;
 
 // A stand-in mixer: writes the arguments it was given, one a line.
 fs::path WriteMixer(const fs::path& folder, const std::string& name, bool executable) {

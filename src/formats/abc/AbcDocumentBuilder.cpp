@@ -98,6 +98,7 @@ void AbcDocumentBuilder::PrepareFormat(const AbcStaffSettings& settings, CVantra
     if (settings.pointing) format.pointing = *settings.pointing;
     if (settings.beating) format.beating = *settings.beating;
     if (settings.instrument) format.instrument = static_cast<uint8_t>(*settings.instrument);
+    if (settings.keyWord) format.key = static_cast<uint8_t>((format.key & ~0x3F) | *settings.keyWord);
     if (settings.key) format.key = static_cast<uint8_t>((format.key & ~0x0F) | (*settings.key & 0x0F));
     format.kind = static_cast<uint8_t>(settings.kind);
     if (settings.musicFontHeight) context.staffFonts[CStaff::kFontStaff].logFont.height = *settings.musicFontHeight;

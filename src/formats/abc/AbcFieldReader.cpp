@@ -117,6 +117,8 @@ void AbcFieldReader::OpenTitle() {
     m_state.pendingTitle->flagsWord = kFlagTitle;
     m_state.pendingTitle->sourceLine = m_state.line;
     m_state.staffFlags |= kFlagTitle;
+    m_state.titleExtras = AbcStaffExtras();
+    if (m_state.result.settingsLineRead) m_state.titleExtras.settings.lineSpace = m_state.settings.lineSpace;
 }
 
 void AbcFieldReader::ReadTitle(std::string_view text) {
@@ -196,16 +198,10 @@ void AbcFieldReader::FinishTitle() {
     title->flagsWord = static_cast<uint16_t>(m_state.staffFlags | kFlagTitle);
     title->tempoWord = m_state.tempo;
     title->time = m_state.time;
-    AbcStaffExtras extras;
-    if (m_state.result.settingsLineRead) extras.settings.lineSpace = m_state.settings.lineSpace;
     if (title->titleText.empty() && title->composerText.empty() && title->categoryText.empty()) {
         m_state.newBarFlags = 0x7002;
     }
-    if (early) {
-        m_state.result.extras[static_cast<size_t>(m_state.earlyTitleIndex)] = extras;
-    } else {
-        m_state.previousStaff = m_state.AddStaff(std::move(m_state.pendingTitle), extras);
-    }
+    if (!early) m_state.previousStaff = m_state.AddStaff(std::move(m_state.pendingTitle), m_state.titleExtras);
     m_state.earlyTitleIndex = -1;
 }
 
@@ -248,7 +244,7 @@ void AbcFieldReader::AddTextStaff(std::string_view text) {
 // A text staff inside a tune header comes after the tune's title staff.
 void AbcFieldReader::StoreOpenTitleEarly() {
     if (!m_state.pendingTitle) return;
-    m_state.earlyTitleIndex = m_state.AddStaff(std::move(m_state.pendingTitle), AbcStaffExtras());
+    m_state.earlyTitleIndex = m_state.AddStaff(std::move(m_state.pendingTitle), m_state.titleExtras);
     m_state.previousStaff = m_state.earlyTitleIndex;
 }
 
@@ -270,6 +266,7 @@ void AbcFieldReader::ReadSettingsLine(std::string_view text) {
     if (items.gracing) settings.gracing = *items.gracing;
     if (items.pointing) settings.pointing = *items.pointing;
     if (items.instrument) settings.instrument = std::clamp(*items.instrument, 0, 255);
+    if (items.key) settings.keyWord = *items.key & 0x3F;
 }
 
 // A drum staff is formatted by hand with aligned bars and no key.

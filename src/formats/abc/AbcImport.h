@@ -21,7 +21,8 @@ struct AbcStaffSettings {
     std::optional<int> pointing;
     std::optional<int> beating;        // stored form
     std::optional<int> instrument;
-    std::optional<int> key;
+    std::optional<int> key;            // sharps only (a drum staff's none)
+    std::optional<int> keyWord;        // the whole key word the settings line gives
     int kind = 0;  // 0 pipes, 1 drums, 2 other
 
     bool operator==(const AbcStaffSettings&) const = default;

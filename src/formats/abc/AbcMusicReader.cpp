@@ -89,7 +89,10 @@ void AbcMusicReader::StartStaff(bool atLineStart) {
     uint32_t firstBarFlags = s.newBarFlags;
     s.staffExtras = AbcStaffExtras();
     s.staffExtras.settings = s.settings;
-    if (!atLineStart) s.staffExtras.settings.key.reset();
+    if (!atLineStart) {
+        s.staffExtras.settings.key.reset();
+        s.staffExtras.settings.keyWord.reset();
+    }
     // A drum staff shows its time signature only as the first staff of a tune.
     if (atLineStart && s.settings.kind == 1) {
         firstBarFlags = (s.staffFlags & kFlagFirstOfTune) ? (firstBarFlags | 0x8000u) : (firstBarFlags & ~0x8000u);

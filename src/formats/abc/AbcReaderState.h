@@ -46,6 +46,9 @@ struct AbcReaderState {
     bool titleOpen = false;
     std::unique_ptr<ImportedStaff> pendingTitle;
     int earlyTitleIndex = -1;  // a title staff stored before its "K:"
+    // The title staff's settings: those read before its first field (a
+    // settings line after that is a text staff's of the header).
+    AbcStaffExtras titleExtras;
     bool lengthSeen = false;
     int settingsVersion = 1;
     std::vector<AbcUserSymbol> userSymbols;

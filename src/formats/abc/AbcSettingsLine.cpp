@@ -55,6 +55,10 @@ void AddMusicStaffItems(const CStaff& staff, AbcWriterState& state, ItemList& it
     CompareNumber(items, "BE", static_cast<int>(staff.m_beating), state.beating, staff.m_beating - 50LL);
     const int instrument = staff.m_instrument;
     CompareNumber(items, "SA", instrument, state.instrument, instrument);
+    // "K:HP" gives every staff the pipes' key; a staff with another key
+    // (a tune read without one, say) says which, so that it reads back so.
+    const int key = staff.m_key & 0x3F;
+    CompareNumber(items, "KY", key, state.key, key);
 }
 
 // The number after key, read as atoi reads it, or nothing when the key is absent.
@@ -84,6 +88,7 @@ AbcWriterState AbcSettingsLine::StartState(const AbcExportDefaults& defaults, bo
     state.pointing = defaults.pointing;
     state.beating = defaults.beating;
     state.instrument = defaults.instrument;
+    state.key = defaults.key & 0x3F;
     return state;
 }
 
@@ -124,6 +129,7 @@ AbcSettingsItems AbcSettingsLine::Parse(std::string_view line) {
     items.gracing = FindNumber(line, "OG=");
     items.pointing = FindNumber(line, "PO=");
     items.instrument = FindNumber(line, "SA=");
+    items.key = FindNumber(line, "KY=");
     return items;
 }
 

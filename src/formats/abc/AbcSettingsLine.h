@@ -26,6 +26,7 @@ struct AbcSettingsItems {
     std::optional<int> gracing;        // OG
     std::optional<int> pointing;       // PO
     std::optional<int> instrument;     // SA
+    std::optional<int> key;            // KY, the whole key word
 };
 
 // The program's own comment line of per-staff settings in ABC files:

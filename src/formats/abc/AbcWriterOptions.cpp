@@ -14,6 +14,7 @@ AbcWriterOptions AbcWriterOptions::ForDocument(const CVantraDoc& doc, bool exten
     options.defaultPointing = defaults.staffFormat.pointing;
     options.defaultBeating = defaults.staffFormat.beating;
     options.defaultInstrument = defaults.staffFormat.instrument;
+    options.defaultKey = defaults.staffFormat.key;
     options.defaultHeader = defaults.headerText;
     options.defaultFooter = defaults.footerText;
     return options;
@@ -27,6 +28,7 @@ AbcExportDefaults AbcWriterOptions::ExportDefaults() const {
     d.pointing = defaultPointing;
     d.beating = defaultBeating;
     d.instrument = defaultInstrument;
+    d.key = defaultKey;
     d.defaultHeader = defaultHeader;
     d.defaultFooter = defaultFooter;
     return d;

@@ -19,6 +19,7 @@ struct AbcWriterOptions {
     int defaultPointing = 0;
     int defaultBeating = 50;
     int defaultInstrument = 0;
+    int defaultKey = 0;
     std::string defaultHeader;
     std::string defaultFooter;
 

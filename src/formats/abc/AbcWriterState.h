@@ -21,6 +21,7 @@ struct AbcWriterState {
     int pointing = 0;             // PO
     int beating = 0;              // BE, in its stored form (written minus 50)
     int instrument = 0;           // SA
+    int key = 0;                  // KY, the staff's key word
 };
 
 // What a new staff of the application has: the starting values of the
@@ -32,6 +33,7 @@ struct AbcExportDefaults {
     int pointing = 0;
     int beating = 50;
     int instrument = 0;
+    int key = 0;  // key word: sharps, shown 0x10, C and F sharps shown 0x20
     std::string_view defaultHeader;
     std::string_view defaultFooter;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 
@@ -211,8 +210,12 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
     const int span = staff != nullptr ? staff->m_rect.right - origin : 0;
     if (span <= 0) return static_cast<int>(m_headings.UnitsToTenths(m_page.FromZoom(bar.m_rect.Width())));
     const PageSettings& page = m_doc.m_pageSettings;
-    const double line = m_headings.UnitsToTenths(page.paperSize.cx) - m_headings.UnitsToTenths(page.margins.left) -
-                        m_headings.UnitsToTenths(page.margins.right);
+    // In whole tenths: the widths of a full line add up to it exactly, and
+    // a reader that shares the line by them places each bar line where it
+    // stood, so that the same widths come out again.
+    const double line = static_cast<double>(std::llround(m_headings.UnitsToTenths(page.paperSize.cx) -
+                                                         m_headings.UnitsToTenths(page.margins.left) -
+                                                         m_headings.UnitsToTenths(page.margins.right)));
     const auto edge = [&](int x) { return std::llround(static_cast<double>(x - origin) * line / span); };
     return static_cast<int>(edge(bar.m_rect.right) - edge(left));
 }
@@ -223,7 +226,7 @@ int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part&
     if (firstOfStaff && start == 0) WritePrint(measure, staff, part);
     WriteAttributes(measure, staff, bar, part);
     part.started = true;
-    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff, bar);
+    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
     const NotesWritten done = WriteNotes(measure, staff, bar, part, start);
     if (done.count == 0) {
         WriteLeftBarline(measure, part, nullptr, false, 0);
@@ -577,16 +580,18 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
 // The title staffs standing before this system: their texts become words
 // of the system's first measure, each staff's opened by the mark that keeps
 // consecutive title staffs apart.
-void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar) {
-    const CNote* note = bar.m_notes.GetHead();
-    const int noteX = note != nullptr ? m_page.FromZoom(note->m_rect.left - bar.m_rect.left) : 0;
+void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff& staff) {
+    // The words are placed from the start of the system's first measure:
+    // where its first note stands depends on a drawing the export does not
+    // make (a note keeps the place its last drawing gave it), and a file
+    // read back would place them elsewhere.
     // Directions stand relative to the top line of the staff they belong to.
     const int offsetY = m_page.LinesTop(staff, m_millimeters * 10.0);
     for (const CStaff* title : m_pendingTitles) {
         Rect reference = m_page.Of(*title).rect;
         reference.top += 3;
         reference.bottom -= 3;
-        WriteTitleStaff(measure, *title, reference, reference.left + noteX - m_options.headingOffset, offsetY);
+        WriteTitleStaff(measure, *title, reference, reference.left - m_options.headingOffset, offsetY);
     }
     m_pendingTitles.clear();
 }

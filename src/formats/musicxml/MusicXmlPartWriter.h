@@ -87,7 +87,7 @@ private:
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
-    void WritePendingTitles(pugi::xml_node measure, const CStaff& staff, const CBar& bar);
+    void WritePendingTitles(pugi::xml_node measure, const CStaff& staff);
     void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX, int offsetY);
     static bool Skipped(const CNote& note);
 

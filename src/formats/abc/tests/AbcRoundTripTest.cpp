@@ -196,6 +196,47 @@ TEST_F(AbcRoundTripTest, WrittenTextIsStableAfterOneRoundTrip) {
     EXPECT_NE(first.find("%%Vantra[V=2013"), std::string::npos);
 }
 
+// A title's height stays its own when a text staff of its header follows
+// with another, and a staff whose key is not the pipes' keeps it although
+// "K:HP" gives every staff the pipes' key.
+TEST_F(AbcRoundTripTest, TitleHeightsAndStaffKeysComeBack) {
+    const float zoom = m_score.Doc().m_scaleY;
+    CStaff& title = m_score.Title("Keys", "Me");
+    title.m_lineSpace = 133.0f * zoom;
+    CStaff& text = m_score.Text("A word on the tune");
+    text.m_lineSpace = 45.0f * zoom;
+    struct Case {
+        uint8_t key;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0x00, "no key, C and F sharpened by their notes"},
+        {0x12, "the pipes' key, shown"},
+        {0x02, "the pipes' key, not shown"},
+        {0x20, "no key, C and F sharps shown"},
+    };
+    for (const Case& c : cases) {
+        CStaff& staff = m_score.Pipe(2, 4);
+        staff.m_key = c.key;
+        CBar& bar = m_score.Bar(staff);
+        bar.m_key = c.key;
+        // A pipe staff's C sounds sharp, and is stored so, in any key.
+        m_score.Note(bar, kC, 16, static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental);
+        m_score.Note(bar, kF, 16);
+    }
+    const auto read = RoundTrip();
+    const auto staffs = Staffs(*read);
+    ASSERT_EQ(staffs.size(), 2u + std::size(cases)) << m_text;
+    EXPECT_EQ(static_cast<int>(staffs[0]->m_lineSpace / zoom), 133) << m_text;
+    EXPECT_EQ(static_cast<int>(staffs[1]->m_lineSpace / zoom), 45) << m_text;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const CStaff& staff = *staffs[i + 2];
+        EXPECT_EQ(staff.m_key & 0x3F, cases[i].key) << cases[i].what << "\n" << m_text;
+        EXPECT_EQ(staff.GetFirstBar()->GetKeySignature(), cases[i].key & 0x0F) << cases[i].what;
+        EXPECT_EQ(staff.GetFirstBar()->m_notes.GetHead()->GetAccidental(), CNote::kAccidentalSharp) << cases[i].what;
+    }
+}
+
 TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
     const int tempos[] = {0, 96, 0x5A60};  // none, 96, 96 with 90 for the repeat
     for (int tempo : tempos) {

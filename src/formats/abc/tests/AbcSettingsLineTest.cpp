@@ -25,6 +25,7 @@ protected:
         m_defaults.pointing = 60;
         m_defaults.beating = 50;
         m_defaults.instrument = 1;
+        m_defaults.key = m_staff.m_key;
         m_state = AbcSettingsLine::StartState(m_defaults, true);
     }
 
@@ -51,8 +52,9 @@ TEST_F(AbcSettingsLineTest, ChangedValuesAreWrittenInKeyOrder) {
     m_staff.m_pointing = 70;
     m_staff.m_beating = 45;
     m_staff.m_instrument = 3;
+    m_staff.m_key = 0x20;  // no key, the sharps of C and F shown
     EXPECT_EQ(Build(m_staff),
-              "%%Vantra[V=2013,LP=150,PB=Y,SP=24,TO=90,FW=Y,AL=Y,LG=Y,OG=4,PO=70,BE=-5,SA=3]");
+              "%%Vantra[V=2013,LP=150,PB=Y,SP=24,TO=90,FW=Y,AL=Y,LG=Y,OG=4,PO=70,BE=-5,SA=3,KY=32]");
     EXPECT_EQ(Build(m_staff), "");
 }
 
@@ -88,7 +90,7 @@ TEST_F(AbcSettingsLineTest, NothingIsWrittenWithoutTheExtensions) {
 
 TEST(AbcSettingsLineParse, ReadsEveryKeyInAnyOrder) {
     const AbcSettingsItems items =
-        AbcSettingsLine::Parse("Vantra[SA=3,BE=-5,PO=70,OG=4,LG=Y,AL=N,FW=Y,TO=90,SP=24,PB=Y,LP=150,V=2013,SC=134,ST=1]");
+        AbcSettingsLine::Parse("Vantra[KY=18,SA=3,BE=-5,PO=70,OG=4,LG=Y,AL=N,FW=Y,TO=90,SP=24,PB=Y,LP=150,V=2013,SC=134,ST=1]");
     EXPECT_EQ(items.version, 2013);
     EXPECT_EQ(items.scaleWord, 134);
     EXPECT_EQ(items.musicFontSize, 24);
@@ -103,6 +105,7 @@ TEST(AbcSettingsLineParse, ReadsEveryKeyInAnyOrder) {
     EXPECT_EQ(items.gracing, 4);
     EXPECT_EQ(items.pointing, 70);
     EXPECT_EQ(items.instrument, 3);
+    EXPECT_EQ(items.key, 18);
 }
 
 TEST(AbcSettingsLineParse, MissingKeysStayUnsetAndNoWinsOverYes) {

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,7 +88,64 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
+// The folders saved into while syncs are deferred (AtomicFile::DeferredSync).
+struct DeferredFolders {
+    std::mutex mutex;
+    bool active = false;
+    std::set<std::filesystem::path> folders;
+
+    static DeferredFolders& Instance() {
+        static DeferredFolders folders;
+        return folders;
+    }
+
+    // Notes the folder when syncs are deferred; false when they are not.
+    bool Note(const std::filesystem::path& folder) {
+        std::lock_guard lock(mutex);
+        if (!active) return false;
+        folders.insert(folder);
+        return true;
+    }
+};
+
 }  // namespace
+
+AtomicFile::DeferredSync::DeferredSync() {
+    DeferredFolders& deferred = DeferredFolders::Instance();
+    std::lock_guard lock(deferred.mutex);
+    deferred.active = true;
+}
+
+AtomicFile::DeferredSync::~DeferredSync() {
+    DeferredFolders& deferred = DeferredFolders::Instance();
+    std::lock_guard lock(deferred.mutex);
+    deferred.active = false;
+    deferred.folders.clear();
+}
+
+bool AtomicFile::DeferredSync::Sync(std::string& error) {
+    DeferredFolders& deferred = DeferredFolders::Instance();
+    std::set<std::filesystem::path> folders;
+    {
+        std::lock_guard lock(deferred.mutex);
+        folders.swap(deferred.folders);
+    }
+    std::set<dev_t> synced;
+    bool ok = true;
+    for (const std::filesystem::path& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        int result = fd < 0 ? -1 : ::fstat(fd, &st);
+        if (result == 0 && synced.insert(st.st_dev).second) result = ::syncfs(fd);
+        const int cause = errno;
+        if (fd >= 0) ::close(fd);
+        if (result != 0) {
+            error = "cannot make the files in " + folder.string() + " durable: " + std::strerror(cause);
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
     : m_target(ResolveTarget(std::move(target))) {
@@ -186,8 +246,11 @@ void AtomicFile::WriteToSink(const void* data, std::size_t n) {
 
 void AtomicFile::Commit() {
     RequireOpen("save");
+    // Deferred, the folder is noted first: syncing it once more than needed
+    // does no harm.
+    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target));
     try {
-        FinishTemp();
+        FinishTemp(!deferred);
         RenameOverTarget();
     } catch (...) {
         Abort();
@@ -196,12 +259,12 @@ void AtomicFile::Commit() {
     m_sink.reset();
     m_tempPath.clear();
     RemoveStaleTemporaries();
-    SyncFolder();
+    if (!deferred) SyncFolder();
 }
 
-void AtomicFile::FinishTemp() {
+void AtomicFile::FinishTemp(bool sync) {
     Flush();
-    m_sink->Sync();
+    if (sync) m_sink->Sync();
     m_sink->Close();
 }
 

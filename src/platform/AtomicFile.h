@@ -50,6 +50,28 @@ public:
     // Gives the save up: closes and removes the temporary file.
     void Abort() noexcept;
 
+    // While one lives, commits leave out their two fsyncs (the file's and
+    // the folder's) and note the folder instead; Sync then makes every save
+    // since durable at once, one sync of each file system they went to. For
+    // a program that writes many new files in a row (a batch of renderings)
+    // and says it succeeded only after Sync: each file is still written to a
+    // temporary file and renamed, so a failed or killed write never leaves a
+    // half-written file, while the cost of two disk flushes a file is paid
+    // once. Not for the user's own documents, whose every save is durable
+    // when it returns.
+    class DeferredSync {
+    public:
+        DeferredSync();
+        ~DeferredSync();  // stops deferring; what was not synced stays to the system
+        DeferredSync(const DeferredSync&) = delete;
+        DeferredSync& operator=(const DeferredSync&) = delete;
+
+        // Syncs the file systems of every folder saved into since the last
+        // Sync; false, with error naming the folder and the cause, when one
+        // could not be synced.
+        bool Sync(std::string& error);
+    };
+
     bool IsOpen() const { return m_sink != nullptr; }
     const std::filesystem::path& Target() const { return m_target; }
     const std::filesystem::path& TempPath() const { return m_tempPath; }
@@ -60,7 +82,7 @@ private:
     void RemoveStaleTemporaries() const;
     void RequireOpen(std::string_view action) const;
     void WriteToSink(const void* data, std::size_t n);
-    void FinishTemp();
+    void FinishTemp(bool sync);
     void RenameOverTarget();
     void SyncFolder() const;
 

@@ -1,75 +1,16 @@
 #include "CairoPdfSurface.h"
 
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <QRawFont>
 
+#include "CairoFontFaces.h"
+
 namespace vantra {
 namespace {
-
-constexpr double kProbeDpi = 96.0;
-
-// The cairo faces of the fonts Qt shapes with, found through fontconfig
-// (which also holds the program's own registered font) and opened once for
-// the process: every document of a batch draws with the same faces.
-class FontFaces {
-public:
-    static FontFaces& Instance() {
-        static FontFaces* faces = new FontFaces;  // outlives every surface
-        return *faces;
-    }
-
-    cairo_font_face_t* For(const QRawFont& font) {
-        const std::string key = (font.familyName() + '\x1F' + font.styleName()).toStdString();
-        std::lock_guard lock(m_mutex);
-        const auto found = m_faces.find(key);
-        if (found != m_faces.end()) return found->second;
-        cairo_font_face_t* face = Open(font);
-        m_faces.emplace(key, face);
-        return face;
-    }
-
-private:
-    FontFaces() { FT_Init_FreeType(&m_library); }
-
-    cairo_font_face_t* Open(const QRawFont& font) {
-        const QByteArray family = font.familyName().toUtf8();
-        const QByteArray style = font.styleName().toUtf8();
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-        if (!style.isEmpty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.constData()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        FcChar8* file = nullptr;
-        int index = 0;
-        FT_Face ftFace = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            if (FT_New_Face(m_library, reinterpret_cast<const char*>(file), index, &ftFace) != 0) ftFace = nullptr;
-        }
-        if (match) FcPatternDestroy(match);
-        if (!ftFace) return nullptr;
-        return cairo_ft_font_face_create_for_ft_face(ftFace, FT_LOAD_NO_HINTING);
-    }
-
-    std::mutex m_mutex;
-    FT_Library m_library = nullptr;
-    std::map<std::string, cairo_font_face_t*> m_faces;
-};
 
 double Channel(int value) {
     return value / 255.0;
@@ -93,7 +34,7 @@ CairoPdfSurface::CairoPdfSurface(cairo_t* cairo, const SurfaceMapping& mapping, 
 }
 
 CairoPdfSurface::~CairoPdfSurface() {
-    FlushLines();
+    FlushPending();
     cairo_restore(m_cairo);
 }
 
@@ -105,7 +46,7 @@ void CairoPdfSurface::SyncMeasuring() {
 }
 
 void CairoPdfSurface::StateChanged(Change what) {
-    if (what == Change::Mapping || what == Change::Restore || what == Change::Clip) FlushLines();
+    if (what == Change::Mapping || what == Change::Restore || what == Change::Clip) FlushPending();
     switch (what) {
         case Change::Mapping:
         case Change::Restore:
@@ -177,18 +118,66 @@ void CairoPdfSurface::Stroke(const Pen& pen) {
     cairo_stroke(m_cairo);
 }
 
-void CairoPdfSurface::AddLine(const QPointF* points, std::size_t count) {
-    if (m_linesPending && !(m_linesPen == GetPen())) FlushLines();
-    cairo_move_to(m_cairo, points[0].x(), points[0].y());
-    for (std::size_t i = 1; i < count; ++i) cairo_line_to(m_cairo, points[i].x(), points[i].y());
-    m_linesPending = true;
-    m_linesPen = GetPen();
+// What follows paints in colour: what was kept in another colour is drawn first.
+void CairoPdfSurface::PaintIn(ColorRef colour) {
+    if (m_pending.any && m_pending.colour != colour) FlushPending();
+    m_pending.any = true;
+    m_pending.lineLast = false;
+    m_pending.colour = colour;
 }
 
-void CairoPdfSurface::FlushLines() {
-    if (!m_linesPending) return;
-    m_linesPending = false;
-    Stroke(m_linesPen);  // the pen they were drawn with, whatever is selected now
+void CairoPdfSurface::AddLine(const QPointF* points, std::size_t count) {
+    const Pen& pen = GetPen();
+    const bool continued = m_pending.lineLast;
+    PaintIn(pen.colour);
+    // Lines drawn one right after another with one pen make one path, as
+    // drawn; a line after something else starts a path of its own (viewers
+    // fit a path's strokes to their pixels as a whole).
+    if (!continued || m_pending.lines.empty() || !(m_pending.lines.back().pen == pen))
+        m_pending.lines.push_back({pen, {}, {}});
+    PenPath& path = m_pending.lines.back();
+    path.starts.push_back(path.points.size());
+    path.points.insert(path.points.end(), points, points + count);
+    m_pending.lineLast = true;
+}
+
+void CairoPdfSurface::FlushPending() {
+    if (!m_pending.any) return;
+    Pending pending = std::move(m_pending);
+    m_pending = {};
+    for (const PenPath& path : pending.lines) {
+        for (std::size_t s = 0; s < path.starts.size(); ++s) {
+            const std::size_t end = s + 1 < path.starts.size() ? path.starts[s + 1] : path.points.size();
+            cairo_move_to(m_cairo, path.points[path.starts[s]].x(), path.points[path.starts[s]].y());
+            for (std::size_t i = path.starts[s] + 1; i < end; ++i)
+                cairo_line_to(m_cairo, path.points[i].x(), path.points[i].y());
+        }
+        Stroke(path.pen);
+    }
+    SetColour(pending.colour);
+    if (!pending.fills.empty()) {
+        for (const QRectF& box : pending.fills)
+            cairo_rectangle(m_cairo, box.x(), box.y(), box.width(), box.height());
+        cairo_set_fill_rule(m_cairo, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(m_cairo);
+    }
+    ShowRuns(pending.texts);
+    for (const ClippedRuns& clipped : pending.clippedTexts) {
+        cairo_save(m_cairo);
+        cairo_rectangle(m_cairo, clipped.clip.x(), clipped.clip.y(), clipped.clip.width(),
+                        clipped.clip.height());
+        cairo_clip(m_cairo);
+        ShowRuns(clipped.runs);
+        cairo_restore(m_cairo);
+    }
+}
+
+void CairoPdfSurface::ShowRuns(const std::vector<FaceRun>& runs) {
+    for (const FaceRun& run : runs) {
+        cairo_set_font_face(m_cairo, run.face->Face());
+        cairo_set_font_size(m_cairo, run.pixelSize);
+        cairo_show_glyphs(m_cairo, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
 }
 
 Size CairoPdfSurface::GetTextExtent(std::string_view text) {
@@ -215,7 +204,7 @@ void CairoPdfSurface::Polyline(std::span<const Point> points) {
 }
 
 void CairoPdfSurface::Polygon(std::span<const Point> points) {
-    FlushLines();
+    FlushPending();
     if (points.size() < 2) return;
     for (const Point& p : points) {
         const QPointF d = ToDevice(p);
@@ -241,7 +230,7 @@ void CairoPdfSurface::Polygon(std::span<const Point> points) {
 // The inside is filled with the brush; a hairline outline runs half a
 // device unit inside the edges, a wide pen is centred on them.
 void CairoPdfSurface::Rectangle(const Rect& r) {
-    FlushLines();
+    FlushPending();
     const QRectF box = ToDevice(r);
     if (HasBrush()) {
         cairo_rectangle(m_cairo, box.x(), box.y(), box.width(), box.height());
@@ -255,104 +244,115 @@ void CairoPdfSurface::Rectangle(const Rect& r) {
 }
 
 void CairoPdfSurface::FillRect(const Rect& r, ColorRef colour) {
-    FlushLines();
-    const QRectF box = ToDevice(r);
-    cairo_rectangle(m_cairo, box.x(), box.y(), box.width(), box.height());
-    SetColour(colour);
-    cairo_fill(m_cairo);
+    PaintIn(colour);
+    m_pending.fills.push_back(ToDevice(r));
 }
 
 // A page file inverts nothing: the drawing inverts only on screen.
 void CairoPdfSurface::InvertRect(const Rect&) {}
 
-void CairoPdfSurface::BeginTextClip(const Rect* clip) {
-    FlushLines();
-    if (!clip) return;
-    cairo_save(m_cairo);
-    const QRectF box = ToDevice(*clip);
-    cairo_rectangle(m_cairo, box.x(), box.y(), box.width(), box.height());
-    cairo_clip(m_cairo);
-}
-
-void CairoPdfSurface::EndTextClip(const Rect* clip) {
-    if (clip) cairo_restore(m_cairo);
-}
-
-// The texts' glyphs, face by face, each face's glyphs in one text object;
-// cairo maps each glyph back to its character through the font.
-void CairoPdfSurface::DrawTexts(std::span<const TextPiece> pieces) {
-    FlushLines();
-    struct FaceRun {
-        QRawFont font;
-        double pixelSize = 0.0;
-        std::vector<cairo_glyph_t> glyphs;
-    };
-    std::vector<FaceRun> runs;
-    const bool opaque = GetBkMode() == BackgroundMode::Opaque;
+// The texts' glyphs join what was drawn before in the text colour. An
+// opaque background is filled first, in its own colour.
+void CairoPdfSurface::DrawTexts(std::span<const TextPiece> pieces, const Rect* clip) {
+    std::optional<QRectF> box;
+    if (clip) box = ToDevice(*clip);
+    std::vector<QtSurface::DeviceText> placed;
+    placed.reserve(pieces.size());
     for (const TextPiece& piece : pieces) {
-        if (piece.text.empty()) continue;
-        const QtSurface::DeviceText placed = m_measuring.PlaceOnDevice(piece.at, piece.text);
-        if (opaque) {
-            cairo_rectangle(m_cairo, placed.cell.x(), placed.cell.y(), placed.cell.width(), placed.cell.height());
-            SetColour(GetBkColor());
-            cairo_fill(m_cairo);
-        }
-        for (const QGlyphRun& glyphRun : placed.runs) {
-            auto run = std::find_if(runs.begin(), runs.end(), [&](const FaceRun& f) {
-                return f.font == glyphRun.rawFont() && f.pixelSize == placed.pixelSize;
-            });
-            if (run == runs.end()) {
-                runs.push_back({glyphRun.rawFont(), placed.pixelSize, {}});
-                run = runs.end() - 1;
-            }
-            const QList<quint32> indexes = glyphRun.glyphIndexes();
-            const QList<QPointF> positions = glyphRun.positions();
-            for (qsizetype g = 0; g < indexes.size(); ++g)
-                run->glyphs.push_back({indexes[g], positions[g].x(), positions[g].y()});
+        if (!piece.text.empty()) placed.push_back(m_measuring.PlaceOnDevice(piece.at, piece.text));
+    }
+    if (GetBkMode() == BackgroundMode::Opaque) {
+        for (const QtSurface::DeviceText& text : placed) {
+            const QRectF cell = box ? text.cell.intersected(*box) : text.cell;
+            if (cell.isEmpty()) continue;
+            PaintIn(GetBkColor());
+            m_pending.fills.push_back(cell);
         }
     }
-    SetColour(GetTextColor());
-    for (const FaceRun& run : runs) {
-        if (run.glyphs.empty()) continue;
-        cairo_font_face_t* face = FontFaces::Instance().For(run.font);
-        if (!face) {
-            m_missedFont = true;
+    if (placed.empty()) return;
+    PaintIn(GetTextColor());
+    for (const QtSurface::DeviceText& text : placed) {
+        for (const QGlyphRun& glyphRun : text.runs) AddGlyphs(glyphRun, text.pixelSize, box);
+    }
+}
+
+// Each glyph goes to the runs of its face. Under a clip, a glyph of the
+// music-symbol face whose outline lies inside the clip needs no clip, and
+// one outside it is not seen: only the glyphs the clip cuts (a stem's last
+// piece, the staff lines at a bar's end) are drawn under a clip of their
+// own, so the page looks the same with far fewer clips.
+void CairoPdfSurface::AddGlyphs(const QGlyphRun& glyphRun, double pixelSize,
+                                const std::optional<QRectF>& clip) {
+    CairoFace* face = CairoFontFaces::Instance().For(glyphRun.rawFont());
+    if (!face) {
+        m_missedFont = true;
+        return;
+    }
+    const QList<quint32> indexes = glyphRun.glyphIndexes();
+    const QList<QPointF> positions = glyphRun.positions();
+    const double scale = pixelSize / face->UnitsPerEm();
+    for (qsizetype g = 0; g < indexes.size(); ++g) {
+        const cairo_glyph_t glyph{indexes[g], positions[g].x(), positions[g].y()};
+        if (!clip) {
+            AddGlyph(m_pending.texts, face, pixelSize, glyph);
             continue;
         }
-        cairo_set_font_face(m_cairo, face);
-        cairo_set_font_size(m_cairo, run.pixelSize);
-        cairo_show_glyphs(m_cairo, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        const std::optional<QRectF> box = face->InkBox(glyph.index);
+        // Font units (y up) to device units (y down) at the glyph's origin.
+        const QRectF ink = box ? QRectF(glyph.x + box->left() * scale, glyph.y - box->bottom() * scale,
+                                        box->width() * scale, box->height() * scale)
+                               : QRectF();
+        if (box && clip->contains(ink)) {
+            AddGlyph(m_pending.texts, face, pixelSize, glyph);
+            continue;
+        }
+        if (box && !clip->intersects(ink)) continue;
+        auto clipped = std::find_if(m_pending.clippedTexts.begin(), m_pending.clippedTexts.end(),
+                                    [&](const ClippedRuns& c) { return c.clip == *clip; });
+        if (clipped == m_pending.clippedTexts.end()) {
+            m_pending.clippedTexts.push_back({*clip, {}});
+            clipped = m_pending.clippedTexts.end() - 1;
+        }
+        AddGlyph(clipped->runs, face, pixelSize, glyph);
     }
+}
+
+void CairoPdfSurface::AddGlyph(std::vector<FaceRun>& runs, CairoFace* face, double pixelSize,
+                               const cairo_glyph_t& glyph) {
+    auto run = std::find_if(runs.begin(), runs.end(),
+                            [&](const FaceRun& r) { return r.face == face && r.pixelSize == pixelSize; });
+    if (run == runs.end()) {
+        runs.push_back({face, pixelSize, {}});
+        run = runs.end() - 1;
+    }
+    run->glyphs.push_back(glyph);
 }
 
 void CairoPdfSurface::TextOut(Point p, std::string_view text) {
     const TextPiece piece{p, text};
-    DrawTexts({&piece, 1});
+    DrawTexts({&piece, 1}, nullptr);
 }
 
 void CairoPdfSurface::TextOutClipped(Point p, const Rect& clip, std::string_view text) {
     const TextPiece piece{p, text};
-    BeginTextClip(&clip);
-    DrawTexts({&piece, 1});
-    EndTextClip(&clip);
+    DrawTexts({&piece, 1}, &clip);
 }
 
 void CairoPdfSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
-    BeginTextClip(clip);
-    DrawTexts(pieces);
-    EndTextClip(clip);
+    DrawTexts(pieces, clip);
 }
 
 // The picture upright in its device rectangle, its pixels premultiplied as
 // cairo keeps them.
 void CairoPdfSurface::DrawImage(const Rect& dest, const Image& image) {
-    FlushLines();
+    FlushPending();
     if (image.IsNull()) return;
     const QRectF box = ToDevice(dest);
     if (box.isEmpty()) return;
-    const QImage picture = QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                                  static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture =
+        QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+               static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cairo_surface_t* pixels = cairo_image_surface_create_for_data(
         const_cast<uchar*>(picture.constBits()), CAIRO_FORMAT_ARGB32, picture.width(), picture.height(),
         static_cast<int>(picture.bytesPerLine()));

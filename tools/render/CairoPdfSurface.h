@@ -1,14 +1,20 @@
 #pragma once
 
+#include <cairo.h>
+
+#include <optional>
+#include <vector>
+
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 
 #include "platform/Surface.h"
 #include "platform/qt/QtSurface.h"
 
-typedef struct _cairo cairo_t;
-
 namespace vantra {
+
+class CairoFace;
 
 // The surface of a PDF page drawn with cairo. Texts are measured and
 // shaped exactly as on every other device (a QtSurface on a small image in
@@ -17,6 +23,14 @@ namespace vantra {
 // text object, embeds the subset of each font once per document and keeps
 // the texts selectable. The fonts are opened once per process: a batch of
 // documents shares them.
+//
+// Everything drawn in one colour one after another is kept and drawn
+// together when a drawing in another colour (or a change of clip or
+// mapping) follows: lines as one path a pen, filled rectangles as one
+// path, the glyphs as one text object a face. Painting one opaque colour
+// over the page gives the same page in any order, and a few large
+// operations cost cairo far less than many small ones, each with its own
+// colour, clip and text matrix.
 //
 // Device units are those of the cairo context as given (the page writer
 // scales them to the PDF's points).
@@ -47,6 +61,34 @@ protected:
     Rect DeviceBounds() const override;
 
 private:
+    // The glyphs of one face at one size.
+    struct FaceRun {
+        CairoFace* face = nullptr;
+        double pixelSize = 0.0;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    // The glyphs drawn under one clip of their own (device units).
+    struct ClippedRuns {
+        QRectF clip;
+        std::vector<FaceRun> runs;
+    };
+    // Lines drawn with one pen: polylines one after another.
+    struct PenPath {
+        Pen pen;
+        std::vector<QPointF> points;
+        std::vector<std::size_t> starts;
+    };
+    // What was drawn in one colour and is not yet given to cairo.
+    struct Pending {
+        bool any = false;
+        ColorRef colour = 0;
+        bool lineLast = false;  // the last thing drawn was a line
+        std::vector<PenPath> lines;
+        std::vector<QRectF> fills;
+        std::vector<FaceRun> texts;
+        std::vector<ClippedRuns> clippedTexts;
+    };
+
     QPointF ToDevice(Point p, double shift = 0.0) const;
     QRectF ToDevice(const Rect& r) const;
     void SyncMeasuring();
@@ -56,11 +98,13 @@ private:
     bool HasPen() const;
     bool HasBrush() const;
     void Stroke(const Pen& pen);
+    void PaintIn(ColorRef colour);
     void AddLine(const QPointF* points, std::size_t count);
-    void FlushLines();
-    void BeginTextClip(const Rect* clip);
-    void EndTextClip(const Rect* clip);
-    void DrawTexts(std::span<const TextPiece> pieces);
+    void DrawTexts(std::span<const TextPiece> pieces, const Rect* clip);
+    void AddGlyphs(const QGlyphRun& glyphRun, double pixelSize, const std::optional<QRectF>& clip);
+    void AddGlyph(std::vector<FaceRun>& runs, CairoFace* face, double pixelSize, const cairo_glyph_t& glyph);
+    void ShowRuns(const std::vector<FaceRun>& runs);
+    void FlushPending();
 
     cairo_t* m_cairo;
     double m_width;
@@ -68,11 +112,8 @@ private:
     QImage m_probe;
     QPainter m_probePainter;
     QtSurface m_measuring;
-    // Lines drawn one after another with one pen are stroked together, as
-    // one path: a PDF operation each would cost more than the lines.
     bool m_missedFont = false;
-    bool m_linesPending = false;
-    Pen m_linesPen;
+    Pending m_pending;
 };
 
 }  // namespace vantra

@@ -245,10 +245,21 @@ int main(int argc, char** argv) {
     }
     vantra::RegisterScoreClasses();
     ScoreRenderer renderer(args->zoom);
+    // Every output is a new rendering, not the user's document: each is
+    // written to a temporary file and renamed as ever, and all of them are
+    // made durable together before the command says it succeeded.
+    vantra::AtomicFile::DeferredSync durable;
+    int status = 0;
     if (args->batch) {
-        return RunBatch(*args, [&renderer](const std::filesystem::path& input, const std::filesystem::path& output,
-                                           int& pages) { return renderer.Run(input, {output}, pages); });
+        status = RunBatch(*args, [&renderer](const std::filesystem::path& input, const std::filesystem::path& output,
+                                             int& pages) { return renderer.Run(input, {output}, pages); });
+    } else {
+        int pages = 0;
+        status = renderer.Run(args->input, args->outputs, pages) ? 0 : 1;
     }
-    int pages = 0;
-    return renderer.Run(args->input, args->outputs, pages) ? 0 : 1;
+    if (!durable.Sync(error)) {
+        std::cerr << "vantra3-render: " << error << "\n";
+        return 1;
+    }
+    return status;
 }

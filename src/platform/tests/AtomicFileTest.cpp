@@ -94,6 +94,37 @@ TEST_F(AtomicFileTest, FailingSyncOrCloseIsReportedAndKeepsOldFile) {
     }
 }
 
+// A batch of new files skips each file's disk flush (a sink whose flush
+// fails shows whether one was asked for) and makes them durable at once;
+// the files are complete and renamed into place all the same, and saves
+// after the batch flush each file again.
+TEST_F(AtomicFileTest, DeferredSyncsLeaveOutEachFlushAndSyncTheFoldersOnce) {
+    WriteOld();
+    {
+        AtomicFile::DeferredSync batch;
+        AtomicFile file(Target(), FailingSink::Wrapper(FailingSink::FailAt::Sync));
+        file.Write("new content");
+        EXPECT_NO_THROW(file.Commit());
+        EXPECT_EQ(ReadPlain(Target()), "new content");
+        EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{"tune.mus"});
+        std::string error;
+        EXPECT_TRUE(batch.Sync(error)) << error;
+
+        // A folder saved into that is gone by the sync is named with the cause.
+        const std::filesystem::path gone = m_folder / "gone";
+        std::filesystem::create_directory(gone);
+        WriteFileAtomically(gone / "a.pdf", "pdf");
+        std::filesystem::remove_all(gone);
+        EXPECT_FALSE(batch.Sync(error));
+        EXPECT_NE(error.find(gone.string()), std::string::npos) << error;
+    }
+    WriteOld();
+    AtomicFile file(Target(), FailingSink::Wrapper(FailingSink::FailAt::Sync));
+    file.Write("after the batch");
+    EXPECT_THROW(file.Commit(), FileError);
+    ExpectOldFileAlone();
+}
+
 TEST_F(AtomicFileTest, AbortAndDestructionLeaveTargetAndRemoveTemporary) {
     WriteOld();
     {

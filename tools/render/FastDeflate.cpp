@@ -1,0 +1,42 @@
+#include "FastDeflate.h"
+
+#include <dlfcn.h>
+#include <zlib.h>
+
+namespace vantra {
+namespace {
+
+thread_local int t_scopes = 0;
+
+}  // namespace
+
+using DeflateInit = int (*)(z_streamp, int, const char*, int);
+
+// zlib's own deflateInit_, the next definition after this program's.
+DeflateInit ZlibDeflateInit() {
+    static const DeflateInit next = reinterpret_cast<DeflateInit>(::dlsym(RTLD_NEXT, "deflateInit_"));
+    return next;
+}
+
+FastDeflateScope::FastDeflateScope() {
+    ++t_scopes;
+}
+
+FastDeflateScope::~FastDeflateScope() {
+    --t_scopes;
+}
+
+bool FastDeflateScope::Active() {
+    return t_scopes > 0;
+}
+
+}  // namespace vantra
+
+// The deflateInit macro of zlib.h calls this. Being defined in the program,
+// it is the one the shared libraries (cairo among them) call too.
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
+    if (level == Z_DEFAULT_COMPRESSION && vantra::FastDeflateScope::Active()) level = Z_BEST_SPEED;
+    const vantra::DeflateInit next = vantra::ZlibDeflateInit();
+    if (!next) return Z_VERSION_ERROR;
+    return next(stream, level, version, streamSize);
+}

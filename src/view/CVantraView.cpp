@@ -101,8 +101,7 @@ void CVantraView::ApplyFrame(const PageFrame& frame, bool& zoomChanged) {
     m_fZoomX = frame.zoom.x;
     m_fZoomY = frame.zoom.y;
     zoomChanged = m_doc->m_scaleY != m_fZoomY;
-    m_doc->m_scaleY = m_fZoomY;
-    m_doc->m_scaleX = m_fZoomX;
+    m_doc->SetZoom(m_fZoomX, m_fZoomY);
     m_doc->m_currentLineSpace = m_app->m_fLineSpace * m_fZoomY;
     m_doc->m_currentMinSpaceAbove = m_app->m_fMinSpaceAbove * m_fZoomY;
     m_doc->m_pageRect = frame.pageRect;

@@ -725,6 +725,12 @@ void CVantraView::OnTool(int id) {
         m_nToolCommand = id;
         m_nToolState = 0;
         EndTracking(false);
+        // The value chosen for the mouse is the keyboard's too: letters typed
+        // next take it, as a value key would give it.
+        m_nForceMode = id - kToolPointer;
+        m_aEntryDurations = {};
+        m_bValueEntered = false;
+        UpdateStatusText();
     }
     m_host->RestoreToolCursor();
 }

@@ -118,6 +118,16 @@ void CVantraDoc::ApplyScaleWord(uint16_t word) {
     m_scaleY = m_scaleX;
 }
 
+void CVantraDoc::SetZoom(float zoomX, float zoomY) {
+    if (m_scaleY > 0.0f && zoomY > 0.0f && zoomY != m_scaleY) {
+        const float ratio = zoomY / m_scaleY;
+        m_defaultFormat.lineSpace *= ratio;
+        m_defaultFormat.minSpaceAbove *= ratio;
+    }
+    m_scaleX = zoomX;
+    m_scaleY = zoomY;
+}
+
 void CVantraDoc::ComputePageRectangles() {
     m_pageRect = m_pageSettings.PageRect();
     m_printRect = m_pageSettings.PrintRect();

@@ -131,6 +131,10 @@ public:
     void UpdatePrinterDevMode(bool apply);
     // Recomputes the page, printable and origin rectangles from the settings.
     void ComputePageRectangles();
+    // A new zoom. The default staff format's line space and minimum space
+    // above follow it, as the staffs' own do, so that a staff inserted later
+    // is as high on paper at every zoom.
+    void SetZoom(float zoomX, float zoomY);
     // Margins from a rectangle dragged in the page view (page view only).
     void SetMarginsFromPrinterRect(const Rect& r);
     // After OK in Page Setup: the dialog's page becomes the document's, the

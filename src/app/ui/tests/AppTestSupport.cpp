@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,8 @@
 #include "view/ui/ScoreViewWidget.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/PrintJob.h"
 #include "playback/PlayScore.h"
 #include "playback/PlaybackEnvironment.h"
 #include "playback/PlaybackRequest.h"
@@ -95,6 +99,40 @@ QImage ShownPage(ScoreViewWidget& view) {
         QApplication::sendEvent(&view, &in);
     }
     return page;
+}
+
+std::vector<double> PaperPlaces(const CVantraDoc& doc) {
+    std::vector<double> places;
+    const double zoom = doc.m_scaleY;
+    for (const auto& staff : doc.m_staffs) {
+        places.push_back((doc.m_printRect.top - staff->m_rect.top) / zoom);
+        places.push_back((doc.m_printRect.top - staff->m_rect.bottom) / zoom);
+    }
+    return places;
+}
+
+std::vector<double> PrintedPlaces(CVantraView& view) {
+    CVantraDoc& doc = view.GetDocument();
+    const Size paper = doc.m_pageSettings.paperSize;
+    PrintInfo info;
+    view.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+    std::vector<double> places = PaperPlaces(doc);
+    view.OnEndPrinting();
+    return places;
+}
+
+void ChooseTool(AppHarness& h, const QString& text) {
+    h.App().UpdateUi();
+    QToolBar* tools = h.App().Frame()->Toolbar("Tools");
+    ASSERT_NE(tools, nullptr);
+    for (QToolButton* button : tools->findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr && button->defaultAction()->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            Settle();
+            return;
+        }
+    }
+    FAIL() << "no tool " << text.toStdString();
 }
 
 void ChooseComboItem(QComboBox* combo, int index) {

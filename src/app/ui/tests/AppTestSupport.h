@@ -21,6 +21,7 @@ class QImage;
 
 namespace vantra {
 class CVantraDoc;
+class CVantraView;
 class ScoreViewWidget;
 }
 
@@ -126,6 +127,17 @@ QImage ShownPage(ScoreViewWidget& view);
 // Opens an entry of a combo box's list with the mouse, as a user does
 // (a failed step fails the calling test).
 void ChooseComboItem(QComboBox* combo, int index);
+
+// Each staff's top and bottom below the top of the music area, on the
+// paper's scale (0.1 mm): the layout divided by its zoom.
+std::vector<double> PaperPlaces(const CVantraDoc& doc);
+// The places of the print layout the window's print job lays the score out
+// in on paper without margins; the job's end puts the screen layout back.
+std::vector<double> PrintedPlaces(CVantraView& view);
+
+// Chooses a tool of the Tools bar by its button's text, with a click (a
+// missing tool fails the calling test).
+void ChooseTool(AppHarness& h, const QString& text);
 
 // Shows the main window (1100 x 800) without its splash screen, opens a new
 // score with File > New and gives its view the focus; null without one.

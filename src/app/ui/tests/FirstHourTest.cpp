@@ -53,6 +53,7 @@ static void PrintTo(const Rect& r, std::ostream* os) {
 namespace {
 
 using testing::AppHarness;
+using testing::ChooseTool;
 using testing::Key;
 using testing::Settle;
 
@@ -521,21 +522,6 @@ TEST(FirstHourTest, TheWheelOverTheShortcutPaneScrollsItAndLeavesTheNoteAlone) {
 }
 
 // ---------------------------------------------------------------- the mouse note tools
-
-// Chooses a tool of the Tools bar by its button's text, with a click.
-void ChooseTool(AppHarness& h, const QString& text) {
-    h.App().UpdateUi();
-    QToolBar* tools = h.App().Frame()->Toolbar("Tools");
-    ASSERT_NE(tools, nullptr);
-    for (QToolButton* button : tools->findChildren<QToolButton*>()) {
-        if (button->defaultAction() != nullptr && button->defaultAction()->text() == text) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            Settle();
-            return;
-        }
-    }
-    FAIL() << "no tool " << text.toStdString();
-}
 
 // The point of a bar, at a fraction of its width from its left, where a
 // note tool enters the pitch.

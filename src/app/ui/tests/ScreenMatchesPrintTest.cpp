@@ -28,33 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::PaperPlaces;
+using testing::PrintedPlaces;
 using testing::Settle;
 
 const fs::path kDrumScore = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/drum-march-2-4.vt3";
-
-// Each staff's top and bottom below the top of the music area, on the
-// paper's scale (0.1 mm): the layout divided by its zoom.
-std::vector<double> PaperPlaces(const CVantraDoc& doc) {
-    std::vector<double> places;
-    const double zoom = doc.m_scaleY;
-    for (const auto& staff : doc.m_staffs) {
-        places.push_back((doc.m_printRect.top - staff->m_rect.top) / zoom);
-        places.push_back((doc.m_printRect.top - staff->m_rect.bottom) / zoom);
-    }
-    return places;
-}
-
-// The places of the print layout the window's print job lays the score out
-// in on paper without margins; the job's end puts the screen layout back.
-std::vector<double> PrintedPlaces(CVantraView& view) {
-    CVantraDoc& doc = view.GetDocument();
-    const Size paper = doc.m_pageSettings.paperSize;
-    PrintInfo info;
-    view.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
-    std::vector<double> places = PaperPlaces(doc);
-    view.OnEndPrinting();
-    return places;
-}
 
 void ExpectSamePlaces(const std::vector<double>& screen, const std::vector<double>& paper) {
     ASSERT_EQ(screen.size(), paper.size());

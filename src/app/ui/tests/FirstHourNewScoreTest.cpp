@@ -1,0 +1,155 @@
+// A tune begun in a new score (File > New, Insert > Staff, letters typed):
+// the staffs stand on the screen as on the paper at every zoom, and the
+// value chosen is the value typed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::PaperPlaces;
+using testing::PrintedPlaces;
+using testing::Key;
+using testing::Settle;
+
+// The zoom typed into the tool bar's zoom box, as a user types it.
+void TypeZoom(AppHarness& h, const QString& percent) {
+    QComboBox* box = h.App().Frame()->ZoomBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), percent);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    Settle();
+}
+
+// Insert > Staff or Insert > Title, and OK in the sheet that opens.
+void Insert(AppHarness& h, int command) {
+    testing::WhenNextDialogShows();
+    h.App().Router().Action(command)->trigger();
+    Settle();
+}
+
+std::vector<CStaff*> MusicStaffs(const CVantraDoc& doc) {
+    std::vector<CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+void ExpectSamePlaces(const std::vector<double>& shown, const std::vector<double>& paper) {
+    ASSERT_EQ(shown.size(), paper.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // Each staff's height is truncated at its own zoom: a unit a staff.
+        const double slack = 1.0 + static_cast<double>(i / 2);
+        EXPECT_NEAR(shown[i], paper[i], slack) << (i % 2 == 0 ? "top" : "bottom") << " of staff " << i / 2;
+    }
+}
+
+// A title, then two staffs from Insert > Staff, notes typed into the first,
+// at the zoom a new score opens with and at two zooms typed into the box:
+// every staff stands under the one before, as high on the paper as the
+// page setup's staff distance (as an imported tune's staffs are), its five
+// lines inside its own room rather than over the staff above or the
+// window's edge, and the screen's places are the print's and the same
+// at every zoom. (A staff inserted at another zoom than the score was made
+// at was as much shorter or taller: at 150 % the first staff's top lines
+// stood above the music area.)
+TEST(FirstHourNewScoreTest, StaffsInsertedStandAsOnThePaperAtEveryZoom) {
+    std::vector<double> firstPlaces;
+    for (const QString zoom : {QString(), QString("100"), QString("150")}) {
+        SCOPED_TRACE(zoom.toStdString());
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        ScoreViewWidget* view = testing::NewScoreView(h);
+        ASSERT_NE(view, nullptr);
+        CVantraDoc& doc = view->View().GetDocument();
+        if (!zoom.isEmpty()) {
+            TypeZoom(h, zoom);
+            ASSERT_EQ(h.App().Frame()->ZoomBox()->currentText(), zoom + "%");
+        }
+        Insert(h, appcmd::kInsertTitle);
+        Insert(h, appcmd::kInsertStaff);
+        view->setFocus();
+        Key(view->viewport(), Qt::Key_8, Qt::ControlModifier);
+        for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C}) Key(view->viewport(), k);
+        Insert(h, appcmd::kInsertStaff);
+        view->viewport()->repaint();
+
+        ASSERT_EQ(doc.m_staffs.GetCount(), 3u);
+        ASSERT_TRUE(doc.m_staffs.GetHead()->IsTitleStaff()) << "the staffs go below the title";
+        const std::vector<CStaff*> staffs = MusicStaffs(doc);
+        ASSERT_EQ(staffs.size(), 2u);
+        EXPECT_EQ(staffs[0]->m_bars.GetHead()->m_notes.GetCount(), 4u);
+        const double distance = doc.Defaults().staffFormat.lineSpace;
+        const CStaff* above = doc.m_staffs.GetHead();
+        for (const CStaff* staff : staffs) {
+            EXPECT_EQ(staff->m_rect.top, above->m_rect.bottom) << "a staff right under the one before";
+            EXPECT_NEAR((staff->m_rect.top - staff->m_rect.bottom) / doc.m_scaleY, distance, 1.0)
+                << "the staff's height on paper";
+            const float g = static_cast<float>(staff->m_textHeight) / 20.0f;
+            ASSERT_GT(g, 0.0f);
+            const int topLine = staff->GetClampedCentreY(staff->m_rect, static_cast<int>(g), true) + static_cast<int>(8 * g);
+            EXPECT_LE(topLine, staff->m_rect.top) << "the top line over the room above";
+            above = staff;
+        }
+        const std::vector<double> shown = PaperPlaces(doc);
+        ExpectSamePlaces(shown, PrintedPlaces(view->View()));
+        if (firstPlaces.empty()) firstPlaces = shown;
+        ExpectSamePlaces(shown, firstPlaces);
+    }
+}
+
+// A note tool chosen on the Tools bar gives its value to the letters typed
+// next, as its value key does: the Quaver tool and E, C are two quavers
+// (they were semiquavers, the value of a bar with no value chosen), the
+// Crochet tool and A a crotchet.
+TEST(FirstHourNewScoreTest, LettersTypedAfterChoosingANoteToolTakeItsValue) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    const std::vector<CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ASSERT_EQ(staffs.size(), 1u);
+    const CBar* bar = staffs[0]->GetFirstBar();
+    struct Step {
+        const char* tool;
+        std::vector<Qt::Key> letters;
+    };
+    for (const Step& step : {Step{"Quaver", {Qt::Key_E, Qt::Key_C}}, Step{"Crochet", {Qt::Key_A}}}) {
+        testing::ChooseTool(h, step.tool);
+        view->setFocus();
+        for (Qt::Key k : step.letters) Key(view->viewport(), k);
+    }
+    std::vector<int> values;
+    for (const auto& note : bar->m_notes) values.push_back(note->m_duration);
+    EXPECT_EQ(values, (std::vector<int>{8, 8, 16}));
+    EXPECT_NE(h.App().Frame()->StatusPane(1)->text().indexOf("Crochet"), -1)
+        << h.App().Frame()->StatusPane(1)->text().toStdString();
+}
+
+}  // namespace
+}  // namespace vantra

@@ -250,13 +250,16 @@ void MusicXmlImporter::ReadTitleHeights(pugi::xml_node layout) {
         std::vector<std::string> fields = text::Split(text::Trim(child.value() + markLength), ' ');
         for (size_t i = 1; i < fields.size(); ++i) {
             const double tenths = std::atof(fields[i].c_str());
-            if (tenths > 0.0) m_s.titleHeights.push_back(m_s.TenthsToUnits(tenths));
+            const int units = m_s.TenthsToUnits(std::abs(tenths));
+            if (units > 0) m_s.titleHeights.push_back(tenths > 0.0 ? units : -units);
         }
     }
 }
 
 // The title staffs just made before the system take the heights the file
-// gives them, when it gives one for each: the first layout sets them.
+// gives them, when it gives one for each: the first layout sets them. A
+// title staff without a text, which no words stood for, is made again
+// where it stood, as high as it was.
 void MusicXmlImporter::ApplyTitleHeights() {
     std::vector<CStaff*> titles;
     for (auto pos = m_s.doc.m_staffs.GetTailPosition(); pos;) {
@@ -264,10 +267,39 @@ void MusicXmlImporter::ApplyTitleHeights() {
         if (!staff->IsTitleStaff()) break;
         titles.insert(titles.begin(), staff);
     }
-    if (titles.size() == m_s.titleHeights.size()) {
-        for (size_t i = 0; i < titles.size(); ++i) titles[i]->m_heightFromFile = m_s.titleHeights[i];
-    }
+    const std::vector<int> heights = std::move(m_s.titleHeights);
     m_s.titleHeights.clear();
+    const auto withText = std::count_if(heights.begin(), heights.end(), [](int h) { return h > 0; });
+    if (static_cast<size_t>(withText) != titles.size()) return;
+    size_t next = 0;
+    for (const int height : heights) {
+        if (height > 0) {
+            titles[next++]->m_heightFromFile = height;
+        } else {
+            InsertBlankTitle(next < titles.size() ? titles[next] : nullptr, -height);
+        }
+    }
+}
+
+// A title staff without texts before the staff given (at the end when
+// none), the staffs after it moved down by its height.
+void MusicXmlImporter::InsertBlankTitle(CStaff* before, int height) {
+    CVantraDoc& doc = m_s.doc;
+    const int top = before != nullptr ? before->m_rect.top : m_s.musicTop;
+    StaffBuildContext context = doc.MakeStaffBuildContext();
+    auto made = std::make_unique<CStaff>(CStaff::kFlagTitle, context, top);
+    made->m_rect.bottom = top - height;
+    made->m_lineSpace = static_cast<float>(height);
+    made->m_heightFromFile = height;
+    auto pos = before != nullptr ? doc.m_staffs.InsertBefore(doc.m_staffs.Find(before), std::move(made))
+                                 : doc.m_staffs.AddTail(std::move(made));
+    doc.m_staffs.GetNext(pos);
+    while (pos) {
+        CStaff* below = doc.m_staffs.GetNext(pos);
+        below->m_rect.top -= height;
+        below->m_rect.bottom -= height;
+    }
+    m_s.musicTop -= height;
 }
 
 void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
@@ -479,7 +511,14 @@ void MusicXmlImporter::MakeStaff() {
     }
     staff.SetShowKeySignature(m_s.keyShown);
     staff.m_fonts[CStaff::kFontStaff].colour = m_s.staffColour;
-    staff.SetPageBreak(m_s.pageBreakPending);
+    // A new page starts with the title staffs standing before the system.
+    CStaff* opening = &staff;
+    for (auto pos = doc.m_staffs.GetTailPosition(); pos;) {
+        CStaff* before = doc.m_staffs.GetPrev(pos);
+        if (!before->IsTitleStaff()) break;
+        opening = before;
+    }
+    opening->SetPageBreak(m_s.pageBreakPending);
     m_s.pageBreakPending = false;
     staff.m_timeSigKind = ShownTimeKind();
     first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());

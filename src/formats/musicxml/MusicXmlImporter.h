@@ -50,6 +50,7 @@ private:
     void ReadPrint(pugi::xml_node print);
     void ReadTitleHeights(pugi::xml_node layout);
     void ApplyTitleHeights();
+    void InsertBlankTitle(CStaff* before, int height);
     void ReadAttributes(pugi::xml_node attributes);
     void ReadTime(pugi::xml_node time);
     uint16_t ShownTimeKind() const;

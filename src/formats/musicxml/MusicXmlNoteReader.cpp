@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kHighestPitch = 20;
 constexpr int kMaxLength = 127;  // a dotted whole note and a little more
+// The first gracenote shapes drawn with one beam (4 to 7) and two (8, 9)
+// fewer than a thirty-second.
+constexpr int kShapeSixteenthGrace = 4;
+constexpr int kShapeEighthGrace = 8;
 
 bool Is(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
@@ -57,6 +61,12 @@ MusicXmlNoteReader::Fields MusicXmlNoteReader::Read(pugi::xml_node note, int sta
             } else if (note.child("pitch") && std::strcmp(note.child_value("stem"), "up") != 0) {
                 f.shape = CNote::kShapeOpenDrag;
             }
+        } else {
+            // A gracenote drawn as a sixteenth or an eighth has one or two
+            // beams fewer than the thirty-second the others are drawn as.
+            const std::string type = text::Trim(note.child_value("type"));
+            if (type == "16th") f.shape = kShapeSixteenthGrace;
+            if (type == "eighth") f.shape = kShapeEighthGrace;
         }
     }
     const std::string accidental = text::Trim(note.child_value("accidental"));

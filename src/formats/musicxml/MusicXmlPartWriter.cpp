@@ -371,7 +371,8 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
         std::string heights;
         double total = 0.0;
         for (const CStaff* title : above) {
-            heights += " " + FormatTenths(m_headings.UnitsToTenths(m_page.LineSpace(*title)));
+            const double height = m_headings.UnitsToTenths(m_page.LineSpace(*title));
+            heights += " " + FormatTenths(ShowsWords(*title) ? height : -height);
             total += m_page.LineSpace(*title);
         }
         const std::string comment = std::string(MusicXmlText::kSystemDistanceMark) + " " +
@@ -575,6 +576,14 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
         AddText(note, "voice", "1");
         AddText(note, "type", "whole");
     }
+}
+
+// Whether a title staff has a text to write as words (a blank one has none).
+bool MusicXmlPartWriter::ShowsWords(const CStaff& title) {
+    for (const std::string* text : {&title.m_titleText, &title.m_categoryText, &title.m_composerText}) {
+        if (!text::Trim(*text).empty()) return true;
+    }
+    return false;
 }
 
 // The title staffs standing before this system: their texts become words

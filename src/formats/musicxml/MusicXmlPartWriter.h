@@ -88,6 +88,7 @@ private:
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
     void WritePendingTitles(pugi::xml_node measure, const CStaff& staff);
+    static bool ShowsWords(const CStaff& title);
     void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX, int offsetY);
     static bool Skipped(const CNote& note);
 

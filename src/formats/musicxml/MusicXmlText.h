@@ -31,7 +31,8 @@ struct MusicXmlText {
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title
-    // staffs that stand before the system, then the height of each.
+    // staffs that stand before the system, then the height of each; a title
+    // staff without a text (no words stand for it) has its height negated.
     static constexpr const char* kSystemDistanceMark = "Vantra-system-distance";
     static constexpr const char* kMarkerList =
         "Vantra Page Header|Vantra Page Footer|Vantra Tune Title|Vantra Tune Category|Vantra Tune Composer|";

@@ -258,7 +258,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
-constexpr size_t kMostUnstableMusicXml = 30;
+constexpr size_t kMostUnstableMusicXml = 14;
 constexpr size_t kMostUnstableAbc = 25;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the

@@ -106,6 +106,52 @@ TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
     }
 }
 
+// A pipe gracenote drawn as a sixteenth or an eighth keeps a shape with one
+// or two beams fewer, so that it is written back as it came.
+TEST(MusicXmlImport, GracenoteTypesGiveTheirShapes) {
+    const std::pair<const char*, int> cases[] = {{"32nd", 0}, {"16th", 4}, {"eighth", 8}, {"", 0}};
+    for (const auto& [type, shape] : cases) {
+        const std::string grace = std::string("<note><grace/><pitch><step>G</step><octave>5</octave></pitch>") +
+                                  (*type != 0 ? std::string("<type>") + type + "</type>" : "") + "</note>";
+        Imported in(Score({Measure(1, grace + Note("A", 4))}));
+        CNote* note = in.FirstNote();
+        ASSERT_NE(note, nullptr) << type;
+        ASSERT_TRUE(note->IsGraceNote()) << type;
+        EXPECT_EQ(note->m_shape, shape) << type;
+        const std::string written = MusicXmlExporter::Write(*in.doc, MusicXmlExportOptions());
+        EXPECT_NE(written.find(std::string("<type>") + (*type != 0 ? type : "32nd") + "</type>"), std::string::npos) << type;
+    }
+}
+
+// The program's remark on the title staffs before a system gives a blank
+// one (no words stood for it) as a negated height: it is made again where
+// it stood, and a new page starts with the first title staff.
+TEST(MusicXmlImport, BlankTitleStaffsComeBackAndANewPageStartsAtTheTitles) {
+    const std::string words = "<direction placement=\"above\"><!--Vantra-title-staff-->"
+                              "<!--===================== Vantra Tune Title Align=2 ======================-->"
+                              "<direction-type><words>Second Tune</words></direction-type></direction>";
+    const std::string system = "<print new-system=\"yes\" new-page=\"yes\"><system-layout>"
+                               "<!--Vantra-system-distance 100 -40 60--><system-distance>100</system-distance>"
+                               "</system-layout></print>";
+    Imported in(Score({Measure(1, Note("A", 4)) + Measure(2, system + words + Note("B", 4))}));
+    ASSERT_TRUE(in.result.Ok());
+    std::vector<CStaff*> staffs;
+    for (const auto& s : in.doc->m_staffs) staffs.push_back(s.get());
+    ASSERT_EQ(staffs.size(), 4u);
+    const CStaff& blank = *staffs[1];
+    const CStaff& titled = *staffs[2];
+    ASSERT_TRUE(blank.IsTitleStaff());
+    ASSERT_TRUE(titled.IsTitleStaff());
+    EXPECT_TRUE(blank.m_titleText.empty() && blank.m_composerText.empty() && blank.m_categoryText.empty());
+    EXPECT_EQ(titled.m_titleText, "Second Tune");
+    ASSERT_GT(titled.m_heightFromFile, 0);
+    EXPECT_NEAR(blank.m_heightFromFile * 60.0 / titled.m_heightFromFile, 40.0, 1.0);
+    EXPECT_TRUE(blank.HasPageBreak());
+    EXPECT_FALSE(staffs[3]->HasPageBreak());
+    // The staffs stand one under the other.
+    for (size_t i = 1; i < staffs.size(); ++i) EXPECT_LE(staffs[i]->m_rect.top, staffs[i - 1]->m_rect.bottom) << i;
+}
+
 TEST(MusicXmlImport, OutOfRangePitchIsReportedAsMoved) {
     Imported in(Score({Measure(1, Note("C", 2))}));
     ASSERT_EQ(in.result.Problems().size(), 1u);

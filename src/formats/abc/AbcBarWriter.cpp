@@ -219,8 +219,8 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     // Texts stand before a gracenote group, never inside its braces.
     if (!note.IsNonNote()) WriteGroupChanges(note, texts);
-    if (!note.m_text.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_text) + "\"";
-    if (!note.m_userText.empty()) m_state.out += "\"" + AbcWriter::PlainText(note.m_userText) + "\"";
+    if (!note.m_text.empty()) m_state.out += AbcWriter::QuotedText(note.m_text);
+    if (!note.m_userText.empty()) m_state.out += AbcWriter::QuotedText(note.m_userText);
     if (note.IsNonNote()) {
         m_state.out += 'y';
         return;

@@ -160,8 +160,10 @@ void AbcFieldReader::ReadUnitLength(std::string_view text) {
     m_state.lengthSeen = true;
 }
 
+// "M:none" keeps the beats the tune went by: a free metre is still
+// counted and played in them.
 void AbcFieldReader::ReadMeter(std::string_view text) {
-    const TimeSignature parsed = ParseTimeSignature(text);
+    const TimeSignature parsed = ChooseTimeSignature(text, m_state.time.beats, m_state.time.unit);
     m_state.time.kind = parsed.kind;
     m_state.time.beats = parsed.beats;
     m_state.time.unit = parsed.unit;

@@ -138,11 +138,21 @@ void AbcLexer::ScanDecoration() {
 // A quoted text; an unterminated one ends with the line.
 void AbcLexer::ScanText() {
     AbcToken token = Make(AbcToken::Kind::Text);
-    const size_t close = m_line.find('"', m_pos + 1);
-    const size_t end = close == std::string::npos ? m_line.size() : close;
-    token.text = m_line.substr(m_pos + 1, end - m_pos - 1);
-    m_pos = close == std::string::npos ? m_line.size() : close + 1;
+    token.text = QuotedTextAt(m_pos);
     Emit(std::move(token));
+}
+
+// The text of the string opening at the quote at, its escaped quotes ("\"")
+// made plain; moves past its closing quote (or to the end of the line).
+std::string AbcLexer::QuotedTextAt(size_t at) {
+    std::string text;
+    size_t i = at + 1;
+    for (; i < m_line.size() && m_line[i] != '"'; ++i) {
+        if (m_line[i] == '\\' && i + 1 < m_line.size() && m_line[i + 1] == '"') ++i;
+        text += m_line[i];
+    }
+    m_pos = i < m_line.size() ? i + 1 : m_line.size();
+    return text;
 }
 
 void AbcLexer::ScanTuplet() {
@@ -413,11 +423,8 @@ bool AbcLexer::ScanEndingPiece(AbcEndingOpening& ending, bool& ended) {
         ending.closesAtOnce = true;
         ended = true;
     } else if (c == '"') {
-        const size_t close = m_line.find('"', m_pos + 1);
-        const size_t end = close == std::string::npos ? m_line.size() : close;
-        ending.annotation = m_line.substr(m_pos + 1, end - m_pos - 1);
+        ending.annotation = QuotedTextAt(m_pos);
         ending.hasAnnotation = true;
-        m_pos = close == std::string::npos ? m_line.size() : close + 1;
     } else if (static_cast<unsigned char>(c) >= '^') {
         ending.word |= 0x400;
         ++m_pos;

@@ -41,6 +41,7 @@ private:
     bool Expand();
     void ScanDecoration();
     void ScanText();
+    std::string QuotedTextAt(size_t at);
     void ScanTuplet();
     void ScanNote(char letter);
     void ScanSuffixes(AbcToken& note);

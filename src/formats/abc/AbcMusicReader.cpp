@@ -140,11 +140,12 @@ void AbcMusicReader::Blank() {
     if (m_state.barPending && m_state.assembler.HasStaff()) NewBar(false);
 }
 
-// A bar line ends the beam group; the new bar takes the new-bar flags.
+// A bar line ends the beam group; the new bar takes the new-bar flags and
+// the metre last given (an "M:" line within a staff changes it from there).
 void AbcMusicReader::NewBar(bool atNote) {
     MarkGroupIfNeeded();
     m_state.beams = AbcBeamGroup();
-    m_state.assembler.AppendBar(m_state.newBarFlags);
+    m_state.assembler.AppendBar(m_state.newBarFlags, m_state.time);
     m_state.barPending = false;
     if (atNote) m_state.newBarFlags &= ~0x8000u;
 }

@@ -32,6 +32,16 @@ std::string AbcWriter::PlainText(std::string_view text) {
     return plain;
 }
 
+// A quote inside the text is written "\"", as ABC escapes it.
+std::string AbcWriter::QuotedText(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : PlainText(text)) {
+        if (c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string AbcWriter::Write() {
     for (const auto& staff : m_doc.m_staffs) {
         if (staff->IsTitleStaff()) {

@@ -40,12 +40,16 @@ ImportedBar* ScoreAssembler::CurrentBar() {
 }
 
 void ScoreAssembler::AppendBar(uint32_t flags) {
+    if (m_staff) AppendBar(flags, m_staff->time);
+}
+
+void ScoreAssembler::AppendBar(uint32_t flags, const ImportedTimeSignature& time) {
     if (!m_staff) {
         return;
     }
     ImportedBar bar;
     bar.flags = flags;
-    bar.time = m_staff->time;
+    bar.time = time;
     bar.showKeySignature = false;
     m_staff->bars.push_back(std::move(bar));
 }

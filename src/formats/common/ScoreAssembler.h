@@ -45,8 +45,10 @@ public:
 
     // The last bar of the staff in progress, or nullptr.
     ImportedBar* CurrentBar();
-    // Appends a bar taking the staff's time signature, its key signature hidden.
+    // Appends a bar taking the staff's time signature (or the one given),
+    // its key signature hidden.
     void AppendBar(uint32_t flags);
+    void AppendBar(uint32_t flags, const ImportedTimeSignature& time);
     // The staff in progress and each of its bars take the time signature.
     void SetStaffTime(const ImportedTimeSignature& time);
 

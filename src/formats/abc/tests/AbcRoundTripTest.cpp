@@ -237,6 +237,42 @@ TEST_F(AbcRoundTripTest, TitleHeightsAndStaffKeysComeBack) {
     }
 }
 
+// Within a staff a bar in another metre starts an "M:" line that the bars
+// after it take; a tune in free metre after a bar in 6/8 keeps counting in
+// 6/8; a text with quotes in it is written with them escaped and comes back
+// whole.
+TEST_F(AbcRoundTripTest, MetreChangesAndQuotedTextsComeBack) {
+    m_score.Title("Changes");
+    CStaff& staff = m_score.Pipe(2, 4);
+    struct BarCase {
+        int beats, unit;
+    };
+    const BarCase bars[] = {{2, 4}, {3, 4}, {3, 4}, {6, 8}};
+    for (const BarCase& b : bars) {
+        CBar& bar = m_score.Bar(staff);
+        bar.m_beats = static_cast<uint8_t>(b.beats);
+        bar.m_beatUnit = static_cast<uint8_t>(b.unit);
+        bar.m_timeSigKind = 6;
+        bar.SetShowTimeSignature(&b != &bars[0] && b.beats != (&b - 1)->beats);
+        const int length = b.beats * 64 / b.unit;
+        m_score.Note(bar, kLowA, length, length == 48 ? CNote::kFlagDotted : 0);
+    }
+    staff.GetFirstBar()->m_notes.GetHead()->m_text = "^say \"hi\" twice";
+    staff.GetFirstBar()->m_notes.GetHead()->m_userText = "\"A\"";
+    m_score.Title("Free");
+    CStaff& free = m_score.Pipe(6, 8);
+    free.m_timeSigKind = kTimeSigNone;
+    CBar& loose = m_score.Bar(free);
+    loose.m_timeSigKind = kTimeSigNone;
+    m_score.Note(loose, kB, 24, CNote::kFlagDotted);
+    const auto read = RoundTrip();
+    ExpectSameScore(*read);
+    EXPECT_NE(m_text.find("\"^say \\\"hi\\\" twice\""), std::string::npos) << m_text;
+    const CStaff* music = read->m_staffs.GetTail();
+    EXPECT_EQ(music->m_beats, 6) << m_text;
+    EXPECT_EQ(music->m_beatUnit, 8) << m_text;
+}
+
 TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
     const int tempos[] = {0, 96, 0x5A60};  // none, 96, 96 with 90 for the repeat
     for (int tempo : tempos) {

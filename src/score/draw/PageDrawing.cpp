@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
@@ -9,6 +10,7 @@
 #include "score/draw/AlignedStaffs.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HeadingImages.h"
+#include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -20,26 +22,35 @@ constexpr int kFooterAlignment = 6;
 
 }  // namespace
 
-bool PageDrawing::PageCounter::Add(const CStaff& staff, float zoom) {
-    const int height = static_cast<int>(static_cast<float>(std::abs(staff.m_rect.Height())) / zoom);
-    used += height;
-    // The first staff opens the first page whatever its flags say.
-    // A staff that fills the page exactly still fits on it.
-    const bool breaks = !first && (staff.HasPageBreak() || used > available);
-    first = false;
-    if (breaks) {
-        ++page;
-        used = height;
+// In the page view the layout has put each staff on its page and numbered
+// it; otherwise (or before that layout) the page breaking is asked where the
+// staffs as they stand would break, at the print's page height.
+std::vector<int> PageDrawing::StaffPages() const {
+    std::vector<int> pages;
+    bool laidOut = ScaleWord::IsPageView(m_doc.m_scaleWord);
+    int previous = 1;
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        const CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff == nullptr) continue;
+        const int page = staff->GetPageNumber();
+        laidOut = laidOut && page >= previous && page <= previous + 1 && (!pages.empty() || page == 1);
+        pages.push_back(page);
+        previous = page;
     }
-    return breaks;
-}
-
-PageDrawing::PageCounter PageDrawing::MakeCounter() const {
-    PageCounter counter;
+    if (laidOut) return pages;
+    const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
+    std::vector<const CStaff*> staffs;
+    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        const CStaff* staff = m_doc.m_staffs.GetNext(pos);
+        if (staff != nullptr) staffs.push_back(staff);
+    }
     const PageSettings& page = m_doc.m_pageSettings;
-    counter.available = page.paperSize.cy - page.margins.top - page.margins.bottom;
-    if (ScaleWord::IsPageView(m_doc.m_scaleWord)) counter.available -= m_doc.m_headerHeight + m_doc.m_footerHeight;
-    return counter;
+    const int available = page.paperSize.cy - page.margins.top - page.margins.bottom - m_doc.m_headerHeight -
+                          m_doc.m_footerHeight;
+    const PagePlan plan = PageBreaks::Plan(PageStaff::Of(staffs, zoom), available);
+    pages.clear();
+    for (const int index : plan.page) pages.push_back(index + 1);
+    return pages;
 }
 
 Rect PageDrawing::FirstPageFrame() const {
@@ -52,17 +63,14 @@ Rect PageDrawing::FirstPageFrame() const {
 }
 
 int PageDrawing::NumberPages() {
-    const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
-    PageCounter counter = MakeCounter();
-    const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
+    const std::vector<int> pages = StaffPages();
+    size_t i = 0;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
-        if (staff == nullptr) continue;
-        counter.Add(*staff, zoom);
-        staff->m_pageNumber = counter.page;
+        if (staff != nullptr) staff->m_pageNumber = pages[i++];
     }
-    m_doc.m_pagesDrawn = counter.page;
-    return counter.page;
+    m_doc.m_pagesDrawn = pages.empty() ? 1 : pages.back();
+    return m_doc.m_pagesDrawn;
 }
 
 // ---------------------------------------------------------------- staff preparation
@@ -116,9 +124,10 @@ void PageDrawing::DrawFooter(Surface& surface, const Rect& frame, int page) {
 void PageDrawing::DrawPages(Surface& surface) {
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
     const bool pageView = ScaleWord::IsPageView(m_doc.m_scaleWord);
-    const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
     Rect frame = FirstPageFrame();
-    PageCounter counter = MakeCounter();
+    const std::vector<int> pages = StaffPages();
+    size_t index = 0;
+    int page = 1;
     m_parts.clear();
     if (m_doc.m_staffs.IsEmpty()) {
         if (pageView) DrawHeader(surface, frame, 1);
@@ -138,16 +147,18 @@ void PageDrawing::DrawPages(Surface& surface) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
         PrepareStaff(*staff, staffCount, previous);
-        if (counter.Add(*staff, zoom)) {
-            if (pageView && surface.RectVisible(frame)) DrawFooter(surface, frame, counter.page - 1);
+        const int staffPage = pages[index++];
+        if (staffPage > page) {
+            if (pageView && surface.RectVisible(frame)) DrawFooter(surface, frame, page);
             breakLineDue = !pageView;
             headerPending = true;
-            frame.OffsetRect(0, m_doc.m_pageRect.bottom);
+            frame.OffsetRect(0, m_doc.m_pageRect.bottom * (staffPage - page));
+            page = staffPage;
         }
-        if (!m_doc.m_printing) staff->m_pageNumber = counter.page;
-        m_doc.m_pagesDrawn = std::max(m_doc.m_pagesDrawn, counter.page);
+        if (!m_doc.m_printing) staff->m_pageNumber = page;
+        m_doc.m_pagesDrawn = std::max(m_doc.m_pagesDrawn, page);
         if (pageView && headerPending && surface.RectVisible(frame)) {
-            DrawHeader(surface, frame, counter.page);
+            DrawHeader(surface, frame, page);
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
@@ -168,7 +179,7 @@ void PageDrawing::DrawPages(Surface& surface) {
         RememberPart(*staff);
         previous = staff;
     }
-    if (pageView && !headerPending) DrawFooter(surface, frame, counter.page);
+    if (pageView && !headerPending) DrawFooter(surface, frame, page);
     surface.SelectPen(oldPen);
     surface.SelectBrush(oldBrush);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/Point.h"
 #include "platform/Rect.h"
@@ -32,16 +33,8 @@ public:
     int NumberPages();
 
 private:
-    struct PageCounter {
-        int page = 1;
-        int used = 0;
-        int available = 0;
-        bool first = true;
-        // True when the staff begins a new page.
-        bool Add(const CStaff& staff, float zoom);
-    };
-
-    PageCounter MakeCounter() const;
+    // The page (from 1) of each staff, in the list's order.
+    std::vector<int> StaffPages() const;
     void PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous);
     void SetUpCarries(CStaff& staff);
     void RememberPart(CStaff& staff);

@@ -1,6 +1,10 @@
 #include "score/layout/PageLayout.h"
 
+#include <cmath>
+#include <vector>
+
 #include "score/document/ScaleWord.h"
+#include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -34,7 +38,6 @@ struct PageLayout::Run {
     int pageLimit = 0;
     int mirrorShift = 0;
     int pageStep = 0;
-    int usedHeight = 0;
     int index = 0;
     CStaff* previous = nullptr;
     bool previousContinues = false;
@@ -43,6 +46,8 @@ struct PageLayout::Run {
     uint16_t defaultFlags = 0;
     bool timeSignatureApplied = false;
     bool alignBarsSet = false;
+    PagePlan plan;
+    std::vector<int> natural;  // each staff's own height on the paper's scale
 };
 
 int PageLayout::LayoutStaffs(CStaff* first, const Rect& oldArea, const Rect& newArea, int count, bool rescale,
@@ -60,23 +65,40 @@ int PageLayout::LayoutStaffs(CStaff* first, const Rect& oldArea, const Rect& new
     // continues a part group.
     auto before = pos;
     m_doc.staffs.GetPrev(before);
-    run.previous = before ? m_doc.staffs.GetAt(before) : nullptr;
-    run.previousContinues = run.previous != nullptr && run.previous->IsContinuedByNext();
-
+    CStaff* const previous = before ? m_doc.staffs.GetAt(before) : nullptr;
+    std::vector<CStaff*> staffs;
     while (pos) {
         CStaff* staff = m_doc.staffs.GetNext(pos);
-        if (staff != nullptr) LayOutStaff(*staff, run);
+        if (staff != nullptr) staffs.push_back(staff);
     }
+
+    // First every staff takes its format, size and width; then, their
+    // heights known, the pages are planned and the staffs placed on them.
+    run.previous = previous;
+    run.previousContinues = previous != nullptr && previous->IsContinuedByNext();
+    std::vector<StaffSteps> steps;
+    steps.reserve(staffs.size());
+    for (CStaff* staff : staffs) steps.push_back(ShapeStaff(*staff, run));
+    if (paginate) {
+        const std::vector<const CStaff*> placed(staffs.begin(), staffs.end());
+        const std::vector<PageStaff> items = PageStaff::Of(placed, m_doc.scaleY);
+        for (const PageStaff& item : items) run.natural.push_back(item.height);
+        run.plan = PageBreaks::Plan(items, PaperPageLimit(run.pageLimit));
+    }
+    run.previous = previous;
+    run.index = 0;
+    for (size_t i = 0; i < staffs.size(); ++i) PlaceStaff(*staffs[i], steps[i], run);
     return run.index;
 }
 
-// Steps of one staff: formatting or rescaling and widening for the staffs
-// of the run, then for every staff placing, paging and re-fitting its bars.
-void PageLayout::LayOutStaff(CStaff& staff, Run& run) {
-    const bool inRun = run.index < run.count;
+// The steps of the run's staffs before they are placed: formatting or
+// rescaling, and widening.
+PageLayout::StaffSteps PageLayout::ShapeStaff(CStaff& staff, Run& run) {
+    StaffSteps steps;
     run.timeSignatureApplied = false;
     run.alignBarsSet = false;
-    if (inRun) {
+    steps.inRun = run.index < run.count;
+    if (steps.inRun) {
         if (run.applyFormat) {
             ApplyFormat(staff, run);
         } else if (run.rescale) {
@@ -84,12 +106,23 @@ void PageLayout::LayOutStaff(CStaff& staff, Run& run) {
         }
         WidenAndGroup(staff, run);
     }
-    PlaceVertically(staff, run);
-    if (run.paginate) Paginate(staff, run);
-    staff.RefitBars(run.applyFormat, run.timeSignatureApplied);
-    if (inRun) RelayoutBarsOfGroup(staff, run);
+    steps.timeSignatureApplied = run.timeSignatureApplied;
+    steps.alignBarsSet = run.alignBarsSet;
     run.previous = &staff;
     run.previousContinues = staff.IsContinuedByNext();
+    ++run.index;
+    return steps;
+}
+
+// Every staff is placed under the one before, given its page, and re-fits
+// its bars.
+void PageLayout::PlaceStaff(CStaff& staff, const StaffSteps& steps, Run& run) {
+    PlaceVertically(staff, run);
+    if (run.paginate) Paginate(staff, run);
+    staff.RefitBars(run.applyFormat, steps.timeSignatureApplied);
+    run.alignBarsSet = steps.alignBarsSet;
+    if (steps.inRun) RelayoutBarsOfGroup(staff, run);
+    run.previous = &staff;
     ++run.index;
 }
 
@@ -255,23 +288,42 @@ void PageLayout::PlaceVertically(CStaff& staff, const Run& run) {
     MoveTopTo(staff, top);
 }
 
-// A staff that fills the page, or asks for a page break, starts the next
-// page; a page-break staff that already starts a page stays where it is.
+// The staff goes on the page the plan gives it, at the height the plan
+// gives it: a music staff may stand closer to the next than its line space
+// asks, when that keeps a last page from holding a staff or two alone, and
+// takes its line space back when that is no longer so.
 void PageLayout::Paginate(CStaff& staff, Run& run) {
-    const int height = staff.m_rect.top - staff.m_rect.bottom;
-    const bool startsPage = run.usedHeight == 0;
-    run.usedHeight += height;
-    const bool pageBreak = staff.HasPageBreak() && !startsPage;
-    if (pageBreak || (run.usedHeight >= run.pageLimit && !startsPage)) {
-        ++m_doc.lastPageIndex;
-        const float above = static_cast<float>(m_doc.page.margins.top + m_doc.page.border + m_doc.headerHeight);
-        MoveTopTo(staff, run.pageStep * m_doc.lastPageIndex - Truncate(above * m_doc.scaleY));
-        run.usedHeight = height;
+    const size_t i = static_cast<size_t>(run.index);
+    const float zoom = m_doc.scaleY;
+    if (run.plan.height[i] < run.natural[i]) {
+        staff.m_rect.bottom = staff.m_rect.top - PageStaff::ToZoom(run.plan.height[i], zoom);
+    } else if (!staff.IsTitleStaff() && staff.m_lineSpace > 0.0f) {
+        const int bottom = Truncate(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
+        if (staff.m_rect.bottom > bottom + 1) staff.m_rect.bottom = bottom;
     }
+    const int page = run.plan.page[i];
+    if (page != m_doc.lastPageIndex) {
+        m_doc.lastPageIndex = page;
+        const float above = static_cast<float>(m_doc.page.margins.top + m_doc.page.border + m_doc.headerHeight);
+        MoveTopTo(staff, run.pageStep * m_doc.lastPageIndex - Truncate(above * zoom));
+    }
+    staff.m_pageNumber = page + 1;
     if (m_doc.lastPageIndex % 2 == 1) {
         staff.m_rect.left = run.newArea.left - run.mirrorShift;
         staff.m_rect.right = run.newArea.right - run.mirrorShift;
     }
+}
+
+// The page height on the paper's scale: the layout area's, which in a view
+// is the paper's body with its parts (border, paper, margins, header and
+// footer) each cut to whole units at the zoom, a few units either way.
+int PageLayout::PaperPageLimit(int pageLimit) const {
+    constexpr float kCutUnits = 4.0f;
+    const int body = m_doc.page.paperSize.cy - m_doc.page.margins.top - m_doc.page.margins.bottom -
+                     m_doc.headerHeight - m_doc.footerHeight;
+    const float zoomedBody = static_cast<float>(body) * m_doc.scaleY;
+    if (std::fabs(static_cast<float>(pageLimit) - zoomedBody) <= kCutUnits) return body;
+    return PageStaff::ToPaper(static_cast<float>(pageLimit), m_doc.scaleY);
 }
 
 void PageLayout::RelayoutBarsOfGroup(CStaff& staff, const Run& run) {

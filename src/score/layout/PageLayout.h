@@ -61,9 +61,16 @@ public:
 
 private:
     struct Run;
+    // What shaping a staff of the run leaves for placing it.
+    struct StaffSteps {
+        bool inRun = false;
+        bool timeSignatureApplied = false;
+        bool alignBarsSet = false;
+    };
 
     Run StartRun(const Rect& oldArea, const Rect& newArea, int count) const;
-    void LayOutStaff(CStaff& staff, Run& run);
+    StaffSteps ShapeStaff(CStaff& staff, Run& run);
+    void PlaceStaff(CStaff& staff, const StaffSteps& steps, Run& run);
     void ApplyFormat(CStaff& staff, Run& run);
     void ApplyTimeAndLineSpace(CStaff& staff, uint32_t mask);
     void ApplyStaffFlags(CStaff& staff, Run& run);
@@ -76,6 +83,7 @@ private:
     void WidenAndGroup(CStaff& staff, Run& run);
     void PlaceVertically(CStaff& staff, const Run& run);
     void Paginate(CStaff& staff, Run& run);
+    int PaperPageLimit(int pageLimit) const;
     void RelayoutBarsOfGroup(CStaff& staff, const Run& run);
 
     PageLayoutFields m_doc;

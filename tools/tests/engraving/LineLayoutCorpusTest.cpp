@@ -4,7 +4,10 @@
 // setting is wider than the staff, then into as few staffs as can be, and
 // those lines are listed below), and no line-start bar wider than what it
 // holds: clef, key and time before a start repeat take only their own
-// room, and a pickup the room of its notes.
+// room, and a pickup the room of its notes. At the page turns: no last page
+// with only one or two staffs of a tune begun on an earlier page, and no
+// heading (a title, a part's heading, an inline text) alone at the foot of
+// a page with its music on the next.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -27,6 +31,7 @@
 #include "platform/qt/QtSurface.h"
 #include "score/draw/BarGeometry.h"
 #include "score/draw/PrintPreparation.h"
+#include "score/layout/PageBreaks.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -160,6 +165,64 @@ std::string LeadInFaults(const CStaff& staff, int blank) {
     return faults;
 }
 
+// The staffs of each printed page, in order.
+std::vector<std::vector<const CStaff*>> Pages(CVantraDoc& doc) {
+    std::vector<std::vector<const CStaff*>> pages;
+    for (const auto& staff : doc.m_staffs) {
+        const int page = std::max(1, staff->GetPageNumber());
+        if (static_cast<int>(pages.size()) < page) pages.resize(static_cast<size_t>(page));
+        pages[static_cast<size_t>(page - 1)].push_back(staff.get());
+    }
+    return pages;
+}
+
+bool IsMusic(const CStaff& staff) { return !staff.IsTitleStaff() && !staff.m_bars.IsEmpty(); }
+bool OpensTune(const CStaff& staff) { return staff.IsTitleStaff() && !staff.m_titleText.empty(); }
+
+// What a reader meets at the page turns: a last page that holds one or two
+// staffs of a tune begun on an earlier page, and a heading (a tune's title,
+// a part's heading, an inline text) at the foot of a page whose music
+// starts on the next.
+struct PageTurns {
+    int shortLastPage = 0;  // the music staffs alone on the last page
+    int headingsAlone = 0;
+    std::string faults;
+};
+
+PageTurns CheckPageTurns(CVantraDoc& doc) {
+    PageTurns turns;
+    const auto pages = Pages(doc);
+    // Staffs closed up to keep a page turn clean stay within the least line
+    // space the page setup offers.
+    for (const auto& staff : doc.m_staffs) {
+        const int height = staff->m_rect.top - staff->m_rect.bottom;
+        const int least = std::min(static_cast<int>(std::lround(staff->m_lineSpace)), PageBreaks::kTightestLineSpace);
+        if (IsMusic(*staff) && height < least) {
+            turns.faults += "  a staff closed up to " + std::to_string(height) + " of " + std::to_string(least) + "\n";
+        }
+    }
+    for (size_t p = 0; p + 1 < pages.size(); ++p) {
+        const auto& page = pages[p];
+        if (page.empty() || !page.back()->IsTitleStaff()) continue;
+        const bool onlyHeadings = std::none_of(page.begin(), page.end(), [](const CStaff* s) { return !s->IsTitleStaff(); });
+        if (onlyHeadings) continue;
+        ++turns.headingsAlone;
+        const CStaff& heading = *page.back();
+        const std::string text = heading.m_titleText.empty() ? heading.m_composerText : heading.m_titleText;
+        turns.faults += "  heading \"" + text.substr(0, 40) + "\" alone at the foot of page " + std::to_string(p + 1) + "\n";
+    }
+    if (pages.size() > 1) {
+        const auto& last = pages.back();
+        const auto music = std::count_if(last.begin(), last.end(), [](const CStaff* s) { return IsMusic(*s); });
+        const bool tuneBegins = std::any_of(last.begin(), last.end(), [](const CStaff* s) { return OpensTune(*s); });
+        if (music > 0 && music < 3 && !tuneBegins) {
+            turns.shortLastPage = static_cast<int>(music);
+            turns.faults += "  " + std::to_string(music) + " staffs alone on the last page " + std::to_string(pages.size()) + "\n";
+        }
+    }
+    return turns;
+}
+
 TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) {
     const std::vector<path> tunes = Tunes();
     if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
@@ -175,6 +238,9 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
     std::string splits;
     int sourceLines = 0;
     int staffs = 0;
+    int pages = 0;
+    int shortLastPages = 0;
+    int headingsAlone = 0;
     for (const path& tune : tunes) {
         CVantraDoc doc(services.services);
         if (!doc.OnOpenDocument(tune)) continue;
@@ -187,7 +253,11 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
             own += "  read " + std::to_string(lineBars.size()) + " staffs from " + std::to_string(counted) + " source lines\n";
         }
         PrintPreparation preparation(doc);
-        preparation.Prepare(measuring);
+        pages += preparation.Prepare(measuring);
+        const PageTurns turns = CheckPageTurns(doc);
+        shortLastPages += turns.shortLastPage > 0 ? 1 : 0;
+        headingsAlone += turns.headingsAlone;
+        own += turns.faults;
         const std::vector<CStaff*> laid = MusicStaffs(doc);
         sourceLines += static_cast<int>(lineBars.size());
         staffs += static_cast<int>(laid.size());
@@ -223,7 +293,9 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
         preparation.Restore();
         if (!own.empty()) faults += name + "\n" + own;
     }
-    std::cout << "source lines " << sourceLines << ", music staffs " << staffs << "\n";
+    std::cout << "source lines " << sourceLines << ", music staffs " << staffs << ", pages " << pages
+              << ", tunes ending with 1-2 staffs alone " << shortLastPages << ", headings alone at a page foot "
+              << headingsAlone << "\n";
     EXPECT_TRUE(faults.empty()) << faults << "\nLines set on more than one staff:\n" << splits;
 }
 

@@ -18,6 +18,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 #include "view/PrintJob.h"
@@ -179,6 +180,63 @@ TEST(ScreenMatchesPrintTest, EveryCorpusTuneKeepsItsLinesAndBarsInANarrowAndAWid
         if (!fault.empty()) offenders += "\n  " + fs::relative(tune, corpus).string() + ": " + fault;
     }
     EXPECT_GT(compared, 150);
+    EXPECT_TRUE(offenders.empty()) << offenders;
+}
+
+// The page of each staff: of the screen's page view, or of the print layout.
+std::vector<int> StaffPages(const CVantraDoc& doc) {
+    std::vector<int> pages;
+    for (const auto& staff : doc.m_staffs) pages.push_back(staff->GetPageNumber());
+    return pages;
+}
+
+// Every BWW tune of the corpus turns its pages in the page view where the
+// print turns them: the same staffs on each page (the screen and the
+// print ask one page breaking, which closes staffs up or moves a heading
+// over with its music), and as many pages.
+TEST(ScreenMatchesPrintTest, EveryCorpusTuneTurnsItsPagesOnTheScreenWhereThePrintTurnsThem) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
+    std::vector<fs::path> tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    frame->resize(1000, 700);
+    std::string offenders;
+    int compared = 0;
+    int turned = 0;
+    for (const fs::path& tune : tunes) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        ChildFrame* child = frame->Documents()->ActiveFrame();
+        ASSERT_NE(child, nullptr);
+        CVantraView& view = child->ScoreView()->View();
+        CVantraDoc& score = *doc->Score();
+        if (!ScaleWord::IsPageView(score.m_scaleWord)) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        frame->grab();
+        ASSERT_TRUE(ScaleWord::IsPageView(score.m_scaleWord));
+        const std::vector<int> screen = StaffPages(score);
+        const int screenPages = score.m_lastPageIndex + 1;
+        const Size paper = score.m_pageSettings.paperSize;
+        PrintInfo info;
+        view.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        const std::vector<int> printed = StaffPages(score);
+        view.OnEndPrinting();
+        h.App().CloseDocument(doc);
+        ++compared;
+        turned += info.maxPage > 1 ? 1 : 0;
+        if (screen != printed || screenPages != info.maxPage) {
+            offenders += "\n  " + fs::relative(tune, corpus).string() + ": " + std::to_string(screenPages) +
+                         " pages on the screen, " + std::to_string(info.maxPage) + " printed";
+            for (size_t i = 0; i < screen.size(); ++i) offenders += " " + std::to_string(screen[i]) + "/" + std::to_string(printed[i]);
+        }
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(turned, 10);
     EXPECT_TRUE(offenders.empty()) << offenders;
 }
 

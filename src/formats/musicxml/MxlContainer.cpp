@@ -1,10 +1,9 @@
 #include "formats/musicxml/MxlContainer.h"
 
-#include <zip.h>
-
 #include <memory>
 #include <pugixml.hpp>
 
+#include "formats/musicxml/ZipLibrary.h"
 #include "platform/Text.h"
 
 namespace vantra {
@@ -14,27 +13,32 @@ constexpr const char* kContainerEntry = "META-INF/container.xml";
 constexpr size_t kMaxContainerBytes = size_t{1} << 20;
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    const ZipLibrary* zip;
+    void operator()(zip_t* archive) const { zip->zip_discard(archive); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    const ZipLibrary* zip;
+    void operator()(zip_file_t* file) const { zip->zip_fclose(file); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 // The inflated bytes of one entry, never more than limit: a container whose
 // sizes lie cannot make the reader allocate without bound.
-bool ReadEntry(zip_t* archive, zip_int64_t index, size_t limit, std::string& out, std::string& error) {
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit, std::string& out,
+               std::string& error) {
+    std::unique_ptr<zip_file_t, EntryCloser> file(
+        zip.zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0), EntryCloser{&zip});
     if (!file) {
-        error = std::string("The compressed MusicXML file cannot be read: ") + zip_strerror(archive);
+        error = std::string("The compressed MusicXML file cannot be read: ") + zip.zip_strerror(archive);
         return false;
     }
     out.clear();
     char buffer[65536];
     while (true) {
-        const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+        const zip_int64_t n = zip.zip_fread(file.get(), buffer, sizeof buffer);
         if (n < 0) {
-            error = std::string("The compressed MusicXML file is damaged: ") + zip_file_strerror(file.get());
+            error =
+                std::string("The compressed MusicXML file is damaged: ") + zip.zip_file_strerror(file.get());
             return false;
         }
         if (n == 0) return true;
@@ -56,10 +60,10 @@ std::string RootFileName(const std::string& containerXml) {
 
 // Without a container description: the first MusicXML file at any place
 // but META-INF.
-zip_int64_t FirstScoreEntry(zip_t* archive) {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+zip_int64_t FirstScoreEntry(const ZipLibrary& zip, zip_t* archive) {
+    const zip_int64_t count = zip.zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const char* name = zip.zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!name) continue;
         const std::string lower = text::ToLower(name);
         if (lower.rfind("meta-inf/", 0) == 0) continue;
@@ -70,47 +74,49 @@ zip_int64_t FirstScoreEntry(zip_t* archive) {
     return -1;
 }
 
-Archive OpenFromMemory(std::string_view bytes, std::string& error) {
+Archive OpenFromMemory(const ZipLibrary& zip, std::string_view bytes, std::string& error) {
     zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
+    zip.zip_error_init(&zerr);
+    zip_source_t* source = zip.zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    zip_t* archive = source ? zip.zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
     if (!archive) {
-        if (source) zip_source_free(source);
-        error = std::string("The file is not a compressed MusicXML file: ") + zip_error_strerror(&zerr);
+        if (source) zip.zip_source_free(source);
+        error = std::string("The file is not a compressed MusicXML file: ") + zip.zip_error_strerror(&zerr);
     }
-    zip_error_fini(&zerr);
-    return Archive(archive);
+    zip.zip_error_fini(&zerr);
+    return Archive(archive, ArchiveCloser{&zip});
 }
 
 }  // namespace
 
 bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, std::string& error) {
-    Archive archive = OpenFromMemory(zipBytes, error);
+    const ZipLibrary* zip = ZipLibrary::Get(error);
+    if (!zip) return false;
+    Archive archive = OpenFromMemory(*zip, zipBytes, error);
     if (!archive) return false;
     zip_int64_t index = -1;
-    const zip_int64_t container = zip_name_locate(archive.get(), kContainerEntry, 0);
+    const zip_int64_t container = zip->zip_name_locate(archive.get(), kContainerEntry, 0);
     if (container >= 0) {
         std::string containerXml;
-        if (!ReadEntry(archive.get(), container, kMaxContainerBytes, containerXml, error)) return false;
+        if (!ReadEntry(*zip, archive.get(), container, kMaxContainerBytes, containerXml, error)) return false;
         const std::string name = RootFileName(containerXml);
         if (name.empty()) {
             error = "The compressed MusicXML file names no score in META-INF/container.xml.";
             return false;
         }
-        index = zip_name_locate(archive.get(), name.c_str(), 0);
+        index = zip->zip_name_locate(archive.get(), name.c_str(), 0);
         if (index < 0) {
             error = "The compressed MusicXML file does not hold the score it names (" + name + ").";
             return false;
         }
     } else {
-        index = FirstScoreEntry(archive.get());
+        index = FirstScoreEntry(*zip, archive.get());
         if (index < 0) {
             error = "The compressed MusicXML file holds no score.";
             return false;
         }
     }
-    return ReadEntry(archive.get(), index, kMaxScoreBytes, score, error);
+    return ReadEntry(*zip, archive.get(), index, kMaxScoreBytes, score, error);
 }
 
 }  // namespace vantra

@@ -40,7 +40,8 @@ CairoPdfSurface::~CairoPdfSurface() {
 
 // The measuring surface follows this one's mapping, font and alignment.
 void CairoPdfSurface::SyncMeasuring() {
-    m_measuring.SetMapping(Mapping());
+    // A new mapping makes the measuring surface open its fonts again.
+    if (!(m_measuring.Mapping() == Mapping())) m_measuring.SetMapping(Mapping());
     m_measuring.SelectFont(GetFont());
     m_measuring.SetTextAlign(GetTextAlign());
 }
@@ -272,7 +273,7 @@ void CairoPdfSurface::DrawTexts(std::span<const TextPiece> pieces, const Rect* c
     if (placed.empty()) return;
     PaintIn(GetTextColor());
     for (const QtSurface::DeviceText& text : placed) {
-        for (const QGlyphRun& glyphRun : text.runs) AddGlyphs(glyphRun, text.pixelSize, box);
+        for (const QGlyphRun& glyphRun : text.runs) AddGlyphs(text, glyphRun, box);
     }
 }
 
@@ -281,18 +282,20 @@ void CairoPdfSurface::DrawTexts(std::span<const TextPiece> pieces, const Rect* c
 // one outside it is not seen: only the glyphs the clip cuts (a stem's last
 // piece, the staff lines at a bar's end) are drawn under a clip of their
 // own, so the page looks the same with far fewer clips.
-void CairoPdfSurface::AddGlyphs(const QGlyphRun& glyphRun, double pixelSize,
+void CairoPdfSurface::AddGlyphs(const QtSurface::DeviceText& text, const QGlyphRun& glyphRun,
                                 const std::optional<QRectF>& clip) {
-    CairoFace* face = CairoFontFaces::Instance().For(glyphRun.rawFont());
+    CairoFace* face = FaceOf(glyphRun.rawFont());
     if (!face) {
         m_missedFont = true;
         return;
     }
+    const double pixelSize = text.pixelSize;
     const QList<quint32> indexes = glyphRun.glyphIndexes();
     const QList<QPointF> positions = glyphRun.positions();
     const double scale = pixelSize / face->UnitsPerEm();
     for (qsizetype g = 0; g < indexes.size(); ++g) {
-        const cairo_glyph_t glyph{indexes[g], positions[g].x(), positions[g].y()};
+        const QPointF at = text.ToDevice(positions[g]);
+        const cairo_glyph_t glyph{indexes[g], at.x(), at.y()};
         if (!clip) {
             AddGlyph(m_pending.texts, face, pixelSize, glyph);
             continue;
@@ -315,6 +318,17 @@ void CairoPdfSurface::AddGlyphs(const QGlyphRun& glyphRun, double pixelSize,
         }
         AddGlyph(clipped->runs, face, pixelSize, glyph);
     }
+}
+
+// The face of a font Qt shaped with; the few fonts of a page are looked up
+// here before the process's table.
+CairoFace* CairoPdfSurface::FaceOf(const QRawFont& font) {
+    for (const auto& [known, face] : m_faces) {
+        if (known == font) return face;
+    }
+    CairoFace* face = CairoFontFaces::Instance().For(font);
+    m_faces.emplace_back(font, face);
+    return face;
 }
 
 void CairoPdfSurface::AddGlyph(std::vector<FaceRun>& runs, CairoFace* face, double pixelSize,

@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 
@@ -101,7 +103,8 @@ private:
     void PaintIn(ColorRef colour);
     void AddLine(const QPointF* points, std::size_t count);
     void DrawTexts(std::span<const TextPiece> pieces, const Rect* clip);
-    void AddGlyphs(const QGlyphRun& glyphRun, double pixelSize, const std::optional<QRectF>& clip);
+    void AddGlyphs(const QtSurface::DeviceText& text, const QGlyphRun& glyphRun, const std::optional<QRectF>& clip);
+    CairoFace* FaceOf(const QRawFont& font);
     void AddGlyph(std::vector<FaceRun>& runs, CairoFace* face, double pixelSize, const cairo_glyph_t& glyph);
     void ShowRuns(const std::vector<FaceRun>& runs);
     void FlushPending();
@@ -114,6 +117,7 @@ private:
     QtSurface m_measuring;
     bool m_missedFont = false;
     Pending m_pending;
+    std::vector<std::pair<QRawFont, CairoFace*>> m_faces;
 };
 
 }  // namespace vantra

@@ -577,18 +577,14 @@ QtSurface::DeviceText QtSurface::PlaceOnDevice(Point p, std::string_view text) {
     MeasuredFont& font = Current();
     const MeasuredText& measured = Measure(font, text);
     const QPointF origin = PlaceText(p, font, measured);
-    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
-    const auto toDevice = [kx, ky](QPointF at) { return QPointF(at.x() * kx, at.y() * ky); };
     DeviceText placed;
-    placed.pixelSize = font.font.pixelSize() * ky;
+    placed.runs = measured.glyphs;
+    placed.origin = origin;
+    placed.scaleX = font.scale * Mapping().ScaleX();
+    placed.scaleY = font.scale * Mapping().ScaleY();
+    placed.pixelSize = font.font.pixelSize() * placed.scaleY;
     const QRectF cell = TextCell(origin, font, measured);
-    placed.cell = QRectF(toDevice(cell.topLeft()), toDevice(cell.bottomRight()));
-    for (QGlyphRun run : measured.glyphs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& at : positions) at = toDevice(at + origin);
-        run.setPositions(positions);
-        placed.runs.push_back(run);
-    }
+    placed.cell = QRectF(placed.ToDevice(cell.topLeft() - origin), placed.ToDevice(cell.bottomRight() - origin));
     return placed;
 }
 

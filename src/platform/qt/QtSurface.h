@@ -63,13 +63,20 @@ public:
 
     // A text as TextOut would draw it at p in the current font and
     // alignment, for a device that draws glyphs itself: its glyphs, one run
-    // a face with positions in device units, the size the runs' faces are
-    // drawn at (device units an em) and the cell the opaque background
-    // mode fills (device units).
+    // a face as measured (positions in design pixels from the text's
+    // origin, which ToDevice places), the size the runs' faces are drawn at
+    // (device units an em) and the cell the opaque background mode fills
+    // (device units).
     struct DeviceText {
         QList<QGlyphRun> runs;
+        QPointF origin;
+        double scaleX = 1.0;
+        double scaleY = 1.0;
         double pixelSize = 0.0;
         QRectF cell;
+
+        // A glyph's position in a run, in device units.
+        QPointF ToDevice(QPointF at) const { return {(at.x() + origin.x()) * scaleX, (at.y() + origin.y()) * scaleY}; }
     };
     DeviceText PlaceOnDevice(Point p, std::string_view text);
 

@@ -12,8 +12,6 @@ namespace {
 // Closing up goes in sixteenths of the room each staff has to give, so
 // that the least closing that helps is found and all staffs give alike.
 constexpr int kSteps = 16;
-// The staffs a last page holds at least, and a page gives to it at most.
-constexpr int kLeastOnLastPage = 3;
 
 }  // namespace
 
@@ -52,98 +50,144 @@ std::vector<PageStaff> PageStaff::Of(const std::vector<const CStaff*>& staffs, f
     return items;
 }
 
+namespace {
+
+// The page breaking of one score: fills page after page and decides each
+// break.
+class Breaker {
+public:
+    Breaker(const std::vector<PageStaff>& staffs, int available) : m_staffs(staffs), m_available(available) {
+        m_plan.page.assign(staffs.size(), 0);
+        for (const PageStaff& staff : staffs) m_plan.height.push_back(staff.height);
+        // Where each staff's tune ends: at the next tune's title, or with
+        // the score.
+        m_tuneEnd.assign(staffs.size(), Count());
+        for (int i = Count() - 1, end = Count(); i >= 0; --i) {
+            m_tuneEnd[static_cast<size_t>(i)] = end;
+            if (staffs[static_cast<size_t>(i)].opensTune) end = i;
+        }
+    }
+
+    PagePlan Run() {
+        if (m_staffs.empty()) return m_plan;
+        for (int i = 0; i < Count(); ++i) {
+            const PageStaff& staff = m_staffs[static_cast<size_t>(i)];
+            const bool startsPage = i == m_start;
+            const bool asked = staff.pageBreak && !startsPage;
+            if (!asked && (startsPage || m_used + staff.height < m_available)) {
+                Place(i);
+                continue;
+            }
+            if (asked) {
+                NewPage(i);
+            } else if (const int end = CloseUpTo(i); end > i) {
+                i = end - 1;
+                continue;
+            } else {
+                NewPage(Turn(i));
+            }
+            for (int k = m_start; k <= i; ++k) Place(k);
+        }
+        m_plan.pages = m_page + 1;
+        return m_plan;
+    }
+
+private:
+    int Count() const { return static_cast<int>(m_staffs.size()); }
+    const PageStaff& At(int i) const { return m_staffs[static_cast<size_t>(i)]; }
+
+    void Place(int i) {
+        m_plan.page[static_cast<size_t>(i)] = m_page;
+        m_used += m_plan.height[static_cast<size_t>(i)];
+    }
+
+    void NewPage(int first) {
+        ++m_page;
+        m_start = first;
+        m_used = 0;
+    }
+
+    int MusicIn(int from, int to) const {
+        int music = 0;
+        for (int k = from; k < to; ++k) music += At(k).music ? 1 : 0;
+        return music;
+    }
+
+    // The staffs of the tune of staff i left for the next page, when they
+    // are only one or two music staffs of a tune already on this page (and
+    // none asks for a page break): the end of those staffs, else -1. The
+    // headings of the next tune just before its title are not the tune's.
+    int ShortTail(int i) const {
+        int end = m_tuneEnd[static_cast<size_t>(i)];
+        while (end > i && end < Count() && At(end - 1).keepWithNext && !At(end - 1).music) --end;
+        const int left = MusicIn(i, end);
+        if (left < 1 || left >= PageBreaks::kLeastOnAPage) return -1;
+        int tuneStart = i;
+        while (tuneStart > m_start && !At(tuneStart).opensTune) --tuneStart;
+        if (MusicIn(tuneStart, i) == 0) return -1;
+        for (int k = i; k < end; ++k) {
+            if (At(k).pageBreak) return -1;
+        }
+        return end;
+    }
+
+    // Staff i does not fit. When it and what is left of its tune are one
+    // or two staffs, this page's staffs close up, evenly and no more than
+    // needed, toward their tightest to hold them too. Returns the end of the
+    // staffs so placed, or -1.
+    int CloseUpTo(int i) {
+        const int end = ShortTail(i);
+        if (end < 0) return -1;
+        for (int step = kSteps - 1; step >= 0; --step) {
+            int used = 0;
+            for (int k = m_start; k < end; ++k) used += Closed(At(k), step);
+            if (used >= m_available) continue;
+            m_used = 0;
+            for (int k = m_start; k < end; ++k) {
+                m_plan.height[static_cast<size_t>(k)] = Closed(At(k), step);
+                Place(k);
+            }
+            return end;
+        }
+        return -1;
+    }
+
+    static int Closed(const PageStaff& staff, int step) {
+        return staff.tightest + (staff.height - staff.tightest) * step / kSteps;
+    }
+
+    // Where the next page starts when staff i does not fit: at i, or
+    // earlier when a tune would leave one or two staffs alone on the next
+    // page and this one can give it staffs while it keeps three; and before
+    // what must stay with the staff that starts it (headings, parts played
+    // together), unless that is all this page holds.
+    int Turn(int i) const {
+        int first = i;
+        const int end = ShortTail(i);
+        if (end >= 0) {
+            int given = first;
+            while (given > m_start + 1 && MusicIn(given, end) < PageBreaks::kLeastOnAPage) --given;
+            if (MusicIn(given, end) >= PageBreaks::kLeastOnAPage && MusicIn(m_start, given) >= PageBreaks::kLeastOnAPage) {
+                first = given;
+            }
+        }
+        while (first - 1 > m_start && At(first - 1).keepWithNext) --first;
+        return first;
+    }
+
+    const std::vector<PageStaff>& m_staffs;
+    const int m_available;
+    PagePlan m_plan;
+    std::vector<int> m_tuneEnd;
+    int m_page = 0;
+    int m_start = 0;  // the first staff of the page
+    int m_used = 0;
+};
+
+}  // namespace
+
 PagePlan PageBreaks::Plan(const std::vector<PageStaff>& staffs, int available) {
-    std::vector<int> natural;
-    natural.reserve(staffs.size());
-    for (const PageStaff& staff : staffs) natural.push_back(staff.height);
-    const PagePlan filled = Fill(staffs, natural, available, -1);
-    if (!ShortLastPage(staffs, filled)) return filled;
-
-    // Close the music staffs up, no more than needed.
-    for (int step = kSteps - 1; step >= 0; --step) {
-        std::vector<int> heights;
-        heights.reserve(staffs.size());
-        for (const PageStaff& staff : staffs) {
-            heights.push_back(staff.tightest + (staff.height - staff.tightest) * step / kSteps);
-        }
-        PagePlan closer = Fill(staffs, heights, available, -1);
-        if (closer.pages <= filled.pages && !ShortLastPage(staffs, closer)) return closer;
-    }
-
-    // The page before gives the last one staffs, as long as it keeps three.
-    const int last = FirstOfPage(filled, filled.pages - 1);
-    const int before = FirstOfPage(filled, filled.pages - 2);
-    int musicAfter = 0;
-    int moved = static_cast<int>(staffs.size());
-    while (moved > before + 1 && musicAfter < kLeastOnLastPage) {
-        if (staffs[static_cast<size_t>(--moved)].music) ++musicAfter;
-    }
-    while (moved - 1 > before && staffs[static_cast<size_t>(moved - 1)].keepWithNext) --moved;
-    const auto kept = std::count_if(staffs.begin() + before, staffs.begin() + moved, [](const PageStaff& s) { return s.music; });
-    if (moved >= last || kept < kLeastOnLastPage) return filled;
-    PagePlan shared = Fill(staffs, natural, available, moved);
-    if (shared.pages == filled.pages && !ShortLastPage(staffs, shared)) return shared;
-    return filled;
-}
-
-bool PageBreaks::LeavesStaffsAlone(const std::vector<PageStaff>& staffs, const PagePlan& plan) {
-    return ShortLastPage(staffs, plan);
-}
-
-// Fills page after page; forcedBreak (when not -1) starts a page as a staff
-// that does not fit would.
-PagePlan PageBreaks::Fill(const std::vector<PageStaff>& staffs, const std::vector<int>& heights, int available,
-                          int forcedBreak) {
-    PagePlan plan;
-    plan.page.assign(staffs.size(), 0);
-    plan.height = heights;
-    if (staffs.empty()) return plan;
-    int page = 0;
-    int used = 0;
-    int start = 0;  // the first staff of the page
-    for (int i = 0; i < static_cast<int>(staffs.size()); ++i) {
-        const int height = heights[static_cast<size_t>(i)];
-        const bool startsPage = i == start;
-        used += height;
-        const bool asked = staffs[static_cast<size_t>(i)].pageBreak && !startsPage;
-        const bool full = !startsPage && (used >= available || i == forcedBreak);
-        if (asked || full) {
-            // What must stay with this staff goes over with it, unless it
-            // is all the page holds.
-            int first = i;
-            if (!asked) {
-                while (first - 1 > start && staffs[static_cast<size_t>(first - 1)].keepWithNext) --first;
-            }
-            ++page;
-            start = first;
-            used = 0;
-            for (int k = first; k <= i; ++k) {
-                plan.page[static_cast<size_t>(k)] = page;
-                used += heights[static_cast<size_t>(k)];
-            }
-            continue;
-        }
-        plan.page[static_cast<size_t>(i)] = page;
-    }
-    plan.pages = page + 1;
-    return plan;
-}
-
-bool PageBreaks::ShortLastPage(const std::vector<PageStaff>& staffs, const PagePlan& plan) {
-    if (plan.pages < 2) return false;
-    const int first = FirstOfPage(plan, plan.pages - 1);
-    if (staffs[static_cast<size_t>(first)].pageBreak) return false;
-    int music = 0;
-    for (size_t i = static_cast<size_t>(first); i < staffs.size(); ++i) {
-        if (staffs[i].opensTune) return false;
-        if (staffs[i].music) ++music;
-    }
-    return music > 0 && music < kLeastOnLastPage;
-}
-
-int PageBreaks::FirstOfPage(const PagePlan& plan, int page) {
-    const auto at = std::find(plan.page.begin(), plan.page.end(), page);
-    return static_cast<int>(at - plan.page.begin());
+    return Breaker(staffs, available).Run();
 }
 
 }  // namespace vantra

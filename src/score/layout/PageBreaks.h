@@ -40,29 +40,22 @@ struct PagePlan {
 // one that reaches it starts the next page (so does a staff that asks for a
 // page break). A heading (a tune's title, a part's heading, an inline text)
 // never stays alone at the foot of a page: it goes over with the staff under
-// it, as does a staff whose part is played with the staff under it. A score
-// whose last page would hold only one or two staffs of a tune begun earlier
-// first has its music staffs closed up, evenly and no more than needed,
-// toward their tightest; when even that leaves them alone, the page before
-// gives up staffs so that the last one holds three.
+// it, as does a staff whose part is played with the staff under it. A tune
+// that would leave only one or two of its staffs for the next page (its
+// last, or the one where the next tune begins) first has the staffs of the
+// page closed up, evenly and no more than needed, toward their tightest to
+// hold them; when even that is not enough, the page gives the next one
+// staffs of the tune so that it starts with three, as long as it keeps
+// three itself.
 class PageBreaks {
 public:
     // The least line space a music staff is closed up to, in 0.1 mm: the
     // least the page setup offers for a staff's line space.
     static constexpr int kTightestLineSpace = 210;
+    // The music staffs of a tune a page turn leaves together at least.
+    static constexpr int kLeastOnAPage = 3;
 
     static PagePlan Plan(const std::vector<PageStaff>& staffs, int available);
-
-    // Whether the plan's last page holds only one or two music staffs and
-    // no tune's title, after earlier pages; such a page is kept only where
-    // its first staff asks for the page break.
-    static bool LeavesStaffsAlone(const std::vector<PageStaff>& staffs, const PagePlan& plan);
-
-private:
-    static PagePlan Fill(const std::vector<PageStaff>& staffs, const std::vector<int>& heights, int available,
-                         int forcedBreak);
-    static bool ShortLastPage(const std::vector<PageStaff>& staffs, const PagePlan& plan);
-    static int FirstOfPage(const PagePlan& plan, int page);
 };
 
 }  // namespace vantra

@@ -179,12 +179,13 @@ std::vector<std::vector<const CStaff*>> Pages(CVantraDoc& doc) {
 bool IsMusic(const CStaff& staff) { return !staff.IsTitleStaff() && !staff.m_bars.IsEmpty(); }
 bool OpensTune(const CStaff& staff) { return staff.IsTitleStaff() && !staff.m_titleText.empty(); }
 
-// What a reader meets at the page turns: a last page that holds one or two
-// staffs of a tune begun on an earlier page, and a heading (a tune's title,
-// a part's heading, an inline text) at the foot of a page whose music
-// starts on the next.
+// What a reader meets at the page turns: a page that holds only the last one
+// or two staffs of a tune begun on an earlier page, and a heading (a tune's
+// title, a part's heading, an inline text) at the foot of a page whose
+// music starts on the next.
 struct PageTurns {
     int shortLastPage = 0;  // the music staffs alone on the last page
+    int shortPages = 0;     // pages, the last one too, with a tune's last staffs alone
     int headingsAlone = 0;
     std::string faults;
 };
@@ -211,13 +212,17 @@ PageTurns CheckPageTurns(CVantraDoc& doc) {
         const std::string text = heading.m_titleText.empty() ? heading.m_composerText : heading.m_titleText;
         turns.faults += "  heading \"" + text.substr(0, 40) + "\" alone at the foot of page " + std::to_string(p + 1) + "\n";
     }
-    if (pages.size() > 1) {
-        const auto& last = pages.back();
-        const auto music = std::count_if(last.begin(), last.end(), [](const CStaff* s) { return IsMusic(*s); });
-        const bool tuneBegins = std::any_of(last.begin(), last.end(), [](const CStaff* s) { return OpensTune(*s); });
-        if (music > 0 && music < 3 && !tuneBegins) {
-            turns.shortLastPage = static_cast<int>(music);
-            turns.faults += "  " + std::to_string(music) + " staffs alone on the last page " + std::to_string(pages.size()) + "\n";
+    // A page that starts with the last one or two staffs of a tune begun
+    // earlier: they end the score, or the next tune's title follows them.
+    for (size_t p = 1; p < pages.size(); ++p) {
+        const auto& page = pages[p];
+        const auto title = std::find_if(page.begin(), page.end(), [](const CStaff* s) { return OpensTune(*s); });
+        const auto music = std::count_if(page.begin(), title, [](const CStaff* s) { return IsMusic(*s); });
+        const bool tuneEnds = title != page.end() || p + 1 == pages.size();
+        if (music > 0 && music < 3 && tuneEnds && !page.front()->HasPageBreak()) {
+            if (p + 1 == pages.size()) turns.shortLastPage = static_cast<int>(music);
+            ++turns.shortPages;
+            turns.faults += "  " + std::to_string(music) + " staffs of a tune alone on page " + std::to_string(p + 1) + "\n";
         }
     }
     return turns;
@@ -240,6 +245,7 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
     int staffs = 0;
     int pages = 0;
     int shortLastPages = 0;
+    int shortPages = 0;
     int headingsAlone = 0;
     for (const path& tune : tunes) {
         CVantraDoc doc(services.services);
@@ -256,6 +262,7 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
         pages += preparation.Prepare(measuring);
         const PageTurns turns = CheckPageTurns(doc);
         shortLastPages += turns.shortLastPage > 0 ? 1 : 0;
+        shortPages += turns.shortPages;
         headingsAlone += turns.headingsAlone;
         own += turns.faults;
         const std::vector<CStaff*> laid = MusicStaffs(doc);
@@ -294,7 +301,8 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
         if (!own.empty()) faults += name + "\n" + own;
     }
     std::cout << "source lines " << sourceLines << ", music staffs " << staffs << ", pages " << pages
-              << ", tunes ending with 1-2 staffs alone " << shortLastPages << ", headings alone at a page foot "
+              << ", tunes ending with 1-2 staffs alone " << shortLastPages << " (pages with a tune's last 1-2 staffs alone "
+              << shortPages << "), headings alone at a page foot "
               << headingsAlone << "\n";
     EXPECT_TRUE(faults.empty()) << faults << "\nLines set on more than one staff:\n" << splits;
 }

@@ -90,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ThePageBeforeGivesStaffsWhenClosingUpIsNotEnough",
                   "T100 M240/210 M240 M240 M240 M240 M240", 1250, "0000111", ""},
         BreakCase{"APageOfTwoGivesNone", "M250 M250 M250 M250", 750, "0011", ""},
+        // In a book of tunes every tune ends so, not only the last: the
+        // page closes up to hold a tune's last staff, or gives the next page
+        // staffs with the next tune's title kept to its music.
+        BreakCase{"ATunesLastStaffBeforeTheNextTuneIsTakenBack",
+                  "T100 M240/210 M240/210 M240/210 M240/210 M240/210 T100 M240 M240 M240", 1300, "0000001111",
+                  "100 238 238 238 238 238 100 240 240 240"},
+        BreakCase{"EachTuneOfABookStartsItsLastPageWithThree",
+                  "T100 M240 M240 M240 M240 M240 M240 T100 M240 M240 M240", 1300, "00001112222", ""},
         // A tune that begins on the last page is as short as it is.
         BreakCase{"AShortTuneOnTheLastPageStays", "T100 M240/210 M240/210 M240/210 M240/210 T100 M240/210", 1100,
                   "0000011", ""},

@@ -41,11 +41,24 @@ std::string LetterOf(const CNote& note) {
 }
 
 // The accidental the page prints before a note ("=c" for a C natural);
-// the sharps of the chanter's key are in "K:HP".
+// the sharps of the chanter's key are in "K:HP". Other programs read
+// "K:HP" as sharpening every C and F, this program's reader only the
+// chanter's: a C or F in another octave always says which it is, and a
+// chanter's C or F that a shown key leaves natural says so too (without a
+// shown key a pipe staff's plain C and F are the chanter's sharp ones).
 std::string AccidentalOf(const CNote& note, const CStaff& staff) {
-    if (note.IsRest() || note.m_pitch > 20 || !note.ShowsAccidental(staff)) return {};
+    if (note.IsRest() || note.m_pitch > 20) return {};
+    const int accidental = note.GetAccidental();
+    const bool keySharp = accidental == CNote::kAccidentalNone && !note.IsNotInKeySignature();
+    const bool keyNatural = accidental == CNote::kAccidentalNone && note.IsNotInKeySignature();
+    if ((note.m_pitch % 7 == 0 || note.m_pitch % 7 == 3) && !note.IsCOrF()) {
+        if (accidental == CNote::kAccidentalSharp || keySharp) return "^";
+        if (keyNatural || accidental == CNote::kAccidentalNatural) return "=";
+    }
+    if (note.IsCOrF() && keyNatural && staff.ShowsKeySignature()) return "=";
+    if (!note.ShowsAccidental(staff)) return {};
     static constexpr const char* kSigns[] = {"", "^", "=", "_"};
-    return kSigns[note.GetAccidental() & 3];
+    return kSigns[accidental & 3];
 }
 
 std::string JumpSuffix(uint32_t flags) {

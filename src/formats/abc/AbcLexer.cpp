@@ -155,19 +155,26 @@ std::string AbcLexer::QuotedTextAt(size_t at) {
     return text;
 }
 
+// "(p", "(p:q" or "(p:q:r"; each number may have two digits ("(15:4").
 void AbcLexer::ScanTuplet() {
     AbcToken token = Make(AbcToken::Kind::Tuplet);
-    token.p = At(m_pos + 1) - '0';
-    m_pos += 2;
+    ++m_pos;
+    token.p = ScanTupletNumber();
     if (At(m_pos) == ':') {
         ++m_pos;
-        if (IsDigit(At(m_pos))) token.q = At(m_pos++) - '0';
+        if (IsDigit(At(m_pos))) token.q = ScanTupletNumber();
         if (At(m_pos) == ':') {
             ++m_pos;
-            if (IsDigit(At(m_pos))) token.r = At(m_pos++) - '0';
+            if (IsDigit(At(m_pos))) token.r = ScanTupletNumber();
         }
     }
     Emit(std::move(token));
+}
+
+int AbcLexer::ScanTupletNumber() {
+    int value = At(m_pos++) - '0';
+    if (IsDigit(At(m_pos))) value = value * 10 + (At(m_pos++) - '0');
+    return value;
 }
 
 void AbcLexer::ScanNote(char letter) {

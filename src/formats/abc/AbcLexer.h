@@ -43,6 +43,7 @@ private:
     void ScanText();
     std::string QuotedTextAt(size_t at);
     void ScanTuplet();
+    int ScanTupletNumber();
     void ScanNote(char letter);
     void ScanSuffixes(AbcToken& note);
     bool ScanPlayLengthField(int& value);

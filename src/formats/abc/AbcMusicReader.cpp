@@ -232,16 +232,17 @@ void AbcMusicReader::Text(const AbcToken& token) {
     }
 }
 
+// A tuplet's numbers are kept to 15, the largest a note stores.
 void AbcMusicReader::Tuplet(const AbcToken& token) {
-    const int p = token.p;
+    const int p = std::min(token.p, 15);
     if (p == 0) return;
-    int q = token.q;
+    int q = std::min(token.q, 15);
     if (q == 0) {
         if (p == 3 || p == 6) q = 2;
         if (p == 2 || p == 4 || p == 8) q = 3;
         if (p == 5 || p == 7 || p == 9) q = m_state.time.unit == 8 ? 3 : 2;
     }
-    const int r = token.r != 0 ? token.r : p;
+    const int r = token.r != 0 ? std::min(token.r, 15) : p;
     m_state.tupletWord = static_cast<uint16_t>(r | q << 4 | p << 8 | 0x1000);
     m_state.noteFlags ^= kTuplet;
 }

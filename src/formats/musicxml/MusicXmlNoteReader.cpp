@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kHighestPitch = 20;
 constexpr int kMaxLength = 127;  // a dotted whole note and a little more
+constexpr int kWholeMask = 64;
 // The first gracenote shapes drawn with one beam (4 to 7) and two (8, 9)
 // fewer than a thirty-second.
 constexpr int kShapeSixteenthGrace = 4;
@@ -101,12 +102,21 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     const int dots = static_cast<int>(std::distance(note.children("dot").begin(), note.children("dot").end()));
     f.dots = std::min(dots, 2);
     const int mask = CMusicXML::NoteTypeToMask(text::Trim(note.child_value("type")));
+    const double duration = note.child("duration").text().as_double();
+    const bool timed = duration > 0 && m_s.divisions > 0 && !note.child("grace");
     if (mask != 0) {
         f.length = f.dots == 2 ? mask + mask / 2 + mask / 4 : (f.dots == 1 ? mask * 3 / 2 : mask);
+        // A length longer than a whole has no type of its own and is typed
+        // a whole, as is a rest that fills a shorter bar: the duration says
+        // how long it is.
+        const double exact = duration * 16.0 / std::max(m_s.divisions, 1);
+        const bool whole = mask == kWholeMask && f.dots == 0 && !note.child("time-modification");
+        if (timed && whole && (exact > kWholeMask || note.child("rest")) && exact == std::floor(exact)) {
+            f.length = static_cast<int>(std::min(exact, static_cast<double>(kMaxLength)));
+        }
         return;
     }
-    const double duration = note.child("duration").text().as_double();
-    if (duration <= 0 || m_s.divisions <= 0 || note.child("grace")) return;
+    if (!timed) return;
     double length = duration * 16.0 / m_s.divisions;
     pugi::xml_node tm = note.child("time-modification");
     const int actual = text::Atoi(tm.child_value("actual-notes"));

@@ -79,6 +79,26 @@ TEST(AbcLexerTest, UnterminatedQuotesAndDecorationsEndWithTheLine) {
     EXPECT_EQ(decoration[2].text, "!trill B");
 }
 
+// Tuplet numbers of one or two digits, and texts whose escaped quotes stay
+// inside them.
+TEST(AbcLexerTest, TupletNumbersAndQuotedTexts) {
+    struct Case {
+        const char* line;
+        int p, q, r;
+    };
+    const Case tuplets[] = {{"(3A", 3, 0, 0}, {"(15:4A", 15, 4, 0}, {"(7:3:7A", 7, 3, 7}, {"(12:10:12A", 12, 10, 12}};
+    for (const Case& c : tuplets) {
+        const auto tokens = Lex(c.line);
+        ASSERT_EQ(Kinds(tokens), (std::vector<K>{K::Tuplet, K::Note, K::StaffEnd})) << c.line;
+        EXPECT_EQ(tokens[0].p, c.p) << c.line;
+        EXPECT_EQ(tokens[0].q, c.q) << c.line;
+        EXPECT_EQ(tokens[0].r, c.r) << c.line;
+    }
+    const auto text = Lex(R"("^say \"hi\""A)");
+    ASSERT_EQ(Kinds(text), (std::vector<K>{K::Text, K::Note, K::StaffEnd}));
+    EXPECT_EQ(text[0].text, "^say \"hi\"");
+}
+
 TEST(AbcLexerTest, ContinuationsAndComments) {
     EXPECT_EQ(Kinds(Lex("A|\\ ignored B")), (std::vector<K>{K::Note, K::BarLine, K::Continuation}));
     EXPECT_EQ(Kinds(Lex("A|!")), (std::vector<K>{K::Note, K::BarLine, K::Continuation}));

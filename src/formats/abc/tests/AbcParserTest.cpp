@@ -182,6 +182,16 @@ TEST_F(AbcParserTest, GracenotesTupletsTiesAndDecorations) {
     EXPECT_EQ(notes[7].Abbreviation(), 3);
 }
 
+// Two-digit tuplet numbers are read whole, kept to the 15 a note stores.
+TEST_F(AbcParserTest, LongTupletsKeepTheirNumbers) {
+    const std::pair<const char*, int> cases[] = {{"(15:4BBBB", 0x1F4F}, {"(12:8:12B", 0x1C8C}, {"(20:16B", 0x1FFF}};
+    for (const auto& [line, word] : cases) {
+        const std::vector<ImportedNote> notes = Notes(line);
+        ASSERT_FALSE(notes.empty()) << line;
+        EXPECT_EQ(notes[0].tupletWord, word) << line;
+    }
+}
+
 struct JumpCase {
     const char* decoration;
     uint32_t bits;

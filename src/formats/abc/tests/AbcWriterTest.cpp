@@ -95,6 +95,39 @@ TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
     EXPECT_EQ(Music(false), "A>B c<d e4|\r\n\r\n");
 }
 
+// "K:HP" is read by other programs as sharpening every C and F: a C or F
+// outside the chanter's octave always writes its sign, and a chanter's C
+// or F that a shown key leaves natural writes "=".
+TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
+    constexpr uint32_t kSharpNote = static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental;
+    constexpr uint32_t kNaturalNote = static_cast<uint32_t>(CNote::kAccidentalNatural) << CNote::kShiftAccidental;
+    struct Case {
+        uint8_t key;
+        int pitch;
+        uint32_t flags;
+        const char* written;
+    };
+    const Case cases[] = {
+        {0x12, kC, kSharpNote, "c4"},      // the pipes' C sharp, from the key
+        {0x12, kC, kNaturalNote, "=c4"},   // a C natural
+        {0x11, kC, 0, "=c4"},              // a shown key of one sharp leaves C natural
+        {0x01, kC, 0, "c4"},               // without a shown key the chanter's C
+        {0x12, kF - 7, 0, "^F4"},          // F below the chanter, sharp by the key
+        {0x00, kC - 7, 0, "=C4"},          // C below the chanter, natural
+        {0x00, kC + 7, kSharpNote, "^c'4"},
+    };
+    for (const Case& c : cases) {
+        m_score = TestScore();
+        CStaff& staff = m_score.Pipe(2, 4);
+        staff.m_key = c.key;
+        CBar& bar = m_score.Bar(staff);
+        bar.m_key = c.key;
+        m_score.Note(bar, c.pitch, 16, c.flags);
+        const std::string music = Music(false);
+        EXPECT_EQ(music.rfind(c.written, 0), 0u) << c.written << " in\n" << music;
+    }
+}
+
 TEST_F(AbcWriterTest, TwoTitlesWithoutMusicCloseTheFirstTune) {
     m_score.Title("First");
     m_score.Title("Second");

@@ -258,8 +258,8 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
-constexpr size_t kMostUnstableMusicXml = 14;
-constexpr size_t kMostUnstableAbc = 13;
+constexpr size_t kMostUnstableMusicXml = 11;
+constexpr size_t kMostUnstableAbc = 6;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of
@@ -296,11 +296,11 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // Exported, opened again and exported once more, a score of the corpora
 // gives the same bytes as its first export, in MusicXML and in ABC: what
 // the program writes it reads back whole. Not every score does so yet: a
-// few general-music test files change their keys within a staff, nested or
-// long tuplets, rest lengths or part groups, and an exercise book of
-// symbols its empty measures' metre. The scores that differ are listed,
-// and their number may only fall. Laid out as printed, as the renderer
-// exports them.
+// few general-music test files change their keys within a staff, nested
+// tuplets, hidden parts, stems or beams after lengths like 3/2, and two
+// exercise books of symbols their manual beams and empty measures' metre.
+// The scores that differ are listed, and their number may only fall. Laid
+// out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
     // Documents start with the program's fonts and sizes, as in the program.
     m_services.defaults = &m_defaults;

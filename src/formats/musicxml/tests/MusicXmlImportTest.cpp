@@ -106,6 +106,32 @@ TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
     }
 }
 
+// A length no type has (longer than a whole) is typed a whole, as is a rest
+// that fills a shorter bar: the duration gives the length; otherwise the
+// type does.
+TEST(MusicXmlImport, WholeTypedLengthsTakeTheirDuration) {
+    struct Case {
+        std::string body;
+        int duration;  // in sixteenths of a quarter
+        int length;
+    };
+    const std::string rest = "<rest/>", pitch = "<pitch><step>A</step><octave>4</octave></pitch>";
+    const Case cases[] = {
+        {rest, 80, 80},    // a bar rest of 5/4
+        {rest, 48, 48},    // a bar rest of 3/4
+        {pitch, 127, 127}, // longer than a whole
+        {pitch, 48, 64},   // a whole note stays whole
+        {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64},
+    };
+    for (const Case& c : cases) {
+        const std::string note = "<note>" + c.body + "<duration>" + std::to_string(c.duration) + "</duration><type>whole</type></note>";
+        Imported in(Score({Measure(1, "<attributes><divisions>16</divisions></attributes>" + note)}));
+        CNote* read = in.FirstNote();
+        ASSERT_NE(read, nullptr) << note;
+        EXPECT_EQ(read->m_duration, c.length) << note;
+    }
+}
+
 // A pipe gracenote drawn as a sixteenth or an eighth keeps a shape with one
 // or two beams fewer, so that it is written back as it came.
 TEST(MusicXmlImport, GracenoteTypesGiveTheirShapes) {

@@ -413,16 +413,20 @@ void BwwParser::HandleWord(const BwwToken& token) {
 }
 
 void BwwParser::EndOfToken() {
-    if (m_staffEnds && m_assembler.HasStaff()) {
-        StoreMusicStaff();
-        m_barPending = false;
-        m_newBarFlags |= kBarShowClef;
-    }
+    if (m_staffEnds && m_assembler.HasStaff()) EndMusicStaff();
     m_staffEnds = false;
     if (m_barPending && m_assembler.HasStaff()) {
         m_assembler.AppendBar(m_newBarFlags);
     }
     m_barPending = false;
+}
+
+// The staff line ends; the next one starts a line of its own and shows its
+// clef.
+void BwwParser::EndMusicStaff() {
+    StoreMusicStaff();
+    m_barPending = false;
+    m_newBarFlags |= kBarShowClef;
 }
 
 bool BwwParser::RequireStaff(const BwwToken& token, const char* what) {
@@ -880,6 +884,10 @@ void BwwParser::QuotedInMusic(const BwwToken& token) {
         m_pendingAnnotation = "^" + token.text;
         return;
     }
+    // A text on a line of its own stands between staff lines: a line left
+    // open above it (its end mistyped) ends there, so that the text is not
+    // drawn above it.
+    if (m_tokenIndex == 0 && m_assembler.HasStaff()) EndMusicStaff();
     AddTextStaff(token.text, token.alignLetter, token.line);
 }
 

@@ -56,6 +56,7 @@ private:
     const BwwToken* NextToken() const;
 
     void NewMusicStaff(const BwwToken& token);
+    void EndMusicStaff();
     void StoreMusicStaff();
     void BarLine(const BwwToken& token);
     void RepeatBarLine(const BwwToken& token);

@@ -225,6 +225,16 @@ TEST(BwwParser, TextsInTheMusicBecomeTextStaffsOrAnnotations) {
     EXPECT_EQ(last.kind, ImportedStaffKind::Text);
     EXPECT_EQ(last.composerText, "\tGround\t");
 
+    // A text on a line of its own ends a staff line left open above it
+    // (its end mistyped): it stands between that line and the next.
+    const Parsed open = ParseMusic("& LA_4 B_4 ''!I)\n\"Next tune\",(I,L,0,0,Arial,11)\n& C_4 D_4 !I");
+    ASSERT_EQ(open.score.staffs.size(), 4u);  // the tune's title first
+    EXPECT_EQ(open.score.staffs[1]->kind, ImportedStaffKind::Music);
+    EXPECT_EQ(open.score.staffs[2]->kind, ImportedStaffKind::Text);
+    EXPECT_EQ(open.score.staffs[2]->composerText, "Next tune\t\t");
+    EXPECT_EQ(open.score.staffs[3]->kind, ImportedStaffKind::Music);
+    EXPECT_EQ(MusicText(open.score), "LA16 B16 || C16 D16");
+
     // The .bmw rules read no texts in the music.
     const Parsed bmw = ParseText("\"T\"\n& LA_4 \"2nd time\",(I,L) B_4 !t", BwwParser::Rules::Bmw);
     EXPECT_EQ(MusicText(bmw.score), "LA16 B16");

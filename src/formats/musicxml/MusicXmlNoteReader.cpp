@@ -106,12 +106,15 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     const bool timed = duration > 0 && m_s.divisions > 0 && !note.child("grace");
     if (mask != 0) {
         f.length = f.dots == 2 ? mask + mask / 2 + mask / 4 : (f.dots == 1 ? mask * 3 / 2 : mask);
-        // A length longer than a whole has no type of its own and is typed
-        // a whole, as is a rest that fills a shorter bar: the duration says
-        // how long it is.
+        // A length that no type and dots say is typed as the longest type
+        // it holds (a quarter and a sixteenth as a quarter, anything longer
+        // than a whole as a whole), and a rest that fills a shorter bar as a
+        // whole: the duration says how long it is.
         const double exact = duration * 16.0 / std::max(m_s.divisions, 1);
-        const bool whole = mask == kWholeMask && f.dots == 0 && !note.child("time-modification");
-        if (timed && whole && (exact > kWholeMask || note.child("rest")) && exact == std::floor(exact)) {
+        const bool plain = f.dots == 0 && !note.child("time-modification") && exact == std::floor(exact);
+        const bool between = exact > mask && (exact < 2 * mask || mask == kWholeMask);
+        const bool barRest = mask == kWholeMask && note.child("rest");
+        if (timed && plain && (between || barRest)) {
             f.length = static_cast<int>(std::min(exact, static_cast<double>(kMaxLength)));
         }
         return;

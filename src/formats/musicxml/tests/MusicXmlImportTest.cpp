@@ -106,10 +106,11 @@ TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
     }
 }
 
-// A length no type has (longer than a whole) is typed a whole, as is a rest
-// that fills a shorter bar: the duration gives the length; otherwise the
+// A length no type and dots say (longer than a whole, a quarter and a
+// sixteenth) is typed as the longest type it holds, and a rest that fills
+// a shorter bar as a whole: the duration gives the length; otherwise the
 // type does.
-TEST(MusicXmlImport, WholeTypedLengthsTakeTheirDuration) {
+TEST(MusicXmlImport, LengthsNoTypeSaysTakeTheirDuration) {
     struct Case {
         std::string body;
         int duration;  // in sixteenths of a quarter
@@ -121,10 +122,14 @@ TEST(MusicXmlImport, WholeTypedLengthsTakeTheirDuration) {
         {rest, 48, 48},    // a bar rest of 3/4
         {pitch, 127, 127}, // longer than a whole
         {pitch, 48, 64},   // a whole note stays whole
+        {pitch + "<type>quarter</type>", 20, 20},  // a quarter and a sixteenth
+        {pitch + "<type>eighth</type><dot/>", 12, 12},  // a dotted eighth says its length
+        {pitch + "<type>16th</type>", 16, 4},  // a type a file gives with another duration
         {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64},
     };
     for (const Case& c : cases) {
-        const std::string note = "<note>" + c.body + "<duration>" + std::to_string(c.duration) + "</duration><type>whole</type></note>";
+        const std::string type = c.body.find("<type>") == std::string::npos ? "<type>whole</type>" : "";
+        const std::string note = "<note>" + c.body + "<duration>" + std::to_string(c.duration) + "</duration>" + type + "</note>";
         Imported in(Score({Measure(1, "<attributes><divisions>16</divisions></attributes>" + note)}));
         CNote* read = in.FirstNote();
         ASSERT_NE(read, nullptr) << note;

@@ -150,6 +150,9 @@ void CVantraView::OnUpdate(int hint) {
     // below it, as the printed page does.
     if (m_painter != nullptr) m_painter->MeasureHeaderFooter(*m_doc);
 
+    // A freshly imported score has its bars measured and its lines set
+    // once, on paper as it prints, before the view scales it to its zoom.
+    if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);
     const GeometryInput in = MakeGeometryInput();
     const PageFrame frame = ViewGeometry::Compute(in);
     // Before the first layout the staffs stand where the document's zoom
@@ -163,9 +166,6 @@ void CVantraView::OnUpdate(int hint) {
     ApplyFrame(frame, zoomChanged);
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged, oldZoom);
-    // A freshly imported score has its bars measured and spread once, at
-    // the first update that has a painter to measure with.
-    if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);
     SpanAfterLayout(in, frame);
     UpdateScrollSizes();
 
@@ -264,23 +264,18 @@ void CVantraView::ReformatStaffs() { SpreadBarsFromCurrentStaff(true); }
 void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_pCurStaff == nullptr) return;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    const StaffLayoutContext context = layout.Context();
     auto pos = m_doc->m_staffs.Find(m_pCurStaff);
     bool first = true;
     while (pos) {
         CStaff* staff = m_doc->m_staffs.GetNext(pos);
         if (!first && !staff->IsAlignBars()) break;
         first = false;
-        CBar* firstBar = staff->GetFirstBar();
-        if (firstBar == nullptr) continue;
+        if (staff->GetFirstBar() == nullptr) continue;
         // The bars are spread by what their notes need now, measured on
         // paper: a bar just inserted or filled gets its share at once, and
         // the bars come out alike at every zoom.
         if (measure && m_painter != nullptr) m_painter->MeasureStaff(*m_doc, *staff);
-        staff->GetLastBar()->m_rect.right = staff->m_rect.right;
-        const Rect extent(firstBar->m_rect.left, staff->m_rect.top, staff->m_rect.right, staff->m_rect.bottom);
-        staff->InvalidateLayout();
-        staff->LayoutBars(context, firstBar, extent, extent, static_cast<int>(staff->m_bars.GetCount()));
+        layout.SpreadBars(*staff);
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;

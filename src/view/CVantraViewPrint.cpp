@@ -30,6 +30,9 @@ void CVantraView::OnBeginPrinting(PrintInfo& info, const Rect& drawingLogical) {
     info.drawRect = drawingLogical;
     m_doc->m_printOffset = Point((page.paperSize.cx - drawingLogical.Width()) / -2,
                                  (-page.paperSize.cy - drawingLogical.Height()) / -2);
+    // Measured first, as the renderer measures a native file: the paper
+    // sets the lines again from what the bars' notes need.
+    if (m_painter != nullptr) m_painter->MeasureBarsAtZoom(*m_doc);
     m_printPreparation = std::make_unique<PrintPreparation>(*m_doc);
     SetPrintRange(info, m_printPreparation->LayOutOnPaper(true));
 }

@@ -1,5 +1,6 @@
 #include "formats/abc/AbcSettingsLine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -99,7 +100,9 @@ std::string AbcSettingsLine::Build(const CStaff& staff, float zoom, AbcWriterSta
         state.versionWritten = true;
         items.AddNumber("V", kVersion);
     }
-    const int lineSpace = static_cast<int>(zoom != 0.0f ? staff.m_lineSpace / zoom : staff.m_lineSpace);
+    // To the nearest unit: a line spacing scaled to a zoom and back is a
+    // float a hair off its whole value.
+    const int lineSpace = static_cast<int>(std::lround(zoom != 0.0f ? staff.m_lineSpace / zoom : staff.m_lineSpace));
     if (lineSpace != static_cast<int>(state.lineSpace)) {
         state.lineSpace = static_cast<float>(lineSpace);
         items.AddNumber("LP", lineSpace);

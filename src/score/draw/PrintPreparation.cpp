@@ -27,14 +27,23 @@ void PrintPreparation::Save() {
     m_savedPrintRect = m_doc.m_printRect;
     m_savedPreviousPrintRect = m_doc.m_previousPrintRect;
     m_savedLastPageIndex = m_doc.m_lastPageIndex;
+    m_savedBarsMeasuredAt = m_doc.m_barsMeasuredAt;
     m_prepared = true;
 }
 
 int PrintPreparation::Prepare(Surface& measuring) {
     Save();
     HeaderFooter::MeasureHeights(m_doc, measuring);
+    // The bars of a score laid out before (a native file saved from a
+    // window) are measured, so that the paper sets their lines from what
+    // their notes need rather than from edges rounded at a window's zoom.
+    if (m_doc.m_imported == 0) ImportedBars::MeasureAll(m_doc, measuring);
     LayOutOnPaper(false);
     ImportedBars::FitOnce(m_doc, measuring);
+    // Every note laid out where it prints before any is drawn: a text over
+    // the staff is lifted clear of the gracenotes under it, which may stand
+    // in the bars after its own, still laid out where they were measured.
+    ImportedBars::MeasureAll(m_doc, measuring);
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff != nullptr) staff->InvalidateLayout();
@@ -51,12 +60,12 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
     if (withoutBorder) m_doc.m_pageSettings.border = 0;
     // The staffs stand where the last layout put them: in the area a view
     // laid them out on (which it may have widened to span its pages since),
-    // or, with no view, in the page's printable area: at the zoom they were
-    // made at for a score just imported (its readers build the staffs at the
-    // document's zoom), so that they are scaled to the paper.
-    if (m_doc.m_previousPrintRect.IsRectNull() && m_doc.m_imported == 0) {
-        m_doc.m_printRect = m_doc.m_pageSettings.PrintRect();
-    } else if (m_doc.m_previousPrintRect.IsRectNull()) {
+    // or, with no view, at the zoom they were made at: the zoom a native
+    // file was saved at, or the document's for a score just imported (its
+    // readers build the staffs at that zoom). Either way they go to the
+    // paper at their sizes and distances divided by that zoom, so that the
+    // print never depends on the zoom of the window a file was saved from.
+    if (m_doc.m_previousPrintRect.IsRectNull()) {
         const Rect page = m_doc.m_pageSettings.PrintRect();
         const auto zoomed = [&](int v) { return static_cast<int>(static_cast<float>(v) * oldZoom); };
         m_doc.m_printRect = Rect(zoomed(page.left), zoomed(page.top), zoomed(page.right), zoomed(page.bottom));
@@ -64,10 +73,13 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
         m_doc.m_printRect = m_doc.m_previousPrintRect;
     }
     PageLayout layout(PageLayoutFields::Of(m_doc));
-    // Staffs a view laid out go to the paper at their sizes and distances
-    // divided by the view's zoom, as the screen shows them.
-    if (!m_doc.m_previousPrintRect.IsRectNull() && oldZoom > 0.0f) layout.RescaleByZoom(oldZoom);
+    if (oldZoom > 0.0f) layout.RescaleByZoom(oldZoom);
     layout.RelayoutScore(oldZoom);
+    // The lines are set again on paper from their bars' measures: a window
+    // holds its bar lines at its zoom, below the paper's a unit or two
+    // coarser than the paper prints them, and scaled to the paper they
+    // would differ with the zoom the window had.
+    layout.SpreadMeasuredStaffs();
     m_doc.m_printing = true;
     return PageDrawing(m_doc).NumberPages();
 }
@@ -84,6 +96,7 @@ void PrintPreparation::Restore() {
     m_doc.m_printRect = m_savedPrintRect;
     m_doc.m_previousPrintRect = m_savedPreviousPrintRect;
     m_doc.m_lastPageIndex = m_savedLastPageIndex;
+    m_doc.m_barsMeasuredAt = m_savedBarsMeasuredAt;
     m_prepared = false;
 }
 

@@ -48,6 +48,7 @@ private:
     Rect m_savedPrintRect;
     Rect m_savedPreviousPrintRect;
     int m_savedLastPageIndex = 0;
+    float m_savedBarsMeasuredAt = 0.0f;
     bool m_prepared = false;
 };
 

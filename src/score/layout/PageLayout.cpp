@@ -21,6 +21,16 @@ void SetStaffFlag(CStaff& staff, uint16_t mask, bool on) {
     staff.m_flags = static_cast<uint16_t>(on ? (staff.m_flags | mask) : (staff.m_flags & ~mask));
 }
 
+// The bottom a line spacing gives a staff whose top is top, cut toward the
+// top as the layout cuts; a spacing scaled to a zoom and back, a hair off
+// its whole value, counts as that value instead of losing a unit.
+int BottomBelow(int top, float lineSpace) {
+    constexpr double kHair = 1e-3;
+    const double exact = static_cast<double>(top) - static_cast<double>(lineSpace);
+    const double whole = std::round(exact);
+    return std::fabs(exact - whole) < kHair ? static_cast<int>(whole) : static_cast<int>(exact);
+}
+
 // Moves the staff vertically so that its top is at top.
 void MoveTopTo(CStaff& staff, int top) { staff.m_rect.OffsetRect(0, top - staff.m_rect.top); }
 
@@ -261,7 +271,7 @@ void PageLayout::Rescale(CStaff& staff, const Run& run) {
     staff.m_lineSpace *= run.ratio;
     staff.m_minSpaceAbove *= run.ratio;
     staff.m_rect.top = run.newArea.top - Truncate(static_cast<float>(run.oldArea.top - staff.m_rect.top) * run.ratio);
-    staff.m_rect.bottom = Truncate(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
+    staff.m_rect.bottom = BottomBelow(staff.m_rect.top, staff.m_lineSpace);
 }
 
 // A staff that continues a part group shares the group's left and right and
@@ -333,6 +343,40 @@ void PageLayout::RelayoutBarsOfGroup(CStaff& staff, const Run& run) {
     if (first == nullptr) return;
     const Rect oldExtent(first->m_rect.left, first->m_rect.top, last->m_rect.right, first->m_rect.bottom);
     staff.LayoutBars(Context(), first, oldExtent, staff.m_rect, static_cast<int>(staff.m_bars.GetCount()));
+}
+
+void PageLayout::SpreadBars(CStaff& staff) {
+    CBar* first = staff.GetFirstBar();
+    if (first == nullptr) return;
+    staff.GetLastBar()->m_rect.right = staff.m_rect.right;
+    const Rect extent(first->m_rect.left, staff.m_rect.top, staff.m_rect.right, staff.m_rect.bottom);
+    staff.InvalidateLayout();
+    staff.LayoutBars(Context(), first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));
+}
+
+namespace {
+
+// Whether the staff's bars share their line by their notes alone: none was
+// sized by hand, every one with notes has been measured, and some bar was
+// (bars never measured have nothing to be set by).
+bool IsSpreadByNotes(const CStaff& staff) {
+    bool measured = false;
+    for (const auto& bar : staff.m_bars) {
+        if (!bar->IsAutoSize()) return false;
+        if (!bar->HasNoNotes() && bar->m_spacing.Natural() == 0) return false;
+        measured = measured || bar->m_spacing.Natural() > 0;
+    }
+    return measured;
+}
+
+}  // namespace
+
+void PageLayout::SpreadMeasuredStaffs() {
+    for (auto& staff : m_doc.staffs) {
+        if (staff != nullptr && !staff->IsTitleStaff() && !staff->m_bars.IsEmpty() && IsSpreadByNotes(*staff)) {
+            SpreadBars(*staff);
+        }
+    }
 }
 
 int PageLayout::RelayoutScore(float oldZoomY) {

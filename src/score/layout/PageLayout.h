@@ -48,6 +48,16 @@ public:
     // them (the continuous view has no header or footer band).
     void RescaleByZoom(float oldZoomY) { m_rescaleFromZoom = oldZoomY; }
 
+    // Spreads the staff's bars over it again by what their notes need, as
+    // after an edit (a staff that aligns its bars takes the positions of
+    // the staff above).
+    void SpreadBars(CStaff& staff);
+    // The same, at the zoom in force, for every music staff whose bars all
+    // share their line by their notes (none sized by hand) and were
+    // measured: staffs brought from another zoom are set again from their
+    // measures instead of keeping edges scaled (and rounded) twice.
+    void SpreadMeasuredStaffs();
+
     // The rectangles of the page geometry (0.1 mm times the zoom).
     Rect Paper() const;
     Rect MarginRect() const;

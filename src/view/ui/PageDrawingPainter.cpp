@@ -5,6 +5,7 @@
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/ImportedBars.h"
 #include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
 
 namespace vantra {
 
@@ -16,11 +17,21 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
 
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     if (doc.m_imported == 0) return false;
-    // Measured at the paper's scale: a view's first zoom may be too small to
-    // measure glyphs precisely; the fit converts to the view's zoom.
-    bool fitted = false;
-    QtSurface::MeasureWith([&](Surface& measuring) { fitted = ImportedBars::FitOnce(doc, measuring); });
-    return fitted;
+    // Laid out and fitted on paper exactly as the renderer prints the file
+    // (PrintPreparation), then left at the paper's scale for the view to
+    // scale to its zoom: the lines, bars and staffs the program shows and
+    // saves are those the renderer prints, whatever the window's zoom.
+    QtSurface::MeasureWith([&](Surface& measuring) {
+        PrintPreparation paper(doc);
+        paper.Prepare(measuring);
+        paper.Restore();
+    });
+    // The staffs and their bars' measures now stand at the paper's scale,
+    // with no view's layout behind them yet.
+    doc.m_scaleX = doc.m_scaleY = 1.0f;
+    doc.m_barsMeasuredAt = 1.0f;
+    doc.m_previousPrintRect = Rect();
+    return true;
 }
 
 void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {

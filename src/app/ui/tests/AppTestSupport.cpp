@@ -70,6 +70,16 @@ std::string ReadAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        if (actual[i] != expected[i]) return "line " + std::to_string(i) + ": " + actual[i] + " for " + expected[i];
+    }
+    if (actual.size() != expected.size()) {
+        return std::to_string(actual.size()) + " lines for " + std::to_string(expected.size());
+    }
+    return {};
+}
+
 std::filesystem::path ArtefactFolder() {
     std::filesystem::path folder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
                                    "test-artefacts";

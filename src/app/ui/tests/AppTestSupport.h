@@ -117,6 +117,11 @@ std::filesystem::path ArtefactFolder();
 // A file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 
+// The first line where two lists of lines (recorded drawing calls, say)
+// differ, as "line N: <actual> for <expected>", or which is longer; empty
+// when they are the same line for line.
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
 // Lets the event loop deliver what is pending (posted commands, repaints).
 void Settle();
 // Presses and releases a key on a widget, then lets the event loop settle.

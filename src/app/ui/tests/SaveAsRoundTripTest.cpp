@@ -25,23 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::FirstDifference;
 using testing::ScriptedFileDialogs;
 
 // A score as the comparisons see it: recorded drawing calls, or lines of
 // geometry and notes.
 using Picture = std::vector<std::string>;
-
-// The first difference between two pictures, or empty when they are the
-// same line for line.
-std::string FirstDifference(const Picture& before, const Picture& after) {
-    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
-        if (after[i] != before[i]) return "line " + std::to_string(i) + ": " + after[i] + " for " + before[i];
-    }
-    if (after.size() != before.size()) {
-        return std::to_string(after.size()) + " lines for " + std::to_string(before.size());
-    }
-    return {};
-}
 
 std::string Show(const Rect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

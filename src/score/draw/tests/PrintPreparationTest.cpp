@@ -70,9 +70,11 @@ TEST(PrintPreparationTest, ImportedBarsAreSharedByTheirMeasuredWidths) {
     const CStaff* staff = imported.score.Staff(0);
     EXPECT_EQ(staff->GetLastBar()->m_rect.right, staff->m_rect.right);
 
-    // Only once: widths set by hand afterwards survive the next print.
+    // Only once: widths set by hand afterwards survive the next print (a
+    // bar dragged narrower is no longer sized automatically).
     CBar* second = imported.score.Staff(0)->GetFirstBar();
     second = imported.score.Staff(0)->GetNextBar(second);
+    second->SetAutoSize(false);
     second->m_rect.right -= 40;
     imported.score.Staff(0)->GetNextBar(second)->m_rect.left -= 40;
     const std::vector<int> byHand = imported.Widths();
@@ -137,11 +139,24 @@ TEST(PrintPreparationTest, AnImportedLineWhoseTightestOverflowsIsSplitAtBarLines
     EXPECT_EQ(notes, 16);
 }
 
-TEST(PrintPreparationTest, BarsOfANativeScoreKeepTheirWidths) {
+// A native score's bars print set by what their notes need, as the bars
+// of a score just imported (the edges a file holds were rounded at the zoom
+// of the window it was saved from); a staff with a bar sized by hand keeps
+// its bars as they stand.
+TEST(PrintPreparationTest, BarsOfANativeScoreAreSetByTheirNotesUnlessSizedByHand) {
     HalvedBarsScore native;
-    const std::vector<int> before = native.Widths();
+    const std::vector<int> halved = native.Widths();
     PrintPreparation(native.score.doc).Prepare(native.surface);
-    EXPECT_EQ(native.Widths(), before);
+    const std::vector<int> printed = native.Widths();
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_NE(printed, halved);
+    EXPECT_NEAR(printed[1], printed[2], 1);
+    EXPECT_NEAR(printed[3], printed[1], 5);
+
+    HalvedBarsScore sized;
+    sized.score.Staff(0)->GetLastBar()->SetAutoSize(false);
+    PrintPreparation(sized.score.doc).Prepare(sized.surface);
+    EXPECT_EQ(sized.Widths(), halved);
 }
 
 // The print layout is at zoom 1 in the page view whatever the screen shows,

@@ -1,0 +1,213 @@
+// One file, one page: a tune opened in the program and saved prints the page
+// vantra3-render prints from the tune's own file, whatever the window it was
+// shown in, and a native file prints alike whatever zoom it was saved at.
+// Pages are compared as the calls that draw them.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "platform/qt/QtSurface.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/document/DocumentServices.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::FirstDifference;
+
+using Picture = std::vector<std::string>;
+
+constexpr double kPdfDpi = 1200.0;
+constexpr int kCurrentVt3 = 0;  // the first filter of Save As
+
+// The services vantra3-render reads scores with: the program's built-in
+// settings and the default gracenote lengths.
+struct RendererServices {
+    RendererServices() : reader(settings), defaults(DocumentDefaults::FromSettings(reader)) {
+        formats.SetMeasuring(QtSurface::MeasureWith);
+        services.foreignFormats = &formats;
+        services.defaults = &defaults;
+    }
+    ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    ConfigSettingsTable settings;
+    TableSettingsReader reader;
+    DocumentDefaults defaults;
+    DocumentServices services;
+};
+
+// The recorded calls without the state blocks that draw nothing: a title
+// measured just before it is drawn (its first drawing since the file was
+// read) leaves no ink on the page.
+Picture WithoutBlankStates(const std::vector<std::string>& calls) {
+    Picture kept;
+    std::vector<std::pair<size_t, bool>> open;  // where each open block starts, whether it drew
+    for (const std::string& call : calls) {
+        if (call.rfind("SaveState", 0) == 0) {
+            open.push_back({kept.size(), false});
+        } else if (call.rfind("RestoreState", 0) == 0 && !open.empty()) {
+            const auto [start, drew] = open.back();
+            open.pop_back();
+            if (!drew) {
+                kept.resize(start);
+                continue;
+            }
+            if (!open.empty()) open.back().second = true;
+        } else if (!open.empty() && call.rfind("Select", 0) != 0 && call.rfind("Set", 0) != 0) {
+            open.back().second = true;
+        }
+        kept.push_back(call);
+    }
+    return kept;
+}
+
+// The pages vantra3-render prints from a file, as recorded drawing calls:
+// read and laid out as the renderer does, each page drawn as it prints at
+// the PDF's resolution with the texts measured in the real fonts. Empty
+// when the file does not open.
+Picture RenderedPages(const fs::path& file) {
+    static RendererServices renderer;
+    CVantraDoc doc(renderer.services);
+    if (!doc.OnOpenDocument(file)) return {};
+    int pages = 0;
+    QtSurface::MeasureWith([&](Surface& measuring) { pages = PrintPreparation(doc).Prepare(measuring); });
+    const SurfaceMapping mapping = SurfaceMapping::Metric(kPdfDpi, kPdfDpi);
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, mapping, true);
+    Picture picture{"pages " + std::to_string(pages)};
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording surface(real, mapping, true);
+        PageDrawing(doc).PrintPage(surface, page);
+        picture.push_back("page " + std::to_string(page));
+        const Picture drawn = WithoutBlankStates(surface.Calls());
+        picture.insert(picture.end(), drawn.begin(), drawn.end());
+    }
+    return picture;
+}
+
+// Saves the active score with File > Save As as the current native file.
+bool SaveAs(AppHarness& h, const fs::path& file) {
+    fs::remove(file);
+    h.dialogs.saveAnswers.push_back({file.string(), kCurrentVt3});
+    return h.App().ExecuteCommand(appcmd::kFileSaveAs) && fs::exists(file);
+}
+
+std::vector<fs::path> CorpusTunes() {
+    std::vector<fs::path> tunes;
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) return tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    return tunes;
+}
+
+// The window widths a tune is shown at: one that lays the score out below
+// the paper's scale (the window holds the bar lines coarser than the paper
+// prints them) and one above it.
+class SavedTunePrintsAsRendered : public ::testing::TestWithParam<int> {};
+
+// Every corpus tune opened in the program's window, saved with File > Save
+// As and printed by the renderer, against the renderer's print of the tune.
+TEST_P(SavedTunePrintsAsRendered, EveryCorpusTuneSavedInTheProgramPrintsTheRenderersPage) {
+    const std::vector<fs::path> tunes = CorpusTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->resize(GetParam(), 800);
+    const fs::path saved = h.folder / "Tune.vt3";
+    std::string offenders;
+    int differing = 0, compared = 0;
+    for (const fs::path& tune : tunes) {
+        const Picture direct = RenderedPages(tune);
+        if (direct.empty()) continue;
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        ASSERT_NE(doc, nullptr) << tune << ": " << h.ui.LastText();
+        h.App().Frame()->grab();
+        const bool savedOk = SaveAs(h, saved);
+        h.App().CloseDocument(doc);
+        ASSERT_TRUE(savedOk) << tune << ": " << h.ui.LastText();
+        ++compared;
+        const std::string difference = FirstDifference(direct, RenderedPages(saved));
+        if (!difference.empty()) {
+            ++differing;
+            offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + difference;
+        }
+    }
+    std::cout << compared - differing << " of " << compared << " tunes print the same both ways\n";
+    EXPECT_GT(compared, 150);
+    EXPECT_EQ(differing, 0) << differing << " of " << compared << " tunes print otherwise once saved:" << offenders;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SavedTunePrintsAsRendered, ::testing::Values(500, 1100),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
+
+// The same score saved from the window at three zooms typed into the zoom
+// box, the smallest below the paper's scale: the three files keep their zooms (the
+// program reopens each at its own), and the renderer prints the same pages
+// from each, at the paper's size.
+TEST(SavedTunePrintsAsRendered, ANativeFilePrintsAlikeAtEveryZoomItWasSavedAt) {
+    AppHarness h;
+    const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.vt3";
+    const fs::path copy = h.folder / "March.vt3";
+    fs::copy_file(fixture, copy);
+    ASSERT_TRUE(h.Start({copy.string()}));
+    ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    testing::Settle();
+    QComboBox* box = h.App().Frame()->ZoomBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<std::pair<std::string, Picture>> printed;
+    std::set<float> zooms;
+    for (const char* entry : {"50%", "75%", "200%"}) {
+        SCOPED_TRACE(entry);
+        // Typed into the zoom box, as a user sets a zoom.
+        box->setEditText(entry);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        testing::Settle();
+        h.App().Frame()->grab();
+        const fs::path file = h.folder / (std::string("March at ") + entry + ".vt3");
+        ASSERT_TRUE(SaveAs(h, file)) << h.ui.LastText();
+        CVantraDoc reread;
+        ASSERT_TRUE(reread.OnOpenDocument(file)) << reread.LastError();
+        zooms.insert(reread.m_scaleY);
+        printed.push_back({entry, RenderedPages(file)});
+        ASSERT_GT(printed.back().second.size(), 300u);
+    }
+    EXPECT_EQ(zooms.size(), 3u) << "each file keeps the zoom it was saved at";
+    for (size_t i = 1; i < printed.size(); ++i) {
+        EXPECT_EQ(FirstDifference(printed[0].second, printed[i].second), "")
+            << "saved at " << printed[i].first << " against saved at " << printed[0].first;
+    }
+}
+
+}  // namespace
+}  // namespace vantra

@@ -121,6 +121,8 @@ constexpr CommandInfo kCommands[] = {
     {28742, "FlourishBottom2", "Flourish bottom 2 "},
     {28743, "FlourishDouble", "Flourish double"},
     {28744, "FlourishFlick", "Flourish flick"},
+    {28745, "FirstEnding", "First time ending"},
+    {28746, "SecondEnding", "Second time ending"},
     {28944, "ForceGracenote", "Gracenote"},
     {28945, "ForceWhole", "Whole"},
     {28946, "ForceHalf", "Half"},

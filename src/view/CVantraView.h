@@ -521,6 +521,7 @@ public:
     int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
     int m_nToolState = 0;                // 7 while the tool's dotted form is on
     bool m_bValueEntered = false;        // a dot-cut set the next values itself
+    CBar* m_pKeyedEndingBar = nullptr;   // the bar an ending key marked last (compared, never read)
     ViewSelection m_selection;
     Point m_ptBandStart{-1, -1};         // where a band drag started (device)
     Point m_ptBandEnd{-1, -1};
@@ -605,6 +606,10 @@ private:
     void OnNoteShape(int id);
     bool ApplyNoteShape(int id, CEditBlock* block);
     void KeepModifierForNextNote(int id);
+    void OnEnding(int id);
+    bool ApplyEnding(int id, CEditBlock* block);
+    void CloseEnding(CBar& bar, CEditBlock& block, bool save);
+    void CloseKeyedEnding();
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);

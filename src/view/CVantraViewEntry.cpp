@@ -392,16 +392,19 @@ void CVantraView::ResetEntryState() {
     m_nEmbellishment = -1;
     m_waitingModifiers.clear();
     m_bValueEntered = false;
+    m_pKeyedEndingBar = nullptr;
 }
 
 // ---------------------------------------------------------------- notes
 
 void CVantraView::OnNoteCommand(int id) {
-    if (ExpandEmbellishment(static_cast<uint32_t>(id))) return;
-    bool opened = false;
-    CEditBlock* block = EditBlock(0, m_pCurNote, opened);
-    const bool done = InsertNote(static_cast<uint32_t>(id) & ~kOtherForm, block);
-    FinishEdit(block, opened, done);
+    if (!ExpandEmbellishment(static_cast<uint32_t>(id))) {
+        bool opened = false;
+        CEditBlock* block = EditBlock(0, m_pCurNote, opened);
+        const bool done = InsertNote(static_cast<uint32_t>(id) & ~kOtherForm, block);
+        FinishEdit(block, opened, done);
+    }
+    CloseKeyedEnding();
 }
 
 bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {

@@ -14,6 +14,7 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -45,6 +46,8 @@ constexpr int kFlourishTop1 = 28739;
 constexpr int kFlourishBottom1 = 28741;
 constexpr int kFlourishDouble = 28743;
 constexpr int kFlourishFlick = 28744;
+constexpr int kFirstEnding = 28745;
+constexpr int kSecondEnding = 28746;
 
 int GraceLength(int shape) {
     const auto& table = DrawSettings::Current().graceTable;
@@ -186,6 +189,8 @@ const char* WaitingModifierName(int id) {
     case kStrongTap: return "Strong tap";
     case kRoll: return "Roll";
     case kFermata: return "Fermata";
+    case kFirstEnding: return "First time ending";
+    case kSecondEnding: return "Second time ending";
     default: return nullptr;
     }
 }
@@ -218,6 +223,10 @@ bool HoldsMelodyNote(CBar& bar, CNote* first, int count) {
 // A note value on a selection that holds melody notes changes those: the
 // gracenotes of their embellishments keep their shapes.
 void CVantraView::OnNoteShape(int id) {
+    if (id == kFirstEnding || id == kSecondEnding) {
+        OnEnding(id);
+        return;
+    }
     if (m_pCurBar == nullptr) return;
     if (m_pCurNote == nullptr && m_selection.kind != kKindNotes && WaitingModifierName(id) != nullptr) {
         KeepModifierForNextNote(id);
@@ -273,7 +282,113 @@ void CVantraView::ApplyWaitingModifiers(CEditBlock* block) {
     if (m_waitingModifiers.empty() || note == nullptr || note->IsGraceNote() || note->IsNonNote()) return;
     const std::vector<int> waiting = std::move(m_waitingModifiers);
     m_waitingModifiers.clear();
-    for (int id : waiting) ApplyNoteShape(id, block);
+    for (int id : waiting) {
+        if (id == kFirstEnding || id == kSecondEnding) ApplyEnding(id, block);
+        else ApplyNoteShape(id, block);
+    }
+}
+
+// A first or second time ending starts with the current bar: its first
+// note (the first of its group) carries the mark, as the Note panel's O
+// and T boxes set it, and the line runs on to the next ending or the end
+// of the line. An empty bar, or the bar the next note moves on to from a
+// full one, keeps it for its first note; the same keys again take it away.
+void CVantraView::OnEnding(int id) {
+    CBar* bar = m_pCurBar;
+    if (bar == nullptr) {
+        m_host->SetStatusPane(0, NoPlaceText());
+        return;
+    }
+    // After the last note of a full bar the next note goes on into the next
+    // bar: the ending waits for it there.
+    const bool movesOn = m_pCurNote != nullptr && m_pCurNote == bar->m_notes.GetTail() && bar->GetAutoAdvance() != 0 &&
+                         bar->m_filledTicks >= FullAt(*bar);
+    if (bar->m_notes.IsEmpty() || movesOn) {
+        KeepModifierForNextNote(id);
+        return;
+    }
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, bar->m_notes.GetHead(), opened);
+    FinishEdit(block, opened, ApplyEnding(id, block));
+}
+
+bool CVantraView::ApplyEnding(int id, CEditBlock* block) {
+    CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : m_pCurBar;
+    if (bar == nullptr || bar->m_notes.IsEmpty()) return false;
+    CNote* first = bar->m_notes.GetHead();
+    const bool inserting =
+        block != nullptr && (block->m_nCommand == UndoActions::kInsertNote || block->m_nCommand == UndoActions::kPasteNote);
+    if (block != nullptr && !inserting) {
+        block->m_nCommand = UndoActions::kModifyNote;
+        block->AddSaved(std::make_unique<CNote>(*first));
+        block->AddTarget(first);
+    }
+    const uint16_t bit = id == kFirstEnding ? kEndingFirst : kEndingSecond;
+    uint16_t half = static_cast<uint16_t>((first->m_markWord & 0xFFFF) ^ bit);
+    const uint16_t repeats = kEndingFirst | kEndingSecond | kEndingBis | kEndingSegno | kEndingDaCapo;
+    if ((half & repeats) == 0) half = 0;
+    const uint32_t word = (first->m_markWord & 0xFFFF0000u) | half;
+    first->AdjustMarkedNoteCounts(first->m_markWord, word);
+    first->m_markWord = word;
+    if (block != nullptr) CloseEnding(*bar, *block, !inserting);
+    m_pKeyedEndingBar = (half & bit) != 0 ? bar : nullptr;
+    if (CStaff* staff = bar->GetStaff()) {
+        staff->InvalidateLayout();
+        InvalidateLogical(staff->m_rect);
+    }
+    const std::string name = id == kFirstEnding ? "First" : "Second";
+    m_host->SetStatusPane(0, (half & bit) != 0 ? name + " time ending on this bar (the same keys again take it away)."
+                                               : name + " time ending taken away.");
+    return true;
+}
+
+// An ending the keys put on a bar is that bar: its first note opens it and
+// its last note closes it (a bar of one note carries it alone), so that it
+// plays in its turn wherever the repeat sign stands. Notes that change are
+// saved into the block when save is set.
+void CVantraView::CloseEnding(CBar& bar, CEditBlock& block, bool save) {
+    if (bar.m_notes.IsEmpty()) return;
+    CNote* first = bar.m_notes.GetHead();
+    const uint16_t opening = static_cast<uint16_t>(first->m_markWord & 0xFFFF);
+    const bool open = (opening & (kEndingFirst | kEndingSecond)) != 0;
+    const bool alone = bar.m_notes.GetCount() == 1;
+    const auto set = [&](CNote* note, uint16_t half) {
+        const uint32_t word = (note->m_markWord & 0xFFFF0000u) | half;
+        if (word == note->m_markWord) return;
+        if (save) {
+            block.AddSaved(std::make_unique<CNote>(*note));
+            block.AddTarget(note);
+        }
+        note->AdjustMarkedNoteCounts(note->m_markWord, word);
+        note->m_markWord = word;
+    };
+    const uint16_t inUse = static_cast<uint16_t>(CNote::kMarkOpenEnd);
+    const uint16_t close = static_cast<uint16_t>(CNote::kMarkOpenStart);
+    if (open) {
+        set(first, static_cast<uint16_t>(alone ? opening & ~(inUse | close) : (opening | inUse) & ~close));
+    } else if ((opening & ~(inUse | close)) == 0) {
+        set(first, 0);
+    }
+    for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
+        CNote* note = bar.m_notes.GetNext(pos);
+        if (note == first) continue;
+        const uint16_t half = static_cast<uint16_t>(note->m_markWord & 0xFFFF);
+        if (half != 0 && half != close) continue;  // a mark of its own
+        set(note, open && !pos ? close : 0);
+    }
+}
+
+// Notes typed into the bar an ending key marked move its close to the new
+// last note, undone with the note in one step.
+void CVantraView::CloseKeyedEnding() {
+    CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : nullptr;
+    if (bar == nullptr || bar != m_pKeyedEndingBar || m_pPanelEditBlock != nullptr) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, m_pCurNote, opened);
+    CloseEnding(*bar, *block, true);
+    const bool changed = !block->m_targets.empty();
+    if (changed) block->m_bJoinsPrevious = true;
+    FinishEdit(block, opened, changed);
 }
 
 bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {

@@ -71,6 +71,8 @@ inline constexpr int kAddTunes = 32993;
 inline constexpr int kInsertStaff = 32849;
 inline constexpr int kInsertBar = 32850;
 inline constexpr int kInsertTitle = 32851;
+inline constexpr int kFirstEnding = 28745;
+inline constexpr int kSecondEnding = 28746;
 // A drum staff under every line of pipes of the tune (CVantraView's own).
 inline constexpr int kInsertDrumStaffs = 33710;
 

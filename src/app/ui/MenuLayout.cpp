@@ -86,7 +86,8 @@ MenuItem CollectionMenu() {
 
 MenuItem InsertMenu() {
     return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "Bar"), Sep(),
-                             Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
+                             Cmd(kFirstEnding, "&First Time Ending"), Cmd(kSecondEnding, "S&econd Time Ending"),
+                             Sep(), Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
 }
 
 MenuItem PlayMenu() {

@@ -348,7 +348,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
 }
 
 // The keys of the keyboard map reach the menus: each item shows the key
-// bound to its command, and the key runs it.
+// bound to its command, and a key of one chord runs it from the menu too.
 void VantraApp::ApplyKeyBindings() {
     std::function<void(const std::vector<MenuItem>&)> apply = [&](const std::vector<MenuItem>& items) {
         for (const MenuItem& item : items) {
@@ -358,8 +358,13 @@ void VantraApp::ApplyKeyBindings() {
             keyText = keyText.section('\t', -1).remove('(').remove(')').trimmed();
             if (keyText.isEmpty()) continue;
             m_router->SetBaseText(item.id, QString::fromStdString(item.text) + '\t' + keyText);
+            // A key of two chords ("Ctrl+B, Shift+1") stays with the keyboard
+            // map's own dispatch: as a menu shortcut its first chord would be
+            // held back from every other binding that starts with it.
+            const QKeySequence sequence = QKeySequence::fromString(keyText);
+            if (sequence.count() != 1) continue;
             QAction* action = m_router->Action(item.id);
-            action->setShortcut(QKeySequence::fromString(keyText));
+            action->setShortcut(sequence);
             action->setShortcutContext(Qt::WindowShortcut);
             if (!m_frame->actions().contains(action)) m_frame->addAction(action);
         }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,6 +24,9 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
+#include "playback/PlayScore.h"
+#include "playback/ScoreScanner.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -149,6 +153,88 @@ TEST(FirstHourNewScoreTest, LettersTypedAfterChoosingANoteToolTakeItsValue) {
     EXPECT_EQ(values, (std::vector<int>{8, 8, 16}));
     EXPECT_NE(h.App().Frame()->StatusPane(1)->text().indexOf("Crochet"), -1)
         << h.App().Frame()->StatusPane(1)->text().toStdString();
+}
+
+constexpr int kA = 5, kB = 6, kC = 7, kD = 8, kE = 9, kF = 10;
+
+// The pitches in the order the playback plays them.
+std::vector<int> PlayedPitches(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlayScore copy(staffs, nullptr);
+    const int maxPart = copy.NumberBars();
+    ScoreScanner scanner(copy.Staffs(), maxPart, [](const std::string&) {});
+    std::vector<int> pitches;
+    for (int steps = 0; steps < 10000 && !scanner.Ended(); ++steps) {
+        if (const CNote* note = scanner.ScanNext(false)) pitches.push_back(note->m_pitch);
+    }
+    return pitches;
+}
+
+uint16_t EndingOf(const CBar& bar) {
+    return bar.m_notes.IsEmpty() ? 0 : static_cast<uint16_t>(bar.m_notes.GetHead()->m_markWord & 0xFFFF);
+}
+
+// A first and a second time ending from the keyboard, as a piper types a
+// tune: Ctrl+B then Shift+1 (or Shift+2) marks the bar the next note goes
+// into (after a full bar, the next bar), each ending closes at its bar's
+// last note, and with the end repeat after the second ending (as bagpipe
+// files write it) the first ending plays the first time and the second the
+// second time; the same keys again take an ending away, one Undo step.
+TEST(FirstHourNewScoreTest, EndingsFromTheKeyboardPlayInTurn) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    CVantraDoc& doc = view->View().GetDocument();
+    const std::vector<CStaff*> staffs = MusicStaffs(doc);
+    ASSERT_EQ(staffs.size(), 1u);
+    std::vector<CBar*> bars;
+    for (const auto& bar : staffs[0]->m_bars) bars.push_back(bar.get());
+    ASSERT_GE(bars.size(), 4u);
+    QWidget* keys = view->viewport();
+    // The ending keys go in through the window, as the keyboard's do: past
+    // the menus' shortcuts, which once held Ctrl+B back from the score.
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    const auto ending = [window](Qt::Key digit) {
+        QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);
+        Settle();
+        QTest::keyClick(window, digit, Qt::ShiftModifier);
+        Settle();
+    };
+    Key(keys, Qt::Key_4, Qt::ControlModifier);
+    Key(keys, Qt::Key_A);
+    Key(keys, Qt::Key_B);
+    ending(Qt::Key_Exclam);
+    Key(keys, Qt::Key_C);
+    Key(keys, Qt::Key_D);
+    ending(Qt::Key_At);
+    Key(keys, Qt::Key_E);
+    Key(keys, Qt::Key_F);
+    Key(keys, Qt::Key_B, Qt::ControlModifier);
+    Key(keys, Qt::Key_6);
+    view->viewport()->repaint();
+
+    EXPECT_EQ(EndingOf(*bars[0]), 0);
+    EXPECT_EQ(EndingOf(*bars[1]), kEndingFirst | CNote::kMarkOpenEnd);
+    EXPECT_EQ(EndingOf(*bars[2]), kEndingSecond | CNote::kMarkOpenEnd);
+    for (const CBar* bar : {bars[1], bars[2]}) {
+        EXPECT_EQ(bar->m_notes.GetTail()->m_markWord & 0xFFFF, CNote::kMarkOpenStart) << "the bar's last note closes it";
+    }
+    EXPECT_EQ(bars[2]->GetBarLineType(), CBar::kBarLineRightRepeat);
+    EXPECT_EQ(PlayedPitches(doc), (std::vector<int>{kA, kB, kC, kD, kA, kB, kE, kF}));
+
+    // On the E of the second ending: the same keys take the ending away.
+    Key(keys, Qt::Key_Left);
+    ending(Qt::Key_At);
+    EXPECT_EQ(EndingOf(*bars[2]), 0);
+    EXPECT_NE(h.App().Frame()->StatusPane(0)->text().indexOf("taken away"), -1);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(EndingOf(*bars[2]), kEndingSecond | CNote::kMarkOpenEnd) << "one Undo gives it back";
 }
 
 }  // namespace

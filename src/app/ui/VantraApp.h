@@ -354,6 +354,7 @@ private:
     void AfterStop();
     void OnStop();
     void ReportRecording();
+    void ShowRecordingProgress(const CNote* note);
     bool BuildPlayRequest(ScoreViewWidget& view, PlaybackRequest& request) const;
     ScoreViewWidget* FindScoreView(const void* view) const;
     void PublishSoundPanelState();
@@ -380,6 +381,8 @@ private:
     bool m_recordToWave = false;
     WaveCapturePath m_wavePath;                    // the chosen file: base + extension
     std::shared_ptr<MixedRecording> m_recording;  // what Create wave file records
+    bool m_recordingCancelled = false;             // Escape during the recording: nothing is written
+    std::string m_recordingShown;                  // the progress last shown in the status bar
     QDockWidget* m_soundDock = nullptr;
     SoundPanel* m_soundPanel = nullptr;
     QPointer<SamplesPage> m_samplesPage;

@@ -3,6 +3,8 @@
 // marks), the progress notices that move the highlight through the score,
 // the sound panel and the Samples page window.
 #include <QDockWidget>
+#include <algorithm>
+#include <filesystem>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +34,8 @@
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
 #include "app/SaveProposal.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
 #include "platform/Paths.h"
 #include "score/document/CVantraDoc.h"
 #include "view/LoopMarks.h"
@@ -388,8 +392,26 @@ void VantraApp::OnSavePlay() {
         return;
     }
     m_recordToWave = true;
+    m_recordingCancelled = false;
     m_recording = std::make_shared<MixedRecording>();
     OnPlay();
+    if (IsPlaying() && m_recordToWave) ShowRecordingProgress(nullptr);
+}
+
+// While a wave file records, the status bar says so, where the tune is and
+// how to end it.
+void VantraApp::ShowRecordingProgress(const CNote* note) {
+    std::string at;
+    if (note != nullptr && note->GetBar() != nullptr) {
+        const CBar& bar = *note->GetBar();
+        at = ", part " + std::to_string(std::max(bar.GetPartNumber(), 1)) + " bar " + std::to_string(bar.GetBarNumber());
+    }
+    if (note != nullptr && at == m_recordingShown) return;
+    m_recordingShown = at;
+    const std::string name = std::filesystem::path(m_wavePath.base + m_wavePath.extension).filename().string();
+    m_frame->SetMessageText(QString::fromStdString("Recording " + name + at +
+                                                   ": the tune plays once, then the file is written. Stop (Shift+F5) "
+                                                   "writes what has played, Escape cancels."));
 }
 
 // ---------------------------------------------------------------- stopping
@@ -442,12 +464,19 @@ void VantraApp::ReportRecording() {
     const std::shared_ptr<MixedRecording> recording = std::move(m_recording);
     if (!recording) return;
     const std::string path = m_wavePath.base + m_wavePath.extension;
+    if (m_recordingCancelled) {
+        m_recordingCancelled = false;
+        m_frame->SetMessageText(QString::fromStdString("Recording cancelled: " + path + " was not written."));
+        return;
+    }
     std::string error;
-    if (!recording->Save(path, &error)) {
+    double seconds = 0.0;
+    if (!recording->Save(path, &error, &seconds)) {
         Tell("The wave file " + path + " was not written.\n" + error, MB_OK | MB_ICONWARNING);
         return;
     }
-    m_frame->SetMessageText(QString::fromStdString("Wave file written: " + path));
+    m_frame->SetMessageText(QString::fromStdString("Wave file written: " + path + " (" +
+                                                   std::to_string(static_cast<int>(seconds + 0.5)) + " s)"));
 }
 
 // ---------------------------------------------------------------- progress
@@ -473,6 +502,7 @@ void VantraApp::OnPlayProgress(const PlaybackProgress& notice) {
         }
     }
     widget->ShowPlayPosition(notice.note, notice.isFinal, follow);
+    if (m_recordToWave) ShowRecordingProgress(notice.note);
 }
 
 // ---------------------------------------------------------------- audition

@@ -124,7 +124,11 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         m_frame->ShortcutPanels()->SetView(&view->View());
         UpdateInstrumentPanel();
     });
-    connect(view, &ScoreViewWidget::stopRequested, this, [this] { m_router->Execute(appcmd::kStop); });
+    // Escape from the score: a wave file recording is cancelled, not written.
+    connect(view, &ScoreViewWidget::stopRequested, this, [this] {
+        if (m_recordToWave && IsPlaying()) m_recordingCancelled = true;
+        m_router->Execute(appcmd::kStop);
+    });
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
     connect(view, &ScoreViewWidget::zoomRequested, this,
             [this](int percent) { OnZoomChosen(ScaleWord::WordOfShownPercent(percent)); });

@@ -312,6 +312,39 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     EXPECT_NEAR(seconds, expectedSeconds, 1.0);
 }
 
+// While a wave file records, the status bar says so and where the tune
+// is; Escape cancels the recording and writes nothing, and a recording
+// played to its end says it was written and how long it is.
+TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    MainFrame* window = app.Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    QApplication::processEvents();
+    QWidget* keys = m_view->viewport();
+    const auto status = [window] { return window->StatusPane(0)->text().toStdString(); };
+    const std::filesystem::path cancelled = m_harness.folder / "Cancelled.wav";
+    m_harness.dialogs.saveAnswers.push_back({cancelled.string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
+    ASSERT_TRUE(app.Playback().IsPlaying());
+    EXPECT_NE(status().find("Recording Cancelled.wav"), std::string::npos) << status();
+    EXPECT_NE(status().find("Escape cancels"), std::string::npos) << status();
+    ASSERT_TRUE(RunUntil([&] { return status().find(" bar 2") != std::string::npos; })) << status();
+    Key(keys, Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !app.Playback().IsPlaying(); }));
+    EXPECT_FALSE(std::filesystem::exists(cancelled)) << "a cancelled recording writes nothing";
+    EXPECT_NE(status().find("Recording cancelled"), std::string::npos) << status();
+
+    const std::filesystem::path whole = m_harness.folder / "Whole.wav";
+    m_harness.dialogs.saveAnswers.push_back({whole.string(), 0});
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(std::filesystem::exists(whole));
+    EXPECT_NE(status().find("Wave file written: " + whole.string() + " ("), std::string::npos) << status();
+}
+
 TEST_F(PlaybackWindowTest, ScrollFollowsThePlaybackUntilToggledAndEndsWithIt) {
     m_harness.settings.push_back({4, "1"});
     Open("pipescore-fixtures/Scotland_the_Brave.bww");

@@ -366,7 +366,8 @@ private:
 // Follows a walk down the staff list and tells whether the music staff
 // reached opens a tune, so that its first line shows the time signature:
 // the score's start or a title staff with a title lies above it, with at
-// most text staffs (title staffs without a title) between them.
+// most text staffs (title staffs without a title) between them. A line whose
+// time is not the one the music before it went by shows it too.
 class TuneOpening {
 public:
     bool OpensTune() const { return m_open; }
@@ -387,16 +388,34 @@ public:
         const bool opens = OpensTune();
         Passed(staff);
         if (staff.IsTitleStaff()) return;
+        const bool timeChanges = m_timeSeen && !SameTime(staff);
+        m_time = {staff.m_timeSigKind, staff.m_beats, staff.m_beatUnit};
+        m_timeSeen = true;
         staff.m_flags &= static_cast<uint16_t>(~CStaff::kFlagFirstTimeSignature);
         if (!staff.IsAutoFormat()) return;
         staff.m_flags &= static_cast<uint16_t>(~CStaff::kFlagNoMusicDrawing);
         const bool groupFollows =
             staff.ContinuesPartGroup() && previous != nullptr && previous->ShowsFirstTimeSignature();
-        if (opens || groupFollows) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+        if (opens || groupFollows || timeChanges) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
     }
 
 private:
+    // Whether the staff goes by the time of the music staff before it; a
+    // line that changes the time shows its time signature, as a tune of a
+    // set headed only by a text line does when its metre is not the last
+    // tune's.
+    bool SameTime(const CStaff& staff) const {
+        return m_time.kind == staff.m_timeSigKind && m_time.beats == staff.m_beats && m_time.unit == staff.m_beatUnit;
+    }
+
+    struct Time {
+        uint16_t kind = 0;
+        uint8_t beats = 0;
+        uint8_t unit = 0;
+    };
     bool m_open = true;
+    bool m_timeSeen = false;
+    Time m_time;
 };
 
 }  // namespace vantra

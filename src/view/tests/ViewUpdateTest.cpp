@@ -58,7 +58,7 @@ TEST(ViewUpdateTest, ZoomChangeRescalesAndBackAgainRestores) {
     EXPECT_NEAR(score.Staff(1)->m_rect.bottom, before.bottom, 2);
 }
 
-TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsAndManualFormat) {
+TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsManualFormatAndTimeChanges) {
     ViewTestScore score;
     CStaff* first = score.AddMusicStaff();
     CStaff* second = score.AddMusicStaff();
@@ -68,6 +68,15 @@ TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsAndManualFormat) {
     CStaff* manual = score.AddMusicStaff();
     CStaff* emptyTitle = score.AddTitleStaff("");
     CStaff* afterEmptyTitle = score.AddMusicStaff();
+    // A tune of a set headed by a text line only, in another metre.
+    CStaff* heading = score.AddTitleStaff("");
+    CStaff* otherTime = score.AddMusicStaff();
+    CStaff* sameOtherTime = score.AddMusicStaff();
+    for (CStaff* s : {otherTime, sameOtherTime}) {
+        s->m_timeSigKind = 4;
+        s->m_beats = 6;
+        s->m_beatUnit = 8;
+    }
     groupMember->m_flags |= CStaff::kFlagContinuesGroup;
     afterTitle->m_flags |= CStaff::kFlagContinuedByNext;
     manual->m_flags |= CStaff::kFlagManualFormat | CStaff::kFlagFirstTimeSignature;
@@ -83,6 +92,9 @@ TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsAndManualFormat) {
     EXPECT_FALSE(firstLine(manual));
     EXPECT_FALSE(firstLine(emptyTitle));
     EXPECT_FALSE(firstLine(afterEmptyTitle));
+    EXPECT_FALSE(firstLine(heading));
+    EXPECT_TRUE(firstLine(otherTime));
+    EXPECT_FALSE(firstLine(sameOtherTime));
 }
 
 TEST(ViewUpdateTest, ManualFormatFirstStaffNeverKeepsTheFirstLineFlag) {

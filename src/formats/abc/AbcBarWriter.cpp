@@ -40,25 +40,30 @@ std::string LetterOf(const CNote& note) {
     return letter.empty() ? std::string("z") : letter;
 }
 
-// The accidental the page prints before a note ("=c" for a C natural);
-// the sharps of the chanter's key are in "K:HP". Other programs read
-// "K:HP" as sharpening every C and F, this program's reader only the
-// chanter's: a C or F in another octave always says which it is, and a
-// chanter's C or F that a shown key leaves natural says so too (without a
-// shown key a pipe staff's plain C and F are the chanter's sharp ones).
+// The accidental the page prints before a note ("=c" for a C natural),
+// and any other the reader needs. The pipes' key is "K:HP", which other
+// programs read as sharpening every C and F and this program's reader only
+// the chanter's: a note whose sound either would read otherwise from its
+// plain letter says what it is (a C or F below or above the chanter, a
+// note of a staff in another key). Without a shown key a pipe staff's
+// plain C and F are the chanter's sharp ones.
 std::string AccidentalOf(const CNote& note, const CStaff& staff) {
     if (note.IsRest() || note.m_pitch > 20) return {};
     const int accidental = note.GetAccidental();
-    const bool keySharp = accidental == CNote::kAccidentalNone && !note.IsNotInKeySignature();
-    const bool keyNatural = accidental == CNote::kAccidentalNone && note.IsNotInKeySignature();
-    if ((note.m_pitch % 7 == 0 || note.m_pitch % 7 == 3) && !note.IsCOrF()) {
-        if (accidental == CNote::kAccidentalSharp || keySharp) return "^";
-        if (keyNatural || accidental == CNote::kAccidentalNatural) return "=";
+    const bool chanterSharp = note.IsCOrF() && staff.IsPipeStaff() && !staff.ShowsKeySignature();
+    const bool keySharp = !note.IsNotInKeySignature() || chanterSharp;
+    int sounding = CNote::kAccidentalNatural;
+    if (accidental == CNote::kAccidentalSharp || (accidental == CNote::kAccidentalNone && keySharp)) {
+        sounding = CNote::kAccidentalSharp;
+    } else if (accidental == CNote::kAccidentalFlat) {
+        sounding = CNote::kAccidentalFlat;
     }
-    if (note.IsCOrF() && keyNatural && staff.ShowsKeySignature()) return "=";
-    if (!note.ShowsAccidental(staff)) return {};
+    const bool cOrF = note.m_pitch % 7 == 0 || note.m_pitch % 7 == 3;
+    const int plainForOthers = cOrF ? CNote::kAccidentalSharp : CNote::kAccidentalNatural;
+    const int plainHere = note.IsCOrF() ? CNote::kAccidentalSharp : CNote::kAccidentalNatural;
+    if (sounding == plainForOthers && sounding == plainHere && !note.ShowsAccidental(staff)) return {};
     static constexpr const char* kSigns[] = {"", "^", "=", "_"};
-    return kSigns[accidental & 3];
+    return kSigns[sounding & 3];
 }
 
 std::string JumpSuffix(uint32_t flags) {

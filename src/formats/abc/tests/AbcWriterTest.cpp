@@ -96,8 +96,9 @@ TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
 }
 
 // "K:HP" is read by other programs as sharpening every C and F: a C or F
-// outside the chanter's octave always writes its sign, and a chanter's C
-// or F that a shown key leaves natural writes "=".
+// outside the chanter's octave always writes its sign, a chanter's C or F
+// that a shown key leaves natural writes "=", and a note that a staff's
+// other key sharpens writes "^".
 TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
     constexpr uint32_t kSharpNote = static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental;
     constexpr uint32_t kNaturalNote = static_cast<uint32_t>(CNote::kAccidentalNatural) << CNote::kShiftAccidental;
@@ -115,6 +116,8 @@ TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
         {0x12, kF - 7, 0, "^F4"},          // F below the chanter, sharp by the key
         {0x00, kC - 7, 0, "=C4"},          // C below the chanter, natural
         {0x00, kC + 7, kSharpNote, "^c'4"},
+        {0x14, kLowG, 0, "^G4"},           // a G the shown key of four sharps sharpens
+        {0x14, kD, kNaturalNote, "=d4"},   // a D natural against it
     };
     for (const Case& c : cases) {
         m_score = TestScore();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
@@ -30,8 +33,12 @@
 #include "score/document/DocumentServices.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
 #include "settings/ConfigSettingsTable.h"
 #include "settings/TableSettingsReader.h"
+#include "view/PrintJob.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -85,16 +92,27 @@ Picture WithoutBlankStates(const std::vector<std::string>& calls) {
     return kept;
 }
 
-// The pages vantra3-render prints from a file, as recorded drawing calls:
-// read and laid out as the renderer does, each page drawn as it prints at
-// the PDF's resolution with the texts measured in the real fonts. Empty
-// when the file does not open.
-Picture RenderedPages(const fs::path& file) {
-    static RendererServices renderer;
-    CVantraDoc doc(renderer.services);
-    if (!doc.OnOpenDocument(file)) return {};
+// Reads a file into a document of vantra3-render's services and lays it
+// out as the renderer prints it. Returns the pages, 0 when it does not open.
+int OpenAsRendered(CVantraDoc& doc, const fs::path& file) {
+    if (!doc.OnOpenDocument(file)) return 0;
     int pages = 0;
     QtSurface::MeasureWith([&](Surface& measuring) { pages = PrintPreparation(doc).Prepare(measuring); });
+    return pages;
+}
+
+RendererServices& Renderer() {
+    static RendererServices renderer;
+    return renderer;
+}
+
+// The pages vantra3-render prints from a file, as recorded drawing calls:
+// each page drawn as it prints at the PDF's resolution with the texts
+// measured in the real fonts. Empty when the file does not open.
+Picture RenderedPages(const fs::path& file) {
+    CVantraDoc doc(Renderer().services);
+    const int pages = OpenAsRendered(doc, file);
+    if (pages == 0) return {};
     const SurfaceMapping mapping = SurfaceMapping::Metric(kPdfDpi, kPdfDpi);
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
@@ -108,6 +126,33 @@ Picture RenderedPages(const fs::path& file) {
         picture.insert(picture.end(), drawn.begin(), drawn.end());
     }
     return picture;
+}
+
+// Where each staff stands on its page and where its bar lines stand on it,
+// in paper units, as lines: the page, the distance from the top of the
+// page's first staff, the height, and the bar lines from the staff's left.
+Picture PaperGeometry(const CVantraDoc& doc) {
+    Picture lines;
+    int page = -1, pageTop = 0;
+    for (const auto& staff : doc.m_staffs) {
+        const Rect& r = staff->m_rect;
+        if (staff->GetPageNumber() != page) {
+            page = staff->GetPageNumber();
+            pageTop = r.top;
+        }
+        std::string line = "page " + std::to_string(page) + " at " + std::to_string(pageTop - r.top) + " height " +
+                           std::to_string(r.top - r.bottom) + " width " + std::to_string(r.Width()) + ":";
+        for (const auto& bar : staff->m_bars) line += " " + std::to_string(bar->m_rect.right - r.left);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The layout vantra3-render prints a file in (see RenderedPages).
+Picture RenderedGeometry(const fs::path& file) {
+    CVantraDoc doc(Renderer().services);
+    if (OpenAsRendered(doc, file) == 0) return {};
+    return PaperGeometry(doc);
 }
 
 // Saves the active score with File > Save As as the current native file.
@@ -131,47 +176,77 @@ std::vector<fs::path> CorpusTunes() {
 // The window widths a tune is shown at: one that lays the score out below
 // the paper's scale (the window holds the bar lines coarser than the paper
 // prints them) and one above it.
-class SavedTunePrintsAsRendered : public ::testing::TestWithParam<int> {};
+class SavedTunePrintsAsRendered : public ::testing::TestWithParam<int> {
+protected:
+    // Opens every corpus tune in the program's window, as File > Open does,
+    // and compares what the renderer gives from the tune (direct) with what
+    // shown returns once the window has drawn it; closes it after. Fails
+    // naming each tune that differs. The number of tunes alike is printed.
+    void ExpectEveryCorpusTune(const std::string& otherwise, const std::function<Picture(const fs::path&)>& direct,
+                               const std::function<Picture(AppDocument&)>& shown) {
+        const std::vector<fs::path> tunes = CorpusTunes();
+        if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+        ASSERT_TRUE(h.Start({}));
+        h.App().Frame()->resize(GetParam(), 800);
+        std::string offenders;
+        int differing = 0, compared = 0;
+        for (const fs::path& tune : tunes) {
+            const Picture expected = direct(tune);
+            if (expected.empty()) continue;
+            AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+            ASSERT_NE(doc, nullptr) << tune << ": " << h.ui.LastText();
+            h.App().Frame()->grab();
+            const Picture actual = shown(*doc);
+            h.App().CloseDocument(doc);
+            ++compared;
+            const std::string difference = FirstDifference(expected, actual);
+            if (!difference.empty()) {
+                ++differing;
+                offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + difference;
+            }
+        }
+        std::cout << compared - differing << " of " << compared << " tunes alike\n";
+        EXPECT_GT(compared, 150);
+        EXPECT_EQ(differing, 0) << differing << " of " << compared << " tunes " << otherwise << ":" << offenders;
+    }
+
+    AppHarness h;
+};
 
 // Every corpus tune opened in the program's window, saved with File > Save
 // As and printed by the renderer, against the renderer's print of the tune.
 TEST_P(SavedTunePrintsAsRendered, EveryCorpusTuneSavedInTheProgramPrintsTheRenderersPage) {
-    const std::vector<fs::path> tunes = CorpusTunes();
-    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    h.App().Frame()->resize(GetParam(), 800);
-    const fs::path saved = h.folder / "Tune.vt3";
-    std::string offenders;
-    int differing = 0, compared = 0;
-    for (const fs::path& tune : tunes) {
-        const Picture direct = RenderedPages(tune);
-        if (direct.empty()) continue;
-        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
-        ASSERT_NE(doc, nullptr) << tune << ": " << h.ui.LastText();
-        h.App().Frame()->grab();
-        const bool savedOk = SaveAs(h, saved);
-        h.App().CloseDocument(doc);
-        ASSERT_TRUE(savedOk) << tune << ": " << h.ui.LastText();
-        ++compared;
-        const std::string difference = FirstDifference(direct, RenderedPages(saved));
-        if (!difference.empty()) {
-            ++differing;
-            offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + difference;
-        }
-    }
-    std::cout << compared - differing << " of " << compared << " tunes print the same both ways\n";
-    EXPECT_GT(compared, 150);
-    EXPECT_EQ(differing, 0) << differing << " of " << compared << " tunes print otherwise once saved:" << offenders;
+    ExpectEveryCorpusTune("print otherwise once saved", RenderedPages, [this](AppDocument&) {
+        const fs::path saved = h.folder / "Tune.vt3";
+        if (!SaveAs(h, saved)) return Picture{"not saved: " + h.ui.LastText()};
+        return RenderedPages(saved);
+    });
+}
+
+// File > Print in the program lays every corpus tune out on the paper as
+// the renderer prints it, also from a window narrower than the paper,
+// whose bar lines the window holds coarser than the paper prints them.
+TEST_P(SavedTunePrintsAsRendered, EveryCorpusTunePrintedFromTheWindowIsLaidOutAsTheRendererPrintsIt) {
+    ExpectEveryCorpusTune("print otherwise from the window", RenderedGeometry, [this](AppDocument&) {
+        ChildFrame* child = h.App().Frame()->Documents()->ActiveFrame();
+        if (child == nullptr) return Picture{"no window"};
+        CVantraView& view = child->ScoreView()->View();
+        const Size paper = view.GetDocument().m_pageSettings.paperSize;
+        PrintInfo info;
+        view.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        const Picture printed = PaperGeometry(view.GetDocument());
+        view.OnEndPrinting();
+        return printed;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SavedTunePrintsAsRendered, ::testing::Values(500, 1100),
                          [](const auto& info) { return "Width" + std::to_string(info.param); });
 
 // The same score saved from the window at three zooms typed into the zoom
-// box, the smallest below the paper's scale: the three files keep their zooms (the
-// program reopens each at its own), and the renderer prints the same pages
-// from each, at the paper's size.
+// box, the smallest below the paper's scale: the three files keep their
+// zooms (the program reopens each at its own), and the renderer prints the
+// same pages from each, at the paper's size.
 TEST(SavedTunePrintsAsRendered, ANativeFilePrintsAlikeAtEveryZoomItWasSavedAt) {
     AppHarness h;
     const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.vt3";

@@ -299,6 +299,29 @@ void CVantraView::OnEnding(int id) {
         m_host->SetStatusPane(0, NoPlaceText());
         return;
     }
+    // At the end of a bar that carries the other ending, the new one is the
+    // next bar's: a second ending after a first ending that is short (it
+    // leads back into the pickup) goes on after it.
+    const uint16_t other = id == kFirstEnding ? kEndingSecond : kEndingFirst;
+    if (m_pCurNote != nullptr && m_pCurNote == bar->m_notes.GetTail() &&
+        (bar->m_notes.GetHead()->m_markWord & other) != 0) {
+        CStaff* staff = bar->GetStaff();
+        CBar* next = staff != nullptr ? staff->GetNextBar(bar) : nullptr;
+        if (next == nullptr && staff != nullptr) next = BarAfterStaff(*staff);
+        if (next == nullptr) {
+            m_host->SetStatusPane(0, std::string(WaitingModifierName(id)) +
+                                         " goes on the bar after this ending, and none follows: Insert > Bar "
+                                         "(Ctrl+Shift+B) adds one.");
+            return;
+        }
+        m_pCurBar = next;
+        m_pCurStaff = next->GetStaff();
+        m_pCurNote = nullptr;
+        HideEditCaret(false);
+        ShowEditCaret();
+        UpdateStatusText();
+        bar = next;
+    }
     // After the last note of a full bar the next note goes on into the next
     // bar: the ending waits for it there.
     const bool movesOn = m_pCurNote != nullptr && m_pCurNote == bar->m_notes.GetTail() && bar->GetAutoAdvance() != 0 &&

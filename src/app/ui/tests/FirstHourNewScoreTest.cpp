@@ -177,7 +177,8 @@ uint16_t EndingOf(const CBar& bar) {
 
 // A first and a second time ending from the keyboard, as a piper types a
 // tune: Ctrl+B then Shift+1 (or Shift+2) marks the bar the next note goes
-// into (after a full bar, the next bar), each ending closes at its bar's
+// into (after a full bar, or after the other ending, the next bar), each
+// ending closes at its bar's
 // last note, and with the end repeat after the second ending (as bagpipe
 // files write it) the first ending plays the first time and the second the
 // second time; the same keys again take an ending away, one Undo step.
@@ -211,8 +212,12 @@ TEST(FirstHourNewScoreTest, EndingsFromTheKeyboardPlayInTurn) {
     Key(keys, Qt::Key_B);
     ending(Qt::Key_Exclam);
     Key(keys, Qt::Key_C);
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
     Key(keys, Qt::Key_D);
+    // The first ending is short (it leads back into a pickup): the second
+    // ending goes on after it all the same.
     ending(Qt::Key_At);
+    Key(keys, Qt::Key_4, Qt::ControlModifier);
     Key(keys, Qt::Key_E);
     Key(keys, Qt::Key_F);
     Key(keys, Qt::Key_B, Qt::ControlModifier);

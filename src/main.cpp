@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "app/ui/FirstPaintReport.h"
+#include "app/ui/LazyIconStyle.h"
 #include "app/ui/VantraApp.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Vantra3");
     QApplication::setOrganizationName("Fennimer");
+    // The platform's style (or the one asked for), its standard icons read
+    // when first drawn.
+    QApplication::setStyle(new vantra::LazyIconStyle(QApplication::style()->name()));
 
     // The arguments as the system gave them (QApplication took its own out):
     // a file name is bytes and stays so, also when it is not UTF-8.

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 namespace vantra {
 namespace {
@@ -95,17 +97,36 @@ bool HasTextForm(uint16_t word)
            !((word & kKeyCollection) && (word & kKeyContextMask));
 }
 
+struct KeyOfName {
+    uint8_t vk;
+    bool extended;
+};
+
+// Every key's name, in lower case, with the first key (lowest code, the
+// plain form before the extended one) that carries it; made once, as a
+// keyboard map names a key on each of its hundreds of lines.
+const std::unordered_map<std::string, KeyOfName>& KeysByName()
+{
+    static const std::unordered_map<std::string, KeyOfName> keys = [] {
+        std::unordered_map<std::string, KeyOfName> byName;
+        for (int vk = 1; vk < 256; ++vk) {
+            for (bool ext : {false, true})
+                byName.try_emplace(text::ToLower(VirtualKeyName(static_cast<uint8_t>(vk), ext)),
+                                   KeyOfName{static_cast<uint8_t>(vk), ext});
+        }
+        return byName;
+    }();
+    return keys;
+}
+
 std::optional<uint8_t> ParseKeyName(std::string_view name, bool& extended)
 {
-    for (int vk = 1; vk < 256; ++vk) {
-        for (bool ext : {false, true}) {
-            if (text::EqualsNoCase(VirtualKeyName(static_cast<uint8_t>(vk), ext), name)) {
-                extended = ext;
-                return static_cast<uint8_t>(vk);
-            }
-        }
-    }
-    return std::nullopt;
+    const auto& keys = KeysByName();
+    const auto found = keys.find(text::ToLower(name));
+    if (found == keys.end())
+        return std::nullopt;
+    extended = found->second.extended;
+    return found->second.vk;
 }
 
 std::optional<uint16_t> ParseContextPrefix(std::string_view& text)

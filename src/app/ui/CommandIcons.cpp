@@ -1,13 +1,12 @@
 #include "app/ui/CommandIcons.h"
 
-#include <optional>
-
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/DeferredIconEngine.h"
 
 namespace vantra {
 namespace {
@@ -183,40 +182,21 @@ void Draw(QPainter& p, int id) {
 // A command's icon, looked up in the theme (or drawn) the first time it is
 // shown: the program starts without searching the icon theme or drawing the
 // icons of menus nobody has opened yet.
-class CommandIconEngine : public QIconEngine {
+class CommandIconEngine : public DeferredIconEngine {
 public:
     explicit CommandIconEngine(int id) : m_id(id) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Resolved().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Resolved().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return Resolved().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Resolved().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return Resolved().availableSizes(mode, state);
-    }
-    QIconEngine* clone() const override { return new CommandIconEngine(*this); }
+    QIconEngine* clone() const override { return new CommandIconEngine(m_id); }
     QString key() const override { return QStringLiteral("vantra-command"); }
     bool isNull() override { return false; }
 
-private:
-    const QIcon& Resolved() {
-        if (!m_icon) {
-            m_icon = QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(m_id)),
-                                      CommandIcons::DrawnForCommand(m_id));
-        }
-        return *m_icon;
+protected:
+    QIcon Make() const override {
+        return QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(m_id)), CommandIcons::DrawnForCommand(m_id));
     }
 
+private:
     int m_id;
-    std::optional<QIcon> m_icon;
 };
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "app/ProjectRules.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/CustomizeDialog.h"
+#include "app/ui/FirstPaintWatch.h"
 
 #include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/TabColor.h"
@@ -216,6 +219,13 @@ QMenu* MainFrame::TopMenu(const QString& title) const {
 }
 
 QToolBar* MainFrame::Toolbar(const QString& caption) const {
+    QToolBar* bar = FindToolbar(caption);
+    // A toolbar asked for has its buttons, shown or not.
+    if (bar != nullptr) const_cast<MainFrame*>(this)->FillHiddenToolbar(bar);
+    return bar;
+}
+
+QToolBar* MainFrame::FindToolbar(const QString& caption) const {
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         if (bar->windowTitle() == caption) return bar;
     }
@@ -316,17 +326,54 @@ void MainFrame::AddDynamicEntries(QMenu* menu, QAction* marker,
     });
 }
 
+// The toolbars the first window shows get their buttons now; the hidden
+// ones (most of the note-entry bars) get theirs when they are first shown,
+// before they are drawn, or once the first window has been drawn.
 void MainFrame::BuildToolbars() {
     std::vector<std::pair<std::string, ToolbarButtons::Bar>> defaults;
     for (const ToolbarLayout& layout : MenuLayout::Toolbars()) {
         auto* bar = new QToolBar(Qs(layout.caption), this);
         addToolBar(DockAreaOf(layout.dock), bar);
         bar->setObjectName(Qs("Toolbar " + layout.caption));
-        FillToolbar(bar, layout.commands);
+        if (layout.visibleByDefault) {
+            FillToolbar(bar, layout.commands);
+        } else {
+            m_hiddenBars[bar] = layout.commands;
+        }
         bar->setVisible(layout.visibleByDefault);
+        connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
+            if (visible) FillHiddenToolbar(bar);
+        });
         defaults.emplace_back(layout.caption, layout.commands);
     }
     m_buttons = ToolbarButtons(std::move(defaults));
+}
+
+void MainFrame::FillHiddenToolbar(QToolBar* bar) {
+    auto pending = m_hiddenBars.find(bar);
+    if (pending == m_hiddenBars.end()) return;
+    const ToolbarButtons::Bar commands = std::move(pending->second);
+    m_hiddenBars.erase(pending);
+    FillToolbar(bar, commands);
+}
+
+void MainFrame::FillHiddenToolbars() {
+    while (!m_hiddenBars.empty()) FillHiddenToolbar(m_hiddenBars.begin()->first);
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_hiddenBars.empty() || m_waitingForFirstPaint) return;
+    m_waitingForFirstPaint = true;
+    // They wait behind what else follows the first drawing (the splash
+    // screen): the window shows first, the work nobody sees comes last.
+    QPointer<MainFrame> self = this;
+    FirstPaintWatch::Install([self](QWidget* painted) { return self && painted->window() == self; },
+                             [self] {
+                                 QTimer::singleShot(0, self, [self] {
+                                     if (self) self->FillHiddenToolbars();
+                                 });
+                             });
 }
 
 // The toolbar's buttons made afresh: the actions of the commands (shared
@@ -359,7 +406,13 @@ void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) 
 void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
     for (const std::string& caption : m_buttons.Captions()) {
         if (buttons.Buttons(caption) == m_buttons.Buttons(caption)) continue;
-        if (QToolBar* bar = Toolbar(Qs(caption))) FillToolbar(bar, buttons.Buttons(caption));
+        QToolBar* bar = FindToolbar(Qs(caption));
+        if (bar == nullptr) continue;
+        if (auto pending = m_hiddenBars.find(bar); pending != m_hiddenBars.end()) {
+            pending->second = buttons.Buttons(caption);
+        } else {
+            FillToolbar(bar, buttons.Buttons(caption));
+        }
     }
     m_buttons = buttons;
 }
@@ -418,13 +471,13 @@ bool MainFrame::Customize() {
     catalog.icon = [](int id) { return CommandIcons::ForCommand(id); };
     std::map<std::string, bool> shown;
     for (const std::string& caption : m_buttons.Captions()) {
-        if (QToolBar* bar = Toolbar(Qs(caption))) shown[caption] = !bar->isHidden();
+        if (QToolBar* bar = FindToolbar(Qs(caption))) shown[caption] = !bar->isHidden();
     }
     CustomizeDialog dialog(m_buttons, shown, std::move(catalog), this);
     if (dialog.exec() != QDialog::Accepted) return false;
     SetToolbarButtons(dialog.Buttons());
     for (const auto& [caption, visible] : dialog.Shown()) {
-        if (QToolBar* bar = Toolbar(Qs(caption))) bar->setVisible(visible);
+        if (QToolBar* bar = FindToolbar(Qs(caption))) bar->setVisible(visible);
     }
     emit ToolbarsCustomized();
     return true;

@@ -144,6 +144,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The toolbars' context menu, with Customize at its end.
     QMenu* createPopupMenu() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -156,6 +157,10 @@ private:
                            const QString& emptyText);
     void BuildToolbars();
     void FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands);
+    QToolBar* FindToolbar(const QString& caption) const;
+    // Puts its buttons on a toolbar made hidden (nothing when it has them).
+    void FillHiddenToolbar(QToolBar* bar);
+    void FillHiddenToolbars();
     QString CommandName(int id) const;
     void AddNewSplitButton(QToolBar* bar);
     void AddIntegritySplitButton(QToolBar* bar);
@@ -178,6 +183,9 @@ private:
     QDockWidget* m_shortcutPane = nullptr;
     ShortcutPanelsWidget* m_shortcutPanels = nullptr;
     ToolbarButtons m_buttons;
+    // Toolbars made hidden that have no buttons yet, with the buttons due.
+    std::map<QToolBar*, ToolbarButtons::Bar> m_hiddenBars;
+    bool m_waitingForFirstPaint = false;
     // Widgets of toolbar buttons; gone while Customize has them off.
     QPointer<QComboBox> m_zoomBox;
     QPointer<QToolButton> m_newButton;

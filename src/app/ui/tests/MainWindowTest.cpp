@@ -111,6 +111,63 @@ protected:
     }
 };
 
+// What a toolbar holds, entry by entry: a command's id, 0 for a separator,
+// -1 for a widget (the split buttons, the zoom box).
+std::vector<int> Entries(QToolBar* bar) {
+    std::vector<int> entries;
+    for (QAction* action : bar->actions()) {
+        entries.push_back(action->isSeparator() ? 0 : action->data().isValid() ? action->data().toInt() : -1);
+    }
+    return entries;
+}
+
+std::vector<int> EntriesOf(const ToolbarButtons::Bar& buttons) {
+    std::vector<int> entries;
+    for (int id : buttons) {
+        const bool widget = id == appcmd::kFileNew || id == appcmd::kIntegrityForm || id == appcmd::kZoomBox ||
+                            id == appcmd::kUndo || id == appcmd::kRedo;
+        entries.push_back(widget ? -1 : id);
+    }
+    return entries;
+}
+
+// The toolbars hidden at start get their buttons when they are first shown,
+// before they are drawn, and every toolbar has its buttons once the first
+// window has been drawn.
+TEST_F(MainWindowTest, HiddenToolbarsHaveTheirButtonsWhenShownAndAfterTheFirstDrawing) {
+    FirstPaintPass pass;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    auto barOf = [frame](const QString& caption) -> QToolBar* {
+        for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+            if (bar->windowTitle() == caption) return bar;
+        }
+        return nullptr;
+    };
+    QToolBar* symbols = barOf("Symbols");
+    ASSERT_NE(symbols, nullptr);
+    ASSERT_TRUE(symbols->isHidden());
+    symbols->toggleViewAction()->trigger();
+    EXPECT_TRUE(pass.painted.empty());
+    ASSERT_TRUE(symbols->isVisible());
+    EXPECT_EQ(Entries(symbols), EntriesOf(frame->Buttons().Buttons("Symbols")))
+        << "the bar shown holds its buttons before anything is drawn";
+    EXPECT_GT(symbols->sizeHint().width() + symbols->sizeHint().height(), 200) << "and is laid out for them";
+
+    for (int i = 0; i < 50 && !pass.over; ++i) testing::Settle();
+    ASSERT_TRUE(pass.over) << "the window was drawn";
+    testing::Settle();
+    int bars = 0;
+    for (const std::string& caption : frame->Buttons().Captions()) {
+        QToolBar* bar = barOf(QString::fromStdString(caption));
+        ASSERT_NE(bar, nullptr) << caption;
+        ++bars;
+        EXPECT_EQ(Entries(bar), EntriesOf(frame->Buttons().Buttons(caption))) << caption;
+        EXPECT_FALSE(bar->actions().isEmpty()) << caption;
+    }
+    EXPECT_EQ(bars, 15);
+}
+
 // A tune named on the command line is read and laid out before the window
 // shows, so the first window drawn holds it; the splash screen follows
 // that first drawing instead of holding it back.

@@ -85,7 +85,8 @@ MenuItem CollectionMenu() {
 }
 
 MenuItem InsertMenu() {
-    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "Bar"), Sep(),
+    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "&Bar"),
+                             Cmd(kDirectBar, "Direct Ba&r"), Sep(),
                              Cmd(kFirstEnding, "&First Time Ending"), Cmd(kSecondEnding, "S&econd Time Ending"),
                              Sep(), Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
 }

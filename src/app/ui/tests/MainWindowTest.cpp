@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
+#include <QApplication>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <set>
@@ -26,6 +28,9 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -408,6 +413,46 @@ TEST_F(MainWindowTest, TabGroupsSplitAndJoin) {
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kMoveToPreviousTabGroup));
     EXPECT_EQ(area->GroupCount(), 1) << "the emptied group goes";
     EXPECT_EQ(area->FramesInTabOrder().size(), 2u);
+}
+
+// Insert > Bar opens the new bar's sheet (notes typed then would go into
+// the sheet, not the score); Insert > Direct Bar, reached from the keyboard
+// with the menu's mnemonics, adds a plain bar at once and the next letter
+// typed is a note in it.
+TEST_F(MainWindowTest, DirectBarFromTheInsertMenuTakesTheNextNotes) {
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    QMenu* insert = nullptr;
+    for (QAction* a : h.App().Frame()->menuBar()->actions()) {
+        if (a->text() == "&Insert") insert = a->menu();
+    }
+    ASSERT_NE(insert, nullptr);
+    const QStringList items = ItemTexts(insert);
+    EXPECT_TRUE(items.contains("&Bar\tCtrl+Shift+B")) << items.join(", ").toStdString();
+    ASSERT_TRUE(items.contains("Direct Ba&r")) << items.join(", ").toStdString();
+
+    CStaff* staff = view->View().CurrentStaff();
+    ASSERT_NE(staff, nullptr);
+    const int before = static_cast<int>(staff->m_bars.GetCount());
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+    testing::Settle();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_EQ(popup, insert) << "Alt+I opens the Insert menu";
+    QTest::keyClick(popup, Qt::Key_R);
+    testing::Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no sheet stands between the bar and the notes";
+    ASSERT_EQ(static_cast<int>(staff->m_bars.GetCount()), before + 1);
+    CBar* inserted = view->View().CurrentBar();
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_TRUE(inserted->m_notes.IsEmpty());
+    testing::Key(view->viewport(), Qt::Key_A);
+    EXPECT_EQ(inserted->m_notes.GetCount(), 1) << "the next letter is a note in the new bar";
 }
 
 }  // namespace

@@ -120,7 +120,10 @@ public:
     CEditBlock* LatestUndoBlock() const override { return m_undoStack.GetTop(); }
     void DeleteNote(CNote* note, int itemKind) override;
     void Beep() override { m_host->Beep(); }
-    void Explain(const std::string& text) override { m_host->SetStatusPane(0, text); }
+    void Explain(const std::string& text) override {
+        m_explanation = text;
+        m_host->SetStatusPane(0, text);
+    }
 
     // ---------------- coordinates
     Rect LogicalToDevice(const Rect& logical) const override { return m_viewPort.ToDevice(logical); }
@@ -482,6 +485,9 @@ public:
     CEditStack m_redoStack;
     bool m_bCanUndo = false;
     bool m_bCanRedo = false;
+    // Why the last key did what it did (an overfilled bar, say), as the
+    // status bar was told; an undo or redo withdraws it.
+    std::string m_explanation;
     bool m_bStructureChanged = false;
     bool m_bPasted = false;
 

@@ -3,6 +3,7 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "score/document/CVantraDoc.h"
@@ -187,6 +188,9 @@ void CVantraView::Replay(int direction) {
     // caret and the status texts at the current note.
     m_bWholeScoreChanged = true;
     AfterEdit();
+    // What the status bar said about the score before the replay (that a
+    // note overfilled its bar) speaks of a score that is no more.
+    if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));
     m_host->RestoreToolCursor();
     CEditStack& to = redo ? m_undoStack : m_redoStack;
     to.Push(std::move(block));

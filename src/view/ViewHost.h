@@ -37,6 +37,9 @@ public:
 
     // Panes 0 to 2 of the main frame's status bar.
     virtual void SetStatusPane(int pane, const std::string& text) { (void)pane; (void)text; }
+    // A message put in pane 0 that the score has outgrown (an undo took
+    // away what it was about): the pane lets it go if it still shows it.
+    virtual void WithdrawStatusMessage(const std::string& text) { (void)text; }
     // The vertical zoom in percent, for the main frame's zoom display.
     virtual void ZoomChanged(int percent) { (void)percent; }
     // The document changed: the other views of it repaint.

@@ -209,6 +209,10 @@ void FrameKeyDispatch::ShowIdlePrompt() {
     if (m_frame.MessageText() == m_keyStatusText) m_frame.SetMessageText(QString::fromStdString(IdlePrompt(m_table)));
 }
 
+void FrameKeyDispatch::WithdrawMessage(const QString& text) {
+    if (!text.isEmpty() && m_frame.MessageText() == text) m_frame.SetMessageText(QString::fromStdString(IdlePrompt(m_table)));
+}
+
 void FrameKeyDispatch::StartSecondKeyTimer(int milliseconds) { m_secondKeyTimer.start(milliseconds); }
 
 void FrameKeyDispatch::StartStatusTimer(int milliseconds) { m_statusTimer.start(milliseconds); }

@@ -69,6 +69,8 @@ public:
     void NotifyModifiersChanged() override {}
     void NotifyKeyEntryCancelled() override {}
     void ShowIdlePrompt() override;
+    // The message goes for the prompt if the status bar still shows it.
+    void WithdrawMessage(const QString& text);
     void ResetViewKeyState() override {}
     void StartSecondKeyTimer(int milliseconds) override;
     void KillSecondKeyTimer() override { m_secondKeyTimer.stop(); }

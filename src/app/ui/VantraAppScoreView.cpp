@@ -7,6 +7,7 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
@@ -105,6 +106,9 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
     connect(view, &ScoreViewWidget::statusTextChanged, this, [this, frame](int pane, const QString& text) {
         if (pane != 0 && m_frame->ActiveDocumentFrame() != frame) return;
         if (QLabel* label = m_frame->StatusPane(pane)) label->setText(text);
+    });
+    connect(view, &ScoreViewWidget::statusMessageWithdrawn, this, [this](const QString& text) {
+        m_keys->WithdrawMessage(text);
     });
     connect(view, &ScoreViewWidget::zoomChanged, this, [this, frame](int percent) {
         if (m_frame->ActiveDocumentFrame() == frame) m_frame->ShowZoom(percent);

@@ -418,6 +418,12 @@ void ScoreViewWidget::SetStatusPane(int pane, const std::string& text) {
     emit statusTextChanged(pane, shown);
 }
 
+void ScoreViewWidget::WithdrawStatusMessage(const std::string& text) {
+    const QString withdrawn = QString::fromStdString(text);
+    if (m_statusPanes[0] == withdrawn) m_statusPanes[0].clear();
+    emit statusMessageWithdrawn(withdrawn);
+}
+
 QString ScoreViewWidget::StatusPaneText(int pane) const {
     return pane >= 0 && pane < static_cast<int>(m_statusPanes.size()) ? m_statusPanes[static_cast<size_t>(pane)] : QString();
 }

@@ -75,6 +75,7 @@ public:
     // True while the caret is shown and in the visible half of its blink.
     bool CaretDrawn() const { return m_blinkOn && !ShownCaret().isEmpty(); }
     void SetStatusPane(int pane, const std::string& text) override;
+    void WithdrawStatusMessage(const std::string& text) override;
     // What the view last put into a status pane (0 to 2), for the main
     // window to show again when this view becomes the active one.
     QString StatusPaneText(int pane) const;
@@ -91,6 +92,8 @@ public:
 signals:
     // Panes 0 to 2 of the main window's status bar.
     void statusTextChanged(int pane, const QString& text);
+    // A message of pane 0 that no longer holds, to go if still shown.
+    void statusMessageWithdrawn(const QString& text);
     // The vertical zoom in percent.
     void zoomChanged(int percent);
     // The score changed: the document's other views update.

@@ -373,6 +373,45 @@ TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
     EXPECT_TRUE(StatusText(h, 0).contains("Insert > Bar")) << StatusText(h, 0).toStdString();
 }
 
+// The status bar follows the score through Undo: the message that the
+// last bar overfills goes once Edit > Undo (the tool bar's Undo button)
+// has taken a note that overfills it away; it stayed, saying the note
+// overfilled the bar when the bar was right.
+TEST(FirstHourTest, UndoingAnOverfillTakesItsMessageFromTheStatusBar) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTune(h);
+    ASSERT_NE(view, nullptr);
+    CStaff* staff = FirstStaff(*view);
+    QWidget* keys = view->viewport();
+    CBar* last = Bars(*staff).back();
+    ClickBar(*view, *last);
+    Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_C}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_F}});
+    ASSERT_EQ(last->m_filledTicks, 48);
+    ASSERT_TRUE(StatusText(h, 0).contains("overfills")) << StatusText(h, 0).toStdString();
+
+    h.App().UpdateUi();
+    auto* undo = h.App().Frame()->findChild<QToolButton*>("UndoButton");
+    ASSERT_NE(undo, nullptr);
+    for (int filled : {40, 32}) {
+        ASSERT_TRUE(undo->isEnabled());
+        QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, QPoint(6, undo->height() / 2));
+        Settle();
+        h.App().UpdateUi();
+        ASSERT_EQ(last->m_filledTicks, filled);
+        EXPECT_EQ(StatusText(h, 2).toStdString(), std::to_string(filled) + " of 32");
+    }
+    EXPECT_FALSE(StatusText(h, 0).contains("overfills")) << StatusText(h, 0).toStdString();
+    // Ctrl+Z from the keyboard, after the next overfilling note, as well.
+    Key(keys, Qt::Key_G);
+    ASSERT_TRUE(StatusText(h, 0).contains("overfills")) << StatusText(h, 0).toStdString();
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Z, kCtrl);
+    Settle();
+    h.App().Keys()->Dispatcher().OnStatusTimer();
+    ASSERT_EQ(last->m_filledTicks, 32);
+    EXPECT_FALSE(StatusText(h, 0).contains("overfills")) << StatusText(h, 0).toStdString();
+}
+
 // A letter typed while a menu is open belongs to the menu: it never writes
 // a note into the score under it.
 TEST(FirstHourTest, KeysTypedInAnOpenMenuNeverReachTheScore) {

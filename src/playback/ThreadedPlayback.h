@@ -36,8 +36,9 @@ public:
         // Empty when playback is possible; otherwise why it is not (the
         // sample library is missing, say).
         std::string unavailableReason;
-        // Empty when the outputs sound; otherwise why they do not.
-        std::string silentReason;
+        // Empty when the outputs sound; otherwise why they do not. Asked
+        // when wanted, as finding it out may mean opening the sound device.
+        std::function<std::string()> silentReason;
     };
 
     explicit ThreadedPlayback(Setup setup);
@@ -54,7 +55,7 @@ public:
     void Restart() override;
     void Finish() override;
     void SetControlValues(const SoundControlValues& values) override { m_controls.Publish(values); }
-    std::string SilentReason() const override { return m_setup.silentReason; }
+    std::string SilentReason() const override { return m_setup.silentReason ? m_setup.silentReason() : std::string(); }
     void SetDisplayHandlers(std::function<void(const std::string&)> clock, std::function<void(int)> tempo) override {
         m_controls.SetClockHandler(std::move(clock));
         m_controls.SetTempoHandler(std::move(tempo));

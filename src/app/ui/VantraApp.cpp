@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <cstdlib>
 #include <QGuiApplication>
 #include <QProcess>
@@ -35,6 +36,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/DocumentEnvironment.h"
 #include "app/ui/FileTypeNoticeDialog.h"
+#include "app/ui/FirstPaintWatch.h"
 #include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/IdleUpdate.h"
 #include "formats/common/ForeignFormatDispatcher.h"
@@ -47,6 +49,7 @@
 #include "app/ui/SplashWnd.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
+#include "view/ui/TransferMime.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ShortcutText.h"
 #include "platform/FileError.h"
@@ -128,6 +131,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 }
 
 VantraApp::~VantraApp() {
+    TransferMime::HoldClipboard(false);
     ContextHelp::SetHandler({});
     if (m_playback) m_playback->StopAndWait();
     // Each window deleted changes the current tab; the windows still listed
@@ -146,6 +150,9 @@ VantraApp::~VantraApp() {
 
 bool VantraApp::InitInstance(const std::vector<std::string>& args, bool shiftHeld) {
     m_shiftAtStart = shiftHeld;
+    // The clipboard is asked for once the first window is drawn: until then
+    // Paste is off.
+    TransferMime::HoldClipboard(m_options.showWindow && m_options.clipboardAfterFirstDrawing);
     RegisterScoreClasses();
     const CommandLine line = CommandLine::Parse(args);
     if (!OpenSettingsStore()) return false;
@@ -414,6 +421,20 @@ void VantraApp::PlaceAndShowMainWindow() {
         m_frame->show();
     }
     SplashWnd::ShowSplashScreenOnceDrawn(m_frame.get());
+    // Behind what else follows the first drawing (the splash screen).
+    QPointer<VantraApp> self = this;
+    FirstPaintWatch::Install([self](QWidget* painted) { return self && painted->window() == self->m_frame.get(); },
+                             [self] {
+                                 QTimer::singleShot(0, self, [self] {
+                                     if (self) self->AfterFirstDrawing();
+                                 });
+                             });
+}
+
+void VantraApp::AfterFirstDrawing() {
+    TransferMime::HoldClipboard(false);
+    TellSilence();
+    UpdateUi();
 }
 
 // The automatic update check. A first run only sets the first time; a due

@@ -85,6 +85,10 @@ public:
         std::filesystem::path dataHome;    // where "/Regserver" registers the file types
         std::filesystem::path executable;
         bool showWindow = true;
+        // Paste stays off until the first window is drawn, the clipboard
+        // not asked for before (tests that copy and paste at once turn it
+        // off).
+        bool clipboardAfterFirstDrawing = true;
         std::function<int64_t()> now;      // seconds since 1970
         std::function<int()> rand;         // 0 to 32767
         std::function<bool()> isCtrlDown;
@@ -336,6 +340,10 @@ private:
     // Playback steps (VantraAppPlayback.cpp).
     void CreatePlayback();
     void ConfigurePlayback();
+    void TellSilence();
+    // What waits for the first window to be drawn: the clipboard and the
+    // sound device are asked for then.
+    void AfterFirstDrawing();
     void CreateSoundPanel();
     void ConnectSoundMixer();
     void AddPlayCommands();

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <QLabel>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -15,6 +17,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/FileDialogs.h"
+#include "app/ui/FirstPaintWatch.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
 #include "platform/AtomicFile.h"
@@ -48,14 +51,20 @@ constexpr int kSettingDefaultSample = 111;
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
+// Opening the device may take a while (a sound server has to answer), so it
+// is tried once, when first wanted: after the first window is drawn, or by
+// the first sound made before that.
 bool SoundCardAvailable() {
-    WaveFormat format;
-    format.channels = 2;
-    format.samplesPerSec = 44100;
-    format.bitsPerSample = 16;
-    format.blockAlign = 4;
-    format.avgBytesPerSec = 44100 * 4;
-    return AlsaAudioOutput().QueryFormat(AudioOutput::kDefaultDevice, format);
+    static const bool available = [] {
+        WaveFormat format;
+        format.channels = 2;
+        format.samplesPerSec = 44100;
+        format.bitsPerSample = 16;
+        format.blockAlign = 4;
+        format.avgBytesPerSec = 44100 * 4;
+        return AlsaAudioOutput().QueryFormat(AudioOutput::kDefaultDevice, format);
+    }();
+    return available;
 }
 
 std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* ui) {
@@ -63,12 +72,11 @@ std::unique_ptr<PlaybackEngine> MakeSystemPlayback(PostTarget& gui, UiServices* 
     setup.clock = &SystemClock::Shared();
     setup.gui = &gui;
     setup.ui = ui;
-    if (SoundCardAvailable()) {
-        setup.makeOutput = [] { return std::make_unique<AlsaAudioOutput>(); };
-    } else {
-        setup.silentReason = kNoSoundDevice;
-        setup.makeOutput = [] { return std::make_unique<NullAudioOutput>(SystemClock::Shared()); };
-    }
+    setup.makeOutput = []() -> std::unique_ptr<AudioOutput> {
+        if (SoundCardAvailable()) return std::make_unique<AlsaAudioOutput>();
+        return std::make_unique<NullAudioOutput>(SystemClock::Shared());
+    };
+    setup.silentReason = [] { return SoundCardAvailable() ? std::string() : std::string(kNoSoundDevice); };
     return std::make_unique<ThreadedPlayback>(std::move(setup));
 }
 
@@ -98,7 +106,6 @@ void VantraApp::CreatePlayback() {
         m_ownedPlayback = MakeSystemPlayback(*m_guiTarget, m_ui);
         m_playback = m_ownedPlayback.get();
     }
-    m_playbackStatus = m_playback->SilentReason();
     if (MessageBus* bus = m_playback->Notices()) {
         m_progressNotices = bus->Subscribe(messages::UWM_PLAY_PROGRESS(), [this](const Message& message) {
             if (const auto* notice = message.PayloadAs<PlaybackProgress>()) OnPlayProgress(*notice);
@@ -133,6 +140,16 @@ void VantraApp::ConfigurePlayback() {
     m_audition->SetSampleLibrary(library);
     engine->SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
     if (!reason.empty()) m_playbackStatus = reason;
+}
+
+// Once the first window is drawn the sound device is tried; without one the
+// message line says that playback is silent (unless the sample library's
+// trouble is told there already).
+void VantraApp::TellSilence() {
+    const std::string silent = m_playback->SilentReason();
+    if (silent.empty() || !m_playbackStatus.empty()) return;
+    m_playbackStatus = silent;
+    if (m_frame) m_frame->SetMessageText(QString::fromStdString(m_playbackStatus));
 }
 
 void VantraApp::CreateSoundPanel() {

@@ -62,7 +62,14 @@ TransferData TransferMime::FormatsOf(const QMimeData* mime) {
     return data;
 }
 
+namespace {
+bool g_clipboardHeld = false;
+}  // namespace
+
+void TransferMime::HoldClipboard(bool hold) { g_clipboardHeld = hold; }
+
 TransferData TransferMime::ClipboardFormats() {
+    if (g_clipboardHeld) return {};
     static QPointer<QClipboard> watched;
     static TransferData formats;
     static bool stale = true;

@@ -28,6 +28,11 @@ public:
     // only after the clipboard's contents changed (the commands' states ask
     // on every idle update).
     static TransferData ClipboardFormats();
+    // While held the clipboard counts as empty and is not asked for: asking
+    // means a round trip to the program that owns it, and the toolkit loads
+    // all its image plugins to answer. The program holds it until its first
+    // window is drawn.
+    static void HoldClipboard(bool hold);
 };
 
 }  // namespace vantra

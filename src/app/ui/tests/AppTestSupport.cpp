@@ -285,6 +285,7 @@ bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     options.userDataFolder = folder / "data";
     options.dataHome = folder / "xdg-data";
     options.executable = "/usr/bin/vantra3";
+    options.clipboardAfterFirstDrawing = clipboardAfterFirstDrawing;
     options.now = [] { return int64_t{1'800'000'000}; };
     options.rand = [] { return 16384; };
     options.isCtrlDown = [] { return false; };

@@ -191,6 +191,9 @@ public:
     std::deque<FileTypeNoticeAnswer> noticeAnswers;
     int noticesShown = 0;
     bool realNoticeDialog = false;
+    // The program's own start, Paste off until the first window is drawn;
+    // off here, so a test may copy and paste at once.
+    bool clipboardAfterFirstDrawing = false;
     // Stand-ins for the New Project dialog, the update answer, the browser
     // and the mail program, handed to the application when set.
     std::function<std::optional<NewProjectChoice>(const std::string&)> newProjectPrompt;

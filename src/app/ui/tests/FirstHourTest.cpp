@@ -869,12 +869,14 @@ TEST(FirstHourTest, PlayWithASelectionSaysWhatToDo) {
     EXPECT_EQ(h.playback.plays, 1);
 }
 
-// Without a sound device the start-up notice says playback is silent; the
-// first Play says it again, as it is long gone by then.
+// Without a sound device the start-up notice says playback is silent, once
+// the window is drawn (the device is tried then); the first Play says it
+// again, as it is long gone by then.
 TEST(FirstHourTest, TheFirstSilentPlaySaysThereIsNoSound) {
     AppHarness h;
     h.playback.silent = "No sound device could be opened: playback runs silently.";
     ASSERT_TRUE(h.Start({}));
+    for (int i = 0; i < 5; ++i) testing::Settle();
     EXPECT_EQ(StatusText(h, 0).toStdString(), h.playback.silent) << "at start-up";
     ScoreViewWidget* view = NewTune(h);
     ASSERT_NE(view, nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/ui/TransferMime.h"
 
 namespace vantra {
 namespace {
@@ -171,6 +174,33 @@ TEST_F(MainWindowTest, HiddenToolbarsHaveTheirButtonsWhenShownAndAfterTheFirstDr
         EXPECT_FALSE(bar->actions().isEmpty()) << caption;
     }
     EXPECT_EQ(bars, 15);
+}
+
+// At the program's own start the clipboard is asked for only once the
+// first window is drawn (asking waits on the program that owns it): Paste
+// is off until then and follows the clipboard after.
+TEST_F(MainWindowTest, TheClipboardIsAskedForOnceTheFirstWindowIsDrawn) {
+    TransferData staff;
+    staff.formats.emplace(TransferData::kStaff, "staff");
+    QApplication::clipboard()->setMimeData(TransferMime::ToMime(staff));
+    FirstPaintPass pass;
+    h.clipboardAfterFirstDrawing = true;
+    ASSERT_TRUE(h.Start({std::string(VANTRA_SOURCE_DIR) + "/tools/tests/render/pipe-march-2-4.bww"}));
+    ChildFrame* document = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(document, nullptr);
+    ScoreViewWidget* view = document->ScoreView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->View().CanPaste(TransferMime::FormatsOf(QApplication::clipboard()->mimeData())))
+        << "the clipboard's staff can go into the tune";
+    EXPECT_FALSE(view->CanPaste());
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kPaste).enabled) << "before the window is drawn";
+    for (int i = 0; i < 50 && !pass.over; ++i) testing::Settle();
+    ASSERT_TRUE(pass.over) << "the window was drawn";
+    testing::Settle();
+    EXPECT_TRUE(view->CanPaste());
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kPaste).enabled) << "once it is drawn";
+    EXPECT_TRUE(h.App().Frame()->Toolbar("Standard")->actions().contains(h.App().Router().Action(appcmd::kPaste)));
+    EXPECT_TRUE(h.App().Router().Action(appcmd::kPaste)->isEnabled()) << "the Paste button is on";
 }
 
 // A tune named on the command line is read and laid out before the window

@@ -70,8 +70,7 @@ inline constexpr int kAddTunes = 32993;
 
 inline constexpr int kInsertStaff = 32849;
 inline constexpr int kInsertBar = 32850;
-// Insert a staff or a bar with the last settings, without their sheets.
-inline constexpr int kDirectStaff = 32949;
+// Insert a bar with the last settings, without its sheet.
 inline constexpr int kDirectBar = 32950;
 inline constexpr int kInsertTitle = 32851;
 inline constexpr int kFirstEnding = 28745;

@@ -80,6 +80,17 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
     return {};
 }
 
+std::vector<std::filesystem::path> CorpusBwwTunes() {
+    std::vector<std::filesystem::path> tunes;
+    const std::filesystem::path corpus = std::filesystem::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!std::filesystem::is_directory(corpus)) return tunes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    return tunes;
+}
+
 std::filesystem::path ArtefactFolder() {
     std::filesystem::path folder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
                                    "test-artefacts";

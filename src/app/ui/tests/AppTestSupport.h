@@ -116,6 +116,9 @@ std::filesystem::path ArtefactFolder();
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
+// The BWW tunes of the shared corpora in name order; empty when the corpora
+// are absent.
+std::vector<std::filesystem::path> CorpusBwwTunes();
 
 // The first line where two lists of lines (recorded drawing calls, say)
 // differ, as "line N: <actual> for <expected>", or which is longer; empty

@@ -132,6 +132,17 @@ protected:
         connect();
     }
 
+    // Shows the main window at a size that holds the score, without the
+    // splash screen, which would take the first click.
+    MainFrame* ShowWindow() {
+        MainFrame* window = m_harness.App().Frame();
+        window->resize(1100, 800);
+        window->show();
+        SplashWnd::HideSplashScreen();
+        QApplication::processEvents();
+        return window;
+    }
+
     void connect() {
         QObject::connect(m_view, &ScoreViewWidget::playPositionShown, [this](const CNote* note) {
             if (note) m_shown.push_back(note);
@@ -239,11 +250,7 @@ TEST_F(PlaybackWindowTest, PlayLoopOnTwoBarsSelectedWithTheMousePlaysThemOverAnd
         return QPoint((last.right + box.right) / 2, (box.top + box.bottom) / 2);
     };
     EXPECT_FALSE(app.QueryCommand(appcmd::kPlayLoop).enabled) << "no selection, nothing to loop";
-    MainFrame* window = app.Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();  // it would take the first click
-    QApplication::processEvents();
+    ShowWindow();
     m_view->repaint();
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::ControlModifier, inBar(first));
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::ShiftModifier, inBar(second));
@@ -318,11 +325,7 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
 TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
-    MainFrame* window = app.Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();
-    QApplication::processEvents();
+    MainFrame* window = ShowWindow();
     QWidget* keys = m_view->viewport();
     const auto status = [window] { return window->StatusPane(0)->text().toStdString(); };
     const std::filesystem::path cancelled = m_harness.folder / "Cancelled.wav";
@@ -441,11 +444,7 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
 TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
-    MainFrame* window = app.Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();
-    QApplication::processEvents();
+    ShowWindow();
     m_view->repaint();
     CVantraView& view = m_view->View();
     QWidget* keys = m_view->viewport();

@@ -162,17 +162,6 @@ bool SaveAs(AppHarness& h, const fs::path& file) {
     return h.App().ExecuteCommand(appcmd::kFileSaveAs) && fs::exists(file);
 }
 
-std::vector<fs::path> CorpusTunes() {
-    std::vector<fs::path> tunes;
-    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
-    if (!fs::is_directory(corpus)) return tunes;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".bww") tunes.push_back(entry.path());
-    }
-    std::sort(tunes.begin(), tunes.end());
-    return tunes;
-}
-
 // The window widths a tune is shown at: one that lays the score out below
 // the paper's scale (the window holds the bar lines coarser than the paper
 // prints them) and one above it.
@@ -184,7 +173,7 @@ protected:
     // naming each tune that differs. The number of tunes alike is printed.
     void ExpectEveryCorpusTune(const std::string& otherwise, const std::function<Picture(const fs::path&)>& direct,
                                const std::function<Picture(AppDocument&)>& shown) {
-        const std::vector<fs::path> tunes = CorpusTunes();
+        const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
         if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
         ASSERT_TRUE(h.Start({}));
         h.App().Frame()->resize(GetParam(), 800);

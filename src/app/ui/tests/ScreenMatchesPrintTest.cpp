@@ -146,12 +146,8 @@ std::string LineFaults(const std::vector<PaperLine>& narrow, double narrowZoom, 
 // than in proportion, which once pushed a line's last bar past the staff).
 TEST(ScreenMatchesPrintTest, EveryCorpusTuneKeepsItsLinesAndBarsInANarrowAndAWideWindow) {
     const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
-    std::vector<fs::path> tunes;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
-    }
-    std::sort(tunes.begin(), tunes.end());
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
@@ -196,12 +192,8 @@ std::vector<int> StaffPages(const CVantraDoc& doc) {
 // over with its music), and as many pages.
 TEST(ScreenMatchesPrintTest, EveryCorpusTuneTurnsItsPagesOnTheScreenWhereThePrintTurnsThem) {
     const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
-    std::vector<fs::path> tunes;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
-    }
-    std::sort(tunes.begin(), tunes.end());
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();

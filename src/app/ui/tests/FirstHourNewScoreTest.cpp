@@ -84,7 +84,7 @@ void ExpectSamePlaces(const std::vector<double>& shown, const std::vector<double
 // stood above the music area.)
 TEST(FirstHourNewScoreTest, StaffsInsertedStandAsOnThePaperAtEveryZoom) {
     std::vector<double> firstPlaces;
-    for (const QString zoom : {QString(), QString("100"), QString("150")}) {
+    for (const QString& zoom : {QString(), QString("100"), QString("150")}) {
         SCOPED_TRACE(zoom.toStdString());
         AppHarness h;
         ASSERT_TRUE(h.Start({}));

@@ -805,7 +805,9 @@ TEST(FirstHourTest, AValueKeyOnSelectedNotesLeavesTheirGracenotes) {
     EXPECT_EQ(after, graces) << "a gracenote took the quaver's shape";
     Key(keys, Qt::Key_Z, kCtrl);
     for (const auto& note : bar->m_notes) {
-        if (!note->IsGraceNote()) EXPECT_EQ(note->m_duration, 4);
+        if (!note->IsGraceNote()) {
+            EXPECT_EQ(note->m_duration, 4);
+        }
     }
 }
 

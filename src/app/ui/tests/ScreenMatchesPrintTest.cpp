@@ -208,7 +208,9 @@ TEST(ScreenMatchesPrintTest, EveryCorpusTuneTurnsItsPagesOnTheScreenWhereThePrin
         ASSERT_NE(child, nullptr);
         CVantraView& view = child->ScoreView()->View();
         CVantraDoc& score = *doc->Score();
-        if (!ScaleWord::IsPageView(score.m_scaleWord)) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        if (!ScaleWord::IsPageView(score.m_scaleWord)) {
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        }
         frame->grab();
         ASSERT_TRUE(ScaleWord::IsPageView(score.m_scaleWord));
         const std::vector<int> screen = StaffPages(score);

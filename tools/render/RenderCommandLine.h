@@ -2,38 +2,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "RenderArguments.h"
+
 namespace vantra::render {
-
-// What vantra3-render was asked to do.
-struct Arguments {
-    // The first form: one input, its outputs.
-    std::filesystem::path input;
-    std::vector<std::filesystem::path> outputs;
-    // The second form (batch true): many inputs, one output type.
-    bool batch = false;
-    std::string to;
-    std::filesystem::path outDir;
-    std::vector<std::filesystem::path> inputs;
-    int zoom = 100;
-};
-
-// The command's usage text.
-const char* Usage();
-
-// The arguments, or nothing with a message in error (an empty error: help
-// was asked for).
-std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& error);
-
-// A path's extension in lower case, without its dot.
-std::string Extension(const std::filesystem::path& path);
-
-// Whether every output the arguments ask for is of type ext.
-bool OnlyOutputsOf(const Arguments& args, const std::string& ext);
 
 // Whether the extension names an output the build can write; an output it
 // cannot is reported on stderr.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -219,6 +220,22 @@ void KeepFreedMemory() {
     mallopt(M_TOP_PAD, 16 << 20);
 }
 
+// Ends the process once every output is written and durable, without
+// tearing down the toolkit, its font database and the fonts one by one:
+// unmapping each font cache and font file on the way out costs more than
+// the rest of the exit, and the system frees them all at once. Builds with
+// sanitizers return instead, so that leaks are still reported.
+void EndAfterWriting(int status) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)status;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,5 +278,6 @@ int main(int argc, char** argv) {
         std::cerr << "vantra3-render: " << error << "\n";
         return 1;
     }
+    EndAfterWriting(status);
     return status;
 }

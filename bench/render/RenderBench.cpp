@@ -3,6 +3,9 @@
 // run it:
 //  - one tune, the drawing's 2/4 march fixture (one page), interleaved with
 //    MuseScore 3 converting the same tune when mscore3 is on the PATH;
+//  - the start-up floor: the command asked only for its usage, which loads
+//    the programs and their shared libraries and reads nothing (what one
+//    tune costs above it is the toolkit, the fonts and the work);
 //  - a 20-page pipe score made from the fixture, its lines repeated until
 //    the rendered score fills 20 pages (the repeats are found by rendering
 //    before the timed runs).
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> peerOne{"mscore3", "-o", (dir / "tune-mscore.pdf").string(), fixture.string()};
     const std::vector<std::string> peerEnv{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(),
                                            "XDG_RUNTIME_DIR=" + dir.string()};
-    Series one, other, longScore;
+    const std::vector<std::string> usage{VANTRA_RENDER_BIN, "--help"};
+    Series one, other, longScore, startUp;
     for (int i = 0; i < runs; ++i) {
         const bench::Timing t = bench::Run(renderOne);
         if (t.status != 0) {
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         one.Add(t);
+        startUp.Add(bench::Run(usage));
         if (peer) other.Add(bench::Run(peerOne, peerEnv));
         const bench::Timing l = bench::Run(renderLong);
         if (l.status != 0) {
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
         std::cout << "  ratio " << one.WallMs() / other.WallMs() << " wall, " << one.CpuMs() / other.CpuMs()
                   << " CPU\n";
     }
+    Report("  start-up floor (the usage only: programs and libraries loaded)", startUp);
     Report("pages " + std::to_string(bench::CountPdfPages(pdf)) + " of a long score to PDF, whole process",
            longScore);
     fs::remove_all(dir);

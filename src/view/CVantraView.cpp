@@ -51,7 +51,12 @@ int CVantraView::LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& ne
                               bool paginate, float fromZoom) {
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (fromZoom > 0.0f) layout.RescaleByZoom(fromZoom);
-    return layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
+    const int visited = layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
+    // At a new zoom the lines are set again from their bars' paper measures,
+    // as the print sets them: bar lines scaled from the last zoom would
+    // stand a unit or two off the paper's at each change.
+    if (rescale) layout.SpreadMeasuredStaffs();
+    return visited;
 }
 
 // ---------------------------------------------------------------- life

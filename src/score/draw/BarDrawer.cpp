@@ -80,6 +80,9 @@ void BarDrawer::Draw() {
     m_geo = BarGeometry::Measure(m_bar, m_surface, m_x, m_y);
     m_staff.SetIndent(5 * m_geo.space);
     m_entryColour = m_surface.GetTextColor();
+    m_barGlyph = BarLineGlyph(m_bar.GetBarLineType());
+    ChooseHeaderGlyphs();
+    MeasureOnPaper();
     MeasureBarLine();
     MeasureStaffLines();
     MeasureHeader();
@@ -100,14 +103,15 @@ void BarDrawer::Draw() {
 
 void BarDrawer::MeasureBarLine() {
     const int type = m_bar.GetBarLineType();
-    m_barGlyph = BarLineGlyph(type);
     m_joinGlyph = JoiningGlyph(type);
     const Size extent = m_surface.GetTextExtent(m_barGlyph.empty() ? "(" : m_barGlyph);
     m_bar.m_layoutPoint = {extent.cx, extent.cy};
-    m_bar.m_endMargin = 5 * m_geo.space + extent.cx;
+    // On the paper's scale (see MeasureOnPaper).
+    const int s = m_paper.space;
+    m_bar.m_endMargin = m_paper.Scaled(5 * s + m_paper.barLine);
     // Set tight, the last note may come to a blank of the bar line.
-    m_bar.m_endSlack = 4 * m_geo.space;
-    m_barX = m_geo.rect.right - extent.cx - m_geo.space / 3;
+    m_bar.m_endSlack = m_paper.Scaled(4 * s);
+    m_barX = m_geo.rect.right - m_paper.Scaled(m_paper.barLine + s / 3);
     // A join stands on the bar line's strokes: an end repeat's are at its
     // right edge, right of its dots.
     m_joinX = type == CBar::kBarLineRightRepeat ? m_barX + extent.cx - Width(m_joinGlyph) : m_barX;
@@ -137,47 +141,79 @@ void BarDrawer::MeasureStaffLines() {
     }
 }
 
-void BarDrawer::MeasureHeader() {
-    const int s = m_geo.space;
-    const Rect& r = m_geo.rect;
+int BarDrawer::PaperMeasures::Scaled(int paper) const {
+    return zoom == 1.0f ? paper : static_cast<int>(std::lround(static_cast<float>(paper) * zoom));
+}
+
+void BarDrawer::ChooseHeaderGlyphs() {
     m_sharps = m_bar.GetKeySignature();
+    m_clefGlyph = m_staff.IsDrumStaff() ? ":" : "&";
+    if (!m_bar.DrawsTimeSignature()) return;
+    if (m_bar.m_timeSigKind == kTimeSigCommon) {
+        m_beatsText = "'";
+    } else if (m_bar.m_timeSigKind == kTimeSigCut) {
+        m_beatsText = "\"";
+    } else {
+        m_beatsText = std::to_string(m_bar.m_beats);
+        m_unitText = std::to_string(m_bar.m_beatUnit);
+    }
+}
+
+// A screen draws the staff's font at the zoom's size, where a blank and the
+// glyphs round to whole screen units: a header summed from them would stand
+// off the places print gives it by a unit at each step. The header and the
+// bar line's margins are set on the paper's scale instead and brought to
+// the zoom once.
+void BarDrawer::MeasureOnPaper() {
+    const float zoom = m_staff.m_drawScale;
+    const bool zoomed = !m_surface.IsPrinting() && !m_geo.device && zoom > 0.0f && zoom != 1.0f;
+    LogFont old;
+    if (zoomed) {
+        LogFont paper = m_staff.m_fonts[CStaff::kFontStaff].logFont;
+        paper.height = paper.height * 254 / 72;
+        old = m_surface.SelectFont(paper);
+        m_paper.zoom = zoom;
+    }
+    m_paper.space = Width(" ");
+    m_paper.clef = Width(m_clefGlyph);
+    m_paper.sharp = Width("N");
+    m_paper.beats = Width(m_beatsText);
+    m_paper.barLine = Width(m_barGlyph.empty() ? "(" : m_barGlyph);
+    if (zoomed) m_surface.SelectFont(old);
+}
+
+void BarDrawer::MeasureHeader() {
+    const Rect& r = m_geo.rect;
     const bool showsKey = m_bar.ShowsKeySignature() && m_sharps > 0;
     const bool plain = !m_bar.ShowsClef() && !showsKey && !m_bar.DrawsTimeSignature();
-    m_headerWidth = plain ? 2 * s : s;
+    const PaperMeasures& paper = m_paper;
+    const int s = paper.space;
+    int width = plain ? 2 * s : s;
     // Set tight, the first note comes to half a blank of the bar line or
     // of the last header glyph (the blanks after a clef and a time
     // signature, and the one after a key signature, give way).
-    m_bar.m_leadSlack = 3 * s / 2;
-    m_clefGlyph = m_staff.IsDrumStaff() ? ":" : "&";
-    m_bar.m_clefEndX = r.left + m_headerWidth;
-    m_clefX = m_bar.m_clefEndX;
-    if (m_bar.ShowsClef()) {
-        const int clefWidth = Width(m_clefGlyph);
-        m_headerWidth += clefWidth + 2 * s;
-        m_bar.m_clefEndX += clefWidth;
-    }
+    int leadSlack = 3 * s / 2;
+    const int clefX = width;
+    if (m_bar.ShowsClef()) width += paper.clef + 2 * s;
     if (showsKey) {
-        m_sharpsStart = m_headerWidth;
-        m_headerWidth += m_sharps * Width("N");
+        m_sharpsStart = width;
+        width += m_sharps * paper.sharp;
         // A blank between the key and the first note or gracenote.
-        if (!m_bar.DrawsTimeSignature()) m_headerWidth += s;
-        if (!m_bar.DrawsTimeSignature()) m_bar.m_leadSlack = s / 2;
+        if (!m_bar.DrawsTimeSignature()) width += s;
+        if (!m_bar.DrawsTimeSignature()) leadSlack = s / 2;
     }
     if (m_bar.DrawsTimeSignature()) {
-        m_timeX = m_headerWidth + 2 * s;
-        if (m_bar.m_timeSigKind == kTimeSigCommon) {
-            m_beatsText = "'";
-        } else if (m_bar.m_timeSigKind == kTimeSigCut) {
-            m_beatsText = "\"";
-        } else {
-            m_beatsText = std::to_string(m_bar.m_beats);
-            m_unitText = std::to_string(m_bar.m_beatUnit);
-        }
-        m_headerWidth += Width(m_beatsText) + 4 * s;
+        m_timeX = paper.Scaled(width + 2 * s);
+        width += paper.beats + 4 * s;
     }
     // A drum staff's flam or drag hangs left of its stroke: room for it
     // after the time signature and the bar number at a line's start.
-    if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) m_headerWidth += 3 * s;
+    if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) width += 3 * s;
+    m_headerWidth = paper.Scaled(width);
+    m_bar.m_leadSlack = paper.Scaled(leadSlack);
+    m_bar.m_clefEndX = r.left + paper.Scaled(clefX);
+    m_clefX = m_bar.m_clefEndX;
+    if (m_bar.ShowsClef()) m_bar.m_clefEndX += paper.Scaled(paper.clef);
     m_bar.m_firstNoteX = m_headerWidth;
 }
 
@@ -312,10 +348,9 @@ void BarDrawer::DrawHeaderSymbols() {
         if (m_staff.m_draw.barNumberX == 0) m_staff.m_draw.barNumberX = m_clefX;
     }
     if (m_bar.ShowsKeySignature() && m_sharps > 0) {
-        const int w = Width("N");
         for (int i = 0; i < std::min(m_sharps, 7); ++i) {
-            Glyph(r.left + m_sharpsStart + i * w, Trunc(static_cast<float>(m_geo.bottomY) + SharpOffset(i) * m_geo.g),
-                  "N");
+            Glyph(r.left + m_paper.Scaled(m_sharpsStart + i * m_paper.sharp),
+                  Trunc(static_cast<float>(m_geo.bottomY) + SharpOffset(i) * m_geo.g), "N");
         }
     }
     if (m_bar.DrawsTimeSignature()) DrawTimeSignature();

@@ -36,6 +36,19 @@ private:
     void MeasureBarLine();
     void MeasureStaffLines();
     void MeasureHeader();
+    void ChooseHeaderGlyphs();
+    // The widths the bar's header and bar line are set from, on the
+    // paper's scale, and the zoom that brings them to the surface's units.
+    struct PaperMeasures {
+        int space = 0;
+        int clef = 0;
+        int sharp = 0;
+        int beats = 0;
+        int barLine = 0;
+        float zoom = 1.0f;
+        int Scaled(int paper) const;
+    };
+    void MeasureOnPaper();
     void Layout();
     void PaintBackground();
     void DrawPartLabel();
@@ -80,7 +93,8 @@ private:
     int m_clefX = 0;
     std::string m_clefGlyph;
     int m_sharps = 0;
-    int m_sharpsStart = 0;
+    PaperMeasures m_paper;
+    int m_sharpsStart = 0;  // on the paper's scale, from the bar's left
     int m_timeX = 0;
     std::string m_beatsText;
     std::string m_unitText;

@@ -109,8 +109,12 @@ void BarDrawer::MeasureBarLine() {
     // On the paper's scale (see MeasureOnPaper).
     const int s = m_paper.space;
     m_bar.m_endMargin = m_paper.Scaled(5 * s + m_paper.barLine);
-    // Set tight, the last note may come to a blank of the bar line.
-    m_bar.m_endSlack = m_paper.Scaled(4 * s);
+    // Set tight, the last note may come to half a blank of a bar line, and
+    // to a blank of an end repeat's dots; clef, key and time before a start
+    // repeat keep a blank before it too.
+    const bool dotsFirst = type == CBar::kBarLineRightRepeat || type == CBar::kBarLineRightLeftRepeat;
+    const bool header = m_bar.IsLineStart() && m_bar.HasNoNotes();
+    m_bar.m_endSlack = m_paper.Scaled(dotsFirst || header ? 4 * s : 9 * s / 2);
     m_barX = m_geo.rect.right - m_paper.Scaled(m_paper.barLine + s / 3);
     // A join stands on the bar line's strokes: an end repeat's are at its
     // right edge, right of its dots.

@@ -52,6 +52,7 @@ NoteGlyphs NoteGlyphs::Measure(Surface& surface, int signedHeight) {
     glyphs.sharp = Width(surface, "N");
     glyphs.natural = Width(surface, "O");
     glyphs.flat = Width(surface, "P");
+    glyphs.dot = Width(surface, "D");
     glyphs.ledgerOverhang = std::max(0, (Width(surface, "?") - Width(surface, "B")) / 2);
     return glyphs;
 }
@@ -221,10 +222,15 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         const bool sameGroup = next.IsGraceNote() && (next.m_flags & kFlagJoinedGrace) != 0 &&
                                (before.m_flags & kFlagJoinedGrace) != 0;
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
-            before.m_tightAdvance += Gap();
+            before.m_tightAdvance += GraceGap();
         }
     } else if (apart) {
         m_gapAfter[&before] = 0;
+        // A gracenote high over a dotted note's dot may reach over its right
+        // half, as pipe music sets them close.
+        const bool overDot = next.IsGraceNote() && before.IsDotted() && !before.IsDoubleDotted() &&
+                             next.m_pitch - before.m_pitch >= kOverDotSteps;
+        if (overDot) before.m_tightAdvance -= m_glyphs.dot / 2;
     }
 }
 

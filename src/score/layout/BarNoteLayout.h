@@ -26,6 +26,7 @@ struct NoteGlyphs {
     int sharp = 0;
     int natural = 0;
     int flat = 0;
+    int dot = 0;
     int ledgerOverhang = 0;  // how far a ledger line reaches left of its head
 
     static NoteGlyphs Measure(Surface& surface, int signedHeight);
@@ -123,6 +124,12 @@ private:
     // blanks: one blank over this.
     static constexpr int kGapShare = 2;
     int Gap() const { return m_glyphs.space / kGapShare; }
+    // Set tight, a gracenote group ends closer to its melody note, which
+    // it leads into: a quarter of a blank.
+    int GraceGap() const { return m_glyphs.space / (2 * kGapShare); }
+    // A gracenote this many pitch steps over a dotted note may stand over
+    // the dot's right half: the dot lies at most a step above the head.
+    static constexpr int kOverDotSteps = 4;
     // Heads this many pitch steps apart stand clear of each other above
     // and below: no gap is needed between them.
     static constexpr int kClearSteps = 3;

@@ -211,6 +211,39 @@ TEST_F(BarLayoutTest, JoinedGracenotesGetTheGroupWidths) {
     EXPECT_EQ(bar->m_filledTicks, 16);
 }
 
+// Set tight, as pipe music is set: a gracenote group leads into its melody
+// note a quarter of a blank from it (half a blank after a melody note),
+// and a gracenote well over a dotted note may stand over the dot's right
+// half; one nearer keeps clear of the dot.
+TEST_F(BarLayoutTest, TightGracenotesLeadCloseIntoTheirNoteAndStandOverADotWellBelow) {
+    staff.m_kind = CStaff::kKindPipe;
+    const int s = surface.GetTextExtent(" ").cx;
+    const int joined = static_cast<int>(0.8f * static_cast<float>(surface.GetTextExtent("I").cx));
+    const int dotted = surface.GetTextExtent("BD").cx;
+    const int dot = surface.GetTextExtent("D").cx;
+    struct Case {
+        int dottedPitch;
+        int gracePitch;
+        int dottedTight;  // the dotted note's tightest advance
+    };
+    for (const Case c : {Case{5, 12, dotted - dot / 2}, Case{8, 12, dotted - dot / 2}, Case{9, 12, dotted},
+                         Case{9, 11, dotted}}) {
+        SCOPED_TRACE(c.gracePitch - c.dottedPitch);
+        bar->m_notes.RemoveAll();
+        CNote* first = Add(c.dottedPitch, 12);
+        first->SetDots(1);
+        CNote* g1 = Grace(c.gracePitch);
+        CNote* g2 = Grace(9);
+        Add(8, 4);
+        LayOut();
+        EXPECT_EQ(first->m_tightAdvance, c.dottedTight);
+        EXPECT_EQ(g1->m_tightAdvance, joined);
+        EXPECT_EQ(g2->m_tightAdvance, joined + s / 4);
+        // The dotted note's advance as drawn at its natural setting keeps the whole dot.
+        EXPECT_EQ(first->m_advance, dotted);
+    }
+}
+
 TEST_F(BarLayoutTest, VariationFlagsComeFromMarksAndThePreviousBar) {
     CNote* note = Add(6, 16);
     note->m_markWord = 0x1 | CNote::kMarkOpenEnd;

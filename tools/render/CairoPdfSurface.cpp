@@ -12,6 +12,9 @@
 namespace vantra {
 namespace {
 
+// How far (in the PDF's points) cairo's polygons around strokes may stray.
+constexpr double kBoundsTolerance = 1.0;
+
 double Channel(int value) {
     return value / 255.0;
 }
@@ -30,6 +33,10 @@ CairoPdfSurface::CairoPdfSurface(cairo_t* cairo, const SurfaceMapping& mapping, 
     cairo_save(m_cairo);
     cairo_set_line_cap(m_cairo, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(m_cairo, CAIRO_LINE_JOIN_ROUND);
+    // A PDF keeps paths as drawn: cairo flattens them only to find the
+    // bounds of each stroke, for which a coarse polygon does (far fewer
+    // vertices around each round cap and join).
+    cairo_set_tolerance(m_cairo, kBoundsTolerance);
     SyncMeasuring();
 }
 

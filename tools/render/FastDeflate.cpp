@@ -1,14 +1,11 @@
-#include "FastDeflate.h"
-
+// zlib's deflateInit_ as cairo calls it: the fastest level inside a
+// CairoShortcutScope (see CairoShortcuts.h).
 #include <dlfcn.h>
 #include <zlib.h>
 
-namespace vantra {
+#include "CairoShortcuts.h"
+
 namespace {
-
-thread_local int t_scopes = 0;
-
-}  // namespace
 
 using DeflateInit = int (*)(z_streamp, int, const char*, int);
 
@@ -18,25 +15,13 @@ DeflateInit ZlibDeflateInit() {
     return next;
 }
 
-FastDeflateScope::FastDeflateScope() {
-    ++t_scopes;
-}
-
-FastDeflateScope::~FastDeflateScope() {
-    --t_scopes;
-}
-
-bool FastDeflateScope::Active() {
-    return t_scopes > 0;
-}
-
-}  // namespace vantra
+}  // namespace
 
 // The deflateInit macro of zlib.h calls this. Being defined in the program,
 // it is the one the shared libraries (cairo among them) call too.
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
-    if (level == Z_DEFAULT_COMPRESSION && vantra::FastDeflateScope::Active()) level = Z_BEST_SPEED;
-    const vantra::DeflateInit next = vantra::ZlibDeflateInit();
+    if (level == Z_DEFAULT_COMPRESSION && vantra::CairoShortcutScope::Active()) level = Z_BEST_SPEED;
+    const DeflateInit next = ZlibDeflateInit();
     if (!next) return Z_VERSION_ERROR;
     return next(stream, level, version, streamSize);
 }

@@ -12,7 +12,7 @@
 #include <QSvgGenerator>
 
 #include "CairoPdfSurface.h"
-#include "FastDeflate.h"
+#include "CairoShortcuts.h"
 #include "platform/PdfInfoEntry.h"
 #include "platform/SurfaceMapping.h"
 #include "platform/qt/AtomicFileDevice.h"
@@ -150,9 +150,9 @@ bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
         static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
         return CAIRO_STATUS_SUCCESS;
     };
-    // cairo compresses the pages and fonts at zlib's default level: the
-    // fastest level writes them in a third of the time.
-    const FastDeflateScope fastest;
+    // cairo compresses the pages and fonts at zlib's fastest level and
+    // writes its numbers by the fast routines (see CairoShortcuts.h).
+    const CairoShortcutScope shortcuts;
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(write, &pdf, widthPoints, heightPoints);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_TITLE, PrintedTitle::Title(m_doc).c_str());
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "vantra3-render");

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace vantra {
+
+// While one lives on a thread, cairo writes a PDF there by two shortcuts
+// that give the same document faster:
+//
+// - A zlib stream that this thread opens at zlib's default level is opened
+//   at its fastest level instead. cairo compresses every stream of a PDF
+//   (page contents, fonts) at the default level and has no setting for it;
+//   on a tune book that level took a quarter of the renderer's time, where
+//   the fastest level takes a third of that for files about a tenth larger.
+//   (FastDeflate.cpp)
+// - The numbers cairo writes (it formats each with snprintf, "%f" and
+//   "%d") are formatted by the standard library's shortest exact routines
+//   (std::to_chars) instead of the C library's general printf machinery:
+//   the same digits in about a tenth of the time. (FastNumbers.cpp)
+//
+// The page renderer defines those C functions itself, so cairo's calls come
+// here first; everything else, and every call outside a scope, goes on to
+// the C library or zlib as asked.
+class CairoShortcutScope {
+public:
+    CairoShortcutScope();
+    ~CairoShortcutScope();
+    CairoShortcutScope(const CairoShortcutScope&) = delete;
+    CairoShortcutScope& operator=(const CairoShortcutScope&) = delete;
+
+    // Whether a scope is open on this thread.
+    static bool Active();
+};
+
+}  // namespace vantra

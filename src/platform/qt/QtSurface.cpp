@@ -69,6 +69,12 @@ int RoundClamped(double v) {
 constexpr std::size_t kMaxCachedTexts = 100000;
 
 int DesignPixelsFor(const QFont& font) {
+    // The registered music-symbol font's unit count is known from its map:
+    // probing would load the font a second time, at the probe's size.
+    if (font.family() == QLatin1String(kSymbolFontFamily)) {
+        const std::optional<int> units = SymbolFontUnitsPerEm();
+        if (units && *units >= kMinDesignPixels && *units <= kMaxDesignPixels) return *units;
+    }
     QFont probe(font);
     probe.setPixelSize(kFallbackDesignPixels);
     QRawFont raw = QRawFont::fromFont(probe);

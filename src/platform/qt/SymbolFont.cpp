@@ -34,6 +34,7 @@ struct AliasTable {
     std::mutex mutex;
     std::map<QString, QString> families;
     std::filesystem::path registeredFont;
+    int registeredUnitsPerEm = 0;
 };
 
 AliasTable& Aliases() {
@@ -196,7 +197,14 @@ bool RegisterSymbolFont(const std::filesystem::path& resourcesFolder, std::strin
     RecordAliases(*map, families.front());
     std::lock_guard lock(Aliases().mutex);
     Aliases().registeredFont = fontFile;
+    Aliases().registeredUnitsPerEm = map->unitsPerEm;
     return true;
+}
+
+std::optional<int> SymbolFontUnitsPerEm() {
+    std::lock_guard lock(Aliases().mutex);
+    if (Aliases().registeredFont.empty()) return std::nullopt;
+    return Aliases().registeredUnitsPerEm;
 }
 
 QString ResolveFontFamily(const QString& faceName) {

@@ -49,6 +49,10 @@ std::optional<SymbolFontMap> ReadSymbolFontMap(const std::filesystem::path& mapF
 // the font's family is not the one the map names.
 bool RegisterSymbolFont(const std::filesystem::path& resourcesFolder, std::string* error);
 
+// The font units an em of the registered music-symbol font, as its map
+// gives them (the font's own count); none before it is registered.
+std::optional<int> SymbolFontUnitsPerEm();
+
 // The family that a face name stored in files or templates stands for: the
 // symbol font's face names give its family, "Arial", "Times New Roman" and
 // "Courier New" give the metric-compatible Liberation families; any other

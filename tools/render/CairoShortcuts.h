@@ -5,11 +5,12 @@ namespace vantra {
 // While one lives on a thread, cairo writes a PDF there by two shortcuts
 // that give the same document faster:
 //
-// - A zlib stream that this thread opens at zlib's default level is opened
-//   at its fastest level instead. cairo compresses every stream of a PDF
-//   (page contents, fonts) at the default level and has no setting for it;
-//   on a tune book that level took a quarter of the renderer's time, where
-//   the fastest level takes a third of that for files about a tenth larger.
+// - A zlib stream that this thread opens at zlib's default level is
+//   compressed whole by libdeflate at its fastest level when it ends.
+//   cairo compresses every stream of a PDF (page contents, fonts) at the
+//   default level and has no setting for it; on a tune book that level took
+//   a quarter of the renderer's time, zlib's fastest level a third of that,
+//   and libdeflate's fastest level less again for smaller files.
 //   (FastDeflate.cpp)
 // - The numbers cairo writes (it formats each with snprintf, "%f" and
 //   "%d") are formatted by the standard library's shortest exact routines

@@ -1,16 +1,21 @@
 // Inside a CairoShortcutScope the program's own snprintf writes cairo's
 // number formats: it must write exactly what the C library writes, cut to
 // the buffer alike, and leave every other format and every call outside a
-// scope to the C library.
+// scope to the C library. Its deflate must give streams that read back as
+// they were given.
 #include "CairoShortcuts.h"
 
 #include <cfloat>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 extern "C" int __snprintf_chk(char* out, std::size_t size, int flag, std::size_t space, const char* format, ...);
 
@@ -85,6 +90,81 @@ TEST(CairoShortcuts, OutsideAScopeTheCLibraryWrites) {
     EXPECT_FALSE(CairoShortcutScope::Active());
     EXPECT_EQ(Ours(64, "%f", 2.5), Library(64, "%f", 2.5));
     EXPECT_EQ(Ours(64, "%d", -12), Library(64, "%d", -12));
+}
+
+// Bytes with some repetition, as a page's contents have.
+std::string PageLikeBytes(std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < size; ++i)
+        bytes += std::to_string(i * 7919 % 1000) + "." + std::to_string(i % 97) + " m " + (i % 3 ? "l\n" : "Tj\n");
+    bytes.resize(size);
+    return bytes;
+}
+
+// Deflates the bytes as cairo does, handing them in pieces and taking the
+// output through a small buffer.
+std::string DeflateInPieces(const std::string& bytes, int level, std::size_t piece, std::size_t room) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, level), Z_OK);
+    std::string out;
+    std::vector<unsigned char> buffer(room);
+    std::size_t at = 0;
+    int status = Z_OK;
+    do {
+        const std::size_t count = std::min(piece, bytes.size() - at);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
+        stream.avail_in = static_cast<uInt>(count);
+        at += count;
+        const int flush = at == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(room);
+            status = deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()), room - stream.avail_out);
+        } while (stream.avail_in > 0 || (flush == Z_FINISH && status == Z_OK));
+    } while (at < bytes.size());
+    EXPECT_EQ(status, Z_STREAM_END);
+    EXPECT_EQ(stream.total_in, bytes.size());
+    EXPECT_EQ(stream.total_out, out.size());
+    EXPECT_EQ(deflateEnd(&stream), Z_OK);
+    return out;
+}
+
+std::string Inflated(const std::string& compressed, std::size_t size) {
+    std::string out(size + 1, '\0');
+    uLongf length = static_cast<uLongf>(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                         reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size())),
+              Z_OK);
+    out.resize(length);
+    return out;
+}
+
+// A stream compressed whole in a scope reads back as what it was given,
+// however it was handed in and taken out; so does one at another level or
+// outside a scope, which zlib compresses.
+TEST(CairoShortcuts, StreamsDeflatedInAScopeReadBackTheSame) {
+    const std::string bytes = PageLikeBytes(200000);
+    for (const bool inScope : {true, false}) {
+        std::optional<CairoShortcutScope> scope;
+        if (inScope) scope.emplace();
+        for (const int level : {Z_DEFAULT_COMPRESSION, 9}) {
+            for (const auto& [piece, room] : {std::pair<std::size_t, std::size_t>{16384, 16384}, {1000, 7}, {bytes.size(), 1 << 20}}) {
+                const std::string compressed = DeflateInPieces(bytes, level, piece, room);
+                EXPECT_LT(compressed.size(), bytes.size() / 2);
+                EXPECT_EQ(Inflated(compressed, bytes.size()), bytes) << inScope << " " << level << " " << piece;
+            }
+        }
+        // zlib's one-call compress, and an empty stream.
+        std::string out(compressBound(bytes.size()), '\0');
+        uLongf length = static_cast<uLongf>(out.size());
+        ASSERT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                           static_cast<uLong>(bytes.size())),
+                  Z_OK);
+        out.resize(length);
+        EXPECT_EQ(Inflated(out, bytes.size()), bytes);
+        EXPECT_EQ(Inflated(DeflateInPieces(std::string(), Z_DEFAULT_COMPRESSION, 100, 100), 0), "");
+    }
 }
 
 }  // namespace

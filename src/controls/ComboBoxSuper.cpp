@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "controls/DeferredIconEngine.h"
 #include "controls/SurfacePicture.h"
 #include "controls/logic/MusicPictures.h"
 #include "controls/logic/NoteShapeList.h"
@@ -24,6 +25,41 @@ enum Role {
 constexpr int kDefaultColumnWidth = 50;
 constexpr QSize kTimeSigPicture(21, 24);
 constexpr QSize kSymbolPicture(21, 16);
+
+}  // namespace
+
+// The pictures of a fill, each drawn by the fill's own drawing when asked.
+struct ComboBoxSuper::DrawnPictures {
+    QSize size;
+    int count = 0;
+    DrawPicture draw;
+
+    QPixmap Render(int index) const {
+        const Rect cell(0, 0, size.width(), size.height());
+        return SurfacePicture::Render(size, [&](Surface& surface) { draw(surface, cell, index); });
+    }
+};
+
+namespace {
+
+// One item's picture, drawn the first time the item is shown: a combo's
+// list of time signatures or symbols costs nothing until it is opened.
+class DrawnPictureEngine : public DeferredIconEngine {
+public:
+    using Pictures = std::shared_ptr<const ComboBoxSuper::DrawnPictures>;
+    DrawnPictureEngine(Pictures pictures, int index) : m_pictures(std::move(pictures)), m_index(index) {}
+
+    QIconEngine* clone() const override { return new DrawnPictureEngine(m_pictures, m_index); }
+    QString key() const override { return QStringLiteral("vantra-combo-picture"); }
+    bool isNull() override { return false; }
+
+protected:
+    QIcon Make() const override { return QIcon(m_pictures->Render(m_index)); }
+
+private:
+    Pictures m_pictures;
+    int m_index;
+};
 
 }  // namespace
 
@@ -110,8 +146,14 @@ void ComboBoxSuper::SetItemColour(int item, QColor colour) {
 void ComboBoxSuper::SetItemImage(int item, int image) {
     if (item < 0 || item >= count()) return;
     setItemData(item, image, kImageRole);
-    const bool valid = image >= 0 && image < static_cast<int>(m_pictures.size());
-    setItemIcon(item, valid ? QIcon(m_pictures[image]) : QIcon());
+    setItemIcon(item, PictureIcon(image));
+}
+
+QIcon ComboBoxSuper::PictureIcon(int image) const {
+    if (image < 0) return {};
+    if (image < static_cast<int>(m_pictures.size())) return QIcon(m_pictures[image]);
+    if (m_drawn && image < m_drawn->count) return QIcon(new DrawnPictureEngine(m_drawn, image));
+    return {};
 }
 
 int ComboBoxSuper::GetItemImage(int item) const {
@@ -153,6 +195,7 @@ int ComboBoxSuper::ColumnWidth(int column) const {
 
 void ComboBoxSuper::SetImageList(std::vector<QPixmap> pictures) {
     m_pictures = std::move(pictures);
+    m_drawn.reset();
     if (!m_pictures.empty()) setIconSize(m_pictures.front().size());
     for (int i = 0; i < count(); ++i) SetItemImage(i, GetItemImage(i));
 }
@@ -165,15 +208,16 @@ void ComboBoxSuper::SetDrawMode(DrawMode mode) {
     update();
 }
 
-void ComboBoxSuper::FillWithPictures(const std::vector<QString>& texts, QSize size, const DrawPicture& draw,
+void ComboBoxSuper::FillWithPictures(const std::vector<QString>& texts, QSize size, DrawPicture draw,
                                      int firstColumnWidth) {
-    std::vector<QPixmap> pictures;
-    const Rect cell(0, 0, size.width(), size.height());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        pictures.push_back(SurfacePicture::Render(size, [&](Surface& surface) { draw(surface, cell, static_cast<int>(i)); }));
-    }
     clear();
-    SetImageList(std::move(pictures));
+    SetImageList({});
+    auto drawn = std::make_shared<DrawnPictures>();
+    drawn->size = size;
+    drawn->count = static_cast<int>(texts.size());
+    drawn->draw = std::move(draw);
+    m_drawn = std::move(drawn);
+    setIconSize(size);
     m_columnWidths.assign(1, firstColumnWidth);
     for (size_t i = 0; i < texts.size(); ++i) {
         addItem(texts[i]);
@@ -189,8 +233,8 @@ void ComboBoxSuper::FillTimeSignatures(std::string& list, const std::string& cur
     const TimeSignatureList::Fill fill = TimeSignatureList::Prepare(list, current, showLast, m_pictureCount, offerNone);
     std::vector<QString> texts;
     for (const std::string& entry : fill.entries) texts.push_back(QString::fromStdString(entry));
-    FillWithPictures(texts, kTimeSigPicture, [&fill](Surface& surface, const Rect& cell, int i) {
-        MusicPictures::DrawTimeSignature(surface, cell, fill.entries[i]);
+    FillWithPictures(texts, kTimeSigPicture, [entries = fill.entries](Surface& surface, const Rect& cell, int i) {
+        MusicPictures::DrawTimeSignature(surface, cell, entries[i]);
     }, kDefaultColumnWidth);
     m_pictureCount = fill.pictureCount;  // the list's own entries, "None" not counted
     setCurrentIndex(fill.selected);
@@ -207,7 +251,7 @@ void ComboBoxSuper::FillSymbolList(const std::string& names, int select, int fir
     const std::vector<SymbolListEntry> entries = SymbolListEntries(names, firstCode);
     std::vector<QString> texts;
     for (const SymbolListEntry& entry : entries) texts.push_back(QString::fromStdString(entry.name));
-    FillWithPictures(texts, kSymbolPicture, [&entries](Surface& surface, const Rect& cell, int i) {
+    FillWithPictures(texts, kSymbolPicture, [entries](Surface& surface, const Rect& cell, int i) {
         MusicPictures::DrawSymbol(surface, cell, entries[i].code);
     }, 40);
     setCurrentIndex(select >= 0 && select < count() ? select : -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     int ColumnWidth(int column) const;
     void SetColumnLines(bool on) { m_columnLines = on; }
     bool ColumnLines() const { return m_columnLines; }
+    // The pictures SetImageList gave; a fill with music pictures makes each
+    // picture when it is first drawn instead and leaves this list empty.
     void SetImageList(std::vector<QPixmap> pictures);
     const std::vector<QPixmap>& ImageList() const { return m_pictures; }
     void SetDrawMode(DrawMode mode);
@@ -63,18 +66,26 @@ public:
     void FillSymbolList(const std::string& names, int select, int firstCode);
     int PictureCount() const { return m_pictureCount; }
 
+    // A fill's pictures, drawn one by one when first shown.
+    struct DrawnPictures;
+
 protected:
     using DrawPicture = std::function<void(Surface& surface, const Rect& cell, int index)>;
     // Refills with one item a text, each with its picture of size drawn by
-    // draw, in one text column of firstColumnWidth pixels.
-    void FillWithPictures(const std::vector<QString>& texts, QSize size, const DrawPicture& draw, int firstColumnWidth);
+    // draw, in one text column of firstColumnWidth pixels. A picture is drawn
+    // when it is first shown (the open list, or the current item), so draw
+    // keeps what it needs with it.
+    void FillWithPictures(const std::vector<QString>& texts, QSize size, DrawPicture draw, int firstColumnWidth);
 
 private:
     friend class ComboBoxSuperDelegate;
 
+    QIcon PictureIcon(int image) const;
+
     std::vector<int> m_columnWidths;
     bool m_columnLines = false;
     std::vector<QPixmap> m_pictures;
+    std::shared_ptr<const DrawnPictures> m_drawn;
     DrawMode m_mode = kText;
     int m_pictureCount = -1;
 };

@@ -20,7 +20,7 @@ void NoteShapeCombo::FillShapes(int staffKind, int pitch, bool americanNames,
     const auto entries = NoteShapeList::Entries(staffKind, pitch, americanNames, gracenoteValues);
     std::vector<QString> texts;
     for (const auto& entry : entries) texts.push_back(QString::fromStdString(entry.text));
-    FillWithPictures(texts, kPicture, [&entries](Surface& surface, const Rect& cell, int i) {
+    FillWithPictures(texts, kPicture, [entries](Surface& surface, const Rect& cell, int i) {
         MusicPictures::DrawNoteShape(surface, cell, entries[i].picture);
     }, 40);
     m_shownKind = staffKind;

@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 #include "app/ui/AppCommands.h"
-#include "app/ui/DeferredIconEngine.h"
+#include "controls/DeferredIconEngine.h"
 
 namespace vantra {
 namespace {

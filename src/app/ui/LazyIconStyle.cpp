@@ -1,6 +1,6 @@
 #include "app/ui/LazyIconStyle.h"
 
-#include "app/ui/DeferredIconEngine.h"
+#include "controls/DeferredIconEngine.h"
 
 #include <optional>
 #include <vector>

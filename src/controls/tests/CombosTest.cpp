@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+
 #include "controls/ComboBoxSuper.h"
 #include "controls/NoteShapeCombo.h"
 #include "controls/logic/TimeSignatureList.h"
+#include "platform/Surface.h"
 
 namespace vantra {
 namespace {
@@ -72,6 +77,51 @@ TEST(ComboBoxSuperTest, ItemRecordsAndSymbolLists) {
     EXPECT_EQ(combo.GetItemValue(9), 0);
     EXPECT_EQ(combo.GetItemImage(-1), -1);
     EXPECT_EQ(combo.GetItemColumnText(9, 0), "");
+}
+
+// A combo whose pictures count their drawings.
+class CountingCombo : public ComboBoxSuper {
+public:
+    void Fill(int items) {
+        std::vector<QString> texts;
+        for (int i = 0; i < items; ++i) texts.push_back(QString("Item %1").arg(i));
+        FillWithPictures(texts, QSize(21, 24), [this](Surface& surface, const Rect& cell, int i) {
+            ++drawn[i];
+            surface.FillRect(Rect(cell.left + 2, cell.top + 2, cell.left + 12, cell.top + 12), MakeRgb(0, 0, 0));
+        }, 50);
+    }
+    std::map<int, int> drawn;
+};
+
+// Filling draws no picture: the current item's picture is drawn when the
+// combo shows, the others when the list opens, each once; the list opened
+// with the mouse then works with the keys.
+TEST(ComboBoxSuperTest, PicturesAreDrawnWhenFirstShown) {
+    QWidget window;
+    auto* combo = new CountingCombo;
+    combo->setParent(&window);
+    combo->Fill(6);
+    EXPECT_TRUE(combo->drawn.empty()) << "no picture drawn by the fill";
+    combo->setCurrentIndex(2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    combo->grab();
+    EXPECT_EQ(combo->drawn.size(), 1U) << "only the current item's picture";
+    EXPECT_EQ(combo->drawn[2], 1);
+
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    list->viewport()->grab();
+    EXPECT_EQ(combo->drawn.size(), 6U) << "the open list shows every picture";
+    for (const auto& [item, times] : combo->drawn) EXPECT_EQ(times, 1) << item;
+    for (int i = 0; i < combo->count(); ++i) EXPECT_TRUE(HasInk(combo->itemIcon(i), combo->iconSize())) << i;
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(combo->currentIndex(), 3);
+    EXPECT_FALSE(list->isVisible());
+    for (const auto& [item, times] : combo->drawn) EXPECT_EQ(times, 1) << item << " is drawn once";
 }
 
 TEST(NoteShapeComboTest, RefillsOnlyForAnotherStaffKindOrPitch) {

@@ -8,8 +8,8 @@
 namespace vantra {
 
 // An icon made only when it is first drawn or measured: the derived engine
-// says how (a theme lookup, a drawing, an image file) and every request
-// goes to the icon so made.
+// says how (a theme lookup, a drawing, an image file, a music picture) and
+// every request goes to the icon so made.
 class DeferredIconEngine : public QIconEngine {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;

@@ -1,4 +1,4 @@
-#include "app/ui/DeferredIconEngine.h"
+#include "controls/DeferredIconEngine.h"
 
 #include <QPainter>
 

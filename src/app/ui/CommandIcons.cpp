@@ -179,9 +179,19 @@ void Draw(QPainter& p, int id) {
     }
 }
 
-// A command's icon, looked up in the theme (or drawn) the first time it is
-// shown: the program starts without searching the icon theme or drawing the
-// icons of menus nobody has opened yet.
+// Whether the desktop names an icon theme of its own. Without one the
+// toolkit falls back to "hicolor", the theme where programs put their
+// application icons and which holds no command icons such as "edit-cut";
+// searching it reads its index of some 650 folders (about a tenth of the
+// start-up's work before the first window is drawn) to find nothing.
+bool DesktopHasIconTheme() {
+    const QString theme = QIcon::themeName();
+    return !theme.isEmpty() && theme != QLatin1String("hicolor");
+}
+
+// A command's icon, looked up in the desktop's icon theme (or drawn) the
+// first time it is shown: the program starts without searching the icon
+// theme or drawing the icons of menus nobody has opened yet.
 class CommandIconEngine : public DeferredIconEngine {
 public:
     explicit CommandIconEngine(int id) : m_id(id) {}
@@ -192,7 +202,11 @@ public:
 
 protected:
     QIcon Make() const override {
-        return QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(m_id)), CommandIcons::DrawnForCommand(m_id));
+        if (DesktopHasIconTheme()) {
+            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(m_id)));
+            if (!themed.isNull()) return themed;
+        }
+        return CommandIcons::DrawnForCommand(m_id);
     }
 
 private:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -72,6 +75,45 @@ TEST(CommandIconsTest, IconsResolvedWhenShownMatchTheThemeOrTheDrawing) {
         }
         EXPECT_NE(lazy.pixmap(16, 16, QIcon::Normal).toImage(), lazy.pixmap(16, 16, QIcon::Disabled).toImage()) << id;
     }
+}
+
+// A desktop icon theme that holds a command's icon gives it; without a theme
+// of the desktop's own (the toolkit's "hicolor" fallback holds application
+// icons only) the program's drawing shows, also when a "hicolor" folder
+// holds an icon of that name.
+TEST(CommandIconsTest, TheDesktopThemeGivesIconsAndHicolorIsNotSearched) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    for (const char* theme : {"desk", "hicolor"}) {
+        const QString folder = themes.filePath(QString::fromLatin1(theme));
+        ASSERT_TRUE(QDir().mkpath(folder + "/16x16/actions"));
+        QFile index(folder + "/index.theme");
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=T\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(folder + "/16x16/actions/document-new.png"));
+    }
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    const QImage drawn = CommandIcons::DrawnForCommand(appcmd::kFileNew).pixmap(16, 16).toImage();
+
+    QIcon::setThemeName("desk");
+    const QImage themed = CommandIcons::ForCommand(appcmd::kFileNew).pixmap(16, 16).toImage();
+    EXPECT_EQ(themed.pixelColor(8, 8), QColor(Qt::red)) << "the desktop's theme gives the icon";
+    const QImage notThemed = CommandIcons::ForCommand(appcmd::kPlay).pixmap(16, 16).toImage();
+    EXPECT_EQ(notThemed, CommandIcons::DrawnForCommand(appcmd::kPlay).pixmap(16, 16).toImage())
+        << "a command the theme lacks is drawn";
+
+    QIcon::setThemeName("hicolor");
+    EXPECT_EQ(CommandIcons::ForCommand(appcmd::kFileNew).pixmap(16, 16).toImage(), drawn);
+
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldTheme);
 }
 
 // The Window menu shows its commands with their icons.

@@ -18,6 +18,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/FirstPaintWatch.h"
+#include "app/ui/LazyDockWidget.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
 #include "platform/AtomicFile.h"
@@ -153,10 +154,12 @@ void VantraApp::TellSilence() {
 }
 
 void VantraApp::CreateSoundPanel() {
-    m_soundDock = new QDockWidget("Sound Panel", m_frame.get());
+    // The panel is hidden at start-up: it joins its pane when first shown.
+    auto* dock = new LazyDockWidget("Sound Panel", m_frame.get());
+    m_soundDock = dock;
     m_soundDock->setObjectName("SoundPanelDock");
-    m_soundPanel = new SoundPanel(m_soundDock);
-    m_soundDock->setWidget(m_soundPanel);
+    m_soundPanel = new SoundPanel;
+    dock->SetPendingWidget(m_soundPanel);
     m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_soundDock);
     m_soundDock->hide();
     m_soundPanel->State().LoadVolumes(m_settings.Settings());

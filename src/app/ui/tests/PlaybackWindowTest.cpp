@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -410,6 +411,39 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
     EXPECT_FALSE(dock->isVisible());
     EXPECT_EQ(app.Settings().GetSettingInt(SoundPanelState::kSettingDronesVolume), 30);
     EXPECT_FALSE(app.QueryCommand(appcmd::kSoundPanel).checked);
+}
+
+// The Sound Panel joins its pane when first shown, by any way: shown from
+// the window's pane menu (a right click on a toolbar) it is there at once,
+// laid out, and its Play button plays on a click.
+TEST_F(PlaybackWindowTest, TheSoundPanelShownFromThePaneMenuWorksAtOnce) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    MainFrame* window = ShowWindow();
+    VantraApp& app = m_harness.App();
+    QDockWidget* dock = app.SoundDock();
+    ASSERT_NE(dock, nullptr);
+    ASSERT_FALSE(dock->isVisible());
+    EXPECT_EQ(dock->widget(), nullptr) << "the hidden pane is empty until first shown";
+    std::unique_ptr<QMenu> menu(static_cast<QMainWindow*>(window)->createPopupMenu());
+    QAction* toggle = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Sound Panel") toggle = action;
+    }
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dock->isVisible());
+    SoundPanel* panel = app.SoundPanelWidget();
+    ASSERT_EQ(dock->widget(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << "the pane holds the whole panel";
+    EXPECT_TRUE(app.QueryCommand(appcmd::kSoundPanel).checked);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(panel->PlayButton(), Qt::LeftButton);
+    EXPECT_TRUE(app.Playback().IsPlaying());
+    QTest::mouseClick(panel->StopButton(), Qt::LeftButton);
+    EXPECT_FALSE(app.Playback().IsPlaying());
 }
 
 TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLibrary) {

@@ -195,11 +195,16 @@ void BarDrawer::MeasureHeader() {
     int width = plain ? 2 * s : s;
     // Set tight, the first note comes to half a blank of the bar line or
     // of the last header glyph (the blanks after a clef and a time
-    // signature, and the one after a key signature, give way).
+    // signature, and the one after a key signature, give way), and the
+    // clef, key and time signature close up to a blank apart, as pipe music
+    // sets them.
     int leadSlack = 3 * s / 2;
+    int give = 0;
     const int clefX = width;
     if (m_bar.ShowsClef()) width += paper.clef + 2 * s;
     if (showsKey) {
+        if (m_bar.ShowsClef()) give += s;
+        m_keyGive = paper.Scaled(give);
         m_sharpsStart = width;
         width += m_sharps * paper.sharp;
         // A blank between the key and the first note or gracenote.
@@ -207,9 +212,12 @@ void BarDrawer::MeasureHeader() {
         if (!m_bar.DrawsTimeSignature()) leadSlack = s / 2;
     }
     if (m_bar.DrawsTimeSignature()) {
+        if (m_bar.ShowsClef() || showsKey) give += s;
+        m_timeGive = paper.Scaled(give);
         m_timeX = paper.Scaled(width + 2 * s);
         width += paper.beats + 4 * s;
     }
+    leadSlack += give;
     // A drum staff's flam or drag hangs left of its stroke: room for it
     // after the time signature and the bar number at a line's start.
     if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) width += 3 * s;
@@ -353,17 +361,21 @@ void BarDrawer::DrawHeaderSymbols() {
     }
     if (m_bar.ShowsKeySignature() && m_sharps > 0) {
         for (int i = 0; i < std::min(m_sharps, 7); ++i) {
-            Glyph(r.left + m_paper.Scaled(m_sharpsStart + i * m_paper.sharp),
+            Glyph(r.left + m_paper.Scaled(m_sharpsStart + i * m_paper.sharp) - ClosedUp(m_keyGive),
                   Trunc(static_cast<float>(m_geo.bottomY) + SharpOffset(i) * m_geo.g), "N");
         }
     }
     if (m_bar.DrawsTimeSignature()) DrawTimeSignature();
 }
 
+int BarDrawer::ClosedUp(int give) const {
+    return static_cast<int>(static_cast<float>(give) * (1.0f - std::clamp(m_bar.m_leadKeep, 0.0f, 1.0f)));
+}
+
 void BarDrawer::DrawTimeSignature() {
     const Rect& r = m_geo.rect;
     const int v = m_geo.device ? -1 : m_geo.height / 200;
-    const int x = r.left + m_timeX;
+    const int x = r.left + m_timeX - ClosedUp(m_timeGive);
     if (m_unitText.empty()) {
         Glyph(x, m_geo.bottomY + v, m_beatsText);
     } else {

@@ -36,6 +36,9 @@ private:
     void MeasureBarLine();
     void MeasureStaffLines();
     void MeasureHeader();
+    // How far a header glyph after blanks that give way moves left at the
+    // bar's setting.
+    int ClosedUp(int give) const;
     void ChooseHeaderGlyphs();
     // The widths the bar's header and bar line are set from, on the
     // paper's scale, and the zoom that brings them to the surface's units.
@@ -95,6 +98,8 @@ private:
     int m_sharps = 0;
     PaperMeasures m_paper;
     int m_sharpsStart = 0;  // on the paper's scale, from the bar's left
+    int m_keyGive = 0;      // what of the blanks before the key and before
+    int m_timeGive = 0;     // the time signature gives way set tight
     int m_timeX = 0;
     std::string m_beatsText;
     std::string m_unitText;

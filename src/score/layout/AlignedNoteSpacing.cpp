@@ -212,6 +212,8 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     for (const BarNeeds& b : column.Bars()) {
         if (!MoveNotes(b, column, x)) continue;
         moved = true;
+        // The notes start after the header at its natural width.
+        b.bar->m_leadKeep = 1.0f;
         b.bar->LayoutBeamsAgain();
     }
     return moved;

@@ -147,9 +147,12 @@ bool BarNoteLayout::Run() {
     Prepare();
     MeasureWidths();
     MeasureSpacing();
+    // An empty line-start bar stands at its tightest (see MeasureSpacing).
+    m_bar.m_leadKeep = m_laidOut == 0 && m_bar.IsLineStart() ? 0.0f : 1.0f;
     if (m_bar.m_notes.IsEmpty()) return false;
     Space();
     m_bar.m_noteSqueeze = m_squeeze;
+    if (m_laidOut > 0) m_bar.m_leadKeep = m_keep;
     MarkBeatsAndPlayLengths();
     Position();
     m_bar.m_readFromOldFile = 0;

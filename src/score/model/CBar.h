@@ -277,6 +277,10 @@ public:
     // across aligned staffs can move the notes and beam them again; neither
     // stored nor copied.
     float m_noteSqueeze = 1.0f;
+    // How much of the margins that give way the last note layout kept: 1 at
+    // the bar's natural width, 0 at its tightest. The header's glyphs close
+    // up by it as its notes do; neither stored nor copied.
+    float m_leadKeep = 1.0f;
     int32_t m_layoutBaseY = 0;
     int32_t m_layoutHeight = 0;
     int32_t m_partNumber = 0;

@@ -36,6 +36,57 @@ TEST(BarDrawing, KeySignatureSharpsStepRightAndFollowTheKeyOrder) {
     }
 }
 
+// Set tight, the clef, key and time signature of a line's start close up
+// to a blank apart, as the bar's notes do: the key moves left by the blank
+// that gives way after the clef, the time signature by that and the one
+// after the key, and the bar's lead may give way by both more.
+TEST(BarDrawing, ClefKeyAndTimeCloseUpAsTheBarIsSetTight) {
+    struct Placed {
+        int clef = 0;
+        int sharp = 0;
+        int time = 0;
+        int leadSlack = 0;
+        int firstNoteX = 0;
+        int space = 0;
+        int clefWidth = 0;
+    };
+    const auto drawn = [](float keep) {
+        DrawTestScore score;
+        CBar& bar = score.Bar();
+        bar.m_key = 2 | CBar::kKeyShown;
+        bar.SetShowClef(true);
+        bar.SetTimeSignature(2, 4);
+        bar.SetShowTimeSignature(true);
+        bar.m_leadKeep = keep;
+        score.Draw();
+        Placed placed;
+        for (const auto& t : score.Texts()) {
+            if (t.text == "&") placed.clef = t.at.x;
+            if (t.text == "N" && placed.sharp == 0) placed.sharp = t.at.x;
+            if (t.text == "2") placed.time = t.at.x;
+        }
+        placed.leadSlack = bar.m_leadSlack;
+        placed.firstNoteX = bar.m_firstNoteX;
+        score.surface.SelectFont(score.Texts().front().font);
+        placed.space = score.surface.GetTextExtent(" ").cx;
+        placed.clefWidth = score.surface.GetTextExtent("&").cx;
+        return placed;
+    };
+    const Placed natural = drawn(1.0f);
+    const Placed tight = drawn(0.0f);
+    const Placed half = drawn(0.5f);
+    const int s = natural.space;
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(tight.firstNoteX, natural.firstNoteX);
+    EXPECT_EQ(natural.leadSlack, 3 * s / 2 + 2 * s);
+    EXPECT_EQ(tight.clef, natural.clef);
+    EXPECT_EQ(natural.sharp - tight.sharp, s);
+    EXPECT_EQ(natural.time - tight.time, 2 * s);
+    EXPECT_EQ(natural.time - half.time, s);
+    // Set tight, a blank still stands between clef, key and time.
+    EXPECT_EQ(tight.sharp - tight.clef, tight.clefWidth + s);
+}
+
 // The first line of a tune in auto format is marked to show its time
 // signature; a bar whose kind is "none" draws no glyph for it and leaves
 // no room for it, so its first note starts where a bar without one does.

@@ -464,8 +464,11 @@ void ScoreScanner::AdvanceStaff() {
     m_pos.barPos = CBarList::Position();
     m_pos.notePos = CNoteList::Position();
     const int k = std::clamp(staff->GetPartIndex(), 0, static_cast<int>(m_skip.size()) - 1);
+    // In a repeat's second pass each further part of a group resumes at its
+    // own repeat start. The first part's is where the repeat went back to:
+    // coming to the first part again (the next line of the group) goes on.
     CPart& resume = m_parts[static_cast<std::size_t>(2 * k + 3)];
-    if (k != m_partIndexInUse && m_secondPass && !resume.IsEmpty()) {
+    if (k > 0 && k != m_partIndexInUse && m_secondPass && !resume.IsEmpty()) {
         const PlayPosition position = resume.First();
         resume.Clear();
         JumpTo(position);

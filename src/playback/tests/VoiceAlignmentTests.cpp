@@ -148,6 +148,52 @@ TEST_F(VoiceAlignmentTest, DrumsUnderPipesWithAPickupKeepBeatForBeat) {
     EXPECT_GT(Services().GetStream(0)->ComputeBlockLength(1), Services().GetStream(0)->ComputeBlockLength(3));
 }
 
+// A band's part of two lines between repeat signs, drums under the pipes on
+// each line, the second drum line with notes or still empty: the part is
+// played twice, line 1 and line 2 each time, never line 1 three times.
+TEST_F(VoiceAlignmentTest, ARepeatOverTwoLinesOfAGroupPlaysEachLineTwice) {
+    for (const bool emptyDrums : {false, true}) {
+        SCOPED_TRACE(emptyDrums ? "empty second drum line" : "drums on both lines");
+        const auto drumStaff = [](test::TestScore& score) {
+            CStaff& drums = score.AddStaff(CStaff::kKindDrum);
+            drums.m_flags |= CStaff::kFlagContinuesGroup;
+            drums.SetPartIndex(1);
+        };
+        test::TestScore score;
+        score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;  // bars 1 to 3
+        score.AddBar(CBar::kBarLineLeftRepeat);
+        score.AddBars(2);
+        drumStaff(score);  // bars 4 to 6
+        score.AddBar(CBar::kBarLineLeftRepeat);
+        score.AddBars(2, 3);
+        score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;  // bars 7 and 8
+        score.AddBars(1, 6);
+        score.AddBar(CBar::kBarLineRightRepeat);
+        score.AddNote(6);
+        score.AddNote(6);
+        drumStaff(score);  // bars 9 and 10
+        score.AddBar();
+        if (!emptyDrums) score.AddNote(3), score.AddNote(3);
+        score.AddBar(CBar::kBarLineRightRepeat);
+        if (!emptyDrums) score.AddNote(3), score.AddNote(3);
+        PlaybackRequest request;
+        request.scores.push_back(score.Copy());
+        m_playback = std::make_unique<SteppedPlayback>(m_env, std::move(request), m_controls);
+        ASSERT_TRUE(m_playback->Start());
+        for (int i = 0; i < 10000 && m_playback->Thread().GetState() != kPlayStop; ++i) ASSERT_TRUE(m_playback->Step());
+        const std::string pipes = "2.1 | 2.2 | 3.1 | 3.2 | 7.1 | 7.2 | 8.1 | 8.2";
+        EXPECT_EQ(Blocks(0), pipes + " | " + pipes);
+        const std::string drumsLine1 = "5.1 | 5.2 | 6.1 | 6.2";
+        if (emptyDrums) {
+            EXPECT_EQ(Blocks(1), drumsLine1 + " | r16 | r16 | r16 | r16 | " + drumsLine1 + " | - | - | - | -");
+        } else {
+            const std::string drums = drumsLine1 + " | 9.1 | 9.2 | 10.1 | 10.2";
+            EXPECT_EQ(Blocks(1), drums + " | " + drums);
+        }
+        m_playback.reset();
+    }
+}
+
 TEST_F(VoiceAlignmentTest, BeatsAPartHasNoNotesForAreRestsAtTheLeadVoicesTempo) {
     test::TestScore score;
     AddGroupLine(score, 2, 1);  // the second part's line is a bar shorter

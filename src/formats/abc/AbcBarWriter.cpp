@@ -227,7 +227,7 @@ void AbcBarWriter::WriteNote(size_t index) {
     const bool blankBefore = m_state.spaceJustWritten;
     m_state.spaceJustWritten = false;
     WriteMarksBeforeGraceGroup(index);
-    if (index != m_marksWrittenAhead) WriteMarks(index);
+    if (index != m_marksWrittenAhead) WriteMarks(index, note.m_markWord);
     const bool texts = !note.m_text.empty() || !note.m_userText.empty();
     // A shape that has no digit of its own goes in a remark before the gracenote.
     const int shape = note.m_shape;
@@ -289,24 +289,29 @@ bool AbcBarWriter::TiesToSamePitch(size_t index) const {
 }
 
 // The ending mark of a note with gracenotes goes before the gracenote
-// group, next to the bar line that an ending opens behind.
+// group, next to the bar line that an ending opens behind. An ending read
+// from a bagpipe file may open on the first gracenote of the note's
+// embellishment (the ending sign there stands before the embellishment):
+// it is the note's ending all the same.
 void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
     if (m_state.graceGroup || !m_notes[index]->IsGraceNote()) return;
     size_t main = index + 1;
     while (main < m_notes.size() && m_notes[main]->IsGraceNote()) ++main;
-    if (main == m_notes.size() || m_notes[main]->m_markWord == 0) return;
-    WriteMarks(main);
+    if (main == m_notes.size()) return;
+    const uint32_t word = m_notes[main]->m_markWord != 0 ? m_notes[main]->m_markWord : m_notes[index]->m_markWord;
+    if (word == 0) return;
+    WriteMarks(main, word);
     m_marksWrittenAhead = main;
 }
 
 // A note's ending and part marks: a standard ending ("[1", "[2") where
 // other programs can follow it, and the whole mark word in a remark that
 // only this program reads. The remark stands outside any invisible group.
-void AbcBarWriter::WriteMarks(size_t index) {
+void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
     const CNote& note = *m_notes[index];
-    if (note.m_markWord == 0 || note.IsGraceNote() || note.IsNonNote()) return;
+    if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     if (!note.IsInvisible()) {
-        const int ending = StandardEnding(index);
+        const int ending = StandardEnding(index, word);
         if (ending == 1) {
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
@@ -314,15 +319,14 @@ void AbcBarWriter::WriteMarks(size_t index) {
             m_state.out += "[2 ";
         }
     }
-    if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, note.m_markWord));
+    if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, word));
 }
 
 // 1 or 2 when the note opens a first or second ending in a form that
 // abc2midi and abcm2ps follow: a plain numbered ending starting the bar,
 // a first ending closed by a repeat sign, a second ending right after the
 // first one's repeat; 0 otherwise.
-int AbcBarWriter::StandardEnding(size_t index) const {
-    const uint32_t mark = m_notes[index]->m_markWord;
+int AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
     const uint32_t low = LowHalf(mark);
     // The part numbers only label the ending ("2 of 2").
     if (HighHalf(mark) != 0 || (low & ~(3u | kOpenEnd | kPartBits)) != 0) return 0;

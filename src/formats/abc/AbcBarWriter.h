@@ -38,8 +38,8 @@ private:
     void WriteTie(size_t index);
     bool TiesToSamePitch(size_t index) const;
     void WriteMarksBeforeGraceGroup(size_t index);
-    void WriteMarks(size_t index);
-    int StandardEnding(size_t index) const;
+    void WriteMarks(size_t index, uint32_t word);
+    int StandardEnding(size_t index, uint32_t mark) const;
     void CloseInvisibleGroup();
     void CloseGraceGroup();
     void WriteGroupChanges(const CNote& note, bool textsFollow);

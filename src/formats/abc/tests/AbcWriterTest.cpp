@@ -165,6 +165,23 @@ TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
     EXPECT_EQ(Music(false), "{g3}A4 {d}A4|\r\n\r\n");
 }
 
+// A bagpipe file puts an ending that opens before an embellishment on the
+// embellishment's first gracenote ("'1 tar B_4"): other programs still get
+// the "[1" and "[2" before the note's gracenotes.
+TEST_F(AbcWriterTest, EndingOpeningOnAnEmbellishmentIsTheNotesEnding) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(staff), kC, 32);
+    CBar& first = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Grace(first, kHighG).m_markWord = 0x1 | CNote::kMarkOpenEnd;
+    m_score.Grace(first, kE);
+    m_score.Note(first, kB, 32);
+    CBar& second = m_score.Bar(staff, CBar::kBarLineThinThick);
+    m_score.Grace(second, kHighG).m_markWord = 0x2 | CNote::kMarkOpenEnd;
+    m_score.Note(second, kLowA, 32);
+    EXPECT_EQ(Music(false), "c8|[1 {ge}B8:|[2 {g}A8|]\r\n\r\n");
+    EXPECT_EQ(Music(true), "c8|[1 [r:mark 2049]{ge}B8:|[2 [r:mark 2050]{g}A8|]\r\n\r\n");
+}
+
 TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
     CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
     m_score.Note(bar, kLowA, 8).SetAbbreviation(3);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <utility>
@@ -34,7 +35,26 @@ void IniSettingsStore::Load() {
         throw;
     }
     IniFormat::Read(text, *this);
+    m_fileContent = Content();
     m_dirty = false;
+}
+
+std::string IniSettingsStore::Content() const {
+    std::vector<std::string> sections = Sections();
+    std::sort(sections.begin(), sections.end());
+    // Every name and value goes in with its length, so that no two contents
+    // run together alike.
+    std::string content;
+    const auto add = [&content](const std::string& text) { content += std::to_string(text.size()) + ":" + text; };
+    for (const std::string& section : sections) {
+        add(section);
+        for (const std::string& entry : Entries(section)) {
+            add(entry);
+            add(GetString(section, entry).value_or(""));
+        }
+        content += ';';
+    }
+    return content;
 }
 
 void IniSettingsStore::SetString(std::string_view section, std::string_view entry, std::string_view value) {
@@ -57,8 +77,12 @@ void IniSettingsStore::DeleteEntry(std::string_view section, std::string_view en
 
 void IniSettingsStore::Flush() {
     if (!m_dirty) return;
-    if (m_path.has_parent_path()) Paths::EnsureFolderExists(m_path.parent_path());
-    WriteFileAtomically(m_path, IniFormat::Write(*this));
+    std::string content = Content();
+    if (content != m_fileContent) {
+        if (m_path.has_parent_path()) Paths::EnsureFolderExists(m_path.parent_path());
+        WriteFileAtomically(m_path, IniFormat::Write(*this));
+        m_fileContent = std::move(content);
+    }
     m_dirty = false;
 }
 

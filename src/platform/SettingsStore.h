@@ -87,8 +87,8 @@ public:
     void SetString(std::string_view section, std::string_view entry, std::string_view value) override;
     void DeleteSection(std::string_view section) override;
     void DeleteEntry(std::string_view section, std::string_view entry) override;
-    // Saves when something changed since the last load or save; creates the
-    // folder when needed.
+    // Saves when something changed since the last load or save (a list
+    // written again as it was is no change); creates the folder when needed.
     void Flush() override;
 
     bool IsDirty() const { return m_dirty; }
@@ -99,9 +99,15 @@ public:
 
 private:
     void Load();
+    // The sections in the order of their names, each with its entries: the
+    // same for two stores that hold the same settings, whatever order the
+    // sections were cleared and filled again in.
+    std::string Content() const;
 
     std::filesystem::path m_path;
     bool m_dirty = false;
+    // The content of the file as last read or written; none before that.
+    std::optional<std::string> m_fileContent;
 };
 
 }  // namespace vantra

@@ -107,15 +107,15 @@ void AppSettings::ClearFontsAndGraceSets() {
 void AppSettings::ApplyConfiguration() {
     ClearFontsAndGraceSets();
     const CfgFileResult loaded = PromptCfgFile(m_strConfigFile, m_settings, CfgFileMode::Load, m_defaults);
-    if (loaded.missing && m_strConfigFile == m_userDataFolder / kConfigFileName) {
-        // A first start: the per-user file is made from the defaults, quietly.
-        WriteFirstConfiguration();
-    } else {
-        TellOnce(loaded.message);
-    }
+    // A first start goes on with the defaults, quietly: the per-user file is
+    // written once a setting is changed.
+    const bool firstStart = loaded.missing && m_strConfigFile == m_userDataFolder / kConfigFileName;
+    if (!firstStart) TellOnce(loaded.message);
     if (!loaded.ok) {
         return;
     }
+    m_written = m_settings;
+    m_writtenKnown = firstStart || !loaded.usedDefaults;
     ApplyStartupOptions();
     ApplyLocale();
     ApplyColoursAndFonts();
@@ -269,6 +269,7 @@ void AppSettings::SelectStyleSet(int instrument) {
 }
 
 bool AppSettings::SaveConfiguration(bool reapply) {
+    if (IsWritten()) return true;
     m_strConfigFile = m_userDataFolder / kConfigFileName;
     try {
         Paths::EnsureFolderExists(m_userDataFolder);
@@ -277,6 +278,10 @@ bool AppSettings::SaveConfiguration(bool reapply) {
         return false;
     }
     const CfgFileResult saved = PromptCfgFile(m_strConfigFile, m_settings, CfgFileMode::Save, m_defaults);
+    if (saved.ok) {
+        m_written = m_settings;
+        m_writtenKnown = true;
+    }
     if (!saved.ok) {
         Tell(saved.message);
     } else if (reapply) {
@@ -289,15 +294,11 @@ bool AppSettings::SaveConfiguration(bool reapply) {
     return saved.ok;
 }
 
-void AppSettings::WriteFirstConfiguration() {
-    try {
-        Paths::EnsureFolderExists(m_userDataFolder);
-    } catch (const std::exception& e) {
-        TellOnce("The configuration file could not be made.\n" + std::string(e.what()));
-        return;
-    }
-    const CfgFileResult saved = PromptCfgFile(m_strConfigFile, m_settings, CfgFileMode::Save, m_defaults);
-    TellOnce(saved.message);
+// Whether the per-user file already holds every setting as it stands (or,
+// at a first start, no setting differs from the defaults it would hold):
+// closing the program or a panel then writes nothing.
+bool AppSettings::IsWritten() const {
+    return m_writtenKnown && m_strConfigFile == m_userDataFolder / kConfigFileName && m_settings == m_written;
 }
 
 void AppSettings::RefreshScoreDocuments(bool pageFlag) {

@@ -48,7 +48,9 @@ public:
     // Saves the table to the per-user configuration file (which becomes the
     // configuration file in use); with reapply set, loads it back and
     // refreshes the open scores. Records the path in the store even when the
-    // save failed. Returns whether the file was written.
+    // save failed. Returns whether the file was written. Nothing is written
+    // (and true returned) while the per-user file holds the settings as they
+    // stand, or at a first start while none differs from the defaults.
     bool SaveConfiguration(bool reapply);
 
     // Makes the gracenote set of instrument n (1-based) current: entries 10 to
@@ -76,7 +78,7 @@ public:
 
 private:
     void ClearFontsAndGraceSets();
-    void WriteFirstConfiguration();
+    bool IsWritten() const;
     void TellOnce(const std::string& text);
     void Tell(const std::string& text);
     void ApplyStartupOptions();
@@ -95,6 +97,9 @@ private:
 
     ConfigSettingsTable m_settings;
     ConfigSettingsTable m_defaults;
+    // The settings as the per-user file holds them, when that is known.
+    ConfigSettingsTable m_written;
+    bool m_writtenKnown = false;
     AppFields m_fields;
     UiServices* m_ui = nullptr;
     SettingsStore* m_store = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/FileError.h"
@@ -99,6 +100,34 @@ TEST_F(IniSettingsStoreTest, MissingFileIsAnEmptyStoreAndStaysUnwrittenUntilChan
         store.DeleteSection("Settings");
     }
     EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+// The program writes its lists (recent files, their positions) by clearing
+// their section and setting every entry again: as long as they come out as
+// they were, closing the program leaves the file as it is.
+TEST_F(IniSettingsStoreTest, AListWrittenAgainAsItWasLeavesTheFileUntouched) {
+    {
+        IniSettingsStore store(File());
+        store.SetString("Recent File List", "File1", "/tunes/a.bww");
+        store.SetString("Settings", "Zoom", "100");
+    }
+    const auto before = std::filesystem::last_write_time(File()) - std::chrono::hours(1);
+    std::filesystem::last_write_time(File(), before);
+    {
+        IniSettingsStore store(File());
+        store.DeleteSection("Recent File List");
+        store.SetString("Recent File List", "File1", "/tunes/a.bww");
+        store.Flush();
+        EXPECT_FALSE(store.IsDirty());
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(File()), before);
+    {
+        IniSettingsStore store(File());
+        store.DeleteSection("Recent File List");
+        store.SetString("Recent File List", "File1", "/tunes/b.bww");
+    }
+    EXPECT_NE(std::filesystem::last_write_time(File()), before);
+    EXPECT_EQ(IniSettingsStore(File()).GetString("Recent File List", "File1"), "/tunes/b.bww");
 }
 
 TEST_F(IniSettingsStoreTest, CorruptLinesAreSkipped) {

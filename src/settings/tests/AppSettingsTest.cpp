@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <functional>
@@ -81,11 +82,16 @@ protected:
     AppSettings m_app;
 };
 
-TEST_F(AppSettingsTest, AFirstStartWritesTheDefaultsWithoutAWord) {
+// A first start takes the defaults without a word and writes no file until
+// a setting is changed; closing the program (which saves the configuration)
+// writes nothing while every setting stands as the file holds it.
+TEST_F(AppSettingsTest, AFirstStartTakesTheDefaultsWithoutAWordAndWritesNothing) {
+    const std::filesystem::path file = m_folder / "user" / "Vantra3.cfg";
     ASSERT_FALSE(std::filesystem::exists(m_app.m_strConfigFile));
     m_app.ApplyConfiguration();
     EXPECT_EQ(ConfigMessages(), 0);
-    ASSERT_TRUE(std::filesystem::exists(m_folder / "user" / "Vantra3.cfg"));
+    EXPECT_TRUE(m_app.SaveConfiguration(false));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing was changed";
     m_app.ApplyConfiguration();
     EXPECT_EQ(ConfigMessages(), 0);
     EXPECT_EQ(m_app.Settings(), BuiltInDefaultSettings());
@@ -100,10 +106,19 @@ TEST_F(AppSettingsTest, AFirstStartWritesTheDefaultsWithoutAWord) {
     EXPECT_EQ(f.m_rcMargins, Rect(150, 150, 150, 150));
     EXPECT_EQ(f.m_nDefaultScale, 0x4000 | 134) << "page width at the screen factor";
 
+    m_app.Settings().SetSettingInt(88, 150, 0);
     EXPECT_TRUE(m_app.SaveConfiguration(false));
+    ASSERT_TRUE(std::filesystem::exists(file)) << "a setting was changed";
     m_app.ApplyConfiguration();
     EXPECT_EQ(ConfigMessages(), 0);
-    EXPECT_EQ(m_app.Settings(), BuiltInDefaultSettings());
+    EXPECT_EQ(m_app.Settings().GetSettingInt(88), 150);
+
+    // Unchanged since it was read: the file is left as it is.
+    const auto before = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
+    m_app.ApplyConfiguration();
+    EXPECT_TRUE(m_app.SaveConfiguration(false));
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
 }
 
 TEST_F(AppSettingsTest, ADamagedOrVanishedConfigurationFileIsStillReported) {

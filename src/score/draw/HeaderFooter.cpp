@@ -108,7 +108,8 @@ void HeaderFooter::Draw(const CVantraDoc& doc, Surface& surface, std::string_vie
 int HeaderFooter::MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
                                 bool header) {
     const int height = text.empty() ? 0 : PlaceParts(surface, HeadingText::SplitParts(text), font, 1.0, frame, header).height;
-    return height > 0 ? height + kBandGap : 0;
+    if (height <= 0) return 0;
+    return height + kBandGap + (header ? kRoomAboveMusic : 0);
 }
 
 void HeaderFooter::MeasureHeights(CVantraDoc& doc, Surface& surface) {

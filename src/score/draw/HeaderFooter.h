@@ -22,6 +22,11 @@ public:
     // The clear room between the header and the music under it (the title
     // block, say), and between the music and the footer.
     static constexpr int kBandGap = 25;
+    // A staff's gracenotes and ending brackets reach above the top of its
+    // rectangle, into the staff before it or the top margin. The header's
+    // band keeps that room too, so that the music that starts a page (every
+    // page after the first) stands clear of the header.
+    static constexpr int kRoomAboveMusic = 70;
 
     // Draws the header (header set) or footer text of page (1-based) into
     // frame. The frame is narrowed by the insets; on an even page with
@@ -41,8 +46,8 @@ public:
     static void MeasureHeights(CVantraDoc& doc, Surface& surface);
 
     // The band of the header (header set) or footer text, already expanded,
-    // wrapped at the width of frame, with the clear gap; 0 for an empty
-    // text.
+    // wrapped at the width of frame, with the clear gap (and for the header
+    // the room above the music); 0 for an empty text.
     static int MeasureHeight(Surface& surface, std::string_view text, const FontSpec& font, const Rect& frame,
                              bool header);
 

@@ -69,7 +69,6 @@ std::string Describe(const Box& b) {
     return out.str();
 }
 
-using EngravingCorpus = corpus::CorpusTunes;
 
 // Whether the source names a time signature in its music.
 bool SourceHasTimeSignature(const std::string& source) {
@@ -268,22 +267,36 @@ private:
     std::vector<std::pair<int, Point>> m_timeSignatureXs;
 };
 
+// Opens every corpus tune as the program does, prints it with the real
+// fonts' measures and lists the faults check finds in the printed document.
+class EngravingCorpus : public corpus::CorpusTunes {
+protected:
+    template <typename Check>
+    void ExpectNoOffenders(const std::string& what, Check check) {
+        const std::vector<fs::path> tunes = Tunes();
+        if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
+        ASSERT_TRUE(s_fontLoaded);
+        Services services;
+        QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&probe);
+        QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+        std::string offenders;
+        int offending = 0;
+        for (const fs::path& tune : tunes) {
+            CVantraDoc doc(services.services);
+            if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
+            const std::string faults = check(tune, doc, real);
+            if (!faults.empty()) {
+                ++offending;
+                offenders += Name(tune) + "\n" + faults;
+            }
+        }
+        EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes " << what << ":\n" << offenders;
+    }
+};
+
 TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
-    const std::vector<fs::path> tunes = Tunes();
-    if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
-    ASSERT_TRUE(s_fontLoaded);
-
-    Services services;
-
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-
-    std::string offenders;
-    int offending = 0;
-    for (const fs::path& tune : tunes) {
-        CVantraDoc doc(services.services);
-        if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
+    ExpectNoOffenders("print with faults", [](const fs::path& tune, CVantraDoc& doc, QtSurface& real) {
         PrintPreparation preparation(doc);
         const int pages = preparation.Prepare(real);
         PageChecker checker(doc, real);
@@ -300,12 +313,30 @@ TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
             }
         }
         preparation.Restore();
-        if (!faults.empty()) {
-            ++offending;
-            offenders += Name(tune) + "\n" + faults;
-        }
-    }
-    EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes print with faults:\n" << offenders;
+        return faults;
+    });
+}
+
+// A band's tune book carries a page header. Every page after the first
+// starts with music, whose gracenotes and ending brackets reach above the
+// top of its staff: the header keeps its band clear of them, as it does of
+// the title block on the first page.
+TEST_F(EngravingCorpus, APageHeaderStandsClearOfTheMusicOnEveryPage) {
+    int laterPages = 0;
+    ExpectNoOffenders("print a header over their music", [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+        doc.m_headerText = "Pipes and Drums of the Glen\xC2\xB8" "March set\xC2\xB8" "page &[Page]";
+        doc.m_headerFont.logFont.faceName = "Arial";
+        doc.m_headerFont.logFont.height = -10;
+        PrintPreparation preparation(doc);
+        const int pages = preparation.Prepare(real);
+        PageChecker checker(doc, real);
+        std::string faults;
+        for (int page = 2; page <= pages; ++page) faults += checker.CheckPage(page);
+        laterPages += std::max(0, pages - 1);
+        preparation.Restore();
+        return faults;
+    });
+    EXPECT_GT(laterPages, 20);
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST_F(HeaderFooterTest, HeightsAreTheTallestPartAtZoomOne) {
     doc.m_footerFont = font;
     doc.m_footerHeight = 99;
     HeaderFooter::MeasureHeights(doc, surface);
-    // Two lines and the clear gap to the music.
-    EXPECT_EQ(doc.m_headerHeight, 70 + HeaderFooter::kBandGap);
+    // Two lines, the clear gap and the room the music reaches up into.
+    EXPECT_EQ(doc.m_headerHeight, 70 + HeaderFooter::kBandGap + HeaderFooter::kRoomAboveMusic);
     EXPECT_EQ(doc.m_footerHeight, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -48,7 +49,7 @@ std::string ShortenName(std::string name, std::size_t max) {
 
 // The process's umask, read without changing it (umask() would, for a
 // moment, for every thread).
-mode_t CurrentUmask() {
+mode_t ReadUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -57,6 +58,8 @@ mode_t CurrentUmask() {
     }
     return 022;
 }
+
+mode_t NewFileUmask();
 
 // Gives the temporary file the target's permissions and owner when the target
 // exists (the owner only where the system allows it), else the permissions a
@@ -68,7 +71,7 @@ void MatchPermissions(int fd, const std::filesystem::path& target) {
         ::fchmod(fd, st.st_mode & 07777);
         return;
     }
-    ::fchmod(fd, 0666 & ~CurrentUmask());
+    ::fchmod(fd, 0666 & ~NewFileUmask());
 }
 
 bool IsProtected(const std::filesystem::path& target, const struct stat& st) {
@@ -88,51 +91,96 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-// The folders saved into while syncs are deferred (AtomicFile::DeferredSync).
+// Removes the regular files in folder named as a temporary of a target
+// whose temporaries' names begin with one of prefixes.
+void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::string>& prefixes) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 7 || name[0] != '.') continue;
+        const auto prefix = prefixes.find(name.substr(0, name.size() - 6));
+        if (prefix == prefixes.end() || !IsTemporaryOf(name, *prefix)) continue;
+        std::error_code status;
+        if (it->is_symlink(status) || !it->is_regular_file(status)) continue;
+        std::filesystem::remove(it->path(), status);
+    }
+}
+
+// The folders saved into while syncs are deferred (AtomicFile::DeferredSync),
+// each with the temporaries' prefixes of the targets saved there.
 struct DeferredFolders {
+    using Folders = std::map<std::filesystem::path, std::set<std::string>>;
+
     std::mutex mutex;
     bool active = false;
-    std::set<std::filesystem::path> folders;
+    Folders folders;
+    mode_t umask = 022;  // read when the deferring began
 
     static DeferredFolders& Instance() {
         static DeferredFolders folders;
         return folders;
     }
 
-    // Notes the folder when syncs are deferred; false when they are not.
-    bool Note(const std::filesystem::path& folder) {
+    // Notes the folder and the target's temporaries' prefix when syncs are
+    // deferred; false when they are not.
+    bool Note(const std::filesystem::path& folder, const std::string& prefix) {
         std::lock_guard lock(mutex);
         if (!active) return false;
-        folders.insert(folder);
+        folders[folder].insert(prefix);
         return true;
     }
+
+    // The umask new files get: while syncs are deferred, the one read when
+    // that began (a batch saves hundreds of files, and reading it costs
+    // more than writing a small one).
+    mode_t Umask() {
+        {
+            std::lock_guard lock(mutex);
+            if (active) return umask;
+        }
+        return ReadUmask();
+    }
+
+    Folders Take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(folders, {});
+    }
+
+    // The saved targets' stale temporaries go, a folder read once for all
+    // its targets rather than once a save.
+    static void RemoveStale(const Folders& folders) {
+        for (const auto& [folder, prefixes] : folders) RemoveTemporaries(folder, prefixes);
+    }
 };
+
+mode_t NewFileUmask() {
+    return DeferredFolders::Instance().Umask();
+}
 
 }  // namespace
 
 AtomicFile::DeferredSync::DeferredSync() {
     DeferredFolders& deferred = DeferredFolders::Instance();
+    const mode_t umask = ReadUmask();
     std::lock_guard lock(deferred.mutex);
     deferred.active = true;
+    deferred.umask = umask;
 }
 
 AtomicFile::DeferredSync::~DeferredSync() {
     DeferredFolders& deferred = DeferredFolders::Instance();
+    DeferredFolders::RemoveStale(deferred.Take());
     std::lock_guard lock(deferred.mutex);
     deferred.active = false;
-    deferred.folders.clear();
 }
 
 bool AtomicFile::DeferredSync::Sync(std::string& error) {
-    DeferredFolders& deferred = DeferredFolders::Instance();
-    std::set<std::filesystem::path> folders;
-    {
-        std::lock_guard lock(deferred.mutex);
-        folders.swap(deferred.folders);
-    }
+    const DeferredFolders::Folders folders = DeferredFolders::Instance().Take();
+    DeferredFolders::RemoveStale(folders);
     std::set<dev_t> synced;
     bool ok = true;
-    for (const std::filesystem::path& folder : folders) {
+    for (const auto& [folder, prefixes] : folders) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st {};
         int result = fd < 0 ? -1 : ::fstat(fd, &st);
@@ -191,16 +239,7 @@ std::string AtomicFile::TempPrefix() const {
 // later save of the same target has replaced it, nothing can still need it.
 // Only regular files named as this target's temporaries go.
 void AtomicFile::RemoveStaleTemporaries() const {
-    const std::string prefix = TempPrefix();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(FolderOf(m_target), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IsTemporaryOf(name, prefix)) continue;
-        std::error_code status;
-        if (it->is_symlink(status) || !it->is_regular_file(status)) continue;
-        std::filesystem::remove(it->path(), status);
-    }
+    RemoveTemporaries(FolderOf(m_target), {TempPrefix()});
 }
 
 void AtomicFile::RequireOpen(std::string_view action) const {
@@ -247,8 +286,8 @@ void AtomicFile::WriteToSink(const void* data, std::size_t n) {
 void AtomicFile::Commit() {
     RequireOpen("save");
     // Deferred, the folder is noted first: syncing it once more than needed
-    // does no harm.
-    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target));
+    // does no harm. Its stale temporaries then go when it is synced.
+    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target), TempPrefix());
     try {
         FinishTemp(!deferred);
         RenameOverTarget();
@@ -258,8 +297,9 @@ void AtomicFile::Commit() {
     }
     m_sink.reset();
     m_tempPath.clear();
+    if (deferred) return;
     RemoveStaleTemporaries();
-    if (!deferred) SyncFolder();
+    SyncFolder();
 }
 
 void AtomicFile::FinishTemp(bool sync) {

@@ -54,7 +54,9 @@ public:
     // the folder's) and note the folder instead; Sync then makes every save
     // since durable at once, one sync of each file system they went to. For
     // a program that writes many new files in a row (a batch of renderings)
-    // and says it succeeded only after Sync: each file is still written to a
+    // and says it succeeded only after Sync: stale temporaries of the saved
+    // targets go then too (or when it ends), each folder read once for all
+    // its saves instead of once a save. Each file is still written to a
     // temporary file and renamed, so a failed or killed write never leaves a
     // half-written file, while the cost of two disk flushes a file is paid
     // once. Not for the user's own documents, whose every save is durable

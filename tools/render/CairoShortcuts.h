@@ -13,9 +13,10 @@ namespace vantra {
 //   and libdeflate's fastest level less again for smaller files.
 //   (FastDeflate.cpp)
 // - The numbers cairo writes (it formats each with snprintf, "%f" and
-//   "%d") are formatted by the standard library's shortest exact routines
-//   (std::to_chars) instead of the C library's general printf machinery:
-//   the same digits in about a tenth of the time. (FastNumbers.cpp)
+//   "%d") are formatted by short exact routines of the program's and the
+//   standard library's (std::to_chars) instead of the C library's general
+//   printf machinery: the same digits in a fraction of the time.
+//   (FastNumbers.cpp)
 //
 // The page renderer defines those C functions itself, so cairo's calls come
 // here first; everything else, and every call outside a scope, goes on to

@@ -1,11 +1,9 @@
 // snprintf as cairo calls it to write a PDF's numbers: inside a
 // CairoShortcutScope (see CairoShortcuts.h) the few formats cairo uses for
-// them are written by std::to_chars, which gives the digits printf gives
-// (exact, rounded alike) far faster; every other call goes on to the C
-// library unchanged.
+// them are written here, with the digits printf gives (exact, rounded
+// alike) far faster; every other call goes on to the C library unchanged.
 #undef _FORTIFY_SOURCE
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -31,32 +29,81 @@ int Deliver(char* out, std::size_t size, const char* text, std::size_t length) {
     return static_cast<int>(length);
 }
 
-// The number in the format, when it is one of cairo's number formats and
-// the number is one to_chars writes as printf does; -1 otherwise (args is
-// then left as it was: it is a copy).
-int FormatNumber(char* out, std::size_t size, const char* format, va_list args) {
+// value with the given decimals as "%.*f" writes it (the exact value
+// rounded half to even) into text, for precision up to 22 (10^precision is
+// then exact) and |value| * 10^precision below 2^52; the end of the text,
+// or null for a value out of that range. The product's rounding error is
+// found exactly (a fused multiply-add) to round as the exact value says.
+char* Decimals(double value, int precision, char* text) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (precision < 0 || precision > 22) return nullptr;
+    const double power = kPowers[precision];
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * power;
+    if (!(scaled < 4503599627370496.0)) return nullptr;  // 2^52, and not a NaN
+    const double error = std::fma(magnitude, power, -scaled);  // exact: scaled + error is the product
+    const double whole = std::floor(scaled);
+    // scaled - whole - 0.5 is exact; when it is not zero it outweighs error.
+    const double half = (scaled - whole) - 0.5;
+    const double side = half != 0.0 ? half : error;
+    auto units = static_cast<unsigned long long>(whole);
+    if (side > 0.0 || (side == 0.0 && (units & 1) != 0)) ++units;
+    char digits[32];
+    int count = 0;
+    for (; units > 0; units /= 10) digits[count++] = static_cast<char>('0' + units % 10);
+    while (count <= precision) digits[count++] = '0';  // leading zeros (small numbers are many)
+    char* out = text;
+    if (std::signbit(value)) *out++ = '-';
+    while (count > precision) *out++ = digits[--count];
+    if (precision > 0) *out++ = '.';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+
+// The fixed-point number in the format ("%f", "%.18f", "%.*f"), when the
+// number is in the fast routine's range; -1 otherwise.
+int FormatFixed(char* out, std::size_t size, const char* format, va_list args) {
+    int precision = 6;
+    if (std::strcmp(format, "%.*f") == 0) {
+        precision = va_arg(args, int);
+    } else if (std::strcmp(format, "%.18f") == 0) {
+        precision = 18;
+    } else if (std::strcmp(format, "%f") != 0) {
+        return -1;
+    }
     char text[64];
+    const char* end = Decimals(va_arg(args, double), precision, text);
+    return end ? Deliver(out, size, text, static_cast<std::size_t>(end - text)) : -1;
+}
+
+// The integer in the format ("%d", "%u", "%ld", "%lu"); -1 for another.
+int FormatInteger(char* out, std::size_t size, const char* format, va_list args) {
+    char text[32];
     std::to_chars_result written{};
-    if (std::strcmp(format, "%f") == 0 || std::strcmp(format, "%.18f") == 0 || std::strcmp(format, "%.*f") == 0) {
-        const int precision = format[1] == 'f' ? 6 : format[2] == '*' ? va_arg(args, int) : 18;
-        const double value = va_arg(args, double);
-        // Finite and short: larger numbers than a page's and other
-        // precisions than cairo's go to the C library.
-        if (!std::isfinite(value) || std::fabs(value) >= 1e15 || precision < 0 || precision > 30) return -1;
-        written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-    } else if (std::strcmp(format, "%d") == 0) {
-        written = std::to_chars(text, text + sizeof text, va_arg(args, int));
-    } else if (std::strcmp(format, "%u") == 0) {
-        written = std::to_chars(text, text + sizeof text, va_arg(args, unsigned));
-    } else if (std::strcmp(format, "%ld") == 0) {
-        written = std::to_chars(text, text + sizeof text, va_arg(args, long));
-    } else if (std::strcmp(format, "%lu") == 0) {
-        written = std::to_chars(text, text + sizeof text, va_arg(args, unsigned long));
+    const bool isLong = format[1] == 'l';
+    const char kind = format[isLong ? 2 : 1];
+    if (format[isLong ? 3 : 2] != '\0') return -1;
+    if (kind == 'd') {
+        written = isLong ? std::to_chars(text, text + sizeof text, va_arg(args, long))
+                         : std::to_chars(text, text + sizeof text, va_arg(args, int));
+    } else if (kind == 'u') {
+        written = isLong ? std::to_chars(text, text + sizeof text, va_arg(args, unsigned long))
+                         : std::to_chars(text, text + sizeof text, va_arg(args, unsigned));
     } else {
         return -1;
     }
-    if (written.ec != std::errc()) return -1;
     return Deliver(out, size, text, static_cast<std::size_t>(written.ptr - text));
+}
+
+// The number in the format, when it is one of cairo's number formats and
+// in the fast routines' range; -1 otherwise (args is then left as it was:
+// it is a copy), and the C library writes it.
+int FormatNumber(char* out, std::size_t size, const char* format, va_list args) {
+    if (format[0] != '%' || format[1] == '\0') return -1;
+    const std::size_t length = std::strlen(format);
+    if (format[length - 1] == 'f') return FormatFixed(out, size, format, args);
+    return FormatInteger(out, size, format, args);
 }
 
 int Fast(char* out, std::size_t size, const char* format, va_list args) {

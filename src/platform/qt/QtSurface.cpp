@@ -149,9 +149,11 @@ std::unique_ptr<QtSurface::MeasuredFont> QtSurface::MakeFont(const LogFont& lf) 
         metrics = std::make_unique<QFontMetricsF>(font);
     }
 
+    m->ascent = metrics->ascent();
+    m->descent = metrics->descent();
     TextMetrics& t = m->textMetrics;
-    double ascent = metrics->ascent() * m->scale;
-    double descent = metrics->descent() * m->scale;
+    double ascent = m->ascent * m->scale;
+    double descent = m->descent * m->scale;
     t.height = RoundClamped(ascent + descent);
     t.ascent = RoundClamped(ascent);
     t.descent = t.height - t.ascent;
@@ -165,11 +167,21 @@ std::unique_ptr<QtSurface::MeasuredFont> QtSurface::MakeFont(const LogFont& lf) 
     return m;
 }
 
-const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::string_view text) {
-    auto it = font.texts->find(std::string(text));
+QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::string_view text) {
+    auto it = font.texts->find(text);
     if (it != font.texts->end()) return it->second;
     const QString qs = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    MeasuredText measured{font.metrics->horizontalAdvance(qs), font.metrics->boundingRect(qs), {}};
+    MeasuredText measured;
+    measured.advance = font.metrics->horizontalAdvance(qs);
+    return font.texts->emplace(std::string(text), std::move(measured)).first->second;
+}
+
+const QtSurface::MeasuredText& QtSurface::MeasureGlyphs(MeasuredFont& font, std::string_view text) {
+    MeasuredText& measured = Measure(font, text);
+    if (measured.shaped) return measured;
+    measured.shaped = true;
+    const QString qs = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    measured.ink = font.metrics->boundingRect(qs);
     QTextLayout layout(qs, font.font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -189,7 +201,7 @@ const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::strin
             run.setPositions(positions);
         }
     }
-    return font.texts->emplace(std::string(text), std::move(measured)).first->second;
+    return measured;
 }
 
 // The measured texts of each design-size font, kept for the thread: pages
@@ -197,8 +209,8 @@ const QtSurface::MeasuredText& QtSurface::Measure(MeasuredFont& font, std::strin
 // per-font tables stay as long as the thread, so surfaces can keep pointers
 // to them. The main thread's go with the application object, while Qt's
 // fonts still exist (at exit they are gone).
-std::unordered_map<std::string, QtSurface::MeasuredText>& QtSurface::TextCache(const QFont& font) {
-    using Texts = std::unordered_map<std::string, MeasuredText>;
+QtSurface::MeasuredTexts& QtSurface::TextCache(const QFont& font) {
+    using Texts = MeasuredTexts;
     thread_local std::unordered_map<std::string, Texts> cache;
     thread_local bool releasedWithTheApplication = false;
     static std::unordered_map<std::string, Texts>* mainCache = nullptr;
@@ -440,17 +452,16 @@ QPointF QtSurface::PlaceText(Point p, const MeasuredFont& font, const MeasuredTe
     if ((align & kTextVerticalMask) == kTextBaseline) {
         y = 0.0;
     } else if ((align & kTextVerticalMask) == kTextBottom) {
-        y = -font.metrics->descent();
+        y = -font.descent;
     } else {
-        y = font.metrics->ascent();
+        y = font.ascent;
     }
     return TextOrigin(p, font) + QPointF(x, y);
 }
 
 // The cell a text fills with the background colour in the opaque mode.
 QRectF QtSurface::TextCell(QPointF origin, const MeasuredFont& font, const MeasuredText& measured) {
-    return {origin.x(), origin.y() - font.metrics->ascent(), measured.advance,
-            font.metrics->ascent() + font.metrics->descent()};
+    return {origin.x(), origin.y() - font.ascent, measured.advance, font.ascent + font.descent};
 }
 
 // The clip and what is drawn, in the text space; a pixel's margin keeps
@@ -501,7 +512,7 @@ void QtSurface::UseTextPen() {
 void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
     KeepTextClipFor(clip);
     MeasuredFont& font = Current();
-    const MeasuredText& measured = Measure(font, text);
+    const MeasuredText& measured = MeasureGlyphs(font, text);
     const QPointF origin = PlaceText(p, font, measured);
     const bool opaque = GetBkMode() == BackgroundMode::Opaque;
     if (clip && !m_textClip) {
@@ -546,7 +557,7 @@ void QtSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
     bool partial = false;
     for (const TextPiece& piece : pieces) {
         if (piece.text.empty()) continue;
-        const MeasuredText& measured = Measure(font, piece.text);
+        const MeasuredText& measured = MeasureGlyphs(font, piece.text);
         const QPointF origin = PlaceText(piece.at, font, measured);
         if (clip && !m_textClip) {
             const ClipFit fit = FitInClip(origin, font, measured, *clip, false);
@@ -581,7 +592,7 @@ bool QtSurface::WritesPortableSymbols(const QFont& font) const {
 
 QtSurface::DeviceText QtSurface::PlaceOnDevice(Point p, std::string_view text) {
     MeasuredFont& font = Current();
-    const MeasuredText& measured = Measure(font, text);
+    const MeasuredText& measured = MeasureGlyphs(font, text);
     const QPointF origin = PlaceText(p, font, measured);
     DeviceText placed;
     placed.runs = measured.glyphs;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QFont>
@@ -93,29 +94,43 @@ private:
     // A text's advance and ink box in design pixels, measured once a font
     // for the whole thread (every page and score drawn on it): drawing asks
     // for the same few symbol strings thousands of times a page.
+    // Texts that are only measured (a heading's words as its lines are
+    // broken) get their advance alone; the ink box and glyphs of a text are
+    // found when it is first drawn.
     struct MeasuredText {
         double advance = 0.0;
+        bool shaped = false;  // ink and glyphs found
         QRectF ink;
         // The shaped glyphs, placed with the baseline at y 0: drawn again
         // without shaping the text again.
         QList<QGlyphRun> glyphs;
     };
 
+    // Texts looked up by a view of their bytes, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    using MeasuredTexts = std::unordered_map<std::string, MeasuredText, TextHash, std::equal_to<>>;
+
     // A font at its design size and the factor that scales it to logical units.
     struct MeasuredFont {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        double ascent = 0.0;  // design pixels, as metrics gives them
+        double descent = 0.0;
         double scale = 1.0;  // logical units per design pixel
         TextMetrics textMetrics;
-        std::unordered_map<std::string, MeasuredText>* texts = nullptr;  // the thread's, for this font
+        MeasuredTexts* texts = nullptr;  // the thread's, for this font
     };
 
     MeasuredFont& Current();
     std::unique_ptr<MeasuredFont> MakeFont(const LogFont& logFont) const;
     static std::string FontKey(const LogFont& f);
     QTransform LogicalTransform(double deviceShift = 0.0) const;
-    const MeasuredText& Measure(MeasuredFont& font, std::string_view text);
-    static std::unordered_map<std::string, MeasuredText>& TextCache(const QFont& font);
+    MeasuredText& Measure(MeasuredFont& font, std::string_view text);
+    const MeasuredText& MeasureGlyphs(MeasuredFont& font, std::string_view text);
+    static MeasuredTexts& TextCache(const QFont& font);
     QTransform TextTransform(const MeasuredFont& font) const;
     QPointF TextOrigin(Point p, const MeasuredFont& font) const;
     void SetTransform(const QTransform& transform);

@@ -199,6 +199,19 @@ TEST_F(AtomicFileTest, KeepsPermissionsOfExistingFileAndUmaskForNewOnes) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A batch gives new files the umask there was when it began.
+TEST_F(AtomicFileTest, BatchGivesNewFilesTheUmaskOfItsStart) {
+    const mode_t savedMask = ::umask(077);
+    {
+        AtomicFile::DeferredSync batch;
+        WriteFileAtomically(m_folder / "fresh.mus", "new");
+    }
+    ::umask(savedMask);
+    struct stat st {};
+    ASSERT_EQ(::stat((m_folder / "fresh.mus").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(AtomicFileTest, SavesThroughASymbolicLink) {
     std::filesystem::create_directory(m_folder / "real");
     WritePlain(m_folder / "real" / "tune.mus", m_old);
@@ -246,6 +259,30 @@ TEST_F(AtomicFileTest, NextSaveRemovesTemporariesThatKilledSavesLeft) {
     expected.push_back("tune.mus");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(m_folder.Listing(), expected);
+}
+
+// In a batch the leftovers of the saved targets go when the batch syncs,
+// the folder read once; the leftovers of targets not saved stay.
+TEST_F(AtomicFileTest, BatchRemovesTemporariesThatKilledSavesLeftWhenItSyncs) {
+    WriteOld();
+    const std::vector<std::string> leftovers{".tune.mus.a1B2c3", ".other.mus.ZZZZZZ"};
+    for (const auto& name : leftovers) WritePlain(m_folder / name, "half a score");
+    WritePlain(m_folder / ".third.mus.a1B2c3", "someone else's");
+    {
+        AtomicFile::DeferredSync batch;
+        WriteFileAtomically(Target(), "new");
+        WriteFileAtomically(m_folder / "other.mus", "new");
+        EXPECT_EQ(m_folder.Listing(), (std::vector<std::string>{".other.mus.ZZZZZZ", ".third.mus.a1B2c3",
+                                                                 ".tune.mus.a1B2c3", "other.mus", "tune.mus"}));
+        std::string error;
+        EXPECT_TRUE(batch.Sync(error)) << error;
+        EXPECT_EQ(m_folder.Listing(), (std::vector<std::string>{".third.mus.a1B2c3", "other.mus", "tune.mus"}));
+        // Saved after the sync: its leftovers go when the batch ends.
+        WritePlain(m_folder / ".late.mus.a1B2c3", "half a score");
+        WriteFileAtomically(m_folder / "late.mus", "new");
+    }
+    EXPECT_EQ(m_folder.Listing(),
+              (std::vector<std::string>{".third.mus.a1B2c3", "late.mus", "other.mus", "tune.mus"}));
 }
 
 // A save that fails leaves the old leftovers alone: only a finished save

@@ -6,6 +6,7 @@
 #include "CairoShortcuts.h"
 
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -52,7 +53,8 @@ TEST(CairoShortcuts, NumbersAreWrittenAsTheCLibraryWritesThem) {
     // negative zero, and numbers past the fast routine's range.
     const double values[] = {0.0,      -0.0,     1.0,        841.889764, -18.141732, 0.5,   2.5,    0.0000005,
                              0.0000015, 1e-7,   0.099999999, 0.1,       123456.7890125, -1e-300, 1e15, 1e300,
-                             DBL_MAX,  DBL_MIN, 1.0 / 3.0,  -2.0 / 3.0};
+                             DBL_MAX,  DBL_MIN, 1.0 / 3.0,  -2.0 / 3.0, 0.0078125, 0.0234375, -0.0078125,
+                             4503599627.370496, 4503599627.370497, -1e-9, 999999.9999995, 0.9999995};
     for (const double value : values) {
         for (const std::size_t size : {std::size_t{64}, std::size_t{400}, std::size_t{4}, std::size_t{1}}) {
             EXPECT_EQ(Ours(size, "%f", value), Library(size, "%f", value)) << value << " in " << size;
@@ -61,6 +63,22 @@ TEST(CairoShortcuts, NumbersAreWrittenAsTheCLibraryWritesThem) {
             for (const int precision : {0, 3, 7, 12})
                 EXPECT_EQ(Ours(size, "%.*f", precision, value), Library(size, "%.*f", precision, value)) << value;
         }
+    }
+    // Many numbers of a page's sizes, halves between two last digits, and
+    // their neighbours.
+    unsigned long long seed = 12345;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+        const double value = (i % 2 ? -1 : 1) * unit * std::pow(10.0, i % 12 - 3);
+        const double half = (std::nearbyint(value * 1e6) + 0.5) / 1e6;
+        for (const double v : {value, half, std::nextafter(half, 0.0), std::nextafter(half, 1e10)})
+            ASSERT_EQ(Ours(32, "%f", v), Library(32, "%f", v)) << v;
+        // Small numbers as cairo writes them: all 18 decimals, then as many
+        // as six significant digits take.
+        const double small = value * 1e-5;
+        ASSERT_EQ(Ours(40, "%.18f", small), Library(40, "%.18f", small)) << small;
+        ASSERT_EQ(Ours(40, "%.*f", 6 + i % 12, small), Library(40, "%.*f", 6 + i % 12, small)) << small;
     }
     for (const int value : {0, 1, -1, 42, INT_MAX, INT_MIN}) {
         EXPECT_EQ(Ours(64, "%d", value), Library(64, "%d", value));

@@ -15,4 +15,8 @@ endforeach()
 if(EXISTS ${BUILD}/src/vantra3 AND NOT EXISTS ${PREFIX}/bin/vantra3)
   message(FATAL_ERROR "not installed: bin/vantra3")
 endif()
+# The network module, where the installed program looks for it.
+if(EXISTS ${BUILD}/src/libvantra3-net.so AND NOT EXISTS ${PREFIX}/lib/vantra3/libvantra3-net.so)
+  message(FATAL_ERROR "not installed: lib/vantra3/libvantra3-net.so")
+endif()
 file(REMOVE_RECURSE ${PREFIX})

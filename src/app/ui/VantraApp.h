@@ -33,7 +33,6 @@
 
 class QDockWidget;
 class QTimer;
-class QNetworkAccessManager;
 
 namespace vantra {
 
@@ -427,7 +426,6 @@ private:
     class IdleUpdate* m_idleUpdate = nullptr;
 
     std::string m_projectPath;
-    QNetworkAccessManager* m_network = nullptr;
     QPointer<HelpWindow> m_help;
     bool m_updateCheckRunning = false;
     bool m_startingUp = false;

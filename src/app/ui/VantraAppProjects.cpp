@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "app/ProjectRules.h"
 #include "app/MailHandOver.h"
 #include "app/UpdateCheck.h"
+#include "app/net/WebFetch.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
@@ -354,26 +353,18 @@ std::string VantraApp::WebAddress() const {
 void VantraApp::CheckForUpdates(bool automatic, std::function<void()> done) {
     if (m_updateCheckRunning) return;
     m_updateCheckRunning = true;
-    if (!m_network) m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(QUrl(QString::fromStdString(UpdateCheck::ReplyAddress(WebAddress()))));
-    request.setHeader(QNetworkRequest::UserAgentHeader, UpdateCheck::kAgent);
-    request.setRawHeader("Accept", "*/*");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(kUpdateTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
-    // A reply is a few hundred bytes; a server sending far more is cut off.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > static_cast<qint64>(UpdateCheck::kMaxReply) * 16) reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, automatic, done] {
-        reply->deleteLater();
+    WebFetchRequest request;
+    request.url = UpdateCheck::ReplyAddress(WebAddress());
+    request.agent = UpdateCheck::kAgent;
+    request.timeoutMs = kUpdateTimeoutMs;
+    request.maxBytes = static_cast<int64_t>(UpdateCheck::kMaxReply);
+    auto finished = [this, automatic, done](const WebFetchReply& reply) {
         UpdateCheckOutcome outcome;
         std::optional<std::string> body;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
-            body = reply->read(static_cast<qint64>(UpdateCheck::kMaxReply)).toStdString();
+        if (reply.ok) {
+            body = reply.body;
         } else {
-            outcome.detail = "The update server could not be reached: " + reply->errorString().toStdString();
+            outcome.detail = "The update server could not be reached: " + reply.error;
         }
         outcome.result = UpdateCheck::Decide(body, &outcome.reply);
         if (outcome.result == UpdateCheck::Result::NoAccess && outcome.detail.empty()) {
@@ -400,7 +391,15 @@ void VantraApp::CheckForUpdates(bool automatic, std::function<void()> done) {
         m_updateCheckRunning = false;
         UpdateUi();
         if (done) done();
-    });
+    };
+    std::string error;
+    if (!WebFetch::Start(this, request, finished, error)) {
+        // Without the network module the check ends as one that cannot reach
+        // the server, from the event loop as any other.
+        WebFetchReply failed;
+        failed.error = error;
+        QTimer::singleShot(0, this, [finished, failed] { finished(failed); });
+    }
 }
 
 bool VantraApp::OpenUrl(const std::string& url) {

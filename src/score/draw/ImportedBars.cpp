@@ -327,8 +327,10 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         moved = TakeFileHeight(doc, *staff) || moved;
         moved = GrowTitle(doc, *staff, measuring) || moved;
     }
+    // The bars are numbered again once their notes are laid out: a bar
+    // counts by how full it is, which the reading alone does not know.
+    doc.NumberBars();
     if (moved) {
-        doc.NumberBars();
         const int count = static_cast<int>(doc.m_staffs.GetCount());
         layout.LayoutStaffs(nullptr, doc.m_printRect, doc.m_printRect, count, false, false,
                             ScaleWord::IsPageView(doc.m_scaleWord));

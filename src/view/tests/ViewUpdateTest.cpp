@@ -236,6 +236,27 @@ TEST(ViewImportTest, FirstUpdateOfAnImportedScoreSharesTheBarsByMeasureOnce) {
     EXPECT_EQ(painter.fits, 1);
 }
 
+// An imported tune's bars are numbered once their notes are laid out, by
+// how full each is, whether or not a line had to be split (a tune whose
+// lines all fitted once kept the number 1 on every bar).
+TEST(ViewImportTest, AnImportedScoreNumbersItsBarsOnceTheirNotesAreLaidOut) {
+    ViewTestScore score;
+    CStaff* staff = score.AddMusicStaff(0);
+    for (CBar* bar = staff->GetFirstBar(); bar != nullptr; bar = staff->GetNextBar(bar)) {
+        for (int i = 0; i < 4; ++i) score.AddNote(bar, static_cast<uint8_t>(5 + i), 16);
+        bar->m_filledTicks = 0;  // as a reader leaves them: no layout has counted them
+    }
+    score.doc.m_imported = 1;
+    MeasuringPainter painter;
+    score.view->SetPainter(&painter);
+    score.Show();
+    ASSERT_EQ(painter.fits, 1);
+    ASSERT_EQ(score.doc.m_staffs.GetCount(), 1u) << "the line fits its staff";
+    std::vector<int> numbers;
+    for (const auto& bar : staff->m_bars) numbers.push_back(bar->GetBarNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(ViewImportTest, NativeScoreKeepsItsBarWidths) {
     ViewTestScore score;
     CStaff* staff = AddHalvedStaff(score);

@@ -271,8 +271,8 @@ TEST_F(PlaybackWindowTest, PlayLoopOnTwoBarsSelectedWithTheMousePlaysThemOverAnd
         EXPECT_TRUE(note->GetBar() == first || note->GetBar() == second) << "only the selected bars sound";
     }
 
-    // A click on a note of another bar selects it.
-    const Rect note = view.LogicalToDevice(third->m_notes.GetHead()->m_rect).Normalized();
+    // A click on the head of a note of another bar selects it.
+    const Rect note = view.LogicalToDevice(third->m_notes.GetHead()->m_hotSpots[0]).Normalized();
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint((note.left + note.right) / 2, (note.top + note.bottom) / 2));
     ASSERT_NE(view.m_pSelectionStart, nullptr);

@@ -48,6 +48,7 @@ NoteGlyphs NoteGlyphs::Measure(Surface& surface, int signedHeight) {
     glyphs.space = Width(surface, " ");
     glyphs.single = Width(surface, "J");
     glyphs.joined = static_cast<int>(0.8f * static_cast<float>(Width(surface, "I")));
+    glyphs.tightJoined = static_cast<int>(0.72f * static_cast<float>(Width(surface, "I")));
     glyphs.drumJoined = static_cast<int>(0.7f * static_cast<float>(glyphs.single));
     glyphs.sharp = Width(surface, "N");
     glyphs.natural = Width(surface, "O");
@@ -227,6 +228,12 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
             before.m_tightAdvance += GraceGap();
         }
+        // A single gracenote's flags run down the right of its stem nearly
+        // to its head: a melody note higher than the head keeps clear of them.
+        const bool single = (before.m_flags & kFlagJoinedGrace) == 0;
+        if (single && !next.IsGraceNote() && next.m_pitch > before.m_pitch && m_kind != CStaff::kKindDrum) {
+            before.m_tightAdvance = std::max(before.m_tightAdvance, m_glyphs.single);
+        }
     } else if (apart) {
         m_gapAfter[&before] = 0;
         // A gracenote high over a dotted note's dot may reach over its right
@@ -343,8 +350,10 @@ int BarNoteLayout::GraceAdvance(CNote& note) {
         // Set tight, a gracenote stands no closer to what follows than
         // gracenotes of a joined group do (a single gracenote's flag rises
         // clear above the melody note), and keeps clear of it (KeepClear).
+        // A drum's flams and drags keep their joined width.
         const int accidental = AccidentalWidth(note, true);
-        note.m_tightAdvance = std::min(advance, m_glyphs.joined) + accidental;
+        const int tight = m_kind == CStaff::kKindDrum ? m_glyphs.joined : m_glyphs.tightJoined;
+        note.m_tightAdvance = std::min(advance, tight) + accidental;
         advance += accidental;
         if (m_previous != nullptr) {
             m_previous->m_advance += accidental;

@@ -211,14 +211,15 @@ TEST_F(BarLayoutTest, JoinedGracenotesGetTheGroupWidths) {
     EXPECT_EQ(bar->m_filledTicks, 16);
 }
 
-// Set tight, as pipe music is set: a gracenote group leads into its melody
-// note a quarter of a blank from it (half a blank after a melody note),
+// Set tight, as pipe music is set: the gracenotes of a group stand their
+// heads and a hair apart and the group leads into its melody note a
+// quarter of a blank from it (half a blank after a melody note),
 // and a gracenote well over a dotted note may stand over the dot's right
 // half; one nearer keeps clear of the dot.
 TEST_F(BarLayoutTest, TightGracenotesLeadCloseIntoTheirNoteAndStandOverADotWellBelow) {
     staff.m_kind = CStaff::kKindPipe;
     const int s = surface.GetTextExtent(" ").cx;
-    const int joined = static_cast<int>(0.8f * static_cast<float>(surface.GetTextExtent("I").cx));
+    const int joined = static_cast<int>(0.72f * static_cast<float>(surface.GetTextExtent("I").cx));
     const int dotted = surface.GetTextExtent("BD").cx;
     const int dot = surface.GetTextExtent("D").cx;
     struct Case {
@@ -241,6 +242,17 @@ TEST_F(BarLayoutTest, TightGracenotesLeadCloseIntoTheirNoteAndStandOverADotWellB
         EXPECT_EQ(g2->m_tightAdvance, joined + s / 4);
         // The dotted note's advance as drawn at its natural setting keeps the whole dot.
         EXPECT_EQ(first->m_advance, dotted);
+    }
+    // A single gracenote keeps its flags clear of a melody note above it,
+    // and closes up to one below.
+    const int single = surface.GetTextExtent("J").cx;
+    for (const int melody : {6, 4}) {
+        SCOPED_TRACE(melody);
+        bar->m_notes.RemoveAll();
+        CNote* grace = Grace(5);
+        Add(melody, 16);
+        LayOut();
+        EXPECT_EQ(grace->m_tightAdvance, melody > 5 ? single : joined + s / 4);
     }
 }
 

@@ -179,6 +179,66 @@ void Draw(QPainter& p, int id) {
     }
 }
 
+// The sizes the program draws its icons at; others are scaled from them.
+constexpr int kDrawnSizes[] = {16, 32};
+
+QPixmap DrawnPixmap(int id, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    Draw(painter, id);
+    painter.end();
+    return pixmap;
+}
+
+// The program's drawing of an icon, each of its sizes drawn the first time
+// it is asked for: a toolbar shows one size only. A request takes the size
+// the whole icon would (the smallest that is at least as large, else the
+// largest), scaled the same way.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(int id) : m_id(id) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(m_id); }
+    QString key() const override { return QStringLiteral("vantra-drawn"); }
+    bool isNull() override { return false; }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        At(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return At(size).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return At(size * scale).pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return At(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : kDrawnSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+
+private:
+    const QIcon& At(QSize wanted) {
+        size_t pick = std::size(kDrawnSizes) - 1;
+        for (size_t i = 0; i < std::size(kDrawnSizes); ++i) {
+            if (kDrawnSizes[i] >= wanted.width() && kDrawnSizes[i] >= wanted.height()) {
+                pick = i;
+                break;
+            }
+        }
+        if (m_drawn[pick].isNull()) m_drawn[pick] = QIcon(DrawnPixmap(m_id, kDrawnSizes[pick]));
+        return m_drawn[pick];
+    }
+
+    int m_id;
+    QIcon m_drawn[std::size(kDrawnSizes)];
+};
+
 // Whether the desktop names an icon theme of its own. Without one the
 // toolkit falls back to "hicolor", the theme where programs put their
 // application icons and which holds no command icons such as "edit-cut";
@@ -206,7 +266,7 @@ protected:
             const QIcon themed = QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(m_id)));
             if (!themed.isNull()) return themed;
         }
-        return CommandIcons::DrawnForCommand(m_id);
+        return QIcon(new DrawnIconEngine(m_id));
     }
 
 private:
@@ -225,16 +285,7 @@ const char* CommandIcons::ThemeName(int id) {
 QIcon CommandIcons::DrawnForCommand(int id) {
     if (*ThemeName(id) == '\0') return {};
     QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        Draw(painter, id);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int size : kDrawnSizes) icon.addPixmap(DrawnPixmap(id, size));
     return icon;
 }
 

@@ -56,8 +56,9 @@ TEST(CommandIconsTest, EveryThemedCommandHasADrawnFallback) {
 }
 
 // A command's icon, resolved when first shown, is the theme's icon or the
-// program's drawing as before, in every size and mode: a disabled button's
-// icon is greyed.
+// program's drawing as before, in every size and mode (each drawn size made
+// when first asked for, the others scaled from it as before): a disabled
+// button's icon is greyed.
 TEST(CommandIconsTest, IconsResolvedWhenShownMatchTheThemeOrTheDrawing) {
     testing::AppHarness h;
     ASSERT_TRUE(h.Start({}));
@@ -66,7 +67,7 @@ TEST(CommandIconsTest, IconsResolvedWhenShownMatchTheThemeOrTheDrawing) {
         const QIcon eager = QIcon::fromTheme(QString::fromLatin1(CommandIcons::ThemeName(id)),
                                              CommandIcons::DrawnForCommand(id));
         ASSERT_FALSE(lazy.isNull()) << id;
-        for (int size : {16, 24, 32}) {
+        for (int size : {12, 16, 20, 24, 32, 48}) {
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
                 EXPECT_EQ(lazy.pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32),
                           eager.pixmap(size, size, mode).toImage().convertToFormat(QImage::Format_ARGB32))

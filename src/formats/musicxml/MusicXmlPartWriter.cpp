@@ -236,7 +236,7 @@ int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part&
         AddText(forward, "staff", "1");
     }
     const bool continues = done.stopAt >= 0;
-    if (!continues || done.endingStarted) WriteRightBarline(measure, bar, part, continues);
+    if (!continues || done.endingStarted || !part.openEndings.empty()) WriteRightBarline(measure, bar, part, continues);
     part.previousBar = &bar;
     return done.stopAt;
 }
@@ -493,6 +493,7 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     if (gracenotesBefore > 0) remark += MusicXmlText::kMarkWordAfter + std::to_string(gracenotesBefore);
     barline.append_child(pugi::node_comment).set_value(remark.c_str());
     part.openEndings.push_back(numbers);
+    part.endingRunsOn = (note.m_markWord >> 16) == 0 && (note.m_markWord & CNote::kMarkOpenEnd) != 0;
     pugi::xml_node ending = barline.append_child("ending");
     ending.append_attribute("number").set_value(numbers.c_str());
     ending.append_attribute("type").set_value("start");
@@ -516,11 +517,30 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     if ((font.colour & 0xFFFFFF) != 0) ending.append_attribute("color").set_value(FormatMusicXmlColour(font.colour).c_str());
 }
 
-// The bar's own line, with the open ending stopped. Where the bar goes on
-// in the next measure the barline has no style and only stops the ending.
+// Whether the open ending stops at the end of the bar (or of the part of it
+// written, when the bar goes on in the next measure). An ending drawn open
+// at its end goes on as the page draws it: over the bars after its own up
+// to a bar line heavier than a single one (the repeat sign that closes a
+// first time), the end of its line, or the next bar opening with a mark.
+bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part, bool continues) {
+    if (!part.endingRunsOn || continues || bar.GetBarLineType() > CBar::kBarLineSingle) return true;
+    const CStaff* staff = bar.GetStaff();
+    const CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
+    if (next == nullptr) return true;
+    for (const auto& note : next->m_notes) {
+        if (Skipped(*note)) continue;
+        if (note->m_markWord != 0) return true;
+        if (!note->IsGraceNote()) break;
+    }
+    return false;
+}
+
+// The bar's own line, with the open ending stopped where it ends. Where the
+// bar goes on in the next measure the barline has no style and only stops
+// the ending.
 void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues) {
     const int code = bar.GetBarLineType();
-    const bool endingOpen = !part.openEndings.empty();
+    const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part, continues);
     if (continues) {
         if (endingOpen) StopEnding(measure.append_child("barline"), part);
         return;

@@ -50,6 +50,8 @@ private:
         bool started = false;         // the first measure is written
         bool deferredForward = false; // the next measure starts with a forward repeat
         std::vector<std::string> openEndings;
+        // Whether the ending opened last goes on over the bars after its own.
+        bool endingRunsOn = false;
         const CBar* previousBar = nullptr;
         const CBar* openingBar = nullptr;   // the staff's empty first bar, not written as a measure
         int grid = 1;
@@ -84,6 +86,7 @@ private:
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text, const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues);
+    static bool EndingEndsWith(const CBar& bar, const Part& part, bool continues);
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);

@@ -92,6 +92,19 @@ TEST(MusicXmlExport, EndingsAreListedOncePerBarlineAndAlwaysStopped) {
     }
 }
 
+// A first time that a bagpipe file opens on one bar and closes at the
+// repeat three bars on is drawn over all of them: other programs get it
+// over the same bars (and play the first time as written), not over its
+// first bar alone. Bars: m1, m2 (first time opens), m3, m4 (repeat), m5
+// (second time opens), m6 (final), then a line whose ending runs to its end.
+TEST(MusicXmlExport, AnEndingOpenAtItsEndSpansTheBarsItIsDrawnOver) {
+    auto xml = Parse(Export(*TuneWithEndingsOverSeveralBars()));
+    EXPECT_EQ(Values(xml, "//measure[barline/ending[@type='start']]/@number"),
+              (std::vector<std::string>{"2", "5", "7"}));
+    EXPECT_EQ(Values(xml, "//measure[barline/ending[@type='stop']]/@number"),
+              (std::vector<std::string>{"4", "6", "9"}));
+}
+
 TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
     auto doc = Parse(Export(*TuneWithRepeatsAndEndings()));
     // Bars: opening (7), m1, m2 (6), m3 (8), m4 (6), m5 (7), m6 (6).

@@ -151,6 +151,22 @@ std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings() {
     return doc;
 }
 
+std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars() {
+    auto doc = NewDocument();
+    StaffSpec line;
+    NoteSpec first = N(8, 16);
+    first.markWord = 0x1 | CNote::kMarkOpenEnd;
+    NoteSpec second = N(9, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    line.bars = {Bar({N(4, 16), N(5, 16)}), Bar({first, N(7, 16)}), Bar({N(6, 32)}), Bar({N(5, 32)}, 6),
+                 Bar({second}), Bar({N(4, 32)}, 3)};
+    AddMusicStaff(*doc, line);
+    StaffSpec next;
+    next.bars = {Bar({first}), Bar({N(6, 32)}), Bar({N(7, 32)})};
+    AddMusicStaff(*doc, next);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;

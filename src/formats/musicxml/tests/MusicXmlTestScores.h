@@ -20,6 +20,10 @@ const std::vector<TestScore>& TestScores();
 
 // Single scores, also used on their own.
 std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings();
+// Endings open at their ends, as a bagpipe file gives them: a first time
+// over three bars up to its repeat, a second time, and one running to the
+// end of the next line.
+std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars();
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies();
 
 }  // namespace vantra::musicxmltest

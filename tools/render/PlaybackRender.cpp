@@ -32,21 +32,6 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
     return true;
 }
 
-// A score read from a file has not been drawn, and the drawing numbers the
-// parts of each group of staffs played together: number them as it does, so
-// that the drums under the pipes sound with them instead of after them.
-void NumberParts(CStaffList& staffs) {
-    const CStaff* previous = nullptr;
-    for (auto& staff : staffs) {
-        if (staff->IsGroupFirstOrSingle()) {
-            staff->SetPartIndex(0);
-        } else if (staff->ContinuesPartGroup()) {
-            staff->SetPartIndex(previous != nullptr ? previous->GetPartIndex() + 1 : 0);
-        }
-        previous = staff.get();
-    }
-}
-
 }  // namespace
 
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
@@ -66,7 +51,6 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     PlaybackRequest request;
     request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
-    NumberParts(request.scores.back()->Staffs());
     if (!options.keepRecordings.empty()) {
         std::filesystem::create_directories(options.keepRecordings);
         request.recordToWave = true;

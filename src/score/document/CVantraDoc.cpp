@@ -264,8 +264,16 @@ CStaff* CVantraDoc::AddStaff(std::unique_ptr<CStaff> staff) {
 }
 
 int CVantraDoc::NumberBars() {
+    // The parts of each group are counted as the page drawing counts them,
+    // so that a score read and never drawn (in vantra3-render) plays and
+    // exports its drums under the pipes as parts played with them.
     std::vector<CStaff*> staffs;
-    for (auto& s : m_staffs) staffs.push_back(s.get());
+    const CStaff* previous = nullptr;
+    for (auto& s : m_staffs) {
+        s->CountPartAfter(previous);
+        previous = s.get();
+        staffs.push_back(s.get());
+    }
     return BarNumbering::NumberBars(staffs, m_noBarNumbers);
 }
 

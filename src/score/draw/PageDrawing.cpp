@@ -77,11 +77,7 @@ int PageDrawing::NumberPages() {
 
 void PageDrawing::PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous) {
     staff.NumberStaff(staffCount);
-    if (staff.IsGroupFirstOrSingle()) {
-        staff.SetPartIndex(0);
-    } else if (staff.ContinuesPartGroup()) {
-        staff.SetPartIndex(previous != nullptr ? previous->GetPartIndex() + 1 : 0);
-    }
+    staff.CountPartAfter(previous);
     staff.SetPageFlag(m_doc.m_printState);
 }
 

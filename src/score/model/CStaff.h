@@ -169,6 +169,16 @@ public:
     void NumberStaff(int& count);
     int GetPartIndex() const { return m_partIndex; }
     void SetPartIndex(int index) { m_partIndex = index; }
+    // Takes the staff's index within its group of parts played together from
+    // the staff before it: 0 for a group's first staff or a staff alone, one
+    // more than the staff before for a further staff.
+    void CountPartAfter(const CStaff* previous) {
+        if (IsGroupFirstOrSingle()) {
+            m_partIndex = 0;
+        } else if (ContinuesPartGroup()) {
+            m_partIndex = previous != nullptr ? previous->GetPartIndex() + 1 : 0;
+        }
+    }
     int GetFirstBarNumber() const { return m_firstBarNumber; }
     void SetFirstBarNumber(int number) { m_firstBarNumber = number; }
     int GetJoinedBarLines() const { return m_joinedBarLines; }

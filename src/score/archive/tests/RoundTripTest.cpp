@@ -205,6 +205,23 @@ TEST_F(RoundTripTest, GroupBitsOfThreeStaffsLinkToTheFirst) {
     }
 }
 
+// A score read and never drawn (vantra3-render writing a WAV or MusicXML)
+// counts the parts of its groups as opening it numbers its bars: the drums
+// under the pipes are the group's second part, not a line of the first.
+TEST_F(RoundTripTest, OpeningAScoreCountsThePartsOfItsGroups) {
+    CVantraDoc doc(FixtureServices());
+    for (uint16_t flags : {0x20, 0x10, 0x10, 0x0, 0x20, 0x10}) {
+        auto staff = std::make_unique<CStaff>();
+        staff->m_flags = flags;
+        staff->AddBar(std::make_unique<CBar>());
+        doc.AddStaff(std::move(staff));
+    }
+    CVantraDoc back = LoadDocument(doc.SaveNativeBytes(SaveType::Current));
+    EXPECT_EQ(back.NumberBars(), 2);
+    const int expected[] = {0, 1, 2, 0, 0, 1};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(StaffAt(back, i).GetPartIndex(), expected[i]) << i;
+}
+
 TEST_F(RoundTripTest, RectanglesAreStoredRelativeToTheFirstStaff) {
     for (auto& staff : m_doc->m_staffs) {
         staff->m_rect.OffsetRect(500, -1000);

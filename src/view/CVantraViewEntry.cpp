@@ -11,6 +11,7 @@
 #include <string>
 
 #include "score/document/CVantraDoc.h"
+#include "score/draw/AlignedStaffs.h"
 #include "score/edit/NoteEditRules.h"
 #include "score/edit/PropertySheets.h"
 #include "score/edit/StaffInsertion.h"
@@ -373,11 +374,21 @@ void CVantraView::ArmBarsThatAreNotFull() {
     }
 }
 
-// The current staff and the staffs aligned with it, with room above and
-// below for what is drawn outside their lines.
+// The current staff and every staff aligned with it, above and below, with
+// room above and below for what is drawn outside their lines: the notes of
+// the whole run are put one above the other again when it is drawn, so taps
+// typed under the pipes move the pipe notes too.
 void CVantraView::InvalidateEditedStaffs() {
+    const auto& staffs = m_doc->m_staffs;
+    auto start = staffs.Find(m_pCurStaff);
+    while (start) {
+        auto before = start;
+        staffs.GetPrev(before);
+        if (!before || !AlignedStaffs::Follows(*staffs.GetAt(start), staffs.GetAt(before))) break;
+        start = before;
+    }
     bool first = true;
-    for (auto pos = m_doc->m_staffs.Find(m_pCurStaff); pos;) {
+    for (auto pos = start; pos;) {
         CStaff* staff = m_doc->m_staffs.GetNext(pos);
         if (!first && !staff->IsAlignBars()) break;
         first = false;

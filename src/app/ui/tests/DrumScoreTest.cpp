@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -585,6 +587,60 @@ TEST(DrumScoreTest, AfterInsertingDrumStaffsTheTapsGoIntoTheFirstDrumBar) {
     ASSERT_EQ(staffs.size(), 4u);
     Key(view->viewport(), Qt::Key_R);
     EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u) << h.App().Frame()->StatusPane(0)->text().toStdString();
+}
+
+// Collects what a widget repaints.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+std::vector<int> NoteXs(const CStaff& staff) {
+    std::vector<int> xs;
+    for (const auto& bar : staff.m_bars) {
+        for (const auto& note : bar->m_notes) xs.push_back(note->m_layoutPoints[0].x);
+    }
+    return xs;
+}
+
+// Taps typed under the pipes move the pipe notes over them: the whole pipe
+// line is drawn again at once, not only the drum line, so no stem is left
+// where a pipe note stood before.
+TEST(DrumScoreTest, TapsThatRespaceThePipesAboveRedrawThePipeLine) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoBarTune(h.folder.Path()));
+    ASSERT_NE(view, nullptr);
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ASSERT_EQ(staffs.size(), 2u);
+    const CStaff& pipes = *staffs[0];
+    QWidget* keys = view->viewport();
+    view->setFocus();
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    keys->repaint();
+    Settle();
+    const std::vector<int> before = NoteXs(pipes);
+
+    PaintedRegion painted(keys);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_Tab, Qt::Key_R}) Key(keys, k);
+    ASSERT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 4u);
+    ASSERT_NE(NoteXs(pipes), before) << "the taps move the pipe notes";
+    const Rect line = view->View().LogicalToDevice(pipes.m_rect).Normalized();
+    const QRect shown = QRect(line.left, line.top, line.Width(), line.Height()) & keys->rect();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE((QRegion(shown) - painted.region).isEmpty())
+        << "left undrawn: " << (QRegion(shown) - painted.region).boundingRect().x() << ","
+        << (QRegion(shown) - painted.region).boundingRect().y() << " "
+        << (QRegion(shown) - painted.region).boundingRect().width() << "x"
+        << (QRegion(shown) - painted.region).boundingRect().height();
 }
 
 QString StatusSays(AppHarness& h) { return h.App().Frame()->StatusPane(0)->text(); }

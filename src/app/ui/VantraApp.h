@@ -352,6 +352,10 @@ private:
     void OnPlay();
     void OnPlayLoop(int kind);
     void OnSavePlay();
+    // The file a document's save dialogs propose for a new file of it (a
+    // wave file, a PDF): its own name and folder with the extension, an
+    // untitled one's title in the folder used last.
+    std::string ProposedFileOf(const AppDocument* doc, const char* extension) const;
     void OnSoundPanel();
     void OnSoundPanelClose();
     void OnSampleLibrary();

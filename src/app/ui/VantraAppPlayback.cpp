@@ -382,21 +382,23 @@ void VantraApp::OnRepeatLoop(ChildFrame* frame, int kind) {
     UpdateUi();
 }
 
+// The score's own name in its folder; a score never saved is named by its
+// title in the folder used last, else in the home folder.
+std::string VantraApp::ProposedFileOf(const AppDocument* doc, const char* extension) const {
+    if (doc == nullptr) return {};
+    const std::string lastFolder = m_store->GetString("Settings", "SaveDir").value_or(
+        m_store->GetString("Settings", "OpenDir").value_or(""));
+    return SaveProposal::ForDocument(doc->PathName(), doc->Title(), extension, lastFolder,
+                                     Paths::HomeFolder(Paths::Environment::System()).string());
+}
+
 // F6 "Create wave file of output": the tune plays as it is recorded; what
 // its voices and drones played is mixed into the one file chosen, written
 // when the playback ends.
 void VantraApp::OnSavePlay() {
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || !CanPlay()) return;
-    AppDocument* doc = ActiveDocument();
-    // The score's own name in its folder; a score never saved is named by
-    // its title in the folder used last, else in the home folder.
-    const std::string lastFolder = m_store->GetString("Settings", "SaveDir").value_or(
-        m_store->GetString("Settings", "OpenDir").value_or(""));
-    const std::string proposed =
-        doc ? SaveProposal::ForDocument(doc->PathName(), doc->Title(), ".wav", lastFolder,
-                                        Paths::HomeFolder(Paths::Environment::System()).string())
-            : std::string();
+    const std::string proposed = ProposedFileOf(ActiveDocument(), ".wav");
     int filterIndex = 0;
     const std::optional<std::string> chosen =
         m_dialogs->SaveFile("Create Wave File", {"Wave files (*.wav)", "All files (*)"}, proposed, filterIndex);

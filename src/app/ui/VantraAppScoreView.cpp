@@ -167,7 +167,10 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
     auto idle = [score] { return score->m_printState == 0; };
     commands.On(appcmd::kUndo, [&view] { view.OnEditUndo(); }, [&view] { return Enabled(view.CanUndo()); });
     commands.On(appcmd::kRedo, [&view] { view.OnEditRedo(); }, [&view] { return Enabled(view.CanRedo()); });
-    commands.On(appcmd::kPrint, [this, &view] { ScorePrinting::PrintWithDialog(view, m_frame.get()); },
+    // Printing to a file proposes the tune's own PDF, as the other save
+    // dialogs propose their files.
+    auto pdf = [this, frame] { return QString::fromStdString(ProposedFileOf(frame->Document(), ".pdf")); };
+    commands.On(appcmd::kPrint, [this, &view, pdf] { ScorePrinting::PrintWithDialog(view, m_frame.get(), pdf()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });

@@ -96,12 +96,24 @@ int ScorePrinting::DialogPageCount(CVantraView& view, QPrinter& printer) {
     return std::max(1, view.PrintLayoutPageCount(QtPrintDevice(printer).PrintableLogical()));
 }
 
-PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent) {
+// Naming the file turns the printer to PDF; a printer that was there is
+// chosen again, and the dialog still offers the name for a print to a file.
+void ScorePrinting::ProposePdf(QPrinter& printer, const QString& pdf) {
+    if (pdf.isEmpty()) return;
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    printer.setOutputFileName(pdf);
+    if (native) printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
+PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, view);
+    ProposePdf(printer, pdf);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, DialogPageCount(view, printer));
     if (dialog.exec() != QDialog::Accepted) return PrintJob::Result::Cancelled;
+    // A printer chosen prints on paper, never into the file proposed.
+    if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
     PrintInfo info;
     if (printer.printRange() == QPrinter::PageRange) {
         info.fromPage = printer.fromPage();

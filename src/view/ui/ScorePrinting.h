@@ -20,8 +20,13 @@ public:
     // score's margins are part of its layout).
     static void SetUpPrinter(QPrinter& printer, const CVantraView& view);
 
+    // The file a print to a file proposes (a dialog offers it; a printer
+    // chosen stays the printer), when pdf is not empty.
+    static void ProposePdf(QPrinter& printer, const QString& pdf);
+
     // The print dialog, then the job with a progress dialog that can cancel.
-    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent);
+    // Printing to a file proposes pdf.
+    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf = QString());
     // The pages from..to (all by default) into a PDF file.
     static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo());
     // Runs the job on a printer already set up (the preview's, a test's). A

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -24,6 +26,7 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/MainFrame.h"
@@ -390,6 +393,34 @@ TEST(ScoreWindowTest, PrintingAModifiedScoreProposesItsTitleWithoutTheMark) {
     QPrinter printer(QPrinter::HighResolution);
     ScorePrinting::SetUpPrinter(printer, view);
     EXPECT_EQ(printer.docName().toStdString(), "minimal-3011.vt3");
+}
+
+// File > Print, "Print to File (PDF)": the dialog proposes the tune's own
+// name with .pdf in the tune's folder, and OK writes the PDF there.
+TEST(ScoreWindowTest, PrintingToAFileProposesThePdfBesideTheTune) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kDrawingFixture);
+    ASSERT_NE(frame, nullptr);
+    QString proposed;
+    testing::WhenNextDialogShows([&](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_NE(printers, nullptr);
+        ASSERT_NE(file, nullptr);
+        // Without a printer installed the file is the one choice, and chosen.
+        if (printers->currentIndex() != printers->count() - 1) {
+            dialog.activateWindow();
+            QTest::qWaitForWindowActive(&dialog);
+            testing::ChooseComboItem(printers, printers->count() - 1);
+        }
+        ASSERT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();
+        proposed = file->text();
+    });
+    h.App().Router().Action(appcmd::kPrint)->trigger();
+    Settle();
+    const fs::path beside = h.folder / "pipe-march-2-4.pdf";
+    EXPECT_EQ(proposed.toStdString(), beside.string());
+    EXPECT_GE(PdfPageCount(QString::fromStdString(beside.string())), 1);
 }
 
 TEST(ScoreWindowTest, ZoomBoxEntriesAndTheBoundKeyChangeTheZoomWordKeepingPageView) {

@@ -336,6 +336,7 @@ TEST_F(EngravingCorpus, APageHeaderStandsClearOfTheMusicOnEveryPage) {
         preparation.Restore();
         return faults;
     });
+    if (IsSkipped()) return;  // no corpus here: there were no pages to count
     EXPECT_GT(laterPages, 20);
 }
 

@@ -380,8 +380,8 @@ TEST(ScoreWindowTest, PrintToPdfWritesEveryPageOfTheLayout) {
     }
 }
 
-// The print dialog names its PDF after the printer's document name: the
-// score's title without the window's modified mark.
+// The print job's document name (what a print queue lists) is the score's
+// title without the window's modified mark.
 TEST(ScoreWindowTest, PrintingAModifiedScoreProposesItsTitleWithoutTheMark) {
     AppHarness h;
     ChildFrame* frame = OpenShown(h, kFixture);

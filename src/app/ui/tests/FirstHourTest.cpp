@@ -129,19 +129,31 @@ void ClickBar(ScoreViewWidget& view, const CBar& bar) {
     Settle();
 }
 
+// Each test starts the program afresh; most with a new tune in its window,
+// the caret in its first bar and the keys going to the score.
+class FirstHourTest : public ::testing::Test {
+protected:
+    void StartWithNewTune() {
+        ASSERT_TRUE(h.Start({}));
+        view = NewTune(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+    }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+};
+
 // ---------------------------------------------------------------- layout
 
 // Every edit leaves the score laid out: a bar inserted at the end of a line
 // gets its share of the line, the notes typed into it stand apart, and
 // neither needs Enter to come right.
-TEST(FirstHourTest, EveryEditLeavesTheScoreLaidOut) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, EveryEditLeavesTheScoreLaidOut) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
     ASSERT_NE(staff, nullptr);
-    QWidget* keys = view->viewport();
     Key(keys, Qt::Key_8, Qt::ControlModifier);
     for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C}) Key(keys, k);
     ExpectLaidOut(*view, "four quavers");
@@ -192,15 +204,11 @@ constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 // With "Auto-advance to next bar when composing" on, a note typed into a
 // full bar goes on to the next bar, also after an Undo took notes out of
 // the bar during entry (the keys a piper pressed when it overfilled).
-TEST(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
     const std::vector<CBar*> bars = Bars(*staff);
     ASSERT_GE(bars.size(), 2u);
-    QWidget* keys = view->viewport();
     Press(keys, {{Qt::Key_G, kCtrl}, {Qt::Key_G}, {Qt::Key_4, kCtrl}, {Qt::Key_A}, {Qt::Key_E, kCtrl}, {Qt::Key_B},
                  {Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_Period}, {Qt::Key_6, kCtrl}, {Qt::Key_B}});
     ASSERT_EQ(bars[0]->m_filledTicks, 32);
@@ -227,7 +235,7 @@ TEST(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
 // key and time, which the pickup shows no more; after Ctrl+B 7 the caret
 // waits after the repeat, at the pickup. Undo takes the bar away and gives
 // the pickup its signatures back, Redo puts the bar back.
-TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
+TEST_F(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
     struct Case {
         const char* what;
         std::vector<Chord> chords;
@@ -246,6 +254,7 @@ TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case on a program of its own, started afresh.
         AppHarness h;
         ASSERT_TRUE(h.Start({}));
         ScoreViewWidget* view = NewTune(h);
@@ -283,13 +292,9 @@ TEST(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
 
 // Typed in the order a tune is read: Home and Ctrl+B 7 on a new staff, then
 // the pickup's note, which goes after the repeat.
-TEST(FirstHourTest, APickupTypedAfterTheStartRepeatStandsAfterIt) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, APickupTypedAfterTheStartRepeatStandsAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
-    QWidget* keys = view->viewport();
     Press(keys, {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}, {Qt::Key_8, kCtrl}, {Qt::Key_A}});
     const std::vector<CBar*> bars = Bars(*staff);
     ASSERT_GE(bars.size(), 2u);
@@ -312,14 +317,10 @@ int NoteCount(const CVantraDoc& doc) {
 // Tab at the end of the last staff leaves the caret after it, where no bar
 // takes a note: the keys typed there say so and name the way on, and Left
 // goes back into the last bar, which takes the note.
-TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
     const CVantraDoc& doc = view->View().GetDocument();
-    QWidget* keys = view->viewport();
     ClickBar(*view, *Bars(*staff).back());
     Key(keys, Qt::Key_Tab);
     ASSERT_EQ(view->View().CurrentStaff(), nullptr) << "Tab at the last bar goes after the last staff";
@@ -377,13 +378,9 @@ TEST(FirstHourTest, NotesTypedWhereNoBarTakesThemSaySoInTheStatusBar) {
 // last bar overfills goes once Edit > Undo (the tool bar's Undo button)
 // has taken a note that overfills it away; it stayed, saying the note
 // overfilled the bar when the bar was right.
-TEST(FirstHourTest, UndoingAnOverfillTakesItsMessageFromTheStatusBar) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, UndoingAnOverfillTakesItsMessageFromTheStatusBar) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
-    QWidget* keys = view->viewport();
     CBar* last = Bars(*staff).back();
     ClickBar(*view, *last);
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_C}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_F}});
@@ -414,11 +411,8 @@ TEST(FirstHourTest, UndoingAnOverfillTakesItsMessageFromTheStatusBar) {
 
 // A letter typed while a menu is open belongs to the menu: it never writes
 // a note into the score under it.
-TEST(FirstHourTest, KeysTypedInAnOpenMenuNeverReachTheScore) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, KeysTypedInAnOpenMenuNeverReachTheScore) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     const CVantraDoc& doc = view->View().GetDocument();
     QMenuBar* bar = h.App().Frame()->menuBar();
     QAction* play = nullptr;
@@ -475,12 +469,8 @@ bool SetDotsInSheet(QWidget* keys, int dots) {
 // The status bar and the Note shortcut panel follow every change of the
 // current note: a dot taken off in Note Properties, the Undo that puts it
 // back, and an Undo that takes the note away.
-TEST(FirstHourTest, TheStatusBarAndTheNotePanelFollowEveryChangeOfTheCurrentNote) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, TheStatusBarAndTheNotePanelFollowEveryChangeOfTheCurrentNote) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_Period}});
     CNote* a = view->View().CurrentNote();
     ASSERT_NE(a, nullptr);
@@ -520,11 +510,8 @@ void Wheel(QWidget* target, QPoint at, int steps) {
 
 // Scrolling the Shortcut Pane with the wheel over its boxes scrolls the
 // pane and changes no note; a box that has the focus takes the wheel.
-TEST(FirstHourTest, TheWheelOverTheShortcutPaneScrollsItAndLeavesTheNoteAlone) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, TheWheelOverTheShortcutPaneScrollsItAndLeavesTheNoteAlone) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     Press(view->viewport(), {{Qt::Key_8, kCtrl}, {Qt::Key_E}});
     h.App().UpdateUi();
     Settle();
@@ -582,11 +569,8 @@ std::vector<int> Pitches(const CBar& bar) {
 
 // A click with a note tool enters the note in the bar clicked, where it was
 // clicked among the bar's notes, wherever the caret was.
-TEST(FirstHourTest, ANoteToolEntersTheNoteInTheBarAndAtThePlaceClicked) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
+TEST_F(FirstHourTest, ANoteToolEntersTheNoteInTheBarAndAtThePlaceClicked) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     CStaff* staff = FirstStaff(*view);
     const std::vector<CBar*> bars = Bars(*staff);
     ASSERT_GE(bars.size(), 3u);
@@ -682,12 +666,8 @@ void DragBy(QWidget* target, QPoint from, int dy) {
 
 // Each gracenote of a doubling is clicked on its own head, and the head of
 // a selected note is dragged as that of any other.
-TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     // A full first bar, and an F on the top line of the second.
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}, {Qt::Key_A},
                  {Qt::Key_B}, {Qt::Key_F}});
@@ -745,12 +725,8 @@ TEST(FirstHourTest, ClicksAndDragsReachTheNoteUnderThePointer) {
 
 // A double click on a full bar away from its notes' heads selects the bar
 // (its sheet then opens with Alt+Enter); on a head it selects the note.
-TEST(FirstHourTest, ADoubleClickInAFullBarSelectsTheBar) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, ADoubleClickInAFullBarSelectsTheBar) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_D}, {Qt::Key_E}, {Qt::Key_C}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_F},
                  {Qt::Key_E}});
     CBar* bar = Bars(*FirstStaff(*view)).front();
@@ -778,12 +754,8 @@ TEST(FirstHourTest, ADoubleClickInAFullBarSelectsTheBar) {
 
 // Notes typed as semiquavers are made quavers with their selection and 8:
 // the gracenotes of their embellishments keep their own shapes.
-TEST(FirstHourTest, AValueKeyOnSelectedNotesLeavesTheirGracenotes) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, AValueKeyOnSelectedNotesLeavesTheirGracenotes) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     Press(keys, {{Qt::Key_6, kCtrl}, {Qt::Key_E, kCtrl}, {Qt::Key_D}, {Qt::Key_C}, {Qt::Key_G, kCtrl}, {Qt::Key_E},
                  {Qt::Key_A}});
     CBar* bar = Bars(*FirstStaff(*view)).front();
@@ -813,12 +785,8 @@ TEST(FirstHourTest, AValueKeyOnSelectedNotesLeavesTheirGracenotes) {
 
 // The context menu's Embellishment submenu shows each embellishment with
 // the keys that write it, as the menu bar shows its commands' keys.
-TEST(FirstHourTest, TheEmbellishmentSubmenuShowsEachOnesKeys) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, TheEmbellishmentSubmenuShowsEachOnesKeys) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     view->viewport()->repaint();
     const Rect box = view->View().LogicalToDevice(Bars(*FirstStaff(*view)).front()->m_rect).Normalized();
     const QPoint at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
@@ -847,12 +815,8 @@ TEST(FirstHourTest, TheEmbellishmentSubmenuShowsEachOnesKeys) {
 
 // A note clicked is selected, and Play starts at the caret, not at a
 // selection: F5 says so and what to do, and after Escape it plays.
-TEST(FirstHourTest, PlayWithASelectionSaysWhatToDo) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = NewTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+TEST_F(FirstHourTest, PlayWithASelectionSaysWhatToDo) {
+    ASSERT_NO_FATAL_FAILURE(StartWithNewTune());
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_C}});
     view->viewport()->repaint();
     const CNote* b = Bars(*FirstStaff(*view)).front()->m_notes.GetAt(
@@ -874,15 +838,14 @@ TEST(FirstHourTest, PlayWithASelectionSaysWhatToDo) {
 // Without a sound device the start-up notice says playback is silent, once
 // the window is drawn (the device is tried then); the first Play says it
 // again, as it is long gone by then.
-TEST(FirstHourTest, TheFirstSilentPlaySaysThereIsNoSound) {
-    AppHarness h;
+TEST_F(FirstHourTest, TheFirstSilentPlaySaysThereIsNoSound) {
     h.playback.silent = "No sound device could be opened: playback runs silently.";
     ASSERT_TRUE(h.Start({}));
     for (int i = 0; i < 5; ++i) testing::Settle();
     EXPECT_EQ(StatusText(h, 0).toStdString(), h.playback.silent) << "at start-up";
-    ScoreViewWidget* view = NewTune(h);
+    view = NewTune(h);
     ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+    keys = view->viewport();
     Press(keys, {{Qt::Key_8, kCtrl}, {Qt::Key_A}, {Qt::Key_B}});
     ClickBar(*view, *Bars(*FirstStaff(*view)).back());
     ASSERT_FALSE(StatusText(h, 0).contains("No sound device")) << "the keys' texts took its place";

@@ -14,14 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/common/ForeignFormatDispatcher.h"
+#include "formats/common/tests/BuiltInDocumentServices.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
-#include "score/document/DocumentDefaults.h"
-#include "score/document/DocumentServices.h"
-#include "settings/ConfigSettingsTable.h"
-#include "settings/TableSettingsReader.h"
 
 namespace vantra::corpus {
 
@@ -54,17 +50,7 @@ protected:
     static std::string Name(const fs::path& tune) { return fs::relative(tune, VANTRA_CORPORA_DIR).string(); }
 
     // The services a document of the program opens files with.
-    struct Services {
-        Services() : reader(settings), defaults(DocumentDefaults::FromSettings(reader)) {
-            services.foreignFormats = &formats;
-            services.defaults = &defaults;
-        }
-        ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
-        ConfigSettingsTable settings;
-        TableSettingsReader reader;
-        DocumentDefaults defaults;
-        DocumentServices services;
-    };
+    using Services = testing::BuiltInDocumentServices;
 
     static QGuiApplication* s_app;
     static bool s_fontLoaded;

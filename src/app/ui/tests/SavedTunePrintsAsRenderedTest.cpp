@@ -25,18 +25,14 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
-#include "formats/common/ForeignFormatDispatcher.h"
+#include "formats/common/tests/BuiltInDocumentServices.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
-#include "score/document/DocumentDefaults.h"
-#include "score/document/DocumentServices.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
-#include "settings/ConfigSettingsTable.h"
-#include "settings/TableSettingsReader.h"
 #include "view/PrintJob.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -52,19 +48,10 @@ using Picture = std::vector<std::string>;
 constexpr double kPdfDpi = 1200.0;
 constexpr int kCurrentVt3 = 0;  // the first filter of Save As
 
-// The services vantra3-render reads scores with: the program's built-in
-// settings and the default gracenote lengths.
-struct RendererServices {
-    RendererServices() : reader(settings), defaults(DocumentDefaults::FromSettings(reader)) {
-        formats.SetMeasuring(QtSurface::MeasureWith);
-        services.foreignFormats = &formats;
-        services.defaults = &defaults;
-    }
-    ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
-    ConfigSettingsTable settings;
-    TableSettingsReader reader;
-    DocumentDefaults defaults;
-    DocumentServices services;
+// The services vantra3-render reads scores with: the built-in ones, with
+// texts measured in the real fonts.
+struct RendererServices : testing::BuiltInDocumentServices {
+    RendererServices() { formats.SetMeasuring(QtSurface::MeasureWith); }
 };
 
 // The recorded calls without the state blocks that draw nothing: a title

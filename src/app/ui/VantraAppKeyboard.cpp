@@ -129,7 +129,7 @@ void VantraApp::OpenKeyboardPage() {
 
 void VantraApp::ToggleMacroRecording() {
     if (m_macroWindow != nullptr) {
-        m_macroWindow->close();
+        m_macroWindow->Stop();
         return;
     }
     m_macroWindow = new MacroRecorderWindow(m_keyTable, m_frame.get());

@@ -10,8 +10,9 @@ class QPushButton;
 namespace vantra {
 
 // The small window that is open while keys are recorded into a macro: Stop
-// ends the recording and keeps it, Pause holds it, closing the window drops
-// it. It does not take the focus, so the keys go on to the score.
+// (its button, or Play > Stop Recording) ends the recording and keeps it,
+// Pause holds it, closing the window drops it. It does not take the focus,
+// so the keys go on to the score.
 class MacroRecorderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
 
     MacroRecorder& Recorder() { return *m_recorder; }
     void SetPaused(bool paused);
+    // Ends the recording and keeps it, as the Stop button does.
+    void Stop() { Finish(true); }
 
 signals:
     // The recording ended; keep is false when it was dropped or is empty.

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -260,6 +262,86 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
                   EXPECT_EQ(page->Model().MapFile(), map);
                   dialog->reject();
               });
+}
+
+// Opens a menu of the menu bar with a click on its title and clicks one of
+// its items; false when either is missing.
+bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText) {
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions()) {
+        if (a->text() == menuTitle) title = a;
+    }
+    if (title == nullptr || title->menu() == nullptr) return false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    Settle();
+    QMenu* menu = title->menu();
+    if (QApplication::activePopupWidget() != menu) return false;
+    for (QAction* a : menu->actions()) {
+        if (a->text().section('\t', 0, 0) != itemText) continue;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        return true;
+    }
+    menu->close();
+    return false;
+}
+
+// Play > Stop Recording, from the menu or with its key, ends the recording
+// and keeps it: the Keyboard page opens with it as a new user command. An
+// empty recording opens nothing.
+TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
+    enum class Way { Menu, Key };
+    struct Case {
+        Way way;
+        std::vector<Qt::Key> typed;
+        std::string macro;  // empty: no page opens
+    };
+    const Case cases[] = {
+        {Way::Menu, {Qt::Key_G, Qt::Key_A, Qt::Key_B}, "GAB"},
+        {Way::Key, {Qt::Key_B, Qt::Key_A}, "BA"},
+        {Way::Key, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way == Way::Menu ? "by the menu" : "by the key");
+        AppHarness h;
+        ASSERT_FALSE(StartWithOwnMap(h).empty());
+        ScoreWindow s(h);
+        h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
+        Settle();
+        ASSERT_NE(h.App().MacroWindow(), nullptr);
+        s.view->setFocus();
+        for (Qt::Key key : c.typed) testing::Key(s.view->viewport(), key);
+        ASSERT_EQ(h.App().MacroWindow()->Recorder().Text(), c.macro);
+
+        QWindow* window = s.window->windowHandle();
+        const auto stop = [&] {
+            if (c.way == Way::Menu) {
+                EXPECT_TRUE(ClickMenuItem(s.window->menuBar(), "&Play", "Stop R&ecording"));
+            } else {
+                QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+            }
+        };
+        std::string inserted = "(no page)";
+        if (c.macro.empty()) {
+            stop();
+            Settle();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "an empty recording opens no page";
+        } else {
+            WithModal(stop, [&](QDialog* dialog) {
+                auto* page = dialog->findChild<KeyboardPage*>();
+                ASSERT_NE(page, nullptr);
+                auto* commands = page->findChild<QTreeWidget*>("KeyCommands");
+                ASSERT_NE(commands->currentItem(), nullptr);
+                EXPECT_EQ(commands->currentItem()->text(0), "Macro1");
+                for (const KeyBinding& b : page->Model().Bindings()) {
+                    if (b.name == "UserDefined.Macro1") inserted = b.command;
+                }
+                dialog->reject();
+            });
+            EXPECT_EQ(inserted, c.macro);
+        }
+        EXPECT_EQ(h.App().MacroWindow(), nullptr) << "the recording has ended";
+        EXPECT_FALSE(h.App().Router().Query(appcmd::kRecordKeyboard).checked);
+    }
 }
 
 // The Keyboard page in the Preferences: a key removed there is gone from

@@ -5,6 +5,7 @@
 #include "app/ui/CommandIcons.h"
 #include "app/ui/CustomizeDialog.h"
 #include "app/ui/FirstPaintWatch.h"
+#include "app/ui/SplashWnd.h"
 
 #include <algorithm>
 #include <QAction>
@@ -366,11 +367,12 @@ void MainFrame::showEvent(QShowEvent* event) {
     if (m_hiddenBars.empty() || m_waitingForFirstPaint) return;
     m_waitingForFirstPaint = true;
     // They wait behind what else follows the first drawing (the splash
-    // screen): the window shows first, the work nobody sees comes last.
+    // screen is painted first): the window shows first, the work nobody
+    // sees comes last.
     QPointer<MainFrame> self = this;
     FirstPaintWatch::Install([self](QWidget* painted) { return self && painted->window() == self; },
                              [self] {
-                                 QTimer::singleShot(0, self, [self] {
+                                 SplashWnd::WhenPainted([self] {
                                      if (self) self->FillHiddenToolbars();
                                  });
                              });

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "app/ui/FirstPaintWatch.h"
 
@@ -18,10 +19,14 @@ bool SplashWnd::s_autoClose = false;
 int SplashWnd::s_closeDelay = 2500;
 QPointer<SplashWnd> SplashWnd::s_splash;
 QPointer<QWidget> SplashWnd::s_waitingFor;
+std::vector<std::function<void()>> SplashWnd::s_afterPaint;
 
 namespace {
 
 constexpr int kLaterDelay = 10000;
+// How long the work after the first drawing waits at most for a splash
+// that the window system does not put on the screen.
+constexpr int kPaintWait = 1000;
 const QRect kShapeBounds(7, 3, 352, 258);       // the picture's outline
 const QRect kBuildTextRect(218, 184, 134, 12);  // (218, 184) to (352, 196)
 
@@ -102,6 +107,7 @@ void SplashWnd::ShowSplashScreen(QWidget* parent) {
     s_splash = new SplashWnd(parent);
     s_splash->show();
     s_splash->raise();
+    QTimer::singleShot(kPaintWait, s_splash.data(), [] { ReleaseWaiting(); });
 }
 
 void SplashWnd::ShowSplashScreenOnceDrawn(QWidget* window) {
@@ -112,11 +118,27 @@ void SplashWnd::ShowSplashScreenOnceDrawn(QWidget* window) {
                                  QWidget* over = s_waitingFor.data();
                                  s_waitingFor = nullptr;
                                  if (over) ShowSplashScreen(over);
+                                 if (!PaintIsDue()) ReleaseWaiting();
                              });
+}
+
+bool SplashWnd::PaintIsDue() { return s_waitingFor || (s_splash && !s_splash->m_painted); }
+
+void SplashWnd::WhenPainted(std::function<void()> then) {
+    s_afterPaint.push_back(std::move(then));
+    if (!PaintIsDue()) ReleaseWaiting();
+}
+
+// Posted, so that a splash just painted reaches the screen first.
+void SplashWnd::ReleaseWaiting() {
+    for (std::function<void()>& then : std::exchange(s_afterPaint, {})) {
+        QTimer::singleShot(0, qApp, std::move(then));
+    }
 }
 
 void SplashWnd::HideSplashScreen() {
     s_waitingFor = nullptr;
+    ReleaseWaiting();
     if (!s_splash) return;
     SplashWnd* splash = s_splash.data();
     s_splash = nullptr;
@@ -128,8 +150,11 @@ void SplashWnd::HideSplashScreen() {
 }
 
 void SplashWnd::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+    if (!std::exchange(m_painted, true)) ReleaseWaiting();
 }
 
 bool SplashWnd::eventFilter(QObject*, QEvent* event) {

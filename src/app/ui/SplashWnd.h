@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 class QTimer;
 
@@ -31,6 +33,11 @@ public:
     // then means it does not show.
     static void ShowSplashScreenOnceDrawn(QWidget* window);
     static void HideSplashScreen();
+    // Runs then once the splash that follows the first drawing has been
+    // painted (or is gone, or was never due): the work that follows the
+    // first drawing waits behind it, so that it never keeps a mapped splash
+    // unpainted on the screen. It runs from the event loop, never at once.
+    static void WhenPainted(std::function<void()> then);
     static SplashWnd* Current();
     // The delay the next splash closes after, in milliseconds.
     static int CloseDelay();
@@ -48,15 +55,20 @@ protected:
 private:
     explicit SplashWnd(QWidget* parent);
     ~SplashWnd() override;
+    // The splash is painted, gone or not coming: what waits for it runs.
+    static void ReleaseWaiting();
+    static bool PaintIsDue();
 
     QPixmap m_picture;
     QTimer* m_timer = nullptr;
+    bool m_painted = false;
 
     static bool s_enabled;
     static bool s_autoClose;
     static int s_closeDelay;
     static QPointer<SplashWnd> s_splash;
     static QPointer<QWidget> s_waitingFor;  // the window a splash shows over once drawn
+    static std::vector<std::function<void()>> s_afterPaint;
 };
 
 }  // namespace vantra

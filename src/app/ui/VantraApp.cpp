@@ -421,11 +421,12 @@ void VantraApp::PlaceAndShowMainWindow() {
         m_frame->show();
     }
     SplashWnd::ShowSplashScreenOnceDrawn(m_frame.get());
-    // Behind what else follows the first drawing (the splash screen).
+    // Behind what else follows the first drawing: the splash screen is
+    // painted first.
     QPointer<VantraApp> self = this;
     FirstPaintWatch::Install([self](QWidget* painted) { return self && painted->window() == self->m_frame.get(); },
                              [self] {
-                                 QTimer::singleShot(0, self, [self] {
+                                 SplashWnd::WhenPainted([self] {
                                      if (self) self->AfterFirstDrawing();
                                  });
                              });

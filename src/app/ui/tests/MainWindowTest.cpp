@@ -18,7 +18,10 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/WindowPlacement.h"
 #include "app/ui/AppCommands.h"
@@ -224,6 +227,59 @@ TEST_F(MainWindowTest, ATuneOnTheCommandLineIsInTheFirstWindowDrawnAndTheSplashF
     EXPECT_FALSE(pass.splashDuringPass);
     testing::Settle();
     EXPECT_NE(SplashWnd::Current(), nullptr) << "the splash shows once the window is drawn";
+    SplashWnd::HideSplashScreen();
+}
+
+// What happened first after start-up: the splash painted, the sound device
+// asked why it is silent (which may wait on a sound server), the hidden
+// toolbars filled.
+class AfterFirstDrawingLog : public QObject {
+public:
+    AfterFirstDrawingLog() { qApp->installEventFilter(this); }
+    ~AfterFirstDrawingLog() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> events;
+    void Note(const std::string& what) {
+        if (std::find(events.begin(), events.end(), what) == events.end()) events.push_back(what);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == SplashWnd::Current()) Note("splash painted");
+        return false;
+    }
+};
+
+class SilenceAskedPlayback : public testing::FakePlayback {
+public:
+    explicit SilenceAskedPlayback(AfterFirstDrawingLog& log) : m_log(log) {}
+    std::string SilentReason() const override {
+        m_log.Note("silence asked");
+        return "No sound device could be opened.";
+    }
+
+private:
+    AfterFirstDrawingLog& m_log;
+};
+
+// The work that follows the first drawing (the sound device, the toolbars
+// nobody sees yet) waits until the splash shown then has been painted: a
+// splash on the screen is never left unpainted while that work runs.
+TEST(StartUpTest, TheSplashIsPaintedBeforeTheWorkThatFollowsTheFirstDrawing) {
+    AfterFirstDrawingLog log;
+    SilenceAskedPlayback playback(log);
+    AppHarness h;  // after the playback it uses
+    h.engine = &playback;
+    QToolBar* symbols = nullptr;
+    ASSERT_TRUE(h.Start({std::string(VANTRA_SOURCE_DIR) + "/tools/tests/render/pipe-march-2-4.bww"}));
+    for (QToolBar* bar : h.App().Frame()->findChildren<QToolBar*>()) {
+        if (bar->windowTitle() == "Symbols") symbols = bar;
+    }
+    ASSERT_NE(symbols, nullptr);
+    ASSERT_TRUE(symbols->actions().isEmpty()) << "a hidden toolbar is filled after the first drawing";
+    QTRY_VERIFY_WITH_TIMEOUT(std::count(log.events.begin(), log.events.end(), "silence asked") == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!symbols->actions().isEmpty(), 20000);
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.front(), "splash painted");
     SplashWnd::HideSplashScreen();
 }
 

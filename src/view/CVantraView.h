@@ -290,8 +290,9 @@ public:
     void SetCurrentAtPoint(Point device);
     // The range kind a device band covers, with its union in band, its
     // object count and its first object; 0 when it covers nothing.
-    int RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first = nullptr) const;
-    bool SelectBand(Rect deviceBand);
+    int RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first = nullptr,
+                          StaffSpan span = {}) const;
+    bool SelectBand(Rect deviceBand, StaffSpan span = {});
     void SelectStaffAt(Point device);
     void SelectBarAt(Point device, bool staffZone);
     bool SelectNoteAt(Point device);
@@ -473,6 +474,7 @@ public:
     int m_nHitKind = 0;
     int m_nSelCount = 0;
     Point m_ptCursor{-1, -1};
+    CStaff* m_pBandStaff = nullptr;  // the staff a keyboard band started in
     Point m_ptLastMouse;
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
@@ -625,6 +627,7 @@ private:
     void OnEscape();
     void OnDelete(int flags);
     void DeleteSelection();
+    void EmptyBars(CBar* first, int count);
     void OnInsertStaff(int command);
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);
@@ -656,7 +659,10 @@ private:
     void DeleteNoteRun(CNote* first, int count, bool backspace);
     CNote* LastVisibleNote(const CBar* bar) const;
     CStaff* NeighbourStaff(const CStaff* staff, bool next) const;
+    void AnchorKeyboardBand();
     void StretchKeyboardBand();
+    CStaff* BandStaff() const;
+    void KeepCaretInBandStaff();
     // Selection steps.
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
     ArchiveObject* LastSelected(int kind, ArchiveObject* first, int count) const;

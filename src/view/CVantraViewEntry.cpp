@@ -772,13 +772,7 @@ void CVantraView::OnKeyCommand(int id) {
     m_bScrolled = false;
     const int key = id & 0xFF;
     const int modifiers = id & 0xE00;
-    if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) {
-        // The anchor of a keyboard selection: the selection's start, else
-        // the caret.
-        const Rect shown = SelectionDeviceRect();
-        m_ptCursor = m_selection.IsActive() ? Point(shown.left + 1, shown.top + 1)
-                                            : Point(m_ptCaret.x + 2, m_ptCaret.y);
-    }
+    if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) AnchorKeyboardBand();
     m_nKeyFlags = modifiers;
     switch (key) {
     case 0x08:
@@ -825,6 +819,11 @@ void CVantraView::OnDelete(int flags) {
 void CVantraView::DeleteSelection() {
     const ViewSelection selection = m_selection;
     if (!selection.IsActive() || selection.kind == kKindPage) return;
+    CBar* firstBar = selection.kind == kKindBars ? dynamic_cast<CBar*>(selection.first) : nullptr;
+    if (firstBar != nullptr && firstBar->GetStaff() != nullptr && firstBar->GetStaff()->ContinuesPartGroup()) {
+        EmptyBars(firstBar, selection.count);
+        return;
+    }
     bool opened = false;
     CEditBlock* block = EditBlock(selection.kind + 201, nullptr, opened);
     EndTracking(false);
@@ -845,6 +844,33 @@ void CVantraView::DeleteSelection() {
         m_pCurNote = nullptr;
         OnUpdate(0);
     }
+    FinishEdit(block, opened, true);
+    ResetEntryState();
+}
+
+// A further part of a group keeps its bars one for one with the bars of
+// the part it plays with: deleting bars of it takes their notes out and
+// leaves the bars standing, empty, under the bars they sound with.
+void CVantraView::EmptyBars(CBar* first, int count) {
+    CStaff* staff = first->GetStaff();
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
+    EndTracking(false);
+    m_pCurNote = nullptr;
+    auto pos = staff->m_bars.Find(first);
+    for (int i = 0; i < count && pos; ++i) {
+        CBar* bar = staff->m_bars.GetNext(pos);
+        if (bar->HasNoNotes()) continue;
+        auto saved = std::make_unique<CBar>();
+        saved->AssignFrom(bar);
+        saved->SetStaff(staff);
+        block->AddSaved(std::move(saved));
+        block->AddTarget(bar);
+        DeleteNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), nullptr);
+    }
+    m_pCurStaff = staff;
+    m_pCurBar = first;
+    m_pCurNote = nullptr;
     FinishEdit(block, opened, true);
     ResetEntryState();
 }

@@ -3,6 +3,7 @@
 // notes; with Shift the movement stretches a selection from where Shift
 // went down.
 #include <algorithm>
+#include <utility>
 
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -25,6 +26,24 @@ constexpr int kUp = 0x26;
 constexpr int kRight = 0x27;
 constexpr int kDown = 0x28;
 constexpr int kDelete = 0x2E;
+
+// Whether staff a comes before staff b in the score; null is past the end.
+bool ComesBefore(const CStaffList& staffs, const CStaff* a, const CStaff* b) {
+    if (a == nullptr || a == b) return false;
+    if (b == nullptr) return true;
+    for (const auto& staff : staffs) {
+        if (staff.get() == a) return true;
+        if (staff.get() == b) return false;
+    }
+    return false;
+}
+
+CStaff* StaffHolding(ArchiveObject* object) {
+    if (auto* staff = dynamic_cast<CStaff*>(object)) return staff;
+    if (auto* bar = dynamic_cast<CBar*>(object)) return bar->GetStaff();
+    if (auto* note = dynamic_cast<CNote*>(object)) return note->GetBar() != nullptr ? note->GetBar()->GetStaff() : nullptr;
+    return nullptr;
+}
 
 // Group stepping is off for one step while the single-note flag is given.
 class GroupSteppingOff {
@@ -131,6 +150,7 @@ void CVantraView::KeyNavigate(int key, int flags) {
         default: break;
         }
     }
+    if (m_nKeyFlags & kNavSelect) KeepCaretInBandStaff();
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
@@ -294,15 +314,53 @@ void CVantraView::NavigatePage(bool down, int flags) {
     }
 }
 
-// The band from where Shift went down to the caret becomes the selection.
+// The anchor of a keyboard selection, as Shift goes down: the selection's
+// start, else the caret, and the staff it stands in.
+void CVantraView::AnchorKeyboardBand() {
+    const Rect shown = SelectionDeviceRect();
+    m_ptCursor = m_selection.IsActive() ? Point(shown.left + 1, shown.top + 1) : Point(m_ptCaret.x + 2, m_ptCaret.y);
+    m_pBandStaff = m_selection.IsActive() ? StaffHolding(m_selection.first) : m_pCurStaff;
+}
+
+// The staff the keyboard band started in, while it is in the score.
+CStaff* CVantraView::BandStaff() const {
+    return m_pBandStaff != nullptr && m_doc->m_staffs.Contains(m_pBandStaff) ? m_pBandStaff : nullptr;
+}
+
+// The staffs of a group of parts stand over one another and play together:
+// a selection stretched with the keys in one of them stays in that part's
+// line, so that it (and a deletion after it) takes nothing of the other
+// parts. A key that would carry the caret out of the line stops it at the
+// line's start or end.
+void CVantraView::KeepCaretInBandStaff() {
+    CStaff* line = BandStaff();
+    if (line == nullptr || !line->IsInPartGroup() || m_pCurStaff == line) return;
+    const bool forward = ComesBefore(m_doc->m_staffs, line, m_pCurStaff);
+    m_pCurStaff = line;
+    m_pCurBar = forward ? line->GetLastBar() : nullptr;
+    m_pCurNote = m_pCurBar != nullptr ? m_pCurBar->m_notes.GetTail() : nullptr;
+}
+
+// The band from where Shift went down to the caret becomes the selection,
+// of the staffs from the one it started in to the caret's.
 void CVantraView::StretchKeyboardBand() {
     if (m_ptCursor.x < 0) return;
     const Rect caret = LogicalToDevice(CaretRectLogical()).Normalized();
     const int x = caret.left - 1;
     const Rect band(std::min(m_ptCursor.x, x), std::min(m_ptCursor.y, caret.top + 1), std::max(m_ptCursor.x, x),
                     std::max(m_ptCursor.y, caret.top + 1));
+    StaffSpan span{BandStaff(), m_pCurStaff};
+    if (span.first == nullptr || ComesBefore(m_doc->m_staffs, span.last, span.first)) std::swap(span.first, span.last);
     EndTracking(false);
-    SelectBand(band);
+    // The caret stays where the key put it, so the next key goes on from
+    // there rather than from the edge of what the band took in.
+    CStaff* staff = m_pCurStaff;
+    CBar* bar = m_pCurBar;
+    CNote* note = m_pCurNote;
+    if (!SelectBand(band, span)) return;
+    m_pCurStaff = staff;
+    m_pCurBar = bar;
+    m_pCurNote = note;
 }
 
 }  // namespace vantra

@@ -377,12 +377,17 @@ void CVantraView::SelectPage() {
 
 // ---------------------------------------------------------------- ranges
 
-int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first) const {
+int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first,
+                                   StaffSpan span) const {
     band.NormalizeRect();
     if (band.Width() == 0) band.right = band.left + 1;
     RangeScan scan;
+    bool inSpan = span.first == nullptr;
     for (const auto& staffPtr : m_doc->m_staffs) {
         CStaff* staff = staffPtr.get();
+        if (staff == span.first) inSpan = true;
+        if (!inSpan) continue;
+        if (staff == span.last) inSpan = false;
         const Rect staffBox = LogicalToDevice(staff->m_rect).Normalized();
         if (!Meets(staffBox, band)) continue;
         ++scan.staffs;
@@ -431,10 +436,10 @@ int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count, Archiv
 }
 
 // A band becomes a selection of the objects it covers.
-bool CVantraView::SelectBand(Rect deviceBand) {
+bool CVantraView::SelectBand(Rect deviceBand, StaffSpan span) {
     int count = 0;
     ArchiveObject* first = nullptr;
-    const int kind = RangeKindFromRect(0, deviceBand, count, &first);
+    const int kind = RangeKindFromRect(0, deviceBand, count, &first, span);
     if (kind == 0 || first == nullptr) return false;
     m_nHitKind = 0;
     if (kind == kKindNotes) {

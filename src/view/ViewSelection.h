@@ -5,6 +5,7 @@
 namespace vantra {
 
 class ArchiveObject;
+class CStaff;
 
 // The score view's selection: a run of staffs, bars or notes, or the page.
 // The rectangle is kept in logical units only and converted when drawn, so
@@ -18,6 +19,14 @@ struct ViewSelection {
 
     bool IsActive() const { return kind != 0; }
     void Clear() { *this = ViewSelection(); }
+};
+
+// The staffs a selection band may take in, first to last in the score's
+// order; a null end leaves that side open. The staffs of a line of parts
+// overlap, so a band made with the keys names the staffs it runs between.
+struct StaffSpan {
+    const CStaff* first = nullptr;
+    const CStaff* last = nullptr;
 };
 
 // A menu or key command's state as the view sees it.

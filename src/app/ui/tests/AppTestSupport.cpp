@@ -80,6 +80,23 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
     return {};
 }
 
+std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std::string& title,
+                                   const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\nTuneTempo,80\r\n\"" << title
+        << "\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n";
+    for (const std::string& line : lines) out << line << "\r\n";
+    return path;
+}
+
+std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
 std::vector<std::filesystem::path> CorpusBwwTunes() {
     std::vector<std::filesystem::path> tunes;
     const std::filesystem::path corpus = std::filesystem::path(VANTRA_CORPORA_DIR) / "bww";

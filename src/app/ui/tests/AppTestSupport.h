@@ -20,6 +20,7 @@ class QDialog;
 class QImage;
 
 namespace vantra {
+class CStaff;
 class CVantraDoc;
 class CVantraView;
 class ScoreViewWidget;
@@ -116,6 +117,11 @@ std::filesystem::path ArtefactFolder();
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
+// Writes a BWW tune at path: a title and the given music lines; returns path.
+std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std::string& title,
+                                   const std::vector<std::string>& lines);
+// The score's staffs that are not titles, in order.
+std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc);
 // The BWW tunes of the shared corpora in name order; empty when the corpora
 // are absent.
 std::vector<std::filesystem::path> CorpusBwwTunes();

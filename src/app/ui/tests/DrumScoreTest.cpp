@@ -40,6 +40,7 @@ namespace {
 
 using testing::AppHarness;
 using testing::Key;
+using testing::MusicStaffs;
 using testing::Settle;
 
 int DrumSampleIndex(const QComboBox* samples) {
@@ -502,14 +503,6 @@ std::filesystem::path WriteTwoLineTune(const std::filesystem::path& folder) {
            "& sharpf sharpc 2_4 LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n"
            "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
     return path;
-}
-
-std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {
-    std::vector<const CStaff*> staffs;
-    for (const auto& staff : doc.m_staffs) {
-        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
-    }
-    return staffs;
 }
 
 // Insert > Drum Staffs under the Pipes: one command puts a drum staff under

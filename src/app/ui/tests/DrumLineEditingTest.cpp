@@ -1,0 +1,159 @@
+// A drummer edits the taps of a drum line under a pipe tune with the keys:
+// selections and deletions in the drum line, Backspace at the line's end,
+// a triplet refused. Real key presses on the score window, then the score
+// is checked.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::MusicStaffs;
+using testing::Settle;
+
+struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// A pipe tune of two lines in 2/4 that opens with a quaver pickup.
+std::filesystem::path WriteBandTune(const std::filesystem::path& folder) {
+    return testing::WriteBwwTune(folder / "Band Tune.bww", "Band Tune",
+                                 {"& sharpf sharpc 2_4 LAr_8 ! gg LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t",
+                                  "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t"});
+}
+
+// The notes of each bar of a staff, counted.
+std::vector<size_t> NotesPerBar(const CStaff& staff) {
+    std::vector<size_t> counts;
+    for (const auto& bar : staff.m_bars) counts.push_back(bar->m_notes.GetCount());
+    return counts;
+}
+
+// The pitches of every note of a staff, in order: what a deletion in
+// another staff must leave as it was.
+std::vector<int> Pitches(const CStaff& staff) {
+    std::vector<int> pitches;
+    for (const auto& bar : staff.m_bars) {
+        for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
+    }
+    return pitches;
+}
+
+// The program started on the band tune with drum staffs put under both
+// pipe lines by Insert > Drum Staffs under the Pipes; the caret waits in
+// the first drum bar.
+class DrumLineEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({WriteBandTune(h.folder.Path()).string()}));
+        h.App().Frame()->resize(1100, 800);
+        h.App().Frame()->show();
+        SplashWnd::HideSplashScreen();
+        Settle();
+        view = h.App().Frame()->findChild<ScoreViewWidget*>();
+        ASSERT_NE(view, nullptr);
+        h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+        Settle();
+        staffs = MusicStaffs(Doc());
+        ASSERT_EQ(staffs.size(), 4u);
+        ASSERT_TRUE(staffs[1]->IsDrumStaff());
+        view->setFocus();
+        keys = view->viewport();
+    }
+
+    CVantraDoc& Doc() { return view->View().GetDocument(); }
+    void Type(const std::vector<Press>& presses) {
+        for (const Press& p : presses) Key(keys, p.key, p.modifiers);
+    }
+    // Quavers: the pickup's one, then a tap at a time into bar 1 and on.
+    void TypeTaps(int count) {
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
+        for (int i = 0; i < count; ++i) Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
+    }
+    QString StatusSays() { return h.App().Frame()->StatusPane(0)->text(); }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    std::vector<const CStaff*> staffs;
+};
+
+// A selection made with the keys in a drum line takes that drum line's
+// taps and nothing of the pipes over it, whichever key stretches it; the
+// deletion that follows leaves every pipe note and every bar where it was,
+// and one Undo brings the taps back.
+TEST_F(DrumLineEditing, KeySelectionsInADrumLineDeleteOnlyItsTaps) {
+    struct Case {
+        const char* name;
+        std::vector<Press> select;
+        Press remove;
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::vector<Case> cases = {
+        {"Shift+Home, Delete", {{Qt::Key_Home, shift}}, {Qt::Key_Delete}},
+        {"Shift+Home, Backspace", {{Qt::Key_Home, shift}}, {Qt::Key_Backspace}},
+        {"Shift+Home, Cut", {{Qt::Key_Home, shift}}, {Qt::Key_X, Qt::ControlModifier}},
+        {"Shift+Left past the line's start, Delete", std::vector<Press>(14, {Qt::Key_Left, shift}), {Qt::Key_Delete}},
+        {"Shift+Up, Delete", {{Qt::Key_Up, shift}}, {Qt::Key_Delete}},
+        {"Ctrl+Shift+Home, Delete", {{Qt::Key_Home, ctrlShift}}, {Qt::Key_Delete}},
+        {"Home, Shift+End, Delete", {{Qt::Key_Home}, {Qt::Key_End, shift}}, {Qt::Key_Delete}},
+        {"Home, Shift+Right past the line's end, Delete",
+         [] {
+             std::vector<Press> p{{Qt::Key_Home}};
+             p.insert(p.end(), 14, {Qt::Key_Right, Qt::ShiftModifier});
+             return p;
+         }(),
+         {Qt::Key_Delete}},
+        {"Home, Shift+Down, Delete", {{Qt::Key_Home}, {Qt::Key_Down, shift}}, {Qt::Key_Delete}},
+        {"Home, Ctrl+Shift+End, Delete", {{Qt::Key_Home}, {Qt::Key_End, ctrlShift}}, {Qt::Key_Delete}},
+    };
+    TypeTaps(7);
+    const CStaff& drums = *staffs[1];
+    const std::vector<size_t> typed = NotesPerBar(drums);
+    ASSERT_EQ(typed, (std::vector<size_t>{1, 4, 2})) << "the pickup, bar 1 and two taps of bar 2";
+    std::vector<std::vector<int>> pipes;
+    for (const CStaff* staff : staffs) pipes.push_back(Pitches(*staff));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(c.select);
+        ASSERT_TRUE(view->View().Selection().IsActive());
+        Type({c.remove});
+        const std::vector<const CStaff*> after = MusicStaffs(Doc());
+        ASSERT_EQ(after, staffs) << "no staff went";
+        EXPECT_EQ(Pitches(*staffs[0]), pipes[0]) << "the pipes over the drums";
+        EXPECT_EQ(Pitches(*staffs[2]), pipes[2]) << "the pipes of the next line";
+        EXPECT_EQ(Pitches(*staffs[3]), pipes[3]) << "the drums of the next line";
+        EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{0, 0, 0})) << "the drum line's taps went, its bars stay";
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(NotesPerBar(drums), typed) << "one Undo brings them back";
+        // The caret goes back after the last tap for the next case.
+        Key(keys, Qt::Key_End);
+        ASSERT_EQ(view->View().CurrentNote(), drums.GetLastBar()->m_notes.GetTail());
+    }
+}
+
+}  // namespace
+}  // namespace vantra

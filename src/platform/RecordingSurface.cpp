@@ -129,6 +129,7 @@ void RecordingSurface::ClearCalls() {
     m_calls.clear();
     m_texts.clear();
     m_images.clear();
+    m_strokes.clear();
 }
 
 std::string RecordingSurface::Dump() const {
@@ -195,7 +196,8 @@ void RecordingSurface::StateChanged(Change what) {
     Record(DescribeState(what));
 }
 
-void RecordingSurface::DrawLine(Point, Point to) {
+void RecordingSurface::DrawLine(Point from, Point to) {
+    m_strokes.push_back({{from, to}, GetPen(), m_calls.size(), false});
     Record("LineTo(" + Num(to.x) + "," + Num(to.y) + ")");
 }
 
@@ -208,6 +210,7 @@ Rect RecordingSurface::DeviceBounds() const {
 }
 
 void RecordingSurface::Polyline(std::span<const Point> points) {
+    m_strokes.push_back({std::vector<Point>(points.begin(), points.end()), GetPen(), m_calls.size(), true});
     Record("Polyline(" + PointList(points) + ")");
 }
 
@@ -234,18 +237,18 @@ void RecordingSurface::DrawImage(const Rect& dest, const Image& image) {
 }
 
 void RecordingSurface::RecordText(Point p, std::string_view text, const std::optional<Rect>& clip) {
-    m_texts.push_back({p, std::string(text), GetFont(), GetTextColor(), GetTextAlign(), clip});
+    m_texts.push_back({p, std::string(text), GetFont(), GetTextColor(), GetTextAlign(), clip, m_calls.size()});
 }
 
 void RecordingSurface::TextOut(Point p, std::string_view text) {
-    Record("TextOut(" + Num(p.x) + "," + Num(p.y) + ",'" + Escape(text) + "')");
     RecordText(p, text, std::nullopt);
+    Record("TextOut(" + Num(p.x) + "," + Num(p.y) + ",'" + Escape(text) + "')");
 }
 
 void RecordingSurface::TextOutClipped(Point p, const Rect& clip, std::string_view text) {
+    RecordText(p, text, clip);
     Record("TextOutClipped(" + Num(p.x) + "," + Num(p.y) + ",[" + RectText(clip) + "],'" + Escape(text) +
            "')");
-    RecordText(p, text, clip);
 }
 
 void RecordingSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {

@@ -43,6 +43,14 @@ public:
         ColorRef colour = 0;
         unsigned align = 0;
         std::optional<Rect> clip;  // the clip of TextOutClipped
+        size_t order = 0;          // its place among the calls (an index into Calls())
+    };
+    // A line drawn (LineTo: its two ends) or a polyline, with the pen.
+    struct StrokeCall {
+        std::vector<Point> points;
+        Pen pen;
+        size_t order = 0;
+        bool polyline = false;
     };
     // A picture drawn: where, and the picture itself.
     struct ImageCall {
@@ -65,6 +73,7 @@ public:
     bool Contains(std::string_view call) const;
     const std::vector<TextCall>& Texts() const { return m_texts; }
     const std::vector<ImageCall>& Images() const { return m_images; }
+    const std::vector<StrokeCall>& Strokes() const { return m_strokes; }
     void ClearCalls();
     // All calls, one a line.
     std::string Dump() const;
@@ -104,6 +113,7 @@ private:
     std::vector<std::string> m_calls;
     std::vector<TextCall> m_texts;
     std::vector<ImageCall> m_images;
+    std::vector<StrokeCall> m_strokes;
 };
 
 }  // namespace vantra

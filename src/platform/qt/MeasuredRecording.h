@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +30,23 @@ public:
     std::pair<int, int> Span(const TextCall& call) {
         m_real.SelectFont(call.font);
         return {call.at.x, call.at.x + m_real.GetTextExtent(call.text).cx};
+    }
+
+    // The ink of a recorded text as the real surface draws it (top the
+    // larger y), within its clip when it has one.
+    Rect Ink(const TextCall& call) {
+        m_real.SelectFont(call.font);
+        const unsigned align = m_real.SetTextAlign(call.align);
+        Rect ink = m_real.TextInk(call.at, call.text);
+        m_real.SetTextAlign(align);
+        if (call.clip) {
+            const Rect& c = *call.clip;
+            ink.left = std::max(ink.left, std::min(c.left, c.right));
+            ink.right = std::min(ink.right, std::max(c.left, c.right));
+            ink.top = std::min(ink.top, std::max(c.top, c.bottom));
+            ink.bottom = std::max(ink.bottom, std::min(c.top, c.bottom));
+        }
+        return ink;
     }
 
 private:

@@ -605,6 +605,23 @@ QtSurface::DeviceText QtSurface::PlaceOnDevice(Point p, std::string_view text) {
     return placed;
 }
 
+Rect QtSurface::TextInk(Point p, std::string_view text) {
+    MeasuredFont& font = Current();
+    MeasuredText& measured = Measure(font, text);
+    if (!measured.outline) {
+        measured.outline = font.metrics->tightBoundingRect(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    const QRectF ink = *measured.outline;
+    if (ink.isEmpty()) return {p.x, p.y, p.x, p.y};
+    const QRectF placed = ink.translated(PlaceText(p, font, measured));
+    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+    const PointF a = Mapping().ToLogical(placed.left() * kx, placed.top() * ky);
+    const PointF b = Mapping().ToLogical(placed.right() * kx, placed.bottom() * ky);
+    return {static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::ceil(std::max(a.y, b.y))),
+            static_cast<int>(std::ceil(std::max(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y)))};
+}
+
 void QtSurface::TextOut(Point p, std::string_view text) {
     if (text.empty()) return;
     DrawText(p, text, nullptr);

@@ -81,6 +81,12 @@ public:
     };
     DeviceText PlaceOnDevice(Point p, std::string_view text);
 
+    // The logical rectangle that the ink of a text drawn at p in the current
+    // font and alignment covers, from the outlines of its glyphs, with its
+    // top the larger y (as in the metric mode); an empty rectangle at p for
+    // a text without ink.
+    Rect TextInk(Point p, std::string_view text);
+
     // The family a LogFont face name resolves to (after the program's own
     // face names and the metric-compatible stand-ins).
     static QString FamilyFor(const std::string& faceName);
@@ -101,6 +107,7 @@ private:
         double advance = 0.0;
         bool shaped = false;  // ink and glyphs found
         QRectF ink;
+        std::optional<QRectF> outline;  // the tight box of the glyphs' outlines, once asked for
         // The shaped glyphs, placed with the baseline at y 0: drawn again
         // without shaping the text again.
         QList<QGlyphRun> glyphs;

@@ -100,6 +100,18 @@ TEST_F(RecordingSurfaceTest, RecordsDrawingCallsReadably) {
     };
     EXPECT_EQ(surface.Calls(), expected);
     EXPECT_EQ(surface.GetCurrentPosition(), Point(3, 4));
+    // Lines and texts know their place among the calls: what a drawing
+    // drew just before a line tells what the line belongs to.
+    ASSERT_EQ(surface.Strokes().size(), 2u);
+    EXPECT_EQ(surface.Strokes()[0].points, (std::vector<Point>{{1, 1}, {3, 4}}));
+    EXPECT_EQ(surface.Strokes()[0].order, 4u);
+    EXPECT_FALSE(surface.Strokes()[0].polyline);
+    EXPECT_EQ(surface.Strokes()[1].points.size(), 3u);
+    EXPECT_EQ(surface.Strokes()[1].order, 5u);
+    EXPECT_TRUE(surface.Strokes()[1].polyline);
+    ASSERT_EQ(surface.Texts().size(), 7u);
+    EXPECT_EQ(surface.Texts()[2].order, 2u);
+    EXPECT_EQ(surface.Texts()[6].order, 11u);
 }
 
 TEST_F(RecordingSurfaceTest, RecordsStateChangesAndKeepsTextState) {

@@ -117,9 +117,17 @@ void BeamLayout::Run() {
 
 // ---------------------------------------------------------------- gracenote runs
 
+// Whether y lies higher up the page than other; y grows upwards when g is
+// positive. The stem ends of gracenotes may rise above the bar's top, where
+// offsets from it change their sign, so heights are compared by their
+// direction, not by their size.
+bool BeamLayout::Higher(int y, int other) const {
+    return m_g > 0 ? y > other : y < other;
+}
+
 void BeamLayout::WalkGracenote(CNote& note) {
     m_group.members.push_back(&note);
-    if (m_group.lowestGrace == nullptr || std::abs(Head(note).y) > std::abs(Head(*m_group.lowestGrace).y)) {
+    if (m_group.lowestGrace == nullptr || Higher(Head(*m_group.lowestGrace).y, Head(note).y)) {
         m_group.lowestGrace = &note;
     }
     if ((note.m_flags & kFlagJoinedGrace) == 0) return;
@@ -132,7 +140,7 @@ void BeamLayout::WalkGracenote(CNote& note) {
         m_run.extreme = Stem(note);
     }
     m_run.last = Stem(note);
-    if (std::abs(Stem(note).y) < std::abs(m_run.extreme.y)) m_run.extreme = Stem(note);
+    if (Higher(Stem(note).y, m_run.extreme.y)) m_run.extreme = Stem(note);
     m_run.notes.push_back(&note);
     if (manual == CNote::kMaskManualBeam) CloseGraceRun();
 }

@@ -56,6 +56,7 @@ private:
         CNote* lowestGrace = nullptr;
     };
 
+    bool Higher(int y, int other) const;
     bool TakesPart(const CNote& note) const;
     bool IsUnbeamedRest(const CNote& note) const;
     void ClearNote(CNote& note) const;

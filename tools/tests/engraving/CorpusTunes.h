@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "formats/common/tests/BuiltInDocumentServices.h"
+#include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -48,6 +51,32 @@ protected:
     }
 
     static std::string Name(const fs::path& tune) { return fs::relative(tune, VANTRA_CORPORA_DIR).string(); }
+
+    // Opens every corpus tune as the program does and lists the faults
+    // check (the tune's file, its document and a printing surface that
+    // measures with the real fonts) finds, tune by tune.
+    template <typename Check>
+    void ExpectNoOffenders(const std::string& what, Check check) {
+        const std::vector<fs::path> tunes = Tunes();
+        if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
+        ASSERT_TRUE(s_fontLoaded);
+        Services services;
+        QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&probe);
+        QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
+        std::string offenders;
+        int offending = 0;
+        for (const fs::path& tune : tunes) {
+            CVantraDoc doc(services.services);
+            if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
+            const std::string faults = check(tune, doc, real);
+            if (!faults.empty()) {
+                ++offending;
+                offenders += Name(tune) + "\n" + faults;
+            }
+        }
+        EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes " << what << ":\n" << offenders;
+    }
 
     // The services a document of the program opens files with.
     using Services = testing::BuiltInDocumentServices;

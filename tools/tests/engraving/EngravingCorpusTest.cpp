@@ -12,8 +12,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -267,33 +265,7 @@ private:
     std::vector<std::pair<int, Point>> m_timeSignatureXs;
 };
 
-// Opens every corpus tune as the program does, prints it with the real
-// fonts' measures and lists the faults check finds in the printed document.
-class EngravingCorpus : public corpus::CorpusTunes {
-protected:
-    template <typename Check>
-    void ExpectNoOffenders(const std::string& what, Check check) {
-        const std::vector<fs::path> tunes = Tunes();
-        if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
-        ASSERT_TRUE(s_fontLoaded);
-        Services services;
-        QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&probe);
-        QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-        std::string offenders;
-        int offending = 0;
-        for (const fs::path& tune : tunes) {
-            CVantraDoc doc(services.services);
-            if (!doc.OnOpenDocument(tune)) continue;  // the readers' own tests judge unreadable files
-            const std::string faults = check(tune, doc, real);
-            if (!faults.empty()) {
-                ++offending;
-                offenders += Name(tune) + "\n" + faults;
-            }
-        }
-        EXPECT_EQ(offending, 0) << offending << " of " << tunes.size() << " tunes " << what << ":\n" << offenders;
-    }
-};
+using EngravingCorpus = corpus::CorpusTunes;
 
 TEST_F(EngravingCorpus, RealTunesPrintWithoutCollisions) {
     ExpectNoOffenders("print with faults", [](const fs::path& tune, CVantraDoc& doc, QtSurface& real) {

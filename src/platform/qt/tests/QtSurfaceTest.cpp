@@ -200,6 +200,33 @@ TEST_F(QtSurfaceImageTest, TextSitsOnItsBaselineByTheTextAlignment) {
     }
 }
 
+// The ink a text covers, as the checks of printed pages measure it: the box
+// "A" draws, wherever the alignment puts it; a blank has none.
+TEST_F(QtSurfaceImageTest, TextInkIsTheBoxItsGlyphsCover) {
+    surface->SelectFont(Font(kBoxFace, -100));
+    struct Case {
+        unsigned align;
+        int left, baseline;  // logical
+    } cases[] = {
+        {kTextLeft | kTextBaseline, 200, 100},   {kTextLeft | kTextTop, 200, 20},
+        {kTextLeft | kTextBottom, 200, 120},     {kTextRight | kTextBaseline, 100, 100},
+        {kTextCenter | kTextBaseline, 150, 100},
+    };
+    for (const Case& c : cases) {
+        surface->SetTextAlign(c.align);
+        const Rect ink = surface->TextInk({200, 100}, "A");
+        EXPECT_NEAR(ink.left, c.left, 1) << c.align;
+        EXPECT_NEAR(ink.right, c.left + 100, 1) << c.align;
+        EXPECT_NEAR(ink.bottom, c.baseline, 1) << c.align;
+        EXPECT_NEAR(ink.top, c.baseline + 100, 1) << c.align;
+    }
+    surface->SetTextAlign(kTextLeft | kTextBaseline);
+    const Rect half = surface->TextInk({100, 100}, SymbolText::FromCode(0x82));  // a 50-pixel box
+    EXPECT_NEAR(half.right - half.left, 50, 1);
+    EXPECT_NEAR(half.top - half.bottom, 50, 1);
+    EXPECT_EQ(surface->TextInk({30, 40}, " "), Rect(30, 40, 30, 40));
+}
+
 TEST_F(QtSurfaceImageTest, CodesAboveAsciiDraw) {
     surface->SelectFont(Font(kBoxFace, -100));
     surface->SetTextAlign(kTextLeft | kTextBaseline);

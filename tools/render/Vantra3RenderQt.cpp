@@ -39,6 +39,7 @@
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/DocumentDefaults.h"
+#include "score/draw/PrintPreparation.h"
 #ifdef VANTRA_RENDER_WAV
 #include "PlaybackRender.h"
 #endif
@@ -114,27 +115,15 @@ public:
     // pages gets the number of pages laid out (0 without page outputs).
     bool Run(const std::filesystem::path& input, const std::vector<std::filesystem::path>& outputs, int& pages) {
         pages = 0;
-        if (!vantra::render::CheckInput(input)) return false;
         CVantraDoc doc(m_services);
-        if (!doc.OnOpenDocument(input)) {
-            std::cerr << "vantra3-render: " << doc.LastError() << "\n";
-            return false;
-        }
-#ifdef VANTRA_RENDER_FOREIGN
-        if (!m_formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << m_formats.Warnings() << "\n";
-#endif
-        // The pages are still written, without the pictures that cannot be shown.
-        for (const std::string& problem : doc.HeadingPictureProblems()) {
-            std::cerr << "vantra3-render: warning: " << input.string() << ": " << problem << "\n";
-        }
-        // An empty ABC file or a MusicXML file without parts opens as a score
-        // without staffs: say so rather than write blank pages.
-        if (doc.m_staffs.IsEmpty()) {
-            std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
-            return false;
-        }
-        if (!CheckWritable(input, outputs)) return false;
+        if (!Open(input, doc) || !CheckWritable(input, outputs)) return false;
+        // A playback is made from the score as read, as the playback
+        // renderer makes it when it is the only output.
         bool ok = true;
+        for (const auto& out : outputs) {
+            if (Extension(out) == "wav") ok = SaveWav(doc, out) && ok;
+        }
+        SetOnPaper(doc);
         bool anyPages = false;
         bool anyMusicXml = false;
         for (const auto& out : outputs) {
@@ -142,7 +131,6 @@ public:
             if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
             if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
             if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
-            if (ext == "wav") ok = SaveWav(doc, out) && ok;
             anyPages = anyPages || IsPageOutput(ext);
             anyMusicXml = anyMusicXml || ext == "xml";
         }
@@ -163,6 +151,39 @@ public:
     }
 
 private:
+    // Reads input into doc and tells what a user should know of it; false
+    // (and said why) when it cannot be read or holds no music.
+    bool Open(const std::filesystem::path& input, CVantraDoc& doc) {
+        if (!vantra::render::CheckInput(input)) return false;
+        if (!doc.OnOpenDocument(input)) {
+            std::cerr << "vantra3-render: " << doc.LastError() << "\n";
+            return false;
+        }
+#ifdef VANTRA_RENDER_FOREIGN
+        if (!m_formats.Warnings().empty()) std::cerr << "vantra3-render: warning: " << m_formats.Warnings() << "\n";
+#endif
+        // The pages are still written, without the pictures that cannot be shown.
+        for (const std::string& problem : doc.HeadingPictureProblems()) {
+            std::cerr << "vantra3-render: warning: " << input.string() << ": " << problem << "\n";
+        }
+        // An empty ABC file or a MusicXML file without parts opens as a score
+        // without staffs: say so rather than write blank pages.
+        if (doc.m_staffs.IsEmpty()) {
+            std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Sets a score just read from another program's format on paper as the
+    // program sets a tune it opens, before it shows or saves it: every file
+    // written from it is the one the program would save, and prints and
+    // shows the pages the tune prints.
+    static void SetOnPaper(CVantraDoc& doc) {
+        vantra::QtSurface::MeasureWith(
+            [&](vantra::Surface& measuring) { vantra::PrintPreparation::SetImportedOnPaper(doc, measuring); });
+    }
+
     // Whether every file the outputs make can be written, each page of a
     // PNG or SVG set too; a write-protected one is named. Looked at before
     // any is written, so that a refused score writes nothing rather than
@@ -184,6 +205,7 @@ private:
         }
         CVantraDoc copy(m_services);
         if (protectedPage && copy.OnOpenDocument(input)) {
+            SetOnPaper(copy);
             const int pages = vantra::PageRenderer(copy, m_zoom).PageCount();
             for (const auto& out : outputs) {
                 if (!IsPageSet(Extension(out))) continue;

@@ -84,6 +84,22 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
     return PageDrawing(m_doc).NumberPages();
 }
 
+bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
+    if (doc.m_imported == 0) return false;
+    PrintPreparation paper(doc);
+    paper.Prepare(measuring);
+    paper.Restore();
+    doc.m_scaleX = doc.m_scaleY = 1.0f;
+    doc.m_barsMeasuredAt = 1.0f;
+    doc.m_previousPrintRect = Rect();
+    // The lines shared by what their bars' notes need, as every later
+    // layout sets them (the print, a window at its zoom, an edit): the bar
+    // widths a file gave (a MusicXML file's) served the first fit alone,
+    // and the widths kept are the ones the pages show.
+    PageLayout(PageLayoutFields::Of(doc)).SpreadMeasuredStaffs();
+    return true;
+}
+
 void PrintPreparation::Restore() {
     if (!m_prepared) return;
     m_doc.m_scaleX = m_savedScaleX;

@@ -25,6 +25,15 @@ public:
     // withoutBorder: the page is laid out at the paper's corner, without the
     // border a view leaves around it (a print job places the paper itself).
     int LayOutOnPaper(bool withoutBorder);
+    // A score just read from another program's format, laid out and fitted
+    // on paper exactly as it prints (Prepare), then put back and left at the
+    // paper's scale with no view's layout behind it, its lines shared by
+    // what their bars' notes need as every later layout shares them: its
+    // lines, bars, staffs and titles are those its pages show, whether a
+    // view then scales it to its zoom or it is saved as it stands. The
+    // program's view and vantra3-render both set a tune they open through
+    // here. Returns false (and does nothing) for a score laid out before.
+    static bool SetImportedOnPaper(CVantraDoc& doc, Surface& measuring);
     // Puts the document's zoom, view, border, print state and screen
     // rectangles back (the staffs stay where the print layout put them
     // until the score is laid out again).

@@ -16,22 +16,13 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
 }
 
 bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
-    if (doc.m_imported == 0) return false;
-    // Laid out and fitted on paper exactly as the renderer prints the file
-    // (PrintPreparation), then left at the paper's scale for the view to
-    // scale to its zoom: the lines, bars and staffs the program shows and
-    // saves are those the renderer prints, whatever the window's zoom.
-    QtSurface::MeasureWith([&](Surface& measuring) {
-        PrintPreparation paper(doc);
-        paper.Prepare(measuring);
-        paper.Restore();
-    });
-    // The staffs and their bars' measures now stand at the paper's scale,
-    // with no view's layout behind them yet.
-    doc.m_scaleX = doc.m_scaleY = 1.0f;
-    doc.m_barsMeasuredAt = 1.0f;
-    doc.m_previousPrintRect = Rect();
-    return true;
+    // Set on paper exactly as the renderer prints and saves the file, then
+    // left at the paper's scale for the view to scale to its zoom: the
+    // lines, bars and staffs the program shows and saves are those the
+    // renderer prints, whatever the window's zoom.
+    bool fitted = false;
+    QtSurface::MeasureWith([&](Surface& measuring) { fitted = PrintPreparation::SetImportedOnPaper(doc, measuring); });
+    return fitted;
 }
 
 void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {

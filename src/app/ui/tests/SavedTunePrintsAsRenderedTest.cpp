@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -25,14 +23,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
-#include "formats/common/tests/BuiltInDocumentServices.h"
-#include "platform/qt/MeasuredRecording.h"
-#include "platform/qt/QtSurface.h"
+#include "app/ui/tests/RenderedPrint.h"
 #include "score/document/CVantraDoc.h"
-#include "score/draw/PageDrawing.h"
-#include "score/draw/PrintPreparation.h"
-#include "score/model/CBar.h"
-#include "score/model/CStaff.h"
 #include "view/PrintJob.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -42,105 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AppHarness;
 using testing::FirstDifference;
+using testing::PaperGeometry;
+using testing::Picture;
+using testing::RenderedGeometry;
+using testing::RenderedPages;
 
-using Picture = std::vector<std::string>;
-
-constexpr double kPdfDpi = 1200.0;
 constexpr int kCurrentVt3 = 0;  // the first filter of Save As
-
-// The services vantra3-render reads scores with: the built-in ones, with
-// texts measured in the real fonts.
-struct RendererServices : testing::BuiltInDocumentServices {
-    RendererServices() { formats.SetMeasuring(QtSurface::MeasureWith); }
-};
-
-// The recorded calls without the state blocks that draw nothing: a title
-// measured just before it is drawn (its first drawing since the file was
-// read) leaves no ink on the page.
-Picture WithoutBlankStates(const std::vector<std::string>& calls) {
-    Picture kept;
-    std::vector<std::pair<size_t, bool>> open;  // where each open block starts, whether it drew
-    for (const std::string& call : calls) {
-        if (call.rfind("SaveState", 0) == 0) {
-            open.push_back({kept.size(), false});
-        } else if (call.rfind("RestoreState", 0) == 0 && !open.empty()) {
-            const auto [start, drew] = open.back();
-            open.pop_back();
-            if (!drew) {
-                kept.resize(start);
-                continue;
-            }
-            if (!open.empty()) open.back().second = true;
-        } else if (!open.empty() && call.rfind("Select", 0) != 0 && call.rfind("Set", 0) != 0) {
-            open.back().second = true;
-        }
-        kept.push_back(call);
-    }
-    return kept;
-}
-
-// Reads a file into a document of vantra3-render's services and lays it
-// out as the renderer prints it. Returns the pages, 0 when it does not open.
-int OpenAsRendered(CVantraDoc& doc, const fs::path& file) {
-    if (!doc.OnOpenDocument(file)) return 0;
-    int pages = 0;
-    QtSurface::MeasureWith([&](Surface& measuring) { pages = PrintPreparation(doc).Prepare(measuring); });
-    return pages;
-}
-
-RendererServices& Renderer() {
-    static RendererServices renderer;
-    return renderer;
-}
-
-// The pages vantra3-render prints from a file, as recorded drawing calls:
-// each page drawn as it prints at the PDF's resolution with the texts
-// measured in the real fonts. Empty when the file does not open.
-Picture RenderedPages(const fs::path& file) {
-    CVantraDoc doc(Renderer().services);
-    const int pages = OpenAsRendered(doc, file);
-    if (pages == 0) return {};
-    const SurfaceMapping mapping = SurfaceMapping::Metric(kPdfDpi, kPdfDpi);
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface real(painter, mapping, true);
-    Picture picture{"pages " + std::to_string(pages)};
-    for (int page = 1; page <= pages; ++page) {
-        MeasuredRecording surface(real, mapping, true);
-        PageDrawing(doc).PrintPage(surface, page);
-        picture.push_back("page " + std::to_string(page));
-        const Picture drawn = WithoutBlankStates(surface.Calls());
-        picture.insert(picture.end(), drawn.begin(), drawn.end());
-    }
-    return picture;
-}
-
-// Where each staff stands on its page and where its bar lines stand on it,
-// in paper units, as lines: the page, the distance from the top of the
-// page's first staff, the height, and the bar lines from the staff's left.
-Picture PaperGeometry(const CVantraDoc& doc) {
-    Picture lines;
-    int page = -1, pageTop = 0;
-    for (const auto& staff : doc.m_staffs) {
-        const Rect& r = staff->m_rect;
-        if (staff->GetPageNumber() != page) {
-            page = staff->GetPageNumber();
-            pageTop = r.top;
-        }
-        std::string line = "page " + std::to_string(page) + " at " + std::to_string(pageTop - r.top) + " height " +
-                           std::to_string(r.top - r.bottom) + " width " + std::to_string(r.Width()) + ":";
-        for (const auto& bar : staff->m_bars) line += " " + std::to_string(bar->m_rect.right - r.left);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The layout vantra3-render prints a file in (see RenderedPages).
-Picture RenderedGeometry(const fs::path& file) {
-    CVantraDoc doc(Renderer().services);
-    if (OpenAsRendered(doc, file) == 0) return {};
-    return PaperGeometry(doc);
-}
 
 // Saves the active score with File > Save As as the current native file.
 bool SaveAs(AppHarness& h, const fs::path& file) {

@@ -1,0 +1,249 @@
+// A tune converted by vantra3-render to the native format is the file the
+// program would save for it: printed, it gives the tune's own pages; the bar
+// widths it stores are those its page shows; and shown in the program, its
+// staffs stand where the print puts them. The same through MusicXML (the
+// tune to .xml, that to .vt3). Every BWW tune of the corpus is converted by
+// the renderer itself, a run for all tunes of a kind; the pages are
+// compared in this process, as the calls that draw them.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/RenderedPrint.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::FirstDifference;
+using testing::OnPaper;
+using testing::Picture;
+using testing::StaffOnPaper;
+
+// One corpus tune and the files the renderer made of it.
+struct ConvertedTune {
+    fs::path source;  // in the corpus
+    fs::path vt3;     // the tune converted to the native format
+    fs::path xml;     // the tune converted to MusicXML
+    fs::path xmlVt3;  // that MusicXML converted to the native format
+};
+
+// Runs vantra3-render over inputs, each to one file of type to in outDir
+// named after it. Returns what it printed when it failed, else empty.
+std::string RenderEach(const std::string& to, const fs::path& outDir, const std::vector<fs::path>& inputs) {
+    QStringList args{"--to", QString::fromStdString(to), "--out-dir",
+                     QString::fromStdString(outDir.string())};
+    for (const fs::path& input : inputs) args << QString::fromStdString(input.string());
+    QProcess render;
+    render.setProcessChannelMode(QProcess::MergedChannels);
+    render.start(VANTRA_RENDER_BIN, args);
+    constexpr int kMostMilliseconds = 10 * 60 * 1000;
+    if (!render.waitForFinished(kMostMilliseconds))
+        return "vantra3-render did not end: " + render.errorString().toStdString();
+    if (render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0) return {};
+    return render.readAll().toStdString();
+}
+
+// Every BWW tune of the corpus, copied into folder under a numbered name
+// (names repeat between the corpus's folders) and converted by the
+// renderer to .vt3, and, throughXml, to .xml and that to .vt3. Empty when
+// the corpus is absent; a failed run fails the calling test.
+std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, bool throughXml) {
+    std::vector<ConvertedTune> tunes;
+    std::vector<fs::path> copies, xmls;
+    fs::create_directories(folder / "bww");
+    for (const fs::path& source : testing::CorpusBwwTunes()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03zu", tunes.size() + 1);
+        const fs::path copy = folder / "bww" / (std::string(number) + ".bww");
+        fs::copy_file(source, copy);
+        copies.push_back(copy);
+        ConvertedTune tune{source, folder / "vt3" / (std::string(number) + ".vt3"),
+                           folder / "xml" / (std::string(number) + ".xml"),
+                           folder / "xml-vt3" / (std::string(number) + ".vt3")};
+        xmls.push_back(tune.xml);
+        tunes.push_back(tune);
+    }
+    if (tunes.empty()) return tunes;
+    EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
+    if (throughXml) {
+        EXPECT_EQ(RenderEach("xml", folder / "xml", copies), "");
+        EXPECT_EQ(RenderEach("vt3", folder / "xml-vt3", xmls), "");
+    }
+    return tunes;
+}
+
+std::string Named(const ConvertedTune& tune) {
+    return fs::relative(tune.source, VANTRA_CORPORA_DIR).string();
+}
+
+// Compares each tune's expected picture with the actual one and fails
+// naming every tune where they differ. The number alike is printed.
+void ExpectAlike(const std::vector<ConvertedTune>& tunes, const std::string& otherwise,
+                 const std::function<Picture(const ConvertedTune&)>& expected,
+                 const std::function<Picture(const ConvertedTune&)>& actual) {
+    std::string offenders;
+    int differing = 0;
+    for (const ConvertedTune& tune : tunes) {
+        const Picture want = expected(tune);
+        ASSERT_FALSE(want.empty()) << Named(tune) << " does not open";
+        const std::string difference = FirstDifference(want, actual(tune));
+        if (difference.empty()) continue;
+        ++differing;
+        offenders += "\n  " + Named(tune) + ": " + difference;
+    }
+    std::cout << tunes.size() - differing << " of " << tunes.size() << " tunes alike\n";
+    EXPECT_EQ(differing, 0) << differing << " of " << tunes.size() << " tunes " << otherwise << ":"
+                            << offenders;
+}
+
+// The lines of a layout as the file stores them: each staff's height and
+// width and its bar lines from its left (the rest of PaperGeometry: where
+// a staff stands on its page is given by the print's page breaking).
+Picture Lines(const CVantraDoc& doc) {
+    Picture lines;
+    for (const std::string& line : testing::PaperGeometry(doc))
+        lines.push_back(line.substr(line.find(" height ")));
+    return lines;
+}
+
+// The tune's lines as its converted file stores them (read, not laid out).
+Picture StoredLines(const fs::path& file) {
+    CVantraDoc doc(testing::RendererDocumentServices());
+    if (!doc.OnOpenDocument(file)) return {"does not open: " + doc.LastError()};
+    return Lines(doc);
+}
+
+// The tune's lines as the renderer prints its converted file.
+Picture PrintedLines(const fs::path& file) {
+    CVantraDoc doc(testing::RendererDocumentServices());
+    if (testing::OpenAsRendered(doc, file) == 0) return {"does not open: " + doc.LastError()};
+    return Lines(doc);
+}
+
+// The program started, so that the pages are measured and drawn in the
+// fonts the renderer and the program have.
+class RendererConversion : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(h.Start({})); }
+
+    AppHarness h;
+};
+
+// Each tune's converted file (to) prints the pages of the file it was
+// converted from (from), and stores the lines those pages show.
+void ExpectConvertedAsPrinted(const std::vector<ConvertedTune>& tunes, fs::path ConvertedTune::*from,
+                              fs::path ConvertedTune::*to, const std::string& conversion) {
+    ExpectAlike(
+        tunes, "print otherwise once " + conversion,
+        [from](const ConvertedTune& tune) { return testing::RenderedPages(tune.*from); },
+        [to](const ConvertedTune& tune) { return testing::RenderedPages(tune.*to); });
+    ExpectAlike(
+        tunes, "store other lines than their page shows once " + conversion,
+        [to](const ConvertedTune& tune) { return PrintedLines(tune.*to); },
+        [to](const ConvertedTune& tune) { return StoredLines(tune.*to); });
+}
+
+TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatPrintsTheTunesOwnPages) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), false);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    EXPECT_GT(tunes.size(), 150u);
+    ExpectConvertedAsPrinted(tunes, &ConvertedTune::source, &ConvertedTune::vt3, "converted to .vt3");
+}
+
+// The MusicXML file is the tune that is converted: its own print (which
+// may differ from the BWW tune's where MusicXML carries less) is the page.
+TEST_F(RendererConversion, EveryCorpusTuneConvertedThroughMusicXmlPrintsTheMusicXmlPages) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), true);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    ExpectConvertedAsPrinted(tunes, &ConvertedTune::xml, &ConvertedTune::xmlVt3,
+                             "their MusicXML is converted to .vt3");
+}
+
+// Where the screen places a staff otherwise than the paper: another page,
+// or a top, height or bar line off by more than the screen's units cut
+// off (a unit of each staff or bar before it, and one).
+std::string ScreenFault(const std::vector<StaffOnPaper>& screen, double zoom,
+                        const std::vector<StaffOnPaper>& paper) {
+    if (screen.size() != paper.size())
+        return std::to_string(screen.size()) + " staffs for " + std::to_string(paper.size());
+    const auto off = [zoom](double a, double b, size_t before) {
+        return std::abs(a - b) > (before + 2) / zoom;
+    };
+    for (size_t s = 0; s < screen.size(); ++s) {
+        const StaffOnPaper& shown = screen[s];
+        const StaffOnPaper& printed = paper[s];
+        const std::string staff = "staff " + std::to_string(s + 1) + ": ";
+        if (shown.page != printed.page)
+            return staff + "on page " + std::to_string(shown.page) + " for " + std::to_string(printed.page);
+        if (off(shown.top, printed.top, s) || off(shown.height, printed.height, 0)) {
+            return staff + "at " + std::to_string(shown.top) + " height " + std::to_string(shown.height) +
+                   " for " + std::to_string(printed.top) + " height " + std::to_string(printed.height);
+        }
+        if (shown.bars.size() != printed.bars.size()) return staff + "other bars";
+        for (size_t b = 0; b < shown.bars.size(); ++b) {
+            if (off(shown.bars[b], printed.bars[b], b)) {
+                return staff + "bar " + std::to_string(b + 1) + " ends at " + std::to_string(shown.bars[b]) +
+                       " for " + std::to_string(printed.bars[b]);
+            }
+        }
+    }
+    return {};
+}
+
+// Each converted file opened in the program, as File > Open does, and
+// shown in the page view: its staffs, titles and bar lines stand on the
+// screen where the print of the file it was converted from puts them.
+TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItPrints) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), true);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    MainFrame* frame = h.App().Frame();
+    frame->resize(1000, 700);
+    struct Conversion {
+        const char* what;
+        fs::path ConvertedTune::*from;
+        fs::path ConvertedTune::*to;
+    };
+    for (const Conversion& c :
+         {Conversion{"to .vt3", &ConvertedTune::source, &ConvertedTune::vt3},
+          Conversion{"through MusicXML", &ConvertedTune::xml, &ConvertedTune::xmlVt3}}) {
+        std::string offenders;
+        int differing = 0;
+        for (const ConvertedTune& tune : tunes) {
+            CVantraDoc printed(testing::RendererDocumentServices());
+            ASSERT_GT(testing::OpenAsRendered(printed, tune.*c.from), 0) << Named(tune);
+            AppDocument* doc = h.App().OpenDocumentFile((tune.*c.to).string());
+            ASSERT_NE(doc, nullptr) << Named(tune) << ": " << h.ui.LastText();
+            CVantraDoc& score = *doc->Score();
+            if (!ScaleWord::IsPageView(score.m_scaleWord)) {
+                ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+            }
+            frame->grab();
+            const std::string fault = ScreenFault(OnPaper(score), score.m_scaleY, OnPaper(printed));
+            h.App().CloseDocument(doc);
+            if (fault.empty()) continue;
+            ++differing;
+            offenders += "\n  " + Named(tune) + ": " + fault;
+        }
+        EXPECT_EQ(differing, 0) << differing << " of " << tunes.size() << " tunes converted " << c.what
+                                << " are shown otherwise than printed:" << offenders;
+    }
+}
+
+}  // namespace
+}  // namespace vantra

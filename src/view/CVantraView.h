@@ -614,6 +614,7 @@ private:
     void OnNoteShape(int id);
     bool ApplyNoteShape(int id, CEditBlock* block);
     void KeepModifierForNextNote(int id);
+    void ExplainTriplet(const CNote& note);
     void OnEnding(int id);
     bool ApplyEnding(int id, CEditBlock* block);
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
@@ -653,6 +654,7 @@ private:
     // Navigation steps.
     void NavigateLeft(bool backspace, int flags);
     void NavigateRight(bool deleting, int flags);
+    void BackspaceOverBarLines(int flags);
     void NavigateVertical(bool down);
     void NavigatePage(bool down, int flags);
     void LocateInStaffAtColumn(bool rightEdge);

@@ -174,7 +174,10 @@ void CVantraView::NavigateLeft(bool backspace, int flags) {
     }
     const bool byBar = m_nHitKind == kKindBars || m_nHitKind == kKindStaffs;
     if (m_pCurNote == nullptr || byBar) {
-        if (backspace) return;
+        if (backspace) {
+            if (!byBar) BackspaceOverBarLines(flags);
+            return;
+        }
         CBar* previous = m_nHitKind != kKindStaffs ? m_pCurStaff->GetPrevBar(m_pCurBar) : nullptr;
         if (previous != nullptr) {
             m_pCurBar = previous;
@@ -203,6 +206,21 @@ void CVantraView::NavigateLeft(bool backspace, int flags) {
         first = m_pCurBar->GetGroupStart(note, count);
     }
     DeleteNoteRun(first, count, true);
+}
+
+// Backspace at the start of a bar removes the note before the caret all
+// the same: a bar line is no note, so it steps back over it, and over bars
+// left empty, to the last note of the line before the caret. The line's
+// start ends it: another staff is never touched.
+void CVantraView::BackspaceOverBarLines(int flags) {
+    for (CBar* bar = m_pCurStaff->GetPrevBar(m_pCurBar); bar != nullptr; bar = m_pCurStaff->GetPrevBar(bar)) {
+        CNote* last = LastVisibleNote(bar);
+        if (last == nullptr) continue;
+        m_pCurBar = bar;
+        m_pCurNote = last;
+        NavigateLeft(true, flags);
+        return;
+    }
 }
 
 void CVantraView::NavigateRight(bool deleting, int flags) {

@@ -218,7 +218,48 @@ bool HoldsMelodyNote(CBar& bar, CNote* first, int count) {
     return false;
 }
 
+// The main notes after note in its bar, up to two: those a triplet
+// started on it takes in.
+int MainNotesAfter(const CBar& bar, const CNote& note) {
+    int count = 0;
+    auto pos = bar.m_notes.Find(&note);
+    if (pos) bar.m_notes.GetNext(pos);
+    while (pos && count < 2) {
+        if (!bar.m_notes.GetNext(pos)->IsGraceNote()) ++count;
+    }
+    return count;
+}
+
+// What a triplet key did, for the status bar. A triplet takes the note it
+// is pressed on and the two notes after it, so pressed on another note
+// than the triplet's first it leaves the bar short or overfilled; the
+// page shows no more than the bracket.
+std::string TripletText(bool on, int following, int filled, int full) {
+    const std::string state = filled < full   ? "the bar is now short"
+                              : filled > full ? "the bar is now overfilled"
+                                              : "";
+    if (!on) return "Triplet taken off the note before the caret" + (state.empty() ? "." : ": " + state + ".");
+    if (following < 2) {
+        const std::string rest = following == 0 ? "the next two notes you type finish it"
+                                                : "the note after it and the next note you type finish it";
+        return "Triplet starts on the note before the caret: " + rest + " (three in the time of two).";
+    }
+    const std::string text = "Triplet on this note and the next two: they play three in the time of two";
+    if (state.empty()) return text + ".";
+    return text + ", and " + state +
+           ". A triplet starts on its first note: the same key again takes it off this one.";
+}
+
+bool IsTripletKey(int id) { return id == kTriplet || id == kTripletAlternate; }
+
 }  // namespace
+
+// The status bar says what a triplet key made of the note and its bar.
+void CVantraView::ExplainTriplet(const CNote& note) {
+    const CBar* bar = note.GetBar();
+    if (bar == nullptr || note.IsGraceNote()) return;
+    Explain(TripletText(note.IsTuplet() != 0, MainNotesAfter(*bar, note), bar->m_filledTicks, FullAt(*bar)));
+}
 
 // A note value on a selection that holds melody notes changes those: the
 // gracenotes of their embellishments keep their shapes.
@@ -235,6 +276,7 @@ void CVantraView::OnNoteShape(int id) {
     bool opened = false;
     CEditBlock* block = EditBlock(0, m_pCurNote, opened);
     bool changed = false;
+    CNote* tripletNote = IsTripletKey(id) && m_selection.kind != kKindNotes ? m_pCurNote : nullptr;
     if (m_selection.kind == kKindNotes && (id != kDotCut && id != kCutDot)) {
         CNote* first = dynamic_cast<CNote*>(m_selection.first);
         CNote* keep = m_pCurNote;
@@ -245,9 +287,10 @@ void CVantraView::OnNoteShape(int id) {
         for (int i = 0; i < m_selection.count && pos; ++i) {
             m_pCurNote = bar->m_notes.GetNext(pos);
             if (melodyOnly && m_pCurNote->IsGraceNote()) continue;
-            const bool tuplet = id == kTriplet || id == kTripletAlternate;
+            const bool tuplet = IsTripletKey(id);
             if (tuplet && counted > 0) break;
             if (m_pCurNote->m_duration != 1 && m_pCurNote->m_duration != 255) ++counted;
+            if (tuplet && counted > 0) tripletNote = m_pCurNote;
             changed = ApplyNoteShape(id, block) || changed;
         }
         m_pCurNote = keep;
@@ -260,6 +303,7 @@ void CVantraView::OnNoteShape(int id) {
     }
     m_bValueEntered = false;
     FinishEdit(block, opened, changed);
+    if (changed && tripletNote != nullptr) ExplainTriplet(*tripletNote);
 }
 
 // The same modifier pressed again before the note takes it back.

@@ -62,7 +62,7 @@ std::vector<int> Pitches(const CStaff& staff) {
 
 // The program started on the band tune with drum staffs put under both
 // pipe lines by Insert > Drum Staffs under the Pipes; the caret waits in
-// the first drum bar.
+// the first drum bar, with quavers chosen.
 class DrumLineEditing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,15 +80,16 @@ protected:
         ASSERT_TRUE(staffs[1]->IsDrumStaff());
         view->setFocus();
         keys = view->viewport();
+        Key(keys, Qt::Key_8, Qt::ControlModifier);
     }
 
     CVantraDoc& Doc() { return view->View().GetDocument(); }
     void Type(const std::vector<Press>& presses) {
         for (const Press& p : presses) Key(keys, p.key, p.modifiers);
     }
-    // Quavers: the pickup's one, then a tap at a time into bar 1 and on.
+    // Quavers (chosen as the fixture starts): the pickup's one, then a tap
+    // at a time into bar 1 and on.
     void TypeTaps(int count) {
-        Key(keys, Qt::Key_8, Qt::ControlModifier);
         for (int i = 0; i < count; ++i) Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
     }
     QString StatusSays() { return h.App().Frame()->StatusPane(0)->text(); }
@@ -152,6 +153,77 @@ TEST_F(DrumLineEditing, KeySelectionsInADrumLineDeleteOnlyItsTaps) {
         // The caret goes back after the last tap for the next case.
         Key(keys, Qt::Key_End);
         ASSERT_EQ(view->View().CurrentNote(), drums.GetLastBar()->m_notes.GetTail());
+    }
+}
+
+// Backspace removes the tap before the caret wherever the caret stands in
+// the line: at the start of a bar, or in an empty bar at the line's end
+// (where End and Tab leave it), it steps back over the bar lines to the
+// last tap, one tap a press, and stops at the line's start: the pipes and
+// the other drum line keep every note.
+TEST_F(DrumLineEditing, BackspaceAtABarsStartRemovesTheTapBeforeTheCaret) {
+    struct Case {
+        const char* name;
+        std::vector<Press> place;
+    };
+    const std::vector<Case> cases = {
+        {"End, in the empty last bar", {{Qt::Key_End}}},
+        {"Tab, at the start of the next bar", {{Qt::Key_Tab}}},
+    };
+    const CStaff& drums = *staffs[1];
+    std::vector<std::vector<int>> before;
+    for (const CStaff* staff : staffs) before.push_back(Pitches(*staff));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type({{Qt::Key_Home}, {Qt::Key_Right}});
+        TypeTaps(5);
+        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 0}));
+        Type(c.place);
+        ASSERT_EQ(view->View().CurrentBar(), drums.GetLastBar());
+        ASSERT_EQ(view->View().CurrentNote(), nullptr);
+        Key(keys, Qt::Key_Backspace);
+        EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 3, 0})) << "the last tap went";
+        for (int i = 0; i < 9; ++i) Key(keys, Qt::Key_Backspace);
+        EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{0, 0, 0})) << "ten presses take every tap";
+        EXPECT_EQ(view->View().CurrentStaff(), &drums);
+        for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(Pitches(*staffs[i]), before[i]) << "staff " << i;
+    }
+}
+
+// A triplet starts on the note before the caret and takes the two notes
+// after it. Pressed on a note that leaves the bar short (or overfilled),
+// the status bar says what the triplet took and that the bar is short;
+// where it waits for notes still to be typed it says so.
+TEST_F(DrumLineEditing, ATripletKeySaysWhatItTookAndWhatItLeftTheBar) {
+    struct Case {
+        const char* name;
+        int tapsInBar;     // quavers typed into bar 1
+        int stepsBack;     // Left presses before Ctrl+T
+        const char* says;  // what the status bar holds
+        bool tuplet;       // whether the note before the caret starts a triplet
+    };
+    const std::vector<Case> cases = {
+        {"on the second of four", 4, 2, "the bar is now short", true},
+        {"on the last tap typed", 2, 0, "the next two notes you type", true},
+        {"on the first of three", 3, 2, "this note and the next two", true},
+    };
+    const CStaff& drums = *staffs[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type({{Qt::Key_Home}, {Qt::Key_Right}});
+        TypeTaps(1 + c.tapsInBar);
+        for (int i = 0; i < c.stepsBack; ++i) Key(keys, Qt::Key_Left);
+        const CNote* target = view->View().CurrentNote();
+        ASSERT_NE(target, nullptr);
+        Key(keys, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(target->IsTuplet() != 0, c.tuplet);
+        EXPECT_TRUE(StatusSays().contains(c.says)) << StatusSays().toStdString();
+        // The same key again takes the triplet off and says so.
+        Key(keys, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_FALSE(target->IsTuplet());
+        EXPECT_TRUE(StatusSays().contains("Triplet taken off")) << StatusSays().toStdString();
+        Type({{Qt::Key_Home}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete}});
+        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{0, 0, 0}));
     }
 }
 

@@ -77,5 +77,56 @@ TEST(ToolbarButtonsTest, ReadingSkipsWhatItDoesNotKnow) {
     }
 }
 
+// A menu of the user's: made on a toolbar, filled and named like a toolbar,
+// kept in the text with the toolbar that holds it, gone with its button.
+TEST(ToolbarButtonsTest, AUsersMenuIsFilledNamedKeptAndGoesWithItsButton) {
+    ToolbarButtons bars = Bars();
+    const int builtIn = ToolbarButtons::kFirstBuiltInMenu + 4;
+    EXPECT_EQ(bars.InsertNewMenu("Nope", 0, "New Menu"), 0);
+    EXPECT_EQ(bars.InsertNewMenu("Standard", 9, "New Menu"), 0) << "an index past the end";
+    const int menu = bars.InsertNewMenu("Play", 1, "New Menu");
+    ASSERT_TRUE(ToolbarButtons::IsUserMenu(menu));
+    EXPECT_EQ(bars.Buttons("Play"), (Bar{10, menu, 11}));
+    EXPECT_EQ(bars.Captions(), (std::vector<std::string>{"Standard", "Play"})) << "a menu is no toolbar";
+    EXPECT_EQ(bars.Menus(), (std::vector<int>{menu}));
+    const std::string key = ToolbarButtons::MenuKey(menu);
+    EXPECT_EQ(bars.InsertNewMenu(key, 0, "Inner"), 0) << "no menu in a menu";
+    EXPECT_TRUE(bars.Insert(key, 0, 3));
+    EXPECT_TRUE(bars.Insert(key, 1, ToolbarButtons::kSeparator));
+    EXPECT_TRUE(bars.Insert(key, 2, 10));
+    EXPECT_FALSE(bars.Insert(key, 0, builtIn)) << "no menu in a menu";
+    EXPECT_FALSE(bars.Insert(key, 0, menu));
+    EXPECT_TRUE(bars.Insert("Standard", 0, builtIn)) << "a menu of the menu bar on a toolbar";
+    EXPECT_FALSE(bars.Insert("Standard", 0, menu + 1)) << "a menu that is not there";
+    EXPECT_FALSE(bars.RenameMenu(menu, "  ")) << "no empty name";
+    EXPECT_TRUE(bars.RenameMenu(menu, " Tunes; A=B "));
+    EXPECT_EQ(bars.MenuName(menu), "Tunes  A B");
+
+    ToolbarButtons renamed = bars;
+    EXPECT_TRUE(renamed.ShowsAlike(bars, "Play"));
+    renamed.RenameMenu(menu, "Other");
+    EXPECT_FALSE(renamed.ShowsAlike(bars, "Play")) << "the menu's button shows its name";
+    EXPECT_TRUE(renamed.ShowsAlike(bars, "Standard"));
+
+    const std::string text = bars.Format();
+    EXPECT_EQ(text, "Standard=" + std::to_string(builtIn) + ",1,2,0,3;Play=10," + std::to_string(menu) + ",11;" +
+                        key + ":Tunes  A B=3,0,10");
+    ToolbarButtons read = Bars();
+    EXPECT_EQ(read.Parse(text, [](int command) { return command < 50 || command == ToolbarButtons::kFirstBuiltInMenu + 4; }), 3);
+    EXPECT_EQ(read, bars);
+
+    // Taking the button off drops the menu; a menu in the text that no
+    // toolbar holds, or with a broken key, is not read.
+    EXPECT_TRUE(bars.Remove("Play", 1));
+    EXPECT_TRUE(bars.Menus().empty());
+    EXPECT_EQ(bars.MenuName(menu), "");
+    const char* dropped[] = {"#102400:Lost=3", "#12:Low=3;Play=12", "#1024x:Bad=3;Play=10,1024"};
+    for (const char* t : dropped) {
+        ToolbarButtons other = Bars();
+        other.Parse(t, [](int) { return true; });
+        EXPECT_TRUE(other.Menus().empty()) << t;
+    }
+}
+
 }  // namespace
 }  // namespace vantra

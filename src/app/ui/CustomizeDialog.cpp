@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +13,8 @@ namespace vantra {
 namespace {
 
 constexpr int kCommandRole = Qt::UserRole;
+constexpr int kKeyRole = Qt::UserRole + 1;  // a toolbar's caption or a menu's key
+constexpr int kMenuRole = Qt::UserRole + 2;  // a menu's id
 const QString kSeparatorText = QStringLiteral("\u2500\u2500\u2500\u2500 separator \u2500\u2500\u2500\u2500");
 
 // A command without a picture keeps its name in line with the others'.
@@ -56,19 +59,57 @@ QWidget* CustomizeDialog::BuildToolbarColumn() {
     m_toolbars->setObjectName("ToolbarList");
     for (const std::string& caption : m_buttons.Captions()) {
         auto* item = new QListWidgetItem(QString::fromStdString(caption), m_toolbars);
+        item->setData(kKeyRole, QString::fromStdString(caption));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(m_shown[caption] ? Qt::Checked : Qt::Unchecked);
     }
-    m_toolbars->setToolTip("Tick a toolbar to show it; choose one to change its buttons");
+    for (int menu : m_buttons.Menus()) AddMenuRow(menu);
+    m_toolbars->setToolTip("Tick a toolbar to show it; choose a toolbar or a menu to change its buttons");
     connect(m_toolbars, &QListWidget::currentRowChanged, this, [this] { ShowToolbar(0); });
     connect(m_toolbars, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        m_shown[item->text().toStdString()] = item->checkState() == Qt::Checked;
+        if (item->data(kMenuRole).toInt() != 0) return;
+        m_shown[item->data(kKeyRole).toString().toStdString()] = item->checkState() == Qt::Checked;
     });
+    m_menuName = new QLineEdit(column);
+    m_menuName->setObjectName("MenuName");
+    m_menuName->setToolTip("The name the chosen menu's button shows");
+    connect(m_menuName, &QLineEdit::textEdited, this, &CustomizeDialog::RenameCurrentMenu);
+    m_menuNameLabel = Label("Menu &name:", m_menuName, column);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Label("&Toolbars:", m_toolbars, column));
     layout->addWidget(m_toolbars, 1);
+    layout->addWidget(m_menuNameLabel);
+    layout->addWidget(m_menuName);
     return column;
+}
+
+// A menu of the user's is listed after the toolbars; choosing it shows its
+// commands in the Buttons column, where they are edited as a toolbar's.
+void CustomizeDialog::AddMenuRow(int menu) {
+    auto* item = new QListWidgetItem(NameOf(menu), m_toolbars);
+    item->setData(kKeyRole, QString::fromStdString(ToolbarButtons::MenuKey(menu)));
+    item->setData(kMenuRole, menu);
+    item->setToolTip("A menu of your own: its commands are listed under Buttons");
+}
+
+int CustomizeDialog::CurrentMenu() const {
+    const QListWidgetItem* item = m_toolbars->currentItem();
+    return item != nullptr ? item->data(kMenuRole).toInt() : 0;
+}
+
+void CustomizeDialog::RenameCurrentMenu(const QString& name) {
+    const int menu = CurrentMenu();
+    if (menu == 0 || !m_buttons.RenameMenu(menu, name.toStdString())) return;
+    m_toolbars->currentItem()->setText(NameOf(menu));
+}
+
+// Menus are marked in the lists, as their buttons open a menu.
+QString CustomizeDialog::NameOf(int command) const {
+    if (command == kNewMenu) return "New Menu";
+    if (ToolbarButtons::IsUserMenu(command)) return QString::fromStdString(m_buttons.MenuName(command)) + " \u25BE";
+    if (ToolbarButtons::IsMenu(command)) return m_catalog.text(command) + " \u25BE";
+    return m_catalog.text(command);
 }
 
 QWidget* CustomizeDialog::BuildButtonColumn() {
@@ -113,7 +154,8 @@ QWidget* CustomizeDialog::BuildButtonColumn() {
     more->addStretch(1);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Label("&Buttons:", m_buttonList, column));
+    m_buttonLabel = Label("&Buttons:", m_buttonList, column);
+    layout->addWidget(m_buttonLabel);
     layout->addWidget(m_buttonList, 1);
     layout->addLayout(buttons);
     layout->addLayout(more);
@@ -147,15 +189,20 @@ QWidget* CustomizeDialog::BuildCommandColumn() {
 
 std::string CustomizeDialog::CurrentToolbar() const {
     const QListWidgetItem* item = m_toolbars->currentItem();
-    return item != nullptr ? item->text().toStdString() : std::string();
+    return item != nullptr ? item->data(kKeyRole).toString().toStdString() : std::string();
 }
 
 void CustomizeDialog::ShowToolbar(int selectRow) {
+    const int menu = CurrentMenu();
+    m_buttonLabel->setText(menu != 0 ? "Menu &items:" : "&Buttons:");
+    m_menuNameLabel->setEnabled(menu != 0);
+    m_menuName->setEnabled(menu != 0);
+    m_menuName->setText(menu != 0 ? QString::fromStdString(m_buttons.MenuName(menu)) : QString());
     m_buttonList->clear();
     for (int command : m_buttons.Buttons(CurrentToolbar())) {
         auto* item = command == ToolbarButtons::kSeparator
                          ? new QListWidgetItem(kSeparatorText, m_buttonList)
-                         : new QListWidgetItem(IconOrBlank(m_catalog.icon(command)), m_catalog.text(command), m_buttonList);
+                         : new QListWidgetItem(IconOrBlank(m_catalog.icon(command)), NameOf(command), m_buttonList);
         item->setData(kCommandRole, command);
     }
     if (m_buttonList->count() > 0) m_buttonList->setCurrentRow(std::clamp(selectRow, 0, m_buttonList->count() - 1));
@@ -167,7 +214,8 @@ void CustomizeDialog::ShowCategory() {
     const int index = m_category->currentIndex();
     if (index < 0 || index >= static_cast<int>(m_catalog.categories.size())) return;
     for (int command : m_catalog.categories[static_cast<size_t>(index)].commands) {
-        auto* item = new QListWidgetItem(IconOrBlank(m_catalog.icon(command)), m_catalog.text(command), m_commands);
+        const QIcon icon = command == kNewMenu ? QIcon() : m_catalog.icon(command);
+        auto* item = new QListWidgetItem(IconOrBlank(icon), NameOf(command), m_commands);
         item->setData(kCommandRole, command);
     }
     UpdateStates();
@@ -181,24 +229,49 @@ void CustomizeDialog::UpdateStates() {
     m_up->setEnabled(chosen && row > 0);
     m_down->setEnabled(chosen && row + 1 < m_buttonList->count());
     m_separator->setEnabled(!caption.empty());
-    m_reset->setEnabled(m_buttons.IsCustomized(caption));
+    m_reset->setEnabled(CurrentMenu() == 0 && m_buttons.IsCustomized(caption));
     const QListWidgetItem* command = m_commands->currentItem();
-    const ToolbarButtons::Bar& bar = m_buttons.Buttons(caption);
-    m_add->setEnabled(!caption.empty() && command != nullptr &&
-                      std::find(bar.begin(), bar.end(), command->data(kCommandRole).toInt()) == bar.end());
+    m_add->setEnabled(command != nullptr && CanAdd(command->data(kCommandRole).toInt()));
 }
 
+// Whether Add would put the command where the Buttons column shows: tried
+// on a copy.
+bool CustomizeDialog::CanAdd(int command) const {
+    ToolbarButtons trial = m_buttons;
+    const size_t at = m_buttonList->count() == 0 ? 0 : static_cast<size_t>(m_buttonList->currentRow() + 1);
+    if (command == kNewMenu) return trial.InsertNewMenu(CurrentToolbar(), at, "New Menu") != 0;
+    return trial.Insert(CurrentToolbar(), at, command);
+}
+
+// A new menu goes on the toolbar and is chosen at once, to be named and
+// filled.
 void CustomizeDialog::AddCommand() {
     const QListWidgetItem* command = m_commands->currentItem();
     if (command == nullptr) return;
     const int id = command->data(kCommandRole).toInt();
     const size_t at = m_buttonList->count() == 0 ? 0 : static_cast<size_t>(m_buttonList->currentRow() + 1);
-    if (m_buttons.Insert(CurrentToolbar(), at, id)) ShowToolbar(static_cast<int>(at));
+    if (id != kNewMenu) {
+        if (m_buttons.Insert(CurrentToolbar(), at, id)) ShowToolbar(static_cast<int>(at));
+        return;
+    }
+    const int menu = m_buttons.InsertNewMenu(CurrentToolbar(), at, "New Menu");
+    if (menu == 0) return;
+    AddMenuRow(menu);
+    m_toolbars->setCurrentRow(m_toolbars->count() - 1);
+    m_menuName->setFocus();
+    m_menuName->selectAll();
 }
 
 void CustomizeDialog::Edit(const std::function<bool(const std::string&, size_t)>& edit, int rowAfter) {
     const int row = m_buttonList->currentRow();
-    if (edit(CurrentToolbar(), static_cast<size_t>(std::max(row, 0)))) ShowToolbar(rowAfter);
+    if (!edit(CurrentToolbar(), static_cast<size_t>(std::max(row, 0)))) return;
+    // A menu whose button went is gone from the list of menus.
+    const std::vector<int> menus = m_buttons.Menus();
+    for (int i = m_toolbars->count() - 1; i >= 0; --i) {
+        const int menu = m_toolbars->item(i)->data(kMenuRole).toInt();
+        if (menu != 0 && std::find(menus.begin(), menus.end(), menu) == menus.end()) delete m_toolbars->takeItem(i);
+    }
+    ShowToolbar(rowAfter);
 }
 
 }  // namespace vantra

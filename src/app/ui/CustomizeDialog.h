@@ -10,16 +10,22 @@
 #include "app/ToolbarButtons.h"
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace vantra {
 
 // View > Customize: which toolbars show and which commands each holds, in
-// which order. The dialog works on copies; the caller takes them after OK.
+// which order, and the menus the user makes for them. The dialog works on
+// copies; the caller takes them after OK.
 class CustomizeDialog : public QDialog {
     Q_OBJECT
 public:
+    // The entry of the Commands list that puts a new menu on a toolbar.
+    static constexpr int kNewMenu = -1;
+
     // A group of commands the Commands list offers (a menu, a toolbar, all).
     struct Category {
         QString name;
@@ -39,6 +45,7 @@ public:
     const std::map<std::string, bool>& Shown() const { return m_shown; }
 
     QListWidget* ToolbarList() const { return m_toolbars; }
+    QLineEdit* MenuNameEdit() const { return m_menuName; }
     QListWidget* ButtonList() const { return m_buttonList; }
     QComboBox* CategoryBox() const { return m_category; }
     QListWidget* CommandList() const { return m_commands; }
@@ -54,6 +61,11 @@ private:
     QWidget* BuildButtonColumn();
     QWidget* BuildCommandColumn();
     std::string CurrentToolbar() const;
+    int CurrentMenu() const;
+    QString NameOf(int command) const;
+    void AddMenuRow(int menu);
+    void RenameCurrentMenu(const QString& name);
+    bool CanAdd(int command) const;
     void ShowToolbar(int selectRow);
     void ShowCategory();
     void UpdateStates();
@@ -64,6 +76,9 @@ private:
     std::map<std::string, bool> m_shown;
     Catalog m_catalog;
     QListWidget* m_toolbars = nullptr;
+    QLineEdit* m_menuName = nullptr;
+    QLabel* m_menuNameLabel = nullptr;
+    QLabel* m_buttonLabel = nullptr;
     QListWidget* m_buttonList = nullptr;
     QComboBox* m_category = nullptr;
     QListWidget* m_commands = nullptr;

@@ -397,6 +397,8 @@ void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) 
             AddZoomBox(bar);
         } else if (id == appcmd::kUndo || id == appcmd::kRedo) {
             AddHistoryButton(bar, id);
+        } else if (ToolbarButtons::IsMenu(id)) {
+            AddMenuButton(bar, id);
         } else {
             QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
             if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
@@ -406,17 +408,42 @@ void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) 
 }
 
 void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
+    const ToolbarButtons old = std::exchange(m_buttons, buttons);
     for (const std::string& caption : m_buttons.Captions()) {
-        if (buttons.Buttons(caption) == m_buttons.Buttons(caption)) continue;
+        if (m_buttons.ShowsAlike(old, caption)) continue;
         QToolBar* bar = FindToolbar(Qs(caption));
         if (bar == nullptr) continue;
         if (auto pending = m_hiddenBars.find(bar); pending != m_hiddenBars.end()) {
-            pending->second = buttons.Buttons(caption);
+            pending->second = m_buttons.Buttons(caption);
         } else {
-            FillToolbar(bar, buttons.Buttons(caption));
+            FillToolbar(bar, m_buttons.Buttons(caption));
         }
     }
-    m_buttons = buttons;
+}
+
+// A button that opens a menu: one of the menu bar's (the same menu) or one
+// the user made with Customize.
+void MainFrame::AddMenuButton(QToolBar* bar, int id) {
+    auto* button = new QToolButton(bar);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(CommandName(id));
+    if (ToolbarButtons::IsUserMenu(id)) {
+        auto* menu = new QMenu(button);
+        std::vector<MenuItem> items;
+        for (int command : m_buttons.Buttons(ToolbarButtons::MenuKey(id))) {
+            items.push_back(command == ToolbarButtons::kSeparator
+                                ? MenuItem{MenuItem::Kind::Separator, 0, "", {}}
+                                : MenuItem{MenuItem::Kind::Command, command, MenuLayout::TextOf(command), {}});
+        }
+        FillMenu(menu, items);
+        m_router->AttachMenu(menu);
+        button->setMenu(menu);
+    } else {
+        const auto& menus = MenuLayout::MenuBar();
+        button->setMenu(TopMenu(Qs(menus[static_cast<size_t>(id - ToolbarButtons::kFirstBuiltInMenu)].text)));
+    }
+    bar->addWidget(button);
 }
 
 void MainFrame::ReadToolbarButtons(std::string_view text) {
@@ -432,25 +459,35 @@ QString MainFrame::CommandName(int id) const {
     case appcmd::kIntegrityForm: return "Integrity Check";
     default: break;
     }
-    QString text = Qs(MenuLayout::TextOf(id)).section('\t', 0, 0);
+    if (ToolbarButtons::IsUserMenu(id)) return Qs(m_buttons.MenuName(id));
+    const bool menu = ToolbarButtons::IsMenu(id) && id < BuiltInMenuEnd();
+    QString text = menu ? Qs(MenuLayout::MenuBar()[static_cast<size_t>(id - ToolbarButtons::kFirstBuiltInMenu)].text)
+                        : Qs(MenuLayout::TextOf(id)).section('\t', 0, 0);
     text.remove(QRegularExpression("&(?!&)"));
     return text.replace("&&", "&");
 }
 
+int MainFrame::BuiltInMenuEnd() {
+    return ToolbarButtons::kFirstBuiltInMenu + static_cast<int>(MenuLayout::MenuBar().size());
+}
+
 bool MainFrame::IsToolbarCommand(int id) const {
     if (id == appcmd::kZoomBox) return true;
+    if (ToolbarButtons::IsMenu(id)) return !ToolbarButtons::IsUserMenu(id) && id < BuiltInMenuEnd();
     return !MenuLayout::TextOf(id).empty();
 }
 
-// The Commands list's groups: each menu, each toolbar's first set of
-// buttons, and every command of them all.
+// The Commands list's groups: each menu, the tabs' menus, each toolbar's
+// first set of buttons, every command of them all, the menu bar's menus
+// (as buttons that open them) and a new menu of the user's.
 bool MainFrame::Customize() {
     CustomizeDialog::Catalog catalog;
     std::vector<int> all;
     std::function<void(const std::vector<MenuItem>&, std::vector<int>&)> collect =
         [&](const std::vector<MenuItem>& items, std::vector<int>& into) {
             for (const MenuItem& item : items) {
-                if (item.kind == MenuItem::Kind::Command) into.push_back(item.id);
+                const bool listed = std::find(into.begin(), into.end(), item.id) != into.end();
+                if (item.kind == MenuItem::Kind::Command && !listed) into.push_back(item.id);
                 collect(item.children, into);
             }
         };
@@ -461,14 +498,23 @@ bool MainFrame::Customize() {
         commands.erase(std::remove(commands.begin(), commands.end(), 0), commands.end());
         catalog.categories.push_back({name, std::move(commands)});
     };
+    std::vector<int> menus;
     for (const MenuItem& menu : MenuLayout::MenuBar()) {
         std::vector<int> commands;
         collect(menu.children, commands);
         add(QString(Qs(menu.text)).remove('&'), commands);
+        menus.push_back(ToolbarButtons::kFirstBuiltInMenu + static_cast<int>(menus.size()));
     }
+    // The tabs' menus, without their list of selection colours.
+    std::vector<int> tabs;
+    collect(MenuLayout::TabMenu(), tabs);
+    collect(MenuLayout::TabRowMenu(), tabs);
+    add("Tabs", tabs);
     for (const ToolbarLayout& layout : MenuLayout::Toolbars()) add("Toolbar: " + Qs(layout.caption), layout.commands);
     std::sort(all.begin(), all.end(), [this](int a, int b) { return CommandName(a) < CommandName(b); });
     catalog.categories.push_back({"All Commands", all});
+    catalog.categories.push_back({"Built-in Menus", menus});
+    catalog.categories.push_back({"New Menu", {CustomizeDialog::kNewMenu}});
     catalog.text = [this](int id) { return CommandName(id); };
     catalog.icon = [](int id) { return CommandIcons::ForCommand(id); };
     std::map<std::string, bool> shown;

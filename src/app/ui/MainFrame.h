@@ -166,6 +166,9 @@ private:
     void AddIntegritySplitButton(QToolBar* bar);
     void ShowIntegrityCommand();
     void AddHistoryButton(QToolBar* bar, int id);
+    void AddMenuButton(QToolBar* bar, int id);
+    // The first id past the menu bar's menus as toolbar buttons.
+    static int BuiltInMenuEnd();
     void AddZoomBox(QToolBar* bar);
     void OnZoomEntered();
     void BuildStatusBar();

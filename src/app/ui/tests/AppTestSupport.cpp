@@ -237,21 +237,28 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
     return view;
 }
 
-void WhenNextDialogShows(std::function<void(QDialog&)> act) {
-    // Commands may reach the window through posted events, so the dialog is
-    // looked for until it shows (for two seconds at most).
+void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(200);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act = std::move(act)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && --*tries > 0) return;
+    auto tries = std::make_shared<int>(250);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, find = std::move(find), act = std::move(act)] {
+        QWidget* shown = find();
+        if (shown == nullptr && --*tries > 0) return;
         timer->stop();
         timer->deleteLater();
-        if (dialog == nullptr) return;
-        if (act) act(*dialog);
-        dialog->accept();
+        if (shown != nullptr) act(shown);
     });
-    timer->start(10);
+    timer->start(20);
+}
+
+void WhenNextDialogShows(std::function<void(QDialog&)> act) {
+    // Commands may reach the window through posted events, so the dialog is
+    // looked for until it shows.
+    WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+              [act = std::move(act)](QWidget* shown) {
+                  auto* dialog = static_cast<QDialog*>(shown);
+                  if (act) act(*dialog);
+                  dialog->accept();
+              });
 }
 
 void Properties(ScoreViewWidget& view, std::function<void(QDialog&)> act) {

@@ -160,6 +160,11 @@ ScoreViewWidget* NewScoreView(AppHarness& h);
 // and OK in its sheet do; the view has painted once.
 ScoreViewWidget* NewScoreWithStaff(AppHarness& h);
 
+// Runs act on the widget that find gives, once it gives one (looked for
+// every 20 ms, for five seconds at most): a modal window or a popup menu
+// that the next event opens, in an event loop of its own.
+void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
+
 // The next modal dialog that opens (a property sheet that Insert Staff
 // shows, say) runs act, if given, and is then accepted as by OK.
 void WhenNextDialogShows(std::function<void(QDialog&)> act = {});

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -73,12 +77,17 @@ void Customize(AppHarness& h, std::function<void(CustomizeDialog&)> act) {
     EXPECT_TRUE(shown);
 }
 
+// The started program's window, shown without its splash screen.
+MainFrame* Shown(AppHarness& h) {
+    SplashWnd::HideSplashScreen();
+    h.App().Frame()->show();
+    return h.App().Frame();
+}
+
 TEST(CustomizeWindowTest, ARemovedButtonAndAHiddenToolbarStaySoAfterARestartUntilReset) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    SplashWnd::HideSplashScreen();
-    MainFrame* frame = h.App().Frame();
-    frame->show();
+    MainFrame* frame = Shown(h);
     ASSERT_TRUE(OnToolbar(frame, "Standard", appcmd::kPrint, h));
     ASSERT_TRUE(frame->Toolbar("Play")->isVisibleTo(frame));
 
@@ -119,9 +128,7 @@ TEST(CustomizeWindowTest, ARemovedButtonAndAHiddenToolbarStaySoAfterARestartUnti
     EXPECT_TRUE(FollowedBy(frame, "Standard", appcmd::kStatusBar, above, h)) << "in the order given";
 
     ASSERT_TRUE(h.Restart());
-    SplashWnd::HideSplashScreen();
-    frame = h.App().Frame();
-    frame->show();
+    frame = Shown(h);
     EXPECT_FALSE(OnToolbar(frame, "Standard", appcmd::kPrint, h)) << "kept across starts";
     EXPECT_TRUE(FollowedBy(frame, "Standard", appcmd::kStatusBar, above, h)) << "in the order given";
     EXPECT_TRUE(OnToolbar(frame, "Standard", appcmd::kPageView, h));
@@ -143,9 +150,7 @@ TEST(CustomizeWindowTest, ARemovedButtonAndAHiddenToolbarStaySoAfterARestartUnti
 TEST(CustomizeWindowTest, TheZoomBoxAndSplitButtonsComeBackWorking) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    SplashWnd::HideSplashScreen();
-    MainFrame* frame = h.App().Frame();
-    frame->show();
+    MainFrame* frame = Shown(h);
     Customize(h, [](CustomizeDialog& dialog) {
         ClickRow(dialog.ToolbarList(), "Standard");
         for (const char* name : {"Zoom", "New", "Integrity Check", "Undo"}) {
@@ -170,6 +175,128 @@ TEST(CustomizeWindowTest, TheZoomBoxAndSplitButtonsComeBackWorking) {
     frame->NewButton()->click();
     Settle();
     EXPECT_EQ(frame->Documents()->FramesInTabOrder().size(), 2u);
+}
+
+// The button of a toolbar that shows text; null when there is none.
+QToolButton* TextButton(QToolBar* bar, const QString& text) {
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (button->text() == text && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+// Clicks a button that opens a menu and runs act on the menu while it is open.
+void OpenButtonMenu(QToolButton* button, const std::function<void(QMenu*)>& act) {
+    ASSERT_NE(button, nullptr);
+    bool opened = false;
+    testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       [&](QWidget* menu) {
+                           opened = true;
+                           act(static_cast<QMenu*>(menu));
+                           if (QApplication::activePopupWidget() == menu) menu->close();
+                       });
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(opened) << "no menu opened";
+}
+
+void ChooseCategory(CustomizeDialog& dialog, const QString& name) {
+    const int index = dialog.CategoryBox()->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    testing::ChooseComboItem(dialog.CategoryBox(), index);
+}
+
+QStringList Texts(QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+}
+
+// The categories after All Commands: the tabs' commands, the menu bar's
+// menus as buttons, and a menu of one's own, named and filled in the
+// dialog. Each button works on the toolbar, and the menu comes back at the
+// next start; taking its button off drops it.
+TEST(CustomizeWindowTest, TabsBuiltInMenusAndANewMenuGoOnAToolbarAndWork) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = Shown(h);
+    frame->resize(1600, 800);  // room for the new buttons beside the Standard toolbar
+    const QString tunes = QString("Tunes \u25BE");
+    Customize(h, [&](CustomizeDialog& dialog) {
+        QStringList categories;
+        for (int i = 0; i < dialog.CategoryBox()->count(); ++i) categories << dialog.CategoryBox()->itemText(i);
+        EXPECT_EQ(categories.indexOf("Tabs"), categories.indexOf("Help") + 1) << "after the menus";
+        EXPECT_EQ(categories.mid(categories.indexOf("All Commands")),
+                  (QStringList{"All Commands", "Built-in Menus", "New Menu"}));
+        ClickRow(dialog.ToolbarList(), "Play");
+
+        ChooseCategory(dialog, "Tabs");
+        const QStringList tabs = Texts(dialog.CommandList());
+        for (const char* name : {"Dockable", "Close All But This", "Move to Previous Tab Group", "Close All", "Tabs"}) {
+            EXPECT_TRUE(tabs.contains(name)) << name;
+        }
+        EXPECT_FALSE(tabs.contains("None")) << "the selection colours are no buttons";
+        ClickRow(dialog.CommandList(), "Tabs");
+        Click(dialog.AddButton());
+
+        ChooseCategory(dialog, "Built-in Menus");
+        EXPECT_EQ(Texts(dialog.CommandList()).first(), QString("File \u25BE"));
+        ClickRow(dialog.CommandList(), QString("Insert \u25BE"));
+        Click(dialog.AddButton());
+        EXPECT_EQ(dialog.ButtonList()->currentItem()->text(), QString("Insert \u25BE"));
+
+        // A new menu is chosen at once, to be named and filled.
+        ChooseCategory(dialog, "New Menu");
+        ClickRow(dialog.CommandList(), "New Menu");
+        Click(dialog.AddButton());
+        ASSERT_EQ(dialog.ToolbarList()->currentItem()->text(), QString("New Menu \u25BE"));
+        QLineEdit* name = dialog.MenuNameEdit();
+        ASSERT_TRUE(name->hasFocus());
+        QTest::keyClicks(name, "Tunes");
+        EXPECT_EQ(dialog.ToolbarList()->currentItem()->text(), tunes);
+        ChooseCategory(dialog, "New Menu");
+        EXPECT_FALSE(dialog.AddButton()->isEnabled()) << "no menu in a menu";
+        ChooseCategory(dialog, "View");
+        ClickRow(dialog.CommandList(), "Status Bar");
+        Click(dialog.AddButton());
+        EXPECT_EQ(Texts(dialog.ButtonList()), QStringList{"Status Bar"});
+        ClickRow(dialog.ToolbarList(), "Play");
+        EXPECT_TRUE(Texts(dialog.ButtonList()).contains(tunes));
+    });
+
+    QToolBar* play = frame->Toolbar("Play");
+    ASSERT_TRUE(OnToolbar(frame, "Play", appcmd::kTabs, h));
+    ASSERT_TRUE(frame->Documents()->TabsVisible());
+    QTest::mouseClick(play->widgetForAction(h.App().Router().Action(appcmd::kTabs)), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(frame->Documents()->TabsVisible()) << "the Tabs button hides the tab row";
+
+    OpenButtonMenu(TextButton(play, "Insert"), [&](QMenu* menu) { EXPECT_EQ(menu, frame->TopMenu("&Insert")); });
+    ASSERT_TRUE(frame->statusBar()->isVisible());
+    OpenButtonMenu(TextButton(play, "Tunes"), [&](QMenu* menu) {
+        QAction* status = h.App().Router().Action(appcmd::kStatusBar);
+        ASSERT_EQ(menu->actions(), QList<QAction*>{status});
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(status).center());
+    });
+    EXPECT_FALSE(frame->statusBar()->isVisible()) << "the menu's Status Bar ran";
+
+    ASSERT_TRUE(h.Restart());
+    frame = Shown(h);
+    frame->resize(1600, 800);
+    play = frame->Toolbar("Play");
+    ASSERT_NE(TextButton(play, "Insert"), nullptr) << "kept across starts";
+    OpenButtonMenu(TextButton(play, "Tunes"), [&](QMenu* menu) {
+        EXPECT_EQ(menu->actions(), QList<QAction*>{h.App().Router().Action(appcmd::kStatusBar)});
+    });
+
+    Customize(h, [&](CustomizeDialog& dialog) {
+        ClickRow(dialog.ToolbarList(), "Play");
+        ClickRow(dialog.ButtonList(), tunes);
+        Click(dialog.RemoveButton());
+        EXPECT_TRUE(dialog.ToolbarList()->findItems(tunes, Qt::MatchExactly).isEmpty()) << "the menu goes with its button";
+    });
+    EXPECT_EQ(TextButton(frame->Toolbar("Play"), "Tunes"), nullptr);
+    EXPECT_EQ(frame->Buttons().Menus(), std::vector<int>{});
 }
 
 }  // namespace

@@ -68,16 +68,11 @@ void ChooseItem(QComboBox* combo, int index) { testing::ChooseComboItem(combo, i
 // Runs body on the modal window that the action opens.
 void WithModal(const std::function<void()>& open, const std::function<void(QDialog*)>& body) {
     bool ran = false;
-    std::function<void()> poll;
-    poll = [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ran = true;
-            body(dialog);
-            return;
-        }
-        QTimer::singleShot(20, poll);
-    };
-    QTimer::singleShot(20, poll);
+    testing::WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                       [&](QWidget* dialog) {
+                           ran = true;
+                           body(static_cast<QDialog*>(dialog));
+                       });
     open();
     Settle();
     ASSERT_TRUE(ran) << "no modal window opened";
@@ -533,25 +528,20 @@ TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheSco
 
     // Right click, NoteModifier > Dot.
     bool chosen = false;
-    std::function<void()> poll;
-    poll = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) {
-            QTimer::singleShot(20, poll);
-            return;
-        }
-        for (QAction* group : menu->actions()) {
-            if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
-            for (QAction* item : group->menu()->actions()) {
-                if (item->text().startsWith("Dot\t")) {
-                    item->trigger();
-                    chosen = true;
-                }
-            }
-        }
-        menu->close();
-    };
-    QTimer::singleShot(20, poll);
+    testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       [&](QWidget* shown) {
+                           auto* menu = static_cast<QMenu*>(shown);
+                           for (QAction* group : menu->actions()) {
+                               if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
+                               for (QAction* item : group->menu()->actions()) {
+                                   if (item->text().startsWith("Dot\t")) {
+                                       item->trigger();
+                                       chosen = true;
+                                   }
+                               }
+                           }
+                           menu->close();
+                       });
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(button, &context);
     Settle();

@@ -7,6 +7,7 @@
 #include "platform/MessageBus.h"
 #include "platform/UiServices.h"
 #include "playback/CAudioStreamServices.h"
+#include "playback/LeadTiming.h"
 #include "playback/PlaybackEnvironment.h"
 #include "playback/PlaybackProgress.h"
 #include "playback/SampleLibraryLayout.h"
@@ -509,7 +510,8 @@ int CAudioStream::ApplyExpression(const CNoteBeat& entry, const CBeatBlock& bloc
 int CAudioStream::ComputeBlockLength(int n) {
     if (n >= static_cast<int>(m_blocks.size()) - 1) return -1;
     CBeatBlock* block = GetBlock(n);
-    if (!block) return -MsToBytes(BeatMs(m_tempo, m_service.GetTempoFactor()));
+    const int lead = LeadBlockLength(n);
+    if (!block) return -(lead >= 0 ? lead : MsToBytes(BeatMs(m_tempo, m_service.GetTempoFactor())));
     if (m_service.GetTimingMode() && n == static_cast<int>(m_blocks.size()) - 2 && m_firstBlockMs > 0 &&
         block->GetMissingLength() != 0) {
         MergeLoopPickup(n);
@@ -529,12 +531,51 @@ int CAudioStream::ComputeBlockLength(int n) {
         total += entry->m_byteLength;
         (entry->m_note->IsGraceNote() ? graceMs : otherMs) += entry->m_duration;
     }
+    // Parts played together keep together: every other stream's beat lasts
+    // as long as the lead part's, which plays as it would alone.
+    if (lead >= 0) return FollowLead(*block, n, lead);
     if (m_service.GetSpreadFlag()) return Spread(*block, n, graceMs, otherMs, BeatMs(m_tempo, m_service.GetTempoFactor()));
-    // Parts played together keep together: a beat lasts as long as its
-    // notes, and its gracenotes take their time from them. Left to add their
-    // own time, the gracenotes of a pipe part lengthen its beats and a drum
-    // part under it runs ahead beat by beat.
-    if (m_service.GetStreamCount() > 1 && graceMs > 0 && otherMs > 0) return Spread(*block, n, graceMs, otherMs, otherMs);
+    return total;
+}
+
+// The length in this stream's bytes of block n of the lead part (voice 0),
+// or -1 when this stream leads or the lead has no such block.
+int CAudioStream::LeadBlockLength(int n) {
+    CAudioStream* lead = m_service.GetLeadStream();
+    if (!lead || lead == this || !lead->GetBlock(n)) return -1;
+    const int bytes = lead->ComputeBlockLength(n);
+    if (bytes < 0) return -1;
+    if (lead->m_format.avgBytesPerSec == m_format.avgBytesPerSec) return bytes;
+    const double seconds = static_cast<double>(bytes) / std::max<std::uint32_t>(1, lead->m_format.avgBytesPerSec);
+    const int own = static_cast<int>(seconds * m_format.avgBytesPerSec);
+    return own - own % std::max<int>(1, m_format.blockAlign);
+}
+
+// Lays the block's notes out in the time of the lead's block n, `total`
+// bytes: each note begins where the lead is at the same point of the beat.
+int CAudioStream::FollowLead(CBeatBlock& block, int n, int total) {
+    const CBeatBlock* leadBlock = m_service.GetLeadStream()->GetBlock(n);
+    LeadTiming timing;
+    for (const auto& entry : leadBlock->Entries()) {
+        if (!entry->m_note || entry->m_note->m_duration == 0) continue;
+        timing.Add(entry->m_note->IsGraceNote(), entry->m_note->m_playLength, entry->m_byteLength);
+    }
+    std::vector<CNoteBeat*> entries;
+    std::vector<LeadTiming::Piece> pieces;
+    for (const auto& entry : block.Entries()) {
+        if (!entry->m_note || entry->m_note->m_duration == 0) continue;
+        entries.push_back(entry.get());
+        pieces.push_back({entry->m_note->IsGraceNote() != 0, entry->m_note->m_playLength, entry->m_byteLength});
+    }
+    if (entries.empty()) return -total;
+    timing.Fit(pieces, total, std::max<int>(1, m_format.blockAlign));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        CNoteBeat& e = *entries[i];
+        e.m_byteLength = pieces[i].bytes;
+        e.m_duration = static_cast<int>(static_cast<std::int64_t>(pieces[i].bytes) * 1000 /
+                                        std::max<std::uint32_t>(1, m_format.avgBytesPerSec));
+        if (e.m_oneShot && i == 0) m_firstBlockMs = e.m_duration;
+    }
     return total;
 }
 
@@ -559,12 +600,17 @@ void CAudioStream::MergeLoopPickup(int n) {
 // proportion.
 int CAudioStream::Spread(CBeatBlock& block, int n, int graceMs, int otherMs, int beat) {
     const bool last = n == static_cast<int>(m_blocks.size()) - 2;
-    if (last && block.GetMissingLength() != 0) {
+    const bool incomplete = block.GetMissingLength() != 0;
+    if (last && incomplete) {
         if (!m_service.GetTimingMode()) {
             beat = otherMs + graceMs;
         } else if (m_firstBlockMs > 0) {
             beat = m_firstBlockMs;
         }
+    } else if (incomplete && block.GetSummedLength() > 0 && block.GetSummedLength() < block.GetExpectedLength()) {
+        // A beat the notes do not fill (a pickup, a short bar) lasts the
+        // part of a beat they take, at the strict tempo.
+        beat = static_cast<int>(static_cast<std::int64_t>(beat) * block.GetSummedLength() / block.GetExpectedLength());
     }
     if (m_service.GetBlockDuration(n) == 0) m_service.SetBlockDuration(n, beat);
     const int sum = otherMs + graceMs;

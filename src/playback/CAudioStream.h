@@ -91,6 +91,8 @@ private:
     int ApplyExpression(const CNoteBeat& entry, const CBeatBlock& block, int d) const;
     int TempoOf(const CNoteBeat& entry, const CBeatBlock& block) const;
     int Spread(CBeatBlock& block, int n, int graceMs, int otherMs, int beat);
+    int LeadBlockLength(int n);
+    int FollowLead(CBeatBlock& block, int n, int total);
     void PostProgress(CVantraView* view, CVantraView* previous, const CNote* note, bool final);
     bool IsMetronomeStream() const;
 

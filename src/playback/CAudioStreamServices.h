@@ -40,6 +40,8 @@ public:
 
     int GetStreamCount() const { return static_cast<int>(m_streams.size()); }
     CAudioStream* GetStream(int index) const;
+    // The stream of the lead part (voice 0), whose beats the others follow.
+    CAudioStream* GetLeadStream() const { return GetStream(VoiceStreamIndex(0)); }
     CBeatBlock* GetBeatBlock(int voice, int blockIndex) const;
     int GetActiveCount() const { return m_activeCount.load(); }
 

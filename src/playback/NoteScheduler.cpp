@@ -5,6 +5,7 @@
 #include "platform/UiServices.h"
 #include "playback/CAudioStreamServices.h"
 #include "playback/CBeatBlock.h"
+#include "playback/GroupLead.h"
 
 namespace vantra {
 namespace {
@@ -22,6 +23,8 @@ std::uint16_t TempoWord(const CBar* bar) {
     const CStaff* staff = bar->GetStaff();
     return staff && (staff->m_tempo & 0xFF) ? staff->m_tempo : bar->m_tempo;
 }
+
+bool LeadsLine(const CStaff& staff) { return staff.IsContinuedByNext() && !staff.ContinuesPartGroup(); }
 
 }  // namespace
 
@@ -50,6 +53,7 @@ int NoteScheduler::GetVoiceIndex(int group, int partIndex) {
 }
 
 bool NoteScheduler::ScheduleScore() {
+    StartWithLead();
     const PlaybackOptions& options = m_request.options;
     m_firstMusicBlock = options.metronome && options.metronomeSample > 0 ? std::max(0, options.leadInBeats - 1) : 0;
     m_nextBlock = m_firstMusicBlock;
@@ -119,25 +123,69 @@ bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
     return !m_failed;
 }
 
+// A start in a further part of a group starts the whole group there: at the
+// lead part's bar at the same place, at its note that sounds at the same
+// point of the bar, so that every part enters together.
+void NoteScheduler::StartWithLead() {
+    CBar* bar = m_request.startBar;
+    CStaff* staff = bar ? bar->GetStaff() : m_request.startStaff;
+    if (!staff || !staff->ContinuesPartGroup() || m_request.scores.empty()) return;
+    CStaff* lead = LeadStaffOf(m_request.scores.front()->Staffs(), *staff);
+    CBar* leadBar = lead ? BarAt(*lead, bar ? BarOrdinal(*bar) : 0) : nullptr;
+    if (!leadBar) return;
+    int ticks = 0;
+    if (bar && m_request.startNote) {
+        for (const auto& note : bar->m_notes) {
+            if (note.get() == m_request.startNote) break;
+            if (!note->IsGraceNote() && !note->IsNonNote()) ticks += note->m_duration;
+        }
+    }
+    m_request.startStaff = lead;
+    m_request.startBar = leadBar;
+    m_request.startNote = NoteAtTicks(*leadBar, ticks);
+}
+
+// The note of the bar that sounds `ticks` into it (the first gracenote
+// before it, if any); the bar's first note for 0.
+CNote* NoteScheduler::NoteAtTicks(const CBar& bar, int ticks) {
+    int at = 0;
+    CNote* groupStart = nullptr;
+    for (const auto& note : bar.m_notes) {
+        if (note->IsNonNote()) continue;
+        if (note->IsGraceNote()) {
+            if (!groupStart) groupStart = note.get();
+            continue;
+        }
+        if (at >= ticks) return groupStart ? groupStart : note.get();
+        groupStart = nullptr;
+        at += note->m_duration;
+    }
+    return nullptr;
+}
+
 // Scans from the first staff up to the start position through the same
 // repeats and jumps as in playing, scheduling nothing.
 bool NoteScheduler::LeadIn(ScoreScanner& scanner) {
     const bool ignoreRepeats = m_request.loopMode == 2;
     int beats = 0;
     Voice count;
-    const CStaff* lineStaff = nullptr;
+    const CBar* countedBar = nullptr;
     for (long steps = 0; steps < kMaxScanSteps; ++steps) {
         CNote* note = scanner.ScanNext(ignoreRepeats);
         if (note && StartReached(scanner)) {
-            // The further parts of the start's line pass over this many beats.
-            m_leadBeats = beats;
+            // The further parts of the start's line begin at the same bar
+            // and pass over as many beats of it.
+            const CBar* bar = scanner.Position().bar;
+            m_leadBeats = bar == countedBar ? beats : 0;
+            m_startMidBeat = bar == countedBar && count.ticks % TicksPerBeat(bar) != 0;
+            m_startOrdinal = bar ? BarOrdinal(*bar) : -1;
             m_startLineStaff = scanner.Position().staff;
             return true;
         }
         const PlayPosition& at = scanner.Position();
         if (!note || !at.staff || !at.bar || at.staff->ContinuesPartGroup()) continue;
-        if (at.staff != lineStaff) {
-            lineStaff = at.staff;
+        if (at.bar != countedBar) {
+            countedBar = at.bar;
             beats = 0;
             count = Voice();
         }
@@ -174,6 +222,8 @@ bool NoteScheduler::PassesLeadIn(Voice& voice, const CNote& note, const CBar& ba
         voice.leadSkipping = false;
         voice.ticks = 0;
         voice.tupletLeft = 0;
+        // Begun inside a beat, the lead's first block holds the rest of it.
+        m_nextBlock = std::max(m_nextBlock, m_lineStart + (m_startMidBeat ? 1 : 0));
         return false;
     }
     CountBeats(voice.leadBeatsPassed, voice, note, bar);
@@ -211,6 +261,8 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
     Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
     if (staff->ContinuesPartGroup()) {
         m_nextBlock = m_lineStart;
+        voice.bar = nullptr;
+        voice.barEnd.reset();
         if (m_inStartLine && m_leadBeats > 0) {
             voice.leadSkipping = true;
             voice.leadBeatsPassed = 0;
@@ -222,6 +274,7 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
         m_nextBlock = std::max(m_nextBlock, m_lineEnd);
         m_lineStart = m_nextBlock;
         m_inStartLine = staff == m_startLineStaff;
+        m_leadBars.Clear();
     }
     voice.block = m_services.GetBeatBlock(m_voice, -1);
 }
@@ -267,18 +320,16 @@ bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNo
     if (staff != m_lastStaff) ChangeStaff(score, staff);
     if (m_voiceMuted || note->IsNonNote() || note->HasAbbreviation()) return true;
     Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
+    const bool further = staff->ContinuesPartGroup();
+    const bool aligned = further && bar != voice.bar && AlignWithLead(voice, *bar);
+    // A further part's notes past the end of the lead's bar are not played.
+    if (further && voice.barEnd && PlaceOf(voice, *note, aligned) >= *voice.barEnd) return true;
     if (PassesLeadIn(voice, *note, *bar)) return true;
     FillPlayLength(*note, *bar);
-    // A beat starts at a marked note; in a score without beat marks, also
-    // at the first note after a full beat.
-    const bool full = voice.block && voice.tupletLeft == 0 &&
-                      voice.block->GetSummedLength() >= voice.block->GetExpectedLength() &&
-                      voice.ticks == 0 && !note->IsGraceNote();
-    // A voice whose newest block lies behind the running index (its line
-    // was shorter, or it rejoins after other voices) starts a new block.
-    const bool behind = voice.block && voice.lastIndex != m_nextBlock - 1;
-    const bool startsBeat = note->IsMarked() || !voice.block || full || behind;
-    if (startsBeat && !note->IsGraceNote()) voice.ticks = 0;
+    const bool full = IsFull(voice, *note);
+    const bool startsBeat = StartsBeat(voice, *note, aligned);
+    const BlockPlace at = PlaceOf(voice, *note, aligned);
+    if (startsBeat) voice.ticks = 0;
     if (note->IsMarked() || full) {
         voice.tupletLeft = 0;
     }
@@ -288,7 +339,72 @@ bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNo
     if (!SplitOverflow(voice, score, bar, note, jumpPass)) return false;
     const int expected = voice.block ? voice.block->GetExpectedLength() : TicksPerBeat(bar);
     if (expected > 0) voice.ticks %= expected;
+    if (LeadsLine(*staff)) m_leadBars.AddNote(BarOrdinal(*bar), at, Place(voice));
     return true;
+}
+
+// In a score without beat marks a beat also starts at the first note after
+// a full beat.
+bool NoteScheduler::IsFull(const Voice& voice, const CNote& note) const {
+    return voice.block && voice.tupletLeft == 0 && voice.block->GetSummedLength() >= voice.block->GetExpectedLength() &&
+           voice.ticks == 0 && !note.IsGraceNote();
+}
+
+// A beat starts at a marked note, after a full beat, at a voice's first
+// note, where a voice's newest block lies behind the running index (its
+// line was shorter, or it rejoins after other voices) and where a further
+// part's bar moved to the lead's.
+bool NoteScheduler::StartsBeat(const Voice& voice, const CNote& note, bool aligned) const {
+    const bool behind = voice.block && voice.lastIndex != m_nextBlock - 1;
+    return note.IsMarked() || !voice.block || IsFull(voice, note) || behind || aligned;
+}
+
+BlockPlace NoteScheduler::PlaceOf(const Voice& voice, const CNote& note, bool aligned) const {
+    return StartsBeat(voice, note, aligned) ? BlockPlace{m_nextBlock, 0} : Place(voice);
+}
+
+// Where the voice's next note goes when it starts no block of its own: on
+// in the newest block, or at the next index once that block is full.
+BlockPlace NoteScheduler::Place(const Voice& voice) const {
+    if (!voice.block) return {m_nextBlock, 0};
+    if (voice.ticks == 0 && voice.block->GetSummedLength() >= voice.block->GetExpectedLength()) {
+        return {voice.lastIndex + 1, 0};
+    }
+    return {voice.lastIndex, voice.ticks};
+}
+
+// A further part's new bar begins where the lead's bar at the same place
+// begins: after a short or empty bar the rest of the beat is a rest and the
+// voice goes on at the lead's bar. True when the voice moved there.
+bool NoteScheduler::AlignWithLead(Voice& voice, const CBar& bar) {
+    voice.bar = &bar;
+    const int ordinal = BarOrdinal(bar);
+    if (voice.leadSkipping && ordinal > m_startOrdinal) voice.leadSkipping = false;
+    const std::optional<LeadBars::Span> lead = m_leadBars.At(ordinal);
+    voice.barEnd = lead ? std::optional<BlockPlace>(lead->end) : std::nullopt;
+    if (!lead) return false;
+    const BlockPlace here = Place(voice);
+    if (here >= lead->start) return false;
+    if (here.block == lead->start.block) {
+        CompleteBlock(voice, lead->start.ticks - here.ticks);
+        return false;
+    }
+    // A block the voice has not filled (its place still in it) ends with a rest.
+    if (voice.block && voice.block != voice.pickupBlock && here.block == voice.lastIndex &&
+        voice.lastIndex >= m_lineStart) {
+        CompleteBlock(voice, voice.block->GetExpectedLength() - voice.ticks);
+    }
+    m_nextBlock = std::max(m_nextBlock, lead->start.block);
+    return true;
+}
+
+// Ends the newest block of the voice with a rest of `ticks`.
+void NoteScheduler::CompleteBlock(Voice& voice, int ticks) {
+    if (!voice.block || ticks <= 0 || !voice.blockBar) return;
+    CBar* bar = const_cast<CBar*>(voice.blockBar);
+    CNote* rest = MakeRest(ticks, voice.block->GetExpectedLength(), bar, false);
+    voice.block->AddNoteBeat(std::make_unique<CNoteBeat>(rest, bar->m_instrument, nullptr));
+    voice.ticks = (voice.ticks + ticks) % std::max(1, voice.block->GetExpectedLength());
 }
 
 bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPass) {
@@ -388,12 +504,12 @@ void NoteScheduler::ClosePickups() {
     for (Voice& voice : m_voices) ClosePickup(voice);
 }
 
-CNote* NoteScheduler::MakeRest(int ticks, int ticksPerBeat, CBar* bar) {
+CNote* NoteScheduler::MakeRest(int ticks, int ticksPerBeat, CBar* bar, bool marked) {
     CNote model;
     model.m_pitch = CNote::kPitchRest;
     model.m_duration = static_cast<std::uint16_t>(std::max(0, ticks));
     model.m_playLength = static_cast<std::uint16_t>(ticksPerBeat > 0 ? model.m_duration * 1000 / ticksPerBeat : 0);
-    model.SetMarked();
+    if (marked) model.SetMarked();
     return MakeNote(model, bar);
 }
 
@@ -460,9 +576,14 @@ bool NoteScheduler::SplitOverflow(Voice& voice, PlayScore& score, CBar* bar, CNo
         CNoteBeat* entry = voice.block->Entries().back().get();
         CNote* kept = score.SourceOf(note) ? MakeNote(*note, bar) : note;
         kept->m_duration = static_cast<std::uint16_t>(note->m_duration - excess);
-        kept->SetTied(true);
         kept->m_playLength = static_cast<std::uint16_t>(kept->m_duration * perTick);
         entry->m_note = kept;
+        // A further part's note ends with the lead's bar.
+        if (voice.barEnd && BlockPlace{m_nextBlock, 0} >= *voice.barEnd) {
+            voice.ticks = expected;
+            break;
+        }
+        kept->SetTied(true);
         CNote* rest = MakeNote(*note, bar);
         rest->m_duration = static_cast<std::uint16_t>(excess);
         rest->SetMarked();

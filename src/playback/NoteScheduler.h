@@ -3,10 +3,12 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "playback/LeadBars.h"
 #include "playback/PlaybackRequest.h"
 #include "playback/ScoreScanner.h"
 
@@ -47,6 +49,8 @@ private:
         CBeatBlock* pickupBlock = nullptr; // begun mid-beat: its start is filled when it closes
         bool leadSkipping = false;        // passing over the beats before the start
         int leadBeatsPassed = 0;
+        const CBar* bar = nullptr;            // the bar of a further part being scheduled
+        std::optional<BlockPlace> barEnd;     // where the lead's bar at its place ends
     };
 
     bool ScheduleOne(PlayScore& score, bool first);
@@ -57,11 +61,19 @@ private:
     bool AddFillerBlock(int index, CBar* bar, bool jumpPass);
     void ClosePickup(Voice& voice);
     void ClosePickups();
-    CNote* MakeRest(int ticks, int ticksPerBeat, CBar* bar);
+    CNote* MakeRest(int ticks, int ticksPerBeat, CBar* bar, bool marked = true);
     void ShowAbbreviation(CNoteBeat& entry, PlayScore& score, CNote* note);
     bool LeadIn(ScoreScanner& scanner);
     bool StartReached(const ScoreScanner& scanner) const;
     bool ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNote* note, bool jumpPass);
+    BlockPlace Place(const Voice& voice) const;
+    bool IsFull(const Voice& voice, const CNote& note) const;
+    bool StartsBeat(const Voice& voice, const CNote& note, bool aligned) const;
+    BlockPlace PlaceOf(const Voice& voice, const CNote& note, bool aligned) const;
+    void StartWithLead();
+    static CNote* NoteAtTicks(const CBar& bar, int ticks);
+    bool AlignWithLead(Voice& voice, const CBar& bar);
+    void CompleteBlock(Voice& voice, int ticks);
     void ChangeStaff(PlayScore& score, CStaff* staff);
     void CountTicks(Voice& voice, const CNote& note);
     void FillPlayLength(CNote& note, const CBar& bar) const;
@@ -89,7 +101,10 @@ private:
     int m_voice = 0;
     bool m_voiceMuted = false;  // the voice is beyond the voice count
     int m_blockEnd = 0;         // one past the highest block index built
-    int m_leadBeats = 0;        // beats of the start line before the start
+    int m_leadBeats = 0;        // beats of the start bar before the start
+    int m_startOrdinal = -1;    // the start bar's place in its staff
+    bool m_startMidBeat = false;  // the start lies inside a beat
+    LeadBars m_leadBars;        // the bars of the lead part of the line being scheduled
     bool m_inStartLine = false;
     const CStaff* m_startLineStaff = nullptr;
     const CNote* m_heldShown = nullptr;  // abbreviation shown for a run of invisible notes

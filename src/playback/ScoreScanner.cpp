@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "playback/GroupLead.h"
+
 namespace vantra {
 namespace {
 
@@ -53,6 +55,21 @@ int ScoreScanner::PartIndex() const { return std::clamp(m_partIndexInUse, 0, sta
 
 char& ScoreScanner::Skip() { return m_skip[static_cast<std::size_t>(PartIndex())]; }
 
+// The bar whose bar line and marks count at the current bar. The parts of a
+// group play the lead part's repeats, endings and jumps: for a further part
+// that is the lead's bar at the same place (the drums under the pipes take
+// their bar lines, but not the endings and jump marks, from the pipes).
+const CBar* ScoreScanner::MarksBar() const {
+    if (m_marksFor == m_pos.bar) return m_marks;
+    m_marksFor = m_pos.bar;
+    m_marks = m_pos.bar;
+    if (!m_pos.bar || !m_pos.staff || !m_pos.staff->ContinuesPartGroup()) return m_marks;
+    const CStaff* lead = LeadStaffOf(m_staffs, *m_pos.staff);
+    const CBar* leadBar = lead ? BarAt(*lead, BarOrdinal(*m_pos.bar)) : nullptr;
+    if (leadBar) m_marks = leadBar;
+    return m_marks;
+}
+
 void ScoreScanner::ClearRepeatStarts() {
     for (std::size_t i = 3; i < m_parts.size(); ++i) m_parts[i].Clear();
 }
@@ -97,8 +114,8 @@ CNote* ScoreScanner::ScanNext(bool ignoreRepeats) {
 }
 
 void ScoreScanner::TrackPart() {
-    if (!m_pos.bar || m_pos.bar->GetPartNumber() <= m_partNumber) return;
-    m_partNumber = m_pos.bar->GetPartNumber();
+    if (!m_pos.bar || MarksBar()->GetPartNumber() <= m_partNumber) return;
+    m_partNumber = MarksBar()->GetPartNumber();
     const CBar* start = m_parts[3].First().bar;
     if (!start || start->GetPartNumber() > m_partNumber) m_parts[3].Set(m_pos);
 }
@@ -127,10 +144,10 @@ bool ScoreScanner::SkipStep(CNote* note) {
     const unsigned low = note->m_markWord & 0xFFFF;
     const unsigned high = note->m_markWord >> 16;
     if (!m_skipUntilMark) {
-        const bool endingEnds = LastNoteOfBar() && (m_pos.bar->m_flags & 0xC0) == 0xC0;
+        const bool endingEnds = LastNoteOfBar() && (MarksBar()->m_flags & 0xC0) == 0xC0;
         if (endingEnds || ((low & kMarkRepeat) && !(low & kMarkInUse))) {
             std::fill(m_skip.begin(), m_skip.end(), 0);
-            if (m_restoreKind) m_pendingKind = BarKind(m_pos.bar);
+            if (m_restoreKind) m_pendingKind = BarKind(MarksBar());
             m_restoreKind = false;
             DropNote();
             return true;
@@ -153,18 +170,29 @@ bool ScoreScanner::SkipStep(CNote* note) {
 // note itself still plays.
 bool ScoreScanner::CodaAndFine(CNote* note) {
     (void)note;
-    if (!LastNoteOfBar() || !m_pos.bar) return false;
-    if ((m_pos.bar->m_flags & CBar::kFlagCoda) && m_alCoda) {
-        CNote* current = m_pos.note;
+    // A group comes to its coda or fine at the bar line of its last part.
+    if (!LastNoteOfBar() || !m_pos.bar || (m_pos.staff && m_pos.staff->IsInPartGroup())) return false;
+    CNote* current = m_pos.note;
+    if (CodaOrFine()) m_pos.note = current;
+    return false;
+}
+
+// Jumps to the coda, or ends at fine, when the current bar says so; true
+// when it did.
+bool ScoreScanner::CodaOrFine() {
+    const std::uint32_t flags = MarksBar() ? MarksBar()->m_flags : 0;
+    if ((flags & CBar::kFlagCoda) && m_alCoda) {
         JumpTo(m_parts[1].First());
-        m_pos.note = current;
         m_pendingKind = -1;
         m_alCoda = false;
-    } else if ((m_pos.bar->m_flags & CBar::kFlagFine) && m_alFine) {
+        return true;
+    }
+    if ((flags & CBar::kFlagFine) && m_alFine) {
         m_pos.staffPos = CStaffList::Position();
         m_pos.barPos = CBarList::Position();
         m_pendingKind = -1;
         m_alFine = false;
+        return true;
     }
     return false;
 }
@@ -248,7 +276,7 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
         Skip() = 0;
         m_skipUntilMark = false;
         if ((parts & partBit) && (passes & running)) return true;
-        const bool keep = m_endingReturn && (m_pos.bar->m_flags & CBar::kFlagVariationEnds) &&
+        const bool keep = m_endingReturn && (MarksBar()->m_flags & CBar::kFlagVariationEnds) &&
                           static_cast<int>(parts) >= m_partNumber && !(parts & partBit);
         if (keep) return true;
         DropNote();
@@ -260,7 +288,7 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
                 m_skipUntilMark = false;
             }
         }
-        const std::uint32_t flags = m_pos.bar->m_flags;
+        const std::uint32_t flags = MarksBar()->m_flags;
         if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass))) {
             m_pendingKind = -1;
         }
@@ -321,12 +349,17 @@ void ScoreScanner::SwallowDrumNotes(const CNote* note) {
 ScoreScanner::Step ScoreScanner::BarStep(int kind) {
     if (kind < 0) return Step::Advance;
     // A segno on any bar line marks where a D.S. returns to.
-    if (m_pos.bar && (m_pos.bar->m_flags & CBar::kFlagSegno)) m_parts[0].Set(m_pos);
-    const bool groupFirst = m_pos.staff && m_pos.staff->IsPartGroupFirst();
-    if (groupFirst && (kind == kKindEndPart || kind == kKindDouble || kind == kKindEndRepeat ||
-                       kind == kKindEndBeginRepeat)) {
+    if (MarksBar() && (MarksBar()->m_flags & CBar::kFlagSegno)) m_parts[0].Set(m_pos);
+    // The parts of a group turn back, end or jump together, at the bar line
+    // of their last part: the parts before it go on to the next part.
+    const bool groupGoesOn = m_pos.staff && m_pos.staff->IsContinuedByNext();
+    if (groupGoesOn && (kind == kKindEndPart || kind == kKindDouble || kind == kKindEndRepeat ||
+                        kind == kKindEndBeginRepeat)) {
         m_pendingKind = -1;
         return Step::Advance;
+    }
+    if (m_pos.staff && m_pos.staff->IsPartGroupLast() && CodaOrFine()) {
+        return m_pos.barPos || m_pos.staffPos ? Step::Return : Step::Advance;
     }
     switch (kind) {
         case kKindBeginRepeat:
@@ -339,7 +372,7 @@ ScoreScanner::Step ScoreScanner::BarStep(int kind) {
 }
 
 ScoreScanner::Step ScoreScanner::PlainBar() {
-    m_repeatAtEnd = NoPositionsLeft() && !m_secondPass && BarKind(m_pos.bar) == kKindEndRepeat;
+    m_repeatAtEnd = NoPositionsLeft() && !m_secondPass && BarKind(MarksBar()) == kKindEndRepeat;
     m_pendingKind = -1;
     return Step::Return;
 }
@@ -357,7 +390,7 @@ ScoreScanner::Step ScoreScanner::BeginRepeat(int kind) {
 ScoreScanner::Step ScoreScanner::EndRepeat(int kind) {
     if (!m_secondPass) {
         m_parts[1].Set(m_pos);
-        m_staffEnd = NoPositionsLeft() && !(m_pos.bar && (m_pos.bar->m_flags & kJumpFlags));
+        m_staffEnd = NoPositionsLeft() && !(MarksBar() && (MarksBar()->m_flags & kJumpFlags));
         if (m_parts[3].IsEmpty()) {
             m_pendingKind = -1;  // a repeat end without a start plays on
             return Step::Return;
@@ -367,7 +400,7 @@ ScoreScanner::Step ScoreScanner::EndRepeat(int kind) {
         JumpTo(m_parts[3].First());
         if (kind == kKindEndBeginRepeat) m_parts[3].Set(next);
     } else {
-        m_secondPassPart = m_pos.bar ? m_pos.bar->GetPartNumber() : -1;
+        m_secondPassPart = MarksBar() ? MarksBar()->GetPartNumber() : -1;
         if (m_endingReturn) {
             m_endingReturn = false;
             JumpTo(m_parts[1].First());
@@ -375,16 +408,27 @@ ScoreScanner::Step ScoreScanner::EndRepeat(int kind) {
         DsDc(false);
         m_parts[3].Set(m_pos);
     }
-    Skip() = 0;
+    ClearSkips();
     m_pendingKind = -1;
     return Step::Return;
+}
+
+// A repeat or part end at the last part of a group ends the skipping of
+// every part of the group: the first part was passed (a second-time ending
+// it dropped) before the group's bar line came.
+void ScoreScanner::ClearSkips() {
+    if (m_pos.staff && m_pos.staff->ContinuesPartGroup()) {
+        std::fill(m_skip.begin(), m_skip.end(), 0);
+    } else {
+        Skip() = 0;
+    }
 }
 
 ScoreScanner::Step ScoreScanner::EndPart() {
     m_secondPass = false;
     if (DsDc(true)) return Step::Return;
     if (!m_staffEnd) {
-        if ((m_pos.bar && (m_pos.bar->m_flags & CBar::kFlagVariationEnds)) || m_endingReturn) {
+        if ((MarksBar() && (MarksBar()->m_flags & CBar::kFlagVariationEnds)) || m_endingReturn) {
             m_secondPass = false;
             if (m_endingReturn) {
                 m_endingReturn = false;
@@ -401,7 +445,7 @@ ScoreScanner::Step ScoreScanner::EndPart() {
             m_secondPass = false;
         }
     }
-    Skip() = 0;
+    ClearSkips();
     m_pendingKind = -1;
     return Step::Return;
 }
@@ -409,8 +453,8 @@ ScoreScanner::Step ScoreScanner::EndPart() {
 // D.S. and D.C. at the current bar. True when a D.S. jumped and the step
 // is to end.
 bool ScoreScanner::DsDc(bool dsEndsStep) {
-    if (!m_pos.bar) return false;
-    const std::uint32_t flags = m_pos.bar->m_flags;
+    if (!MarksBar()) return false;
+    const std::uint32_t flags = MarksBar()->m_flags;
     const auto alFineOrCoda = [&] {
         if (flags & CBar::kFlagAlFine) {
             m_alFine = true;
@@ -422,7 +466,7 @@ bool ScoreScanner::DsDc(bool dsEndsStep) {
     if (flags & CBar::kFlagDalSegno) {
         alFineOrCoda();
         if (!m_jumpPass) {
-            const int kind = BarKind(m_pos.bar);
+            const int kind = BarKind(MarksBar());
             m_jumpPass = true;
             JumpTo(m_parts[0].First());
             m_endingReturn = false;
@@ -510,8 +554,8 @@ void ScoreScanner::AdvanceBar() {
     }
     m_pos.bar = bar;
     m_pos.staff = bar->GetStaff() ? bar->GetStaff() : m_pos.staff;
-    m_pendingKind = BarKind(bar);
-    if (m_secondPassPart != -1 && bar->GetPartNumber() != m_secondPassPart) {
+    m_pendingKind = BarKind(MarksBar());
+    if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart) {
         m_secondPass = false;
         m_secondPassPart = -1;
     }

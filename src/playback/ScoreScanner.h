@@ -51,6 +51,8 @@ private:
     void NoteStep(CNote* note, bool ignoreRepeats);
     bool SkipStep(CNote* note);
     bool CodaAndFine(CNote* note);
+    bool CodaOrFine();
+    const CBar* MarksBar() const;
     bool LoopMark(CNote* note, bool ignoreRepeats);
     bool Marks(CNote* note);
     bool MarkHalf(CNote* note, unsigned half, bool high);
@@ -75,6 +77,7 @@ private:
     bool LastNoteOfBar() const { return !m_pos.notePos; }
     int PartIndex() const;
     char& Skip();
+    void ClearSkips();
     PlayPosition PositionOf(CNote* note) const;
     void ClearPartNumbers();
 
@@ -105,6 +108,8 @@ private:
     bool m_loopEnd = false;
     bool m_ended = false;
     bool m_rescan = false;  // a variation jump continues the scan at once
+    mutable const CBar* m_marksFor = nullptr;  // the bar MarksBar last answered for
+    mutable const CBar* m_marks = nullptr;
 };
 
 }  // namespace vantra

@@ -116,6 +116,31 @@ double RelativeLevel(const std::vector<double>& samples, double rate, double hz)
 
 double CentsBetween(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
 
+double LagSeconds(const std::vector<double>& earlier, const std::vector<double>& later, double rate, double reach) {
+    std::size_t n = 1;
+    while (n < earlier.size() + later.size()) n <<= 1;
+    std::vector<std::complex<double>> a(n), b(n);
+    std::copy(earlier.begin(), earlier.end(), a.begin());
+    std::copy(later.begin(), later.end(), b.begin());
+    Fft(a);
+    Fft(b);
+    // The inverse transform of conj(A) B, through the forward one: entry k
+    // is the sum of earlier[i] * later[i + k], negative k wrapped to the end.
+    for (std::size_t i = 0; i < n; ++i) a[i] = std::conj(std::conj(a[i]) * b[i]);
+    Fft(a);
+    const auto most = static_cast<std::ptrdiff_t>(reach * rate);
+    std::ptrdiff_t best = 0;
+    double bestValue = -1e300;
+    for (std::ptrdiff_t k = -most; k <= most; ++k) {
+        const double value = a[static_cast<std::size_t>(k < 0 ? static_cast<std::ptrdiff_t>(n) + k : k)].real();
+        if (value > bestValue) {
+            bestValue = value;
+            best = k;
+        }
+    }
+    return static_cast<double>(best) / rate;
+}
+
 std::size_t SamplesOffTheClippedSum(const std::vector<double>& mix, const std::vector<double>& a,
                                     const std::vector<double>& b) {
     std::size_t differing = 0;

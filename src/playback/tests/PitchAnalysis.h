@@ -23,4 +23,8 @@ double RelativeLevel(const std::vector<double>& samples, double rate, double hz)
 
 double CentsBetween(double hz, double referenceHz);
 
+// How many seconds `later` sounds after `earlier` (negative: before), where
+// their cross-correlation peaks within reach seconds either way.
+double LagSeconds(const std::vector<double>& earlier, const std::vector<double>& later, double rate, double reach);
+
 }  // namespace vantra::test

@@ -136,6 +136,67 @@ TEST(ScoreScannerTest, RepeatEndWithoutAStartPlaysOn) {
     EXPECT_EQ(PlayedBars(*copy, false), "1 1 2");
 }
 
+// The staffs of a part group on one line: the pipes, then drum staffs.
+void AddGroupStaff(TestScore& score, int part, int parts) {
+    CStaff& staff = score.AddStaff(part == 0 ? CStaff::kKindPipe : CStaff::kKindDrum);
+    if (part + 1 < parts) staff.m_flags |= CStaff::kFlagContinuedByNext;
+    if (part > 0) staff.m_flags |= CStaff::kFlagContinuesGroup;
+    staff.SetPartIndex(part);
+}
+
+// The parts of a group turn back together at the bar line of their last
+// part, with the lead part's repeat signs and endings: drums whose bars lack
+// them (typed under the pipes, or taken over without the endings) still
+// follow the pipes.
+TEST(ScoreScannerTest, APartGroupRepeatsAsItsLeadPartSays) {
+    struct GroupCase {
+        const char* name;
+        int parts;           // the pipes and the drum staffs under them
+        bool drumsRepeat;    // the drum bars carry the repeat signs too
+        bool secondEnding;   // an earlier part, then the pipes' last bar holds both endings
+        const char* played;
+    };
+    const GroupCase cases[] = {
+        {"pipes and a drum staff", 2, true, false, "2 3 5 6 2 3 5 6"},
+        {"pipes, snare and bass", 3, true, false, "2 3 5 6 8 9 2 3 5 6 8 9"},
+        {"drum bars without the repeat signs", 2, false, false, "2 3 5 6 2 3 5 6"},
+        {"both endings in the pipes' last bar", 2, true, true, "1 3 4 5 6 3 4 5 6"},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScore score;
+        if (c.secondEnding) {
+            for (int part = 0; part < c.parts; ++part) {
+                AddGroupStaff(score, part, c.parts);
+                score.AddBar(CBar::kBarLineThinThick);
+                if (part == 0) score.AddNote(4), score.AddNote(4);
+            }
+        }
+        for (int part = 0; part < c.parts; ++part) {
+            AddGroupStaff(score, part, c.parts);
+            // An empty bar holds the start repeat, as in imported tunes.
+            const bool signs = part == 0 || c.drumsRepeat;
+            if (!c.secondEnding) score.AddBar(signs ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle);
+            score.AddBar();
+            score.AddNote(5);
+            score.AddNote(6);
+            score.AddBar(signs ? CBar::kBarLineRightRepeat : CBar::kBarLineSingle);
+            if (part == 0 && c.secondEnding) {
+                // The first ending, closed, then the second, as BWW files write them.
+                score.AddNote(5).m_markWord = 0x8010000;
+                score.AddNote(6).m_markWord = 0x4000000;
+                score.AddNote(7).m_markWord = 0x8020000;
+                score.AddNote(8);
+            } else {
+                score.AddNote(5);
+                score.AddNote(6);
+            }
+        }
+        auto copy = score.Copy();
+        EXPECT_EQ(PlayedBars(*copy, false), c.played);
+    }
+}
+
 TEST(NoteSchedulerTest, VoiceKeysAreNumberedInOrderAndNeverCollide) {
     PlaybackEnvironment environment;
     CAudioStreamServices services(environment);

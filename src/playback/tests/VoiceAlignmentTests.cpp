@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedUiServices.h"
+#include "playback/CAudioStream.h"
 #include "playback/CBeatBlock.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/tests/TestLibrary.h"
@@ -49,6 +50,14 @@ protected:
             text += field;
         }
         return text;
+    }
+
+    // A drum staff played with the staff before it, as its second part.
+    static CStaff& AddDrumsUnder(test::TestScore& score) {
+        CStaff& drums = score.AddStaff(CStaff::kKindDrum);
+        drums.m_flags |= CStaff::kFlagContinuesGroup;
+        drums.SetPartIndex(1);
+        return drums;
     }
 
     // A part group of two staffs on one line: bars of the first part, then
@@ -112,9 +121,7 @@ TEST_F(VoiceAlignmentTest, DrumsUnderPipesWithAPickupKeepBeatForBeat) {
     score.AddNote(9, CNote::kGraceDuration, false);
     score.AddNote(5, 8, false);  // the pickup: the second half of a beat
     for (int b = 0; b < 3; ++b) pipeBar(score);
-    CStaff& drums = score.AddStaff(CStaff::kKindDrum);
-    drums.m_flags |= CStaff::kFlagContinuesGroup;
-    drums.SetPartIndex(1);
+    AddDrumsUnder(score);
     score.AddBar();
     score.AddNote(5, 8, false);
     for (int b = 0; b < 3; ++b) {
@@ -148,22 +155,130 @@ TEST_F(VoiceAlignmentTest, DrumsUnderPipesWithAPickupKeepBeatForBeat) {
     EXPECT_GT(Services().GetStream(0)->ComputeBlockLength(1), Services().GetStream(0)->ComputeBlockLength(3));
 }
 
+// A pipe line laid out as the program lays it out: each beat marked at the
+// first gracenote of its first note, a pickup of a gracenote and a quaver,
+// three bars of dotted pairs with gracenotes; drums under it typed in
+// several ways. The pipes keep the blocks they have alone, and the drums'
+// bars begin where the pipes' bars begin whatever the drums do: a short bar
+// ends with a rest, an empty bar is rests, an overfull bar loses its last
+// tap. Block for block both parts last equally long.
+TEST_F(VoiceAlignmentTest, DrumBarsKeepToThePipeBarsAboveThem) {
+    struct DrumCase {
+        const char* name;
+        std::vector<std::vector<std::pair<int, bool>>> bars;  // ticks (1: gracenote) and beat mark per note
+        const char* blocks;
+    };
+    const std::vector<std::pair<int, bool>> full = {{8, true}, {8, false}, {8, true}, {8, false}};
+    const DrumCase cases[] = {
+        {"taps as long as the pipes", {{{8, false}}, full, full, full},
+         "5.1 | 6.1,6.2 | 6.3,6.4 | 7.1,7.2 | 7.3,7.4 | 8.1,8.2 | 8.3,8.4"},
+        {"a flam marked on the downbeat", {{{8, false}}, {{1, true}, {8, false}, {8, false}, {8, true}, {8, false}}, full, full},
+         "5.1 | 6.1,6.2,6.3 | 6.4,6.5 | 7.1,7.2 | 7.3,7.4 | 8.1,8.2 | 8.3,8.4"},
+        {"a bar a semiquaver short", {{{8, false}}, full, {{8, true}, {8, false}, {8, true}, {4, false}}, full},
+         "5.1 | 6.1,6.2 | 6.3,6.4 | 7.1,7.2 | 7.3,7.4,r4 | 8.1,8.2 | 8.3,8.4"},
+        {"an overfull bar", {{{8, false}}, full, {{8, true}, {8, false}, {8, true}, {8, false}, {8, false}}, full},
+         "5.1 | 6.1,6.2 | 6.3,6.4 | 7.1,7.2 | 7.3,7.4 | 8.1,8.2 | 8.3,8.4"},
+        {"an empty bar", {{{8, false}}, full, {}, full}, "5.1 | 6.1,6.2 | 6.3,6.4 | r16 | r16 | 8.1,8.2 | 8.3,8.4"},
+        {"no pickup", {{}, full, full, full}, "r16 | 6.1,6.2 | 6.3,6.4 | 7.1,7.2 | 7.3,7.4 | 8.1,8.2 | 8.3,8.4"},
+    };
+    for (const DrumCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestScore score;
+        score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+        score.AddBar();
+        score.AddNote(9, CNote::kGraceDuration, false);
+        score.AddNote(5, 8, false);
+        for (int b = 0; b < 3; ++b) {
+            score.AddBar();
+            for (const int pitch : {6, 7}) {
+                score.AddNote(9, CNote::kGraceDuration, true);
+                score.AddNote(pitch, 12, false).m_flags |= 1;  // dotted
+                score.AddNote(pitch - 1, 4, false);
+            }
+        }
+        AddDrumsUnder(score);
+        for (const auto& bar : c.bars) {
+            score.AddBar();
+            for (const auto& [ticks, marked] : bar) score.AddNote(ticks == 1 ? 7 : 5, ticks, marked);
+        }
+        PlaybackRequest request;
+        request.scores.push_back(score.Copy());
+        Schedule(std::move(request));
+        EXPECT_EQ(Blocks(0), "1.1,1.2 | 2.1,2.2,2.3 | 2.4,2.5,2.6 | 3.1,3.2,3.3 | 3.4,3.5,3.6 | 4.1,4.2,4.3 | 4.4,4.5,4.6");
+        EXPECT_EQ(Blocks(1), c.blocks);
+        ASSERT_EQ(Services().GetStreamCount(), 2);
+        for (int n = 0; n + 1 < Services().GetBlockCount(); ++n) {
+            EXPECT_EQ(std::abs(Services().GetStream(1)->ComputeBlockLength(n)), Services().GetStream(0)->ComputeBlockLength(n))
+                << "block " << n;
+        }
+        m_playback.reset();
+    }
+}
+
+// Parts played together: the pipes play as they would alone, gracenotes
+// taking their own time, and a drum note that sounds with a pipe note
+// begins with that note's gracenotes.
+TEST_F(VoiceAlignmentTest, DrumNotesBeginWithThePipeNotesTheySoundWith) {
+    test::TestScore score;
+    score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+    score.AddBar();
+    score.AddNote(5, 8);
+    score.AddNote(9, CNote::kGraceDuration, false);
+    score.AddNote(8, CNote::kGraceDuration, false);
+    score.AddNote(6, 8, false);
+    score.AddNote(7);
+    AddDrumsUnder(score);
+    score.AddBar();
+    score.AddNote(5, 8);
+    score.AddNote(7, 8, false);
+    score.AddNote(5);
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    Schedule(std::move(request));
+    ASSERT_EQ(Blocks(0), "1.1,1.2,1.3,1.4 | 1.5");
+    ASSERT_EQ(Blocks(1), "2.1,2.2 | 2.3");
+    ASSERT_EQ(Services().GetStreamCount(), 2);
+    CAudioStream& pipes = *Services().GetStream(0);
+    CAudioStream& drumStream = *Services().GetStream(1);
+    const int beat = drumStream.ComputeBlockLength(0);
+    const auto& lead = Services().GetBeatBlock(0, 0)->Entries();
+    const auto& taps = Services().GetBeatBlock(1, 0)->Entries();
+    EXPECT_EQ(beat, pipes.ComputeBlockLength(0));
+    EXPECT_EQ(taps[0]->m_byteLength, lead[0]->m_byteLength) << "the second tap comes with the gracenotes of the second pipe note";
+    EXPECT_EQ(taps[1]->m_byteLength, lead[1]->m_byteLength + lead[2]->m_byteLength + lead[3]->m_byteLength);
+    // Alone, the pipes' beat with gracenotes is longer than the one without.
+    EXPECT_GT(pipes.ComputeBlockLength(0), pipes.ComputeBlockLength(1));
+}
+
+// At a strict tempo every beat lasts a beat, but a beat its notes do not
+// fill (a pickup) lasts only the part they take.
+TEST_F(VoiceAlignmentTest, APickupLastsItsPartOfABeatAtAStrictTempo) {
+    test::TestScore score;
+    score.AddStaff();
+    score.AddBar();
+    score.AddNote(9, CNote::kGraceDuration, false);
+    score.AddNote(5, 8, false);
+    score.AddBars(2);
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy());
+    request.options.strictTempo = true;
+    Schedule(std::move(request));
+    ASSERT_EQ(Blocks(0), "1.1,1.2 | 2.1 | 2.2 | 3.1 | 3.2");
+    CAudioStream& stream = *Services().GetStream(0);
+    EXPECT_NEAR(stream.ComputeBlockLength(0), stream.ComputeBlockLength(1) / 2, 4);
+}
+
 // A band's part of two lines between repeat signs, drums under the pipes on
 // each line, the second drum line with notes or still empty: the part is
 // played twice, line 1 and line 2 each time, never line 1 three times.
 TEST_F(VoiceAlignmentTest, ARepeatOverTwoLinesOfAGroupPlaysEachLineTwice) {
     for (const bool emptyDrums : {false, true}) {
         SCOPED_TRACE(emptyDrums ? "empty second drum line" : "drums on both lines");
-        const auto drumStaff = [](test::TestScore& score) {
-            CStaff& drums = score.AddStaff(CStaff::kKindDrum);
-            drums.m_flags |= CStaff::kFlagContinuesGroup;
-            drums.SetPartIndex(1);
-        };
         test::TestScore score;
         score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;  // bars 1 to 3
         score.AddBar(CBar::kBarLineLeftRepeat);
         score.AddBars(2);
-        drumStaff(score);  // bars 4 to 6
+        AddDrumsUnder(score);  // bars 4 to 6
         score.AddBar(CBar::kBarLineLeftRepeat);
         score.AddBars(2, 3);
         score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;  // bars 7 and 8
@@ -171,7 +286,7 @@ TEST_F(VoiceAlignmentTest, ARepeatOverTwoLinesOfAGroupPlaysEachLineTwice) {
         score.AddBar(CBar::kBarLineRightRepeat);
         score.AddNote(6);
         score.AddNote(6);
-        drumStaff(score);  // bars 9 and 10
+        AddDrumsUnder(score);  // bars 9 and 10
         score.AddBar();
         if (!emptyDrums) score.AddNote(3), score.AddNote(3);
         score.AddBar(CBar::kBarLineRightRepeat);
@@ -210,20 +325,39 @@ TEST_F(VoiceAlignmentTest, BeatsAPartHasNoNotesForAreRestsAtTheLeadVoicesTempo) 
     EXPECT_EQ(Services().GetBeatBlock(1, 3)->GetTempoWord(), 100);
 }
 
+// A start inside a group starts every part at the same beat; a start in
+// the drums (the caret in a drum bar) starts the pipes there too.
 TEST_F(VoiceAlignmentTest, AStartInsideAPartGroupStartsEveryPartAtTheSameBeat) {
-    test::TestScore score;
-    AddGroupLine(score, 2, 2);
-    AddGroupLine(score, 1, 1);
-    PlaybackRequest request;
-    request.scores.push_back(score.Copy());
-    CStaff* first = request.scores.front()->Staffs().GetHead();
-    CBar* bar2 = first->m_bars.GetTail();
-    request.startStaff = first;
-    request.startBar = bar2;
-    request.startNote = bar2->m_notes.GetHead();
-    Schedule(std::move(request));
-    EXPECT_EQ(Blocks(0), "2.1 | 2.2 | 5.1 | 5.2");
-    EXPECT_EQ(Blocks(1), "4.1 | 4.2 | 6.1 | 6.2");
+    struct StartCase {
+        const char* name;
+        int staff;     // 0 the pipes, 1 the drums
+        bool lastNote; // the bar's last note, else its first
+        const char* pipes;
+        const char* drums;
+    };
+    const StartCase cases[] = {
+        {"in the pipes", 0, false, "2.1 | 2.2 | 5.1 | 5.2", "4.1 | 4.2 | 6.1 | 6.2"},
+        {"in the drums", 1, true, "2.2 | 5.1 | 5.2", "4.2 | 6.1 | 6.2"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestScore score;
+        AddGroupLine(score, 2, 2);
+        AddGroupLine(score, 1, 1);
+        PlaybackRequest request;
+        request.scores.push_back(score.Copy());
+        auto pos = request.scores.front()->Staffs().GetHeadPosition();
+        CStaff* staff = request.scores.front()->Staffs().GetNext(pos);
+        if (c.staff == 1) staff = request.scores.front()->Staffs().GetNext(pos);
+        CBar* bar = staff->m_bars.GetTail();
+        request.startStaff = staff;
+        request.startBar = bar;
+        request.startNote = c.lastNote ? bar->m_notes.GetTail() : bar->m_notes.GetHead();
+        Schedule(std::move(request));
+        EXPECT_EQ(Blocks(0), c.pipes);
+        EXPECT_EQ(Blocks(1), c.drums);
+        m_playback.reset();
+    }
 }
 
 struct TabCase {

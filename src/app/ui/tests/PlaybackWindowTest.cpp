@@ -4,14 +4,18 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QAbstractButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -27,6 +31,7 @@
 #include "playback/SteppedPlayback.h"
 #include "playback/ThreadedPlayback.h"
 #include "playback/WavReader.h"
+#include "playback/tests/PitchAnalysis.h"
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
@@ -305,6 +310,9 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
     request.recordToWave = true;
     request.wavePath = {(m_harness.folder / "reference").string(), ".wav"};
+    // Played as the program plays it: every beat one beat long unless the
+    // strict tempo setting (117) is off.
+    request.options.strictTempo = app.Settings().GetSettingInt(117) != 0;
     PlaybackEnvironment env;
     env.sampleLibrary = Library();
     FixedSoundControls controls;
@@ -540,9 +548,278 @@ TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
     ASSERT_TRUE(RunToEnd()) << "the loop is recorded once, then the recording ends";
     const auto loop = ReadWavFile(once);
     ASSERT_TRUE(loop);
-    // The lead-in bar up to the marked first note of the second bar.
-    EXPECT_GT(SoundingSeconds(*loop), 0.5);
+    // The pickup bar up to the marked first note of the next bar: a quaver,
+    // a third of a second at 90 (not stretched to a whole beat).
+    EXPECT_GT(SoundingSeconds(*loop), 0.3);
     EXPECT_LT(SoundingSeconds(*loop), SoundingSeconds(*tune) / 4);
+}
+
+// ------------------------------------------------------------ band scores
+
+// A 2/4 march that opens with a quaver pickup, at 84, in four repeated parts.
+const char* const kMarchWithPickup = "pipeband-music/to_process/REGIMENTAL TUNES/Barren Rocks of Aden, The.bww";
+
+// Types words of keys on the widget, one key sequence a word ("R",
+// "Ctrl+E", "Shift+M", "Tab").
+void TypeKeys(QWidget* target, const QString& words) {
+    for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+        const QKeyCombination key = QKeySequence::fromString(word)[0];
+        Key(target, key.key(), key.keyboardModifiers());
+    }
+}
+
+// Chooses a command from the menu bar with the mouse: a click on the menu's
+// title, then on the command (its text up to the shortcut).
+void ChooseFromMenu(QMainWindow& window, const QString& menu, const QString& command) {
+    QMenuBar* bar = window.menuBar();
+    QAction* title = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (QString(action->text()).remove('&') == menu) title = action;
+    }
+    ASSERT_NE(title, nullptr) << menu.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    QMenu* popup = title->menu();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000)) << menu.toStdString();
+    QAction* item = nullptr;
+    for (QAction* action : popup->actions()) {
+        if (QString(action->text()).remove('&').section('\t', 0, 0) == command) item = action;
+    }
+    ASSERT_NE(item, nullptr) << command.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << command.toStdString();
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(item).center());
+}
+
+std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+std::vector<int> FilledTicks(const CStaff& staff) {
+    std::vector<int> ticks;
+    for (const auto& bar : staff.m_bars) ticks.push_back(bar->m_filledTicks);
+    return ticks;
+}
+
+std::vector<double> Samples(const WavData& wav) { return test::Pcm16ToDoubles(wav.data.data(), wav.data.size()); }
+
+class BandPlaybackTest : public PlaybackWindowTest {
+protected:
+    // Opens the march in the window, the view keyed.
+    void OpenMarch() {
+        Open(kMarchWithPickup);
+        ShowWindow();
+        m_view->repaint();
+        m_view->setFocus();
+    }
+
+    // Insert > Drum Staffs under the Pipes from the keyboard (Alt+I, D):
+    // the drum staff under each line of pipes.
+    void InsertDrumStaffs() {
+        QWindow* window = m_view->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        m_view->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        m_view->setFocus();
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        Settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "Alt+I opens the Insert menu";
+        QTest::keyClick(popup, Qt::Key_D);
+        Settle();
+        const std::vector<const CStaff*> staffs = MusicStaffs(Score());
+        ASSERT_EQ(staffs.size() % 2, 0u);
+        for (std::size_t i = 1; i < staffs.size(); i += 2) ASSERT_TRUE(staffs[i]->IsDrumStaff()) << i;
+        m_view->setFocus();
+    }
+
+    // Play > Create wave file of output with the mouse, named in the save
+    // dialog; the recording once the tune has played to its end.
+    WavData Record(const std::string& name) {
+        const std::filesystem::path path = m_harness.folder / name;
+        m_harness.dialogs.saveAnswers.push_back({path.string(), 0});
+        ChooseFromMenu(*m_harness.App().Frame(), "Play", "Create wave file of output");
+        EXPECT_TRUE(RunToEnd());
+        std::optional<WavData> wav = ReadWavFile(path);
+        EXPECT_TRUE(wav) << name;
+        m_view->setFocus();
+        return wav ? *wav : WavData{};
+    }
+
+    // The pipes of the band's recording sound where they sound in the
+    // pipes' own recording: every stretch of eight seconds of the two lines
+    // up where their cross-correlation peaks, and both end together.
+    static void ExpectPipesInStep(const WavData& pipes, const WavData& band, const std::string& what) {
+        ASSERT_EQ(band.format.channels, 1) << what;
+        ASSERT_EQ(band.format.bitsPerSample, 16) << what;
+        const double rate = pipes.format.samplesPerSec;
+        EXPECT_NEAR(SoundingSeconds(band), SoundingSeconds(pipes), 0.25) << what;
+        const std::vector<double> alone = Samples(pipes);
+        const std::vector<double> together = Samples(band);
+        const auto window = static_cast<std::size_t>(8 * rate);
+        for (std::size_t from = 0; from + window <= std::min(alone.size(), together.size()); from += window) {
+            const std::vector<double> a(alone.begin() + from, alone.begin() + from + window);
+            const std::vector<double> b(together.begin() + from, together.begin() + from + window);
+            EXPECT_NEAR(test::LagSeconds(a, b, rate, 1.0), 0.0, 0.005) << what << ", from " << from / rate << " s";
+        }
+    }
+
+    // The drums of the band's recording (its pipes sounding as the pipes'
+    // own recording): the band less the pipes alone.
+    static std::vector<double> DrumsOf(const WavData& band, const WavData& pipes) {
+        std::vector<double> drums = Samples(band);
+        const std::vector<double> alone = Samples(pipes);
+        for (std::size_t i = 0; i < std::min(drums.size(), alone.size()); ++i) drums[i] -= alone[i];
+        return drums;
+    }
+
+    static double Energy(const std::vector<double>& sound, double rate, double from, double to) {
+        double sum = 0;
+        const auto first = static_cast<std::size_t>(std::max(0.0, from) * rate);
+        const auto last = std::min(sound.size(), static_cast<std::size_t>(std::max(0.0, to) * rate));
+        for (std::size_t i = first; i < last; ++i) sum += sound[i] * sound[i];
+        return last > first ? sum / static_cast<double>(last - first) : 0.0;
+    }
+
+    // The drums strike at `at` seconds: their first 30 ms are four times as
+    // loud as the 45 ms before the last 15 ms before it.
+    static bool StrikeAt(const std::vector<double>& drums, double rate, double at) {
+        return Energy(drums, rate, at, at + 0.03) > 4 * Energy(drums, rate, at - 0.06, at - 0.015) + 1e-7;
+    }
+
+    // The drum bars of the first part begin with the pipe bars over them,
+    // both times the part is played: the pipe bars' ticks at the strict
+    // tempo say when. The rest in the fifth bar is silent.
+    void ExpectDrumsWithThePipes(const std::vector<double>& drums, double rate, const std::string& what) {
+        ASSERT_NE(m_harness.App().Settings().GetSettingInt(117), 0) << "the program plays at a strict tempo";
+        const std::vector<const CStaff*> staffs = MusicStaffs(Score());
+        const double tickSeconds = 60.0 / (staffs[0]->m_tempo & 0xFF) / 16;
+        std::vector<double> starts;  // each pipe bar of the part, played twice
+        int ticks = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const CStaff* pipes : {staffs[0], staffs[2]}) {
+                for (const auto& bar : pipes->m_bars) {
+                    if (bar->m_filledTicks == 0) continue;
+                    starts.push_back(ticks * tickSeconds);
+                    ticks += bar->m_filledTicks;
+                }
+            }
+        }
+        ASSERT_EQ(starts.size(), 18u) << "pickup and eight bars";
+        for (std::size_t bar = 0; bar < starts.size(); ++bar) {
+            EXPECT_TRUE(StrikeAt(drums, rate, starts[bar])) << what << ": drum bar " << bar % 9 << " at " << starts[bar];
+        }
+        // Bar 5: tap, tap, rest, tap (a quaver each).
+        const double quaver = 8 * tickSeconds;
+        for (const std::size_t fifth : {std::size_t{5}, std::size_t{14}}) {
+            const double rest = starts[fifth] + 2 * quaver;
+            EXPECT_LT(Energy(drums, rate, rest + quaver / 2, rest + quaver - 0.01),
+                      Energy(drums, rate, starts[fifth], starts[fifth] + quaver / 2) / 10)
+                << what << ": the rest at " << rest;
+        }
+    }
+};
+
+// A snare drummer's band score: the march opened from its file, drum staffs
+// put under the pipes with Insert > Drum Staffs under the Pipes, recorded
+// with Create wave file (the caret left in the first drum bar) while the
+// drum staffs are empty, once the first part's drums are typed (pickup,
+// flams, a roll, a drag, accents, a triplet, a rest) and once one drum bar
+// is a semiquaver short. The pipes never move: the drums start with them,
+// their pickup lasts as long as the pipes' and their bars as long as the
+// pipes' bars.
+TEST_F(BandPlaybackTest, ThePipesOfABandScoreSoundAsThePipesAlone) {
+    OpenMarch();
+    QWidget* keys = m_view->viewport();
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData pipes = Record("Pipes.wav");
+    const double rate = pipes.format.samplesPerSec;
+    // Four parts of eight bars (pickup and a short last bar), each played
+    // twice: 128 beats at 84, each a beat long whatever its gracenotes.
+    EXPECT_NEAR(SoundingSeconds(pipes), 128 * 60.0 / 84, 0.25);
+
+    InsertDrumStaffs();
+    ExpectPipesInStep(pipes, Record("Empty drums.wav"), "empty drum staffs");
+
+    const std::vector<const CStaff*> staffs = MusicStaffs(Score());
+    ASSERT_GE(staffs.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L R L  R Ctrl+R L Ctrl+E D R L  R M L R Shift+M L  Tab Ctrl+T R L R R L"
+                   "  R L Shift+R L  Ctrl+E F R L R L  R Ctrl+R L R L  R L R");
+    // Pickup and eight bars, each as long as the pipes' bar over it.
+    ASSERT_EQ(FilledTicks(*staffs[1]), FilledTicks(*staffs[0]));
+    ASSERT_EQ(FilledTicks(*staffs[3]), FilledTicks(*staffs[2]));
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData drums = Record("Drums.wav");
+    ExpectPipesInStep(pipes, drums, "the drum part typed");
+    ExpectDrumsWithThePipes(DrumsOf(drums, pipes), rate, "the drum part typed");
+
+    // The last tap of the sixth bar made a semiquaver (clicked where the
+    // score shows from its start again).
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    auto bar = staffs[3]->m_bars.GetHeadPosition();
+    staffs[3]->m_bars.GetNext(bar);
+    const CBar* sixth = staffs[3]->m_bars.GetNext(bar);
+    const CNote* last = sixth->m_notes.GetTail();
+    const auto shownAt = [&] {
+        m_view->repaint();
+        const Rect box = m_view->View().LogicalToDevice(last->m_rect).Normalized();
+        return QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    // The mouse wheel brings the second drum line into the window.
+    for (int turns = 0; turns < 40 && !keys->rect().adjusted(0, 20, 0, -20).contains(shownAt()); ++turns) {
+        const QPoint centre = keys->rect().center();
+        QWheelEvent wheel(centre, keys->mapToGlobal(centre), QPoint(), QPoint(0, shownAt().y() > centre.y() ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(keys, &wheel);
+        Settle();
+    }
+    const QPoint at = shownAt();
+    ASSERT_TRUE(keys->rect().contains(at)) << "the second drum line is on the screen";
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(m_view->View().CurrentNote(), last);
+    Key(keys, Qt::Key_6);
+    ASSERT_EQ(sixth->m_filledTicks, sixth->m_capacity - 4) << "a semiquaver short";
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData shortBar = Record("Short bar.wav");
+    ExpectPipesInStep(pipes, shortBar, "a drum bar a semiquaver short");
+    ExpectDrumsWithThePipes(DrumsOf(shortBar, pipes), rate, "a drum bar a semiquaver short");
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The band score with its drum staffs still empty, saved (Save As from the
+// keyboard) and played by vantra3-render, lasts as long as the pipes alone
+// played by it from the march's own file.
+TEST_F(BandPlaybackTest, TheRendererPlaysASavedBandScoreWithEmptyDrumsAsLongAsThePipes) {
+#ifndef VANTRA_RENDER_BIN
+    GTEST_SKIP() << "no renderer in this build";
+#else
+    OpenMarch();
+    InsertDrumStaffs();
+    const std::filesystem::path band = m_harness.folder / "Band.vt3";
+    m_harness.dialogs.saveAnswers.push_back({band.string(), ScriptedFileDialogs::kProposedType});
+    Key(m_view->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(std::filesystem::exists(band)) << m_harness.ui.LastText();
+    const auto render = [this](const std::filesystem::path& score, const std::string& name) {
+        const std::filesystem::path wav = m_harness.folder / name;
+        const std::string command = Quoted(VANTRA_RENDER_BIN) + " " + Quoted(score.string()) + " " +
+                                    Quoted(wav.string()) + " >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::optional<WavData> played = ReadWavFile(wav);
+        EXPECT_TRUE(played) << name;
+        return played ? SoundingSeconds(*played) : 0.0;
+    };
+    const double alone = render(Corpus(kMarchWithPickup), "Pipes.wav");
+    const double together = render(band, "Band.wav");
+    EXPECT_GT(alone, 80.0);
+    EXPECT_NEAR(together, alone, 0.25);
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "formats/abc/AbcNotation.h"
 #include "formats/abc/AbcSettingsLine.h"
 #include "platform/Text.h"
+#include "score/model/CBar.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -140,12 +141,32 @@ void AbcFieldReader::ReadTempo(std::string_view text) {
     long long tempo;
     if (equals != std::string_view::npos) {
         tempo = text::Atoi(text.substr(equals + 1));
+        CountFreeMetreIn(text::Trim(text.substr(0, equals)));
     } else if (text.find('/') == std::string_view::npos) {
         tempo = text::Atoi(text);
     } else {
         return;
     }
     m_state.tempo = static_cast<int>(std::clamp(tempo, 0LL, 0xFFFFLL));
+}
+
+// A free metre ("M:none") says nothing of its beat; the tempo's note does
+// ("Q:1/2=80" counts halves): the bars count in that beat, as many beats as
+// come nearest the length they had. A beat the bars cannot count in (a
+// single eighth in threes of them) leaves them as they were.
+void AbcFieldReader::CountFreeMetreIn(std::string_view beat) {
+    ImportedTimeSignature& time = m_state.time;
+    const size_t slash = beat.find('/');
+    if (time.kind != kTimeSigNone || slash == std::string_view::npos || time.unit <= 0) return;
+    const int p = text::Atoi(beat.substr(0, slash));
+    const int q = text::Atoi(beat.substr(slash + 1));
+    if (!(p == 1 || (p == 3 && q == 8)) || q <= 0 || q > 64 || 64 % q != 0) return;
+    const int beatTicks = 64 * p / q;
+    const int barTicks = 64 * time.beats / time.unit;
+    const int count = std::clamp((barTicks + beatTicks / 2) / beatTicks, 1, 99 / p);
+    if (CBar::TicksPerBeat(count * p, q) != beatTicks) return;
+    time.beats = count * p;
+    time.unit = q;
 }
 
 void AbcFieldReader::ReadUnitLength(std::string_view text) {

@@ -34,6 +34,7 @@ private:
     void OpenTitle();
     void ReadTitle(std::string_view text);
     void ReadTempo(std::string_view text);
+    void CountFreeMetreIn(std::string_view beat);
     void ReadUnitLength(std::string_view text);
     void ReadMeter(std::string_view text);
     void EndHeader(std::string_view key);

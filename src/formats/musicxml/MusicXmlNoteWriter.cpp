@@ -126,11 +126,26 @@ void MusicXmlNoteWriter::WriteTypeAndDots(pugi::xml_node element, const CNote& n
 }
 
 // Only the accidentals the page prints: a sharp the key signature gives is
-// in the pitch's alter alone, as other programs expect.
+// in the pitch's alter alone, as other programs expect. A natural C or F of
+// the chanter's octave on a pipe staff that shows no key signature is the
+// exception: its plain letter is read there as the chanter's sharp note.
 void MusicXmlNoteWriter::WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff) {
-    if (note.IsRest() || !note.ShowsAccidental(staff)) return;
-    std::string_view word = CMusicXML::AccidentalWord(note.GetAccidental());
+    if (note.IsRest()) return;
+    int accidental = note.ShowsAccidental(staff) ? note.GetAccidental() : CNote::kAccidentalNone;
+    if (accidental == CNote::kAccidentalNone && PlainLetterReadAsSharp(note, staff)) {
+        accidental = CNote::kAccidentalNatural;
+    }
+    std::string_view word = CMusicXML::AccidentalWord(accidental);
     if (!word.empty()) AddText(element, "accidental", std::string(word));
+}
+
+// A C or F of the chanter's octave that sounds natural, without a sign, on
+// a pipe staff whose key signature is not printed (or sharpens nothing).
+bool MusicXmlNoteWriter::PlainLetterReadAsSharp(const CNote& note, const CStaff& staff) {
+    const CBar* bar = note.GetBar();
+    if (!staff.IsPipeStaff() || bar == nullptr || !note.IsCOrF()) return false;
+    if (note.GetAccidental() != CNote::kAccidentalNone || !note.IsNotInKeySignature()) return false;
+    return bar->GetKeySignature() < 1 || !staff.ShowsKeySignature();
 }
 
 // One more note of the open tuplet; the last one closes it.

@@ -29,6 +29,7 @@ private:
     void WriteTies(pugi::xml_node element, const CNote& note);
     void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
     void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
+    static bool PlainLetterReadAsSharp(const CNote& note, const CStaff& staff);
     void CountTuplet();
     void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff);
     static std::string_view StemOf(const CNote& note, const CStaff& staff);

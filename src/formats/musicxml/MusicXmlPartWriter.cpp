@@ -188,14 +188,19 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
     // also holds its clef and key, and so the room of an empty opening bar
     // that is not written. Bars are laid out at the document's zoom; the
     // file gives them at the paper's scale.
-    int left = bar.m_rect.left;
-    const CBar* opening = part.openingBar;
-    if (opening != nullptr && opening->GetStaff() == bar.GetStaff() && opening->m_rect.right == bar.m_rect.left) {
-        left = opening->m_rect.left;
-    }
+    const CBar* opening = OpeningBefore(bar, part);
+    const int left = opening != nullptr ? opening->m_rect.left : bar.m_rect.left;
     measure.append_attribute("width").set_value(WidthInTenths(bar, left));
     ++part.nextMeasure;
     return measure;
+}
+
+// The staff's empty opening bar when the bar follows it: the measure of
+// the bar holds it too.
+const CBar* MusicXmlPartWriter::OpeningBefore(const CBar& bar, const Part& part) {
+    const CBar* opening = part.openingBar;
+    const bool before = opening != nullptr && opening->GetStaff() == bar.GetStaff() && opening->m_rect.right == bar.m_rect.left;
+    return before ? opening : nullptr;
 }
 
 // The bar's width from left, in tenths. Its edges are taken as parts of
@@ -413,7 +418,11 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(key, "fifths", std::to_string(fifths));
         part.lastKey = fifths;
     }
-    if (firstOfPart || bar.ShowsTimeSignature() || bar.m_beats != part.lastBeats || bar.m_beatUnit != part.lastUnit ||
+    // An empty opening bar that shows the time signature (a tune's first
+    // line opening with a segno, say) shows it for the measure.
+    const CBar* opening = OpeningBefore(bar, part);
+    const bool shown = bar.ShowsTimeSignature() || (opening != nullptr && opening->ShowsTimeSignature());
+    if (firstOfPart || shown || bar.m_beats != part.lastBeats || bar.m_beatUnit != part.lastUnit ||
         bar.HasNoTimeSignature() != part.lastShownNone) {
         pugi::xml_node time = attributes.append_child("time");
         const int kind = bar.m_timeSigKind;

@@ -121,19 +121,15 @@ int CBar::CountMarkedNotes() const {
 void CBar::SetTimeSignature(int beats, int unit) {
     m_beats = static_cast<uint16_t>(beats);
     m_beatUnit = static_cast<uint16_t>(unit);
-    if (unit == 8 && beats % 3 == 0) {
-        // Compound time: the eighths go in threes, a beat is a dotted quarter.
-        m_beatCount = static_cast<uint16_t>(beats / 3);
-        m_ticksPerBeat = 24;
-    } else if (unit == 8) {
-        // 5/8, 7/8 and the like: every eighth is a beat.
-        m_beatCount = static_cast<uint16_t>(beats);
-        m_ticksPerBeat = 8;
-    } else {
-        m_beatCount = static_cast<uint16_t>(beats);
-        m_ticksPerBeat = unit == 2 ? 32 : 16;
-    }
+    m_ticksPerBeat = static_cast<uint16_t>(TicksPerBeat(beats, unit));
+    // Compound time: the eighths go in threes.
+    m_beatCount = static_cast<uint16_t>(m_ticksPerBeat == 24 ? beats / 3 : beats);
     m_capacity = static_cast<uint16_t>(m_ticksPerBeat * m_beatCount);
+}
+
+int CBar::TicksPerBeat(int beats, int unit) {
+    if (unit == 8) return beats % 3 == 0 ? 24 : 8;  // 5/8, 7/8 and the like: every eighth is a beat
+    return unit == 2 ? 32 : 16;
 }
 
 void CBar::SetBarLineType(int type) {

@@ -91,6 +91,10 @@ public:
 
     // --- time signature
     void SetTimeSignature(int beats, int unit);
+    // The 64ths a beat of the time signature lasts: a dotted quarter in
+    // compound eighths (6/8, 9/8), an eighth in other eighths, a half in
+    // halves, a quarter otherwise.
+    static int TicksPerBeat(int beats, int unit);
 
     // --- flag word
     int GetBarLineType() const { return static_cast<int>(m_flags & kMaskBarLine); }

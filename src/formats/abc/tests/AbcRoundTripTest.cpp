@@ -325,6 +325,41 @@ TEST_F(AbcRoundTripTest, NoTimeSignatureTravelsAsMNone) {
     }
 }
 
+// A bar in free metre counts in the beat its hidden time signature has,
+// and the tempo is that beat's ("Q:1/2=80" is eighty halves a minute):
+// "M:none" says nothing of the beat, so the tempo's note brings it back,
+// and a second export says the same tempo. (A hidden 2/2 came back
+// counting quarters and went out again as "Q:1/4=80", half as fast.)
+TEST_F(AbcRoundTripTest, FreeMetreBarsKeepTheBeatTheirTempoCounts) {
+    m_score.Title("Free");
+    CStaff& staff = m_score.Pipe(4, 4, 80);
+    struct BarCase {
+        int beats, unit;
+        const char* tempo;
+    };
+    const BarCase bars[] = {{4, 4, "Q:1/4=80"}, {2, 2, "Q:1/2=80"}, {6, 8, "Q:3/8=80"}, {3, 4, "Q:1/4=80"},
+                            {3, 2, "Q:1/2=80"}};
+    for (const BarCase& b : bars) {
+        CBar& bar = m_score.Bar(staff);
+        bar.SetTimeSignature(b.beats, b.unit);
+        bar.m_timeSigKind = kTimeSigNone;
+        m_score.Note(bar, kLowA, 64 * b.beats / b.unit);
+    }
+    staff.m_timeSigKind = kTimeSigNone;
+    const auto read = RoundTrip();
+    const std::string first = m_text;
+    size_t at = 0;
+    for (const BarCase& b : bars) {
+        at = first.find(std::string("M:none\r\n") + b.tempo, at);
+        ASSERT_NE(at, std::string::npos) << b.tempo << " of " << b.beats << "/" << b.unit << "\n" << first;
+        ++at;
+    }
+    std::vector<int> beats;
+    for (const auto& bar : Staffs(*read)[1]->m_bars) beats.push_back(bar->m_ticksPerBeat);
+    EXPECT_EQ(beats, (std::vector<int>{16, 32, 24, 16, 32})) << first;
+    EXPECT_EQ(AbcWriter::WriteDocument(*read, AbcWriterOptions::ForDocument(*read, true)), first);
+}
+
 // The page header and footer go out in the directives abcm2ps prints on
 // every page (a line of the page a line, its parts split by "\t", the page
 // number "$P") and come back as they were.

@@ -258,8 +258,8 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
-constexpr size_t kMostUnstableMusicXml = 10;
-constexpr size_t kMostUnstableAbc = 4;
+constexpr size_t kMostUnstableMusicXml = 6;
+constexpr size_t kMostUnstableAbc = 3;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of
@@ -296,10 +296,9 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // Exported, opened again and exported once more, a score of the corpora
 // gives the same bytes as its first export, in MusicXML and in ABC: what
 // the program writes it reads back whole. Not every score does so yet: a
-// few general-music test files change a keyless staff's accidentals,
-// nested tuplets, hidden parts, stems, a free metre's beat or beams after
-// lengths like 3/2, and two exercise books of symbols their manual beams
-// and empty measures' metre.
+// few general-music test files change a keyless staff's accidentals in
+// ABC, nested tuplets, hidden parts, stems or beams after lengths like
+// 3/2, and an exercise book of symbols its manual beams.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <filesystem>
 
+#include <pugixml.hpp>
+
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
@@ -85,6 +87,12 @@ std::string Describe(const CVantraDoc& doc, bool withDots = true) {
     return out.str();
 }
 
+pugi::xml_document Parse(const std::string& xml) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str()));
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> ExportAndImport(const CVantraDoc& original, std::string* xml = nullptr) {
     MusicXmlExportOptions exportOptions;
     std::string written = MusicXmlExporter::Write(original, exportOptions);
@@ -137,6 +145,97 @@ TEST(RoundTripOfNoTimeSignature, ComesBackUnprinted) {
         EXPECT_EQ(bar->m_beats, 6);
         EXPECT_EQ(bar->m_beatUnit, 8);
     }
+}
+
+// The sound of a note: its accidental, or the key's sharp when it has none.
+int Sounding(const CNote& note) {
+    const int accidental = note.GetAccidental();
+    if (accidental != CNote::kAccidentalNone) return accidental;
+    return note.IsNotInKeySignature() ? CNote::kAccidentalNatural : CNote::kAccidentalSharp;
+}
+
+// A C or F of the chanter's octave sounds as it did after the round trip,
+// whatever key the pipe staff has and shows. The layout stores a natural
+// the key does not need as no accidental at all; written as a plain letter,
+// such a C or F came back as the chanter's sharp one on a staff printing no
+// key (the test suite's 01a pitches, a C5 in measure 26).
+TEST(RoundTripOfChanterNaturals, KeepTheirSound) {
+    struct Case {
+        int key;
+        bool shown;
+        int accidental;  // as stored
+    };
+    const Case cases[] = {
+        {0, false, CNote::kAccidentalNone}, {0, true, CNote::kAccidentalNone},
+        {1, true, CNote::kAccidentalNone},  {1, false, CNote::kAccidentalNone},
+        {2, false, CNote::kAccidentalNatural}, {2, true, CNote::kAccidentalNatural},
+        {2, false, CNote::kAccidentalNone}, {0, false, CNote::kAccidentalSharp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + (c.shown ? " shown" : " hidden") + ", accidental " +
+                     std::to_string(c.accidental));
+        auto doc = NewDocument();
+        StaffSpec spec;
+        spec.key = c.key;
+        spec.showKey = c.shown;
+        BarSpec bar;
+        for (int pitch : {7, 10}) {
+            NoteSpec note;
+            note.pitch = pitch;
+            note.accidental = c.accidental;
+            bar.notes.push_back(note);
+        }
+        spec.bars = {bar};
+        const CStaff* staff = AddMusicStaff(*doc, spec);
+        std::string xml;
+        const auto copy = ExportAndImport(*doc, &xml);
+        std::vector<int> before, after;
+        for (const auto& note : staff->GetLastBar()->m_notes) before.push_back(Sounding(*note));
+        for (const auto& s : copy->m_staffs) {
+            if (s->IsTitleStaff()) continue;
+            for (const auto& bar : s->m_bars) {
+                for (const auto& note : bar->m_notes) after.push_back(Sounding(*note));
+            }
+        }
+        EXPECT_EQ(after, before) << xml;
+    }
+}
+
+// A tune whose first line opens with an empty bar (a segno before its
+// notes) shows its time signature there, unprinted in free metre: the
+// measure that holds that bar writes it, as the tune read back does, so a
+// second export says the same. (Written without it, the tune came back
+// with the time on its first measure and went out a second time with a
+// hidden 2/4 more: the exercise book of piobaireachd symbols, measure 49.)
+TEST(RoundTripOfATuneOpeningWithAnEmptyBar, WritesItsTimeSignatureOnce) {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "First", "", "");
+    StaffSpec first;
+    first.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+    CStaff* one = AddMusicStaff(*doc, first);
+    AddTitleStaff(*doc, "Segno", "", "");
+    StaffSpec second;
+    second.bars = {BarSpec{}, BarSpec{{NoteSpec{}, NoteSpec{}}}};
+    CStaff* two = AddMusicStaff(*doc, second);
+    for (CStaff* staff : {one, two}) {
+        staff->m_timeSigKind = kTimeSigNone;
+        for (const auto& bar : staff->m_bars) bar->m_timeSigKind = kTimeSigNone;
+        staff->GetFirstBar()->SetShowTimeSignature(true);
+    }
+    two->GetFirstBar()->m_flags |= CBar::kFlagSegno;
+    std::string once;
+    const auto copy = ExportAndImport(*doc, &once);
+    MusicXmlExportOptions options;
+    const std::string twice = MusicXmlExporter::Write(*copy, options);
+    const auto times = [](const std::string& xml) {
+        std::vector<size_t> counts;
+        for (const pugi::xpath_node& measure : Parse(xml).select_nodes("//measure")) {
+            counts.push_back(measure.node().select_nodes("attributes/time").size());
+        }
+        return counts;
+    };
+    EXPECT_EQ(times(once), (std::vector<size_t>{1, 1})) << once;
+    EXPECT_EQ(times(twice), times(once)) << twice;
 }
 
 // Scores read from the bagpipe corpus come back from MusicXML as they were.

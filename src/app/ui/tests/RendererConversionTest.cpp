@@ -2,9 +2,10 @@
 // program would save for it: printed, it gives the tune's own pages; the bar
 // widths it stores are those its page shows; and shown in the program, its
 // staffs stand where the print puts them. The same through MusicXML (the
-// tune to .xml, that to .vt3). Every BWW tune of the corpus is converted by
-// the renderer itself, a run for all tunes of a kind; the pages are
-// compared in this process, as the calls that draw them.
+// tune to .xml, that to .vt3); and its ABC is the program's Save As, byte
+// for byte. Every BWW tune of the corpus is converted by the renderer
+// itself, a run for all tunes of a kind; the pages are compared in this
+// process, as the calls that draw them.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -41,7 +43,20 @@ struct ConvertedTune {
     fs::path vt3;     // the tune converted to the native format
     fs::path xml;     // the tune converted to MusicXML
     fs::path xmlVt3;  // that MusicXML converted to the native format
+    fs::path abc;     // the tune converted to ABC
 };
+
+// A text file's lines; one line saying so when it cannot be read.
+Picture FileLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {"cannot read " + file.string()};
+    Picture lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What a test has the renderer make of every tune.
+enum class Conversions { Native, NativeAndMusicXml, Abc };
 
 // Runs vantra3-render over inputs, each to one file of type to in outDir
 // named after it. Returns what it printed when it failed, else empty.
@@ -61,27 +76,30 @@ std::string RenderEach(const std::string& to, const fs::path& outDir, const std:
 
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
-// renderer to .vt3, and, throughXml, to .xml and that to .vt3. Empty when
+// renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
 // the corpus is absent; a failed run fails the calling test.
-std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, bool throughXml) {
+std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions conversions) {
     std::vector<ConvertedTune> tunes;
     std::vector<fs::path> copies, xmls;
     fs::create_directories(folder / "bww");
     for (const fs::path& source : testing::CorpusBwwTunes()) {
         char number[16];
         std::snprintf(number, sizeof number, "%03zu", tunes.size() + 1);
-        const fs::path copy = folder / "bww" / (std::string(number) + ".bww");
+        const std::string name = number;
+        const fs::path copy = folder / "bww" / (name + ".bww");
         fs::copy_file(source, copy);
         copies.push_back(copy);
-        ConvertedTune tune{source, folder / "vt3" / (std::string(number) + ".vt3"),
-                           folder / "xml" / (std::string(number) + ".xml"),
-                           folder / "xml-vt3" / (std::string(number) + ".vt3")};
-        xmls.push_back(tune.xml);
-        tunes.push_back(tune);
+        tunes.push_back({source, folder / "vt3" / (name + ".vt3"), folder / "xml" / (name + ".xml"),
+                         folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc")});
+        xmls.push_back(tunes.back().xml);
     }
     if (tunes.empty()) return tunes;
+    if (conversions == Conversions::Abc) {
+        EXPECT_EQ(RenderEach("abc", folder / "abc", copies), "");
+        return tunes;
+    }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
-    if (throughXml) {
+    if (conversions == Conversions::NativeAndMusicXml) {
         EXPECT_EQ(RenderEach("xml", folder / "xml", copies), "");
         EXPECT_EQ(RenderEach("vt3", folder / "xml-vt3", xmls), "");
     }
@@ -160,7 +178,7 @@ void ExpectConvertedAsPrinted(const std::vector<ConvertedTune>& tunes, fs::path 
 }
 
 TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatPrintsTheTunesOwnPages) {
-    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), false);
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Native);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     EXPECT_GT(tunes.size(), 150u);
     ExpectConvertedAsPrinted(tunes, &ConvertedTune::source, &ConvertedTune::vt3, "converted to .vt3");
@@ -169,7 +187,7 @@ TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatPrintsTheTun
 // The MusicXML file is the tune that is converted: its own print (which
 // may differ from the BWW tune's where MusicXML carries less) is the page.
 TEST_F(RendererConversion, EveryCorpusTuneConvertedThroughMusicXmlPrintsTheMusicXmlPages) {
-    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), true);
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::NativeAndMusicXml);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     ExpectConvertedAsPrinted(tunes, &ConvertedTune::xml, &ConvertedTune::xmlVt3,
                              "their MusicXML is converted to .vt3");
@@ -210,7 +228,7 @@ std::string ScreenFault(const std::vector<StaffOnPaper>& screen, double zoom,
 // shown in the page view: its staffs, titles and bar lines stand on the
 // screen where the print of the file it was converted from puts them.
 TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItPrints) {
-    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), true);
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::NativeAndMusicXml);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     MainFrame* frame = h.App().Frame();
     frame->resize(1000, 700);
@@ -243,6 +261,30 @@ TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItP
         EXPECT_EQ(differing, 0) << differing << " of " << tunes.size() << " tunes converted " << c.what
                                 << " are shown otherwise than printed:" << offenders;
     }
+}
+
+// Each tune opened in the program from a window narrower than the paper and
+// saved with File > Save As as ABC, which holds no zoom: the file is the
+// one the renderer wrote, byte for byte.
+TEST_F(RendererConversion, EveryCorpusTuneConvertedToAbcIsTheFileTheProgramSaves) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Abc);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    h.App().Frame()->resize(500, 700);
+    constexpr int kAbcType = 3;  // the ABC filter of Save As
+    const fs::path saved = h.folder / "Saved.abc";
+    ExpectAlike(
+        tunes, "are saved otherwise by the program than converted to .abc",
+        [](const ConvertedTune& tune) { return FileLines(tune.abc); },
+        [&](const ConvertedTune& tune) {
+            AppDocument* doc = h.App().OpenDocumentFile(tune.source.string());
+            if (doc == nullptr) return Picture{"does not open: " + h.ui.LastText()};
+            h.App().Frame()->grab();
+            fs::remove(saved);
+            h.dialogs.saveAnswers.push_back({saved.string(), kAbcType});
+            const bool done = h.App().ExecuteCommand(appcmd::kFileSaveAs);
+            h.App().CloseDocument(doc);
+            return done ? FileLines(saved) : Picture{"not saved: " + h.ui.LastText()};
+        });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "formats/musicxml/MxlContainer.h"
 
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "formats/musicxml/ZipLibrary.h"
@@ -22,10 +23,32 @@ struct EntryCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-// The inflated bytes of one entry, never more than limit: a container whose
-// sizes lie cannot make the reader allocate without bound.
+constexpr const char* kTooLarge = "The compressed MusicXML file holds a score too large to open.";
+
+// The size an entry says it inflates to, when the container says it.
+std::optional<zip_uint64_t> DeclaredSize(const ZipLibrary& zip, zip_t* archive, zip_int64_t index) {
+    zip_stat_t stat;
+    zip.zip_stat_init(&stat);
+    if (zip.zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0) {
+        return std::nullopt;
+    }
+    return stat.size;
+}
+
+// The inflated bytes of one entry, never more than limit nor than the
+// entry says it holds: an entry declared larger than the limit is refused
+// before anything is inflated, and one that inflates past its declared
+// size (a zip bomb's lie) is refused as soon as it does, so that neither
+// costs more than the score it may hold.
 bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit, std::string& out,
                std::string& error) {
+    const std::optional<zip_uint64_t> declared = DeclaredSize(zip, archive, index);
+    if (declared && *declared > limit) {
+        error = kTooLarge;
+        return false;
+    }
+    const size_t allowed = declared ? static_cast<size_t>(*declared) : limit;
     std::unique_ptr<zip_file_t, EntryCloser> file(
         zip.zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0), EntryCloser{&zip});
     if (!file) {
@@ -33,6 +56,7 @@ bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t 
         return false;
     }
     out.clear();
+    out.reserve(declared ? allowed : 0);
     char buffer[65536];
     while (true) {
         const zip_int64_t n = zip.zip_fread(file.get(), buffer, sizeof buffer);
@@ -42,8 +66,10 @@ bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t 
             return false;
         }
         if (n == 0) return true;
-        if (out.size() + static_cast<size_t>(n) > limit) {
-            error = "The compressed MusicXML file holds a score too large to open.";
+        if (out.size() + static_cast<size_t>(n) > allowed) {
+            error = declared ? "The compressed MusicXML file is damaged: its score inflates to more than the " +
+                                   std::to_string(allowed) + " bytes it declares."
+                             : kTooLarge;
             return false;
         }
         out.append(buffer, static_cast<size_t>(n));

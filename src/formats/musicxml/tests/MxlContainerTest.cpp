@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -45,6 +47,86 @@ std::string MakeZip(const fs::path& path, const std::vector<std::pair<std::strin
     }
     EXPECT_EQ(zip_close(archive), 0);
     return ReadFile(path);
+}
+
+// A raw deflate stream of that many zero bytes: about a thousand to one.
+std::string DeflatedZeros(uint64_t size) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_RLE), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (uint64_t left = size; left > 0 || zs.avail_in > 0;) {
+        if (zs.avail_in == 0) {
+            const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            zs.avail_in = chunk;
+            left -= chunk;
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        deflate(&zs, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    }
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        rc = deflate(&zs, Z_FINISH);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+void PutLe(std::string& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A zip container of one entry, tune.xml, whose headers say it inflates to
+// `declared` bytes while its data inflates to `inflated` zero bytes: the
+// shape of a zip bomb.
+std::string MakeBomb(uint32_t declared, uint64_t inflated) {
+    const std::string data = DeflatedZeros(inflated);
+    uLong crc = crc32(0, nullptr, 0);
+    const std::string zeros(1 << 20, '\0');
+    for (uint64_t left = inflated; left > 0;) {
+        const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), chunk);
+        left -= chunk;
+    }
+    const std::string name = "tune.xml";
+    const auto header = [&](bool central) {
+        std::string h;
+        PutLe(h, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central) PutLe(h, 20, 2);  // made by
+        PutLe(h, 20, 2);               // needed to extract
+        PutLe(h, 0, 2);                // flags
+        PutLe(h, 8, 2);                // deflate
+        PutLe(h, 0, 4);                // time and date
+        PutLe(h, crc, 4);
+        PutLe(h, data.size(), 4);
+        PutLe(h, declared, 4);
+        PutLe(h, name.size(), 2);
+        PutLe(h, 0, 2);  // extra field
+        if (central) {
+            PutLe(h, 0, 6);  // comment, disk, internal attributes
+            PutLe(h, 0, 8);  // external attributes, local header at 0
+        }
+        return h + name;
+    };
+    std::string zip = header(false) + data;
+    const std::string directory = header(true);
+    const size_t directoryAt = zip.size();
+    zip += directory;
+    PutLe(zip, 0x06054b50, 4);
+    PutLe(zip, 0, 4);
+    PutLe(zip, 1, 2);
+    PutLe(zip, 1, 2);
+    PutLe(zip, directory.size(), 4);
+    PutLe(zip, directoryAt, 4);
+    PutLe(zip, 0, 2);
+    return zip;
 }
 
 int CountNotes(const CVantraDoc& doc) {
@@ -127,6 +209,33 @@ TEST(MxlContainerTest, FindsTheScoreOrSaysWhyNot) {
     const std::string whole = MakeZip(dir / "t.mxl", {{"tune.xml", score}});
     EXPECT_FALSE(MxlContainer::ExtractScore(std::string_view(whole).substr(0, whole.size() - 30), got, error))
         << "a truncated container";
+}
+
+// A zip bomb is refused from what its entry declares before anything is
+// inflated, or as soon as the entry inflates past what it declares, and
+// never beyond the cap on a score; the message says which.
+TEST(MxlContainerTest, ZipBombsAreRefusedFromTheirDeclaredSizeOrWhenTheyInflatePastIt) {
+    constexpr uint64_t kBeyondTheCap = uint64_t{4} * MxlContainer::kMaxScoreBytes;
+    const struct {
+        const char* what;
+        uint32_t declared;
+        const char* says;
+    } cases[] = {
+        {"declares a small score", 1000, "damaged: its score inflates to more than the 1000 bytes it declares"},
+        {"declares a score beyond the cap", static_cast<uint32_t>(kBeyondTheCap), "too large to open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string got, error;
+        EXPECT_FALSE(MxlContainer::ExtractScore(MakeBomb(c.declared, kBeyondTheCap), got, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_LE(got.size(), c.declared);
+    }
+    // The same headers over honest data read as before.
+    const std::string score(1000, '\0');
+    std::string got, error;
+    EXPECT_TRUE(MxlContainer::ExtractScore(MakeBomb(1000, 1000), got, error)) << error;
+    EXPECT_EQ(got, score);
 }
 
 }  // namespace

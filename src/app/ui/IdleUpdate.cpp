@@ -1,6 +1,6 @@
 #include "app/ui/IdleUpdate.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 
 namespace vantra {
@@ -12,8 +12,18 @@ IdleUpdate::IdleUpdate(std::function<void()> update, int intervalMs, int heartbe
     connect(&m_soon, &QTimer::timeout, this, &IdleUpdate::Run);
     m_heartbeat.setInterval(heartbeatMs);
     connect(&m_heartbeat, &QTimer::timeout, this, &IdleUpdate::Run);
-    m_heartbeat.start();
+    KeepHeartbeat();
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+// The heartbeat runs while the program is the active one: in the background
+// it rests, and becoming active again is itself an update.
+void IdleUpdate::KeepHeartbeat() {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        m_heartbeat.start();  // counts from the last update
+    } else {
+        m_heartbeat.stop();
+    }
 }
 
 bool IdleUpdate::IsActivity(const QEvent& event) {
@@ -45,7 +55,7 @@ bool IdleUpdate::eventFilter(QObject*, QEvent* event) {
 
 void IdleUpdate::Run() {
     m_soon.stop();
-    m_heartbeat.start();  // the heartbeat counts from the last update
+    KeepHeartbeat();
     m_update();
 }
 

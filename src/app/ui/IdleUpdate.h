@@ -11,8 +11,9 @@ namespace vantra {
 // queue empties: after input, window activation, focus changes, drops and
 // notices posted from other threads (queued calls and the program's own
 // events), at most once each interval. Timers and paints are not activity,
-// so the caret's blink and an idle window leave it asleep; a slow
-// heartbeat still catches what changes without any event.
+// so the caret's blink and an idle window leave it asleep; while the program
+// is the active one, a slow heartbeat still catches what changes without
+// any event.
 class IdleUpdate : public QObject {
 public:
     IdleUpdate(std::function<void()> update, int intervalMs, int heartbeatMs, QObject* parent = nullptr);
@@ -24,6 +25,7 @@ public:
 
 private:
     void Run();
+    void KeepHeartbeat();
 
     std::function<void()> m_update;
     QTimer m_soon;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPaintEvent>
+#include <algorithm>
 #include <utility>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -41,13 +42,18 @@ int BlinkInterval() {
     return flash > 0 ? flash / 2 : (flash == 0 ? 0 : kDefaultFlashMs / 2);
 }
 
+// How long the caret blinks after it last moved before it stands shown, as
+// desktops stop a text cursor's blink when nothing happens, so that an idle
+// window does no work at all.
+constexpr int kBlinkTimeoutMs = 10000;
+
 // Pixels drawn around the caret's own when the view under it is kept.
 constexpr int kBackdropMargin = 4;
 
 }  // namespace
 
 ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(doc, app, *this) {
+    : QAbstractScrollArea(parent), m_view(doc, app, *this), m_blinkTimeoutMs(kBlinkTimeoutMs) {
     // The vertical scroll bar stays: a score fitted to the window's width
     // would otherwise be laid out at one zoom, gain the scroll bar and be
     // laid out again at another, each time it is opened or grows past the
@@ -59,12 +65,9 @@ ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* pa
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     TakeScreenResolution();
-    // A blink repaints the caret's few pixels and nothing else.
-    connect(&m_blink, &QTimer::timeout, this, [this] {
-        m_blinkOn = !m_blinkOn;
-        m_blinkDue = true;
-        viewport()->update(ShownCaret());
-    });
+    connect(&m_blink, &QTimer::timeout, this, &ScoreViewWidget::Blink);
+    // A new rate from the desktop takes effect at once.
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] { ResumeBlink(); });
 }
 
 ScoreViewWidget::~ScoreViewWidget() = default;
@@ -310,6 +313,14 @@ bool ScoreViewWidget::KeepsCaret(const QWidget* focusTaker) {
            qobject_cast<const QAbstractSpinBox*>(focusTaker) != nullptr;
 }
 
+// The caret blinks only while its window is the active one; in a window
+// in the background it stands shown.
+bool ScoreViewWidget::event(QEvent* event) {
+    const bool handled = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) ResumeBlink();
+    return handled;
+}
+
 void ScoreViewWidget::focusOutEvent(QFocusEvent* event) {
     // Another window took the mouse: a note drag ends as if released.
     if (m_view.IsDraggingNote()) {
@@ -370,15 +381,42 @@ void ScoreViewWidget::CaretMoved(const QRect& before, const QRegion& painted) {
     if (m_painting) return;
     const QRect now = ShownCaret();
     if (now == before) return;
-    m_blinkOn = true;
-    const int interval = BlinkInterval();
-    if (now.isEmpty() || interval <= 0) {
-        m_blink.stop();
-    } else {
-        m_blink.start(interval);
-    }
+    StartBlink();
     const QRegion damaged = (QRegion(before) + now) - painted;
     if (!damaged.isEmpty()) viewport()->update(damaged);
+}
+
+// The caret shows and blinks anew: while it is shown in the active window,
+// at the desktop's rate (none when the desktop says so), for the blink
+// timeout's whole cycles, so that it stops in its visible half.
+void ScoreViewWidget::StartBlink() {
+    m_blinkOn = true;
+    const int interval = BlinkInterval();
+    if (ShownCaret().isEmpty() || interval <= 0 || !isActiveWindow()) {
+        m_blink.stop();
+        return;
+    }
+    m_blinkCyclesLeft = std::max(1, m_blinkTimeoutMs / (2 * interval));
+    m_blink.start(interval);
+}
+
+// The window's activation or the desktop's rate changed: a caret hidden by
+// its blink is shown again at once, and blinks if it may.
+void ScoreViewWidget::ResumeBlink() {
+    const bool wasOff = !m_blinkOn;
+    StartBlink();
+    if (wasOff && !ShownCaret().isEmpty()) {
+        m_blinkDue = true;
+        viewport()->update(ShownCaret());
+    }
+}
+
+// A blink repaints the caret's few pixels and nothing else.
+void ScoreViewWidget::Blink() {
+    m_blinkOn = !m_blinkOn;
+    if (m_blinkOn && --m_blinkCyclesLeft <= 0) m_blink.stop();
+    m_blinkDue = true;
+    viewport()->update(ShownCaret());
 }
 
 void ScoreViewWidget::CreateCaret(int width, int height) {

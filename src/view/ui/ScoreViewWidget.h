@@ -74,6 +74,10 @@ public:
     QRect ShownCaret() const;
     // True while the caret is shown and in the visible half of its blink.
     bool CaretDrawn() const { return m_blinkOn && !ShownCaret().isEmpty(); }
+    // True while the caret blinks: shown in an active window, for a while
+    // after it last moved (the blink timeout), at the desktop's rate.
+    bool CaretBlinks() const { return m_blink.isActive(); }
+    void SetBlinkTimeout(int ms) { m_blinkTimeoutMs = ms; }
     void SetStatusPane(int pane, const std::string& text) override;
     void WithdrawStatusMessage(const std::string& text) override;
     // What the view last put into a status pane (0 to 2), for the main
@@ -117,6 +121,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -137,6 +142,9 @@ private:
     void DrawView(class QPainter& painter);
     bool PaintBlink(const QRegion& damaged);
     void CaretMoved(const QRect& before, const QRegion& painted = QRegion());
+    void StartBlink();
+    void ResumeBlink();
+    void Blink();
     void PaintPlayHighlight(class QPainter& painter) const;
     bool FollowNote(const CNote& note);
     QRect NoteHighlightRect(const CNote& note) const;
@@ -159,6 +167,8 @@ private:
     bool m_caretShown = false;
     bool m_blinkOn = true;
     bool m_blinkDue = false;  // the blink asked for the next paint
+    int m_blinkTimeoutMs;
+    int m_blinkCyclesLeft = 0;
     // The view under the caret as last drawn, while nothing else was painted.
     QImage m_caretBackdrop;
     QRect m_caretBackdropRect;

@@ -136,91 +136,141 @@ TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
     }
 }
 
-// Counts the paint events a widget receives and the area they cover.
+// Counts the paint events a widget and the widgets inside it receive: how
+// many, the area each covers (in the widget's coordinates) and its bounds.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    explicit PaintCounter(QWidget* scope) : m_scope(scope) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
     int paints = 0;
+    qint64 area = 0;  // pixels, each paint's rectangles added up
     QRegion painted;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_widget && event->type() == QEvent::Paint) {
-            ++paints;
-            painted += static_cast<QPaintEvent*>(event)->region();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || widget == nullptr) return false;
+        if (widget != m_scope && !m_scope->isAncestorOf(widget)) return false;
+        ++paints;
+        const QPoint offset = widget->mapTo(m_scope, QPoint(0, 0));
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+            area += static_cast<qint64>(r.width()) * r.height();
+            painted += r.translated(offset);
         }
         return false;
     }
 
 private:
-    QWidget* m_widget;
+    QWidget* m_scope;
 };
 
-// Every paint ends with the caret shown again; that alone must not ask for
-// the next paint, or an idle window draws the score over and over.
-TEST(ScoreWindowTest, AnIdleWindowWithTheCaretInAStaffPaintsOnlyTheCaretsBlink) {
+// Left alone with the caret in a staff, the window rests: for a few seconds
+// each blink repaints the caret's strip and nothing else in the window, at
+// the desktop's rate or not at all when the desktop says so; a window in the
+// background and a caret left alone past the blink timeout stand shown and
+// paint nothing. A blink puts back exactly the pixels a full paint draws.
+TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneOrInTheBackground) {
     AppHarness h;
     ChildFrame* frame = OpenShown(h, kDrawingFixture);
     ASSERT_NE(frame, nullptr);
     ScoreViewWidget* view = frame->ScoreView();
     ASSERT_NE(view, nullptr);
-    h.App().Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(h.App().Frame()));
+    MainFrame* window = h.App().Frame();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     view->setFocus();
     QWidget* keys = view->viewport();
     QStyleHints* hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
-    // The desktop's blink rate takes effect when the caret next moves.
-    const auto placeCaret = [&](int flash) {
-        hints->setCursorFlashTime(flash);
-        const CNote* note = view->View().GetDocument().m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead();
-        const Rect r = view->View().LogicalToDevice(note->m_rect).Normalized();
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Settle();
-        testing::Key(keys, Qt::Key_Right);
-        QTest::qWait(100);
+    hints->setCursorFlashTime(200);
+    view->SetBlinkTimeout(60000);
+    const CNote* note = view->View().GetDocument().m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead();
+    const Rect r = view->View().LogicalToDevice(note->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    testing::Key(keys, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, 10000))
+        << "the caret is not shown in the staff";
+    const QRect caret = view->ShownCaret();
+    const QRect caretInWindow(keys->mapTo(window, caret.topLeft()), caret.size());
+    const qint64 caretArea = static_cast<qint64>(caret.width()) * caret.height();
+    Settle();
+
+    // A few seconds idle: blinks of the caret's strip only, no faster than
+    // the desktop's rate (every 100 ms).
+    {
+        PaintCounter counter(window);
+        QTest::qWait(3000);
+        EXPECT_GE(counter.paints, 1) << "the caret does not blink";
+        EXPECT_LE(counter.paints, 34) << "more paints than blinks";
+        EXPECT_TRUE(QRegion(caretInWindow).contains(counter.painted.boundingRect()))
+            << "an idle window painted more than the caret: " << counter.painted.boundingRect().width() << " x "
+            << counter.painted.boundingRect().height() << " px";
+        EXPECT_LE(counter.area, counter.paints * caretArea) << "a blink painted more than the caret's strip";
+    }
+    const auto paintsOver = [&](int ms) {
+        PaintCounter counter(window);
+        QTest::qWait(ms);
+        return counter.paints;
     };
 
-    // No blink: nothing is painted at all once the caret stands.
-    placeCaret(0);
-    const QRect caret = view->ShownCaret();
-    ASSERT_FALSE(caret.isEmpty()) << "the caret is not shown in the staff";
+    // The desktop turns the blink off: the caret stands shown at once.
+    hints->setCursorFlashTime(0);
+    Settle();
+    EXPECT_TRUE(view->CaretDrawn());
+    EXPECT_EQ(paintsOver(1000), 0) << "the window paints without a blink";
+    hints->setCursorFlashTime(200);
+    EXPECT_TRUE(view->CaretBlinks()) << "the desktop's new rate is not taken";
+
+    // Another window takes the keyboard into a text box: the score window
+    // keeps its caret shown and does not blink; back, it blinks again.
     {
-        PaintCounter counter(keys);
-        QTest::qWait(600);
-        EXPECT_EQ(counter.paints, 0) << "the idle window keeps painting";
+        QWidget other;
+        auto* edit = new QLineEdit(&other);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        edit->setFocus();
+        Settle();
+        EXPECT_EQ(view->ShownCaret(), caret) << "the caret went with the focus";
+        EXPECT_TRUE(view->CaretDrawn());
+        EXPECT_EQ(paintsOver(1000), 0) << "the window in the background blinks";
+    }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    {
+        PaintCounter counter(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 10000)) << "no blink once active again";
     }
 
-    // Blinking every 100 ms: each blink repaints the caret, nothing else.
-    placeCaret(200);
-    {
-        PaintCounter counter(keys);
-        QTest::qWait(1000);
-        EXPECT_GE(counter.paints, 1) << "the caret does not blink";
-        EXPECT_LE(counter.paints, 12) << "more paints than blinks";
-        EXPECT_TRUE(QRegion(view->ShownCaret()).contains(counter.painted.boundingRect()))
-            << "a blink repainted more than the caret";
-    }
+    // Left alone past the blink timeout, the caret stands shown.
+    view->SetBlinkTimeout(1000);
+    testing::Key(keys, Qt::Key_Left);
+    ASSERT_TRUE(view->CaretBlinks());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretBlinks(); }, 20000)) << "the caret blinks for ever";
+    EXPECT_TRUE(view->CaretDrawn()) << "the blink stopped with the caret hidden";
+    Settle();
+    EXPECT_EQ(paintsOver(1000), 0) << "the window paints after the blink stopped";
+    view->SetBlinkTimeout(60000);
 
     // The blink puts back exactly the pixels a full paint draws, with the
     // caret inverting them or not.
-    placeCaret(1600);
+    hints->setCursorFlashTime(1600);
     const QRect shown = view->ShownCaret();
-    const QPoint corner = keys->mapTo(h.App().Frame(), shown.topLeft());
+    const QPoint corner = keys->mapTo(window, shown.topLeft());
     const auto onScreen = [&] {
         return keys->screen()
-            ->grabWindow(h.App().Frame()->winId(), corner.x(), corner.y(), shown.width(), shown.height())
+            ->grabWindow(window->winId(), corner.x(), corner.y(), shown.width(), shown.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, 10000));
     Settle();
     const QImage blinkedOff = onScreen();
     ASSERT_FALSE(blinkedOff.isNull());
     keys->repaint();
     const QImage painted = onScreen();
     EXPECT_EQ(blinkedOff, painted) << "the blink left other pixels under the caret than a paint draws";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, 10000));
     Settle();
     QImage inverted = painted;
     inverted.invertPixels();

@@ -7,8 +7,10 @@
 #include "app/ui/FirstPaintReport.h"
 #include "app/ui/LazyIconStyle.h"
 #include "app/ui/VantraApp.h"
+#include "platform/qt/FontConfiguration.h"
 
 int main(int argc, char** argv) {
+    vantra::LoadFontConfiguration();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Vantra3");
     QApplication::setOrganizationName("Fennimer");

@@ -34,6 +34,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/qt/FontConfiguration.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
         if (!CheckInput(args->input)) return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vantra::LoadFontConfiguration();
     QGuiApplication app(argc, argv);
     if (!vantra::RegisterSymbolFont(vantra::Paths::InstallFolder(), &error)) {
         std::cerr << "vantra3-render: cannot load the music-symbol font: " << error << "\n";

@@ -12,6 +12,7 @@
 #include "controls/NoteShapeCombo.h"
 #include "controls/logic/TimeSignatureList.h"
 #include "platform/Surface.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -104,14 +105,14 @@ TEST(ComboBoxSuperTest, PicturesAreDrawnWhenFirstShown) {
     EXPECT_TRUE(combo->drawn.empty()) << "no picture drawn by the fill";
     combo->setCurrentIndex(2);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing::kPatienceMs));
     combo->grab();
     EXPECT_EQ(combo->drawn.size(), 1U) << "only the current item's picture";
     EXPECT_EQ(combo->drawn[2], 1);
 
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs));
     list->viewport()->grab();
     EXPECT_EQ(combo->drawn.size(), 6U) << "the open list shows every picture";
     for (const auto& [item, times] : combo->drawn) EXPECT_EQ(times, 1) << item;

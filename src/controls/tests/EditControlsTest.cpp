@@ -6,6 +6,7 @@
 
 #include "controls/EditSpin.h"
 #include "controls/EditSuper.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -71,7 +72,7 @@ TEST(EditControlsTest, LeavingTheFieldCommitsIt) {
     auto* other = new EditSuper(&page);
     page.show();
     page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
     QSignalSpy committed(edit, &EditSuper::valueCommitted);
     edit->setFocus();
     QTest::keyClicks(edit, "42");

@@ -14,6 +14,7 @@
 #include "controls/logic/HeadingSections.h"
 #include "platform/SettingsStore.h"
 #include "score/document/CVantraDoc.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -31,7 +32,7 @@ protected:
         dialog.SetPreview(&preview);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
     }
 
     void Click(CustomHeadingDialog::ButtonId id) { QTest::mouseClick(dialog.Button(id), Qt::LeftButton); }

@@ -10,6 +10,7 @@
 #include "controls/ComboBoxSuper.h"
 #include "controls/ListBoxButtonStrip.h"
 #include "controls/ListBoxEx.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -42,7 +43,7 @@ protected:
         page.resize(320, 240);
         page.show();
         page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
     }
 
     QPoint CellCentre(int row, int column) const { return list->ColumnRect(row, column).center(); }

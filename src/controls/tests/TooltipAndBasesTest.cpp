@@ -13,6 +13,7 @@
 #include "controls/ResizableBases.h"
 #include "controls/SuperTooltip.h"
 #include "controls/logic/HelpTopics.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -30,7 +31,7 @@ TEST(SuperTooltipTest, RestingOnAControlShowsItsTipAndTheLinkAsksForHelp) {
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(edit, &enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip.ShownTip() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip.ShownTip() != nullptr; }, testing::kPatienceMs));
     SuperTipFrame* tip = tooltip.ShownTip();
     ASSERT_NE(tip->TitleLabel(), nullptr);
     EXPECT_TRUE(tip->TitleLabel()->text().contains("Title Display"));
@@ -66,7 +67,7 @@ TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
     page.resize(300, 200);
     page.show();
     page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
     SuperTooltip tooltip(&page);
     tooltip.Setup(500, SuperTipStyle::Rich);
     ASSERT_TRUE(tooltip.AddControlTooltip(title, 1663, "Title\nEnter the name of the tune"));
@@ -105,21 +106,21 @@ TEST(SuperTooltipTest, NoTipShowsOverAnOpenList) {
     new QVBoxLayout(&page);
     page.layout()->addWidget(combo);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     SuperTooltip tooltip(&page);
     tooltip.Setup(20, SuperTipStyle::Rich);
     ASSERT_TRUE(tooltip.AddControlTooltip(combo, 1789, "Sound Sample\nSpecify the sound sample"));
     combo->showPopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, testing::kPatienceMs));
     tooltip.ShowTip(combo);
     EXPECT_EQ(tooltip.ShownTip(), nullptr);
     // Resting on the list does not bring it either.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(combo->view(), &enter);
-    QTest::qWait(60);
+    testing::WaitAtLeast(60);  // past the tip's delay
     EXPECT_EQ(tooltip.ShownTip(), nullptr);
     combo->hidePopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }, testing::kPatienceMs));
     tooltip.ShowTip(combo);
     EXPECT_NE(tooltip.ShownTip(), nullptr) << "the closed box has its tip again";
     tooltip.HideTip();
@@ -157,7 +158,7 @@ TEST(ResizableBasesTest, PanelsIgnoreEnterAndEscape) {
     panel->SetColourSource([] { return QColor(200, 220, 240); });
     host.show();
     host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host, testing::kPatienceMs));
     edit->setFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(edit, key);
     EXPECT_TRUE(host.isVisible());
@@ -181,7 +182,7 @@ TEST(ResizableBasesTest, PageHelpFollowsThePagesHelpId) {
         page.AddControl(edit, c.controlId);
         page.show();
         page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
         edit->setFocus();
         QSignalSpy help(&page, &ResizablePage::helpRequested);
         QTest::keyClick(edit, Qt::Key_F1);

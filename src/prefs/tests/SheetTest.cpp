@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
 #include "settings/ConfigSettingsTable.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -61,8 +64,8 @@ TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
     EXPECT_EQ(sheet.ActivePage(), 0) << "an index the sheet has no page for shows the first";
     sheet.SetTreeWidth(150);
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::kPatienceMs));
+    QTest::qWaitFor([&] { return std::abs(sheet.Tree()->width() - 150) <= 2; }, testing::kPatienceMs);
     EXPECT_NEAR(sheet.Tree()->width(), 150, 2) << "the width asked for before the sheet showed";
     // Choosing a page in the tree shows it; a branch without a page says what to do.
     tree->setCurrentItem(FindItem(tree, QStringLiteral("Staff")));
@@ -75,7 +78,7 @@ TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
     EXPECT_EQ(hint->text(), QStringLiteral("Select a sub-page"));
 
     sheet.SetTreeWidth(170);
-    QTest::qWait(10);
+    QTest::qWaitFor([&] { return std::abs(sheet.TreeWidth() - 170) <= 2; }, testing::kPatienceMs);
     EXPECT_NEAR(sheet.TreeWidth(), 170, 2);
     EXPECT_GE(sheet.width(), TreePropertySheet::kMinWidth);
 
@@ -105,7 +108,7 @@ TEST(FontPageTest, SampleClicksChooseTheAlignmentAndEditsReachTheRecord) {
     FontPage page(811, QStringLiteral("Title"), record, 0x0000FF, table);
     page.resize(420, 360);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     EXPECT_EQ(page.FaceBox()->currentText(), QStringLiteral("No Such Face")) << "a missing face is kept";
     EXPECT_EQ(page.StyleBox()->currentText(), QStringLiteral("Bold"));
     SampleBox* sample = page.Sample();
@@ -130,7 +133,7 @@ TEST(FontPageTest, HeaderPageHasNoAlignmentAndSavesNone) {
     record.alignment = 5;
     FontPage page(811, QStringLiteral("Header"), record, 0, table);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     EXPECT_FALSE(page.AlignmentBox()->isVisible());
     QTest::mouseClick(page.Sample(), Qt::LeftButton, {}, QPoint(2, 2));
     page.StyleBox()->setCurrentText(QStringLiteral("Regular"));
@@ -174,7 +177,7 @@ TEST(FormatPageTest, AddNewTimeSignatureRefusesBadInputAndCancelKeepsTheSignatur
     int kind = 0;
     FormatPage page(values, &kind);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     ComboBoxSuper* list = page.TimeSignatureBox();
     const QString shown = list->currentText();
     const int addNew = list->count() - 1;
@@ -221,7 +224,7 @@ TEST(FormatOptionsPageTest, BoxesWriteTheFlagsWordAndTheSharpsFollowTheKeySignat
     FormatOptionsValues values = FormatOptionsValues::Load(table);
     FormatOptionsPage page(values);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     EXPECT_FALSE(page.FlagBox(0x1)->isEnabled());
     EXPECT_FALSE(page.FlagBox(0x1)->isChecked());
     EXPECT_TRUE(page.FlagBox(0x10)->isChecked());
@@ -254,7 +257,7 @@ TEST(SoundPageTest, MetronomeAndDrumSampleRulesShowOnThePage) {
     int kind = -1;
     SoundPage page(values, {"Pipes\tChanter", "Drums\tSnare"}, {"Card"}, &kind);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     EXPECT_EQ(kind, 0);
     EXPECT_FALSE(page.LeadInEdit()->isEnabled());
     QTest::mouseClick(page.MetronomeBox(), Qt::LeftButton, {}, QPoint(5, page.MetronomeBox()->height() / 2));
@@ -284,7 +287,7 @@ TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {
     FontSpec footer;
     HeadingsPage page(847, values, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
     QComboBox* combo = page.HeaderBox();
     const int itemsBefore = combo->count();
     combo->setFocus();
@@ -311,7 +314,7 @@ TEST(HeadingsPageTest, EachHeadingsFieldsSitAboveItsOwnPreview) {
     for (const QSize size : {page.minimumSizeHint(), QSize(640, 560)}) {
         page.resize(size);
         page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
         QApplication::processEvents();
         const std::pair<QComboBox*, PreviewControl*> headings[] = {{page.HeaderBox(), page.HeaderPreview()},
                                                                    {page.FooterBox(), page.FooterPreview()}};

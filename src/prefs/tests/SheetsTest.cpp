@@ -25,6 +25,7 @@
 #include "prefs/logic/SheetSettings.h"
 #include "prefs/logic/tests/SheetFixtures.h"
 #include "score/layout/PageLayout.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -55,7 +56,7 @@ void WhenSheetShows(std::function<void(TreePropertySheet&)> act, bool ok) {
         auto* sheet = qobject_cast<TreePropertySheet*>(QApplication::activeModalWidget());
         ASSERT_NE(sheet, nullptr);
         sheet->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet, testing::kPatienceMs));
         act(*sheet);
         if (ok) {
             sheet->accept();

@@ -40,6 +40,7 @@
 #include "playback/PlaybackRequest.h"
 #include "playback/SoundControls.h"
 #include "playback/SteppedPlayback.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra::testing {
 
@@ -182,7 +183,7 @@ void ChooseComboItem(QComboBox* combo, int index) {
     const QRect item = list->visualRect(list->model()->index(index, 0));
     // An open list takes no click in its first moments (that is the click
     // that opened it).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    WaitAtLeast(QApplication::doubleClickInterval() + 50);
     QTest::mouseMove(list->viewport(), item.center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     Settle();
@@ -266,7 +267,7 @@ void Properties(ScoreViewWidget& view, std::function<void(QDialog&)> act) {
     WhenNextDialogShows([&](QDialog& sheet) {
         shown = true;
         sheet.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet, testing::kPatienceMs));
         act(sheet);
     });
     QTest::keyClick(view.viewport(), Qt::Key_Return, Qt::AltModifier);

@@ -30,6 +30,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
 #include "collection/ui/CollectionTableModel.h"
@@ -120,10 +121,12 @@ TEST_F(CollectionWindowTest, NewCollectionAddTunesSortEditSaveReopenAndOpenATune
     const int apart = QApplication::doubleClickInterval() + 100;  // two clicks, not a double click
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, category, apart);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, category, apart);
-    QTest::qWait(apart);
+    // The list opens a moment after the second click.
+    QComboBox* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = table->findChild<QComboBox*>()) != nullptr; },
+                                testing::kPatienceMs))
+        << "the Category cell edits with its list";
     ASSERT_EQ(app.GetDocumentCount(), 1) << "the clicks opened no tune";
-    auto* editor = table->findChild<QComboBox*>();
-    ASSERT_NE(editor, nullptr) << "the Category cell edits with its list";
     editor->lineEdit()->selectAll();
     QTest::keyClicks(editor->lineEdit(), "competition");
     QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
@@ -356,7 +359,7 @@ TEST_F(CollectionWindowTest, CategoryAndSignatureCellsAreEditedFromTheKeyboard) 
     // The window is up and active, so that the keyboard focus is somewhere.
     app.Frame()->show();
     app.Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame(), testing::kPatienceMs));
     CollectionTable* table = View()->Table();
     const int apart = QApplication::doubleClickInterval() + 100;
     const struct {
@@ -368,9 +371,10 @@ TEST_F(CollectionWindowTest, CategoryAndSignatureCellsAreEditedFromTheKeyboard) 
         const QPoint at = CellRect(0, cell.column).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
-        QTest::qWait(apart);
-        auto* editor = table->findChild<QComboBox*>();
-        ASSERT_NE(editor, nullptr) << "the cell edits with its list";
+        QComboBox* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = table->findChild<QComboBox*>()) != nullptr; },
+                                    testing::kPatienceMs))
+            << "the cell edits with its list";
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         ASSERT_TRUE(focus == editor || editor->isAncestorOf(focus)) << "the list has the keyboard focus";

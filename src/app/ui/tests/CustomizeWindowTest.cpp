@@ -23,6 +23,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -62,7 +63,7 @@ void Customize(AppHarness& h, std::function<void(CustomizeDialog&)> act) {
         ASSERT_NE(customize, nullptr);
         shown = true;
         dialog.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
         act(*customize);
     });
     QMenu* view = h.App().Frame()->TopMenu("&View");

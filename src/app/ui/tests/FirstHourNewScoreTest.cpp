@@ -28,6 +28,7 @@
 #include "playback/PlayScore.h"
 #include "playback/ScoreScanner.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -199,7 +200,7 @@ TEST(FirstHourNewScoreTest, EndingsFromTheKeyboardPlayInTurn) {
     QWindow* window = view->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
     view->setFocus();
     const auto ending = [window](Qt::Key digit) {
         QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);

@@ -43,6 +43,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 
@@ -460,7 +461,7 @@ bool SetDotsInSheet(QWidget* keys, int dots) {
     });
     poll.start();
     Key(keys, Qt::Key_Return, Qt::AltModifier);
-    for (int i = 0; i < 50 && !shown; ++i) QTest::qWait(10);
+    QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs);
     poll.stop();
     Settle();
     return shown;

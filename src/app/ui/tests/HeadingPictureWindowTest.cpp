@@ -30,6 +30,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -59,7 +60,7 @@ void TypeHeader(QAction* command, const QString& header) {
     bool typed = false;
     QTimer::singleShot(0, [&] {
         auto* sheet = qobject_cast<TreePropertySheet*>(QApplication::activeModalWidget());
-        if (!sheet || !QTest::qWaitForWindowExposed(sheet)) return;
+        if (!sheet || !QTest::qWaitForWindowExposed(sheet, testing::kPatienceMs)) return;
         auto* headings = qobject_cast<HeadingsPage*>(sheet->Page(0));
         if (headings) {
             QLineEdit* edit = headings->HeaderBox()->lineEdit();

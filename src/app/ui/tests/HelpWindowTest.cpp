@@ -27,6 +27,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(HelpWindowTest, F1InTheStaffSheetOpensItsPagesSectionBesideTheSheet) {
         auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
         ASSERT_NE(sheet, nullptr);
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
         const auto items = sheet->Tree()->findItems("Format Options", Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(items.size(), 1);
         QTest::mouseClick(sheet->Tree()->viewport(), Qt::LeftButton, {},

@@ -38,6 +38,7 @@
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/TransferMime.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, KeysOfTheKeyboardMapRunMenuCommands) {
     MainFrame* frame = h.App().Frame();
     SplashWnd::HideSplashScreen();  // a key would only close the splash
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, testing::kPatienceMs));
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(h.App().GetDocumentCount(), 1);
 }
@@ -524,7 +525,7 @@ TEST_F(MainWindowTest, DirectBarFromTheInsertMenuTakesTheNextNotes) {
     QWindow* window = view->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
     view->setFocus();
     QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
     testing::Settle();

@@ -36,6 +36,7 @@
 #include "score/model/CStaff.h"
 #include "view/UndoActions.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -102,7 +103,7 @@ struct ScoreWindow {
         });
         poll.start();
         Key(keys, Qt::Key_Return, Qt::AltModifier);
-        for (int i = 0; i < 50 && !shown; ++i) QTest::qWait(10);
+        QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs);
         poll.stop();
         return shown;
     }

@@ -40,6 +40,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra::testing {
 namespace {
@@ -396,7 +397,7 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
     EXPECT_TRUE(panel->PlayButton()->isEnabled());
     EXPECT_FALSE(panel->StopButton()->isEnabled());
     app.Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame(), testing::kPatienceMs));
     panel->PlayButton()->click();
     ASSERT_TRUE(app.Playback().IsPlaying());
     app.UpdateUi();
@@ -447,7 +448,7 @@ TEST_F(PlaybackWindowTest, TheSoundPanelShownFromThePaneMenuWorksAtOnce) {
     EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << "the pane holds the whole panel";
     EXPECT_TRUE(app.QueryCommand(appcmd::kSoundPanel).checked);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
     QTest::mouseClick(panel->PlayButton(), Qt::LeftButton);
     EXPECT_TRUE(app.Playback().IsPlaying());
     QTest::mouseClick(panel->StopButton(), Qt::LeftButton);

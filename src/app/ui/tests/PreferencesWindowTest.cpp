@@ -32,6 +32,7 @@
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "settings/ConfigSettingsTable.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -47,7 +48,7 @@ void WithSheet(QAction* command, const std::function<QDialogButtonBox::StandardB
     bool driven = false;
     QTimer::singleShot(0, [&] {
         auto* sheet = qobject_cast<TreePropertySheet*>(QApplication::activeModalWidget());
-        if (!sheet || !QTest::qWaitForWindowExposed(sheet)) return;
+        if (!sheet || !QTest::qWaitForWindowExposed(sheet, testing::kPatienceMs)) return;
         driven = true;
         const auto button = drive(*sheet);
         QTest::mouseClick(sheet->Buttons()->button(button), Qt::LeftButton);

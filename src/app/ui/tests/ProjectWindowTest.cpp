@@ -19,6 +19,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(ProjectWindowTest, UpdateCheckAgainstALoopbackServer) {
         h.App().CheckForUpdates(false, [&] { done = true; });
         EXPECT_FALSE(done) << "the check runs in the background";
         EXPECT_FALSE(h.App().QueryCommand(appcmd::kCheckForUpdates).enabled) << "one check at a time";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, testing::kPatienceMs));
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->result, c.result);
         if (c.serverUp) {
@@ -366,7 +367,7 @@ TEST_F(ProjectWindowTest, RemindMeLaterInTheUpdateWindowChecksAgainInAFewDays) {
         });
         h.App().Router().Action(appcmd::kCheckForUpdates)->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown && h.App().QueryCommand(appcmd::kCheckForUpdates).enabled; },
-                                    10000));
+                                    testing::kPatienceMs));
         std::vector<QString> expected = {"Remind me later", "Cancel"};
         if (c.withOk) expected.insert(expected.begin(), "Ok");
         EXPECT_EQ(buttons, expected);
@@ -391,7 +392,7 @@ TEST_F(ProjectWindowTest, ADueCheckRunsAfterStartUpAndSetsTheNextTime) {
     };
     ASSERT_TRUE(h.Start({}));
     EXPECT_FALSE(seen) << "start-up does not wait for the server";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, testing::kPatienceMs));
     EXPECT_EQ(seen->result, UpdateCheck::Result::UpToDate);
     const UpdateCheckWord word(static_cast<uint32_t>(h.App().Settings().GetSettingInt(UpdateCheckWord::kSetting)));
     EXPECT_TRUE(word.IsAutoOn());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include "score/model/CStaff.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -176,7 +178,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     ASSERT_NE(view, nullptr);
     MainFrame* window = h.App().Frame();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
     view->setFocus();
     QWidget* keys = view->viewport();
     QStyleHints* hints = QGuiApplication::styleHints();
@@ -187,7 +189,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     const Rect r = view->View().LogicalToDevice(note->m_rect).Normalized();
     QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     testing::Key(keys, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs))
         << "the caret is not shown in the staff";
     const QRect caret = view->ShownCaret();
     const QRect caretInWindow(keys->mapTo(window, caret.topLeft()), caret.size());
@@ -198,9 +200,12 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     // the desktop's rate (every 100 ms).
     {
         PaintCounter counter(window);
-        QTest::qWait(3000);
-        EXPECT_GE(counter.paints, 1) << "the caret does not blink";
-        EXPECT_LE(counter.paints, 34) << "more paints than blinks";
+        QElapsedTimer idle;
+        idle.start();
+        testing::WaitAtLeast(3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, testing::kPatienceMs))
+            << "the caret does not blink";
+        EXPECT_LE(counter.paints, idle.elapsed() / 100 + 2) << "more paints than blinks";
         EXPECT_TRUE(QRegion(caretInWindow).contains(counter.painted.boundingRect()))
             << "an idle window painted more than the caret: " << counter.painted.boundingRect().width() << " x "
             << counter.painted.boundingRect().height() << " px";
@@ -208,7 +213,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     }
     const auto paintsOver = [&](int ms) {
         PaintCounter counter(window);
-        QTest::qWait(ms);
+        testing::WaitAtLeast(ms);
         return counter.paints;
     };
 
@@ -227,7 +232,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
         auto* edit = new QLineEdit(&other);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testing::kPatienceMs));
         edit->setFocus();
         Settle();
         EXPECT_EQ(view->ShownCaret(), caret) << "the caret went with the focus";
@@ -235,18 +240,18 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
         EXPECT_EQ(paintsOver(1000), 0) << "the window in the background blinks";
     }
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
     view->setFocus();
     {
         PaintCounter counter(window);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 10000)) << "no blink once active again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, testing::kPatienceMs)) << "no blink once active again";
     }
 
     // Left alone past the blink timeout, the caret stands shown.
     view->SetBlinkTimeout(1000);
     testing::Key(keys, Qt::Key_Left);
     ASSERT_TRUE(view->CaretBlinks());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretBlinks(); }, 20000)) << "the caret blinks for ever";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretBlinks(); }, testing::kPatienceMs)) << "the caret blinks for ever";
     EXPECT_TRUE(view->CaretDrawn()) << "the blink stopped with the caret hidden";
     Settle();
     EXPECT_EQ(paintsOver(1000), 0) << "the window paints after the blink stopped";
@@ -263,14 +268,14 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, testing::kPatienceMs));
     Settle();
     const QImage blinkedOff = onScreen();
     ASSERT_FALSE(blinkedOff.isNull());
     keys->repaint();
     const QImage painted = onScreen();
     EXPECT_EQ(blinkedOff, painted) << "the blink left other pixels under the caret than a paint draws";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, testing::kPatienceMs));
     Settle();
     QImage inverted = painted;
     inverted.invertPixels();
@@ -387,7 +392,7 @@ TEST(ScoreWindowTest, TheRedoListSaysRedoAndReplaysDownToTheEntryChosen) {
     option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
     const QRect arrow = redo->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, redo);
     redo->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(redo->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(redo->window(), testing::kPatienceMs));
     QTest::mousePress(redo, Qt::LeftButton, {}, arrow.center());
     QTest::mouseRelease(redo, Qt::LeftButton, {}, arrow.center());
     Settle();
@@ -460,7 +465,7 @@ TEST(ScoreWindowTest, PrintingToAFileProposesThePdfBesideTheTune) {
         // Without a printer installed the file is the one choice, and chosen.
         if (printers->currentIndex() != printers->count() - 1) {
             dialog.activateWindow();
-            QTest::qWaitForWindowActive(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
             testing::ChooseComboItem(printers, printers->count() - 1);
         }
         ASSERT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();

@@ -20,6 +20,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -179,7 +180,7 @@ TEST(ProgramLauncherTest, TheExitCodeOfTheHelperComesBack) {
         std::optional<int> code;
         ASSERT_TRUE(ProgramLauncher::Start(c.program, c.args, [&code](int exit) { code = exit; })) << c.program;
         EXPECT_FALSE(code) << "Start waits for nothing";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return code.has_value(); }, 20000)) << c.program;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return code.has_value(); }, testing::kPatienceMs)) << c.program;
         EXPECT_EQ(*code, c.code) << c.program;
     }
 }

@@ -15,6 +15,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "playback/ui/SoundPanel.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -25,10 +26,11 @@ using testing::Settle;
 
 using testing::ReadAll;
 
-// A stand-in mixer: writes the arguments it was given, one a line.
+// A stand-in mixer: writes the arguments it was given, one a line, into a
+// file that appears whole.
 fs::path WriteMixer(const fs::path& folder, const std::string& name, bool executable) {
     const fs::path program = folder / name;
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n";
     fs::permissions(program, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
     return program;
 }
@@ -70,11 +72,10 @@ TEST(SoundMixerButtonTest, TheButtonStartsTheDesktopsMixerOrSaysWhyItCannot) {
         Settle();
         const fs::path args = mixer.string() + ".args";
         if (c.args != nullptr) {
-            for (int i = 0; i < 100 && !fs::exists(args); ++i) QTest::qWait(50);
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(args); }, testing::kPatienceMs)) << "no mixer started";
             EXPECT_EQ(ReadAll(args), c.args);
         } else {
-            QTest::qWait(200);
+            // A mixer that cannot start is known at once, before anything runs.
             EXPECT_FALSE(fs::exists(args));
         }
         EXPECT_EQ(h.ui.Messages().size(), c.message ? 1u : 0u) << h.ui.LastText();

@@ -27,7 +27,10 @@ FontTablePage::FontTablePage(int helpId, ConfigSettingsTable& table, QWidget* pa
     QCheckBox* preview = Check("Use Font preview in Font category list box  ", table.GetSettingInt(kPreviewSetting) != 0);
     Tip(preview, 1741, "Font Preview",
         "Set this option to view font names in the font dialog windows, using the named font");
-    connect(preview, &QCheckBox::toggled, this, [this](bool on) { m_table.SetSettingInt(kPreviewSetting, on, 0); });
+    connect(preview, &QCheckBox::toggled, this, [this](bool on) {
+        m_table.SetSettingInt(kPreviewSetting, on, 0);
+        SetModified();
+    });
     layout->addWidget(preview);
     auto* note = new QLabel(tr("Expand the Font list by clicking on the '+' image opposite the 'Font' heading. The "
                                "font categories will appear below the heading. Now click on the category that "

@@ -76,8 +76,12 @@ FormatPage::FormatPage(FormatPageValues& values, const int* scoreKind, QWidget* 
         SetModified();
     });
     connect(m_scale->lineEdit(), &QLineEdit::editingFinished, this, &FormatPage::FinishScale);
+    // The editable box reports its entry as chosen whenever it loses the
+    // focus: only another value is a change.
     connect(m_scale, &QComboBox::activated, this, [this](int index) {
-        m_values.scale = m_scale->itemText(index).toStdString();
+        const std::string chosen = m_scale->itemText(index).toStdString();
+        if (chosen == m_values.scale) return;
+        m_values.scale = chosen;
         SetModified();
     });
     form->addRow(tr(" Scale factor for display"), m_scale);
@@ -94,6 +98,7 @@ FormatPage::FormatPage(FormatPageValues& values, const int* scoreKind, QWidget* 
     Tip(m_key, 1568, "Key Signature",
         "Specify the default key signature to be used when adding a staff line to a new music document");
     connect(m_key, &QComboBox::activated, this, [this](int index) {
+        if (index == m_values.keyIndex) return;
         m_values.keyIndex = index;
         SetModified();
     });
@@ -181,6 +186,7 @@ void FormatPage::FinishScale() {
 
 void FormatPage::TimeSignatureChosen(int index) {
     if (index != m_timeSig->count() - 1) {
+        if (index == m_timeSigIndex) return;
         m_timeSigIndex = index;
         m_values.timeSignature = m_timeSig->itemText(index).toStdString();
         SetModified();

@@ -100,7 +100,10 @@ void TreePropertySheet::AddPage(PropertyPage* page) {
     }
     item->setData(0, kPageRole, index);
     m_items.push_back(item);
+    // A page may come with a change made before it was added (a recorded
+    // macro on the Keyboard page).
     connect(page, &PropertyPage::changed, this, [this] { ApplyButton()->setEnabled(true); });
+    if (page->IsModified()) ApplyButton()->setEnabled(true);
     if (m_active < 0) SetActivePage(0);
 }
 

@@ -17,7 +17,6 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
-#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
 namespace vantra {
@@ -83,8 +82,8 @@ std::filesystem::path VantraApp::KeyMapTarget() const {
     if (!m_keyMapPath.empty() && m_keyMapPath.parent_path() != m_options.installFolder) return m_keyMapPath;
     // The user's data folder is made when it is first needed.
     std::error_code ec;
-    std::filesystem::create_directories(Paths::UserDataFolder(), ec);
-    return Paths::UserDataFolder() / "Keyboard.map";
+    std::filesystem::create_directories(m_options.userDataFolder, ec);
+    return m_options.userDataFolder / "Keyboard.map";
 }
 
 // A recorded macro waiting to go in becomes a user command of the page.

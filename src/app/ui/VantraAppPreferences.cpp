@@ -48,17 +48,23 @@ void VantraApp::OnPreferences() {
     options.applied = [this] { OnSettingsApplied(); };
     // The Samples page saves a changed library on Apply and OK.
     SamplesPage* samples = MakeSamplesPage(nullptr);
-    options.extraPages.push_back(new HostedPage(0, QStringLiteral("Samples"), samples, [samples] {
+    auto* samplesPage = new HostedPage(0, QStringLiteral("Samples"), samples, [samples] {
         if (samples->Library().Unsaved()) samples->Save();
-    }));
+    });
+    connect(samples, &SamplesPage::edited, samplesPage, [samplesPage] { samplesPage->SetModified(); });
+    options.extraPages.push_back(samplesPage);
     // The Keyboard page saves a changed map on Apply and OK, and the
     // program takes its keys at once.
     KeyboardPage* keys = MakeKeyboardPage(nullptr);
-    options.extraPages.push_back(new HostedPage(0, QStringLiteral("Keyboard"), keys, [this, keys] {
+    auto* keysPage = new HostedPage(0, QStringLiteral("Keyboard"), keys, [this, keys] {
         if (keys->CommitPendingEdit() && keys->Model().IsModified() && keys->SaveMap()) {
             UseSavedKeyboardMap(keys->Model().MapFile());
         }
-    }));
+    });
+    // A recorded macro is put in before the page is hosted.
+    if (keys->Model().IsModified()) keysPage->SetModified();
+    connect(keys, &KeyboardPage::edited, keysPage, [keysPage] { keysPage->SetModified(); });
+    options.extraPages.push_back(keysPage);
     PreferencesSheet sheet(m_settings, std::move(options), m_frame.get());
     // Record Keyboard applies the sheet and starts recording; Report shows
     // the page's map and applies nothing.

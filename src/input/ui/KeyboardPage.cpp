@@ -155,13 +155,18 @@ void KeyboardPage::BuildLists() {
     connect(del, &QPushButton::clicked, this, &KeyboardPage::OnDeleteUserCommand);
     connect(up, &QPushButton::clicked, this, [this] { OnMoveUserCommand(true); });
     connect(down, &QPushButton::clicked, this, [this] { OnMoveUserCommand(false); });
-    connect(m_userText, &QLineEdit::textEdited, this, [this] { m_editing = m_editBinding >= 0; });
+    connect(m_userText, &QLineEdit::textEdited, this, [this] {
+        m_editing = m_editBinding >= 0;
+        if (m_editing) emit edited();
+    });
     connect(m_userText, &QLineEdit::returnPressed, this, &KeyboardPage::OnUpdate);
     connect(m_update, &QPushButton::clicked, this, &KeyboardPage::OnUpdate);
     connect(m_path, &QLineEdit::editingFinished, this, [this] {
         // A path typed here is where Save writes.
         const std::string typed = m_path->text().toStdString();
-        if (!typed.empty() && typed != m_model->MapFile().string()) m_model->SetMapFile(typed);
+        if (typed.empty() || typed == m_model->MapFile().string()) return;
+        m_model->SetMapFile(typed);
+        emit edited();
     });
     connect(record, &QPushButton::clicked, this, &KeyboardPage::recordRequested);
     connect(report, &QPushButton::clicked, this, &KeyboardPage::reportRequested);
@@ -278,11 +283,13 @@ void KeyboardPage::OnAssign() {
     m_capture->Clear();
     m_notice->clear();
     FillCommands();
+    emit edited();
 }
 
 void KeyboardPage::OnRemove() {
     m_model->Remove(SelectedBinding());
     FillCommands();
+    emit edited();
 }
 
 void KeyboardPage::OnNewUserCommand() {
@@ -293,6 +300,7 @@ void KeyboardPage::OnNewUserCommand() {
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
     m_userText->setFocus();
+    emit edited();
 }
 
 void KeyboardPage::OnDeleteUserCommand() {
@@ -300,6 +308,7 @@ void KeyboardPage::OnDeleteUserCommand() {
     m_model->DeleteUserCommand(SelectedBinding());
     FillCategories();
     SelectCategory(m_model->UserDefinedCategory());
+    emit edited();
 }
 
 void KeyboardPage::OnMoveUserCommand(bool up) {
@@ -307,6 +316,7 @@ void KeyboardPage::OnMoveUserCommand(bool up) {
     if (!InUserCategory() || !m_model->MoveUserCommand(binding, up)) return;
     FillCommands();
     SelectBinding(up ? binding - 1 : binding + 1);
+    emit edited();
 }
 
 void KeyboardPage::OnRename() {
@@ -315,6 +325,7 @@ void KeyboardPage::OnRename() {
     if (!InUserCategory() || binding < 0 || name.isEmpty()) return;
     m_model->ChangeUserCommand(binding, name.toStdString(), m_userContext->currentIndex());
     FillCommands();
+    emit edited();
 }
 
 void KeyboardPage::OnUpdate() { CommitPendingEdit(); }
@@ -339,6 +350,7 @@ bool KeyboardPage::CommitPendingEdit() {
     const int binding = m_editBinding;
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
+    emit edited();
     return true;
 }
 
@@ -347,6 +359,7 @@ void KeyboardPage::InsertMacro(const std::string& text) {
     FillCategories();
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
+    emit edited();
 }
 
 bool KeyboardPage::SaveMap() {
@@ -369,6 +382,7 @@ void KeyboardPage::OnOpen() {
     ShowPath();
     FillCategories();
     SelectCategory(m_model->UserDefinedCategory());
+    emit edited();
 }
 
 void KeyboardPage::OnSaveAs() {

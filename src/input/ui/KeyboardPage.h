@@ -41,6 +41,8 @@ public:
 signals:
     void recordRequested();
     void reportRequested();
+    // The map or the file to save it in was changed (a sheet's Apply lights up).
+    void edited();
 
 private:
     void BuildLists();

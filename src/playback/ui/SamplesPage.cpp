@@ -111,6 +111,11 @@ void SamplesPage::Fill(int select) {
     UpdateStatus();
 }
 
+void SamplesPage::ShowEdit(int select) {
+    Fill(select);
+    emit edited();
+}
+
 void SamplesPage::UpdateStatus() {
     m_status->setText(QString("Current file in use : %1").arg(m_library.Unsaved() ? '*' : ' '));
     m_format->setText(QString::fromStdString(m_library.FormatLine()));
@@ -122,8 +127,10 @@ void SamplesPage::OnItemChanged(QTreeWidgetItem* item, int) {
     const std::string type = item->text(0).trimmed().toStdString();
     if (!IsTypeWord(type) || !m_library.SetText(index, type, item->text(1).toStdString())) {
         Tell("The type of a sample is Pipes, Drums or Other.");
+        Fill(index);
+        return;
     }
-    Fill(index);
+    ShowEdit(index);
 }
 
 void SamplesPage::InsertSample() {
@@ -136,25 +143,25 @@ void SamplesPage::InsertSample() {
         Tell(error);
         return;
     }
-    Fill(m_library.Count() - 1);
+    ShowEdit(m_library.Count() - 1);
 }
 
 void SamplesPage::DeleteSample() {
     const int index = CurrentIndex();
     if (!m_library.Remove(index)) return;
-    Fill(std::min(index, m_library.Count() - 1));
+    ShowEdit(std::min(index, m_library.Count() - 1));
 }
 
 void SamplesPage::MoveSample(int delta) {
     const int index = CurrentIndex();
     if (!(delta < 0 ? m_library.MoveUp(index) : m_library.MoveDown(index))) return;
-    Fill(index + delta);
+    ShowEdit(index + delta);
 }
 
 void SamplesPage::MakeDefault() {
     const int index = CurrentIndex();
     if (!m_library.SetDefault(index)) return;
-    Fill(index);
+    ShowEdit(index);
     emit defaultChanged(index);
 }
 

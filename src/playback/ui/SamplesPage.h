@@ -61,9 +61,13 @@ signals:
     void libraryChanged();
     // The user chose another default sample (a list position).
     void defaultChanged(int index);
+    // The list was changed and is not saved yet (a sheet's Apply lights up).
+    void edited();
 
 private:
     void Fill(int select);
+    // Shows the list after an edit and says it changed.
+    void ShowEdit(int select);
     void UpdateStatus();
     void OnItemChanged(QTreeWidgetItem* item, int column);
     int CurrentIndex() const;

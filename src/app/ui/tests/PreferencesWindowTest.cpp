@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 
@@ -24,6 +26,7 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "input/ui/KeyboardPage.h"
 #include "playback/ui/SamplesPage.h"
 #include "prefs/FontPages.h"
 #include "prefs/HostedPage.h"
@@ -184,6 +187,85 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
     after.SetEntry(314, before.Name(314), before.Flags(314), before.GetSettingString(314));
     after.SetEntry(315, before.Name(315), before.Flags(315), before.GetSettingString(315));
     EXPECT_EQ(after, before) << "nothing but the page and the tree width changed";
+}
+
+// Changes one value of a page as a user would: moves the first sample down
+// on the Samples page, makes a new command on the Keyboard page; on the
+// others ticks the first check box, else moves the first list on by one,
+// else types into the first field. Returns what it changed ("" when the
+// page has nothing to change).
+QString ChangeSomething(QWidget* page) {
+    const auto usable = [](QWidget* w) { return w->isVisible() && w->isEnabled(); };
+    if (auto* samples = page->findChild<SamplesPage*>()) {
+        QTreeWidget* list = samples->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        for (QToolButton* button : samples->findChildren<QToolButton*>()) {
+            if (button->text() == "Down") QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return "sample moved down";
+    }
+    if (auto* keys = page->findChild<KeyboardPage*>()) {
+        QTest::mouseClick(keys->findChild<QPushButton*>("UserNew"), Qt::LeftButton);
+        return "new user command";
+    }
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+        if (!usable(box)) continue;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        return "check box " + box->text();
+    }
+    for (QComboBox* box : page->findChildren<QComboBox*>()) {
+        if (!usable(box) || box->count() < 2) continue;
+        box->setFocus();
+        QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        return "list " + box->objectName();
+    }
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        if (!usable(edit) || edit->isReadOnly()) continue;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "1");
+        return "field " + edit->objectName();
+    }
+    return {};
+}
+
+// Apply lights up as soon as a value changes, on every page of the sheet,
+// and goes grey again once it has applied.
+TEST(PreferencesWindowTest, ApplyLightsUpForAChangeOnEveryPage) {
+    AppHarness h;
+    // The Keyboard page saves to a map of the test's own.
+    const std::filesystem::path map = h.folder / "keys.map";
+    std::filesystem::copy_file(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    h.store.SetString("Settings", "MapFile", map.string());
+    ASSERT_TRUE(h.Start({}));
+    QStringList unlit;
+    int pages = 0;
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
+        QPushButton* apply = sheet.Buttons()->button(QDialogButtonBox::Apply);
+        QTreeWidget* tree = sheet.Tree();
+        std::vector<bool> seen(static_cast<size_t>(sheet.PageCount()), false);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        for (int step = 0; step < 60 && tree->currentItem(); ++step) {
+            const int index = sheet.ActivePage();
+            QWidget* page = sheet.Page(index);
+            if (page && page->isVisible() && !seen[static_cast<size_t>(index)]) {
+                seen[static_cast<size_t>(index)] = true;
+                ++pages;
+                const QString caption = tree->currentItem()->text(0);
+                EXPECT_FALSE(apply->isEnabled()) << caption.toStdString();
+                const QString changed = ChangeSomething(page);
+                if (changed.isEmpty() || !apply->isEnabled()) unlit << caption + " (" + changed + ")";
+                if (apply->isEnabled()) QTest::mouseClick(apply, Qt::LeftButton);
+                EXPECT_FALSE(apply->isEnabled()) << "after Apply, " << caption.toStdString();
+            }
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down);
+        }
+        return QDialogButtonBox::Cancel;
+    });
+    EXPECT_EQ(pages, 17);
+    EXPECT_TRUE(unlit.isEmpty()) << unlit.join(", ").toStdString();
 }
 
 TEST(HeaderFooterSheetTest, TheScoresHeaderAndFontChangeOnOkOnly) {

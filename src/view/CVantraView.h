@@ -12,6 +12,7 @@
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
+#include "platform/SurfaceMapping.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
 #include "view/KeymapMenu.h"
@@ -343,6 +344,17 @@ public:
     TransferData CopySelection() const;
     // Copy, then the selection is deleted as one "Delete" step.
     TransferData CutSelection();
+    // The selection as a picture for other programs. Its area (logical):
+    // the selection's width, and the height of its staffs with the room
+    // above the first that its gracenotes and marks are drawn in; empty
+    // when nothing that can be copied is selected.
+    Rect SelectionPictureArea() const;
+    // A picture of area at the paper's size (the zoom divided out) on a
+    // device of dpi pixels an inch: area's top left corner at device
+    // (0, 0), pixels the picture's size.
+    SurfaceMapping PictureMapping(const Rect& area, double dpi, Size& pixels) const;
+    // The selected staffs as the view draws them, cut to area.
+    void DrawSelectionPicture(Surface& surface, const Rect& area);
     // Whether a paste of the offered formats can go in at the current
     // staff and bar (staff: the one a context menu was opened on).
     bool CanPaste(const TransferData& offered) const;
@@ -671,6 +683,8 @@ private:
     void InsertNoteWithTool(Point device);
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;
+    // The staffs a selection of staffs, bars or notes lies on.
+    std::vector<const CStaff*> StaffsOfSelection() const;
     int MinimumStaffRunHeight() const;
     void ShowLineSpace();
     void ApplySelectionResize();

@@ -3,12 +3,14 @@
 // selection out of the view. Data from another program is read whole into
 // objects of its own before anything in the score changes.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/ArchiveError.h"
+#include "platform/Surface.h"
 #include "score/archive/ClipboardPayload.h"
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
@@ -119,6 +121,50 @@ TransferData CVantraView::CutSelection() {
     TransferData data = CopySelection();
     if (!data.IsEmpty()) DeleteSelection();
     return data;
+}
+
+std::vector<const CStaff*> CVantraView::StaffsOfSelection() const {
+    if (!CanCopy() || m_selection.first == nullptr) return {};
+    if (const auto* staff = dynamic_cast<const CStaff*>(m_selection.first)) {
+        return RunOf(m_doc->m_staffs, staff, m_selection.count);
+    }
+    const CBar* bar = dynamic_cast<const CBar*>(m_selection.first);
+    if (const auto* note = dynamic_cast<const CNote*>(m_selection.first)) bar = note->GetBar();
+    if (bar == nullptr || bar->GetStaff() == nullptr) return {};
+    return {bar->GetStaff()};
+}
+
+Rect CVantraView::SelectionPictureArea() const {
+    const std::vector<const CStaff*> staffs = StaffsOfSelection();
+    if (staffs.empty()) return Rect();
+    const CStaff* first = staffs.front();
+    // Logical rectangles stand with their top above their bottom. The
+    // room above a music staff is the height of its symbols' text, which
+    // holds the highest gracenote and the marks over it.
+    const Rect s = m_selection.logical;
+    const int above = first->IsTitleStaff() ? 0 : std::abs(StaffSymbolHeight(*first));
+    return Rect(std::min(s.left, s.right), std::max({s.top, s.bottom, first->m_rect.top + above}),
+                std::max(s.left, s.right), std::min(s.top, s.bottom));
+}
+
+SurfaceMapping CVantraView::PictureMapping(const Rect& area, double dpi, Size& pixels) const {
+    const float zoom = m_doc->m_scaleY > 0.0f ? m_doc->m_scaleY : 1.0f;
+    SurfaceMapping mapping = SurfaceMapping::Metric(dpi, dpi, 1.0 / zoom);
+    const PointF topLeft = mapping.ToDevice(area.left, area.top);
+    const PointF bottomRight = mapping.ToDevice(area.right, area.bottom);
+    mapping.SetDeviceOrigin(Point(static_cast<int>(std::lround(-topLeft.x)), static_cast<int>(std::lround(-topLeft.y))));
+    pixels = Size(std::max(0, static_cast<int>(std::ceil(bottomRight.x - topLeft.x))),
+                  std::max(0, static_cast<int>(std::ceil(bottomRight.y - topLeft.y))));
+    return mapping;
+}
+
+void CVantraView::DrawSelectionPicture(Surface& surface, const Rect& area) {
+    const std::vector<const CStaff*> staffs = StaffsOfSelection();
+    if (staffs.empty() || m_painter == nullptr) return;
+    surface.IntersectClip(area);
+    m_painter->DrawStaffs(*m_doc, surface, [&staffs](const CStaff& staff) {
+        return std::find(staffs.begin(), staffs.end(), &staff) != staffs.end();
+    });
 }
 
 // ---------------------------------------------------------------- paste

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace vantra {
 
 class CStaff;
@@ -12,6 +14,12 @@ class DocumentPainter {
 public:
     virtual ~DocumentPainter() = default;
     virtual void DrawPages(CVantraDoc& doc, Surface& surface) = 0;
+    // The staffs only accepts, as DrawPages draws them, without the pages'
+    // headers, footers and the view's staff frames: a picture of them.
+    virtual void DrawStaffs(CVantraDoc& doc, Surface& surface, const std::function<bool(const CStaff&)>& only) {
+        (void)only;
+        DrawPages(doc, surface);
+    }
     // Page numbers count from 1.
     virtual void PrintPage(CVantraDoc& doc, Surface& surface, int page) = 0;
     // A score just read from a foreign format has its bars measured with

@@ -527,7 +527,7 @@ void QtSurface::DrawText(Point p, std::string_view text, const Rect* clip) {
         // programs read carries its symbols as outlines, not as text.
         QPainterPath outline;
         outline.addText(origin, font.font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        m_painter.fillPath(outline, ToQColor(GetTextColor()));
+        m_painter.fillPath(CutToClips(outline, font), ToQColor(GetTextColor()));
         return;
     }
     UseFont(font);
@@ -583,6 +583,22 @@ void QtSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     m_painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+}
+
+// The SVG device writes no clip: an outline that reaches past the clip of
+// its text (a stem's pieces, a staff's last segment) or of the surface is
+// cut to them before it is written.
+QPainterPath QtSurface::CutToClips(const QPainterPath& outline, const MeasuredFont& font) const {
+    QPainterPath cut = outline;
+    for (const std::optional<Rect>* clip : {&m_textClip, &ClipRect()}) {
+        if (!*clip) continue;
+        const QRectF box = TextClipBox(font, **clip);
+        if (box.contains(cut.boundingRect())) continue;
+        QPainterPath inside;
+        inside.addRect(box);
+        cut = cut.intersected(inside);
+    }
+    return cut;
 }
 
 bool QtSurface::WritesPortableSymbols(const QFont& font) const {

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QList>
+#include <QPainterPath>
 #include <QTransform>
 
 #include "platform/Surface.h"
@@ -157,6 +158,7 @@ private:
     void KeepTextClipFor(const Rect* clip);
     void UseTextPen();
     bool WritesPortableSymbols(const QFont& font) const;
+    QPainterPath CutToClips(const QPainterPath& outline, const MeasuredFont& font) const;
 
     QPainter& m_painter;
     QTransform m_base;

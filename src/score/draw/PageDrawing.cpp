@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -117,9 +118,9 @@ void PageDrawing::DrawFooter(Surface& surface, const Rect& frame, int page) {
 
 // ---------------------------------------------------------------- screen
 
-void PageDrawing::DrawPages(Surface& surface) {
+void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(m_doc.GetPathName()));
-    const bool pageView = ScaleWord::IsPageView(m_doc.m_scaleWord);
+    const bool pageView = ScaleWord::IsPageView(m_doc.m_scaleWord) && !only;
     Rect frame = FirstPageFrame();
     const std::vector<int> pages = StaffPages();
     size_t index = 0;
@@ -129,8 +130,6 @@ void PageDrawing::DrawPages(Surface& surface) {
         if (pageView) DrawHeader(surface, frame, 1);
         return;
     }
-    const Pen framePen{PenStyle::Solid, 0, kFrameGrey};
-    const Pen breakPen{PenStyle::Dot, 0, 0};
     const Pen oldPen = surface.GetPen();
     const Brush oldBrush = surface.SelectBrush({BrushStyle::Null, 0});
     m_doc.m_pagesDrawn = 0;
@@ -159,16 +158,9 @@ void PageDrawing::DrawPages(Surface& surface) {
         }
         m_opening.MarkFirstLine(*staff, previous);
         if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0);
-        if (surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0) {
-            surface.SelectPen(framePen);
-            surface.Rectangle(staff->m_rect);
-            if (breakLineDue) {
-                surface.SelectPen(breakPen);
-                surface.MoveTo({m_doc.m_pageRect.left, staff->m_rect.top});
-                surface.LineTo({m_doc.m_pageRect.right, staff->m_rect.top});
-                breakLineDue = false;
-            }
-            surface.SelectPen(oldPen);
+        const bool shown = surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0;
+        if (shown && (!only || only(*staff))) {
+            if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
             SetUpCarries(*staff);
             staff->Draw(&m_doc, surface, 0, 0, true);
         }
@@ -178,6 +170,18 @@ void PageDrawing::DrawPages(Surface& surface) {
     if (pageView && !headerPending) DrawFooter(surface, frame, page);
     surface.SelectPen(oldPen);
     surface.SelectBrush(oldBrush);
+}
+
+// The staff's frame, and the line of a page break above it, on screen.
+void PageDrawing::DrawStaffFrame(Surface& surface, const CStaff& staff, bool breakLine) {
+    const Pen oldPen = surface.SelectPen({PenStyle::Solid, 0, kFrameGrey});
+    surface.Rectangle(staff.m_rect);
+    if (breakLine) {
+        surface.SelectPen({PenStyle::Dot, 0, 0});
+        surface.MoveTo({m_doc.m_pageRect.left, staff.m_rect.top});
+        surface.LineTo({m_doc.m_pageRect.right, staff.m_rect.top});
+    }
+    surface.SelectPen(oldPen);
 }
 
 // ---------------------------------------------------------------- print

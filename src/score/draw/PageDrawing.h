@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -23,8 +24,14 @@ class PageDrawing {
 public:
     explicit PageDrawing(CVantraDoc& doc) : m_doc(doc) {}
 
+    // Which staffs a picture of some staffs shows.
+    using StaffFilter = std::function<bool(const CStaff&)>;
+
     // The score view: every staff whose rectangle the surface can show.
-    void DrawPages(Surface& surface);
+    // With only, the staffs it accepts alone are drawn, as the view draws
+    // them but without the pages' headers, footers, staff frames and break
+    // lines (a picture of them for other programs).
+    void DrawPages(Surface& surface, const StaffFilter& only = {});
     // One page (1-based) of a print job; the page's first staff lands at the
     // top of the printable rectangle, moved by origin.
     void PrintPage(Surface& surface, int page, Point origin = {});
@@ -42,6 +49,7 @@ private:
     static std::pair<int, int> PartOf(const CStaff& staff);
     void DrawHeader(Surface& surface, const Rect& frame, int page);
     void DrawFooter(Surface& surface, const Rect& frame, int page);
+    void DrawStaffFrame(Surface& surface, const CStaff& staff, bool breakLine);
     Rect FirstPageFrame() const;
 
     CVantraDoc& m_doc;

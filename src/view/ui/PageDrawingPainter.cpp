@@ -11,6 +11,11 @@ namespace vantra {
 
 void PageDrawingPainter::DrawPages(CVantraDoc& doc, Surface& surface) { PageDrawing(doc).DrawPages(surface); }
 
+void PageDrawingPainter::DrawStaffs(CVantraDoc& doc, Surface& surface,
+                                    const std::function<bool(const CStaff&)>& only) {
+    PageDrawing(doc).DrawPages(surface, only);
+}
+
 void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) {
     PageDrawing(doc).PrintPage(surface, page, doc.m_printOffset);
 }

@@ -9,6 +9,7 @@ namespace vantra {
 class PageDrawingPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc& doc, Surface& surface) override;
+    void DrawStaffs(CVantraDoc& doc, Surface& surface, const std::function<bool(const CStaff&)>& only) override;
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
     // These measure at the paper's scale, as the renderer does.
     bool FitImportedBars(CVantraDoc& doc) override;

@@ -28,6 +28,7 @@
 #include "platform/qt/QtSurface.h"
 #include "score/document/ScaleWord.h"
 #include "view/ui/ToolCursors.h"
+#include "view/ui/SelectionPicture.h"
 #include "view/ui/TransferMime.h"
 
 namespace vantra {
@@ -486,14 +487,24 @@ bool ScoreViewWidget::CanPaste() const {
     return m_view.CanPaste(TransferMime::ClipboardFormats());
 }
 
+// Other programs get the selection as a picture beside the program's own
+// formats; a cut draws it before the selection goes.
 void ScoreViewWidget::OnCopy() {
     const TransferData data = m_view.CopySelection();
-    if (!data.IsEmpty()) QApplication::clipboard()->setMimeData(TransferMime::ToMime(data));
+    if (data.IsEmpty()) return;
+    QMimeData* mime = TransferMime::ToMime(data);
+    SelectionPicture::Of(m_view).AddTo(*mime);
+    QApplication::clipboard()->setMimeData(mime);
 }
 
 void ScoreViewWidget::OnCut() {
+    const SelectionPicture::Pictures pictures = SelectionPicture::Of(m_view);
     const TransferData data = m_view.CutSelection();
-    if (!data.IsEmpty()) QApplication::clipboard()->setMimeData(TransferMime::ToMime(data));
+    if (!data.IsEmpty()) {
+        QMimeData* mime = TransferMime::ToMime(data);
+        pictures.AddTo(*mime);
+        QApplication::clipboard()->setMimeData(mime);
+    }
     viewport()->update();
 }
 

@@ -6,8 +6,11 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/ui/SelectionPicture.h"
 #include "view/ui/TransferMime.h"
 
 namespace vantra {
@@ -150,6 +154,160 @@ TEST_F(ClipboardAndDragTest, TwoBarsCopiedIntoAnotherScoreAndANoteHeadDraggedEac
     EXPECT_EQ(note->m_pitch, 8);
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(note->m_pitch, 6);
+}
+
+// How far a picture is from the window's drawing of a place: the mean
+// difference of their grey levels (0 to 255) once both are made a third of
+// the window's size, so that a line drawn at another resolution counts as
+// the same line.
+double GreyDifference(const QImage& picture, const QImage& shown) {
+    const QSize size = shown.size() / 3;
+    auto grey = [size](const QImage& image) {
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage x = grey(picture);
+    const QImage y = grey(shown);
+    double sum = 0.0;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column) {
+            sum += std::abs(x.pixelColor(column, row).value() - y.pixelColor(column, row).value());
+        }
+    }
+    return sum / (size.width() * size.height());
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int row = 0; row < grey.height(); ++row) {
+        for (int column = 0; column < grey.width(); ++column) dark += grey.pixelColor(column, row).value() < 128;
+    }
+    return dark;
+}
+
+// Copy and Cut offer other programs (a word processor, an image editor) the
+// selection as a picture, SVG and PNG beside the program's own format,
+// drawn as the window shows that part of the page, at the paper's size.
+TEST_F(ClipboardAndDragTest, ACopyOffersThePictureOfTheSelectionAsThePageShowsIt) {
+    QWidget* keys = first->viewport();
+    const Rect b1 = first->View().LogicalToDevice(BarAt(*first, 0)->m_rect).Normalized();
+    const Rect b2 = first->View().LogicalToDevice(BarAt(*first, 1)->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint(b1.left + b1.Width() / 2, b1.top + 3));
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ShiftModifier, QPoint(b2.left + b2.Width() / 2, b2.top + 3));
+    Settle();
+    ASSERT_EQ(first->View().Selection().count, 2);
+    const Rect selected = first->View().Selection().logical.Normalized();
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(TransferMime::kBar));
+    ASSERT_TRUE(mime->hasFormat("image/png"));
+    ASSERT_TRUE(mime->hasFormat("image/svg+xml"));
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    const QByteArray svg = mime->data("image/svg+xml");
+    ASSERT_FALSE(png.isNull());
+
+    // The place it shows: the two bars' width, and every note head and
+    // stem of them.
+    const Rect area = SelectionPicture::Of(first->View()).area;
+    EXPECT_EQ(area.left, selected.left);
+    EXPECT_EQ(area.right, selected.right);
+    for (int b = 0; b < 2; ++b) {
+        for (const auto& note : BarAt(*first, b)->m_notes) {
+            Rect ink;
+            ink.UnionRect(note->m_hotSpots[0].Normalized(), note->m_hotSpots[1].Normalized());
+            ASSERT_FALSE(ink.IsRectEmpty());
+            EXPECT_GE(std::max(area.top, area.bottom), std::max(ink.top, ink.bottom)) << "bar " << b;
+            EXPECT_LE(std::min(area.top, area.bottom), std::min(ink.top, ink.bottom)) << "bar " << b;
+        }
+    }
+    // At the paper's size, 200 dots an inch, whatever the zoom.
+    const double zoom = first->View().GetDocument().m_scaleY;
+    EXPECT_NEAR(png.width(), area.Width() / zoom / 254.0 * 200.0, 2.0);
+    EXPECT_NEAR(png.height(), std::abs(area.Height()) / zoom / 254.0 * 200.0, 2.0);
+    EXPECT_NEAR(png.dotsPerMeterX(), 200.0 / 0.0254, 1.0);
+    EXPECT_GT(DarkPixels(png), png.width()) << "the bars' lines and notes are in it";
+
+    // The window's own drawing of that place, without the selection's tint:
+    // both pictures are nearer to it than to the places a few pixels beside.
+    Key(keys, Qt::Key_Escape);
+    ASSERT_EQ(first->View().Selection().kind, 0);
+    const QImage page = testing::ShownPage(*first);
+    const Rect r = first->View().LogicalToDevice(area).Normalized();
+    const QRect place(r.left, r.top, r.Width(), r.Height());
+    const QImage shown = page.copy(place);
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage vector(shown.size(), QImage::Format_RGB32);
+    vector.fill(Qt::white);
+    QPainter painter(&vector);
+    renderer.render(&painter);
+    painter.end();
+    for (const QImage* picture : std::initializer_list<const QImage*>{&png, &vector}) {
+        const char* kind = picture == &png ? "PNG" : "SVG";
+        const double here = GreyDifference(*picture, shown);
+        EXPECT_LT(here, 8.0) << kind;
+        for (const QPoint shift : {QPoint(3, 0), QPoint(-3, 0), QPoint(0, 3), QPoint(0, -3)}) {
+            EXPECT_LT(here * 1.5, GreyDifference(*picture, page.copy(place.translated(shift))))
+                << kind << " shifted by " << shift.x() << "," << shift.y();
+        }
+    }
+    EXPECT_FALSE(svg.contains("Vantra Symbols")) << "the symbols are outlines: no font is needed to show them";
+
+    // A cut offers the picture of what it took away.
+    const Rect bar = first->View().LogicalToDevice(BarAt(*first, 0)->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint(bar.left + bar.Width() / 2, bar.top + 3));
+    Settle();
+    ASSERT_EQ(first->View().Selection().kind, CVantraView::kKindBars);
+    const size_t barsBefore = FirstStaff(*first)->m_bars.GetCount();
+    Key(keys, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(FirstStaff(*first)->m_bars.GetCount(), barsBefore - 1);
+    const QImage cut = QImage::fromData(QApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_NEAR(cut.width(), bar.Width() * png.width() / static_cast<double>(place.width()), 3.0) << "the bar cut";
+    EXPECT_GT(DarkPixels(cut), cut.width());
+}
+
+// The picture of bars holds all their music: the gracenotes above the
+// staff and the stems below it, not only the bars' rectangle.
+TEST_F(ClipboardAndDragTest, ThePictureOfBarsHoldsTheirGracenotesAndStems) {
+    ASSERT_NE(h.App().OpenDocumentFile(std::string(VANTRA_SOURCE_DIR) + "/tools/tests/render/pipe-march-2-4.bww"),
+              nullptr);
+    Settle();
+    ScoreViewWidget* tune = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+    tune->setFocus();
+    tune->viewport()->repaint();
+    CStaff* staff = nullptr;
+    for (const auto& s : tune->View().GetDocument().m_staffs) {
+        if (!s->IsTitleStaff() && staff == nullptr) staff = s.get();
+    }
+    ASSERT_NE(staff, nullptr);
+    auto barAt = [staff](size_t i) { return staff->m_bars.GetAt(staff->m_bars.FindIndex(i)); };
+    const Rect b1 = tune->View().LogicalToDevice(barAt(1)->m_rect).Normalized();
+    const Rect b2 = tune->View().LogicalToDevice(barAt(2)->m_rect).Normalized();
+    QTest::mouseClick(tune->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(b1.left + b1.Width() / 2, b1.top + 3));
+    QTest::mouseClick(tune->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(b2.left + b2.Width() / 2, b2.top + 3));
+    Settle();
+    ASSERT_EQ(tune->View().Selection().kind, CVantraView::kKindBars);
+    Key(tune->viewport(), Qt::Key_C, Qt::ControlModifier);
+    const QImage png = QImage::fromData(QApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+    ASSERT_FALSE(png.isNull());
+    const Rect area = SelectionPicture::Of(tune->View()).area;
+    EXPECT_NEAR(png.height(), std::abs(area.Height()) / tune->View().GetDocument().m_scaleY / 254.0 * 200.0, 2.0);
+    int graces = 0;
+    for (size_t b : {1u, 2u}) {
+        for (const auto& note : barAt(b)->m_notes) {
+            graces += note->IsGraceNote() ? 1 : 0;
+            const Rect head = note->m_hotSpots[0].Normalized();
+            if (head.IsRectEmpty()) continue;
+            EXPECT_GT(std::max(area.top, area.bottom), head.bottom) << "a head above the picture in bar " << b;
+            EXPECT_LT(std::min(area.top, area.bottom), head.top) << "a head below the picture in bar " << b;
+        }
+    }
+    EXPECT_GT(graces, 0) << "the bars have gracenotes";
+    EXPECT_GT(std::max(area.top, area.bottom), barAt(1)->m_rect.Normalized().bottom)
+        << "the picture reaches above the bars' rectangle";
 }
 
 TEST_F(ClipboardAndDragTest, TheContextMenuOnANoteOffersItsItems) {

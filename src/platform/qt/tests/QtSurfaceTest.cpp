@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -434,6 +435,57 @@ TEST_F(QtSurfaceImageTest, OpaqueBackgroundFillsTheTextCell) {
     EXPECT_LT(image.pixelColor(150, 230).red(), 30);
     EXPECT_EQ(image.pixelColor(150, 310).blue(), 255);
     EXPECT_TRUE(IsLight(image, 150, 325));
+}
+
+// An SVG writes the music symbols as outlines and keeps no clip of its own:
+// a symbol cut by its clip (a staff segment at a bar's end, a stem's
+// pieces) or by the surface's clip is cut in the file.
+TEST(QtSurface, SvgSymbolOutlinesAreCutToTheirClip) {
+    EnsureGuiApplication();
+    std::string error;
+    ASSERT_TRUE(RegisterSymbolFont(SourceDir() / "resources", &error)) << error;
+    struct Case {
+        const char* what;
+        bool surfaceClip;
+    };
+    for (const Case& c : {Case{"text clip", false}, Case{"surface clip", true}}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(400, 400));
+        generator.setViewBox(QRect(0, 0, 400, 400));
+        generator.setResolution(254);
+        {
+            QPainter painter(&generator);
+            QtSurface surface(painter, QtSurface::MetricMapping(generator, 1.0, {0, 400}), true);
+            surface.SelectFont(Font("VantraSymbols", -200));  // a staff segment 200 wide and high
+            surface.SetTextAlign(kTextLeft | kTextBaseline);
+            const Rect leftHalf(50, 400, 150, 0);
+            if (c.surfaceClip) {
+                surface.IntersectClip(leftHalf);
+                surface.TextOut({50, 100}, "$");
+            } else {
+                surface.TextOutClipped({50, 100}, leftHalf, "$");
+            }
+        }
+        QSvgRenderer renderer(bytes);
+        ASSERT_TRUE(renderer.isValid()) << c.what;
+        QImage drawn(400, 400, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            renderer.render(&p);
+        }
+        auto darkIn = [&drawn](int x) {
+            int dark = 0;
+            for (int y = 0; y < 400; ++y) dark += IsDark(drawn, x, y);
+            return dark;
+        };
+        EXPECT_GT(darkIn(100), 0) << c.what << ": the staff's lines inside the clip";
+        EXPECT_EQ(darkIn(200), 0) << c.what << ": nothing of them past it";
+    }
 }
 
 TEST(QtSurface, SymbolFaceHeightIsTwoAndAHalfEmsAtEveryZoom) {

@@ -9,14 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LogFont.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
 #include "platform/SurfaceMapping.h"
+#include "platform/SurfaceTypes.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
 #include "view/KeymapMenu.h"
 #include "view/NoteWalker.h"
+#include "view/ToolCursorForm.h"
 #include "view/TransferData.h"
 #include "view/ViewAppState.h"
 #include "view/ViewGeometry.h"
@@ -320,10 +323,13 @@ public:
     // The pitch a note tool enters at a device point (the staff's scale
     // steps from the staff's middle), or -1 where the staff takes none.
     int PitchAtPoint(Point device) const;
-    // The cursor of the tool at a device point: 1492 the pointer, 1493 (the
-    // semibreve) to 1499 (the gracenote) and 7 more for the dotted form,
-    // 1448 a note tool off the staff's pitch range.
-    int ToolCursorAt(Point device) const;
+    // The cursor of the tool at a device point: the pointer, a note tool off
+    // the staff's pitch range, or the tool's note (ToolCursorForm); the
+    // symbol font it is drawn with (the staff's there, at the view's zoom)
+    // and its colour (the document's colour of a modified position).
+    ToolCursorForm ToolCursorAt(Point device) const;
+    LogFont ToolCursorFont(Point device) const;
+    ColorRef ToolCursorColour() const;
     // The note-value tool a right click steps to: one value longer, or with
     // shorter one value shorter; the tool itself where no step applies
     // (and for any tool that is not a note-value tool).
@@ -683,6 +689,7 @@ private:
     void InsertNoteWithTool(Point device);
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;
+    LogFont ZoomedSymbolFont(LogFont font) const;
     // The staffs a selection of staffs, bars or notes lies on.
     std::vector<const CStaff*> StaffsOfSelection() const;
     int MinimumStaffRunHeight() const;

@@ -77,8 +77,6 @@ int CVantraView::NextZoomPercent(int percent, bool in) {
 namespace {
 
 constexpr int kToolDelete = 32768;
-constexpr int kCursorPointer = 1492;
-constexpr int kCursorOffStaff = 1448;
 
 // The pitches a mouse can enter on a staff kind.
 bool PitchFits(const CStaff& staff, int pitch) {
@@ -89,12 +87,28 @@ bool PitchFits(const CStaff& staff, int pitch) {
 
 }  // namespace
 
+// A symbol font record's font as the staff drawing selects it: its height
+// in points turned into logical units at the view's zoom.
+LogFont CVantraView::ZoomedSymbolFont(LogFont font) const {
+    font.height = static_cast<int32_t>(static_cast<float>(font.height * 254 / 72) * m_doc->m_scaleY);
+    return font;
+}
+
 // The height of the staff's symbol font as the staff drawing selects it.
 int CVantraView::StaffSymbolHeight(const CStaff& staff) const {
-    LogFont font = staff.m_fonts[CStaff::kFontStaff].logFont;
-    font.height = static_cast<int32_t>(static_cast<float>(font.height * 254 / 72) * m_doc->m_scaleY);
-    return m_host->TextHeight(font);
+    return m_host->TextHeight(ZoomedSymbolFont(staff.m_fonts[CStaff::kFontStaff].logFont));
 }
+
+// The staff under the mouse gives the cursor its size, else the current
+// staff, else the document's staff font.
+LogFont CVantraView::ToolCursorFont(Point device) const {
+    const CStaff* staff = StaffFromPoint(device);
+    if (staff == nullptr || staff->IsTitleStaff()) staff = m_pCurStaff;
+    return ZoomedSymbolFont(staff != nullptr ? staff->m_fonts[CStaff::kFontStaff].logFont
+                                             : m_doc->m_staffFonts[CStaff::kFontStaff].logFont);
+}
+
+ColorRef CVantraView::ToolCursorColour() const { return m_doc->m_colourModifiedPosition & 0xFFFFFF; }
 
 // A note head of pitch p stands (p - 2) steps of a twentieth of the staff
 // font's height above the staff's clamped middle, as the bar layout puts it.
@@ -108,13 +122,25 @@ int CVantraView::PitchAtPoint(Point device) const {
     return PitchFits(*staff, pitch) ? pitch : -1;
 }
 
-int CVantraView::ToolCursorAt(Point device) const {
+// A pitch of even index stands on a line (a drum staff's notes stand
+// between its lines); the low notes of other instruments have their stems
+// up.
+ToolCursorForm CVantraView::ToolCursorAt(Point device) const {
+    ToolCursorForm form;
     const int k = m_nToolCommand - kToolPointer;
-    if (k <= 0 || k > 64 || (k & (k - 1)) != 0) return kCursorPointer;
-    if (PitchAtPoint(device) < 0) return kCursorOffStaff;
+    if (k <= 0 || k > 64 || (k & (k - 1)) != 0) return form;
+    const int pitch = PitchAtPoint(device);
+    if (pitch < 0) {
+        form.id = ToolCursorForm::kOffStaff;
+        return form;
+    }
     int steps = 0;
     while ((1 << steps) < k) ++steps;
-    return 1499 - steps + m_nToolState;
+    form.id = ToolCursorForm::kGracenote - steps + m_nToolState;
+    const CStaff* staff = StaffFromPoint(device);
+    form.onLine = !staff->IsDrumStaff() && pitch % 2 == 0;
+    form.stemUp = staff->IsOtherStaff() && pitch < 6;
+    return form;
 }
 
 // A note tool enters a note of its value at the pitch under the mouse (the

@@ -370,7 +370,13 @@ TEST(NoteToolTest, AClickWithAToolPutsANoteOfItsValueAtThePitchUnderTheMouse) {
     const Point onD = view.LogicalToDevice(Point(bar->m_rect.left + bar->m_rect.Width() / 2,
                                                  bottomY + static_cast<int>(6 * g)));
     EXPECT_EQ(view.PitchAtPoint(onD), 8);
-    EXPECT_EQ(view.ToolCursorAt(onD), 1495);
+    EXPECT_EQ(view.ToolCursorAt(onD).id, 1495);
+    EXPECT_TRUE(view.ToolCursorAt(onD).onLine) << "the D stands on a line";
+    EXPECT_FALSE(view.ToolCursorAt(onD).stemUp) << "pipe notes have their stems down";
+    const Point onC = view.LogicalToDevice(Point(bar->m_rect.left + bar->m_rect.Width() / 2,
+                                                 bottomY + static_cast<int>(5 * g)));
+    EXPECT_EQ(view.PitchAtPoint(onC), 7);
+    EXPECT_FALSE(view.ToolCursorAt(onC).onLine) << "the C stands in a space";
     view.OnLButtonDown(1, onD);
     ASSERT_EQ(bar->m_notes.GetCount(), 1u);
     EXPECT_EQ(bar->m_notes.GetHead()->m_pitch, 8);
@@ -380,7 +386,7 @@ TEST(NoteToolTest, AClickWithAToolPutsANoteOfItsValueAtThePitchUnderTheMouse) {
 
     // Far above the staff a pipe staff takes no note.
     const Point high = view.LogicalToDevice(Point(bar->m_rect.left + 100, bottomY + static_cast<int>(20 * g)));
-    EXPECT_EQ(view.ToolCursorAt(high), 1448);
+    EXPECT_EQ(view.ToolCursorAt(high).id, 1448);
     view.OnRButtonDown(false);  // one value longer: the minim
     EXPECT_EQ(view.ToolCommand(), 32804);
 }

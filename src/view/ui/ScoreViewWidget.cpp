@@ -216,18 +216,26 @@ void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     // Over a selection's handle the sizing cursor shows.
     const int handle = m_view.SelectionHandleAt(p);
     if (handle >= 4 && handle <= 7) {
-        m_cursorId = 0;
+        m_toolCursorShown = false;
         viewport()->setCursor(handle == 5 || handle == 7 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
         return;
     }
     if (m_view.IsResizing()) return;
-    ShowCursorFor(m_view.ToolCursorAt(p));
+    ShowToolCursor(p);
 }
 
-void ScoreViewWidget::ShowCursorFor(int cursorId) {
-    if (cursorId == m_cursorId) return;
-    m_cursorId = cursorId;
-    viewport()->setCursor(ToolCursors::CursorFor(cursorId));
+// The tool's cursor at a point, set again only when it changes (the note
+// it shows follows the pitch, the staff's size and the zoom).
+void ScoreViewWidget::ShowToolCursor(Point p) {
+    const ToolCursorForm form = m_view.ToolCursorAt(p);
+    const LogFont font = m_view.ToolCursorFont(p);
+    const ColorRef colour = m_view.ToolCursorColour();
+    const SurfaceMapping mapping = m_view.Port().Mapping();
+    const ToolCursorKey key{form.Key(), font.height, colour, mapping.ScaleY()};
+    if (m_toolCursorShown && key == m_toolCursorKey) return;
+    m_toolCursorShown = true;
+    m_toolCursorKey = key;
+    viewport()->setCursor(ToolCursors::CursorFor(form, font, colour, mapping));
 }
 
 int ScoreViewWidget::TextHeight(const LogFont& font) {
@@ -277,8 +285,8 @@ void ScoreViewWidget::ScoreObjectsRemoved() {
 }
 
 void ScoreViewWidget::RestoreToolCursor() {
-    ShowCursorFor(m_view.ToolCursorAt(Point(viewport()->mapFromGlobal(QCursor::pos()).x(),
-                                            viewport()->mapFromGlobal(QCursor::pos()).y())));
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    ShowToolCursor(Point(at.x(), at.y()));
 }
 
 void ScoreViewWidget::resizeEvent(QResizeEvent* event) {

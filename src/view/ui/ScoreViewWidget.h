@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <tuple>
 
 #include "view/CVantraView.h"
 #include "view/PlayHighlight.h"
@@ -151,13 +152,17 @@ private:
     void InvalidateNote(const CNote* note);
     void PaintSelection(class QPainter& painter) const;
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
-    void ShowCursorFor(int cursorId);
+    void ShowToolCursor(Point device);
     void TakeOutcome(const PasteOutcome& outcome);
     void AddKeymapMenus(class QMenu& menu, const KeyBindingTable& keys);
     int DropEffect(const QDropEvent* event) const;
     CommandHandlers m_commands;
     QRect m_dropFeedback;  // where a dragged selection would land
-    int m_cursorId = 0;
+    // What the tool cursor shown was made from: its form, font height,
+    // colour and the view's scale.
+    using ToolCursorKey = std::tuple<int, int, ColorRef, double>;
+    ToolCursorKey m_toolCursorKey;
+    bool m_toolCursorShown = false;
     static bool KeepsCaret(const QWidget* focusTaker);
 
     CVantraView m_view;

@@ -1,56 +1,66 @@
 #include "view/ui/ToolCursors.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <map>
+#include <string>
+#include <tuple>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/qt/QtSurface.h"
+#include "view/ToolCursorPicture.h"
 
 namespace vantra {
 namespace {
 
-constexpr int kPointer = 1492;
-constexpr int kOffStaff = 1448;
-constexpr int kSemibreve = 1493;
-constexpr int kGracenote = 1499;
-constexpr int kDotted = 7;
-constexpr int kSize = 32;
+constexpr std::size_t kMaxKeptCursors = 64;
 
-// A note of the value (0 semibreve .. 5 demisemiquaver, 6 gracenote), its
-// head at the hot spot.
-QPixmap DrawNote(int value, bool dotted) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    const bool grace = value == 6;
-    const QRectF head = grace ? QRectF(6, 22, 6, 4) : QRectF(4, 21, 9, 6);
-    p.setBrush(value <= 1 ? Qt::NoBrush : QBrush(Qt::black));
-    p.drawEllipse(head);
-    if (value >= 1) {
-        const qreal x = head.right() - 0.5;
-        p.drawLine(QPointF(x, head.center().y()), QPointF(x, 3));
-        const int flags = grace ? 3 : value - 2;
-        for (int i = 0; i < flags; ++i) p.drawLine(QPointF(x, 3 + i * 4), QPointF(x + 6, 9 + i * 4));
-    }
-    if (dotted) {
-        p.setBrush(Qt::black);
-        p.drawEllipse(QPointF(head.right() + 4, head.center().y()), 1.5, 1.5);
-    }
-    return pixmap;
+// Planned on the view's mapping, drawn on a picture whose top left corner
+// is the mapping's origin.
+ToolCursorPicture Plan(const ToolCursorForm& form, const LogFont& font, SurfaceMapping mapping) {
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    mapping.SetDeviceOrigin(Point());
+    QtSurface surface(painter, mapping, false);
+    surface.SelectFont(font);
+    return ToolCursorPicture::Plan(form, surface);
 }
 
 }  // namespace
 
-QCursor ToolCursors::CursorFor(int cursorId) {
-    if (cursorId == kPointer) return QCursor(Qt::ArrowCursor);
-    if (cursorId == kOffStaff) return QCursor(Qt::ForbiddenCursor);
-    const bool dotted = cursorId > kGracenote;
-    const int value = (dotted ? cursorId - kDotted : cursorId) - kSemibreve;
-    if (value < 0 || value > 6) return QCursor(Qt::ArrowCursor);
-    static std::map<int, QCursor> cache;
-    auto it = cache.find(cursorId);
-    if (it == cache.end()) it = cache.emplace(cursorId, QCursor(DrawNote(value, dotted), 8, 24)).first;
-    return it->second;
+QPixmap ToolCursors::NotePicture(const ToolCursorForm& form, const LogFont& font, ColorRef colour,
+                                 const SurfaceMapping& mapping, QPoint& hotSpot) {
+    const ToolCursorPicture picture = Plan(form, font, mapping);
+    const Size size = picture.PixelSize();
+    if (!form.IsNote() || picture.Glyphs().empty()) return {};
+    QImage image(size.cx, size.cy, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        SurfaceMapping origin = mapping;
+        origin.SetDeviceOrigin(Point());
+        QtSurface surface(painter, origin, false);
+        surface.SelectFont(font);
+        picture.Draw(surface, colour);
+    }
+    hotSpot = QPoint(picture.HotSpot().x, picture.HotSpot().y);
+    return QPixmap::fromImage(image);
+}
+
+QCursor ToolCursors::CursorFor(const ToolCursorForm& form, const LogFont& font, ColorRef colour,
+                               const SurfaceMapping& mapping) {
+    if (form.id == ToolCursorForm::kOffStaff) return QCursor(Qt::ForbiddenCursor);
+    if (!form.IsNote()) return QCursor(Qt::ArrowCursor);
+    using Key = std::tuple<int, std::string, int, ColorRef, double, double>;
+    static std::map<Key, QCursor> kept;
+    const Key key{form.Key(), font.faceName, font.height, colour, mapping.ScaleX(), mapping.ScaleY()};
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    QPoint hotSpot;
+    const QPixmap picture = NotePicture(form, font, colour, mapping, hotSpot);
+    const QCursor cursor = picture.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(picture, hotSpot.x(), hotSpot.y());
+    if (kept.size() >= kMaxKeptCursors) kept.clear();
+    kept.emplace(key, cursor);
+    return cursor;
 }
 
 }  // namespace vantra

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QAction>
@@ -172,6 +173,16 @@ void ChooseTool(AppHarness& h, const QString& text) {
         }
     }
     FAIL() << "no tool " << text.toStdString();
+}
+
+void TypeZoom(AppHarness& h, const QString& percent) {
+    QComboBox* box = h.App().Frame()->ZoomBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), percent);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    Settle();
 }
 
 void ChooseComboItem(QComboBox* combo, int index) {

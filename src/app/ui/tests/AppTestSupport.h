@@ -138,6 +138,10 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 
+// Types a zoom percentage into the tool bar's zoom box and presses Enter,
+// as a user does (a missing box fails the calling test).
+void TypeZoom(AppHarness& h, const QString& percent);
+
 // Opens an entry of a combo box's list with the mouse, as a user does
 // (a failed step fails the calling test).
 void ChooseComboItem(QComboBox* combo, int index);

@@ -38,17 +38,7 @@ using testing::PaperPlaces;
 using testing::PrintedPlaces;
 using testing::Key;
 using testing::Settle;
-
-// The zoom typed into the tool bar's zoom box, as a user types it.
-void TypeZoom(AppHarness& h, const QString& percent) {
-    QComboBox* box = h.App().Frame()->ZoomBox();
-    ASSERT_NE(box, nullptr);
-    ASSERT_NE(box->lineEdit(), nullptr);
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), percent);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    Settle();
-}
+using testing::TypeZoom;
 
 // Insert > Staff or Insert > Title, and OK in the sheet that opens.
 void Insert(AppHarness& h, int command) {

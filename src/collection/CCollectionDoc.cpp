@@ -132,9 +132,22 @@ bool CCollectionDoc::Import(const ColFileChooser& choose, std::string* error) {
     std::string path;
     if (!PromptColDoSave(*this, path, lines, kColImport, choose, error)) return false;
     m_astrLines = std::move(lines);
+    const size_t before = m_model.RecordCount();
     m_model.LinesToRecords(m_astrLines, true);
+    AdoptMusicFiles(before, MusicFilePath::FolderOf(path));
     SetModifiedFlag(true);
     return true;
+}
+
+// Text exported from a collection names its tunes as that collection did:
+// relative to its folder, where the text was written. The text's folder
+// stands for it, so imported rows find their tunes from any collection.
+void CCollectionDoc::AdoptMusicFiles(size_t from, const std::string& textFolder) {
+    const auto& records = m_model.Records();
+    for (size_t i = from; i < records.size(); ++i) {
+        std::string& file = records[i]->m_musicFile;
+        file = MusicFilePath::Adopted(file, textFolder, Folder());
+    }
 }
 
 void CCollectionDoc::ShowKeyboardMap(const KeyBindingTable& table) {
@@ -152,9 +165,13 @@ void CCollectionDoc::RemoveKeyboardMapRows(std::vector<size_t> rows) {
         if (row < m_keyboardMap.size()) m_keyboardMap.erase(m_keyboardMap.begin() + static_cast<std::ptrdiff_t>(row));
 }
 
+std::vector<std::string> CCollectionDoc::ExportLines(const std::filesystem::path& target) const {
+    if (!m_bCollectionMode) return KeyboardMapTable(m_keyboardMap).Lines(m_model.Layout());
+    return m_model.RecordsToLines(true, Folder(), MusicFilePath::FolderOf(target));
+}
+
 bool CCollectionDoc::Export(const ColFileChooser& choose, std::string* error) {
-    std::vector<std::string> lines = m_bCollectionMode ? m_model.RecordsToLines(true)
-                                                       : KeyboardMapTable(m_keyboardMap).Lines(m_model.Layout());
+    std::vector<std::string> lines;
     std::string path =
         m_path.empty() ? ProposedName() : std::filesystem::path(m_path).replace_extension(".txt").string();
     if (m_path.empty() && !path.empty()) path += ".txt";
@@ -166,6 +183,20 @@ bool CCollectionDoc::Export(const ColFileChooser& choose, std::string* error) {
 
 std::optional<std::filesystem::path> CCollectionDoc::ScorePathOf(const CCollectionRecord& record) const {
     return MusicFilePath::Resolve(Folder(), record.m_musicFile);
+}
+
+std::string CCollectionDoc::MissingTuneText(const CCollectionRecord& record) const {
+    const std::string tune = record.m_title.empty() ? std::string("The row") : "\"" + record.m_title + "\"";
+    if (record.m_musicFile.empty()) return tune + " names no music file.";
+    const std::optional<std::filesystem::path> path = ScorePathOf(record);
+    if (!path) {
+        return tune + " names its music file " + record.m_musicFile +
+               " from the collection's folder, and this collection has not been saved yet: save it in the "
+               "folder its tunes are named from, or give the file's full path.";
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*path, ec)) return {};
+    return tune + " cannot be opened: its music file " + path->string() + " was not found.";
 }
 
 std::string CCollectionDoc::TransferData(const std::vector<const CCollectionRecord*>& records) const {

@@ -93,10 +93,18 @@ public:
     // columns of the keyboard-map display when it shows one). The modified
     // state and the document's path stay as they are.
     bool Export(const ColFileChooser& choose, std::string* error = nullptr);
+    // The text Export writes to a file at target: a header line and the rows'
+    // fields in display order, music files named from target's folder, so
+    // that the text finds its tunes wherever it is imported (the keyboard
+    // map's five columns when the window shows one).
+    std::vector<std::string> ExportLines(const std::filesystem::path& target) const;
 
     // The score file a record names; nullopt when it names none. The caller
     // opens it through the normal score open path.
     std::optional<std::filesystem::path> ScorePathOf(const CCollectionRecord& record) const;
+    // Why a record's tune cannot be opened, naming the file looked for;
+    // empty when its file is there.
+    std::string MissingTuneText(const CCollectionRecord& record) const;
 
     // Transfer data (clipboard, drag) of records: their plain lines with
     // music-file values made absolute.
@@ -109,6 +117,7 @@ private:
     std::string NameInQuestion() const;
     void RememberPath(const std::string& path);
     void MakeRowsFromLines();
+    void AdoptMusicFiles(size_t from, const std::string& textFolder);
 
     std::filesystem::path m_path;
     std::string m_title;

@@ -1,6 +1,7 @@
 #include "collection/CollectionModel.h"
 
 #include "collection/CollectionLines.h"
+#include "collection/MusicFilePath.h"
 
 #include <algorithm>
 
@@ -38,14 +39,23 @@ void CollectionModel::SetSelection(const std::vector<CCollectionRecord*>& record
             m_selection.push_back(r);
 }
 
-std::vector<std::string> CollectionModel::RecordsToLines(bool header) const {
+std::vector<std::string> CollectionModel::RecordsToLines(bool header, std::string_view folder,
+                                                         std::string_view textFolder) const {
     std::vector<std::string> lines;
     std::vector<int> order = CollectionLines::PlainOrder();
     if (header) {
         lines.push_back(CollectionLines::HeaderLine(m_layout));
         order = CollectionLines::DisplayOrder(m_layout);
     }
-    for (const auto& record : m_records) lines.push_back(CollectionLines::RecordToLine(*record, order));
+    for (const auto& record : m_records) {
+        if (textFolder.empty()) {
+            lines.push_back(CollectionLines::RecordToLine(*record, order));
+            continue;
+        }
+        CCollectionRecord rebased = *record;
+        rebased.m_musicFile = MusicFilePath::Rebase(record->m_musicFile, folder, textFolder);
+        lines.push_back(CollectionLines::RecordToLine(rebased, order));
+    }
     return lines;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantra {
@@ -38,8 +39,11 @@ public:
     void SetLayout(CollectionLayout layout) { m_layout = std::move(layout); }
 
     // Lines of every record in record order: plain lines, or with header a
-    // header line and the fields in display order.
-    std::vector<std::string> RecordsToLines(bool header) const;
+    // header line and the fields in display order. With a textFolder the
+    // music files are named from there (relative values resolved against
+    // folder first), as in a text file written in that folder.
+    std::vector<std::string> RecordsToLines(bool header, std::string_view folder = {},
+                                            std::string_view textFolder = {}) const;
 
     // Adds the rows of lines (plain or exported form) at the end. A header
     // line (when allowed) sets column alignments. With select, the rows made

@@ -117,6 +117,12 @@ std::string MusicFilePath::Rebase(std::string_view value, std::string_view oldFo
     return RelativePath(newFolder, Join(Split(std::string(oldFolder) + "/" + std::string(value))));
 }
 
+std::string MusicFilePath::Adopted(std::string_view value, std::string_view oldFolder, std::string_view newFolder) {
+    if (value.empty() || IsAbsolute(value) || oldFolder.empty()) return std::string(value);
+    if (!newFolder.empty()) return Rebase(value, oldFolder, newFolder);
+    return Resolve(oldFolder, value)->generic_string();
+}
+
 std::optional<std::filesystem::path> MusicFilePath::Resolve(std::string_view folder, std::string_view value) {
     if (value.empty()) return std::nullopt;
     if (IsAbsolute(value)) return std::filesystem::path(Join(Split(value)));

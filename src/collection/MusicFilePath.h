@@ -36,6 +36,12 @@ public:
     // with no oldFolder cannot be resolved and is only normalised.
     static std::string Rebase(std::string_view value, std::string_view oldFolder, std::string_view newFolder);
 
+    // A value read from a file in oldFolder (imported text), for a
+    // collection in newFolder: a relative value is resolved against
+    // oldFolder and kept relative to newFolder, or absolute while the
+    // collection has no folder. Empty and absolute values stay as they are.
+    static std::string Adopted(std::string_view value, std::string_view oldFolder, std::string_view newFolder);
+
     // The score file a value names, seen from the collection folder; nullopt
     // for an empty value, or a relative one when the collection has no folder.
     static std::optional<std::filesystem::path> Resolve(std::string_view folder, std::string_view value);

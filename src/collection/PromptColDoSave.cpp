@@ -46,6 +46,7 @@ void Carry(CCollectionDoc& document, const std::filesystem::path& target, std::v
             document.StoreCollectionFile(target, lines);
             break;
         case kColExport:
+            lines = document.ExportLines(target);
             TabTextFile::Write(target, lines);
             break;
         case kColImport: {

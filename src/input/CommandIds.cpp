@@ -171,6 +171,7 @@ constexpr CommandInfo kCommands[] = {
     {30213, "SpacingReset", "Reset Spacing"},
     {32750, "FieldChooser", "Field Chooser"},
     {32752, "AllowEdit", "Allow Edit"},
+    {32753, "EditCell", "Edit the selected cell\nEdit Cell"},
     {32760, "ResetEntryState", "Reset the pending entry state"},
     {32768, "DeleteNote", "Delete note\nDelete"},
     {32771, "ToolDotted", "Dotted"},

@@ -70,6 +70,26 @@ private:
     CommandRouter& m_router;
 };
 
+// A key that types a character: no Ctrl, Alt or Meta, and printable text.
+bool IsText(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return held == Qt::NoModifier && !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
+bool IsMovement(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 FrameKeyDispatch::FrameKeyDispatch(const KeyBindingTable& table, CommandRouter& router, MainFrame& frame,
@@ -128,6 +148,14 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
             press.target.activeViewStaffKind = staff ? staff->GetKind() : 0;
         }
     }
+    // Text typed on a collection's table, and the keys that move in it, are
+    // the table's: text starts editing the cell (where editing is allowed)
+    // or finds a row, as on the desktop, unless a key of the collection's
+    // own takes it. The score's note and caret keys mean nothing there.
+    if (press.target.collectionTable && !toTextEdit && (IsText(event) || IsMovement(event)) &&
+        !IsBoundAsIs(BuildKeyWord(press.stroke, press.target))) {
+        return false;
+    }
     // Alt with a key no binding takes is the menus' mnemonic (Alt+I opens
     // Insert).
     if (alt && (stroke->modifiers & kKeyCtrl) == 0 && !IsBound(BuildKeyWord(press.stroke, press.target))) return false;
@@ -141,6 +169,15 @@ bool FrameKeyDispatch::IsBound(uint16_t keyWord) const {
         const uint32_t key = m_table.SortedKey(i);
         const uint16_t first = static_cast<uint16_t>(key > 0xFFFF ? key >> 16 : key);
         if (WithoutContext(first) == plain) return true;
+    }
+    return false;
+}
+
+// Whether a key word, context and all, starts or is a binding.
+bool FrameKeyDispatch::IsBoundAsIs(uint16_t keyWord) const {
+    for (int i = 0; i < m_table.KeyedCount(); ++i) {
+        const uint32_t key = m_table.SortedKey(i);
+        if (static_cast<uint16_t>(key > 0xFFFF ? key >> 16 : key) == keyWord) return true;
     }
     return false;
 }

@@ -85,6 +85,7 @@ private:
     // window that has the key); true when some window handles the command.
     bool PostCommand(const KeyMessage& msg);
     bool IsBound(uint16_t keyWord) const;
+    bool IsBoundAsIs(uint16_t keyWord) const;
 
     const KeyBindingTable& m_table;
     CommandRouter& m_router;

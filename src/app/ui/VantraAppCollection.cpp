@@ -51,6 +51,7 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
     commands.On(appcmd::kPaste, [view] { view->OnPaste(); }, [view] { return Enabled(view->CanPaste()); });
     commands.On(appcmd::kAllowEdit, [view] { view->ToggleAllowEdit(); },
                 [view, collection] { return Enabled(collection->IsCollectionMode(), view->AllowEdit()); });
+    commands.On(appcmd::kEditCell, [view] { view->EditCurrentCell(); }, withRows);
     commands.On(appcmd::kGroupByBox, [view] { view->ToggleGroupByBox(); },
                 [view] { return Enabled(true, view->GroupByBoxShown()); });
     commands.On(appcmd::kFilterWindow, [view] { view->ToggleFilterWindow(); },
@@ -91,6 +92,8 @@ void VantraApp::ConnectCollectionView(ChildFrame* frame) {
     connect(view, &CollectionView::OpenRequested, this, [this](const std::vector<std::string>& paths) {
         for (const std::string& path : paths) OpenDocumentFile(path);
     });
+    connect(view, &CollectionView::TunesMissing, this,
+            [this](const std::string& text) { Tell(text, MB_OK | MB_ICONWARNING); });
     connect(view, &CollectionView::FilesDropped, this,
             [this, doc](const std::vector<std::string>& paths) { AddTunesFromFiles(doc, paths); });
     connect(view, &CollectionView::StatusChanged, this, [this](const QString& text) {

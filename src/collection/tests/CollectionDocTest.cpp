@@ -278,16 +278,22 @@ TEST_F(CollectionDocTest, ExportWritesHeaderAndRowsAndLeavesTheDocumentAlone) {
     ASSERT_EQ(written.size(), 6u);
     EXPECT_EQ(written[0],
               "<Title\t<Signature\t<Category\t<Composer\t<Parts\t<Musicfile\t<Check\t<User1\t<User2");
-    EXPECT_EQ(written[1], "Jig\t6/8\tJIG\tTrad\t2\tJig.vt3\t0\t\t");
+    EXPECT_EQ(written[1], "Jig\t6/8\tJIG\tTrad\t2\t../Music/Jig.vt3\t0\t\t") << "named from the text's folder";
 
-    // The exported text imports into another collection as the same rows,
-    // not selected because they follow a header.
+    // The exported text imports into another collection as the same rows
+    // naming the same tunes, not selected because they follow a header.
     CCollectionDoc other;
     other.SetTitle("Collection2");
     m_chooser.Answer(target);
     ASSERT_TRUE(other.Import(m_chooser.Function(), &error)) << error;
     EXPECT_EQ(m_chooser.m_asked.back().mode, kColImport);
-    EXPECT_EQ(RowLines(other), RowLines(m_doc));
+    ASSERT_EQ(other.Model().RecordCount(), m_doc.Model().RecordCount());
+    for (size_t i = 0; i < other.Model().RecordCount(); ++i) {
+        CCollectionRecord imported = *other.Model().Records()[i];
+        imported.m_musicFile = m_doc.Model().Records()[i]->m_musicFile;
+        EXPECT_EQ(imported, *m_doc.Model().Records()[i]) << "row " << i;
+    }
+    EXPECT_EQ(ScorePaths(other), ScorePaths(m_doc));
     EXPECT_TRUE(other.Model().Selection().empty());
     EXPECT_TRUE(other.IsModified());
 }

@@ -329,15 +329,17 @@ void CollectionView::BuildWidgets() {
 
 void CollectionView::Refresh() {
     const std::vector<CCollectionRecord*> selected = m_doc->Model().Selection();
+    const int column = CurrentColumn();
     m_model->Rearrange();
     ApplyLayoutToHeader();
     UpdateSideWidgets();
-    SelectRecords(selected);
+    SelectRecords(selected, column);
     UpdateStatus();
 }
 
 void CollectionView::Rearrange() {
     const std::vector<CCollectionRecord*> records = SelectedRecords();
+    const int column = CurrentColumn();
     std::vector<size_t> tableRows;
     if (!IsCollection())
         for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
@@ -346,7 +348,7 @@ void CollectionView::Rearrange() {
     ApplyLayoutToHeader();
     UpdateSideWidgets();
     if (IsCollection()) {
-        SelectRecords(records);
+        SelectRecords(records, column);
     } else {
         for (size_t row : tableRows) {
             const int at = m_model->RowOfTableRow(row);
@@ -429,13 +431,22 @@ std::vector<CCollectionRecord*> CollectionView::SelectedRecords() const {
 }
 
 void CollectionView::SelectRecords(const std::vector<CCollectionRecord*>& records) {
+    SelectRecords(records, CurrentColumn());
+}
+
+// The column of the current cell (the first when there is none): after an
+// edit the rows are arranged again and the current cell stays in the
+// column it was in, so the keys go on from the cell just edited.
+int CollectionView::CurrentColumn() const { return std::max(m_table->currentIndex().column(), 0); }
+
+void CollectionView::SelectRecords(const std::vector<CCollectionRecord*>& records, int column) {
     QItemSelectionModel* selection = m_table->selectionModel();
     selection->clearSelection();
     bool first = true;
     for (CCollectionRecord* record : records) {
         const int row = m_model->RowOf(record);
         if (row < 0) continue;
-        const QModelIndex index = m_model->index(row, 0);
+        const QModelIndex index = m_model->index(row, column);
         if (first) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (first) m_table->scrollTo(index);
@@ -531,9 +542,16 @@ void CollectionView::RemoveMovedRecords(const std::vector<const CCollectionRecor
 void CollectionView::OpenRows(const std::vector<CCollectionRecord*>& records) {
     if (!IsCollection()) return;
     std::vector<std::string> paths;
-    for (const CCollectionRecord* record : records)
-        if (std::optional<std::filesystem::path> path = m_doc->ScorePathOf(*record)) paths.push_back(path->string());
+    std::string missing;
+    for (const CCollectionRecord* record : records) {
+        if (const std::string why = m_doc->MissingTuneText(*record); !why.empty()) {
+            missing += (missing.empty() ? "" : "\n") + why;
+        } else if (std::optional<std::filesystem::path> path = m_doc->ScorePathOf(*record)) {
+            paths.push_back(path->string());
+        }
+    }
     if (!paths.empty()) emit OpenRequested(paths);
+    if (!missing.empty()) emit TunesMissing(missing);
 }
 
 void CollectionView::OnOpenMusic() { OpenRows(SelectedRecords()); }
@@ -606,6 +624,19 @@ void CollectionView::ToggleAllowEdit() {
 }
 
 bool CollectionView::AllowEdit() const { return m_model->AllowEdit(); }
+
+void CollectionView::EditCurrentCell() {
+    const std::vector<CCollectionRecord*> selected = SelectedRecords();
+    if (!IsCollection() || selected.empty()) return;
+    if (!AllowEdit()) ToggleAllowEdit();
+    QModelIndex cell = m_table->currentIndex();
+    if (!cell.isValid() || !(m_model->flags(cell) & Qt::ItemIsEditable)) {
+        cell = m_model->index(m_model->RowOf(selected.front()), m_model->SectionOf(kColTitle));
+    }
+    m_table->setFocus();
+    m_table->setCurrentIndex(cell);
+    m_table->edit(cell);
+}
 
 void CollectionView::ToggleGroupByBox() {
     CollectionLayout& layout = m_doc->Model().Layout();

@@ -78,6 +78,9 @@ public:
     bool PasteFromData(const QMimeData* data);
 
     void ToggleAllowEdit();
+    // The current cell of the selected rows opens for editing, as F2 does
+    // on the desktop; Allow Edit is turned on for it.
+    void EditCurrentCell();
     bool AllowEdit() const;
     void ToggleGroupByBox();
     bool GroupByBoxShown() const;
@@ -123,6 +126,8 @@ public:
 signals:
     // Score files to open (the rows' music files, absolute).
     void OpenRequested(const std::vector<std::string>& paths);
+    // Rows whose tunes cannot be opened: why, naming the files looked for.
+    void TunesMissing(const std::string& text);
     // Files dropped from outside (score files whose tunes to add).
     void FilesDropped(const std::vector<std::string>& paths);
     void StatusChanged(const QString& text);
@@ -147,6 +152,8 @@ private:
     void UpdateSideWidgets();
     void UpdateStatus();
     void SyncSelectionToModel();
+    void SelectRecords(const std::vector<CCollectionRecord*>& records, int column);
+    int CurrentColumn() const;
 
     CCollectionDoc* m_doc;
     CollectionTableModel* m_model = nullptr;

@@ -1,0 +1,185 @@
+// A band secretary keeps the band's tunes in a collection with the keys:
+// cells edited without the mouse, rows imported from another collection's
+// text that open their tunes, and a word where a tune is not there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "collection/CCollectionDoc.h"
+#include "collection/CollectionColumn.h"
+#include "collection/ui/CollectionTableModel.h"
+#include "collection/ui/CollectionView.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Key;
+using testing::Settle;
+
+class CollectionKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        SplashWnd::HideSplashScreen();
+        h.App().Frame()->show();
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+        ASSERT_NE(View(), nullptr);
+    }
+    CollectionView* View() {
+        ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+        return frame != nullptr ? frame->Collection() : nullptr;
+    }
+    const CCollectionRecord& Row(size_t i) { return *View()->Document().Model().Records().at(i); }
+    // The collection's table with the focus, as after a click into it.
+    QWidget* Table() {
+        QWidget* table = View()->Table();
+        table->setFocus();
+        Settle();
+        return table;
+    }
+    // Types text into whatever holds the focus (a cell's editor once
+    // editing has begun), a key at a time.
+    static void TypeIntoFocus(const QString& text) {
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, c.toLatin1());
+        }
+        Settle();
+    }
+    static void PressOnFocus(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        Key(focus, key);
+    }
+    // A cell's editor holds the focus.
+    bool Editing() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus != View()->Table() && View()->Table()->isAncestorOf(focus);
+    }
+    testing::AppHarness h;
+};
+
+// Insert adds a row; F2 opens its cell for editing (turning Allow Edit on),
+// the typed text goes in and Enter ends the edit without opening anything.
+// With editing allowed, a letter typed on a selected cell starts the edit
+// with that letter.
+TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
+    QWidget* table = Table();
+    Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 1u);
+    ASSERT_FALSE(View()->AllowEdit());
+
+    Key(table, Qt::Key_F2);
+    ASSERT_TRUE(Editing()) << "F2 edits the cell";
+    EXPECT_TRUE(View()->AllowEdit());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, table);
+    TypeIntoFocus("Caller Herrin");
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_FALSE(Editing()) << "Enter ends the edit";
+    EXPECT_EQ(Row(0).m_title, "Caller Herrin");
+    EXPECT_EQ(h.App().GetDocumentCount(), 1) << "Enter opened nothing";
+    EXPECT_TRUE(h.ui.Messages().empty()) << h.ui.LastText();
+
+    // Right to the composer; typing there starts the edit at once, with
+    // the letter typed.
+    Key(View()->Table(), Qt::Key_Right);
+    ASSERT_EQ(View()->TableModel()->ColumnAt(View()->Table()->currentIndex().column()), kColComposer)
+        << "the current cell stays in the column edited, and Right moves on";
+    TypeIntoFocus("Trad");
+    ASSERT_TRUE(Editing()) << "a letter on the cell starts the edit";
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(Row(0).m_composer, "Trad");
+    EXPECT_EQ(Row(0).m_title, "Caller Herrin");
+
+    // Escape leaves the cell as it was.
+    Key(View()->Table(), Qt::Key_F2);
+    ASSERT_TRUE(Editing());
+    TypeIntoFocus("xyz");
+    PressOnFocus(Qt::Key_Escape);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(Row(0).m_composer, "Trad");
+
+    // Enter on the row, out of the edit, opens its tune: it names none yet.
+    Key(View()->Table(), Qt::Key_Return);
+    EXPECT_EQ(h.App().GetDocumentCount(), 1);
+    EXPECT_NE(h.ui.LastText().find("\"Caller Herrin\" names no music file"), std::string::npos) << h.ui.LastText();
+}
+
+// Writes a tune file (a BWW tune with a title) and returns its path.
+fs::path WriteTune(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    return testing::WriteBwwTune(path, path.stem().string(), {"& sharpf sharpc 2_4 LA_4 B_4 !t"});
+}
+
+// Rows exported beside another collection name its tunes relative to that
+// collection's folder. Imported here (unsaved, or saved in another folder)
+// they open their tunes from the folder of the text they came from; a row
+// whose tune is not there says which file was looked for.
+TEST_F(CollectionKeys, ImportedRowsOpenTheirTunesFromTheTextFilesFolder) {
+    const fs::path band = h.folder.Path() / "Band";
+    WriteTune(band / "tunes" / "Caller Herrin.bww");
+    const fs::path text = band / "Band Tunes.txt";
+    std::ofstream(text, std::ios::binary)
+        << "MARCH\t2/4\tCaller Herrin\tTrad\t2\ttunes/Caller Herrin.bww\t0\t\t\r\n"
+        << "REEL\t2/2\tMissing Reel\tTrad\t2\ttunes/Missing Reel.bww\t0\t\t\r\n";
+
+    struct Case {
+        const char* name;
+        fs::path savedAs;  // empty: the collection stays unsaved
+    };
+    const std::vector<Case> cases = {{"unsaved", {}}, {"saved in another folder", h.folder.Path() / "Secretary" / "Set.col"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.savedAs.empty()) {
+            fs::create_directories(c.savedAs.parent_path());
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+            h.dialogs.saveAnswers.push_back({c.savedAs.string(), 0});
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSave));
+        }
+        h.dialogs.openAnswers.push_back({text.string()});
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kImportCollection));
+        ASSERT_EQ(View()->Document().Model().RecordCount(), 2u);
+        const int before = h.App().GetDocumentCount();
+
+        // The first row: Enter opens its tune.
+        CollectionTableModel* model = View()->TableModel();
+        const int callerRow = model->RowOf(View()->Document().Model().Records()[0].get());
+        QTest::mouseClick(View()->Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          View()->Table()->visualRect(model->index(callerRow, model->SectionOf(kColTitle))).center());
+        Key(View()->Table(), Qt::Key_Return);
+        ASSERT_EQ(h.App().GetDocumentCount(), before + 1) << h.ui.LastText();
+        EXPECT_TRUE(fs::equivalent(h.App().ActiveDocument()->PathName(), band / "tunes" / "Caller Herrin.bww"));
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
+
+        // The second row's tune is not there: the message names the file.
+        const size_t messages = h.ui.Messages().size();
+        const int missingRow = model->RowOf(View()->Document().Model().Records()[1].get());
+        QTest::mouseClick(View()->Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          View()->Table()->visualRect(model->index(missingRow, model->SectionOf(kColTitle))).center());
+        Key(View()->Table(), Qt::Key_Return);
+        EXPECT_EQ(h.App().GetDocumentCount(), before);
+        ASSERT_EQ(h.ui.Messages().size(), messages + 1) << "one message says why";
+        const std::string looked = (band / "tunes" / "Missing Reel.bww").string();
+        EXPECT_NE(h.ui.LastText().find(looked), std::string::npos) << h.ui.LastText();
+        EXPECT_NE(h.ui.LastText().find("Missing Reel"), std::string::npos) << h.ui.LastText();
+    }
+}
+
+}  // namespace
+}  // namespace vantra

@@ -374,17 +374,18 @@ private:
 };
 
 // Follows a walk down the staff list and tells whether the music staff
-// reached opens a tune, so that its first line shows the time signature:
-// the score's start or a title staff with a title lies above it, with at
-// most text staffs (title staffs without a title) between them. A line whose
-// time is not the one the music before it went by shows it too.
+// reached opens a tune or a part, so that its first line shows the time
+// signature: the score's start, or a title or text staff with a text (a
+// tune's title, a heading such as "Seconds" or the next tune's name), lies
+// above it, with at most empty title staffs between them. A line whose time
+// is not the one the music before it went by shows it too.
 class TuneOpening {
 public:
     bool OpensTune() const { return m_open; }
     void Passed(const CStaff& staff) {
         if (!staff.IsTitleStaff()) {
             m_open = false;
-        } else if (!staff.m_titleText.empty()) {
+        } else if (!staff.m_titleText.empty() || !staff.m_categoryText.empty() || !staff.m_composerText.empty()) {
             m_open = true;
         }
     }

@@ -72,7 +72,11 @@ TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsManualFormatAndTimeChanges)
     CStaff* heading = score.AddTitleStaff("");
     CStaff* otherTime = score.AddMusicStaff();
     CStaff* sameOtherTime = score.AddMusicStaff();
-    for (CStaff* s : {otherTime, sameOtherTime}) {
+    // A part headed by a text line, in the metre of the music above it.
+    CStaff* seconds = score.AddTitleStaff("");
+    seconds->m_composerText = "Seconds\t\t";
+    CStaff* afterSeconds = score.AddMusicStaff();
+    for (CStaff* s : {otherTime, sameOtherTime, afterSeconds}) {
         s->m_timeSigKind = 4;
         s->m_beats = 6;
         s->m_beatUnit = 8;
@@ -95,6 +99,7 @@ TEST(ViewUpdateTest, FirstLineFlagFollowsTitlesGroupsManualFormatAndTimeChanges)
     EXPECT_FALSE(firstLine(heading));
     EXPECT_TRUE(firstLine(otherTime));
     EXPECT_FALSE(firstLine(sameOtherTime));
+    EXPECT_TRUE(firstLine(afterSeconds));
 }
 
 TEST(ViewUpdateTest, ManualFormatFirstStaffNeverKeepsTheFirstLineFlag) {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,72 @@ protected:
     static QGuiApplication* s_app;
     static bool s_fontLoaded;
 };
+
+// A staff line of a BWW source as its reader takes it.
+struct SourceStaffLine {
+    // The first music of a tune or part: of the file, or after a quoted
+    // line (a title, a header or footer line, or a heading such as
+    // "Seconds" standing in the music).
+    bool opensTuneOrPart = false;
+    // A time signature written before the line's first note.
+    bool writesTime = false;
+};
+
+// The staff lines of a BWW source as its reader takes them: a line starts
+// at "&", or at a note after a line ended, and ends at "!t", "!I" or "''!I"
+// closing a line of the text (or at the next "&"). Header lines, quoted
+// texts and the mapping lists that end a tune are no music.
+inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
+    std::replace(source.begin(), source.end(), '\r', '\n');
+    static const std::regex kNote(R"(^(LG|LA|HG|HA|[B-F])[rl]?_[0-9]+$|^REST_[0-9]+$)", std::regex::icase);
+    static const std::regex kTime(R"(^([0-9]+_[0-9]+|C|C_)$)");
+    std::vector<SourceStaffLine> lines;
+    bool music = false;
+    bool inStaff = false;
+    bool noteSeen = false;
+    bool opening = true;
+    std::istringstream text(source);
+    std::string line;
+    while (std::getline(text, line)) {
+        std::vector<std::string> tokens;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            // A token holding "&" after its first character is cut before it.
+            for (size_t at = word.find('&', 1); at != std::string::npos; at = word.find('&', 1)) {
+                tokens.push_back(word.substr(0, at));
+                word = word.substr(at);
+            }
+            tokens.push_back(word);
+        }
+        if (tokens.empty()) continue;
+        if (tokens[0][0] == '"') {
+            opening = true;
+            continue;
+        }
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const std::string& t = tokens[i];
+            if (t.find("Mappings") != std::string::npos) {
+                music = inStaff = false;
+                opening = true;
+            } else if (t[0] == '&') {
+                lines.push_back({opening, false});
+                music = inStaff = true;
+                noteSeen = opening = false;
+            } else if (music && !inStaff && std::regex_match(t, kNote)) {
+                lines.push_back({opening, false});
+                inStaff = noteSeen = true;
+                opening = false;
+            } else if (i + 1 == tokens.size() && (t == "!t" || t == "!I" || t == "''!I")) {
+                inStaff = false;
+            } else if (inStaff && !noteSeen && std::regex_match(t, kTime)) {
+                lines.back().writesTime = true;
+            } else if (std::regex_match(t, kNote)) {
+                noteSeen = true;
+            }
+        }
+    }
+    return lines;
+}
 
 inline QGuiApplication* CorpusTunes::s_app = nullptr;
 inline bool CorpusTunes::s_fontLoaded = false;

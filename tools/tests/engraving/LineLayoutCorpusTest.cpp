@@ -57,47 +57,6 @@ const Split kTooWideToKeep[] = {
 #include "LinesTooWideToKeep.inc"
 };
 
-// The staff lines of a BWW source as its reader takes them: a line starts
-// at "&", or at a note after a line ended, and ends at "!t", "!I" or "''!I"
-// closing a line of the text (or at the next "&"). Header lines, quoted
-// texts and the mapping lists that end a tune are no music.
-int SourceStaffLines(std::string source) {
-    std::replace(source.begin(), source.end(), '\r', '\n');
-    static const std::regex kNote(R"(^(LG|LA|HG|HA|[B-F])[rl]?_[0-9]+$|^REST_[0-9]+$)", std::regex::icase);
-    int lines = 0;
-    bool music = false;
-    bool inStaff = false;
-    std::istringstream text(source);
-    std::string line;
-    while (std::getline(text, line)) {
-        std::vector<std::string> tokens;
-        std::istringstream words(line);
-        for (std::string word; words >> word;) {
-            // A token holding "&" after its first character is cut before it.
-            for (size_t at = word.find('&', 1); at != std::string::npos; at = word.find('&', 1)) {
-                tokens.push_back(word.substr(0, at));
-                word = word.substr(at);
-            }
-            tokens.push_back(word);
-        }
-        if (tokens.empty() || tokens[0][0] == '"') continue;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            const std::string& t = tokens[i];
-            if (t.find("Mappings") != std::string::npos) {
-                music = inStaff = false;
-            } else if (t[0] == '&') {
-                ++lines;
-                music = inStaff = true;
-            } else if (music && !inStaff && std::regex_match(t, kNote)) {
-                ++lines;
-                inStaff = true;
-            } else if (i + 1 == tokens.size() && (t == "!t" || t == "!I" || t == "''!I")) {
-                inStaff = false;
-            }
-        }
-    }
-    return lines;
-}
 
 std::vector<CStaff*> MusicStaffs(CVantraDoc& doc) {
     std::vector<CStaff*> staffs;
@@ -254,7 +213,7 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
         for (const CStaff* staff : MusicStaffs(doc)) lineBars.push_back(static_cast<int>(staff->m_bars.GetCount()));
         const std::string name = Name(tune);
         std::string own;
-        const int counted = SourceStaffLines(ReadWholeFile(tune));
+        const int counted = static_cast<int>(corpus::SourceStaffLines(ReadWholeFile(tune)).size());
         if (counted != static_cast<int>(lineBars.size())) {
             own += "  read " + std::to_string(lineBars.size()) + " staffs from " + std::to_string(counted) + " source lines\n";
         }

@@ -1,7 +1,9 @@
 // Prints every real BWW tune of the shared corpora, records the drawing of
 // each page and measures, from the ink of the music font's glyphs and the
 // lines drawn, what a piper trips over in the marks drawn over the notes:
-//   - gracenote beams: none through a gracenote head.
+//   - gracenote beams: none through a gracenote head;
+//   - every time signature the source writes at the start of a tune or a
+//     part is printed.
 // Offenders are listed by file, with the places found.
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ReadFile.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
@@ -75,24 +78,35 @@ std::string GraceBeamFaults(const PageMarks& marks) {
 
 // ---------------------------------------------------------------- printing
 
+std::vector<CStaff*> MusicStaffs(CVantraDoc& doc) {
+    std::vector<CStaff*> staffs;
+    for (auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff() && !staff->m_bars.IsEmpty()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
 // A tune as printed: its pages recorded.
 struct PrintedTune {
     CVantraDoc& doc;
     std::vector<RecordedPage> pages;
 };
 
-// Every page of a tune printed as the program prints it, recorded.
-PrintedTune Print(CVantraDoc& doc, QtSurface& real) {
-    PrintedTune printed{doc, {}};
+// Prints a tune as the program prints it and records its pages; then use
+// looks at them, with the printed layout of the staffs still in place.
+template <typename Use>
+std::string WithPrintedPages(CVantraDoc& doc, QtSurface& real, Use use) {
     PrintPreparation preparation(doc);
     const int pages = preparation.Prepare(real);
+    PrintedTune printed{doc, {}};
     for (int page = 1; page <= pages; ++page) {
         MeasuredRecording record(real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
         PageDrawing(doc).PrintPage(record, page);
         printed.pages.emplace_back(record);
     }
+    std::string faults = use(printed);
     preparation.Restore();
-    return printed;
+    return faults;
 }
 
 class SpanningMarksCorpus : public corpus::CorpusTunes {
@@ -110,16 +124,80 @@ protected:
 
 TEST_F(SpanningMarksCorpus, NoGracenoteBeamRunsThroughAGracenoteHead) {
     int beams = 0;
-    ExpectNoOffenders("draw gracenote beams through heads",
-                      [&](const path&, CVantraDoc& doc, QtSurface& real) {
-                          PrintedTune printed = Print(doc, real);
-                          for (const RecordedPage& page : printed.pages)
-                              beams += static_cast<int>(PageMarks(page).graceBeams.size());
-                          return OnEveryPage(printed, GraceBeamFaults);
-                      });
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            for (const RecordedPage& page : printed.pages) beams += static_cast<int>(PageMarks(page).graceBeams.size());
+            return OnEveryPage(printed, GraceBeamFaults);
+        });
+    };
+    ExpectNoOffenders("draw gracenote beams through heads", check);
     if (IsSkipped()) return;
     std::cout << beams << " gracenote beam lines\n";
     EXPECT_GT(beams, 1000);
+}
+
+// ---------------------------------------------------------------- time signatures
+
+// Whether a time-signature glyph stands in a printed staff's first bar,
+// before its first note.
+bool ShowsTimeSignature(const PrintedTune& printed, const CStaff& staff) {
+    const CBar* first = staff.GetFirstBar();
+    const int page = staff.GetPageNumber();
+    if (first == nullptr || page < 1 || page > static_cast<int>(printed.pages.size())) return false;
+    int offset = 0;  // what the page drawing moves its staffs by
+    for (const auto& s : printed.doc.m_staffs) {
+        if (s->GetPageNumber() == page) {
+            offset = printed.doc.m_printRect.top - s->m_rect.top;
+            break;
+        }
+    }
+    const double left = first->m_rect.left, right = first->m_rect.left + std::max(first->m_firstNoteX, 1);
+    const double top = staff.m_rect.top + offset, bottom = staff.m_rect.bottom + offset;
+    const auto& glyphs = printed.pages[static_cast<size_t>(page - 1)].Glyphs();
+    return std::any_of(glyphs.begin(), glyphs.end(), [&](const Glyph& g) {
+        return g.kind == GlyphKind::Time && g.ink.left >= left && g.ink.left <= right &&
+               g.ink.bottom >= bottom && g.ink.top <= top;
+    });
+}
+
+// The source's staff lines that open a tune or a part with a time signature
+// and print none: the staffs as read are one a source line, and a line too
+// wide for one staff goes on as many as its bars fill.
+std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& source, CVantraDoc& doc,
+                                  QtSurface& real) {
+    std::vector<int> lineBars;
+    for (const CStaff* staff : MusicStaffs(doc))
+        lineBars.push_back(static_cast<int>(staff->m_bars.GetCount()));
+    return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        const std::vector<CStaff*> laid = MusicStaffs(doc);
+        std::string faults;
+        size_t next = 0;
+        for (size_t line = 0; line < lineBars.size() && line < source.size(); ++line) {
+            const CStaff* opening = next < laid.size() ? laid[next] : nullptr;
+            for (int taken = 0; taken < lineBars[line] && next < laid.size(); ++next) {
+                taken += static_cast<int>(laid[next]->m_bars.GetCount());
+            }
+            if (source[line].opensTuneOrPart && source[line].writesTime && opening != nullptr &&
+                !ShowsTimeSignature(printed, *opening)) {
+                faults += "  staff line " + std::to_string(line + 1) + " prints no time signature\n";
+            }
+        }
+        return faults;
+    });
+}
+
+TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsPrinted) {
+    int written = 0;
+    ExpectNoOffenders("leave out a time signature", [&](const path& tune, CVantraDoc& doc, QtSurface& real) {
+        const auto source = corpus::SourceStaffLines(ReadWholeFile(tune));
+        written += static_cast<int>(std::count_if(
+            source.begin(), source.end(),
+            [](const corpus::SourceStaffLine& l) { return l.opensTuneOrPart && l.writesTime; }));
+        return TimeSignaturesLeftOut(source, doc, real);
+    });
+    if (IsSkipped()) return;
+    std::cout << written << " time signatures at tune and part starts\n";
+    EXPECT_GT(written, 150);
 }
 
 }  // namespace

@@ -1037,7 +1037,10 @@ NoteRef BwwParser::MakeGraceNote(int pitch, int line) {
     ImportedNote note;
     note.pitch = pitch;
     note.length = 1;
-    note.flags = m_pendingNoteFlags | PipeSharpFlags(pitch);
+    // A tie opened before an embellishment ("^ts dbe E_2") starts at its
+    // melody note.
+    const uint32_t tie = m_pendingNoteFlags & kNoteTie;
+    note.flags = (m_pendingNoteFlags & ~kNoteTie) | PipeSharpFlags(pitch);
     note.markWord = m_pendingMarkWord;
     note.annotation = std::move(m_pendingAnnotation);
     note.sourceLine = line;
@@ -1053,6 +1056,7 @@ NoteRef BwwParser::MakeGraceNote(int pitch, int line) {
     }
     ApplyEndingCarried(made);
     ClearPending();
+    m_pendingNoteFlags = tie;
     return ref;
 }
 

@@ -17,6 +17,7 @@ BarGeometry BarGeometry::Measure(const CBar& bar, Surface& surface, int x, int y
     geo.g = static_cast<float>(geo.height) / 20.0f;
     geo.space = surface.GetTextExtent(" ").cx;
     geo.headWidth = surface.GetTextExtent("B").cx;
+    geo.graceHeadWidth = surface.GetTextExtent("I").cx;
     geo.rect = bar.m_rect;
     geo.rect.OffsetRect(x, y);
     const CStaff* staff = bar.GetStaff();

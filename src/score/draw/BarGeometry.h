@@ -20,6 +20,7 @@ struct BarGeometry {
     int factor = 1;       // metafile factor; always 1 here (no metafiles)
     int space = 0;        // width of a blank
     int headWidth = 0;    // width of a filled note head
+    int graceHeadWidth = 0;  // width of a joined gracenote's head
     Rect rect;            // the bar's rectangle moved by the offsets
     int bottomY = 0;      // the bottom staff line
 

@@ -1,6 +1,7 @@
 #include "score/draw/SpanningMarks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/draw/GracenoteReach.h"
 #include "score/draw/HtmlHeading.h"
+#include "score/draw/TieShape.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -397,14 +399,14 @@ void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
     CNote end(note, &m_bar);
     end.m_layoutPoints[0].x = LineEndX();
     end.m_layoutPoints[0].y = m_staff.m_tieNote.m_layoutPoints[0].y;
-    DrawTie(m_surface, m_x, m_y, m_staff.m_tieNote, m_staff.m_draw.staffColour, end, m_geo.g, m_geo.factor);
+    DrawTie(end, false);
 }
 
 // The open tie drawn to the note it reaches.
 void SpanningMarks::DrawTieTo(const CNote& end) {
     const CNote& start = m_staff.m_tieNote;
     if (!m_staff.IsDrumStaff()) {
-        DrawTie(m_surface, m_x, m_y, start, m_staff.m_draw.staffColour, end, m_geo.g, m_geo.factor);
+        DrawTie(end, true);
         return;
     }
     const int up = m_geo.g < 0 ? -1 : 1;
@@ -437,26 +439,69 @@ int SpanningMarks::HeadX(const CNote& note) const {
     return m_geo.factor * note.m_layoutPoints[0].x + BarRectOf(note).left;
 }
 
+int SpanningMarks::HeadY(const CNote& note) const {
+    return m_geo.factor * note.m_layoutPoints[0].y + BarRectOf(note).top;
+}
+
 // The top of a note's head, where a tie over it lies.
 int SpanningMarks::HeadTop(const CNote& note) const {
-    return Trunc(static_cast<float>(m_geo.factor * note.m_layoutPoints[0].y + BarRectOf(note).top) + 2.5f * m_geo.g);
+    return Trunc(static_cast<float>(HeadY(note)) + 2.5f * m_geo.g);
+}
+
+bool SpanningMarks::StemUp(const CNote& note) const {
+    const Point head = note.m_layoutPoints[0], stem = note.m_layoutPoints[1];
+    return stem != Point{} && (m_geo.g > 0 ? stem.y > head.y : stem.y < head.y);
+}
+
+// The left of the gracenotes that stand in front of a note; none when it
+// has none.
+std::optional<int> SpanningMarks::GracenotesBefore(const CNote& note) const {
+    std::optional<int> x;
+    const CBar* bar = note.GetBar();
+    if (bar == nullptr) return x;
+    auto pos = bar->m_notes.Find(&note);
+    if (pos) bar->m_notes.GetPrev(pos);
+    while (pos) {
+        const CNote* before = bar->m_notes.GetPrev(pos);
+        if (before == nullptr || !before->IsGraceNote()) break;
+        if (before->IsInvisible() || before->IsNonNote()) continue;
+        x = std::min(x.value_or(HeadX(*before)), HeadX(*before));
+    }
+    return x;
+}
+
+// The right of the gracenote heads that stand before a note on one side of
+// its head (above, or below): where a tie starting at the note begins.
+// The note may be the staff's copy of its tie note: the note of its bar at
+// its place is the one looked at.
+std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) const {
+    std::optional<int> right;
+    const CBar* bar = note.GetBar();
+    if (bar == nullptr) return right;
+    auto pos = bar->m_notes.GetHeadPosition();
+    while (pos) {
+        const auto at = pos;
+        const CNote* own = bar->m_notes.GetNext(pos);
+        if (own != nullptr && !own->IsGraceNote() && own->m_layoutPoints[0] == note.m_layoutPoints[0]) {
+            pos = at;
+            break;
+        }
+    }
+    if (pos) bar->m_notes.GetPrev(pos);
+    while (pos) {
+        const CNote* before = bar->m_notes.GetPrev(pos);
+        if (before == nullptr || !before->IsGraceNote()) break;
+        const int rise = (before->m_layoutPoints[0].y - note.m_layoutPoints[0].y) * (m_geo.g > 0 ? 1 : -1);
+        if (before->IsInvisible() || before->IsNonNote() || (below ? rise >= 0 : rise <= 0)) continue;
+        right = std::max(right.value_or(INT_MIN), HeadX(*before) + m_geo.graceHeadWidth);
+    }
+    return right;
 }
 
 // Where a tie reaching note ends: before its head, or before the flam or
 // drag gracenotes that stand in front of it.
 int SpanningMarks::BeforeGracenotes(const CNote& note) const {
-    int x = HeadX(note);
-    const CBar* bar = note.GetBar();
-    if (bar != nullptr) {
-        auto pos = bar->m_notes.Find(&note);
-        if (pos) bar->m_notes.GetPrev(pos);
-        while (pos) {
-            const CNote* before = bar->m_notes.GetPrev(pos);
-            if (before == nullptr || !before->IsGraceNote()) break;
-            x = std::min(x, HeadX(*before));
-        }
-    }
-    return x - Trunc(std::fabs(m_geo.g) / 2);
+    return std::min(HeadX(note), GracenotesBefore(note).value_or(HeadX(note))) - Trunc(std::fabs(m_geo.g) / 2);
 }
 
 // A drum tie: a low arc whose two ends stand on one level, rising a sixth of
@@ -477,30 +522,22 @@ void SpanningMarks::DrawDrumTie(int fromX, int toX, int y) const {
     DrawCurve(m_surface, p1, p2, p3, p4, m_staff.m_draw.staffColour, m_geo.g);
 }
 
-void SpanningMarks::DrawTie(Surface& surface, int x, int y, const CNote& start, ColorRef colour, const CNote& end,
-                            float g, int factor) {
-    auto barRect = [&](const CNote& note) {
-        Rect r = note.GetBar() != nullptr ? note.GetBar()->m_rect : Rect();
-        r.OffsetRect(x, y);
-        return r;
-    };
-    const Rect a = barRect(start), b = barRect(end);
-    const Point h1 = start.m_layoutPoints[0], h4 = end.m_layoutPoints[0];
-    const Point p1{Trunc(static_cast<float>(factor * h1.x + a.left) + std::fabs(3 * g)),
-                   Trunc(static_cast<float>(factor * h1.y + a.top) + 2.5f * g)};
-    const Point p4{Trunc(static_cast<float>(factor * h4.x + b.left) - std::fabs(0.5f * g)),
-                   Trunc(static_cast<float>(factor * h4.y + b.top) + 2.5f * g)};
-    // An engraved tie rises with its length: a seventh of its span, from
-    // two pitch steps for the shortest to seven for the longest. The curve's
-    // peak is three quarters of its control points' lift.
-    const float step = std::fabs(g);
-    const float rise = std::clamp(static_cast<float>(std::abs(p4.x - p1.x)) / 7.0f, 2.0f * step, 7.0f * step);
-    const int up = g < 0 ? -1 : 1;
-    const int higher = up > 0 ? std::max(p1.y, p4.y) : std::min(p1.y, p4.y);
-    const int lift = higher + up * Trunc(rise / 0.75f);
-    const Point p2{p1.x + (p4.x - p1.x) / 4, lift};
-    const Point p3{p1.x + 3 * (p4.x - p1.x) / 4, lift};
-    DrawCurve(surface, p1, p2, p3, p4, colour, g);
+// A tie of a pipe or other staff from the staff's open tie note to end
+// (a note, or a copy of one at the line's end).
+void SpanningMarks::DrawTie(const CNote& end, bool endsAtHead) {
+    const CNote& start = m_staff.m_tieNote;
+    TieShape shape;
+    shape.startX = HeadX(start);
+    shape.startY = HeadY(start);
+    shape.endX = HeadX(end);
+    shape.endY = HeadY(end);
+    shape.headWidth = m_geo.headWidth;
+    shape.endsAtHead = endsAtHead;
+    shape.below = StemUp(start) && StemUp(end);
+    shape.firstGracenotesEnd = GracenotesOver(start, shape.below);
+    if (endsAtHead) shape.secondGracenotes = GracenotesBefore(end);
+    const std::array<Point, 4> p = shape.Curve(m_geo.g);
+    DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
 
 // ---------------------------------------------------------------- slurs

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Point.h"
@@ -38,8 +39,6 @@ public:
 
     // The curves and lines themselves; offsets and the metafile factor as
     // in the bar drawing.
-    static void DrawTie(Surface& surface, int x, int y, const CNote& start, ColorRef colour, const CNote& end,
-                        float g, int factor);
     static void DrawSlur(Surface& surface, int x, int y, CNote start, ColorRef colour, CNote end, CNote peak,
                          float g, int factor, int direction);
     static void DrawCurve(Surface& surface, Point p1, Point p2, Point p3, Point p4, ColorRef colour, float g);
@@ -66,9 +65,14 @@ private:
     void TieStart(CNote& note, bool lastOfBar, bool lastOfLine);
     void DrawTieToLineEnd(const CNote& note);
     void DrawTieTo(const CNote& end);
+    void DrawTie(const CNote& end, bool endsAtHead);
     CNote MovedToLineStart(const CNote& note) const;
     int HeadX(const CNote& note) const;
+    int HeadY(const CNote& note) const;
     int HeadTop(const CNote& note) const;
+    bool StemUp(const CNote& note) const;
+    std::optional<int> GracenotesBefore(const CNote& note) const;
+    std::optional<int> GracenotesOver(const CNote& note, bool below) const;
     int BeforeGracenotes(const CNote& note) const;
     void DrawDrumTie(int fromX, int toX, int y) const;
     void SlurIn(CNote& note);

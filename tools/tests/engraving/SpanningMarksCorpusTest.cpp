@@ -1,6 +1,7 @@
 // Prints every real BWW tune of the shared corpora, records the drawing of
 // each page and measures, from the ink of the music font's glyphs and the
 // lines drawn, what a piper trips over in the marks drawn over the notes:
+//   - ties: arcs at least a set length, clear of the gracenotes;
 //   - gracenote beams: none through a gracenote head;
 //   - every time signature the source writes at the start of a tune or a
 //     part is printed.
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,11 +35,14 @@ namespace {
 
 using corpus::Glyph;
 using corpus::GlyphKind;
+using corpus::InkBox;
 using corpus::RecordedPage;
 using corpus::Stroke;
 using corpus::fs::path;
 
 constexpr double kScreenDpi = 96.0;
+// A tie is at least this many staff spaces long, at any distance of its notes.
+constexpr double kShortestTieSpaces = 2.0;
 
 std::string At(double x, double y) {
     std::ostringstream out;
@@ -45,20 +50,96 @@ std::string At(double x, double y) {
     return out.str();
 }
 
-// The marks of one page sorted by what they are: the beams drawn for a
-// gracenote follow its stem.
+std::string Mm(double units) {
+    std::ostringstream out;
+    out.precision(2);
+    out << std::fixed << units / 10.0 << " mm";
+    return out.str();
+}
+
+bool IsTie(const Stroke& s) {
+    return s.polyline && s.points.size() >= 20;
+}
+
+bool IsGracenoteInk(const Glyph& g) {
+    return g.kind == GlyphKind::GraceHead || g.kind == GlyphKind::GraceStem;
+}
+
+std::string GlyphName(const Glyph& g) {
+    switch (g.kind) {
+        case GlyphKind::GraceHead:
+            return "gracenote";
+        case GlyphKind::GraceStem:
+            return "gracenote stem";
+        case GlyphKind::Head:
+            return "note head";
+        case GlyphKind::Stem:
+            return "stem";
+        case GlyphKind::StaffLines:
+            return "staff line";
+        case GlyphKind::BarLine:
+            return "bar line";
+        case GlyphKind::Clef:
+            return "clef";
+        case GlyphKind::Accidental:
+            return "accidental";
+        case GlyphKind::Time:
+            return "time signature";
+        case GlyphKind::Other:
+            break;
+    }
+    return "glyph " + std::to_string(static_cast<unsigned>(g.code));
+}
+
+// The marks of one page sorted by what they are: curves drawn in several
+// passes are ties (slurs are drawn on other staffs only), and the beams
+// drawn for a gracenote follow its stem.
 struct PageMarks {
-    explicit PageMarks(const RecordedPage& page) : page(page) {
+    explicit PageMarks(const RecordedPage& page) : page(page), bands(page.StaffBands()) {
+        std::set<std::pair<long long, long long>> seenTies;
         for (const Stroke& s : page.Strokes()) {
             const Glyph* before = page.GlyphBefore(s.order);
-            if (!s.polyline && before != nullptr && before->kind == GlyphKind::GraceStem)
+            if (IsTie(s)) {
+                // A curve's passes thicken its middle; its ends are one tie.
+                const auto ends = std::make_pair(s.points.front().x * 100000LL + s.points.front().y,
+                                                 s.points.back().x * 100000LL + s.points.back().y);
+                if (seenTies.insert(ends).second) ties.push_back(&s);
+            } else if (!s.polyline && before != nullptr && before->kind == GlyphKind::GraceStem) {
                 graceBeams.push_back(&s);
+            }
         }
     }
 
+    // The staff space of the staff under a point.
+    double SpaceAt(double x, double y) const {
+        const InkBox* band = RecordedPage::StaffUnder(bands, x, y + 200);
+        return band != nullptr ? band->Height() / 4.0 : 0.0;
+    }
+
     const RecordedPage& page;
-    std::vector<const Stroke*> graceBeams;
+    std::vector<InkBox> bands;
+    std::vector<const Stroke*> ties, graceBeams;
 };
+
+// ---------------------------------------------------------------- ties
+
+std::string TieFaults(const PageMarks& marks) {
+    std::string faults;
+    for (const Stroke* tie : marks.ties) {
+        const Point a = tie->points.front(), b = tie->points.back();
+        const double length = std::abs(b.x - a.x);
+        const double least = kShortestTieSpaces * marks.SpaceAt(a.x, a.y);
+        const std::string where = "    tie at " + At(a.x, a.y);
+        if (length < least) faults += where + " " + Mm(length) + " long, " + Mm(least) + " the least\n";
+        for (const Glyph& g : marks.page.Glyphs()) {
+            if (IsGracenoteInk(g) && tie->Enters(g.ink.Inflated(-0.5))) {
+                faults += where + " through a " + GlyphName(g) + " at " + At(g.ink.left, g.ink.top) + "\n";
+                break;
+            }
+        }
+    }
+    return faults;
+}
 
 // ---------------------------------------------------------------- gracenote beams
 
@@ -122,11 +203,27 @@ protected:
     }
 };
 
+TEST_F(SpanningMarksCorpus, TiesAreArcsOfATiesLengthClearOfTheGracenotes) {
+    int ties = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            for (const RecordedPage& page : printed.pages)
+                ties += static_cast<int>(PageMarks(page).ties.size());
+            return OnEveryPage(printed, TieFaults);
+        });
+    };
+    ExpectNoOffenders("draw faulty ties", check);
+    if (IsSkipped()) return;
+    std::cout << ties << " ties\n";
+    EXPECT_GT(ties, 300);
+}
+
 TEST_F(SpanningMarksCorpus, NoGracenoteBeamRunsThroughAGracenoteHead) {
     int beams = 0;
     const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
         return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
-            for (const RecordedPage& page : printed.pages) beams += static_cast<int>(PageMarks(page).graceBeams.size());
+            for (const RecordedPage& page : printed.pages)
+                beams += static_cast<int>(PageMarks(page).graceBeams.size());
             return OnEveryPage(printed, GraceBeamFaults);
         });
     };

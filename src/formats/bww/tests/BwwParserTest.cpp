@@ -34,6 +34,8 @@ TEST(BwwParser, MusicLinesGiveTheseNotes) {
         // A movement before its note: the note as read plays, a copy is printed.
         {"& pdili D_4 !t", "HA1is1 HG1is1 D16i D16a3", 0},
         {"& ^ts LG_4 LG_4 ^te B_4 ^tb B_4 !t", "LG16~ LG16 B16~ B16", 0},
+        // A tie opened before an embellishment starts at its melody note.
+        {"& ^ts dbe E_2 ! E_4 ^te !t", "HG1 E1 F1 E32~ | E16", 0},
         {"& LA_8 B_8 C_8 ^3e !t", "LA8t B8 C8", 0},
         {"& ^3s LA_16 gg B_8 C_8 ^3e !t", "LA8t HG1 B8 C8", 0},
         {"& REST_4 LA_4 REST_16 !t", "R16 LA16 R4", 0},

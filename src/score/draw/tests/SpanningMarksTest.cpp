@@ -214,58 +214,6 @@ TEST_F(TieAcrossLines, RightRepeatEndsTheTieAtTheLineEnd) {
 namespace vantra {
 namespace {
 
-// The rise of the first pass of a tie between two heads the given distance
-// apart on the same pitch, and where it starts and ends.
-struct TieShape {
-    int rise;
-    Point from;
-    Point to;
-};
-
-TieShape DrawTieOver(int distance, float g) {
-    CNote start;
-    CNote end;
-    start.m_layoutPoints[0] = {100, -200};
-    end.m_layoutPoints[0] = {100 + distance, -200};
-    RecordingSurface surface;
-    SpanningMarks::DrawTie(surface, 0, 0, start, 0, end, g, 1);
-    const auto lines = Polylines(surface);
-    EXPECT_FALSE(lines.empty());
-    if (lines.empty()) return {};
-    int top = lines[0].front().y;
-    for (const Point& p : lines[0]) top = std::max(top, p.y);
-    return {top - lines[0].front().y, lines[0].front(), lines[0].back()};
-}
-
-TEST(Ties, ReachFromHeadToHeadAndRiseWithTheirLength) {
-    const float g = 10.0f;
-    struct Case {
-        int distance;
-        int minRise;
-        int maxRise;
-    };
-    // Two pitch steps at the least, a seventh of the span, seven steps at the most.
-    const Case cases[] = {{60, 19, 21}, {210, 24, 28}, {420, 53, 57}, {1500, 68, 70}};
-    int previous = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.distance);
-        const TieShape tie = DrawTieOver(c.distance, g);
-        EXPECT_GE(tie.rise, c.minRise);
-        EXPECT_LE(tie.rise, c.maxRise);
-        EXPECT_GE(tie.rise, previous);
-        previous = tie.rise;
-        EXPECT_EQ(tie.from.x, 100 + 30);
-        EXPECT_EQ(tie.to.x, 100 + c.distance - 5);
-        EXPECT_NEAR(tie.from.y, tie.to.y, 1);
-    }
-}
-
-}  // namespace
-}  // namespace vantra
-
-namespace vantra {
-namespace {
-
 // A roll tied to the next stroke on a drum staff: the tie lies flat from
 // stroke to stroke, above the heads, and ends before the flam or drag
 // gracenotes of the stroke it reaches; between two strokes close together

@@ -126,11 +126,13 @@ void SpanningMarks::Tuplet(CNote& note) {
     if (note.IsTuplet()) m_tuplet = {&note, 1, v};
 }
 
+// A tuplet's number and bracket. Where the stems of its notes all point one
+// way the bracket lies beyond their ends, under the beams of down-stemmed
+// notes as pipe music prints it, clear of the gracenotes and ties above the
+// staff, with the number in a gap at its middle; otherwise (a drum staff,
+// mixed stems or none) it lies over the heads, above the gracenotes among
+// them, with the number over its middle.
 void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level) {
-    const float g = m_geo.g;
-    const int yb = m_geo.bottomY;
-    const Rect& r = m_geo.rect;
-    const int m = m_geo.factor;
     const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
     const FontSpec& annotation = m_staff.m_fonts[CStaff::kFontAnnotation];
     LogFont font;
@@ -151,37 +153,30 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     first.GetTuplet(p, q, rr);
     const std::string number = std::to_string(p);
 
-    const int twelve = std::abs(Trunc(12 * g));
-    const int lid = (yb + twelve < level) ? level : yb + twelve;
-    const float d = m_geo.device ? 12.0f : 5.0f;
-    int x1 = first.m_layoutPoints[0].x * m + r.left;
-    int y1 = Trunc(static_cast<float>(first.m_layoutPoints[0].y * m) + d * g) + r.top;
-    int x2 = std::abs(Trunc(2 * g)) + r.left + last.m_layoutPoints[0].x * m;
-    int y2 = Trunc(static_cast<float>(last.m_layoutPoints[0].y * m) + d * g) + r.top;
-    if (std::abs(lid) < std::abs(y1)) {
-        y2 += lid - y1;
-        y1 = lid;
-    }
-    if (std::abs(lid) < std::abs(y2)) {
-        y1 += lid - y2;
-        y2 = lid;
-    }
-    if (m_staff.IsDrumStaff()) y1 = y2 = Trunc(static_cast<float>(yb) + 16 * g);
-
-    const int xm = (x1 + x2) / 2, ym = (y1 + y2) / 2;
-    m_surface.TextOut({xm, Trunc(static_cast<float>(ym) - 1.5f * g)}, number);
+    const std::optional<TupletLine> atStems = m_staff.IsDrumStaff() ? std::nullopt : LineBeyondStems(first, last);
+    const TupletLine line = atStems ? *atStems : LineOverHeads(first, last, level);
+    const int xm = (line.x1 + line.x2) / 2, ym = (line.y1 + line.y2) / 2;
     const int w = m_surface.GetTextExtent(number).cx;
     auto at = [&](int x) {
-        const double slope = x2 == x1 ? 0.0 : static_cast<double>(y2 - y1) / (x2 - x1);
-        return Point{x, static_cast<int>(y1 + slope * (x - x1))};
+        const double slope = line.x2 == line.x1 ? 0.0 : static_cast<double>(line.y2 - line.y1) / (line.x2 - line.x1);
+        return Point{x, static_cast<int>(line.y1 + slope * (x - line.x1))};
     };
-    const int hook = Trunc(3 * g);
-    const std::vector<Point> left{{x1, y1 - hook}, {x1, y1}, at(xm - w)};
-    const std::vector<Point> right{at(xm + w), {x2, y2}, {x2, y2 - hook}};
-    m_surface.Polyline(left);
-    m_surface.Polyline(right);
+    int gap = w;
+    if (atStems) {
+        // The digits' middle on the line: their height is about seven
+        // tenths of the font's.
+        const int half = Trunc(0.36f * static_cast<float>(std::abs(font.height)));
+        m_surface.TextOut({xm, ym + m_surface.Mapping().DownSign() * half}, number);
+        gap = w / 2 + Trunc(std::fabs(m_geo.g) / 2);
+    } else {
+        m_surface.TextOut({xm, Trunc(static_cast<float>(ym) - 1.5f * m_geo.g)}, number);
+    }
+    m_surface.Polyline(std::vector<Point>{{line.x1, line.y1 + line.hook}, {line.x1, line.y1}, at(xm - gap)});
+    m_surface.Polyline(std::vector<Point>{at(xm + gap), {line.x2, line.y2}, {line.x2, line.y2 + line.hook}});
 
-    Rect spot(Trunc(static_cast<float>(x2) - 3 * g), y2 - 3, x2, Trunc(static_cast<float>(y2) - 3 * g));
+    const int x2 = line.x2, y2 = line.y2;
+    Rect spot(Trunc(static_cast<float>(x2) - 3 * m_geo.g), atStems ? y2 + line.hook : y2 - 3, x2,
+              atStems ? y2 : y2 + line.hook);
     last.m_hotSpots[kTupletSpot] = WithMinimum(spot, true, false);
     const int selected = last.m_hotSpotWords[kTupletSelected] != 0 ? last.m_hotSpotWords[kTupletSelected]
                                                                   : first.m_hotSpotWords[kTupletSelected];
@@ -192,6 +187,89 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     m_surface.SelectPen(oldPen);
     m_surface.SelectFont(oldFont);
     m_surface.SetTextColor(colour);
+}
+
+// Over the heads: the lid is the highest head (a gracenote's raised by
+// eight steps) but at least twelve steps over the bottom line; on a drum
+// staff sixteen steps over it. The hooks reach three steps down.
+SpanningMarks::TupletLine SpanningMarks::LineOverHeads(const CNote& first, const CNote& last, int level) const {
+    const float g = m_geo.g;
+    const int yb = m_geo.bottomY;
+    const Rect& r = m_geo.rect;
+    const int m = m_geo.factor;
+    const int twelve = std::abs(Trunc(12 * g));
+    const int lid = (yb + twelve < level) ? level : yb + twelve;
+    const float d = m_geo.device ? 12.0f : 5.0f;
+    TupletLine line;
+    line.x1 = first.m_layoutPoints[0].x * m + r.left;
+    line.y1 = Trunc(static_cast<float>(first.m_layoutPoints[0].y * m) + d * g) + r.top;
+    line.x2 = std::abs(Trunc(2 * g)) + r.left + last.m_layoutPoints[0].x * m;
+    line.y2 = Trunc(static_cast<float>(last.m_layoutPoints[0].y * m) + d * g) + r.top;
+    if (std::abs(lid) < std::abs(line.y1)) {
+        line.y2 += lid - line.y1;
+        line.y1 = lid;
+    }
+    if (std::abs(lid) < std::abs(line.y2)) {
+        line.y1 += lid - line.y2;
+        line.y2 = lid;
+    }
+    if (m_staff.IsDrumStaff()) line.y1 = line.y2 = Trunc(static_cast<float>(yb) + 16 * g);
+    line.hook = -Trunc(3 * g);
+    return line;
+}
+
+// Beyond the stem ends, when the stems of the tuplet's notes all point one
+// way: along the line of the first and last stem ends (the beam's), two
+// steps clear of every stem end and head between, from before the first
+// stem to after the last; the hooks reach a step and a quarter back toward
+// the stems. None when the stems point both ways or there are none.
+std::optional<SpanningMarks::TupletLine> SpanningMarks::LineBeyondStems(const CNote& first, const CNote& last) const {
+    struct Outer {
+        int x, y;  // where the bracket's line is drawn through: a stem's end
+        int reach;  // how far out the note reaches there
+    };
+    std::vector<Outer> outers;
+    std::vector<const CNote*> unstemmed;
+    int ups = 0, downs = 0;
+    const int up = m_geo.g > 0 ? 1 : -1;  // y times up grows up the page
+    const float step = std::fabs(m_geo.g);
+    bool inside = false;
+    for (const auto& item : m_bar.m_notes) {
+        const CNote& note = *item;
+        if (&note == &first) inside = true;
+        if (!inside) continue;
+        if (!note.IsGraceNote() && !note.IsNonNote() && !note.IsInvisible()) {
+            if (note.m_layoutPoints[1] == Point{}) {
+                unstemmed.push_back(&note);
+            } else {
+                const bool stemUp = StemUp(note);
+                (stemUp ? ups : downs) += 1;
+                const int y = m_geo.factor * note.m_layoutPoints[1].y + BarRectOf(note).top;
+                outers.push_back({HeadX(note) + (stemUp ? m_geo.headWidth : 0), y, y});
+            }
+        }
+        if (&note == &last) break;
+    }
+    if (outers.empty() || (ups > 0) == (downs > 0)) return std::nullopt;
+    const int side = ups > 0 ? 1 : -1;  // 1: the bracket over the stem ends
+    const Outer a = outers.front(), b = outers.back();
+    // A note without a stem reaches a step beyond its head's middle.
+    for (const CNote* note : unstemmed) {
+        outers.push_back({HeadX(*note), HeadY(*note), HeadY(*note) + side * up * Trunc(step)});
+    }
+    const double slope = b.x == a.x ? 0.0 : static_cast<double>(b.y - a.y) / (b.x - a.x);
+    // How far the line through the first and last stem ends moves outwards
+    // to pass every note's reach.
+    double shift = 0.0;
+    for (const Outer& o : outers) shift = std::max(shift, side * up * (o.reach - (a.y + slope * (o.x - a.x))));
+    const int moved = static_cast<int>(std::lround(shift)) + Trunc(2 * step);
+    TupletLine line;
+    line.x1 = a.x - Trunc(step / 2);
+    line.x2 = b.x + Trunc(step / 2);
+    line.y1 = static_cast<int>(std::lround(a.y + slope * (line.x1 - a.x))) + side * up * moved;
+    line.y2 = static_cast<int>(std::lround(a.y + slope * (line.x2 - a.x))) + side * up * moved;
+    line.hook = -side * up * Trunc(1.25f * step);
+    return line;
 }
 
 // ---------------------------------------------------------------- dynamics

@@ -53,7 +53,14 @@ private:
     bool EndsLine(bool lastOfBar) const;
     int HeadLevel(const CNote& note) const;
     void Tuplet(CNote& note);
+    // Where a tuplet's bracket runs, and its hooks' signed length.
+    struct TupletLine {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        int hook = 0;
+    };
     void DrawTupletBracket(const CNote& first, CNote& last, int level);
+    TupletLine LineOverHeads(const CNote& first, const CNote& last, int level) const;
+    std::optional<TupletLine> LineBeyondStems(const CNote& first, const CNote& last) const;
     void Dynamics(CNote& note);
     int DynamicsLevel(const CNote& note, bool above) const;
     void DrawDynamics(CNote& start, CNote& last, int level);

@@ -2,6 +2,7 @@
 // each page and measures, from the ink of the music font's glyphs and the
 // lines drawn, what a piper trips over in the marks drawn over the notes:
 //   - ties: arcs at least a set length, clear of the gracenotes;
+//   - triplets: number and bracket clear of gracenotes and ties;
 //   - gracenote beams: none through a gracenote head;
 //   - every time signature the source writes at the start of a tune or a
 //     part is printed.
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -36,11 +38,18 @@ namespace {
 using corpus::Glyph;
 using corpus::GlyphKind;
 using corpus::InkBox;
+using corpus::PageText;
 using corpus::RecordedPage;
 using corpus::Stroke;
 using corpus::fs::path;
 
 constexpr double kScreenDpi = 96.0;
+// The ending brackets and their numbers are drawn in the annotation font's
+// colour: the check gives it a colour nothing else has, to know them.
+constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
+// A triplet's number and bracket keep this far (half a millimetre) from
+// gracenotes and ties.
+constexpr double kClearance = 5.0;
 // A tie is at least this many staff spaces long, at any distance of its notes.
 constexpr double kShortestTieSpaces = 2.0;
 
@@ -59,6 +68,18 @@ std::string Mm(double units) {
 
 bool IsTie(const Stroke& s) {
     return s.polyline && s.points.size() >= 20;
+}
+bool IsEndingBracket(const Stroke& s) {
+    return s.polyline && s.pen.colour == kEndingColour;
+}
+// Other marks drawn as lines over notes: in the bagpipe corpus, tuplet brackets.
+bool IsTupletBracket(const Stroke& s) {
+    return s.polyline && !IsTie(s) && !IsEndingBracket(s);
+}
+
+bool IsTupletNumber(const PageText& t) {
+    return t.font.italic != 0 && t.font.weight >= 700 && !t.text.empty() &&
+           t.text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 bool IsGracenoteInk(const Glyph& g) {
@@ -92,8 +113,9 @@ std::string GlyphName(const Glyph& g) {
 }
 
 // The marks of one page sorted by what they are: curves drawn in several
-// passes are ties (slurs are drawn on other staffs only), and the beams
-// drawn for a gracenote follow its stem.
+// passes are ties (slurs are drawn on other staffs only), other lines over
+// the notes tuplet brackets, bold italic figures tuplet numbers, and the
+// beams drawn for a gracenote follow its stem.
 struct PageMarks {
     explicit PageMarks(const RecordedPage& page) : page(page), bands(page.StaffBands()) {
         std::set<std::pair<long long, long long>> seenTies;
@@ -104,9 +126,14 @@ struct PageMarks {
                 const auto ends = std::make_pair(s.points.front().x * 100000LL + s.points.front().y,
                                                  s.points.back().x * 100000LL + s.points.back().y);
                 if (seenTies.insert(ends).second) ties.push_back(&s);
+            } else if (IsTupletBracket(s)) {
+                tupletBrackets.push_back(&s);
             } else if (!s.polyline && before != nullptr && before->kind == GlyphKind::GraceStem) {
                 graceBeams.push_back(&s);
             }
+        }
+        for (const PageText& t : page.Texts()) {
+            if (IsTupletNumber(t)) tupletNumbers.push_back(&t);
         }
     }
 
@@ -118,7 +145,8 @@ struct PageMarks {
 
     const RecordedPage& page;
     std::vector<InkBox> bands;
-    std::vector<const Stroke*> ties, graceBeams;
+    std::vector<const Stroke*> ties, tupletBrackets, graceBeams;
+    std::vector<const PageText*> tupletNumbers;
 };
 
 // ---------------------------------------------------------------- ties
@@ -137,6 +165,41 @@ std::string TieFaults(const PageMarks& marks) {
                 break;
             }
         }
+    }
+    return faults;
+}
+
+// ---------------------------------------------------------------- triplets
+
+std::string TupletFaults(const PageMarks& marks) {
+    std::string faults;
+    auto clear = [&](const std::string& what, const std::function<bool(const InkBox&)>& meets) {
+        for (const Glyph& g : marks.page.Glyphs()) {
+            if (IsGracenoteInk(g) && meets(g.ink.Inflated(kClearance))) {
+                faults += what + " over a " + GlyphName(g) + " at " + At(g.ink.left, g.ink.top) + "\n";
+                return;
+            }
+        }
+        for (const Stroke* beam : marks.graceBeams) {
+            if (meets(beam->Bounds().Inflated(kClearance))) {
+                faults += what + " over a gracenote beam\n";
+                return;
+            }
+        }
+        for (const Stroke* tie : marks.ties) {
+            if (meets(tie->Bounds().Inflated(kClearance))) {
+                faults += what + " over a tie\n";
+                return;
+            }
+        }
+    };
+    for (const PageText* number : marks.tupletNumbers) {
+        clear("    triplet number at " + At(number->ink.left, number->ink.top),
+              [&](const InkBox& box) { return number->ink.Overlaps(box); });
+    }
+    for (const Stroke* bracket : marks.tupletBrackets) {
+        clear("    triplet bracket at " + At(bracket->points.front().x, bracket->points.front().y),
+              [&](const InkBox& box) { return bracket->Enters(box); });
     }
     return faults;
 }
@@ -177,6 +240,7 @@ struct PrintedTune {
 // looks at them, with the printed layout of the staffs still in place.
 template <typename Use>
 std::string WithPrintedPages(CVantraDoc& doc, QtSurface& real, Use use) {
+    for (auto& staff : doc.m_staffs) staff->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
     PrintPreparation preparation(doc);
     const int pages = preparation.Prepare(real);
     PrintedTune printed{doc, {}};
@@ -216,6 +280,38 @@ TEST_F(SpanningMarksCorpus, TiesAreArcsOfATiesLengthClearOfTheGracenotes) {
     if (IsSkipped()) return;
     std::cout << ties << " ties\n";
     EXPECT_GT(ties, 300);
+}
+
+int CountTuplets(CVantraDoc& doc) {
+    int count = 0;
+    for (CStaff* staff : MusicStaffs(doc)) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) count += note->IsTuplet() ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesAndTies) {
+    int tuplets = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        const int expected = CountTuplets(doc);
+        tuplets += expected;
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            size_t numbers = 0;
+            for (const RecordedPage& page : printed.pages) numbers += PageMarks(page).tupletNumbers.size();
+            std::string faults = OnEveryPage(printed, TupletFaults);
+            if (numbers != static_cast<size_t>(expected)) {
+                faults += "  " + std::to_string(expected) + " tuplets, " + std::to_string(numbers) +
+                          " numbers drawn\n";
+            }
+            return faults;
+        });
+    };
+    ExpectNoOffenders("draw triplets over gracenotes or ties", check);
+    if (IsSkipped()) return;
+    std::cout << tuplets << " tuplets\n";
+    EXPECT_GT(tuplets, 30);
 }
 
 TEST_F(SpanningMarksCorpus, NoGracenoteBeamRunsThroughAGracenoteHead) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <regex>
 
@@ -113,6 +114,63 @@ TEST(TupletBrackets, DrumStaffBracketIsLevelSixteenGapsAboveTheBottomLine) {
     EXPECT_EQ(lines[0][1].y, level);
     EXPECT_EQ(lines[1][1].y, level);
     EXPECT_TRUE(score.Drew("3"));
+}
+
+// Where the stems of a tuplet's notes all point one way, its bracket lies
+// beyond their ends, two steps clear of the furthest, its hooks turned back
+// toward them and the number on the line between its halves: under the
+// beams of a pipe staff, clear of the gracenotes over the staff. With the
+// stems pointing both ways it stays over the heads, at least twelve steps
+// over the bottom line.
+TEST(TupletBrackets, StandBeyondTheStemEndsWhereTheStemsAgree) {
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        std::vector<int> stems;  // stem end y of the three notes (heads at -150)
+        int side;                // 1 above the stem ends, -1 below them, 0 over the heads
+    };
+    const Case cases[] = {
+        {"pipe, stems down", CStaff::kKindPipe, {-200, -215, -230}, -1},
+        {"other staff, stems up", CStaff::kKindOther, {-90, -80, -95}, 1},
+        {"other staff, both ways", CStaff::kKindOther, {-90, -210, -95}, 0},
+    };
+    const float g = DrawTestScore::kG;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawTestScore score(c.kind);
+        CNote& first = score.Add(5, 8, {100, -150}, {100, c.stems[0]});
+        first.SetTuplet(3, 2, 3, 0);
+        score.Add(11, 1, {180, -120}, {180, -99});  // a high gracenote before the second note
+        score.Add(6, 8, {250, -150}, {250, c.stems[1]});
+        score.Add(7, 8, {400, -150}, {400, c.stems[2]});
+        score.Draw();
+        const auto lines = Polylines(score.surface);
+        ASSERT_EQ(lines.size(), 2u);
+        const RecordingSurface::TextCall* number = score.Find("3");
+        ASSERT_NE(number, nullptr);
+        const int top = score.Bar().m_rect.top, left = score.Bar().m_rect.left;
+        const Point from = lines[0][1], to = lines[1][1];  // the line's ends, where the hooks turn
+        const int xs[] = {100, 250, 400};
+        for (int i = 0; i < 3; ++i) {
+            const int x = left + xs[i];
+            const double y = from.y + static_cast<double>(to.y - from.y) * (x - from.x) / (to.x - from.x);
+            const int stemEnd = top + c.stems[i];
+            if (c.side < 0) EXPECT_LE(y, stemEnd - 2 * g + 1) << "note " << i;
+            if (c.side > 0) EXPECT_GE(y, stemEnd + 2 * g - 1) << "note " << i;
+            if (c.side == 0) EXPECT_GE(y, score.BottomY() + 12 * g - 1) << "note " << i;
+        }
+        if (c.side != 0) {
+            // The hooks turn back toward the stems.
+            EXPECT_EQ(c.side < 0, lines[0][0].y > from.y);
+            EXPECT_EQ(c.side < 0, lines[1][2].y > to.y);
+        }
+        if (c.side != 0) {
+            // The number between the halves, on their line.
+            EXPECT_GT(number->at.x, lines[0].back().x);
+            EXPECT_LT(number->at.x, lines[1].front().x);
+            EXPECT_NEAR(number->at.y, (lines[0].back().y + lines[1].front().y) / 2, 15);
+        }
+    }
 }
 
 TEST(Slurs, DrawnOnlyOnOtherStaffsWithTheOption) {

@@ -117,6 +117,9 @@ public:
     NotePlace NewNotePlace() const override { return NotePlace::AfterCurrent; }
     CBar* BarAfterStaff(const CStaff& staff) const override;
     int FullAt(const CBar& bar) const override;
+    // How many ticks a bar with notes lacks (of the bar above it, or of its
+    // time); 0 when it is not short, or short by design (a pickup).
+    int ShortBy(const CBar& bar) const;
     CBar* BarInNextGroup(const CStaff& staff) const;
     bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
     void InvalidateLogical(const Rect& logical) override;
@@ -508,6 +511,9 @@ public:
     // Why the last key did what it did (an overfilled bar, say), as the
     // status bar was told; an undo or redo withdraws it.
     std::string m_explanation;
+    // The bar the caret stood in when the status bar was last updated: the
+    // caret leaving a short bar is told of.
+    const CBar* m_caretBar = nullptr;
     bool m_bStructureChanged = false;
     bool m_bPasted = false;
 
@@ -679,6 +685,8 @@ private:
     void DeleteNoteRun(CNote* first, int count, bool backspace);
     CNote* LastVisibleNote(const CBar* bar) const;
     CStaff* NeighbourStaff(const CStaff* staff, bool next) const;
+    bool HoldsBar(const CBar* bar) const;
+    void NoticeBarLeft();
     void AnchorKeyboardBand();
     void StretchKeyboardBand();
     CStaff* BandStaff() const;

@@ -1,9 +1,11 @@
 // The score view's caret, status texts, scrolling to the current position
 // and the note-list walkers.
 #include <algorithm>
+#include <utility>
 
 #include "score/document/CVantraDoc.h"
 #include "score/document/CheckedMath.h"
+#include "score/draw/AlignedStaffs.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -143,6 +145,7 @@ void CVantraView::PlaceCaretAtPoint(Point logical) {
 // ---------------------------------------------------------------- status
 
 void CVantraView::UpdateStatusText() {
+    NoticeBarLeft();
     if (m_pCurBar == nullptr) {
         m_host->SetStatusPane(1, std::string());
         return;
@@ -153,6 +156,32 @@ void CVantraView::UpdateStatusText() {
     typed.digits = m_strKeyDigits;
     m_host->SetStatusPane(2, StatusText::FillPane(*m_pCurBar));
     m_host->SetStatusPane(1, StatusText::BarPane(*m_pCurBar, m_pCurNote, m_nNoteNameBase, typed));
+}
+
+// The caret has left a bar: when the bar is short the status bar says by
+// how much, before the next notes go on in the next bar and the gap moves on
+// with them.
+void CVantraView::NoticeBarLeft() {
+    if (m_pCurBar == m_caretBar) return;
+    const CBar* left = std::exchange(m_caretBar, m_pCurBar);
+    if (left == nullptr || !HoldsBar(left)) return;
+    const int missing = ShortBy(*left);
+    if (missing <= 0) return;
+    const CStaff* staff = left->GetStaff();
+    const CStaff* above = staff != nullptr ? NeighbourStaff(staff, false) : nullptr;
+    const bool underAnother = above != nullptr && AlignedStaffs::Follows(*staff, above);
+    Explain(StatusText::ShortBarText(left->GetBarNumber(), missing, underAnother, left->m_beats, left->m_beatUnit));
+}
+
+// Whether the bar is still in the score (an edit or an undo may have taken
+// it out).
+bool CVantraView::HoldsBar(const CBar* bar) const {
+    for (const auto& staff : m_doc->m_staffs) {
+        for (const auto& each : staff->m_bars) {
+            if (each.get() == bar) return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- scrolling

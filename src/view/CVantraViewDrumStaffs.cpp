@@ -126,4 +126,26 @@ int CVantraView::FullAt(const CBar& bar) const {
     return bar.m_capacity;
 }
 
+// A free staff's first bar with notes (a pickup) and a bar that ends a part
+// or a repeat (the rest of the pickup's bar) are short by design; under a
+// staff whose bars it follows a bar is short of the bar above it.
+int CVantraView::ShortBy(const CBar& bar) const {
+    const int full = FullAt(bar);
+    if (bar.m_filledTicks <= 0 || bar.m_filledTicks >= full) return 0;
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return 0;
+    const CStaff* above = NeighbourStaff(staff, false);
+    if (above == nullptr || !AlignedStaffs::Follows(*staff, above)) {
+        const int line = bar.GetBarLineType();
+        const bool endsPart = line == CBar::kBarLineThinThick || line == CBar::kBarLineDouble ||
+                              line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
+        if (endsPart || &bar == staff->GetLastBar()) return 0;
+        for (const auto& each : staff->m_bars) {
+            if (each.get() == &bar) return 0;  // no bar before it has notes
+            if (each->m_filledTicks > 0) break;
+        }
+    }
+    return full - bar.m_filledTicks;
+}
+
 }  // namespace vantra

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Text.h"
 #include "score/draw/NoteDrawer.h"
@@ -46,6 +47,29 @@ int PerTempo(int value, int multiplier, int divisor) {
 }
 
 }  // namespace
+
+std::string StatusText::LengthText(int ticks) {
+    static constexpr std::array<std::pair<int, const char*>, 6> kValues = {{
+        {64, "semibreve"}, {32, "minim"}, {16, "crotchet"}, {8, "quaver"}, {4, "semiquaver"}, {2, "demisemiquaver"}}};
+    for (const auto& [value, name] : kValues) {
+        if (ticks == value) return std::string("a ") + name;
+        if (ticks == value * 3 / 2) return std::string("a dotted ") + name;
+    }
+    std::string text;
+    for (const auto& [value, name] : kValues) {
+        for (; ticks >= value; ticks -= value) text += (text.empty() ? "a " : " and a ") + std::string(name);
+    }
+    if (ticks > 0) text += (text.empty() ? "" : " and ") + std::string("a hemidemisemiquaver");
+    return text;
+}
+
+std::string StatusText::ShortBarText(int barNumber, int missingTicks, bool underAnother, int beats, int beatUnit) {
+    const std::string missing = LengthText(missingTicks);
+    const std::string whole =
+        underAnother ? "the bar above it" : "its " + std::to_string(beats) + "/" + std::to_string(beatUnit);
+    return "Bar " + std::to_string(barNumber) + " is " + missing + " short of " + whole + ": add " + missing +
+           ", or lengthen a note, to fill it.";
+}
 
 std::string StatusText::NoteLetter(int pitch) { return kLetters[static_cast<size_t>(((pitch % 7) + 7) % 7)]; }
 

@@ -31,6 +31,14 @@ public:
     // of their own; empty otherwise.
     static std::string ColourLegend(const CNote& note);
 
+    // A length in ticks as note values: "a semiquaver", "a dotted quaver",
+    // "a crotchet and a semiquaver".
+    static std::string LengthText(int ticks);
+    // What the status bar says of a bar the caret left short: by how much,
+    // of the bar above it (a staff that follows another's bars) or of its
+    // time, and how to fill it.
+    static std::string ShortBarText(int barNumber, int missingTicks, bool underAnother, int beats, int beatUnit);
+
     // The note letter ("C" to "B") of a pitch.
     static std::string NoteLetter(int pitch);
     // The text of a duration-name string id (32875 "Gracenote", 32876

@@ -60,6 +60,16 @@ TEST_F(StatusTextTest, FillPaneShowsFilledTicksOfCapacity) {
     EXPECT_EQ(StatusText::FillPane(*bar), "24 of 32");
 }
 
+// What a short bar lacks is said in note values: plain, dotted, or summed.
+TEST(StatusTextLengthTest, LengthsAreSaidInNoteValues) {
+    const std::pair<int, const char*> cases[] = {
+        {4, "a semiquaver"},      {2, "a demisemiquaver"},           {12, "a dotted quaver"},
+        {48, "a dotted minim"},   {20, "a crotchet and a semiquaver"}, {10, "a quaver and a demisemiquaver"},
+        {1, "a hemidemisemiquaver"},
+    };
+    for (const auto& [ticks, said] : cases) EXPECT_EQ(StatusText::LengthText(ticks), said) << ticks;
+}
+
 struct NoteCase {
     const char* name;
     uint8_t pitch;

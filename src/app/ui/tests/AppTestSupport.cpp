@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QAction>
@@ -124,6 +125,13 @@ void Settle() {
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, key, modifiers);
     Settle();
+}
+
+void TypeKeys(QWidget* target, const QString& words) {
+    for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+        const QKeyCombination key = QKeySequence::fromString(word)[0];
+        Key(target, key.key(), key.keyboardModifiers());
+    }
 }
 
 QImage ShownPage(ScoreViewWidget& view) {

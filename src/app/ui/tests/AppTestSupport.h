@@ -135,6 +135,9 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
 void Settle();
 // Presses and releases a key on a widget, then lets the event loop settle.
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses keys on a widget, one key sequence a word ("R", "Ctrl+E",
+// "Shift+M", "Tab").
+void TypeKeys(QWidget* target, const QString& words);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 

@@ -505,6 +505,17 @@ std::filesystem::path WriteTwoLineTune(const std::filesystem::path& folder) {
     return path;
 }
 
+// Opens the tune and puts drum staffs under its pipes (Insert > Drum Staffs
+// under the Pipes): the music staffs then; none on a failure.
+std::vector<const CStaff*> OpenWithDrumStaffs(AppHarness& h, const std::filesystem::path& tune,
+                                              ScoreViewWidget*& view) {
+    view = OpenTuneWindow(h, tune);
+    if (view == nullptr) return {};
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    return MusicStaffs(view->View().GetDocument());
+}
+
 // Insert > Drum Staffs under the Pipes: one command puts a drum staff under
 // each pipe line of the tune, bar for bar and played with it, with the caret
 // in the first drum bar; one Undo takes them out, one Redo puts them back
@@ -572,11 +583,8 @@ TEST(DrumScoreTest, OneCommandPutsADrumStaffUnderEveryPipeLine) {
 // tune, so the drummer types at once.
 TEST(DrumScoreTest, AfterInsertingDrumStaffsTheTapsGoIntoTheFirstDrumBar) {
     AppHarness h;
-    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoLineTune(h.folder.Path()));
-    ASSERT_NE(view, nullptr);
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    Settle();
-    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteTwoLineTune(h.folder.Path()), view);
     ASSERT_EQ(staffs.size(), 4u);
     Key(view->viewport(), Qt::Key_R);
     EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u) << h.App().Frame()->StatusPane(0)->text().toStdString();
@@ -608,11 +616,8 @@ std::vector<int> NoteXs(const CStaff& staff) {
 // where a pipe note stood before.
 TEST(DrumScoreTest, TapsThatRespaceThePipesAboveRedrawThePipeLine) {
     AppHarness h;
-    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoBarTune(h.folder.Path()));
-    ASSERT_NE(view, nullptr);
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    Settle();
-    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteTwoBarTune(h.folder.Path()), view);
     ASSERT_EQ(staffs.size(), 2u);
     const CStaff& pipes = *staffs[0];
     QWidget* keys = view->viewport();
@@ -712,20 +717,21 @@ TEST(DrumScoreTest, ACrotchetChosenAfterADotCutStaysACrotchet) {
 // Under a pipe tune that opens with a quaver pickup, the first drum bar
 // takes one quaver too: the next tap goes on into bar 1 of the tune, as the
 // pipes do, instead of filling the pickup's bar to a whole 2/4.
+// A pipe tune in 2/4 that opens with a quaver pickup, then two bars of four
+// quavers, written as a BWW file.
+std::filesystem::path WritePickupTune(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "Pickup.bww";
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\n"
+           "\"Pickup\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+           "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
+    return path;
+}
+
 TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
     AppHarness h;
-    const std::filesystem::path path = h.folder.Path() / "Pickup.bww";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "Bagpipe Reader:1.0\r\n"
-               "\"Pickup\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
-               "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
-    }
-    ScoreViewWidget* view = OpenTuneWindow(h, path);
-    ASSERT_NE(view, nullptr);
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    Settle();
-    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WritePickupTune(h.folder.Path()), view);
     ASSERT_EQ(staffs.size(), 2u);
     const CStaff& drums = *staffs[1];
     ASSERT_EQ(drums.m_bars.GetCount(), 3u);
@@ -739,16 +745,73 @@ TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
     EXPECT_EQ(drums.GetLastBar()->m_notes.GetCount(), 1u);
 }
 
+void ClickOnNote(ScoreViewWidget& view, const CNote& note) {
+    view.viewport()->repaint();
+    Settle();
+    const Rect box = view.View().LogicalToDevice(note.m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Settle();
+}
+
+// A bar the caret leaves short says so in the status bar, by how much and
+// of what: a drum bar of the pipe bar above it, a pipe bar of its time. A
+// pickup (of the pipes, or of the drums under the pipes' pickup) and a full
+// bar are not short.
+TEST(DrumScoreTest, ABarTheCaretLeavesShortSaysByHowMuch) {
+    struct LeaveCase {
+        const char* name;
+        const char* keys;         // typed in the drum line from its first bar
+        bool shortenPipeBar;      // instead, the pipes' first full bar loses a semiquaver
+        bool leaveByClick;        // else by Tab
+        const char* said;         // empty: no word of a short bar
+    };
+    const LeaveCase cases[] = {
+        {"a drum bar a semiquaver short, Tab", "Ctrl+8 R R L R Ctrl+6 L", false, false,
+         "Bar 1 is a semiquaver short of the bar above it: add a semiquaver, or lengthen a note, to fill it."},
+        {"a drum bar a quaver short, a click in the next bar", "Ctrl+8 R R L R", false, true,
+         "Bar 1 is a quaver short of the bar above it"},
+        {"a full drum bar", "Ctrl+8 R R L R L", false, false, ""},
+        {"the drum pickup under the pipes' pickup", "Ctrl+8 R", false, false, ""},
+        {"a pipe bar a semiquaver short", "", true, false, "Bar 1 is a semiquaver short of its 2/4"},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WritePickupTune(h.folder.Path()), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        QWidget* keys = view->viewport();
+        view->setFocus();
+        if (c.shortenPipeBar) {
+            ClickOnNote(*view, *staffs[0]->GetNextBar(staffs[0]->GetFirstBar())->m_notes.GetTail());
+            Key(keys, Qt::Key_6);
+            ASSERT_EQ(view->View().CurrentBar()->m_filledTicks, 28);
+        } else {
+            testing::TypeKeys(keys, c.keys);
+        }
+        const CBar* left = view->View().CurrentBar();
+        if (c.leaveByClick) {
+            ClickInBar(*view, *staffs[0]->GetLastBar());
+        } else {
+            Key(keys, Qt::Key_Tab);
+        }
+        ASSERT_NE(view->View().CurrentBar(), left) << "the caret left the bar";
+        if (*c.said) {
+            EXPECT_TRUE(StatusSays(h).startsWith(c.said)) << StatusSays(h).toStdString();
+        } else {
+            EXPECT_FALSE(StatusSays(h).contains("short")) << StatusSays(h).toStdString();
+        }
+    }
+}
+
 // Taps typed past the end of a drum line go on into the drum line under the
 // next pipe line (the same part of the next line of parts), not into the
 // pipes and not over the end of the full bar.
 TEST(DrumScoreTest, TapsPastALinesEndGoOnInTheNextDrumLine) {
     AppHarness h;
-    ScoreViewWidget* view = OpenTuneWindow(h, WriteTwoLineTune(h.folder.Path()));
-    ASSERT_NE(view, nullptr);
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    Settle();
-    const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteTwoLineTune(h.folder.Path()), view);
     ASSERT_EQ(staffs.size(), 4u);
     QWidget* keys = view->viewport();
     Key(keys, Qt::Key_8, Qt::ControlModifier);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -559,15 +558,6 @@ TEST_F(PlaybackWindowTest, AStoppedLoopLeavesNoMarkAndAWaveFileNeverLoops) {
 
 // A 2/4 march that opens with a quaver pickup, at 84, in four repeated parts.
 const char* const kMarchWithPickup = "pipeband-music/to_process/REGIMENTAL TUNES/Barren Rocks of Aden, The.bww";
-
-// Types words of keys on the widget, one key sequence a word ("R",
-// "Ctrl+E", "Shift+M", "Tab").
-void TypeKeys(QWidget* target, const QString& words) {
-    for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
-        const QKeyCombination key = QKeySequence::fromString(word)[0];
-        Key(target, key.key(), key.keyboardModifiers());
-    }
-}
 
 // Chooses a command from the menu bar with the mouse: a click on the menu's
 // title, then on the command (its text up to the shortcut).

@@ -371,13 +371,19 @@ TEST_F(CollectionWindowTest, CategoryAndSignatureCellsAreEditedFromTheKeyboard) 
         const QPoint at = CellRect(0, cell.column).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
-        QComboBox* editor = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = table->findChild<QComboBox*>()) != nullptr; },
-                                    testing::kPatienceMs))
-            << "the cell edits with its list";
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        ASSERT_TRUE(focus == editor || editor->isAncestorOf(focus)) << "the list has the keyboard focus";
+        // The list opens a moment after the second click and takes the
+        // keyboard focus; the previous cell's list may still be on its way
+        // out, so the one wanted is the list that has the focus.
+        QWidget* focus = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                focus = QApplication::focusWidget();
+                for (QComboBox* editor : table->findChildren<QComboBox*>())
+                    if (focus && (focus == editor || editor->isAncestorOf(focus))) return true;
+                return false;
+            },
+            testing::kPatienceMs))
+            << "the cell edits with its list, which has the keyboard focus";
         // The keys go where a user's keys go: to the widget with the focus.
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focus, cell.typed);

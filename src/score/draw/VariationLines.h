@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Rect.h"
+#include "platform/Size.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 
@@ -15,8 +18,9 @@ class Surface;
 
 // The repeat-ending (variation) brackets of a staff, drawn above its bars
 // from the notes the bar drawing collected, right to left. Each note's mark
-// word holds a minor variation in its upper half (drawn at the lower level)
-// and a major one in its lower half (the upper level).
+// word holds a minor variation (ending within its bar) in its upper half and
+// a major one in its lower half. Every bracket is one level line above the
+// music under it, gracenotes included, with its label in its left corner.
 class VariationLines {
 public:
     VariationLines(CStaff& staff, CVantraDoc* doc, Surface& surface, int x, int y);
@@ -33,7 +37,6 @@ private:
         Rect bar;
         Rect note;
         int startX = 0;
-        int footY = 0;
         bool firstOfBar = false;
         bool lastOfBar = false;
     };
@@ -42,8 +45,19 @@ private:
     void LowerLevel(const CNote& note, uint16_t mark, Place place);
     void UpperLevel(const CNote& note, uint16_t mark, Place place);
     int StartBehindEmptyBars(const CBar& bar, int startX) const;
-    void DrawLine(int startX, int endX, int levelY, int footY, bool openStart, bool openEnd);
-    void DrawLabel(const CNote& note, uint16_t mark, int startX, int levelY, const Rect& bar);
+    void DrawBracket(const CNote& note, uint16_t mark, int startX, int endX, bool openStart, bool openEnd);
+    void DrawLine(int startX, int endX, int levelY, int startFootY, int endFootY, bool openStart,
+                  bool openEnd);
+    FontSpec LabelFont() const;
+    Size MeasureLabel(const std::string& label);
+    void DrawLabel(const std::string& label, int left, int topY);
+
+    // A bracket drawn: its reach across and its level.
+    struct Drawn {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+    };
 
     CStaff& m_staff;
     CVantraDoc* m_doc;
@@ -54,12 +68,11 @@ private:
     int m_space = 0;
     bool m_device = false;
     int m_staffEnd = 0;
+    int m_staffTop = 0;  // the last bar's top staff line
+    std::vector<Drawn> m_drawn;
     int m_upperEnd = 0;
     int m_lowerEnd = 0;
     bool m_endGiven = false;
-    bool m_metUpperOpen = false;
-    bool m_metLower = false;
-    bool m_lastWasLower = false;
 };
 
 }  // namespace vantra

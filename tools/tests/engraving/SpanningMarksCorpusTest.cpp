@@ -4,6 +4,9 @@
 //   - ties: arcs at least a set length, clear of the gracenotes;
 //   - triplets: number and bracket clear of gracenotes and ties;
 //   - gracenote beams: none through a gracenote head;
+//   - ending brackets: clear of every glyph, text and line under them, their
+//     number inside the bracket's left corner and off the staff lines, and
+//     at a line start beginning after the clef, key and time signature;
 //   - every time signature the source writes at the start of a tune or a
 //     part is printed.
 // Offenders are listed by file, with the places found.
@@ -52,6 +55,12 @@ constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
 constexpr double kClearance = 5.0;
 // A tie is at least this many staff spaces long, at any distance of its notes.
 constexpr double kShortestTieSpaces = 2.0;
+// An ending's number stands no farther than this (about three points) from
+// its bracket's left corner, across and down.
+constexpr double kNumberNearCorner = 11.0;
+// An ending bracket stands no higher over the highest ink under it than its
+// number's height and this many staff spaces.
+constexpr double kEndingHeightSpaces = 2.0;
 
 std::string At(double x, double y) {
     std::ostringstream out;
@@ -128,13 +137,41 @@ struct PageMarks {
                 if (seenTies.insert(ends).second) ties.push_back(&s);
             } else if (IsTupletBracket(s)) {
                 tupletBrackets.push_back(&s);
+            } else if (IsEndingBracket(s)) {
+                endings.push_back({&s, {}});
             } else if (!s.polyline && before != nullptr && before->kind == GlyphKind::GraceStem) {
                 graceBeams.push_back(&s);
             }
         }
         for (const PageText& t : page.Texts()) {
             if (IsTupletNumber(t)) tupletNumbers.push_back(&t);
+            if (Ending* ending = EndingLabelled(t)) ending->numbers.push_back(&t);
         }
+    }
+
+    // An ending bracket and the texts of its number, drawn right after it.
+    struct Ending {
+        const Stroke* bracket;
+        std::vector<const PageText*> numbers;
+    };
+
+    // The ending whose number a text is: a text in the endings' colour drawn
+    // after the bracket with no glyph or line between (annotations in the
+    // same font are drawn with the notes, before the brackets).
+    Ending* EndingLabelled(const PageText& t) {
+        if (t.colour != kEndingColour) return nullptr;
+        Ending* found = nullptr;
+        for (Ending& e : endings) {
+            if (e.bracket->order < t.order && (found == nullptr || e.bracket->order > found->bracket->order))
+                found = &e;
+        }
+        if (found == nullptr) return nullptr;
+        const Glyph* glyph = page.GlyphBefore(t.order);
+        if (glyph != nullptr && glyph->order > found->bracket->order) return nullptr;
+        for (const Stroke& s : page.Strokes()) {
+            if (s.order > found->bracket->order && s.order < t.order) return nullptr;
+        }
+        return found;
     }
 
     // The staff space of the staff under a point.
@@ -147,6 +184,7 @@ struct PageMarks {
     std::vector<InkBox> bands;
     std::vector<const Stroke*> ties, tupletBrackets, graceBeams;
     std::vector<const PageText*> tupletNumbers;
+    std::vector<Ending> endings;
 };
 
 // ---------------------------------------------------------------- ties
@@ -215,6 +253,131 @@ std::string GraceBeamFaults(const PageMarks& marks) {
                           " through a gracenote head at " + At(g.head.left, g.head.top) + "\n";
                 break;
             }
+        }
+    }
+    return faults;
+}
+
+// ---------------------------------------------------------------- ending brackets
+
+// The glyphs that open a staff line: its clef, key and time signature, the
+// clef's and signatures' glyphs standing before the line's first note.
+InkBox LineHeader(const RecordedPage& page, const InkBox& band) {
+    auto inBand = [&](const Glyph& g) { return g.ink.bottom < band.top && g.ink.top > band.bottom; };
+    double firstNote = band.right;
+    for (const Glyph& g : page.Glyphs()) {
+        const bool note =
+            g.kind == GlyphKind::Head || g.kind == GlyphKind::GraceHead || g.kind == GlyphKind::Stem;
+        if (note && inBand(g)) firstNote = std::min(firstNote, g.ink.left);
+    }
+    InkBox header{band.left, band.left, band.bottom, band.top};
+    for (const Glyph& g : page.Glyphs()) {
+        const bool opening =
+            g.kind == GlyphKind::Clef || g.kind == GlyphKind::Accidental || g.kind == GlyphKind::Time;
+        if (opening && inBand(g) && g.ink.right <= firstNote + 1)
+            header.right = std::max(header.right, g.ink.right);
+    }
+    return header;
+}
+
+// What a bracket's line may not cross: every glyph (staff lines and bar
+// lines too), every text but its own number, and every other line drawn
+// (beams, ties, tuplet brackets).
+std::string EndingCrossings(const PageMarks& marks, const PageMarks::Ending& ending) {
+    const Stroke& bracket = *ending.bracket;
+    for (const Glyph& g : marks.page.Glyphs()) {
+        if (bracket.Enters(g.ink.Inflated(-0.5)))
+            return " crosses a " + GlyphName(g) + " at " + At(g.ink.left, g.ink.top);
+    }
+    for (const PageText& t : marks.page.Texts()) {
+        const bool own = std::find(ending.numbers.begin(), ending.numbers.end(), &t) != ending.numbers.end();
+        if (!own && bracket.Enters(t.ink.Inflated(-0.5))) return " crosses the text \"" + t.text + "\"";
+    }
+    for (const Stroke& other : marks.page.Strokes()) {
+        if (IsEndingBracket(other)) continue;
+        for (size_t i = 1; i < other.points.size(); ++i) {
+            const Point a = other.points[i - 1], b = other.points[i];
+            const InkBox piece =
+                InkBox{static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::max(a.x, b.x)),
+                       static_cast<double>(std::min(a.y, b.y)), static_cast<double>(std::max(a.y, b.y))}
+                    .Inflated(other.pen.width / 2.0);
+            if (bracket.Enters(piece)) return " crosses a line at " + At(a.x, a.y);
+        }
+    }
+    return {};
+}
+
+// The number inside the bracket's left corner: below its line, right of its
+// opening stroke, a few points from both, clear of the staff lines and of
+// every glyph.
+std::string EndingNumberFaults(const PageMarks& marks, const PageMarks::Ending& ending,
+                               const InkBox& bounds) {
+    std::string faults;
+    const double level = bounds.top - ending.bracket->pen.width / 2.0;
+    const double corner = bounds.left + ending.bracket->pen.width / 2.0;
+    for (const PageText* number : ending.numbers) {
+        const std::string what =
+            "    ending number \"" + number->text + "\" at " + At(number->ink.left, number->ink.top);
+        for (const InkBox& band : marks.bands) {
+            if (number->ink.Overlaps(band)) faults += what + " on the staff lines\n";
+        }
+        const double across = number->ink.left - corner, down = level - number->ink.top;
+        if (across < 0 || down < 0 || across > kNumberNearCorner || down > kNumberNearCorner) {
+            faults += what + " not inside its bracket's corner (" + Mm(across) + " across, " + Mm(down) +
+                      " down)\n";
+        }
+        for (const Glyph& g : marks.page.Glyphs()) {
+            if (number->ink.Overlaps(g.ink.Inflated(-0.5))) {
+                faults += what + " over a " + GlyphName(g) + " at " + At(g.ink.left, g.ink.top) + "\n";
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// A bracket stands no higher than its number and two staff spaces above
+// the highest ink of its staff under it.
+std::string EndingHeightFaults(const PageMarks& marks, const PageMarks::Ending& ending, const InkBox& bounds,
+                               const InkBox& band) {
+    const double level = bounds.top - ending.bracket->pen.width / 2.0;
+    double highest = band.top;
+    auto under = [&](const InkBox& ink) {
+        if (ink.right > bounds.left && ink.left < bounds.right && ink.bottom >= band.bottom - 1 &&
+            ink.top < level)
+            highest = std::max(highest, ink.top);
+    };
+    for (const Glyph& g : marks.page.Glyphs()) under(g.ink);
+    for (const Stroke& s : marks.page.Strokes()) {
+        if (!IsEndingBracket(s)) under(s.Bounds());
+    }
+    double number = 0;
+    for (const PageText* t : ending.numbers) number = std::max(number, t->ink.Height());
+    const double most = number + kEndingHeightSpaces * band.Height() / 4.0;
+    if (level - highest <= most) return {};
+    return "    ending bracket at " + At(bounds.left, bounds.top) + " stands " + Mm(level - highest) +
+           " over the music under it, " + Mm(most) + " the most\n";
+}
+
+std::string EndingFaults(const PageMarks& marks) {
+    std::string faults;
+    for (const PageMarks::Ending& ending : marks.endings) {
+        const InkBox bounds = ending.bracket->Bounds();
+        const std::string where = "    ending bracket at " + At(bounds.left, bounds.top);
+        if (const std::string crossing = EndingCrossings(marks, ending); !crossing.empty())
+            faults += where + crossing + "\n";
+        // The bracket's line: one level a bracket.
+        const auto& p = ending.bracket->points;
+        for (size_t i = 1; i < p.size(); ++i) {
+            if (p[i].x != p[i - 1].x && p[i].y != p[i - 1].y) faults += where + " is not level\n";
+        }
+        faults += EndingNumberFaults(marks, ending, bounds);
+        if (const InkBox* band = RecordedPage::StaffUnder(marks.bands, bounds.left + 1, bounds.bottom)) {
+            const InkBox header = LineHeader(marks.page, *band);
+            if (bounds.left < header.right)
+                faults += where + " starts " + Mm(header.right - bounds.left) +
+                          " before the end of its line's clef, key and time\n";
+            faults += EndingHeightFaults(marks, ending, bounds, *band);
         }
     }
     return faults;
@@ -327,6 +490,28 @@ TEST_F(SpanningMarksCorpus, NoGracenoteBeamRunsThroughAGracenoteHead) {
     if (IsSkipped()) return;
     std::cout << beams << " gracenote beam lines\n";
     EXPECT_GT(beams, 1000);
+}
+
+int CountEndingsDrawn(const PrintedTune& printed) {
+    int count = 0;
+    for (const RecordedPage& page : printed.pages) count += static_cast<int>(PageMarks(page).endings.size());
+    return count;
+}
+
+TEST_F(SpanningMarksCorpus, EndingBracketsStandAboveTheMusicWithTheirNumbersInTheirCorners) {
+    int endings = 0, tunes = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            const int drawn = CountEndingsDrawn(printed);
+            endings += drawn;
+            tunes += drawn > 0 ? 1 : 0;
+            return OnEveryPage(printed, EndingFaults);
+        });
+    };
+    ExpectNoOffenders("draw ending brackets into the music", check);
+    if (IsSkipped()) return;
+    std::cout << endings << " ending brackets in " << tunes << " tunes\n";
+    EXPECT_GT(endings, 100);
 }
 
 // ---------------------------------------------------------------- time signatures

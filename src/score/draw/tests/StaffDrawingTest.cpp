@@ -50,10 +50,13 @@ TEST(StaffDrawing, InlineTextsAreWrappedAndKeptInsideTheStaff) {
         bool atLeft;
     };
     const Case cases[] = {
-        {"Seconds" + blanks + "Arr. PM Michael J.Evans\t\t", {"Seconds", "Arr.", "PM", "Michael", "J.Evans"}, true},
+        {"Seconds" + blanks + "Arr. PM Michael J.Evans\t\t",
+         {"Seconds", "Arr.", "PM", "Michael", "J.Evans"},
+         true},
         {"Seconds" + blanks + "\t\t", {"Seconds"}, true},
         {"Seconds" + blanks, {"Seconds"}, false},
-        {"Dit is een oude setting uit WO I; gespeeld door de SFoC in WO II; een alternative latere versie is een "
+        {"Dit is een oude setting uit WO I; gespeeld door de SFoC in WO II; een alternative latere versie is "
+         "een "
          "funeral salute\t\t",
          {"Dit", "oude", "SFoC", "alternative", "funeral", "salute"},
          true},
@@ -148,8 +151,9 @@ TEST(StaffTexts, BarNumbersFollowTheOptionTheNumberAndTheGroup) {
         std::string text;
         bool shown;
     };
-    for (const Case& c : {Case{1, 0, "", false}, Case{5, 0, "", true}, Case{5, CStaff::kFlagContinuesGroup, "", false},
-                          Case{5, CStaff::kFlagContinuesGroup, "&[Barno]", true}}) {
+    for (const Case& c :
+         {Case{1, 0, "", false}, Case{5, 0, "", true}, Case{5, CStaff::kFlagContinuesGroup, "", false},
+          Case{5, CStaff::kFlagContinuesGroup, "&[Barno]", true}}) {
         DrawTestScore score;
         score.staff.m_options |= CStaff::kOptionPrintBarNumbers;
         score.staff.m_flags |= c.group;
@@ -205,7 +209,7 @@ TEST(VariationLines, OpenEndingRunsToTheNextEndMark) {
     score.Add(6, 16, {300, -150}, {300, -200});
     CNote& end = score.Add(7, 16, {500, -150}, {500, -200});
     start.m_markWord = 0x0001 | CNote::kMarkOpenEnd;  // major variation "1", open at its end
-    end.m_markWord = 0x0001 | CNote::kMarkOpenStart;   // where it ends
+    end.m_markWord = 0x0001 | CNote::kMarkOpenStart;  // where it ends
     CVantraDoc doc;  // the staff collects its marked notes only when drawn for a document
     score.staff.Draw(&doc, score.surface, 0, 0, true);
     const auto lines = score.surface.CallsStartingWith("Polyline");
@@ -236,7 +240,8 @@ TEST(VariationLines, EndingStartsAfterTheClefKeyAndTimeOfItsBar) {
         int sharps;
         bool time;
     };
-    const Case cases[] = {{true, 2, true}, {true, 2, false}, {false, 0, true}, {true, 0, false}, {false, 0, false}};
+    const Case cases[] = {
+        {true, 2, true}, {true, 2, false}, {false, 0, true}, {true, 0, false}, {false, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "clef " << c.clef << " sharps " << c.sharps << " time " << c.time);
         DrawTestScore score(CStaff::kKindPipe, 2);
@@ -270,6 +275,110 @@ TEST(VariationLines, EndingStartsAfterTheClefKeyAndTimeOfItsBar) {
             EXPECT_EQ(startX, bar.m_rect.left);
         }
     }
+}
+
+// The ending brackets drawn on a staff (its polylines), in drawing order.
+std::vector<std::vector<Point>> EndingBrackets(const DrawTestScore& score) {
+    std::vector<std::vector<Point>> brackets;
+    for (const auto& stroke : score.surface.Strokes()) {
+        if (stroke.polyline) brackets.push_back(stroke.points);
+    }
+    return brackets;
+}
+
+// A bracket is one level line a staff space or more above the highest music
+// under it (the gracenotes of a high note, a high A's head, or the top staff
+// line), with hooks that stop short of that music and its label inside its
+// left corner, under the line and clear of the music under the label.
+TEST(VariationLines, BracketStandsOverTheMusicUnderItWithItsLabelInItsCorner) {
+    struct Case {
+        const char* what;
+        bool gracenotes;
+        int headY;  // the melody note's head, from the bar's top (y up)
+    };
+    const Case cases[] = {{"low notes", false, -220}, {"gracenotes", true, -220}, {"a high A", false, -100}};
+    const float g = DrawTestScore::kG;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawTestScore score;
+        const int topLine = score.BottomY() + static_cast<int>(8 * g);
+        int highest = std::max(topLine, -100 + c.headY + static_cast<int>(g));
+        if (c.gracenotes) {
+        }
+        CNote& first = score.Add(5, 16, {120, c.headY}, {120, c.headY - 100});
+        if (c.gracenotes) {
+            // A high G gracenote over the first note and two before the second.
+            for (int x : {130, 340, 370})
+                score.Add(10, CNote::kGraceDuration, {x, topLine + 100 + static_cast<int>(g)});
+            highest = topLine + static_cast<int>(g) + static_cast<int>(7 * g);
+        }
+        score.Add(6, 16, {400, -260}, {400, -360});
+        first.m_markWord = 0x0001;  // "1", closed, over the whole bar
+        CVantraDoc doc;
+        score.staff.Draw(&doc, score.surface, 0, 0, true);
+        const auto brackets = EndingBrackets(score);
+        ASSERT_EQ(brackets.size(), 1u);
+        const auto& p = brackets[0];
+        ASSERT_EQ(p.size(), 4u);
+        const int level = p[1].y;
+        EXPECT_EQ(p[2].y, level);
+        EXPECT_GE(level - highest, static_cast<int>(2 * g));
+        // Hooks end above the music under them; the left one at the bar line
+        // over the top staff line.
+        EXPECT_GT(p[0].y, topLine);
+        EXPECT_GT(p[3].y, topLine);
+        EXPECT_LT(p[0].y, level);
+        const auto* label = score.Find("1");
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->at.x, p[0].x);
+        EXPECT_LT(label->at.x - p[0].x, 25);
+        // Its baseline under the line by about its height, off the staff.
+        EXPECT_LT(label->at.y, level - 25);
+        EXPECT_GT(label->at.y, level - 40);
+        EXPECT_GT(label->at.y, topLine);
+    }
+}
+
+// An ending that opens the first bar holding notes on a line starts after
+// the clef, key and time signature of the empty bar before it.
+TEST(VariationLines, EndingOverAnEmptyOpeningBarStartsAfterItsClefAndKey) {
+    DrawTestScore score(CStaff::kKindPipe, 2);
+    CBar& opening = score.Bar(0);
+    opening.SetShowClef(true);
+    opening.m_key = static_cast<uint8_t>(2 | CBar::kKeyShown);
+    opening.m_firstNoteX = 160;
+    opening.m_noteCount = 0;
+    CNote& first = score.Add(5, 16, {60, -220}, {60, -320}, 1);
+    score.Add(6, 16, {300, -220}, {300, -320}, 1);
+    first.m_markWord = 0x0002 | CNote::kMarkOpenEnd;
+    CVantraDoc doc;
+    score.staff.Draw(&doc, score.surface, 0, 0, true);
+    const auto brackets = EndingBrackets(score);
+    ASSERT_EQ(brackets.size(), 1u);
+    EXPECT_GE(brackets[0].front().x, opening.m_rect.left + 160 - 20);
+    EXPECT_LE(brackets[0].front().x, score.Bar(1).m_rect.left);
+}
+
+// Two endings side by side: the first ends before the second begins, and
+// the second's label stands clear of the first's closing hook.
+TEST(VariationLines, AnEndingEndsBeforeTheNextBegins) {
+    DrawTestScore score(CStaff::kKindPipe, 2);
+    CNote& one = score.Add(5, 16, {60, -220}, {60, -320}, 0);
+    score.Add(6, 16, {780, -220}, {780, -320}, 0);  // the first ending's note reaches to the bar's end
+    CNote& two = score.Add(5, 16, {60, -220}, {60, -320}, 1);
+    one.m_markWord = static_cast<uint32_t>(0x0001) << 16;  // a minor ending within its bar
+    one.m_rect.right = score.Bar(1).m_rect.left + 30;      // its note's reach runs past the next bar line
+    two.m_markWord = 0x0002;
+    CVantraDoc doc;
+    score.staff.Draw(&doc, score.surface, 0, 0, true);
+    const auto brackets = EndingBrackets(score);
+    ASSERT_EQ(brackets.size(), 2u);
+    // Drawn right to left: the second ending first.
+    const int secondStart = brackets[0].front().x;
+    for (const Point& q : brackets[1]) EXPECT_LT(q.x, secondStart);
+    const auto* label = score.Find("2");
+    ASSERT_NE(label, nullptr);
+    for (const Point& q : brackets[1]) EXPECT_LT(q.x, label->at.x);
 }
 
 // Headers on printed pages: on even pages of a score with mirrored margins

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+namespace vantra {
+
+class CStaff;
+
+// How high the music of a staff reaches over a stretch of it, as its notes
+// were last laid out: the top staff line, the melody notes' heads (with
+// their ledger lines and accidentals), stems and beams, the ties over them,
+// and the gracenotes with their stems and beams. Marks drawn above all of it
+// (ending brackets) stand on this line.
+class StaffSkyline {
+public:
+    // The highest point (in the surface's y, the staff drawn moved by x, y)
+    // of the music between left and right; none when no bar of the staff
+    // stands there. g: the drawing's pitch step, signed so that adding it
+    // goes up the page.
+    static std::optional<int> Top(const CStaff& staff, int x, int y, int left, int right, float g);
+};
+
+}  // namespace vantra

@@ -52,6 +52,37 @@ std::string CommandPartOf(const std::string& name) {
     return rest.substr(0, rest.find('\t'));
 }
 
+// The bindings that hold a key, one a line, each with the staffs it works
+// on: a binding of one staff kind with its tag, one without a tag beside
+// them with the staff kinds they leave it ("Note.Rest (Pipes, Other)\nand
+// Note.Right (Drums)"), so that a key bound for two staff kinds names both.
+std::string HoldersText(const std::vector<const KeyBinding*>& holders) {
+    bool staffTaken[4] = {false, false, false, false};
+    for (const KeyBinding* binding : holders) {
+        const int context = ContextOfName(binding->name);
+        if (context >= KeyboardPageModel::kPipes && context <= KeyboardPageModel::kOther) {
+            staffTaken[context] = true;
+        }
+    }
+    std::string leftOver;
+    for (int context = KeyboardPageModel::kPipes; context <= KeyboardPageModel::kOther; ++context) {
+        if (staffTaken[context]) continue;
+        leftOver += (leftOver.empty() ? "" : ", ") + std::string(kContextWords[context]);
+    }
+    std::string text;
+    for (const KeyBinding* binding : holders) {
+        std::string shown = binding->name.substr(0, binding->name.find('\t'));
+        const size_t tag = binding->name.find("\t(");
+        if (tag != std::string::npos) {
+            shown += " " + binding->name.substr(tag + 1);
+        } else if (holders.size() > 1 && !leftOver.empty()) {
+            shown += " (" + leftOver + ")";
+        }
+        text += (text.empty() ? "" : "\nand ") + shown;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string CategoryOf(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -127,9 +158,12 @@ KeyboardPageModel::Conflict KeyboardPageModel::CheckConflict(uint32_t captured) 
         if (withContext) return code == captured || code == (captured & ~0xC000u) || code == (captured & 0x3FFFFFFFu);
         return (code & 0x3FFF3FFFu) == captured;
     };
+    std::vector<const KeyBinding*> holders;
     for (const KeyBinding& binding : m_bindings) {
-        if (binding.code == 0 || !taken(binding.code)) continue;
-        result.label = "Assigned to:  " + binding.name;
+        if (binding.code != 0 && taken(binding.code)) holders.push_back(&binding);
+    }
+    if (!holders.empty()) {
+        result.label = "Assigned to:  " + HoldersText(holders);
         if (single) result.label += "\nA second key is required";
         else result.pairTaken = true;
         result.assignable = false;

@@ -32,8 +32,9 @@ public:
     };
 
     struct Conflict {
-        // "Press &new shortcut key:", "Assigned to:  <name>[\nA second key is
-        // required]" or the first-key warning.
+        // "Press &new shortcut key:", "Assigned to:  <name>[\nand <name>...]
+        // [\nA second key is required]" naming every binding that holds the
+        // key with the staffs it works on, or the first-key warning.
         std::string label;
         bool assignable = true;
         // The captured pair is taken: further keys are refused.

@@ -9,13 +9,21 @@
 namespace vantra {
 namespace {
 
-// The command part of a name ("Note.A'\t(Pipes)" gives "A'"), underscores
-// shown as blanks.
+// The command part of a name with the staff kind it is bound for
+// ("Note.Right\t(Drums)" gives "Right (Drums)"), underscores shown as
+// blanks: a drum tap and a pipe command on the same key stand apart on the
+// chart. A name without a tag works on every staff and is shown as it is.
 std::string CommandName(const std::string& name) {
     std::string shown = name.substr(0, name.find('\t'));
     if (const size_t dot = shown.find('.'); dot != std::string::npos) shown.erase(0, dot + 1);
     std::replace(shown.begin(), shown.end(), '_', ' ');
-    return shown;
+    switch (ContextOfName(name)) {
+        case KeyboardPageModel::kPipes: return shown + " (Pipes)";
+        case KeyboardPageModel::kDrums: return shown + " (Drums)";
+        case KeyboardPageModel::kOther: return shown + " (Other)";
+        case KeyboardPageModel::kCollection: return shown + " (Collection)";
+        default: return shown;
+    }
 }
 
 void AddStaffs(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table, const std::vector<int>& entries,

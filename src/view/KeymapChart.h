@@ -15,7 +15,8 @@ class KeyBindingTable;
 struct KeymapChartBar {
     int entry = -1;         // binding index; -1 for a filler bar past the last entry
     std::string keyText;    // the entry's key as shown ("" without a key)
-    std::string name;       // the command name with blanks for underscores
+    std::string name;       // the command name with blanks for underscores and
+                            // the staff kind it is bound for ("Right (Drums)")
 };
 
 struct KeymapChartRow {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "input/KeyString.h"
 #include "input/KeyboardMapFile.h"
 
 namespace vantra {
@@ -44,7 +45,7 @@ TEST(KeyboardPageModelTest, ConflictsOfCapturedKeys) {
         const char* label;
         bool assignable, pairTaken;
     } const cases[] = {
-        {"Ctrl+N for a drums command", 0x884E, "Assigned to:  Edit.New\t(Drums)\nA second key is required", false, false},
+        {"Ctrl+N for a drums command", 0x884E, "Assigned to:  Edit.New (Drums)\nA second key is required", false, false},
         {"Ctrl+O in pipes is taken by the key of every context", 0x484F,
          "Assigned to:  Edit.Open\nA second key is required", false, false},
         {"a pair that is taken", 0x08450044, "Assigned to:  Embellishment.Doubling", false, true},
@@ -61,6 +62,39 @@ TEST(KeyboardPageModelTest, ConflictsOfCapturedKeys) {
         EXPECT_EQ(c.pairTaken, k.pairTaken);
     }
     EXPECT_EQ(KeyboardPageModel::CapturedKeyWord(0x084E, KeyboardPageModel::kDrums), 0x884E);
+}
+
+// A key bound apart for two staff kinds names every binding that holds it,
+// each with the staffs it works on; one bound for every staff beside them
+// is said to work on the staffs the others leave it.
+TEST(KeyboardPageModelTest, AKeyBoundForTwoStaffKindsNamesBoth) {
+    const auto key = [](const char* text) { return ParseKeyCode(text).value_or(0); };
+    KeyboardPageModel page({{"Note.Rest", key("R"), "{Rest}"},
+                            {"Note.Right\t(Drums)", key("Drums:R"), "{DrumRightHand}"},
+                            {"Note.AltD'\t(Pipes)", key("Pipes:Shift+D"), "{AltD}"},
+                            {"Note.D\t(Other)", key("Other:Shift+D"), "{NoteD}"},
+                            {"Embellishment.Doubling", key("Ctrl+E, D"), "{Doubling}"},
+                            {"Embellishment.Drag\t(Drums)", key("Drums:Ctrl+E, D"), "{Drag}"}},
+                           "map.txt");
+    struct Case {
+        const char* captured;
+        const char* label;
+    } const cases[] = {
+        {"R", "Assigned to:  Note.Rest (Pipes, Other)\nand Note.Right (Drums)\nA second key is required"},
+        {"Drums:R",
+         "Assigned to:  Note.Rest (Pipes, Other)\nand Note.Right (Drums)\nA second key is required"},
+        {"Pipes:R", "Assigned to:  Note.Rest\nA second key is required"},
+        {"Shift+D", "Assigned to:  Note.AltD' (Pipes)\nand Note.D (Other)\nA second key is required"},
+        {"Ctrl+E, D", "Assigned to:  Embellishment.Doubling (Pipes, Other)\nand Embellishment.Drag (Drums)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captured);
+        const uint32_t captured = key(c.captured);
+        ASSERT_NE(captured, 0u);
+        const KeyboardPageModel::Conflict conflict = page.CheckConflict(captured);
+        EXPECT_EQ(conflict.label, c.label);
+        EXPECT_FALSE(conflict.assignable);
+    }
 }
 
 TEST(KeyboardPageModelTest, AssignDropsTheCaptureContextAndRemoveClearsTheKey) {

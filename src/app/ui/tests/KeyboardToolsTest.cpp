@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
@@ -278,6 +279,95 @@ bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemT
     }
     menu->close();
     return false;
+}
+
+// View > Keyboard Map Score, chosen from the menu: a key bound apart for
+// the drums stands on the chart with the staff kind it is for, so "R" reads
+// "Rest" (every staff) beside "Right (Drums)", not two commands on one key.
+TEST(KeyboardToolsTest, TheKeyboardMapScoreSaysWhichStaffKindACommandIsFor) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    s.window->resize(1100, 800);
+    s.window->show();
+    SplashWnd::HideSplashScreen();
+    s.Refresh(h);
+    ASSERT_TRUE(ClickMenuItem(s.window->menuBar(), "&View", "Keyboard Map &Score"));
+    Settle();
+    // The labels of the chart's "Notes" section, by key.
+    std::map<std::string, std::vector<std::string>> byKey;
+    bool inNotes = false;
+    for (const auto& staff : s.doc->m_staffs) {
+        if (staff->IsTitleStaff() && !staff->m_titleText.empty()) inNotes = staff->m_titleText == "Notes";
+        if (!inNotes || staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes)
+                byKey[note->m_text.substr(1)].push_back(note->GetUserText());
+        }
+    }
+    ASSERT_FALSE(byKey.empty()) << "no Notes section was drawn";
+    EXPECT_EQ(byKey["R"], (std::vector<std::string>{"Rest", "Right (Drums)"}));
+    EXPECT_EQ(byKey["B"], (std::vector<std::string>{"B", "Both (Drums)"}));
+    EXPECT_EQ(byKey["Shift+R"], (std::vector<std::string>{"Rest (Drums)"}));
+    EXPECT_EQ(byKey["Shift+D"], (std::vector<std::string>{"AltD' (Pipes)", "D (Other)"}));
+}
+
+// On the Keyboard page a key that is bound apart for two staff kinds names
+// both commands that hold it, each with the staffs it works on: R, pressed
+// for a command of every staff, is the rest's on the pipes and the right
+// hand tap's on the drums.
+TEST(KeyboardToolsTest, TheKeyboardPageNamesEveryCommandThatHoldsAKey) {
+    AppHarness h;
+    ASSERT_TRUE(StartWithOwnMap(h).empty() == false);
+    h.App().Frame()->resize(1100, 800);
+    Settle();
+    struct Case {
+        const char* row;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"F'", Qt::Key_R, Qt::NoModifier,
+         "Assigned to:  Note.Rest (Pipes, Other)\nand Note.Right (Drums)\nA second key is required"},
+        {"F'", Qt::Key_B, Qt::NoModifier,
+         "Assigned to:  Note.B (Pipes, Other)\nand Note.Both (Drums)\nA second key is required"},
+        {"Rest (Drums)", Qt::Key_R, Qt::NoModifier,
+         "Assigned to:  Note.Rest (Pipes, Other)\nand Note.Right (Drums)\nA second key is required"},
+        {"G'", Qt::Key_D, Qt::ShiftModifier,
+         "Assigned to:  Note.AltD' (Pipes)\nand Note.D (Other)\nA second key is required"},
+    };
+    std::vector<std::string> said;
+    const auto press = [&](KeyboardPage& page) {
+        auto* categories = page.findChild<QListWidget*>("KeyCategories");
+        const QList<QListWidgetItem*> notes = categories->findItems("Note", Qt::MatchExactly);
+        ASSERT_EQ(notes.size(), 1);
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          categories->visualItemRect(notes[0]).center());
+        auto* commands = page.findChild<QTreeWidget*>("KeyCommands");
+        auto* capture = page.findChild<KeyCaptureEdit*>("KeyCapture");
+        auto* label = page.findChild<QLabel*>("KeyPressLabel");
+        ASSERT_NE(label, nullptr);
+        for (const Case& c : cases) {
+            const QList<QTreeWidgetItem*> rows = commands->findItems(c.row, Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1) << c.row;
+            commands->scrollToItem(rows[0]);
+            QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              commands->visualItemRect(rows[0]).center());
+            QTest::mouseClick(capture, Qt::LeftButton);
+            QTest::keyClick(capture, c.key, c.modifiers);
+            said.push_back(label->text().toStdString());
+        }
+    };
+    WithModal([&] { ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "&Keyboard...")); },
+              [&](QDialog* dialog) {
+                  dialog->resize(900, 700);
+                  Settle();
+                  if (auto* page = dialog->findChild<KeyboardPage*>()) press(*page);
+                  dialog->reject();
+              });
+    ASSERT_EQ(said.size(), std::size(cases));
+    for (size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i], cases[i].said) << cases[i].row;
 }
 
 // Play > Stop Recording, from the menu or with its key, ends the recording

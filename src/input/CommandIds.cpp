@@ -216,6 +216,8 @@ constexpr CommandInfo kCommands[] = {
     {33650, "CloseProject", "Close Project"},
     {33677, "CheckForUpdates", "Check for Updates"},
     {33678, "ImportMusicXml", "Import a MusicXML format tune file\nImport MusicXML"},
+    {57408, "NextDocument", "Next Document"},
+    {57409, "PreviousDocument", "Previous Document"},
     {57600, "FileNew", "Create a new document\nNew"},
     {57601, "FileOpen", "Open an existing document\nOpen"},
     {57602, "FileClose", "&Close"},

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "input/ShortcutText.h"
@@ -33,6 +34,18 @@ bool IsTextEdit(const QObject* object) {
     return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
            qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
            (combo != nullptr && combo->isEditable());
+}
+
+// The window commands of the keyboard map (next, previous and close window)
+// as the program's own commands on its document windows; 0 for one it has
+// no command for.
+int DocumentCommandOf(uint32_t sysCommand) {
+    switch (sysCommand) {
+        case 0xF040: return appcmd::kNextDocument;
+        case 0xF050: return appcmd::kPreviousDocument;
+        case 0xF060: return appcmd::kFileClose;
+        default: return 0;
+    }
 }
 
 // A command string runs on the active score view: its note and view
@@ -61,8 +74,10 @@ public:
     }
     void SendViewCommand(uint32_t id) override { m_view->OnCommand(static_cast<int>(id)); }
     void SendSysChar(uint32_t) override {}
-    void SendSysCommand(uint32_t) override {}
-    void PostActiveFrameSysCommand(uint32_t) override {}
+    void SendSysCommand(uint32_t id) override {
+        if (const int command = DocumentCommandOf(id)) m_router.Execute(command);
+    }
+    void PostActiveFrameSysCommand(uint32_t id) override { SendSysCommand(id); }
     void SendFrameCommand(uint32_t id) override { m_router.Execute(static_cast<int>(id)); }
 
 private:
@@ -159,6 +174,18 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
     // Alt with a key no binding takes is the menus' mnemonic (Alt+I opens
     // Insert).
     if (alt && (stroke->modifiers & kKeyCtrl) == 0 && !IsBound(BuildKeyWord(press.stroke, press.target))) return false;
+    // Ctrl+Tab and Ctrl+Shift+Tab go to the next and previous document, as
+    // on the desktop, in a keyboard map that binds them to nothing else (one
+    // saved before they were in the map): the score view, the tab row and
+    // the focus chain would otherwise take them as Tab.
+    if (stroke->virtualKey == 0x09 && (stroke->modifiers & (kKeyCtrl | kKeyAlt)) == kKeyCtrl &&
+        !IsBound(BuildKeyWord(press.stroke, press.target))) {
+        KeyMessage msg;
+        msg.message = kMsgCommand;
+        msg.wParam = static_cast<uint32_t>((stroke->modifiers & kKeyShift) != 0 ? appcmd::kPreviousDocument
+                                                                                : appcmd::kNextDocument);
+        return PostCommand(msg);
+    }
     return m_dispatcher.OnKeyDown(press);
 }
 
@@ -193,8 +220,13 @@ bool FrameKeyDispatch::HasActiveFrame() const { return m_activeFrame() != nullpt
 bool FrameKeyDispatch::ActiveFrameIsMainFrame() const { return m_activeFrame() == nullptr; }
 
 bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
-    if (msg.message != kMsgCommand) return false;
-    const int id = static_cast<int>(msg.wParam & kLowWordMask);
+    int id = 0;
+    if (msg.message == kMsgCommand) {
+        id = static_cast<int>(msg.wParam & kLowWordMask);
+    } else if (msg.message == kMsgSysCommand) {
+        id = DocumentCommandOf(static_cast<uint32_t>(msg.wParam));
+    }
+    if (id == 0) return false;
     // A disabled command takes its key, as its menu item's shortcut would,
     // and says why where it can.
     if (!m_router.Query(id).enabled) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/ProjectLayout.h"
 #include "app/ui/AppCommands.h"
@@ -16,6 +21,8 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
+#include "platform/qt/tests/EventWaits.h"
+#include "score/model/CBar.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -123,6 +130,95 @@ TEST_F(DocumentPanesTest, AProjectKeepsADocumentThatSitsInAPane) {
     ASSERT_EQ(group.files.size(), 3u);
     EXPECT_EQ(std::filesystem::path(group.files[2]).filename(), "March.vt3");
     EXPECT_EQ(group.currentView, 2) << "the pane's document was the active one";
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab, pressed in the score that has the keys, go
+// to the next and previous open score and wrap around, as on the desktop;
+// the score view takes neither as its own Tab (the next bar). A keyboard map
+// saved before the keys were in it gets them too, and its Ctrl+F6 goes to
+// the next window as its binding says.
+TEST(WindowKeysTest, CtrlTabMovesBetweenOpenScoresFromTheScoreView) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* active;
+    };
+    const std::vector<Step> tabs = {
+        {Qt::Key_Tab, ctrl, "Reel"},          {Qt::Key_Tab, ctrl, "Jig"},
+        {Qt::Key_Tab, ctrl, "March"},         {Qt::Key_Backtab, ctrlShift, "Jig"},
+        {Qt::Key_Backtab, ctrlShift, "Reel"}, {Qt::Key_Backtab, ctrlShift, "March"}};
+    struct Case {
+        const char* what;
+        bool oldMap;
+        std::vector<Step> steps;
+    };
+    std::vector<Step> oldMapSteps = tabs;
+    oldMapSteps.push_back({Qt::Key_F6, ctrl, "Reel"});
+    oldMapSteps.push_back({Qt::Key_F6, ctrlShift, "March"});
+    const Case cases[] = {{"the program's keyboard map", false, tabs},
+                          {"a keyboard map saved without the keys", true, oldMapSteps}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        if (c.oldMap) {
+            std::ifstream in(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt");
+            std::ofstream out(h.folder / "old.map");
+            for (std::string line; std::getline(in, line);) {
+                if (line.find("Ctrl+Tab") == std::string::npos &&
+                    line.find("Ctrl+Shift+Tab") == std::string::npos) {
+                    out << line << "\n";
+                }
+            }
+            out.close();
+            h.store.SetString("Settings", "MapFile", (h.folder / "old.map").string());
+        }
+        ASSERT_TRUE(h.Start({}));
+        for (const char* name : {"Reel", "Jig", "March"}) {
+            const std::filesystem::path tune =
+                testing::WriteBwwTune(h.folder / (std::string(name) + ".bww"), name,
+                                      {"& sharpf sharpc 2_4 LAr_8 Bl_8 ! Cr_8 Dl_8 ! Er_8 Fl_8 !t"});
+            ASSERT_NE(h.App().OpenDocumentFile(tune.string()), nullptr);
+        }
+        MainFrame* window = h.App().Frame();
+        window->resize(1100, 800);
+        window->show();
+        SplashWnd::HideSplashScreen();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto activeName = [&] {
+            AppDocument* doc = h.App().ActiveDocument();
+            return doc ? std::filesystem::path(doc->PathName()).stem().string() : std::string();
+        };
+        ASSERT_EQ(activeName(), "March");
+        // The caret of each score on its first bar.
+        std::map<std::string, const CBar*> carets;
+        for (ChildFrame* frame : window->Documents()->FramesInTabOrder()) {
+            ScoreViewWidget* view = frame->ScoreView();
+            ASSERT_NE(view, nullptr);
+            const std::string name = std::filesystem::path(frame->Document()->PathName()).stem().string();
+            carets[name] = view->View().CurrentBar();
+        }
+        window->ActiveDocumentFrame()->ScoreView()->setFocus();
+
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::string("to ") + step.active);
+            ChildFrame* before = window->ActiveDocumentFrame();
+            const auto hasKeys = [&] {
+                return QApplication::focusWidget() != nullptr && before->isAncestorOf(QApplication::focusWidget());
+            };
+            ASSERT_TRUE(QTest::qWaitFor(hasKeys, testing::kPatienceMs)) << "the keys are not in the active score";
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return activeName() == step.active; }, testing::kPatienceMs))
+                << activeName() << " is active";
+        }
+        for (ChildFrame* frame : window->Documents()->FramesInTabOrder()) {
+            const std::string name = std::filesystem::path(frame->Document()->PathName()).stem().string();
+            EXPECT_EQ(frame->ScoreView()->View().CurrentBar(), carets[name]) << name << ": the caret moved";
+            EXPECT_FALSE(frame->Document()->IsModified()) << name;
+        }
+    }
 }
 
 // The position panes belong to the active window: a note chosen in one

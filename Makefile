@@ -58,7 +58,11 @@ conformance:
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -R "Conformance|Dtd|DTD|Validat"
 	bash tools/conformance-musicxml.sh $(BUILD)/tools/vantra3-render
 
-bench: deps
+# Benchmarks. The whole-process ones print each figure beside its peer
+# (MuseScore 3, abcm2ps with ps2pdf, installed here when missing) or the
+# toolkit's floor, measured in the same run, and the machine's load.
+bench:
+	VANTRA_DEPS_EXTRA="musescore3 ghostscript" bash tools/install-deps.sh
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/layout_bench

@@ -2,7 +2,8 @@
 // to PDF in one process (vantra3-render --to pdf --out-dir DIR FILE...), as a
 // whole process, and prints milliseconds a page: the cost of a tune book.
 // When abcm2ps is on the PATH, it typesets the same tunes as an ABC tune
-// book between the runs, for comparison.
+// book between the runs, for comparison, to PostScript and (through ps2pdf,
+// when it is there) to PDF; the load is printed with the figures.
 //
 //   vantra_bench_corpus_pdf [RUNS]
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +41,8 @@ std::vector<std::string> CorpusTunes(const fs::path& corpora) {
 int CountPsPages(const fs::path& ps) {
     const std::string text = bench::ReadAll(ps);
     int pages = 0;
-    for (size_t at = text.find("%%Page: "); at != std::string::npos; at = text.find("%%Page: ", at + 1)) ++pages;
+    for (size_t at = text.find("%%Page: "); at != std::string::npos; at = text.find("%%Page: ", at + 1))
+        ++pages;
     return pages;
 }
 
@@ -47,6 +50,7 @@ int CountPsPages(const fs::path& ps) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double loadAtStart = bench::Load();
     const std::vector<std::string> tunes = CorpusTunes(VANTRA_CORPORA_DIR);
     if (tunes.empty()) {
         std::cout << "no corpus tunes in " << VANTRA_CORPORA_DIR << "; nothing to time\n";
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     const bool peer = bench::OnPath("abcm2ps") && fs::is_regular_file(book);
     const bool peerPdf = peer && bench::OnPath("ps2pdf");
     const fs::path ps = dir / "book.ps";
-    std::vector<double> wall, cpu, peerWall, peerCpu, peerPdfWall;
+    std::vector<double> wall, cpu, peerWall, peerCpu, peerPdfWall, peerPdfCpu;
     int pages = 0, peerPages = 0;
     for (int i = 0; i < runs; ++i) {
         fs::remove_all(dir);
@@ -83,22 +87,31 @@ int main(int argc, char** argv) {
         if (peerPdf) {
             const bench::Timing d = bench::Run({"ps2pdf", ps.string(), (dir / "book.pdf").string()});
             peerPdfWall.push_back(p.wallMs + d.wallMs);
+            peerPdfCpu.push_back(p.cpuMs + d.cpuMs);
         }
     }
     fs::remove_all(dir);
     const auto perPage = [](double ms, int n) { return n > 0 ? ms / n : 0.0; };
     const double ours = perPage(bench::Median(wall), pages), oursCpu = perPage(bench::Median(cpu), pages);
-    std::cout << tunes.size() << " tunes, " << pages << " pages, one process, runs " << runs << ": "
-              << ours << " ms a page wall, " << oursCpu << " ms a page CPU\n";
+    std::printf("%zu tunes, %d pages, one process, runs %d: %.2f ms a page wall, %.2f ms a page CPU\n",
+                tunes.size(), pages, runs, ours, oursCpu);
     if (peer) {
         const double theirs = perPage(bench::Median(peerWall), peerPages);
-        std::cout << "  abcm2ps, the same tunes as ABC, " << peerPages << " pages: " << theirs
-                  << " ms a page wall (PostScript), " << perPage(bench::Median(peerCpu), peerPages)
-                  << " ms a page CPU; ratio " << ours / theirs << "\n";
+        const double theirsCpu = perPage(bench::Median(peerCpu), peerPages);
+        std::printf(
+            "  abcm2ps, the same tunes as ABC, %d pages, PostScript: %.2f ms a page wall, %.2f CPU; "
+            "ratio %.2f wall, %.2f CPU\n",
+            peerPages, theirs, theirsCpu, ours / theirs, oursCpu / theirsCpu);
         if (peerPdf) {
             const double pdf = perPage(bench::Median(peerPdfWall), peerPages);
-            std::cout << "  abcm2ps and ps2pdf: " << pdf << " ms a page wall; ratio " << ours / pdf << "\n";
+            const double pdfCpu = perPage(bench::Median(peerPdfCpu), peerPages);
+            std::printf(
+                "  abcm2ps and ps2pdf, PDF: %.2f ms a page wall, %.2f CPU; ratio %.2f wall, %.2f CPU\n", pdf,
+                pdfCpu, ours / pdf, oursCpu / pdfCpu);
         }
+    } else {
+        std::printf("  (no abcm2ps on the PATH or no ABC tune book in the corpora)\n");
     }
+    bench::ReportLoad(loadAtStart);
     return 0;
 }

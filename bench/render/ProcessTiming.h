@@ -1,6 +1,8 @@
 // Runs programs as whole processes for the benchmarks and times them: the
-// wall time from start to end (or to a line the program writes) and the CPU
-// time the process used, as the kernel counts it.
+// wall time from start to end (or to a line the program writes), the CPU
+// time the process used and its peak resident memory, as the kernel counts
+// them; and the machine's load, which every report prints beside its
+// figures (a loaded machine stretches wall times far more than CPU times).
 #pragma once
 
 #include <sys/resource.h>
@@ -22,7 +24,8 @@ namespace bench {
 struct Timing {
     double wallMs = 0;
     double cpuMs = 0;
-    int status = -1;  // the exit status, or -1
+    double peakMb = 0;  // the largest resident set, in MiB
+    int status = -1;    // the exit status, or -1
 };
 
 inline double CpuMs(const rusage& usage) {
@@ -57,6 +60,7 @@ inline Timing Finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
         t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         t.cpuMs = CpuMs(usage);
+        t.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     t.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return t;
@@ -89,7 +93,8 @@ inline std::string ReadAll(const std::filesystem::path& file) {
 inline int CountPdfPages(const std::filesystem::path& pdf) {
     const std::string text = ReadAll(pdf);
     int pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
+    for (size_t at = text.find("/Type /Page"); at != std::string::npos;
+         at = text.find("/Type /Page", at + 1)) {
         if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
     }
     return pages;
@@ -99,6 +104,49 @@ inline double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The medians of a series of runs of one program.
+struct Series {
+    std::vector<double> wall, cpu, peak;
+    void Add(const Timing& t) {
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
+        peak.push_back(t.peakMb);
+    }
+    bool Empty() const { return wall.empty(); }
+    double WallMs() const { return Median(wall); }
+    double CpuMs() const { return Median(cpu); }
+    double PeakMb() const { return Median(peak); }
+};
+
+// "what: median W ms wall, C ms CPU, P MiB peak".
+inline void Report(const std::string& what, const Series& s) {
+    std::printf("%s: median %.1f ms wall, %.1f ms CPU, %.1f MiB peak\n", what.c_str(), s.WallMs(), s.CpuMs(),
+                s.PeakMb());
+}
+
+// "  ratio to NAME: W wall, C CPU, P peak memory": ours over theirs.
+inline void ReportRatio(const std::string& name, const Series& ours, const Series& theirs) {
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("  ratio to %s: %.2f wall, %.2f CPU, %.2f peak memory\n", name.c_str(),
+                ratio(ours.WallMs(), theirs.WallMs()), ratio(ours.CpuMs(), theirs.CpuMs()),
+                ratio(ours.PeakMb(), theirs.PeakMb()));
+}
+
+// The machine's load over the last minute, as /proc/loadavg gives it.
+inline double Load() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
+// Prints the load as it was when a benchmark began and as it is now, and
+// the cores there are to carry it.
+inline void ReportLoad(double atStart) {
+    std::printf("load %.1f at the start, %.1f at the end, on %ld cores\n", atStart, Load(),
+                ::sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 }  // namespace bench

@@ -1,7 +1,10 @@
 // Times the program as its users meet it, as whole processes on the
-// offscreen platform, with settings in a folder of their own:
+// offscreen platform, with settings in a folder of their own, each figure
+// beside the toolkit's floor measured in the same run (a bare main window
+// with a menu bar, started and left alone the same way):
 //  - start to first window: from starting vantra3 with a tune on the command
-//    line to its main window drawn with the tune in it;
+//    line to its main window drawn with the tune in it, and the process's
+//    peak memory by then;
 //  - idle: the CPU the program uses over 3 s, as /proc counts it, while it
 //    shows a 28-page score with the caret in its first staff and nothing
 //    happens.
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,16 +45,17 @@ struct Program {
     Clock::time_point start;
 };
 
-// Starts vantra3 on a score; it says "painted" once its window is drawn.
-Program StartProgram(const fs::path& home, const fs::path& score, bool quitWhenPainted) {
+// Starts program (vantra3 or the bare window) on a score; it says "painted"
+// once its window is drawn.
+Program StartProgram(const char* program, const fs::path& home, const fs::path& score, bool quitWhenPainted) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
     Program p;
     p.start = Clock::now();
-    p.pid = bench::Start({VANTRA_PROGRAM_BIN, score.string()},
+    p.pid = bench::Start({program, score.string()},
                          {"QT_QPA_PLATFORM=offscreen", "HOME=" + home.string(),
-                          "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                          "XDG_RUNTIME_DIR=" + home.string(),
+                          "XDG_CONFIG_HOME=" + (home / "config").string(),
+                          "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + home.string(),
                           std::string("VANTRA_REPORT_FIRST_PAINT=") + (quitWhenPainted ? "quit" : "1")},
                          pipeEnds[1]);
     ::close(pipeEnds[1]);
@@ -92,18 +97,53 @@ long long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-void Stop(Program& p) {
+// Ends the program; its CPU time and peak memory.
+bench::Timing Stop(Program& p) {
+    bench::Timing t;
     if (p.pid > 0) {
         ::kill(p.pid, SIGTERM);
-        bench::Finish(p.pid, p.start);
+        t = bench::Finish(p.pid, p.start);
     }
     if (p.out >= 0) ::close(p.out);
+    return t;
+}
+
+struct Figures {
+    std::vector<double> firstWindow, peakMb, idleMs;
+};
+
+// One run of a program: started on a tune to its first window (then
+// stopped), and started on the long score, left alone 3 s while its CPU
+// time is counted. False when it drew no window.
+bool Measure(const char* program, const fs::path& home, const fs::path& tune, const fs::path& longScore,
+             Figures& f) {
+    Program start = StartProgram(program, home / "start", tune, true);
+    const double ms = WaitForPaint(start);
+    const bench::Timing started = Stop(start);
+    if (ms < 0) return false;
+    f.firstWindow.push_back(ms);
+    f.peakMb.push_back(started.peakMb);
+
+    Program shown = StartProgram(program, home / "idle", longScore, false);
+    if (WaitForPaint(shown) < 0) {
+        Stop(shown);
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the start-up's work settle
+    const long long before = CpuTicks(shown.pid);
+    std::this_thread::sleep_for(kIdleSpan);
+    const long long after = CpuTicks(shown.pid);
+    Stop(shown);
+    const double tickMs = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    f.idleMs.push_back(static_cast<double>(after - before) * tickMs);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double loadAtStart = bench::Load();
     const fs::path dir = fs::temp_directory_path() / ("vantra-bench-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
@@ -112,35 +152,32 @@ int main(int argc, char** argv) {
         std::cerr << "could not make a score of " << kIdlePages << " pages\n";
         return 1;
     }
-    std::vector<double> firstWindow, idle;
+    Figures ours, bare;
     for (int i = 0; i < runs; ++i) {
-        Program start = StartProgram(dir / ("start-" + std::to_string(i)), fixture, true);
-        const double ms = WaitForPaint(start);
-        Stop(start);
-        if (ms < 0) {
+        const fs::path home = dir / std::to_string(i);
+        if (!Measure(VANTRA_PROGRAM_BIN, home / "vantra3", fixture, longScore, ours)) {
             std::cerr << "vantra3 drew no window\n";
             return 1;
         }
-        firstWindow.push_back(ms);
-
-        Program shown = StartProgram(dir / ("idle-" + std::to_string(i)), longScore, false);
-        if (WaitForPaint(shown) < 0) {
-            Stop(shown);
-            std::cerr << "vantra3 drew no window for the long score\n";
+        if (!Measure(VANTRA_BARE_WINDOW_BIN, home / "bare", fixture, longScore, bare)) {
+            std::cerr << "the bare window was never drawn\n";
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the start-up's work settle
-        const long long before = CpuTicks(shown.pid);
-        std::this_thread::sleep_for(kIdleSpan);
-        const long long after = CpuTicks(shown.pid);
-        Stop(shown);
-        const double tickMs = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-        idle.push_back(static_cast<double>(after - before) * tickMs);
     }
     fs::remove_all(dir);
-    std::cout << "runs " << runs << "\n"
-              << "start to first window with a tune: median " << bench::Median(firstWindow) << " ms\n"
-              << "idle, " << kIdlePages << "-page score, caret in the first staff: median " << bench::Median(idle)
-              << " ms of CPU over 3 s (" << bench::Median(idle) / 30.0 << " % of a core)\n";
+    using bench::Median;
+    std::printf("the program, whole process, runs %d\n", runs);
+    std::printf("start to first window with a tune: median %.0f ms; peak memory %.1f MiB\n",
+                Median(ours.firstWindow), Median(ours.peakMb));
+    std::printf("  bare toolkit window with a menu bar: %.0f ms; %.1f MiB; ratio %.2f time, %.2f memory\n",
+                Median(bare.firstWindow), Median(bare.peakMb),
+                Median(ours.firstWindow) / Median(bare.firstWindow),
+                Median(ours.peakMb) / Median(bare.peakMb));
+    std::printf(
+        "idle, %d-page score, caret in the first staff: median %.0f ms of CPU over 3 s (%.2f %% of a core)\n",
+        kIdlePages, Median(ours.idleMs), Median(ours.idleMs) / 30.0);
+    std::printf("  bare toolkit window: %.0f ms (%.2f %% of a core)\n", Median(bare.idleMs),
+                Median(bare.idleMs) / 30.0);
+    bench::ReportLoad(loadAtStart);
     return 0;
 }

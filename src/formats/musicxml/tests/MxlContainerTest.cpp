@@ -12,12 +12,14 @@
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "formats/musicxml/MxlContainer.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "formats/musicxml/tests/ZipBomb.h"
 #include "platform/ScriptedUiServices.h"
 
 namespace vantra::musicxmltest {
 namespace {
 
 namespace fs = std::filesystem;
+using vantra::testing::MakeBomb;
 
 constexpr const char* kContainer =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles>"
@@ -47,86 +49,6 @@ std::string MakeZip(const fs::path& path, const std::vector<std::pair<std::strin
     }
     EXPECT_EQ(zip_close(archive), 0);
     return ReadFile(path);
-}
-
-// A raw deflate stream of that many zero bytes: about a thousand to one.
-std::string DeflatedZeros(uint64_t size) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_RLE), Z_OK);
-    const std::string zeros(1 << 20, '\0');
-    std::string out;
-    char buffer[1 << 16];
-    for (uint64_t left = size; left > 0 || zs.avail_in > 0;) {
-        if (zs.avail_in == 0) {
-            const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
-            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-            zs.avail_in = chunk;
-            left -= chunk;
-        }
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
-        deflate(&zs, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - zs.avail_out);
-    }
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
-        rc = deflate(&zs, Z_FINISH);
-        out.append(buffer, sizeof buffer - zs.avail_out);
-    }
-    deflateEnd(&zs);
-    return out;
-}
-
-void PutLe(std::string& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A zip container of one entry, tune.xml, whose headers say it inflates to
-// `declared` bytes while its data inflates to `inflated` zero bytes: the
-// shape of a zip bomb.
-std::string MakeBomb(uint32_t declared, uint64_t inflated) {
-    const std::string data = DeflatedZeros(inflated);
-    uLong crc = crc32(0, nullptr, 0);
-    const std::string zeros(1 << 20, '\0');
-    for (uint64_t left = inflated; left > 0;) {
-        const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), chunk);
-        left -= chunk;
-    }
-    const std::string name = "tune.xml";
-    const auto header = [&](bool central) {
-        std::string h;
-        PutLe(h, central ? 0x02014b50 : 0x04034b50, 4);
-        if (central) PutLe(h, 20, 2);  // made by
-        PutLe(h, 20, 2);               // needed to extract
-        PutLe(h, 0, 2);                // flags
-        PutLe(h, 8, 2);                // deflate
-        PutLe(h, 0, 4);                // time and date
-        PutLe(h, crc, 4);
-        PutLe(h, data.size(), 4);
-        PutLe(h, declared, 4);
-        PutLe(h, name.size(), 2);
-        PutLe(h, 0, 2);  // extra field
-        if (central) {
-            PutLe(h, 0, 6);  // comment, disk, internal attributes
-            PutLe(h, 0, 8);  // external attributes, local header at 0
-        }
-        return h + name;
-    };
-    std::string zip = header(false) + data;
-    const std::string directory = header(true);
-    const size_t directoryAt = zip.size();
-    zip += directory;
-    PutLe(zip, 0x06054b50, 4);
-    PutLe(zip, 0, 4);
-    PutLe(zip, 1, 2);
-    PutLe(zip, 1, 2);
-    PutLe(zip, directory.size(), 4);
-    PutLe(zip, directoryAt, 4);
-    PutLe(zip, 0, 2);
-    return zip;
 }
 
 int CountNotes(const CVantraDoc& doc) {

@@ -4,11 +4,12 @@ namespace vantra {
 namespace {
 
 thread_local int t_scopes = 0;
+thread_local unsigned long t_serial = 0;
 
 }  // namespace
 
 CairoShortcutScope::CairoShortcutScope() {
-    ++t_scopes;
+    if (t_scopes++ == 0) ++t_serial;
 }
 
 CairoShortcutScope::~CairoShortcutScope() {
@@ -17,6 +18,10 @@ CairoShortcutScope::~CairoShortcutScope() {
 
 bool CairoShortcutScope::Active() {
     return t_scopes > 0;
+}
+
+unsigned long CairoShortcutScope::Serial() {
+    return t_serial;
 }
 
 }  // namespace vantra

@@ -16,7 +16,8 @@ namespace vantra {
 //   "%d") are formatted by short exact routines of the program's and the
 //   standard library's (std::to_chars) instead of the C library's general
 //   printf machinery: the same digits in a fraction of the time.
-//   (FastNumbers.cpp)
+//   (FastNumbers.cpp) So is the locale's decimal point cairo asks for
+//   before each number: asked of the C library once a scope.
 //
 // The page renderer defines those C functions itself, so cairo's calls come
 // here first; everything else, and every call outside a scope, goes on to
@@ -30,6 +31,9 @@ public:
 
     // Whether a scope is open on this thread.
     static bool Active();
+    // Which outermost scope this thread has open (a new number each time
+    // one opens), for what is kept for a scope's length.
+    static unsigned long Serial();
 };
 
 }  // namespace vantra

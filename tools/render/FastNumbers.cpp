@@ -2,7 +2,12 @@
 // CairoShortcutScope (see CairoShortcuts.h) the few formats cairo uses for
 // them are written here, with the digits printf gives (exact, rounded
 // alike) far faster; every other call goes on to the C library unchanged.
+// So does localeconv, which cairo asks before every number for the decimal
+// point printf wrote.
 #undef _FORTIFY_SOURCE
+#include <dlfcn.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -136,4 +141,22 @@ extern "C" int __snprintf_chk(char* out, std::size_t size, int flag, std::size_t
     if (length < 0) length = __vsnprintf_chk(out, size, flag, space, format, args);
     va_end(args);
     return length;
+}
+
+// cairo asks for the locale's decimal point before each number it writes
+// (a page has thousands), and the C library fills its whole answer anew
+// each time. The program sets its locale once, at its start, so inside a
+// scope the answer is asked once and given again: the same decimal point,
+// a hundredth of the work.
+extern "C" struct lconv* localeconv() noexcept {
+    using Next = struct lconv* (*)();
+    static const Next next = reinterpret_cast<Next>(::dlsym(RTLD_NEXT, "localeconv"));
+    thread_local struct lconv* kept = nullptr;
+    thread_local unsigned long keptIn = 0;
+    if (!vantra::CairoShortcutScope::Active()) return next();
+    if (kept == nullptr || keptIn != vantra::CairoShortcutScope::Serial()) {
+        kept = next();
+        keptIn = vantra::CairoShortcutScope::Serial();
+    }
+    return kept;
 }

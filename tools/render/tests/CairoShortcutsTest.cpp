@@ -6,8 +6,9 @@
 #include "CairoShortcuts.h"
 
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -108,6 +109,27 @@ TEST(CairoShortcuts, OutsideAScopeTheCLibraryWrites) {
     EXPECT_FALSE(CairoShortcutScope::Active());
     EXPECT_EQ(Ours(64, "%f", 2.5), Library(64, "%f", 2.5));
     EXPECT_EQ(Ours(64, "%d", -12), Library(64, "%d", -12));
+}
+
+// cairo asks for the decimal point before each number: inside a scope the
+// answer is the locale's as the scope began, however often it is asked, and
+// a scope opened after the locale changed answers with the new one.
+TEST(CairoShortcuts, TheDecimalPointIsTheLocalesAsAScopeBegins) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+    {
+        const CairoShortcutScope scope;
+        EXPECT_STREQ(localeconv()->decimal_point, ",");
+        EXPECT_EQ(localeconv(), localeconv());
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    {
+        const CairoShortcutScope scope;
+        EXPECT_STREQ(localeconv()->decimal_point, ".");
+    }
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_STREQ(localeconv()->decimal_point, ",") << "outside a scope the C library answers";
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 // Bytes with some repetition, as a page's contents have.

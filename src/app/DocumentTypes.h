@@ -44,7 +44,7 @@ public:
     static constexpr std::string_view kCollectionName = "Collection";
     static constexpr std::string_view kUnsupportedExtension = "The file extension %s is not supported.";
     static constexpr std::string_view kNoExtension =
-        "%s was not opened: its name has no file extension, so Vantra 3 cannot tell what kind of file it is.\n\n"
+        "%s was not opened: its name has no file extension, so Vantra3 cannot tell what kind of file it is.\n\n"
         "Scores end in .vt3, .vtm, .abc, .bww, .bmw, .bgp, .xml, .musicxml or .mxl, projects in .vtj and "
         "collections in .col.";
     static constexpr std::string_view kProjectNotOpened = "The project file %s could not be opened. %s";

@@ -103,7 +103,7 @@ std::optional<std::string> IniFormat::Unescape(std::string_view text) {
 }
 
 std::string IniFormat::Write(const SettingsStore& store) {
-    std::string text = "; Vantra 3 settings\n";
+    std::string text = "; Vantra3 settings\n";
     for (const std::string& section : store.Sections()) {
         text += "\n[" + EscapeName(section) + "]\n";
         for (const std::string& entry : store.Entries(section)) {

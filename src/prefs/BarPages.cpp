@@ -78,7 +78,7 @@ BarPage::BarPage(BarSheet& sheet, const BarPreviewSetup& setup, QWidget* parent)
         const char* tip;
     } boxes[] = {
         {1638, " &Automatic bar size", &BarSheet::SetAutoSize,
-         "Automatic Bar Size\nSet this option to have Vantra 3 automatically calculate the bar size based on its content"},
+         "Automatic Bar Size\nSet this option to have Vantra3 automatically calculate the bar size based on its content"},
         {1639, " K&eep bars together", &BarSheet::SetKeepTogether,
          "Sticky Bars\nSet this option to keep bars on the staff line together.  Turn this option off if manual placing "
          "of bars is required"},

@@ -41,7 +41,7 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
         {" Remember last note shape modifier", &GeneralPageValues::rememberShapeModifier, 1549, "Persistant Shape",
          "The last note shape modified will remain persistant if this option is set"},
         {" Load last project at startup", &GeneralPageValues::loadLastProject, 1833, "Load last project",
-         "Set this option if you want the last project that was open, loaded again next time Vantra 3 is started."},
+         "Set this option if you want the last project that was open, loaded again next time Vantra3 is started."},
     };
     for (const Box& b : boxes) {
         QCheckBox* box = BoundCheck(b.label, m_values.*b.value, b.id);
@@ -63,7 +63,7 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
     m_mru = Spin(kEditInteger, 0, 15, 1);
     m_mru->setText(QString::number(m_values.recentTunesAtStart));
     Tip(m_mru, 1544, "Load Last Tunes",
-        "When Vantra 3 starts, automatically load this many of the Most Recently Used tunes that were opened in the "
+        "When Vantra3 starts, automatically load this many of the Most Recently Used tunes that were opened in the "
         "previous session");
     connect(m_mru, &EditSuper::valueCommitted, this, &GeneralPage::TakeMru);
     connect(m_mru, &EditSpin::stepped, this, &GeneralPage::TakeMru);
@@ -71,7 +71,7 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
     auto* menu = new QComboBox(this);
     for (const char* style : kMenuStyles) menu->addItem(QString::fromUtf8(style));
     menu->setCurrentIndex(m_values.menuStyle >= 0 && m_values.menuStyle < menu->count() ? m_values.menuStyle : 0);
-    Tip(menu, 1317, "Menu Theme", "Select one of the predefined themes for Vantra 3");
+    Tip(menu, 1317, "Menu Theme", "Select one of the predefined themes for Vantra3");
     connect(menu, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_values.menuStyle = index;
         SetModified();

@@ -76,15 +76,15 @@ constexpr FlagTip kFlagTips[] = {
      "Turn this option on if you want the beams on this staff line to be all at the same horizontal level below the "
      "staff line"},
     {0x800, 1590, "XML imports",
-     "Use the default format settings in Vantra 3 when importing MusicXML documents rather than using the settings "
+     "Use the default format settings in Vantra3 when importing MusicXML documents rather than using the settings "
      "contained in the XML file.",
      ""},
     {0x1000, 1592, "Default page view",
-     "Open new documents in page view. This does not apply to Vantra 3 documents (.vt3 and .vtm formats) because in "
+     "Open new documents in page view. This does not apply to Vantra3 documents (.vt3 and .vtm formats) because in "
      "this case the page view setting is saved with the file.",
      ""},
     {0x2000, 1610, "Allow embedding",
-     "This option allows Vantra 3 documents to be inserted into applications that support container documents. "
+     "This option allows Vantra3 documents to be inserted into applications that support container documents. "
      "Linux desktops have no such embedding, so the option is kept for the file's sake only.",
      ""},
 };

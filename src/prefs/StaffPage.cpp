@@ -44,7 +44,7 @@ StaffPage::StaffPage(StaffSheetValues& values, std::string& timeList, QWidget* p
         const char* tip;
     } boxes[] = {
         {1625, " Auto format", &StaffSheetValues::autoFormat,
-         "Auto Format\nSet this option to allow Vantra 3 to automatically format the staff line based on its content"},
+         "Auto Format\nSet this option to allow Vantra3 to automatically format the staff line based on its content"},
         {1626, " Align bars", &StaffSheetValues::alignBars,
          "Align Bars\nSet this option to allign this staffs bars lines with those of the preceeding staff"},
         {1630, " Multiple parts", &StaffSheetValues::multipleParts,

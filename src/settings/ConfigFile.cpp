@@ -12,7 +12,7 @@ namespace vantra {
 namespace {
 
 constexpr std::string_view kHeader =
-    "# Vantra 3 configuration: the numbered settings.\n"
+    "# Vantra3 configuration: the numbered settings.\n"
     "# One setting a line: number<TAB>name<TAB>flags<TAB>value.\n"
     "# In names and values \\\\ is a backslash, \\t a tab, \\n a line feed, \\r a carriage return.\n";
 

@@ -6,7 +6,7 @@
 namespace vantra {
 
 std::string_view BuiltInDefaultSettingsText() {
-    static constexpr std::string_view kText = R"vantra-defaults(# Vantra 3 configuration: the numbered settings.
+    static constexpr std::string_view kText = R"vantra-defaults(# Vantra3 configuration: the numbered settings.
 # One setting a line: number<TAB>name<TAB>flags<TAB>value.
 # In names and values \\ is a backslash, \t a tab, \n a line feed, \r a carriage return.
 1	PlayWhileComposing	0	1

@@ -82,11 +82,26 @@ void CommandRouter::Apply(int id, QAction* action) const {
         action->setCheckable(true);
         action->setChecked(state.checked);
     }
+    ShowRefusal(id, action, state.enabled || !m_refusal ? std::string() : m_refusal(id));
     auto base = m_baseTexts.find(id);
     if (state.text) {
         action->setText(QString::fromStdString(*state.text));
     } else if (base != m_baseTexts.end() && action->text() != base->second) {
         action->setText(base->second);
+    }
+}
+
+void CommandRouter::ShowRefusal(int id, QAction* action, const std::string& why) const {
+    auto own = m_ownTips.find(id);
+    if (!why.empty()) {
+        if (own == m_ownTips.end()) m_ownTips[id] = {action->statusTip(), action->toolTip()};
+        const QString text = QString::fromStdString(why);
+        action->setStatusTip(text);
+        action->setToolTip(text);
+    } else if (own != m_ownTips.end()) {
+        action->setStatusTip(own->second.first);
+        action->setToolTip(own->second.second);
+        m_ownTips.erase(own);
     }
 }
 

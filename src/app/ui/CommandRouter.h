@@ -3,6 +3,8 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/CommandMap.h"
@@ -47,6 +49,11 @@ public:
     void UpdateMenu(QMenu* menu);
     // Updates every action (the toolbars' idle update).
     void UpdateAll();
+    // Why a command is off, where there is something to say (empty when
+    // not): an action that is off for such a reason shows it as its status
+    // line text and tooltip, so hovering its greyed menu item or button
+    // tells the user, and gets its own back once it is on again.
+    void SetRefusalText(std::function<std::string(int id)> refusal) { m_refusal = std::move(refusal); }
 
 signals:
     // After any command ran.
@@ -54,10 +61,14 @@ signals:
 
 private:
     void Apply(int id, QAction* action) const;
+    void ShowRefusal(int id, QAction* action, const std::string& why) const;
 
     Chain m_chain;
     std::map<int, QAction*> m_actions;
     std::map<int, QString> m_baseTexts;
+    std::function<std::string(int id)> m_refusal;
+    // The status text and tooltip of the actions that show a refusal now.
+    mutable std::map<int, std::pair<QString, QString>> m_ownTips;
 };
 
 }  // namespace vantra

@@ -140,7 +140,11 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = widget->window();
     const bool accepted = window == &m_frame || std::find(m_keyWindows.begin(), m_keyWindows.end(), window) != m_keyWindows.end();
     if (!accepted) return false;
-    return OnKeyPress(*static_cast<QKeyEvent*>(event), IsTextEdit(watched));
+    // A key a text box lets go of (Enter in the zoom box, after it took the
+    // zoom) passes on to the widgets around it: it is still the box's, and
+    // never runs the score's key of the same name.
+    return OnKeyPress(*static_cast<QKeyEvent*>(event),
+                      IsTextEdit(watched) || IsTextEdit(QApplication::focusWidget()));
 }
 
 bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {

@@ -112,7 +112,7 @@ void HelpWindow::Load(const std::string& page, const std::string& anchor) {
     if (m_folder.empty() || !std::filesystem::is_regular_file(file, ec)) {
         m_page = page;
         m_heading.clear();
-        m_browser->setHtml(QStringLiteral("<h2>The user guide was not found</h2><p>Vantra 3 looks for its guide in "
+        m_browser->setHtml(QStringLiteral("<h2>The user guide was not found</h2><p>Vantra3 looks for its guide in "
                                           "the folder <tt>docs</tt> of its installation (share/vantra3/docs). "
                                           "The page <tt>%1</tt> is not there.</p>")
                                .arg(Qs(page).toHtmlEscaped()));

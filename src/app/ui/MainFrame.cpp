@@ -1,5 +1,7 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/ui/GreyedItemPrompt.h"
+
 #include "platform/qt/FileNames.h"
 #include "app/ProjectRules.h"
 #include "app/ui/CommandIcons.h"
@@ -260,6 +262,8 @@ void MainFrame::BuildMenus() {
 
 void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
     using K = MenuItem::Kind;
+    if (m_greyedPrompt == nullptr) m_greyedPrompt = new GreyedItemPrompt(statusBar(), this);
+    menu->installEventFilter(m_greyedPrompt);
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case K::Separator: menu->addSeparator(); break;

@@ -24,6 +24,7 @@ class ChildFrame;
 class ShortcutPanelsWidget;
 class CommandRouter;
 class DocumentArea;
+class GreyedItemPrompt;
 struct MenuItem;
 
 // The main window: menu bar, toolbars, status bar, the shortcut pane and the
@@ -32,7 +33,7 @@ struct MenuItem;
 class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr const char* kAppName = "Vantra 3";
+    static constexpr const char* kAppName = "Vantra3";
     static constexpr int kShortcutPaneId = 130;
 
     // Fills the menus the frame cannot know by itself: the recent files and
@@ -179,6 +180,7 @@ private:
     void UpdatePaneTitle(ChildFrame* frame);
 
     CommandRouter* m_router;
+    GreyedItemPrompt* m_greyedPrompt = nullptr;
     MenuSources m_sources;
     DocumentArea* m_documents;
     CommandMap m_commands;

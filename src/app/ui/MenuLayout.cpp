@@ -123,7 +123,7 @@ MenuItem WindowMenu() {
 MenuItem HelpMenu() {
     return Popup("&Help", {
         Cmd(kHelpTopics, "&Help Topics"), Cmd(kWebPage, "Web Page"), Cmd(kCheckForUpdates, "Check for Updates"),
-        Sep(), Cmd(kAbout, "&About Vantra 3..."),
+        Sep(), Cmd(kAbout, "&About Vantra3..."),
     });
 }
 

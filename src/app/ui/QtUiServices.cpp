@@ -37,6 +37,9 @@ QMessageBox::StandardButton ButtonOf(int answer) {
 int QtUiServices::MessageBox(std::string_view text, int type) {
     QMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName), QString::fromUtf8(text.data(), static_cast<int>(text.size())),
                     QMessageBox::NoButton, m_parent);
+    // A message's text can be selected and copied: an address or a path it
+    // gives can be taken into another program.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(DefaultAnswer(type)));

@@ -66,7 +66,7 @@ QPixmap SplashWnd::MakePicture() {
     painter.setPen(Qt::white);
     QFont title("Liberation Serif", 34, QFont::Bold);
     painter.setFont(title);
-    painter.drawText(QRect(7, 40, 352, 60), Qt::AlignCenter, "Vantra 3");
+    painter.drawText(QRect(7, 40, 352, 60), Qt::AlignCenter, "Vantra3");
     QFont subtitle("Liberation Sans", 11);
     painter.setFont(subtitle);
     painter.drawText(QRect(7, 100, 352, 30), Qt::AlignCenter, "Bagpipe Music and Drum Score Engraver");

@@ -14,7 +14,7 @@ QString Qs(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 UpdateDialog::UpdateDialog(const UpdateCheckOutcome& outcome, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Vantra 3 Updates");
+    setWindowTitle("Vantra3 Updates");
     auto* availability = new QLabel(Qs(UpdateCheck::Availability(outcome.result)), this);
     availability->setObjectName("availability");
     availability->setAlignment(Qt::AlignCenter);
@@ -38,15 +38,15 @@ UpdateDialog::UpdateDialog(const UpdateCheckOutcome& outcome, QWidget* parent) :
     auto* buttons = new QDialogButtonBox(this);
     const bool newer = outcome.result == UpdateCheck::Result::NewerRelease;
     if (newer) {
-        QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
+        QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { m_answer = UpdateDialogAnswer::Ok; accept(); });
     }
-    // "Remind me later" checks again in a few days: after a newer release,
-    // and after a check that could not reach the server. Up to date, the
-    // same answer reads "OK".
-    const bool upToDate = outcome.result == UpdateCheck::Result::UpToDate;
-    QPushButton* later = buttons->addButton(upToDate ? "OK" : "Remind me later", QDialogButtonBox::ActionRole);
+    // "Remind me later" checks again in a few days. Beside a newer release
+    // it stands next to OK (download); otherwise it is the OK that the
+    // action line asks for ("Click OK below to continue."), with the same
+    // answer: up to date, or the server could not be reached.
+    QPushButton* later = buttons->addButton(newer ? "Remind me later" : "OK", QDialogButtonBox::ActionRole);
     later->setObjectName("later");
     if (!newer) later->setDefault(true);
     connect(later, &QPushButton::clicked, this, [this] { m_answer = UpdateDialogAnswer::RemindLater; accept(); });

@@ -343,12 +343,8 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     ConnectShortcutPanels();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
-    m_keys->SetRefusalText([this](int id) {
-        const std::string play = PlayRefusal(id);
-        if (!play.empty()) return play;
-        ScoreViewWidget* view = ActiveScoreView();
-        return view != nullptr ? view->View().RefusalText(id) : std::string();
-    });
+    m_keys->SetRefusalText([this](int id) { return RefusalOf(id); });
+    m_router->SetRefusalText([this](int id) { return RefusalOf(id); });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
     m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, this);
@@ -699,8 +695,22 @@ void VantraApp::Tell(const std::string& text, int type) {
     if (m_ui) m_ui->MessageBox(text, type);
 }
 
+std::string VantraApp::RefusalOf(int id) const {
+    std::string why = PlayRefusal(id);
+    if (why.empty()) {
+        if (ScoreViewWidget* view = ActiveScoreView()) why = view->View().RefusalText(id);
+    }
+    return why;
+}
+
 bool VantraApp::ExecuteCommand(int id) {
     const bool ran = m_router->Execute(id);
+    // A command that is off says why, wherever it was asked for (the sound
+    // panel's Play with notes selected).
+    if (!ran && m_frame) {
+        const std::string why = RefusalOf(id);
+        if (!why.empty()) m_frame->SetMessageText(QString::fromStdString(why));
+    }
     UpdateUi();
     return ran;
 }

@@ -100,12 +100,13 @@ public:
         // Shows the update check's answer and gives the user's choice (the
         // Qt dialog when unset).
         std::function<UpdateDialogAnswer(const UpdateCheckOutcome&)> updateAnswer;
-        // Opens an address with the desktop's browser (QDesktopServices when
-        // unset); false when it could not be handed over.
+        // Opens an address with the desktop's browser, instead of handing it
+        // to xdg-open through startProgram; false when it could not.
         std::function<bool(const std::string& url)> openUrl;
-        // Starts a desktop helper with its arguments (xdg-email for Send)
-        // without waiting for it; false when it could not be started, else
-        // finished gets its exit code once it ends (127: not found).
+        // Starts a desktop helper with its arguments (xdg-email for Send,
+        // xdg-open for a web page) without waiting for it; false when it
+        // could not be started, else finished gets its exit code once it ends
+        // (127: not found).
         // ProgramLauncher when unset.
         std::function<bool(const std::string& program, const std::vector<std::string>& args,
                            std::function<void(int exitCode)> finished)>
@@ -219,6 +220,9 @@ public:
     // Why Play or Create Wave File (id) is off where the user is; empty
     // when it is on or for another command.
     std::string PlayRefusal(int id) const;
+    // Why a command is off, for the status bar (the play commands', then
+    // the score view's note entry); empty when there is nothing to say.
+    std::string RefusalOf(int id) const;
     // The dock of the sound panel and the panel; the Samples page window
     // while it is open.
     QDockWidget* SoundDock() const { return m_soundDock; }

@@ -2,21 +2,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
-#include "playback/PlaybackEngine.h"
+#include "app/BrowserHandOver.h"
 #include "app/HelpGuide.h"
-#include "app/ProjectRules.h"
 #include "app/MailHandOver.h"
+#include "app/ProjectRules.h"
 #include "app/UpdateCheck.h"
 #include "app/net/WebFetch.h"
 #include "app/ui/AppCommands.h"
@@ -33,6 +31,7 @@
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
+#include "playback/PlaybackEngine.h"
 #include "score/document/CVantraDoc.h"
 
 namespace vantra {
@@ -402,11 +401,33 @@ void VantraApp::CheckForUpdates(bool automatic, std::function<void()> done) {
     }
 }
 
+// The address goes to the first desktop helper installed (xdg-open, else
+// Debian's browser choice), which starts the browser; its exit code tells
+// whether one started. When none did, the user is told so, with the
+// address to copy into a browser by hand.
 bool VantraApp::OpenUrl(const std::string& url) {
-    const bool opened = !url.empty() && (m_options.openUrl ? m_options.openUrl(url)
-                                                           : QDesktopServices::openUrl(QUrl(QString::fromStdString(url))));
-    if (!opened) Tell("The web page " + url + " could not be handed to the web browser.", MB_OK | MB_ICONWARNING);
-    return opened;
+    if (url.empty()) return false;
+    if (m_options.openUrl) {
+        const bool opened = m_options.openUrl(url);
+        if (!opened)
+            Tell(BrowserHandOver::FailureMessage(url, "the address was refused"), MB_OK | MB_ICONWARNING);
+        return opened;
+    }
+    std::string program;
+    for (const std::string& name : BrowserHandOver::Programs()) {
+        program = m_options.findProgram(name);
+        if (!program.empty()) break;
+    }
+    const auto finished = [this, url, program](int exitCode) {
+        if (exitCode != 0)
+            Tell(BrowserHandOver::FailureMessage(url, BrowserHandOver::Cause(program, exitCode)),
+                 MB_OK | MB_ICONWARNING);
+    };
+    if (program.empty() || !m_options.startProgram(program, {url}, finished)) {
+        finished(BrowserHandOver::kNotFound);
+        return false;
+    }
+    return true;
 }
 
 // Send attaches a copy of the document as it is now, written in its own

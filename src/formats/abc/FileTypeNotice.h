@@ -25,7 +25,7 @@ public:
     static constexpr int kSetting = 10;
     static constexpr std::string_view kCaption = "File Type Deprecation";
     static constexpr std::string_view kMessage =
-        "Saving in ABC or VTM format will NOT be supported in the next version of Vantra 3 because of limitations "
+        "Saving in ABC or VTM format will NOT be supported in the next version of Vantra3 because of limitations "
         "saving complex formatting schemes. Some of the complex formatting may be lost if you continue to save in "
         "ABC or VTM format.";
     static constexpr std::string_view kRecommendation = "We recommend that you switch to using the default VT3 format.";

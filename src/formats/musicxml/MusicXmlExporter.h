@@ -20,7 +20,9 @@ class Surface;
 // result is the whole file; the caller writes it through the safe-save file.
 class MusicXmlExporter {
 public:
-    static constexpr const char* kSoftware = "Vantra 3 version 3.1 Build 8.4 - \"https://vantra.example.org/\"";
+    // Name, version and build before the first "-": the importer reads the
+    // version back from it and knows the file for one of its own.
+    static constexpr const char* kSoftware = "Vantrel 3.1 Build 8.4 - \"https://vantra.example.org/\"";
     static constexpr const char* kDescription = "Bagpipe Music and Drum Score Engraver";
 
     static std::string Write(const CVantraDoc& doc, const MusicXmlExportOptions& options);

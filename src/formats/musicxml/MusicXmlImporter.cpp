@@ -36,21 +36,6 @@ std::string ErrorText(const MusicXmlImportOptions& options, std::string_view rea
     return text;
 }
 
-// The number a software text gives: the part before the first "-" with the
-// product name (this program's, or the name its files carried before),
-// " Build " and every "." taken out, read as a number.
-int SoftwareNumber(std::string_view software) {
-    size_t dash = software.find('-');
-    if (dash == std::string_view::npos) return 0;
-    std::string head(software.substr(0, dash));
-    for (std::string_view product : {"Vantra 3 version ", "Vantrel "}) {
-        if (head.rfind(product, 0) == 0) head = head.substr(product.size());
-    }
-    head = text::Replace(head, " Build ", "");
-    head = text::Remove(head, '.');
-    return head.empty() || head[0] < '0' || head[0] > '9' ? 0 : text::Atoi(head);
-}
-
 }  // namespace
 
 ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
@@ -96,6 +81,18 @@ void MusicXmlImporter::PrepareDocument() {
     m_s.tenths = 40.0;
     m_s.staffColour = doc.m_staffFonts[CStaff::kFontStaff].colour;
     m_s.musicTop = doc.m_printRectOrigin.top;
+}
+
+int MusicXmlImporter::SoftwareNumber(std::string_view software) {
+    size_t dash = software.find('-');
+    if (dash == std::string_view::npos) return 0;
+    std::string head(software.substr(0, dash));
+    for (std::string_view product : {"Vantrel ", "Vantra 3 version "}) {
+        if (head.rfind(product, 0) == 0) head = head.substr(product.size());
+    }
+    head = text::Replace(head, " Build ", "");
+    head = text::Remove(head, '.');
+    return head.empty() || head[0] < '0' || head[0] > '9' ? 0 : text::Atoi(head);
 }
 
 void MusicXmlImporter::ReadIdentification(pugi::xml_node root) {

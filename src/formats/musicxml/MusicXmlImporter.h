@@ -33,6 +33,13 @@ public:
     // result is a success whose message says what happened.
     static ImportResult Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
 
+    // The version number a file's software text gives: the text before its
+    // first "-" without the product name (this program's, or the one its
+    // files carried before), " Build " and every ".", read as a number; 0
+    // for another program's file. A nonzero number marks the file as one
+    // this program wrote, whose credits are its own headings.
+    static int SoftwareNumber(std::string_view software);
+
 private:
     MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options);
 

@@ -69,7 +69,7 @@ TEST_F(IniSettingsStoreTest, WritesReadableIniText) {
     store.SetInt("Recent", "Count", 4);
     store.Flush();
     EXPECT_EQ(ReadPlain(File()),
-              "; Vantra 3 settings\n"
+              "; Vantra3 settings\n"
               "\n[Settings]\nZoom=100\nTitle=\\stwo\\nlines\n"
               "\n[Recent]\nCount=4\n");
 }

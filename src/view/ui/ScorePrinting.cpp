@@ -65,7 +65,7 @@ PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer,
     if (progressParent != nullptr) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing"), QStringLiteral("Cancel"), 0, 0,
                                                      progressParent);
-        progress->setWindowTitle(QStringLiteral("Vantra 3"));
+        progress->setWindowTitle(QStringLiteral("Vantra3"));
         progress->setWindowModality(Qt::WindowModal);
         progress->show();
     }

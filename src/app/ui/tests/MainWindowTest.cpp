@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     MainFrame* frame = h.App().Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), "Vantra 3");
+    EXPECT_EQ(frame->windowTitle(), "Vantra3");
     EXPECT_TRUE(h.ui.Messages().empty()) << "a plain start says nothing: " << h.ui.LastText();
     EXPECT_EQ(frame->StatusPane(0)->text(), "For Help, press F1") << "the idle prompt names the key the map binds";
     EXPECT_EQ(MenuTitles(frame->menuBar()),
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, TabModeOffHidesTheTabRowAndIsWrittenBack) {
     ASSERT_TRUE(h.Start({}));
     EXPECT_FALSE(h.App().Frame()->Documents()->TabsVisible());
     h.App().NewDocument(DocumentKind::Score);
-    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra 3") << "the title names a document only with tabs";
+    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra3") << "the title names a document only with tabs";
     ASSERT_TRUE(h.App().Frame()->close());
     EXPECT_EQ(h.App().Settings().GetSettingInt(316), 0);
 }

@@ -46,7 +46,7 @@ TEST_F(OpenSaveTest, NativeScoreOnTheCommandLineOpensInATabWithItsPages) {
     ASSERT_NE(frame->ScoreView(), nullptr);
     const Size paper = frame->Document()->Score()->m_pageSettings.paperSize;
     EXPECT_NEAR(static_cast<double>(paper.cy) / paper.cx, 2970.0 / 2100.0, 0.01) << "A4 paper";
-    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra 3 - Reel.vt3");
+    EXPECT_EQ(h.App().Frame()->windowTitle(), "Vantra3 - Reel.vt3");
     EXPECT_EQ(h.App().RecentFiles().Entry(0), path);
     h.App().Frame()->resize(1000, 700);
     const QImage shot = h.App().Frame()->grab().toImage();

@@ -3,10 +3,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "app/ProjectLayout.h"
@@ -16,6 +20,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/QtUiServices.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
@@ -74,13 +79,13 @@ TEST_F(ProjectWindowTest, AProjectBringsBackItsTabsGroupsAndCurrentView) {
     nextProject = NewProjectChoice{h.folder.Path().string(), "Games", false};
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewProject));
     EXPECT_EQ(app.ProjectPath(), ProjectFile());
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
     EXPECT_FALSE(std::filesystem::exists(ProjectFile())) << "a new project is written when it is saved or closed";
 
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseProject));
     ASSERT_TRUE(std::filesystem::exists(ProjectFile()));
     EXPECT_EQ(app.ProjectPath(), "");
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 - Jig.vt3");
     EXPECT_EQ(app.GetDocumentCount(), 3) << "closing the project leaves the documents open";
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kCloseAll));
     ASSERT_EQ(app.GetDocumentCount(), 0);
@@ -91,7 +96,7 @@ TEST_F(ProjectWindowTest, AProjectBringsBackItsTabsGroupsAndCurrentView) {
     EXPECT_TRUE(app.Frame()->Documents()->IsHorizontalSplit());
     ASSERT_NE(app.ActiveDocument(), nullptr);
     EXPECT_EQ(app.ActiveDocument()->Title(), "Jig.vt3");
-    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra 3 Project [Games.vtj] - Jig.vt3");
+    EXPECT_EQ(app.Frame()->windowTitle(), "Vantra3 Project [Games.vtj] - Jig.vt3");
     EXPECT_EQ(app.RecentProjects().Entry(0), ProjectFile());
 
     // Closed again, then opened from the File menu's recent projects.
@@ -325,18 +330,20 @@ TEST_F(ProjectWindowTest, ANewProjectIsOfferedAmongTheRecentOnesOnlyOnceItIsWrit
     EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
 }
 
-// Help > Check for Updates shows the answer in the update window; "Remind
-// me later" opens no page, keeps the automatic check and puts it a few
-// days ahead. A check that cannot reach the server offers the same.
+// Help > Check for Updates shows the answer in the update window, whose
+// action line names a button it has ("Click OK ..."); "Remind me later",
+// or the OK that stands in its place when there is nothing to download,
+// opens no page, keeps the automatic check and puts it a few days ahead.
 TEST_F(ProjectWindowTest, RemindMeLaterInTheUpdateWindowChecksAgainInAFewDays) {
     const struct {
         const char* what;
         std::string body;
         bool serverUp;
-        bool withOk;
+        std::vector<QString> buttons;  // the buttons shown; "later" is clicked
     } cases[] = {
-        {"newer release", "3|1|8|5|get/v32.htm|<b>Faster</b>", true, true},
-        {"no server", "", false, false},
+        {"newer release", "3|1|8|5|get/v32.htm|<b>Faster</b>", true, {"OK", "Remind me later", "Cancel"}},
+        {"up to date", "3|1|8|4|get.htm|same", true, {"OK", "Cancel"}},
+        {"no server", "", false, {"OK", "Cancel"}},
     };
     std::vector<std::string> opened;
     h.openUrl = [&](const std::string& url) {
@@ -355,12 +362,14 @@ TEST_F(ProjectWindowTest, RemindMeLaterInTheUpdateWindowChecksAgainInAFewDays) {
         h.store.SetString("Settings", "WebAddress", server.Address());
         h.App().Settings().SetSettingInt(UpdateCheckWord::kSetting, 0, 0);
         std::vector<QString> buttons;
+        QString action;
         bool shown = false;
         testing::WhenNextDialogShows([&](QDialog& dialog) {
             shown = true;
             for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
                 if (button->isVisible()) buttons.push_back(button->text());
             }
+            if (auto* label = dialog.findChild<QLabel*>("action")) action = label->text();
             QPushButton* later = dialog.findChild<QPushButton*>("later");
             ASSERT_NE(later, nullptr);
             QTest::mouseClick(later, Qt::LeftButton);
@@ -368,9 +377,11 @@ TEST_F(ProjectWindowTest, RemindMeLaterInTheUpdateWindowChecksAgainInAFewDays) {
         h.App().Router().Action(appcmd::kCheckForUpdates)->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown && h.App().QueryCommand(appcmd::kCheckForUpdates).enabled; },
                                     testing::kPatienceMs));
-        std::vector<QString> expected = {"Remind me later", "Cancel"};
-        if (c.withOk) expected.insert(expected.begin(), "Ok");
-        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(buttons, c.buttons);
+        // "Click OK to ...", "Click OK below to continue.": the button named is there.
+        const QString named = action.section(' ', 1, 1);
+        EXPECT_TRUE(action.startsWith("Click ") && std::count(buttons.begin(), buttons.end(), named) == 1)
+            << action.toStdString();
         EXPECT_TRUE(opened.empty()) << "no download page";
         const UpdateCheckWord word(static_cast<uint32_t>(h.App().Settings().GetSettingInt(UpdateCheckWord::kSetting)));
         EXPECT_TRUE(word.IsAutoOn());
@@ -409,6 +420,91 @@ TEST_F(ProjectWindowTest, WebPageOpensTheProgramsPageInTheBrowser) {
     h.store.SetString("Settings", "WebAddress", "https://tunes.example.org/vantra");
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kWebPage));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://tunes.example.org/vantra/Vantrel.htm"}));
+}
+
+// Help > Web Page, chosen in the menu with the mouse, where no browser can
+// be started: the desktop's opener is missing, or it finds no browser (its
+// exit code 3). The user is told so, with the address on a line of its own.
+TEST_F(ProjectWindowTest, WebPageWithoutABrowserSaysSoWithTheAddress) {
+    const struct {
+        const char* what;
+        const char* installed;  // the helper findProgram knows, "" for none
+        int exitCode;
+        const char* cause;
+    } cases[] = {
+        {"xdg-open finds no browser", "xdg-open", 3, "xdg-open found no web browser to start"},
+        {"only sensible-browser, which fails", "sensible-browser", 1, "sensible-browser ended with code 1"},
+        {"no helper at all", "", 0, "neither xdg-open (package xdg-utils) nor a web browser is installed"},
+    };
+    std::string installed;
+    int exitCode = 0;
+    std::vector<std::vector<std::string>> started;
+    h.findProgram = [&](const std::string& program) {
+        return program == installed ? "/usr/bin/" + program : "";
+    };
+    h.startProgram = [&](const std::string& program, const std::vector<std::string>& args,
+                         std::function<void(int)> finished) {
+        std::vector<std::string> call = {program};
+        call.insert(call.end(), args.begin(), args.end());
+        started.push_back(call);
+        QTimer::singleShot(0, [finished, code = exitCode] { finished(code); });
+        return true;
+    };
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    h.store.SetString("Settings", "WebAddress", "https://tunes.example.org/vantra");
+    const std::string address = "https://tunes.example.org/vantra/Vantrel.htm";
+    QMenuBar* bar = h.App().Frame()->menuBar();
+    QMenu* help = h.App().Frame()->TopMenu("&Help");
+    ASSERT_NE(help, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        installed = c.installed;
+        exitCode = c.exitCode;
+        started.clear();
+        const size_t before = h.ui.Messages().size();
+        bar->setActiveAction(help->menuAction());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activePopupWidget() == help; }, testing::kPatienceMs));
+        QAction* webPage = nullptr;
+        for (QAction* action : help->actions()) {
+            if (action->text().startsWith("Web Page")) webPage = action;
+        }
+        ASSERT_NE(webPage, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(webPage).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.ui.Messages().size() > before; }, testing::kPatienceMs))
+            << "nothing was shown";
+        if (*c.installed != '\0') {
+            EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"/usr/bin/" + installed, address}}));
+        } else {
+            EXPECT_TRUE(started.empty());
+        }
+        const std::string text = h.ui.LastText();
+        EXPECT_EQ(text.rfind("No web browser could be started: " + std::string(c.cause) + ".", 0), 0u)
+            << text;
+        EXPECT_EQ(text.substr(text.rfind('\n') + 1), address) << "the address stands alone, to be copied";
+    }
+}
+
+// The program's message boxes let their text be selected and copied: an
+// address or a path in a message can be taken into another program.
+TEST(MessageBoxTest, TheTextOfAMessageCanBeSelectedAndCopied) {
+    QtUiServices ui;
+    Qt::TextInteractionFlags flags;
+    QString shown;
+    testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                       [&](QWidget* box) {
+                           auto* message = static_cast<QMessageBox*>(box);
+                           flags = message->textInteractionFlags();
+                           shown = message->text();
+                           message->button(QMessageBox::Ok)->click();
+                       });
+    EXPECT_EQ(
+        ui.MessageBox("The page is at\nhttps://tunes.example.org/vantra/Vantrel.htm", MB_OK | MB_ICONWARNING),
+        IDOK);
+    EXPECT_TRUE(shown.endsWith("Vantrel.htm"));
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
 }
 
 }  // namespace

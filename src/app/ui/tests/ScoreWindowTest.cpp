@@ -2,6 +2,7 @@
 // commands work on the view, printing to PDF and the keyboard map.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -11,9 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionToolButton>
@@ -52,6 +55,7 @@ using testing::Settle;
 
 const fs::path kFixture = fs::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
 const fs::path kDrawingFixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.vt3";
+const fs::path kBagpipeFixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
 const fs::path kCorpusTune =
     fs::path(VANTRA_CORPORA_DIR) / "bww/limepipes-qt-tests/Scotland the brave _ Wings _ Wooden Heart.bww";
 
@@ -553,6 +557,124 @@ double ScreenHeightPixels(ScoreViewWidget& view) {
     double pixels = 0;
     for (const auto& staff : doc.m_staffs) pixels += std::abs(view.View().Port().ToDevice(staff->m_rect).Height());
     return pixels;
+}
+
+// Play and Create wave file are off while notes are selected (Play starts
+// at the caret; Play loop plays a selection): hovering their greyed menu
+// items or toolbar buttons says so in the status bar, and once the
+// selection ends they show their own prompts again.
+TEST(ScoreWindowTest, GreyedPlayCommandsSayWhyInTheStatusBar) {
+    AppHarness h;
+    ChildFrame* frame = OpenShown(h, kDrawingFixture);
+    ASSERT_NE(frame, nullptr);
+    SplashWnd::HideSplashScreen();
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = frame->ScoreView()->viewport();
+    const CVantraView& view = frame->ScoreView()->View();
+    testing::Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    h.App().UpdateUi();
+    QAction* play = h.App().Router().Action(appcmd::kPlay);
+    QAction* wave = h.App().Router().Action(appcmd::kRecordWave);
+    ASSERT_TRUE(play->isEnabled()) << "Play is on with the caret in the tune";
+    const QString playPrompt = play->statusTip();
+    const QString wavePrompt = wave->statusTip();
+    for (int i = 0; i < 3; ++i) testing::Key(keys, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view.m_bTracking) << "notes are selected";
+    h.App().UpdateUi();
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(wave->isEnabled());
+    const QString why = "Play and Create Wave File start at the caret";
+
+    // The Play menu, the mouse over its greyed items.
+    QMenu* menu = window->TopMenu("&Play");
+    ASSERT_NE(menu, nullptr);
+    window->menuBar()->setActiveAction(menu->menuAction());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, testing::kPatienceMs));
+    for (QAction* item : {play, wave}) {
+        window->statusBar()->clearMessage();
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage().startsWith(why); },
+                                    testing::kPatienceMs))
+            << item->text().toStdString() << ": " << window->statusBar()->currentMessage().toStdString();
+    }
+    menu->close();
+    Settle();
+
+    // The Play toolbar's button.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == play && b->isVisible()) button = b;
+    }
+    ASSERT_NE(button, nullptr) << "the Play toolbar shows Play";
+    EXPECT_FALSE(button->isEnabled());
+    window->statusBar()->clearMessage();
+    QTest::mouseMove(window, button->mapTo(window, button->rect().center()));
+    QTest::mouseMove(button, button->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage().startsWith(why); },
+                                testing::kPatienceMs))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(button->toolTip().startsWith(why)) << button->toolTip().toStdString();
+    QTest::mouseMove(window, QPoint(5, window->height() / 2));
+
+    // Escape ends the selection: Play is on with its own prompt.
+    testing::Key(keys, Qt::Key_Escape);
+    h.App().UpdateUi();
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_EQ(play->statusTip(), playPrompt);
+    EXPECT_EQ(wave->statusTip(), wavePrompt);
+    EXPECT_FALSE(playPrompt.startsWith(why));
+}
+
+// A zoom shows the tune bigger or smaller and changes nothing in it: typed
+// into the zoom box and entered with Enter, as when chosen from its list,
+// it leaves a tune opened from a file unmodified (Enter went on from the box
+// to the score and laid out its staff, which marked a bagpipe tune changed).
+TEST(ScoreWindowTest, AZoomTypedOrChosenInTheBoxLeavesTheTuneUnmodified) {
+    for (const fs::path& file : {kBagpipeFixture, kDrawingFixture}) {
+        SCOPED_TRACE(file.filename().string());
+        AppHarness h;
+        ChildFrame* frame = OpenShown(h, file);
+        ASSERT_NE(frame, nullptr);
+        AppDocument* doc = frame->Document();
+        const CVantraDoc& score = frame->ScoreView()->View().GetDocument();
+        ASSERT_FALSE(doc->IsModified());
+        MainFrame* window = h.App().Frame();
+        QComboBox* box = window->ZoomBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled());
+        SplashWnd::HideSplashScreen();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+        QLineEdit* edit = box->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        // The box takes the focus for its text line.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testing::kPatienceMs));
+        for (const char* typed : {"150", "75%"}) {
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            Settle();
+            h.App().UpdateUi();
+            EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView,
+                      ScaleWord::WordOfShownPercent(std::atoi(typed)))
+                << typed;
+            EXPECT_FALSE(doc->IsModified()) << typed << " entered";
+            EXPECT_FALSE(window->windowTitle().contains('*')) << window->windowTitle().toStdString();
+        }
+        const int hundred = box->findText("100%");
+        ASSERT_GE(hundred, 0);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs));
+        list->setCurrentIndex(list->model()->index(hundred, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView, ScaleWord::WordOfShownPercent(100));
+        EXPECT_FALSE(doc->IsModified()) << "100% chosen from the list";
+    }
 }
 
 // The zoom box shows how large the score is drawn: at "100%" the paper has

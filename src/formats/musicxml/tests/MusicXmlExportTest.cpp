@@ -10,6 +10,7 @@
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlImporter.h"
 #include "score/document/HeadingText.h"
 #include "score/draw/HeaderFooter.h"
 #include "formats/musicxml/tests/MusicXmlTestScores.h"
@@ -64,6 +65,15 @@ TEST(MusicXmlExport, StartsWithTheFixedPrologue) {
     ASSERT_EQ(xml.compare(0, CMusicXML::kPrologue.size(), CMusicXML::kPrologue), 0);
     EXPECT_EQ(xml.substr(CMusicXML::kPrologue.size(), 16), "<score-partwise ");
     EXPECT_EQ(xml.find('\r'), std::string::npos);
+}
+
+// The file names this program as its importer knows its own files: name,
+// version and build before the first "-".
+TEST(MusicXmlExport, SoftwareTextNamesThisProgramsVersionAndBuild) {
+    auto doc = Parse(Export(*NewDocument()));
+    const std::vector<std::string> software = Values(doc, "/score-partwise/identification/encoding/software");
+    ASSERT_EQ(software, std::vector<std::string>{"Vantrel 3.1 Build 8.4 - \"https://vantra.example.org/\""});
+    EXPECT_EQ(MusicXmlImporter::SoftwareNumber(software[0]), 3184);
 }
 
 TEST(MusicXmlExport, ScoreWithoutMusicGetsOnePartWithOneEmptyMeasure) {

@@ -345,6 +345,44 @@ TEST(MusicXmlImport, ForeignCreditsGuessHeaderTitleCategoryAndFooter) {
     EXPECT_EQ(in.doc->m_pageSettings.paperSize.cx, 2100);
 }
 
+// The software text says whose file it is: this program's own (as it writes
+// it now, and as its earlier versions wrote it) gives its version number
+// and keeps its credits as they are; another program's, or none, gives 0,
+// and the credits are guessed at (the largest becomes the title).
+TEST(MusicXmlImport, SoftwareTextTellsTheProgramsOwnFilesFromOthers) {
+    struct Case {
+        const char* software;  // nullptr: no identification
+        int number;
+    };
+    const Case cases[] = {
+        {MusicXmlExporter::kSoftware, 3184},
+        {"Vantra 3 version 3.1 Build 8.4 - \"https://vantra.example.org/\"", 3184},
+        {"Vantrel 3.0 Build 7.2 - \"http://old.example.org/\"", 3072},
+        {"7.1.2 - a writer that starts with digits", 712},
+        {"MuseScore 4.1.1", 0},
+        {"Finale v27 - MusicXML", 0},
+        {"Vantrel 3.1 Build 8.4", 0},
+        {nullptr, 0},
+    };
+    const std::string credits =
+        "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling>"
+        "<page-layout><page-height>1697</page-height><page-width>1200</page-width></page-layout></defaults>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"1500\" font-size=\"24\">The Tune</credit-words>"
+        "</credit>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.software ? c.software : "(none)");
+        if (c.software) EXPECT_EQ(MusicXmlImporter::SoftwareNumber(c.software), c.number);
+        const std::string identification =
+            c.software ? std::string("<identification><encoding><software>") + c.software +
+                             "</software></encoding></identification>"
+                       : std::string();
+        Imported in(Score({Measure(1, Note("G", 4))}, identification + credits));
+        const CStaff* first = in.doc->m_staffs.GetHead();
+        const bool guessedTitle = first->IsTitleStaff() && first->m_titleText == "The Tune";
+        EXPECT_EQ(guessedTitle, c.number == 0);
+    }
+}
+
 // A weight or style the file names holds until another is named: a bold
 // italic title does not make the plain texts after it bold or italic, and a
 // text that names neither keeps what the one before it said.

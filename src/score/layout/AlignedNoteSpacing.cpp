@@ -16,6 +16,9 @@ namespace {
 // Two times closer than this sound together (tuplet times are fractions).
 constexpr float kSameTime = 0.01f;
 constexpr int kSearchSteps = 48;
+// How far a column too full closes its notes up past their tight widths:
+// the gaps between heads and gracenote groups give up to a fifth.
+constexpr float kLeastSqueeze = -0.2f;
 
 // One bar's needs, from its own layout: the main notes' times, the fixed
 // room between each and the next, the least position of the first, the
@@ -23,11 +26,12 @@ constexpr int kSearchSteps = 48;
 struct BarNeeds {
     CBar* bar = nullptr;
     std::vector<BarNoteLayout::Onset> mains;
-    std::vector<int> between;  // between[i]: fixed room from main i to main i + 1
+    std::vector<int> between;       // between[i]: fixed room from main i to main i + 1
+    std::vector<int> tightBetween;  // the least that room may shrink to
     int lead = 0;
     int tail = 0;
     int end = 0;
-    int overrun = 0;  // how far its own layout ran past the end (a bar too full)
+    int overrun = 0;          // how far its own layout ran past the end (a bar too full)
     float lastLength = 0.0f;  // spread after the last note (proportional spacing)
 };
 
@@ -43,6 +47,10 @@ int FixedAdvance(const CNote& note, float squeeze) {
     return static_cast<int>(static_cast<float>(note.m_advance) * squeeze);
 }
 
+int TightAdvance(const CNote& note, float squeeze) {
+    return std::min(note.m_tightAdvance, FixedAdvance(note, squeeze));
+}
+
 bool Proportional(const CBar& bar) {
     const CStaff* staff = bar.GetStaff();
     return staff != nullptr && (staff->ShowsInvisibleNotes() || staff->HasProportionalSpacing());
@@ -56,6 +64,7 @@ BarNeeds MeasureNeeds(CBar& bar) {
     const CStaff* staff = bar.GetStaff();
     size_t next = 0;  // the main note the walk reaches next
     int room = 0;
+    int tightRoom = 0;
     int leading = 0;
     for (auto& item : bar.m_notes) {
         const CNote& note = *item;
@@ -65,11 +74,14 @@ BarNeeds MeasureNeeds(CBar& bar) {
                 leading = room;
             } else {
                 needs.between.push_back(room);
+                needs.tightBetween.push_back(tightRoom);
             }
             room = 0;
+            tightRoom = 0;
             ++next;
         }
         room += FixedAdvance(note, bar.m_noteSqueeze);
+        tightRoom += TightAdvance(note, bar.m_noteSqueeze);
     }
     needs.lead = bar.m_notesStart + leading;
     needs.tail = room;
@@ -84,7 +96,10 @@ BarNeeds MeasureNeeds(CBar& bar) {
 
 // The column's time positions and, for a spread per tick, where each
 // stands: no nearer its predecessor than time allows, and no nearer any
-// note of its own bar before it than that bar's glyphs allow.
+// note of its own bar before it than that bar's glyphs allow. A column
+// whose notes together need more than its width (the gracenotes of the
+// pipes and the flams of the drums falling on different beats) closes the
+// room between notes up toward their tight widths, as a bar too full does.
 class ColumnSpacing {
 public:
     explicit ColumnSpacing(std::vector<BarNeeds> bars) : m_bars(std::move(bars)) {
@@ -99,9 +114,26 @@ public:
 
     // The largest spread per tick that keeps every bar's notes inside it
     // (or, in a bar already too full, no further outside than its own
-    // layout put them); false when even none does.
-    bool FindSpread(float& spread) const {
-        if (Overrun(0.0f) > 0.0f) return false;
+    // layout put them); false when even none does at the tightest. Without
+    // room to spread, the notes close up only as far as they must.
+    bool FindSpread(float& spread) {
+        spread = 0.0f;
+        if (Overrun(0.0f) > 0.0f) {
+            m_squeeze = kLeastSqueeze;
+            if (Overrun(0.0f) > 0.0f) return false;
+            float low = kLeastSqueeze;
+            float high = 1.0f;
+            for (int i = 0; i < kSearchSteps; ++i) {
+                m_squeeze = (low + high) / 2.0f;
+                if (Overrun(0.0f) <= 0.0f) {
+                    low = m_squeeze;
+                } else {
+                    high = m_squeeze;
+                }
+            }
+            m_squeeze = low;
+            return true;
+        }
         float low = 0.0f;
         float high = 1.0f;
         for (const BarNeeds& b : m_bars) high = std::max(high, 4.0f * std::max(b.bar->m_tickSpacing, 0.0f));
@@ -135,6 +167,14 @@ public:
 
     const std::vector<BarNeeds>& Bars() const { return m_bars; }
 
+    // The room bar b gives from its main note k to the next at the
+    // column's squeeze.
+    float Room(const BarNeeds& b, size_t k) const {
+        const float tight = static_cast<float>(b.tightBetween[k]);
+        if (m_squeeze < 0.0f) return tight * (1.0f + m_squeeze);
+        return tight + m_squeeze * (static_cast<float>(b.between[k]) - tight);
+    }
+
 private:
     // What bar b asks of the position of time i, given the earlier ones.
     float Need(const BarNeeds& b, size_t i, const std::vector<float>& x, float spread) const {
@@ -142,7 +182,7 @@ private:
             if (IndexOf(b.mains[k].time) != i) continue;
             if (k == 0) return static_cast<float>(b.lead);
             const float before = b.mains[k - 1].time;
-            return x[IndexOf(before)] + static_cast<float>(b.between[k - 1]) + (m_times[i] - before) * spread;
+            return x[IndexOf(before)] + Room(b, k - 1) + (m_times[i] - before) * spread;
         }
         return 0.0f;
     }
@@ -152,7 +192,8 @@ private:
         const std::vector<float> x = Positions(spread);
         float worst = -1.0e9f;
         for (const BarNeeds& b : m_bars) {
-            const float last = x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
+            const float last =
+                x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
             worst = std::max(worst, last - static_cast<float>(b.end + b.overrun));
         }
         return worst;
@@ -160,34 +201,63 @@ private:
 
     std::vector<BarNeeds> m_bars;
     std::vector<float> m_times;
+    // 1: the notes' own widths; 0: their tight widths; below, a part of
+    // those (the gaps between the ink closing up).
+    float m_squeeze = 1.0f;
 };
 
 // Moves every laid-out note of the bar with the main note it leads to:
 // gracenotes, spaces and symbols go with the note after them, those after
-// the last main note with the last.
+// the last main note with the last. Between two main notes brought closer
+// than their own widths, every note closes up in proportion to what it may
+// give, from its width toward its tight width.
 bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector<float>& x) {
     const CStaff* staff = b.bar->GetStaff();
-    std::vector<int> shifts;
-    for (const auto& onset : b.mains) {
-        const int to = static_cast<int>(std::lround(x[column.IndexOf(onset.time)]));
-        shifts.push_back(to - onset.note->m_layoutPoints[0].x);
-    }
-    bool moved = false;
-    size_t next = 0;
-    CNote* previous = nullptr;
+    std::vector<CNote*> notes;
+    std::vector<size_t> mainAt;  // where each main note stands in notes
     for (auto& item : b.bar->m_notes) {
         CNote& note = *item;
         if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
-        const int shift = shifts[std::min(next, shifts.size() - 1)];
-        if (next < b.mains.size() && &note == b.mains[next].note) ++next;
-        if (shift == 0) {
-            if (previous != nullptr) previous->m_rect.right = note.m_rect.left;
-            previous = &note;
-            continue;
+        if (mainAt.size() < b.mains.size() && &note == b.mains[mainAt.size()].note)
+            mainAt.push_back(notes.size());
+        notes.push_back(&note);
+    }
+    std::vector<int> to;
+    for (const auto& onset : b.mains)
+        to.push_back(static_cast<int>(std::lround(x[column.IndexOf(onset.time)])));
+    // Each note goes with the main note it leads to.
+    std::vector<int> placed(notes.size());
+    size_t next = 0;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const size_t k = std::min(next, mainAt.size() - 1);
+        placed[i] = notes[i]->m_layoutPoints[0].x + to[k] - notes[mainAt[k]]->m_layoutPoints[0].x;
+        if (next < mainAt.size() && i == mainAt[next]) ++next;
+    }
+    for (size_t k = 1; k < mainAt.size(); ++k) {
+        const int room = to[k] - to[k - 1];
+        if (room >= b.between[k - 1]) continue;
+        const int tightRoom = b.tightBetween[k - 1];
+        const int give = b.between[k - 1] - tightRoom;
+        const float share =
+            give > 0 ? std::clamp(static_cast<float>(room - tightRoom) / give, 0.0f, 1.0f) : 0.0f;
+        const float under = room < tightRoom && tightRoom > 0 ? static_cast<float>(room) / tightRoom : 1.0f;
+        for (size_t i = mainAt[k - 1]; i + 1 < mainAt[k]; ++i) {
+            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze));
+            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze));
+            placed[i + 1] =
+                placed[i] + static_cast<int>(std::lround((tight + share * (own - tight)) * under));
         }
-        moved = true;
-        note.m_layoutPoints[0].x += shift;
-        note.m_rect.left += shift;
+    }
+    bool moved = false;
+    CNote* previous = nullptr;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        CNote& note = *notes[i];
+        const int shift = placed[i] - note.m_layoutPoints[0].x;
+        if (shift != 0) {
+            moved = true;
+            note.m_layoutPoints[0].x += shift;
+            note.m_rect.left += shift;
+        }
         if (previous != nullptr) previous->m_rect.right = note.m_rect.left;
         previous = &note;
     }
@@ -204,7 +274,7 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
         if (!b.mains.empty()) needs.push_back(std::move(b));
     }
     if (needs.size() < 2) return false;
-    const ColumnSpacing column(std::move(needs));
+    ColumnSpacing column(std::move(needs));
     float spread = 0.0f;
     if (!column.FindSpread(spread)) return false;
     const std::vector<float> x = column.Positions(spread);

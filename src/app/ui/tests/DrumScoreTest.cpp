@@ -3,22 +3,26 @@
 // checked.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
+#include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <vector>
-#include <QTest>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
@@ -27,12 +31,17 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/RenderedPrint.h"
+#include "platform/qt/QtSurface.h"
 #include "prefs/StaffPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/PrintJob.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -64,7 +73,8 @@ std::ostream& operator<<(std::ostream& out, const Tap& t) {
 
 std::vector<Tap> Taps(const CBar* bar) {
     std::vector<Tap> taps;
-    for (const auto& n : bar->m_notes) taps.push_back({n->m_pitch, n->m_duration, n->m_shape, n->GetAccent()});
+    for (const auto& n : bar->m_notes)
+        taps.push_back({n->m_pitch, n->m_duration, n->m_shape, n->GetAccent()});
     return taps;
 }
 
@@ -75,7 +85,8 @@ void ChooseDrumSampleInSheet(QDialog& dialog, int* chosen = nullptr) {
     QTreeWidget* tree = sheet->Tree();
     const QList<QTreeWidgetItem*> found = tree->findItems("Sound", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1) << "the staff sheet has a Sound page";
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found[0]).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(found[0]).center());
     Settle();
     auto* samples = dialog.findChild<QComboBox*>("SoundSample");
     ASSERT_NE(samples, nullptr);
@@ -190,7 +201,8 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
         // Back on the staff page the key list has followed the drum kind.
         const QList<QTreeWidgetItem*> staffPage = tree->findItems("Properties", Qt::MatchExactly);
         ASSERT_EQ(staffPage.size(), 1);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(staffPage[0]).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(staffPage[0]).center());
         Settle();
         auto* page = qobject_cast<StaffPage*>(sheet->Page(0));
         ASSERT_NE(page, nullptr);
@@ -299,7 +311,8 @@ TEST(DrumScoreTest, ADrumStaffUnderAPipeLineTakesItsBarsOneForOneAndIsReadyToTyp
     ASSERT_EQ(view->View().CurrentBar(), drums->GetFirstBar()) << "the caret waits in the first drum bar";
     Key(keys, Qt::Key_8, Qt::ControlModifier);
     for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
-    EXPECT_EQ(drums->GetFirstBar()->m_notes.GetCount(), 4u) << h.App().Frame()->StatusPane(0)->text().toStdString();
+    EXPECT_EQ(drums->GetFirstBar()->m_notes.GetCount(), 4u)
+        << h.App().Frame()->StatusPane(0)->text().toStdString();
     EXPECT_TRUE(drums->GetLastBar()->HasNoNotes());
 
     EXPECT_TRUE(pipes->IsPartGroupFirst());
@@ -389,7 +402,8 @@ TEST(DrumScoreTest, DrumsUnderThePipesPlayWithThemAsPartsOfTheTune) {
         QTreeWidget* tree = sheet->Tree();
         const QList<QTreeWidgetItem*> page = tree->findItems("Properties", Qt::MatchExactly);
         ASSERT_EQ(page.size(), 1);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(page[0]).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(page[0]).center());
         Settle();
         QCheckBox* parts = SheetBox(dialog, " Multiple parts");
         ASSERT_NE(parts, nullptr);
@@ -461,7 +475,8 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesTheySoundWith) {
     ClickInBar(*view, *drums->GetFirstBar());
     view->setFocus();
     Key(keys, Qt::Key_8, Qt::ControlModifier);
-    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_Tab, Qt::Key_R, Qt::Key_L, Qt::Key_R}) {
+    for (const Qt::Key k :
+         {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_Tab, Qt::Key_R, Qt::Key_L, Qt::Key_R}) {
         Key(keys, k);
     }
     Key(keys, Qt::Key_E, Qt::ControlModifier);
@@ -587,7 +602,8 @@ TEST(DrumScoreTest, AfterInsertingDrumStaffsTheTapsGoIntoTheFirstDrumBar) {
     const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteTwoLineTune(h.folder.Path()), view);
     ASSERT_EQ(staffs.size(), 4u);
     Key(view->viewport(), Qt::Key_R);
-    EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u) << h.App().Frame()->StatusPane(0)->text().toStdString();
+    EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 1u)
+        << h.App().Frame()->StatusPane(0)->text().toStdString();
 }
 
 // Collects what a widget repaints.
@@ -641,7 +657,9 @@ TEST(DrumScoreTest, TapsThatRespaceThePipesAboveRedrawThePipeLine) {
         << (QRegion(shown) - painted.region).boundingRect().height();
 }
 
-QString StatusSays(AppHarness& h) { return h.App().Frame()->StatusPane(0)->text(); }
+QString StatusSays(AppHarness& h) {
+    return h.App().Frame()->StatusPane(0)->text();
+}
 
 // A roll or a triplet pressed at a bar's start, before its first tap, goes
 // on the tap typed next (the status bar says it waits); pressed twice it is
@@ -761,14 +779,15 @@ void ClickOnNote(ScoreViewWidget& view, const CNote& note) {
 TEST(DrumScoreTest, ABarTheCaretLeavesShortSaysByHowMuch) {
     struct LeaveCase {
         const char* name;
-        const char* keys;         // typed in the drum line from its first bar
-        bool shortenPipeBar;      // instead, the pipes' first full bar loses a semiquaver
-        bool leaveByClick;        // else by Tab
-        const char* said;         // empty: no word of a short bar
+        const char* keys;     // typed in the drum line from its first bar
+        bool shortenPipeBar;  // instead, the pipes' first full bar loses a semiquaver
+        bool leaveByClick;    // else by Tab
+        const char* said;     // empty: no word of a short bar
     };
     const LeaveCase cases[] = {
         {"a drum bar a semiquaver short, Tab", "Ctrl+8 R R L R Ctrl+6 L", false, false,
-         "Bar 1 is a semiquaver short of the bar above it: add a semiquaver, or lengthen a note, to fill it."},
+         "Bar 1 is a semiquaver short of the bar above it: add a semiquaver, or lengthen a note, to fill "
+         "it."},
         {"a drum bar a quaver short, a click in the next bar", "Ctrl+8 R R L R", false, true,
          "Bar 1 is a quaver short of the bar above it"},
         {"a full drum bar", "Ctrl+8 R R L R L", false, false, ""},
@@ -779,7 +798,8 @@ TEST(DrumScoreTest, ABarTheCaretLeavesShortSaysByHowMuch) {
         SCOPED_TRACE(c.name);
         AppHarness h;
         ScoreViewWidget* view = nullptr;
-        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WritePickupTune(h.folder.Path()), view);
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(h, WritePickupTune(h.folder.Path()), view);
         ASSERT_EQ(staffs.size(), 2u);
         QWidget* keys = view->viewport();
         view->setFocus();
@@ -820,6 +840,156 @@ TEST(DrumScoreTest, TapsPastALinesEndGoOnInTheNextDrumLine) {
     EXPECT_EQ(staffs[3]->GetFirstBar()->m_notes.GetCount(), 1u) << "the ninth tap opens the next drum line";
     EXPECT_TRUE(staffs[2]->GetFirstBar()->m_notes.GetCount() == 4u) << "the pipes are untouched";
     EXPECT_EQ(view->View().CurrentStaff(), staffs[3]);
+}
+
+// How many notes of the drum staffs under the pipes stand apart from the
+// pipe notes they sound with (by more than 0.3 mm on the paper), of how
+// many that sound together.
+struct Columns {
+    int together = 0;
+    int apart = 0;
+    double farthest = 0.0;  // mm
+    std::string worst;      // where
+};
+
+Columns MeasureColumns(const std::vector<const CStaff*>& staffs, double zoom, const std::string& tune) {
+    Columns c;
+    for (size_t i = 0; i + 1 < staffs.size(); ++i) {
+        if (!staffs[i]->IsPipeStaff() || !staffs[i + 1]->IsDrumStaff()) continue;
+        auto p = staffs[i]->m_bars.GetHeadPosition();
+        auto d = staffs[i + 1]->m_bars.GetHeadPosition();
+        while (p && d) {
+            CBar* pipeBar = staffs[i]->m_bars.GetNext(p);
+            CBar* drumBar = staffs[i + 1]->m_bars.GetNext(d);
+            for (const auto& melody : BarNoteLayout::MainNoteOnsets(*pipeBar)) {
+                for (const auto& tap : BarNoteLayout::MainNoteOnsets(*drumBar)) {
+                    if (std::fabs(melody.time - tap.time) > 0.01f) continue;
+                    ++c.together;
+                    const int dx = drumBar->m_rect.left + tap.note->m_layoutPoints[0].x -
+                                   (pipeBar->m_rect.left + melody.note->m_layoutPoints[0].x);
+                    const double mm = std::abs(dx / zoom / 10.0);
+                    if (mm > 0.3) ++c.apart;
+                    if (mm > c.farthest) {
+                        c.farthest = mm;
+                        c.worst = tune + ", bar " + std::to_string(pipeBar->GetBarNumber());
+                    }
+                }
+            }
+        }
+    }
+    return c;
+}
+
+// A drum part in the pipes' rhythm: a tap for each melody note and a rest
+// for each rest, a flam or a drag before every second tap whose pipe note
+// has gracenotes, and the pipes' triplets.
+void TypeDrumsInThePipesRhythm(CVantraDoc& doc) {
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    for (size_t i = 0; i + 1 < staffs.size(); ++i) {
+        if (!staffs[i]->IsPipeStaff() || !staffs[i + 1]->IsDrumStaff()) continue;
+        auto p = staffs[i]->m_bars.GetHeadPosition();
+        auto d = staffs[i + 1]->m_bars.GetHeadPosition();
+        int taps = 0;
+        while (p && d) {
+            const CBar* pipeBar = staffs[i]->m_bars.GetNext(p);
+            CBar* drumBar = staffs[i + 1]->m_bars.GetNext(d);
+            bool graced = false;
+            for (const auto& note : pipeBar->m_notes) {
+                if (note->IsNonNote()) continue;
+                if (note->IsGraceNote()) {
+                    graced = true;
+                    continue;
+                }
+                if (graced && taps % 2 == 0) {
+                    for (int g = 0; g < 1 + taps % 4 / 2; ++g) {
+                        drumBar->AddNote(std::make_unique<CNote>(uint8_t{5}, CNote::kGraceDuration, drumBar));
+                    }
+                }
+                graced = false;
+                const uint8_t pitch = note->IsRest()    ? CNote::kPitchRest
+                                      : taps++ % 2 == 0 ? uint8_t{7}
+                                                        : uint8_t{5};
+                auto tap = std::make_unique<CNote>(pitch, note->m_duration, drumBar);
+                tap->m_flags |= note->m_flags & CNote::kFlagTuplet;
+                tap->m_tupletWord = note->m_tupletWord;
+                drumBar->AddNote(std::move(tap));
+            }
+        }
+        const_cast<CStaff*>(staffs[i])->m_remeasure = 1;
+        const_cast<CStaff*>(staffs[i + 1])->m_remeasure = 1;
+    }
+}
+
+// Every corpus tune with drum staffs put under its pipes (Insert > Drum
+// Staffs under the Pipes) and a drum part in the pipes' rhythm: the taps
+// stand under the pipe notes they sound with, on the screen, as the
+// program prints the score and as vantra3-render prints the saved file,
+// also where doublings, grips and throws crowd the pipe bar and flams and
+// drags the drum bar (3125 of 18604 stood apart in print before, most of
+// them 4 to 8 mm left of their pipe notes, under the gracenotes). Columns
+// whose notes need more than their bar's width even closed up keep their
+// own spacing: at most one in a hundred.
+TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrint) {
+    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+    Columns screen, printed, rendered;
+    const auto add = [](Columns& total, const Columns& one) {
+        total.together += one.together;
+        total.apart += one.apart;
+        if (one.farthest > total.farthest) {
+            total.farthest = one.farthest;
+            total.worst = one.worst;
+        }
+    };
+    int banded = 0;
+    for (const auto& tune : tunes) {
+        AppHarness h;
+        ScoreViewWidget* view = OpenTuneWindow(h, tune);
+        if (view == nullptr) continue;
+        QAction* command = h.App().Router().Action(appcmd::kInsertDrumStaffs);
+        h.App().UpdateUi();
+        if (!command->isEnabled()) continue;
+        command->trigger();
+        Settle();
+        ++banded;
+        CVantraView& v = view->View();
+        CVantraDoc& doc = v.GetDocument();
+        const std::string name = tune.filename().string();
+        TypeDrumsInThePipesRhythm(doc);
+        v.OnUpdate(0);
+        view->viewport()->repaint();
+        Settle();
+        add(screen, MeasureColumns(MusicStaffs(doc), doc.m_scaleY, name));
+
+        const Size paper = doc.m_pageSettings.paperSize;
+        PrintInfo info;
+        v.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&probe);
+        QtSurface page(painter, SurfaceMapping::Metric(1200, 1200), true);
+        for (info.currentPage = 1; info.currentPage <= info.maxPage; ++info.currentPage)
+            v.OnPrint(page, info);
+        add(printed, MeasureColumns(MusicStaffs(doc), doc.m_scaleY, name));
+        v.OnEndPrinting();
+
+        const std::filesystem::path saved = h.folder / "Band.vt3";
+        ASSERT_TRUE(doc.OnSaveDocument(saved)) << name;
+        CVantraDoc file(testing::RendererDocumentServices());
+        const int pages = testing::OpenAsRendered(file, saved);
+        ASSERT_GT(pages, 0) << name;
+        testing::PrintedPages(file, pages);
+        add(rendered, MeasureColumns(MusicStaffs(file), file.m_scaleY, name));
+    }
+    ASSERT_GT(banded, 100);
+    std::cout << banded << " tunes, " << printed.together
+              << " drum notes with pipe notes; apart: " << screen.apart << " on screen, " << printed.apart
+              << " printed, " << rendered.apart << " rendered\n";
+    ASSERT_GT(printed.together, 10000);
+    for (const auto& [what, c] :
+         {std::pair{"on screen", &screen}, {"printed", &printed}, {"rendered", &rendered}}) {
+        EXPECT_LE(c->apart * 100, c->together)
+            << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
+    }
 }
 
 }  // namespace

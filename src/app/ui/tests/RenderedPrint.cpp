@@ -82,6 +82,10 @@ Picture RenderedPages(const fs::path& file) {
     CVantraDoc doc(RendererDocumentServices());
     const int pages = OpenAsRendered(doc, file);
     if (pages == 0) return {};
+    return PrintedPages(doc, pages);
+}
+
+Picture PrintedPages(CVantraDoc& doc, int pages) {
     const SurfaceMapping mapping = SurfaceMapping::Metric(kPdfDpi, kPdfDpi);
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);

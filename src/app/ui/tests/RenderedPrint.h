@@ -31,6 +31,11 @@ int OpenAsRendered(CVantraDoc& doc, const std::filesystem::path& file);
 // measured in the real fonts. Empty when the file does not open.
 Picture RenderedPages(const std::filesystem::path& file);
 
+// The pages of a document laid out as the renderer prints it (with
+// OpenAsRendered), printed as RenderedPages prints them; the document's
+// notes then stand where the pages show them.
+Picture PrintedPages(CVantraDoc& doc, int pages);
+
 // A staff as a layout places it, on the paper's scale (the layout divided
 // by its zoom): its page, its top below the top of the page's first staff,
 // its height and width, and its bar lines from its left.

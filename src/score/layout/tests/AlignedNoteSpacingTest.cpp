@@ -54,7 +54,8 @@ protected:
     }
 
     static CNote* Add(CBar* bar, int pitch, int duration) {
-        auto note = std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(duration), bar);
+        auto note =
+            std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(duration), bar);
         CNote* raw = note.get();
         bar->AddNote(std::move(note));
         return raw;
@@ -136,7 +137,8 @@ TEST_F(AlignedNoteSpacingTest, BarsThatCannotShareASpacingKeepTheirOwn) {
     const Case cases[] = {
         {"drum bar empty", [](CBar&, CBar& drum) { drum.m_notes.RemoveAll(); }},
         {"spacing set by hand", [](CBar&, CBar& drum) { drum.m_noteSpacing = 3.0f; }},
-        {"too full", [](CBar& pipe, CBar& drum) {
+        {"too full",
+         [](CBar& pipe, CBar& drum) {
              for (CBar* bar : {&pipe, &drum}) {
                  bar->m_rect.right = 200;
                  bar->m_staff->m_rect.right = 200;
@@ -161,6 +163,47 @@ TEST_F(AlignedNoteSpacingTest, BarsThatCannotShareASpacingKeepTheirOwn) {
             for (const auto& note : bar->m_notes) after.push_back(X(note.get()));
         }
         EXPECT_EQ(after, before) << c.name;
+    }
+}
+
+// Pipe notes with doublings on the first and third quavers, drum taps with
+// drags on the second and fourth: each bar fits its width alone, the two
+// together need more room than their own widths give. The column closes
+// its notes up toward their tight widths and still stands the notes that
+// sound together one above the other, inside the bar, their gracenotes
+// before them and no head on another.
+TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAligned) {
+    for (const int width : {1300, 1200}) {
+        SCOPED_TRACE(width);
+        pipeBar->m_notes.RemoveAll();
+        drumBar->m_notes.RemoveAll();
+        for (CBar* bar : {pipeBar, drumBar}) {
+            bar->m_rect.right = width;
+            bar->m_staff->m_rect.right = width;
+        }
+        std::vector<CNote*> melody;
+        std::vector<CNote*> taps;
+        for (int beat = 0; beat < 4; ++beat) {
+            melody.push_back(Notes(pipeBar, {8}, beat % 2 == 0 ? 3 : 0, kLowA)[0]);
+            taps.push_back(Notes(drumBar, {8}, beat % 2 == 1 ? 2 : 0, kRight)[0]);
+        }
+        LayOut();
+        ASSERT_NE(X(taps[0]), X(melody[0])) << "laid out alone, the taps stand elsewhere";
+        ASSERT_TRUE(Align());
+        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            EXPECT_LE(X(bar->m_notes.GetTail()), width - bar->m_endMargin) << "the notes stay inside the bar";
+            const CNote* previous = nullptr;
+            for (const auto& note : bar->m_notes) {
+                if (previous != nullptr) {
+                    // Closed up by at most a fifth of the tight width: the
+                    // gaps between the ink give it.
+                    EXPECT_GE(X(note.get()) - X(previous), previous->m_tightAdvance * 4 / 5)
+                        << "note at " << X(note.get()) << " after " << X(previous);
+                }
+                previous = note.get();
+            }
+        }
     }
 }
 

@@ -54,29 +54,41 @@ char* Decimals(double value, int precision, char* text) {
     const double side = half != 0.0 ? half : error;
     auto units = static_cast<unsigned long long>(whole);
     if (side > 0.0 || (side == 0.0 && (units & 1) != 0)) ++units;
-    char digits[32];
-    int count = 0;
-    for (; units > 0; units /= 10) digits[count++] = static_cast<char>('0' + units % 10);
-    while (count <= precision) digits[count++] = '0';  // leading zeros (small numbers are many)
+    // The units' digits (two at a time), then as many zeros before them as
+    // the decimals need (small numbers are many).
+    char digits[24];
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
     char* out = text;
     if (std::signbit(value)) *out++ = '-';
-    while (count > precision) *out++ = digits[--count];
-    if (precision > 0) *out++ = '.';
-    while (count > 0) *out++ = digits[--count];
-    return out;
+    const int zeros = precision + 1 - count;
+    if (zeros > 0) {
+        *out++ = '0';
+        *out++ = '.';  // precision >= zeros > 0
+        out = std::fill_n(out, zeros - 1, '0');
+        return std::copy_n(digits, count, out);
+    }
+    out = std::copy_n(digits, count - precision, out);
+    if (precision == 0) return out;
+    *out++ = '.';
+    return std::copy_n(digits + count - precision, precision, out);
 }
 
-// The fixed-point number in the format ("%f", "%.18f", "%.*f"), when the
-// number is in the fast routine's range; -1 otherwise.
-int FormatFixed(char* out, std::size_t size, const char* format, va_list args) {
-    int precision = 6;
-    if (std::strcmp(format, "%.*f") == 0) {
-        precision = va_arg(args, int);
-    } else if (std::strcmp(format, "%.18f") == 0) {
-        precision = 18;
-    } else if (std::strcmp(format, "%f") != 0) {
-        return -1;
-    }
+// The precision of a fixed-point format cairo writes numbers with: "%f"
+// (6), "%.18f" (18) and "%.*f" (kFromArguments); -1 for another format.
+// Read a character at a time, never past the format's end.
+constexpr int kFromArguments = -2;
+int FixedPrecision(const char* format) {
+    if (format[1] == 'f') return format[2] == '\0' ? 6 : -1;
+    if (format[1] != '.') return -1;
+    if (format[2] == '*') return format[3] == 'f' && format[4] == '\0' ? kFromArguments : -1;
+    if (format[2] == '1' && format[3] == '8') return format[4] == 'f' && format[5] == '\0' ? 18 : -1;
+    return -1;
+}
+
+// The fixed-point number with that precision, when the number is in the
+// fast routine's range; -1 otherwise.
+int FormatFixed(char* out, std::size_t size, int precision, va_list args) {
+    if (precision == kFromArguments) precision = va_arg(args, int);
     char text[64];
     const char* end = Decimals(va_arg(args, double), precision, text);
     return end ? Deliver(out, size, text, static_cast<std::size_t>(end - text)) : -1;
@@ -88,7 +100,7 @@ int FormatInteger(char* out, std::size_t size, const char* format, va_list args)
     std::to_chars_result written{};
     const bool isLong = format[1] == 'l';
     const char kind = format[isLong ? 2 : 1];
-    if (format[isLong ? 3 : 2] != '\0') return -1;
+    if (kind == '\0' || format[isLong ? 3 : 2] != '\0') return -1;
     if (kind == 'd') {
         written = isLong ? std::to_chars(text, text + sizeof text, va_arg(args, long))
                          : std::to_chars(text, text + sizeof text, va_arg(args, int));
@@ -106,8 +118,8 @@ int FormatInteger(char* out, std::size_t size, const char* format, va_list args)
 // it is a copy), and the C library writes it.
 int FormatNumber(char* out, std::size_t size, const char* format, va_list args) {
     if (format[0] != '%' || format[1] == '\0') return -1;
-    const std::size_t length = std::strlen(format);
-    if (format[length - 1] == 'f') return FormatFixed(out, size, format, args);
+    const int precision = FixedPrecision(format);
+    if (precision != -1) return FormatFixed(out, size, precision, args);
     return FormatInteger(out, size, format, args);
 }
 

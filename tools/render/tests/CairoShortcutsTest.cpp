@@ -94,6 +94,12 @@ TEST(CairoShortcuts, NumbersAreWrittenAsTheCLibraryWritesThem) {
     // Other formats go to the C library as they are.
     EXPECT_EQ(Ours(64, "%5.2f|%s|%x", 3.14159, "text", 255), Library(64, "%5.2f|%s|%x", 3.14159, "text", 255));
     EXPECT_EQ(Ours(64, "%g", 0.000012345), Library(64, "%g", 0.000012345));
+    // Formats that begin as cairo's do and go on otherwise.
+    EXPECT_EQ(Ours(64, "%.1f", 2.25), Library(64, "%.1f", 2.25));
+    EXPECT_EQ(Ours(64, "%.18g", 1.0 / 3.0), Library(64, "%.18g", 1.0 / 3.0));
+    EXPECT_EQ(Ours(64, "%.*f!", 2, 2.5), Library(64, "%.*f!", 2, 2.5));
+    EXPECT_EQ(Ours(64, "%f %f", 1.5, 2.5), Library(64, "%f %f", 1.5, 2.5));
+    EXPECT_EQ(Ours(64, "%ld%%", 7L), Library(64, "%ld%%", 7L));
 }
 
 TEST(CairoShortcuts, OutsideAScopeTheCLibraryWrites) {

@@ -17,10 +17,19 @@ bool GreyedItemPrompt::eventFilter(QObject* watched, QEvent* event) {
         QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         const bool greyed = action != nullptr && !action->isEnabled() && !action->isSeparator() &&
                             !action->statusTip().isEmpty();
-        if (greyed && action != m_shown) {
-            m_statusBar->showMessage(action->statusTip());
+        if (greyed) {
+            // After the menu's own handling of the move, which clears the
+            // status line when no item that is on is under the mouse.
             m_shown = action;
-        } else if (!greyed && m_shown != nullptr) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, action = QPointer<QAction>(action)] {
+                    if (m_statusBar != nullptr && action != nullptr && action == m_shown) {
+                        m_statusBar->showMessage(action->statusTip());
+                    }
+                },
+                Qt::QueuedConnection);
+        } else if (m_shown != nullptr) {
             // An item that is on shows its own prompt; elsewhere none.
             if (action == nullptr || action->isSeparator()) m_statusBar->clearMessage();
             m_shown = nullptr;

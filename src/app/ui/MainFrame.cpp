@@ -10,6 +10,7 @@
 #include "app/ui/SplashWnd.h"
 
 #include <algorithm>
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -241,12 +242,31 @@ QLabel* MainFrame::StatusPane(int index) const {
 }
 
 QString MainFrame::MessageText() const {
+    if (m_messageUnderPrompt) return *m_messageUnderPrompt;
     const QLabel* pane = StatusPane(0);
     return pane != nullptr ? pane->text() : QString();
 }
 
 void MainFrame::SetMessageText(const QString& text) {
-    if (QLabel* pane = StatusPane(0)) pane->setText(text);
+    if (m_messageUnderPrompt) {
+        m_messageUnderPrompt = text;
+    } else if (QLabel* pane = StatusPane(0)) {
+        pane->setText(text);
+    }
+}
+
+// The status bar's passing message (a menu item's or a button's prompt,
+// while the mouse rests on it) shows in the message line, whose panes
+// leave the bar no room of its own for it.
+void MainFrame::ShowPrompt(const QString& prompt) {
+    QLabel* pane = StatusPane(0);
+    if (pane == nullptr) return;
+    if (!prompt.isEmpty()) {
+        if (!m_messageUnderPrompt) m_messageUnderPrompt = pane->text();
+        pane->setText(prompt);
+    } else if (m_messageUnderPrompt) {
+        pane->setText(*std::exchange(m_messageUnderPrompt, std::nullopt));
+    }
 }
 
 void MainFrame::BuildMenus() {
@@ -695,6 +715,8 @@ void MainFrame::BuildStatusBar() {
         }
         m_statusPanes.push_back(pane);
     }
+    connect(statusBar(), &QStatusBar::messageChanged, this,
+            [this](const QString& text) { ShowPrompt(text); });
     m_statusPanes[6]->setEnabled(false);
     m_statusPanes[7]->setEnabled(false);
     m_statusPanes[8]->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QMainWindow>
+#include <optional>
 #include <QPointer>
 #include <QToolButton>
 #include <functional>
@@ -82,7 +83,9 @@ public:
     int NewButtonCommand() const;
     // The status bar pane of a position (0 the message pane ... 8 Scroll Lock).
     QLabel* StatusPane(int index) const;
-    // The message pane's text.
+    // The message line's own text: while the mouse rests on a menu item or
+    // a button, the line shows that command's prompt instead, and the own
+    // text (set meanwhile or not) comes back when the prompt ends.
     QString MessageText() const;
     void SetMessageText(const QString& text);
 
@@ -173,6 +176,7 @@ private:
     void AddZoomBox(QToolBar* bar);
     void OnZoomEntered();
     void BuildStatusBar();
+    void ShowPrompt(const QString& prompt);
     void BuildShortcutPane();
     void AddFrameCommands();
     void ShowTabMenu(QPoint globalPos);
@@ -185,6 +189,8 @@ private:
     DocumentArea* m_documents;
     CommandMap m_commands;
     std::vector<QLabel*> m_statusPanes;
+    // The message line's own text while a command's prompt shows there.
+    std::optional<QString> m_messageUnderPrompt;
     QDockWidget* m_shortcutPane = nullptr;
     ShortcutPanelsWidget* m_shortcutPanels = nullptr;
     ToolbarButtons m_buttons;

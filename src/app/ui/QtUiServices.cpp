@@ -31,15 +31,29 @@ QMessageBox::StandardButton ButtonOf(int answer) {
     }
 }
 
+// A message box whose text can be selected and copied: an address or a path
+// it gives can be taken into another program. The box sets its text's
+// behaviour from the style again whenever the style changes (as it does
+// when the box is polished for the screen), so it is set after that too.
+class CopyableMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    static constexpr Qt::TextInteractionFlags kFlags = Qt::TextSelectableByMouse;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::StyleChange) setTextInteractionFlags(kFlags);
+    }
+};
+
 }  // namespace
 
-
 int QtUiServices::MessageBox(std::string_view text, int type) {
-    QMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName), QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::NoButton, m_parent);
-    // A message's text can be selected and copied: an address or a path it
-    // gives can be taken into another program.
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName),
+                           QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+                           QMessageBox::NoButton, m_parent);
+    box.setTextInteractionFlags(CopyableMessageBox::kFlags);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(DefaultAnswer(type)));

@@ -496,6 +496,9 @@ TEST(MessageBoxTest, TheTextOfAMessageCanBeSelectedAndCopied) {
     testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
                        [&](QWidget* box) {
                            auto* message = static_cast<QMessageBox*>(box);
+                           // As when the box is restyled on its way to the screen.
+                           QEvent restyled(QEvent::StyleChange);
+                           QApplication::sendEvent(message, &restyled);
                            flags = message->textInteractionFlags();
                            shown = message->text();
                            message->button(QMessageBox::Ok)->click();

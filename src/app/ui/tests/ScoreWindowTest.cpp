@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -591,15 +592,19 @@ TEST(ScoreWindowTest, GreyedPlayCommandsSayWhyInTheStatusBar) {
     window->menuBar()->setActiveAction(menu->menuAction());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, testing::kPatienceMs));
+    // What the message line shows.
+    const auto shown = [window] { return window->StatusPane(0)->text(); };
+    const QString own = window->MessageText();
     for (QAction* item : {play, wave}) {
         window->statusBar()->clearMessage();
         QTest::mouseMove(menu, menu->actionGeometry(item).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage().startsWith(why); },
-                                    testing::kPatienceMs))
-            << item->text().toStdString() << ": " << window->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().startsWith(why); }, testing::kPatienceMs))
+            << item->text().toStdString() << ": " << shown().toStdString();
     }
+    EXPECT_EQ(window->MessageText(), own) << "the line's own text stays under the prompt";
     menu->close();
-    Settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == own; }, testing::kPatienceMs))
+        << "the prompt goes with the menu: " << shown().toStdString();
 
     // The Play toolbar's button.
     QToolButton* button = nullptr;
@@ -611,9 +616,8 @@ TEST(ScoreWindowTest, GreyedPlayCommandsSayWhyInTheStatusBar) {
     window->statusBar()->clearMessage();
     QTest::mouseMove(window, button->mapTo(window, button->rect().center()));
     QTest::mouseMove(button, button->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage().startsWith(why); },
-                                testing::kPatienceMs))
-        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().startsWith(why); }, testing::kPatienceMs))
+        << shown().toStdString();
     EXPECT_TRUE(button->toolTip().startsWith(why)) << button->toolTip().toStdString();
     QTest::mouseMove(window, QPoint(5, window->height() / 2));
 

@@ -41,4 +41,16 @@ std::string MailHandOver::FailureMessage(std::string_view title, std::string_vie
            ".\nThe copy to attach by hand is " + attachment;
 }
 
+std::string MailHandOver::WaitingMessage(std::string_view title) {
+    return "Handing " + SaveProposal::CleanTitle(title) + " to the mail program...";
+}
+
+std::string MailHandOver::HandedOverMessage(std::string_view title) {
+    return SaveProposal::CleanTitle(title) + " was handed to the mail program.";
+}
+
+std::string MailHandOver::NotHandedMessage(std::string_view title) {
+    return SaveProposal::CleanTitle(title) + " was not sent.";
+}
+
 }  // namespace vantra

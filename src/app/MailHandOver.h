@@ -26,6 +26,12 @@ public:
     // The message the user gets when it failed: the document, the cause, and
     // where the copy is, to attach it by hand.
     static std::string FailureMessage(std::string_view title, std::string_view cause, const std::string& attachment);
+    // The status line while the desktop looks for the mail program (it can
+    // take seconds), once the mail program has the message, and when it
+    // does not.
+    static std::string WaitingMessage(std::string_view title);
+    static std::string HandedOverMessage(std::string_view title);
+    static std::string NotHandedMessage(std::string_view title);
 };
 
 }  // namespace vantra

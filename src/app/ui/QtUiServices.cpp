@@ -57,6 +57,15 @@ int QtUiServices::MessageBox(std::string_view text, int type) {
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(DefaultAnswer(type)));
+    // A message that comes later (a helper program's answer, say) stands in
+    // front of the window it belongs to and takes the keys, however long
+    // ago the user last touched the program; while the user works in
+    // another program the taskbar entry asks for attention instead.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    if (QApplication::activeWindow() == nullptr && m_parent != nullptr) QApplication::alert(m_parent);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int answer : answers) {

@@ -447,18 +447,28 @@ void VantraApp::OnSendMail() {
     }
     const std::string title = doc->Title();
     const std::string attachment = copy->string();
-    const auto failed = [this, title, attachment](int exitCode) {
+    // The desktop may take seconds to find the mail program: the status
+    // line says what is going on until it answers.
+    const QString waiting = QString::fromStdString(MailHandOver::WaitingMessage(title));
+    const auto failed = [this, title, attachment](const std::string& cause) {
+        if (m_frame) m_frame->SetMessageText(QString::fromStdString(MailHandOver::NotHandedMessage(title)));
+        Tell(MailHandOver::FailureMessage(title, cause, attachment), MB_OK | MB_ICONWARNING);
+    };
+    const auto answered = [this, title, waiting, failed](int exitCode) {
         if (exitCode != 0) {
-            Tell(MailHandOver::FailureMessage(title, MailHandOver::Cause(exitCode), attachment), MB_OK | MB_ICONWARNING);
+            failed(MailHandOver::Cause(exitCode));
+        } else if (m_frame && m_frame->MessageText() == waiting) {
+            m_frame->SetMessageText(QString::fromStdString(MailHandOver::HandedOverMessage(title)));
         }
     };
     const std::string program = m_options.findProgram(MailHandOver::kProgram);
     if (program.empty()) {
-        failed(MailHandOver::kNotFound);
+        failed(MailHandOver::Cause(MailHandOver::kNotFound));
         return;
     }
-    if (!m_options.startProgram(program, MailHandOver::Arguments(title, attachment), failed)) {
-        Tell(MailHandOver::FailureMessage(title, "xdg-email could not be started", attachment), MB_OK | MB_ICONWARNING);
+    if (m_frame) m_frame->SetMessageText(waiting);
+    if (!m_options.startProgram(program, MailHandOver::Arguments(title, attachment), answered)) {
+        failed("xdg-email could not be started");
     }
 }
 

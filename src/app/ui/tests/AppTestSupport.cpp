@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -257,6 +259,25 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
     return view;
 }
 
+bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText) {
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions()) {
+        if (a->text() == menuTitle) title = a;
+    }
+    if (title == nullptr || title->menu() == nullptr) return false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    Settle();
+    QMenu* menu = title->menu();
+    if (QApplication::activePopupWidget() != menu) return false;
+    for (QAction* a : menu->actions()) {
+        if (a->text().section('\t', 0, 0) != itemText) continue;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        return true;
+    }
+    menu->close();
+    return false;
+}
+
 void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(250);
@@ -333,7 +354,7 @@ bool AppHarness::Restart() {
 bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     VantraApp::Options options;
     options.store = &store;
-    options.ui = &ui;
+    options.ui = realMessages ? nullptr : &ui;
     options.dialogs = &dialogs;
     options.playback = engine ? engine : &playback;
     options.installFolder = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources";

@@ -18,6 +18,7 @@
 class QComboBox;
 class QDialog;
 class QImage;
+class QMenuBar;
 
 namespace vantra {
 class CStaff;
@@ -138,6 +139,9 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Presses keys on a widget, one key sequence a word ("R", "Ctrl+E",
 // "Shift+M", "Tab").
 void TypeKeys(QWidget* target, const QString& words);
+// Opens a menu of the menu bar with a click on its title and clicks one of
+// its items (the text before the key); false when either is missing.
+bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 
@@ -212,6 +216,9 @@ public:
     std::deque<FileTypeNoticeAnswer> noticeAnswers;
     int noticesShown = 0;
     bool realNoticeDialog = false;
+    // The program's own message boxes over its main window instead of the
+    // scripted answers of ui.
+    bool realMessages = false;
     // The program's own start, Paste off until the first window is drawn;
     // off here, so a test may copy and paste at once.
     bool clipboardAfterFirstDrawing = false;

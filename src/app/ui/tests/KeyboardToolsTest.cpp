@@ -260,26 +260,7 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
               });
 }
 
-// Opens a menu of the menu bar with a click on its title and clicks one of
-// its items; false when either is missing.
-bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText) {
-    QAction* title = nullptr;
-    for (QAction* a : bar->actions()) {
-        if (a->text() == menuTitle) title = a;
-    }
-    if (title == nullptr || title->menu() == nullptr) return false;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
-    Settle();
-    QMenu* menu = title->menu();
-    if (QApplication::activePopupWidget() != menu) return false;
-    for (QAction* a : menu->actions()) {
-        if (a->text().section('\t', 0, 0) != itemText) continue;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-        return true;
-    }
-    menu->close();
-    return false;
-}
+using testing::ClickMenuItem;
 
 // View > Keyboard Map Score, chosen from the menu: a key bound apart for
 // the drums stands on the chart with the staff kind it is for, so "R" reads

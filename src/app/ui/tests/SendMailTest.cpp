@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,6 +168,76 @@ TEST_F(SendMailTest, AHandOverThatFailsIsToldWithWhereTheCopyIs) {
         fs::remove_all(copy.parent_path());
     }
     EXPECT_EQ(ReadAll(reel), onDisk);
+}
+
+// The desktop can take seconds to find the mail program (7.7 s under load
+// here): the status line says the score is on its way until the answer
+// comes, and a failure told then is the program's own message box in front
+// of the main window, a modal child of it that has the keys, closed with a
+// click on OK. File > Send is chosen from the menu bar with the mouse.
+TEST_F(SendMailTest, TheAnswerThatComesLaterIsToldInFrontOfTheMainWindow) {
+    std::function<void(int)> answer;
+    h.startProgram = [&](const std::string& program, const std::vector<std::string>& args,
+                         std::function<void(int)> finished) {
+        started.push_back(args);
+        started.back().insert(started.back().begin(), program);
+        answer = std::move(finished);
+        return true;
+    };
+    h.realMessages = true;
+    ASSERT_NE(OpenReel(), nullptr);
+    MainFrame* window = h.App().Frame();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto status = [&] { return window->StatusPane(0)->text().toStdString(); };
+    struct Seen {
+        bool shown = false;
+        QWidget* parent = nullptr;
+        QWindow* transientParent = nullptr;
+        bool modal = false, visible = false, active = false;
+        std::string text;
+    };
+    const struct {
+        int exitCode;
+        const char* after;
+        bool told;
+    } cases[] = {{3, "Reel.vt3 was not sent.", true}, {0, "Reel.vt3 was handed to the mail program.", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        const size_t before = started.size();
+        ASSERT_TRUE(testing::ClickMenuItem(window->menuBar(), "&File", "Sen&d"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == before + 1; }, testing::kPatienceMs));
+        EXPECT_EQ(status(), "Handing Reel.vt3 to the mail program...");
+
+        Seen seen;
+        testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                           [&](QWidget* shown) {
+                               seen.shown = true;
+                               seen.parent = shown->parentWidget();
+                               seen.transientParent = shown->windowHandle()->transientParent();
+                               seen.modal = shown->isModal();
+                               seen.visible = shown->isVisible();
+                               seen.active = QTest::qWaitForWindowActive(shown);
+                               seen.text = static_cast<QMessageBox*>(shown)->text().toStdString();
+                               auto* ok = static_cast<QMessageBox*>(shown)->button(QMessageBox::Ok);
+                               if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+                           });
+        // The helper ends later, from the event loop, as the real one does.
+        QTimer::singleShot(0, [&answer, code = c.exitCode] { answer(code); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status() == c.after; }, testing::kPatienceMs)) << status();
+        EXPECT_EQ(seen.shown, c.told);
+        if (c.told) {
+            EXPECT_EQ(seen.parent, window);
+            EXPECT_EQ(seen.transientParent, window->windowHandle());
+            EXPECT_TRUE(seen.modal);
+            EXPECT_TRUE(seen.visible);
+            EXPECT_TRUE(seen.active) << "the message does not have the keys";
+            EXPECT_NE(seen.text.find("no mail program is set up"), std::string::npos) << seen.text;
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "OK closed the message";
+        }
+        Settle();
+        fs::remove_all(fs::path(started.back()[4]).parent_path());
+    }
 }
 
 // The program's own launcher with a real shell: the helper's exit code comes

@@ -27,7 +27,10 @@ struct KeymapChartRow {
 
 class KeymapChart {
 public:
-    static constexpr int kSectionRow = 6;  // bars per staff in the category sections
+    // Bars per staff in the category sections: four, as in the list of every
+    // entry, so that a label with its staff kind ("Medium tap (Drums)")
+    // stays over its own bar.
+    static constexpr int kSectionRow = 4;
     static constexpr int kAllRow = 4;      // bars per staff in the list of every entry
 
     // The whole chart: the heading "Keyboard Map", the sections "Notes",

@@ -69,20 +69,35 @@ TEST(KeymapChartTest, SectionsFollowTheMapsCategoriesWhateverItsSize) {
     }
 }
 
-TEST(KeymapChartTest, NotesAreInRowsOfSixLabelledWithKeyAndName) {
+TEST(KeymapChartTest, NotesAreInRowsOfFourLabelledWithKeyAndName) {
     const KeyBindingTable table = MapOf(7, 1, 0);
     const auto rows = KeymapChart::Build(table);
     ASSERT_GE(rows.size(), 5u);
     EXPECT_EQ(rows[1].text, "Notes");
-    ASSERT_EQ(rows[2].bars.size(), 6u);
+    ASSERT_EQ(rows[2].bars.size(), 4u);
     EXPECT_TRUE(rows[3].title);  // spacer
     EXPECT_TRUE(rows[3].text.empty());
-    ASSERT_EQ(rows[4].bars.size(), 1u);  // the seventh note, no filler bars
+    ASSERT_EQ(rows[4].bars.size(), 3u);  // the fifth to seventh notes, no filler bars
     EXPECT_EQ(rows[2].bars[0].keyText, GetKeyString(0x41));
     EXPECT_EQ(rows[2].bars[0].name, "N0");
     EXPECT_EQ(rows[5].text, "Note Modifiers");
     EXPECT_EQ(rows[6].bars[0].name, "Dot 0");  // underscores are blanks
     EXPECT_EQ(rows[6].bars[0].keyText, "");
+}
+
+// A binding for one staff kind is labelled with it; one for every staff is
+// not, so two commands on one key read apart.
+TEST(KeymapChartTest, ABindingForOneStaffKindIsLabelledWithIt) {
+    const KeyBindingTable table(std::vector<KeyBinding>{{"Note.Rest", 0x52, "{Rest}"},
+                                                        {"Note.Right\t(Drums)", 0x8052, "{DrumRightHand}"},
+                                                        {"Note.AltD'\t(Pipes)", 0x4444, "{AltD}"},
+                                                        {"Note.Medium_tap\t(Other)", 0, "{MediumTap}"},
+                                                        {"Collection.Delete\t(Colln)", 0x202E, "{Delete}"}});
+    std::vector<std::string> names;
+    for (int i = 0; i < table.Count(); ++i) names.push_back(KeymapChart::BarFor(table, i).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Rest", "Right (Drums)", "AltD' (Pipes)", "Medium tap (Other)",
+                                               "Delete (Collection)"}));
+    EXPECT_EQ(KeymapChart::BarFor(table, 1).keyText, GetKeyString(0x52)) << "the key itself is shown as typed";
 }
 
 TEST(KeymapChartTest, ViewAppendsTheChartLabelsNotesAndCannotUndoIt) {

@@ -643,6 +643,7 @@ private:
     bool ApplyEnding(int id, CEditBlock* block);
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
     void CloseKeyedEnding();
+    static bool EndingClosesInItsBar(const CBar& bar);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);

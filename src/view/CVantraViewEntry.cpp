@@ -664,6 +664,7 @@ void CVantraView::OnEmbellishment(int id) {
     if (m_nEmbellishment >= EmbellishmentExpansion::kOwnMelodyFirst &&
         m_nEmbellishment < EmbellishmentExpansion::kPipeCount) {
         ExpandEmbellishment(kNoteA);
+        CloseKeyedEnding();
     }
     UpdateStatusText();
 }

@@ -445,11 +445,32 @@ void CVantraView::CloseEnding(CBar& bar, CEditBlock& block, bool save) {
     }
 }
 
-// Notes typed into the bar an ending key marked move its close to the new
-// last note, undone with the note in one step.
+// Whether the bar's first note opens an ending that a later note of the
+// same bar closes, as the ending keys leave a bar of several notes: such
+// an ending is the bar, and its close belongs on the bar's last note.
+bool CVantraView::EndingClosesInItsBar(const CBar& bar) {
+    if (bar.m_notes.GetCount() < 2) return false;
+    const uint16_t opening = static_cast<uint16_t>(bar.m_notes.GetHead()->m_markWord & 0xFFFF);
+    const auto close = static_cast<uint16_t>(CNote::kMarkOpenStart);
+    if ((opening & (kEndingFirst | kEndingSecond)) == 0 || (opening & CNote::kMarkOpenEnd) == 0 ||
+        (opening & close) != 0) {
+        return false;
+    }
+    for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
+        const CNote* note = bar.m_notes.GetNext(pos);
+        if (note != bar.m_notes.GetHead() && (note->m_markWord & 0xFFFF) == close) return true;
+    }
+    return false;
+}
+
+// Notes typed into the bar of an ending the keys put there move its close
+// to the new last note, undone with the note in one step: a note typed
+// after the caret came back to the bar, and the low A a birl key writes at
+// once, as well as the notes typed right after the ending key.
 void CVantraView::CloseKeyedEnding() {
     CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : nullptr;
-    if (bar == nullptr || bar != m_pKeyedEndingBar || m_pPanelEditBlock != nullptr) return;
+    if (bar == nullptr || m_pPanelEditBlock != nullptr) return;
+    if (bar != m_pKeyedEndingBar && !EndingClosesInItsBar(*bar)) return;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyNote, m_pCurNote, opened);
     CloseEnding(*bar, *block, true);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kOpenStart = CNote::kMarkOpenStart;  // 0x400 in a half
 constexpr uint32_t kOpenEnd = CNote::kMarkOpenEnd;      // 0x800 in a half
-constexpr uint32_t kPartBits = 0x3FC;                    // parts 1 to 8 in a half
+constexpr uint32_t kPartBits = 0x3FC;                   // parts 1 to 8 in a half
 // The bar line ends the music line once this many characters stand on it.
 constexpr size_t kLineLength = 61;
 
@@ -30,8 +30,12 @@ constexpr uint32_t kDaCapo = 0x200000;
 constexpr uint32_t kAlFine = 0x400000;
 constexpr uint32_t kAlCoda = 0x800000;
 
-uint32_t LowHalf(uint32_t mark) { return mark & 0xFFFF; }
-uint32_t HighHalf(uint32_t mark) { return mark >> 16; }
+uint32_t LowHalf(uint32_t mark) {
+    return mark & 0xFFFF;
+}
+uint32_t HighHalf(uint32_t mark) {
+    return mark >> 16;
+}
 
 // A pitch that is neither a note nor a rest is written as a rest, so that
 // the bar keeps its length.
@@ -66,6 +70,23 @@ std::string AccidentalOf(const CNote& note, const CStaff& staff) {
     return kSigns[sounding & 3];
 }
 
+// Whether a note's marks open an ending that other programs can number:
+// a first or second time, its part numbers only labelling it ("2 of 2").
+bool IsNumberedEnding(uint32_t mark, uint32_t number) {
+    const uint32_t low = LowHalf(mark);
+    return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
+}
+
+// Whether a mark other than an ending's close stands on the bar's first
+// note or the gracenotes before it.
+bool OpensWithMark(const CBar& bar) {
+    for (const auto& note : bar.m_notes) {
+        if ((note->m_markWord & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
+        if (!note->IsGraceNote()) break;
+    }
+    return false;
+}
+
 std::string JumpSuffix(uint32_t flags) {
     if (flags & kAlFine) return "fine";
     if (flags & kAlCoda) return "coda";
@@ -90,8 +111,8 @@ void AbcBarWriter::WriteBar(const CBar& bar) {
 
 void AbcBarWriter::WriteHeading(const CBar& bar) {
     const size_t start = m_state.out.size();
-    if (bar.ShowsTimeSignature() || bar.m_beats != m_state.lastBeats || bar.m_beatUnit != m_state.lastBeatUnit ||
-        bar.HasNoTimeSignature() != m_state.lastShownNone) {
+    if (bar.ShowsTimeSignature() || bar.m_beats != m_state.lastBeats ||
+        bar.m_beatUnit != m_state.lastBeatUnit || bar.HasNoTimeSignature() != m_state.lastShownNone) {
         WriteTimeFields(bar);
     }
     if (m_state.lineBreakPending) {
@@ -117,9 +138,9 @@ void AbcBarWriter::WriteHeading(const CBar& bar) {
 // The unit length goes with every time signature: a reader that meets "M:"
 // without "L:" takes the unit from the time signature.
 void AbcBarWriter::WriteTimeFields(const CBar& bar) {
-    const float ratio = bar.HasNoTimeSignature()  ? 1.0f
-                        : bar.m_beatUnit > 0      ? static_cast<float>(bar.m_beats) / bar.m_beatUnit
-                                                  : 1.0f;
+    const float ratio = bar.HasNoTimeSignature() ? 1.0f
+                        : bar.m_beatUnit > 0     ? static_cast<float>(bar.m_beats) / bar.m_beatUnit
+                                                 : 1.0f;
     m_state.unit = ratio < 0.75f ? 4 : 8;
     m_state.FieldLine(ratio < 0.75f ? "L:1/16" : "L:1/8");
     if (bar.HasNoTimeSignature()) {
@@ -137,7 +158,8 @@ void AbcBarWriter::WriteTimeFields(const CBar& bar) {
     // programs); the whole word then travels in the settings line.
     const int beatsPerMinute = m_staff.m_tempo & 0xFF;
     if (beatsPerMinute != 0) {
-        m_state.FieldLine("Q:" + AbcNotation::BeatNote(bar.m_ticksPerBeat) + "=" + text::FormatInt(beatsPerMinute));
+        m_state.FieldLine("Q:" + AbcNotation::BeatNote(bar.m_ticksPerBeat) + "=" +
+                          text::FormatInt(beatsPerMinute));
         m_state.settings.tempo = beatsPerMinute;
     } else {
         m_state.settings.tempo = -1;
@@ -190,15 +212,38 @@ void AbcBarWriter::WriteEnd(const CBar& bar) {
 
 // A bar without a bar line is written with a plain one that a remark in
 // front of it marks; a dotted bar line has the standard form ".|".
+// A repeat sign that other programs need elsewhere (the repeat after a
+// second ending, written after the first) is written there, with a remark
+// that gives the program its own bar line back.
 void AbcBarWriter::WriteBarLine(const CBar& bar) {
     static constexpr const char* kLines[] = {nullptr, ".|", "|", "|]", "||", "[|", ":|", "|:", "::"};
-    const int code = static_cast<int>(bar.m_flags & CBar::kMaskBarLine);
+    const int own = static_cast<int>(bar.m_flags & CBar::kMaskBarLine);
+    int code = own;
+    if (&bar == m_state.repeatMovedTo) {
+        code = CBar::kBarLineRightRepeat;
+        m_state.repeatMovedTo = nullptr;
+    } else if (&bar == m_state.repeatMovedFrom) {
+        code = CBar::kBarLineSingle;
+        m_state.repeatMovedFrom = nullptr;
+    } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
+        code = CBar::kBarLineSingle;
+    }
+    const std::string remark = code == own || !m_options.extensions
+                                   ? std::string()
+                                   : AbcNotation::Remark(AbcNotation::kRemarkBarLine, own);
     if (code == 0) {
-        m_state.lastBarLine = m_options.extensions ? AbcNotation::Remark(AbcNotation::kRemarkNoBarLine) + "|" : "|";
+        m_state.lastBarLine =
+            m_options.extensions ? AbcNotation::Remark(AbcNotation::kRemarkNoBarLine) + "|" : "|";
     } else if (code <= 8) {
-        m_state.lastBarLine = kLines[code];
+        m_state.lastBarLine = remark + kLines[code];
     }
     m_state.out += m_state.lastBarLine;
+    if (code == CBar::kBarLineRightRepeat) {
+        m_state.endRepeatAt = m_state.out.size() - 2;
+        m_state.endRepeatRemarked = !remark.empty();
+    } else if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat || code > 8) {
+        m_state.endRepeatAt = std::string::npos;
+    }
     const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     m_state.firstEndingClosed = repeat && m_state.firstEndingOpen;
     if (repeat || code > CBar::kBarLineSingle) m_state.firstEndingOpen = false;
@@ -298,7 +343,8 @@ void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
     size_t main = index + 1;
     while (main < m_notes.size() && m_notes[main]->IsGraceNote()) ++main;
     if (main == m_notes.size()) return;
-    const uint32_t word = m_notes[main]->m_markWord != 0 ? m_notes[main]->m_markWord : m_notes[index]->m_markWord;
+    const uint32_t word =
+        m_notes[main]->m_markWord != 0 ? m_notes[main]->m_markWord : m_notes[index]->m_markWord;
     if (word == 0) return;
     WriteMarks(main, word);
     m_marksWrittenAhead = main;
@@ -311,52 +357,108 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
     const CNote& note = *m_notes[index];
     if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     if (!note.IsInvisible()) {
-        const int ending = StandardEnding(index, word);
-        if (ending == 1) {
+        const StandardForm ending = StandardEnding(index, word);
+        if (ending.number == 1) {
+            StartRepeatBeforeFirstEnding();
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
-        } else if (ending == 2) {
+            m_state.repeatMovedTo = ending.repeatTo;
+            m_state.repeatMovedFrom = ending.repeatFrom;
+        } else if (ending.number == 2) {
             m_state.out += "[2 ";
         }
     }
     if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, word));
 }
 
-// 1 or 2 when the note opens a first or second ending in a form that
-// abc2midi and abcm2ps follow: a plain numbered ending starting the bar,
-// a first ending closed by a repeat sign, a second ending right after the
-// first one's repeat; 0 otherwise.
-int AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
-    const uint32_t low = LowHalf(mark);
-    // The part numbers only label the ending ("2 of 2").
-    if (HighHalf(mark) != 0 || (low & ~(3u | kOpenEnd | kPartBits)) != 0) return 0;
+// The form in which other programs follow the ending the note opens: a
+// plain numbered ending starting the bar, a first ending closed by a
+// repeat sign, a second ending right after the first one's repeat, or a
+// first ending followed (next to it or after bars of its own) by a second
+// ending that the repeat sign closes, as bagpipe files and the ending keys
+// write it: the repeat sign then moves to the end of the first ending.
+AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
+    if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
     for (size_t k = 0; k < index; ++k) {
-        if (!m_notes[k]->IsGraceNote()) return 0;
+        if (!m_notes[k]->IsGraceNote()) return {};
     }
-    const uint32_t number = low & 3u;
-    if (number == 2) return m_state.firstEndingClosed ? 2 : 0;
-    if (number != 1 || m_state.lastBarCode < 0) return 0;
-    // The bar that ends the ending must close it with a repeat sign, and no
-    // other repeat or section line may come before it.
-    const CBar* bar = m_notes[index]->GetBar();
+    if (IsNumberedEnding(mark, 2)) return {m_state.firstEndingClosed ? 2 : 0};
+    if (m_state.lastBarCode < 0) return {};
+    const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
+    if (end == nullptr) return {};
+    const int line = end->GetBarLineType();
+    if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return {1};
+    return line <= CBar::kBarLineSingle ? SecondEndingAfter(end) : StandardForm{};
+}
+
+// The bar the ending opened by note index of bar ends in: the bar of its
+// close, or its own bar when it is not drawn open at its end; an ending
+// still open at a repeat sign or a heavier bar line ends there, and before
+// a bar that opens with a mark of its own. Null when the line ends first.
+const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low) const {
     bool searching = (low & kOpenEnd) != 0;
     bool first = true;
     for (const CBar* b = bar; b != nullptr; b = m_staff.GetNextBar(b)) {
         if (searching) {
             auto it = b->m_notes.begin();
-            if (first) std::advance(it, static_cast<std::ptrdiff_t>(index + 1));
+            if (first)
+                std::advance(it, static_cast<std::ptrdiff_t>(std::min(index + 1, b->m_notes.GetCount())));
             for (; it != b->m_notes.end(); ++it) {
                 if ((LowHalf((*it)->m_markWord) & (kOpenStart | kOpenEnd)) == kOpenStart) searching = false;
             }
         }
         first = false;
-        // An ending still open at its bar's repeat sign ends there.
-        const int line = b->GetBarLineType();
-        const bool repeat = line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
-        if (!searching || repeat) return repeat ? 1 : 0;
-        if (line > CBar::kBarLineSingle) return 0;
+        const CBar* next = m_staff.GetNextBar(b);
+        if (!searching || b->GetBarLineType() > CBar::kBarLineSingle ||
+            (next != nullptr && OpensWithMark(*next))) {
+            return b;
+        }
     }
-    return 0;
+    return nullptr;
+}
+
+// A first ending ending in bar end with a plain bar line is standard when
+// bars without marks or section lines lead to a bar that opens a second
+// ending, and that ending ends at a repeat sign.
+AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) const {
+    const CBar* before = end;
+    for (const CBar* b = m_staff.GetNextBar(end); b != nullptr; before = b, b = m_staff.GetNextBar(b)) {
+        std::vector<const CNote*> notes;
+        for (const auto& note : b->m_notes) notes.push_back(note.get());
+        size_t lead = 0;
+        while (lead < notes.size() && notes[lead]->IsGraceNote()) ++lead;
+        const bool marked =
+            std::any_of(notes.begin(), notes.end(), [](const CNote* n) { return n->m_markWord != 0; });
+        // A bagpipe file may open the ending on its note's first gracenote.
+        const uint32_t word = lead < notes.size() && notes[lead]->m_markWord == 0 ? notes.front()->m_markWord
+                              : lead < notes.size()                               ? notes[lead]->m_markWord
+                                                                                  : 0;
+        if (IsNumberedEnding(word, 2)) {
+            const CBar* last = EndingEnd(b, lead, LowHalf(word));
+            if (last == nullptr || last->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
+            return {1, before, last};
+        }
+        if (marked || b->GetBarLineType() > CBar::kBarLineSingle) return {};
+    }
+    return {};
+}
+
+// Other programs read a first ending right after an end repeat only when a
+// start repeat follows that end repeat (a part that opens with its first
+// ending after the part before has ended with its repeat): the end repeat
+// just written becomes an end and start repeat ("::"), the program's own
+// bar line given in a remark.
+void AbcBarWriter::StartRepeatBeforeFirstEnding() {
+    std::string& out = m_state.out;
+    const size_t at = m_state.endRepeatAt;
+    m_state.endRepeatAt = std::string::npos;
+    if (at == std::string::npos || m_state.lastBarCode != CBar::kBarLineRightRepeat) return;
+    if (out.compare(at, 2, ":|") != 0) return;
+    out.replace(at, 2, "::");
+    if (!m_options.extensions || m_state.endRepeatRemarked) return;
+    const std::string remark = AbcNotation::Remark(AbcNotation::kRemarkBarLine, CBar::kBarLineRightRepeat);
+    out.insert(at, remark);
+    if (m_state.lineStart > at) m_state.lineStart += remark.size();
 }
 
 void AbcBarWriter::CloseInvisibleGroup() {
@@ -445,8 +547,9 @@ std::string AbcBarWriter::LengthText(size_t index) {
     const CNote& note = *m_notes[index];
     const int u = m_state.unit;
     const int length = note.m_duration;
-    std::string text = (length == 3 && (note.m_flags & CNote::kFlagDoubleDotted)) ? AbcNotation::FormatLength(7, 2 * u)
-                                                                                   : AbcNotation::FormatLength(length, u);
+    std::string text = (length == 3 && (note.m_flags & CNote::kFlagDoubleDotted))
+                           ? AbcNotation::FormatLength(7, 2 * u)
+                           : AbcNotation::FormatLength(length, u);
     if (note.IsInvisible() || !note.IsJoinedByBeam()) return text;
     const CNote* next = nullptr;
     for (size_t k = index + 1; k < m_notes.size() && !next; ++k) {

@@ -39,7 +39,15 @@ private:
     bool TiesToSamePitch(size_t index) const;
     void WriteMarksBeforeGraceGroup(size_t index);
     void WriteMarks(size_t index, uint32_t word);
-    int StandardEnding(size_t index, uint32_t mark) const;
+    struct StandardForm {
+        int number = 0;                    // 1 or 2, or 0 when other programs cannot follow the ending
+        const CBar* repeatTo = nullptr;    // the bar that takes the repeat sign, if moved
+        const CBar* repeatFrom = nullptr;  // the bar it moves from
+    };
+    StandardForm StandardEnding(size_t index, uint32_t mark) const;
+    const CBar* EndingEnd(const CBar* bar, size_t index, uint32_t low) const;
+    StandardForm SecondEndingAfter(const CBar* end) const;
+    void StartRepeatBeforeFirstEnding();
     void CloseInvisibleGroup();
     void CloseGraceGroup();
     void WriteGroupChanges(const CNote& note, bool textsFollow);

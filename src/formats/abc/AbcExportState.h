@@ -37,6 +37,18 @@ struct AbcExportState {
     int lastBarCode = -1;
     bool firstEndingOpen = false;
     bool firstEndingClosed = false;
+    // A first ending closed by the repeat after the second ending (as
+    // bagpipe files write it): the bar before the second ending is written
+    // with the repeat sign, the bar that has it with a plain bar line.
+    const void* repeatMovedTo = nullptr;
+    const void* repeatMovedFrom = nullptr;
+    // Where the last end repeat (":|") stands in the text while no start
+    // repeat has followed it, and whether a remark before it already gives
+    // the program's own bar line.
+    size_t endRepeatAt = std::string::npos;
+    bool endRepeatRemarked = false;
+    // Start repeats that no end repeat answers, written as plain bar lines.
+    std::set<const void*> unpairedStartRepeats;
     std::string lastBarLine;
     // Decorations written that other programs may not know.
     std::set<std::string> decorations;

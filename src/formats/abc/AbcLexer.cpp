@@ -257,8 +257,9 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
 // The program's own remarks: "[r:hide " opens a group of invisible notes
 // that the remark's "]" closes; "[r:tie]", "[r:mark n]", "[r:shape n]",
 // "[r:play n]" and "[r:nobar]|" stand for a tie, a mark word, a gracenote
-// shape, a play length and a bar without a bar line. False for any other
-// remark, which is passed over as another tool's field.
+// shape, a play length and a bar without a bar line; "[r:bar n]" gives the
+// program's own bar line (its code, 0 to 8) for the bar line after it.
+// False for any other remark, which is passed over as another tool's field.
 bool AbcLexer::ScanRemark() {
     using K = AbcToken::Kind;
     const std::string_view rest = std::string_view(m_line).substr(m_pos + 3);
@@ -281,6 +282,13 @@ bool AbcLexer::ScanRemark() {
         m_pos += 3 + AbcNotation::kRemarkNoBarLine.size() + 2;
         token.atLineEnd = AtEnd(m_pos);
         Emit(std::move(token));
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkBarLine, ' ')) {
+        const size_t digit = m_pos + 3 + AbcNotation::kRemarkBarLine.size() + 1;
+        if (At(digit) < '0' || At(digit) > '8' || At(digit + 1) != ']') return false;
+        m_ownBarLine = At(digit) - '0';
+        m_pos = digit + 2;
         return true;
     }
     struct Numbered {

@@ -36,7 +36,14 @@ private:
     char At(size_t pos) const { return pos < m_line.size() ? m_line[pos] : '\0'; }
     bool AtEnd(size_t pos) const { return pos >= m_line.size() || m_line[pos] == '*'; }
     AbcToken Make(AbcToken::Kind kind) const;
-    void Emit(AbcToken token) { m_tokens.push_back(std::move(token)); }
+    // A bar line after "[r:bar n]" is the program's bar line n.
+    void Emit(AbcToken token) {
+        if (token.kind == AbcToken::Kind::BarLine && m_ownBarLine >= 0) {
+            token.value = m_ownBarLine;
+            m_ownBarLine = -1;
+        }
+        m_tokens.push_back(std::move(token));
+    }
     bool ScanOne();
     bool Expand();
     void ScanDecoration();
@@ -61,7 +68,8 @@ private:
     bool m_partLettersAllowed;
     std::string m_line;
     size_t m_pos = 0;
-    int m_accidental = -1;  // an accidental written before the next note
+    int m_accidental = -1;     // an accidental written before the next note
+    int m_ownBarLine = -1;     // the program's own bar line for the next bar line
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

@@ -53,6 +53,9 @@ public:
     static constexpr std::string_view kRemarkShape = "shape";
     static constexpr std::string_view kRemarkPlay = "play";
     static constexpr std::string_view kRemarkNoBarLine = "nobar";
+    // Before a bar line written otherwise for other programs (a repeat
+    // sign moved to where they read it): the program's own bar line.
+    static constexpr std::string_view kRemarkBarLine = "bar";
     static std::string Remark(std::string_view name);
     static std::string Remark(std::string_view name, long long value);
     // The opening of a remark holding music, up to the music.

@@ -8,6 +8,8 @@
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/HeadingText.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 namespace {
@@ -42,7 +44,33 @@ std::string AbcWriter::QuotedText(std::string_view text) {
     return quoted + "\"";
 }
 
+// A start repeat that no end repeat follows in its tune before the next
+// start repeat (the program plays from the later one, and plays nothing
+// again when none follows) is written as a plain bar line, for other
+// programs refuse a start repeat left open.
+void AbcWriter::FindUnpairedStartRepeats() {
+    const CBar* open = nullptr;
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff() && !staff->m_titleText.empty()) {
+            if (open != nullptr) m_state.unpairedStartRepeats.insert(open);
+            open = nullptr;
+        }
+        if (!staff->IsPipeStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            const int line = bar->GetBarLineType();
+            if (line == CBar::kBarLineLeftRepeat) {
+                if (open != nullptr) m_state.unpairedStartRepeats.insert(open);
+                open = bar.get();
+            } else if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) {
+                open = nullptr;
+            }
+        }
+    }
+    if (open != nullptr) m_state.unpairedStartRepeats.insert(open);
+}
+
 std::string AbcWriter::Write() {
+    FindUnpairedStartRepeats();
     for (const auto& staff : m_doc.m_staffs) {
         if (staff->IsTitleStaff()) {
             if (staff->m_titleText.empty()) {
@@ -65,6 +93,8 @@ void AbcWriter::WriteTuneHeader(const CStaff& staff) {
     m_state.lastBarCode = -1;
     m_state.firstEndingOpen = false;
     m_state.firstEndingClosed = false;
+    m_state.repeatMovedTo = m_state.repeatMovedFrom = nullptr;
+    m_state.endRepeatAt = std::string::npos;
     m_state.tuneWithoutMusic = true;
     m_state.xWritten = true;
     m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));

@@ -38,6 +38,7 @@ public:
     static std::string QuotedText(std::string_view text);
 
 private:
+    void FindUnpairedStartRepeats();
     void WriteTuneHeader(const CStaff& staff);
     void CloseTuneWithoutMusic();
     void WriteHeaderAndFooter();

@@ -183,6 +183,14 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     m_s.bar = nullptr;
     m_s.words.clear();
     for (pugi::xml_node child : measure.children()) {
+        if (child.type() == pugi::node_comment &&
+            std::strncmp(child.value(), MusicXmlText::kMarkWordMark,
+                         std::strlen(MusicXmlText::kMarkWordMark)) == 0) {
+            // The program's own remark on the marks of the next note (a
+            // mark in the middle of the bar, the close of an ending).
+            ReadMarkWordRemark(child.value());
+            m_s.endingWord = kEndingPending;
+        }
         if (child.type() != pugi::node_element) continue;
         if (Is(child, "print")) {
             ReadPrint(child);

@@ -28,19 +28,37 @@ void AddText(pugi::xml_node parent, const char* name, const std::string& value) 
     parent.append_child(name).text().set(value.c_str());
 }
 
-// The ending numbers of a note's marks; "0" for marks without a number
-// ("bis", the D.S. passes, parts only), which are endings all the same.
+// The ending numbers of a note's marks; empty for marks without a number
+// ("bis", the D.S. passes, parts alone, the close of an ending), which
+// other programs have no ending for.
 std::string EndingNumbers(uint32_t markWord) {
     const uint32_t bits = (markWord | (markWord >> 16)) & 3;
     switch (bits) {
-        case 1: return "1";
-        case 2: return "2";
-        case 3: return "1, 2";
-        default: return "0";
+        case 1:
+            return "1";
+        case 2:
+            return "2";
+        case 3:
+            return "1, 2";
+        default:
+            return {};
     }
 }
 
-int FifthsOf(const CBar& bar) { return std::min(bar.GetKeySignature(), 7); }
+// Whether a note of the bar after its first closes the ending open in the
+// low half: the ending the ending keys put over a bar ends with it.
+bool ClosesEnding(const CBar& bar) {
+    const auto open = CNote::kMarkOpenStart | CNote::kMarkOpenEnd;
+    for (const auto& note : bar.m_notes) {
+        if (note.get() != bar.m_notes.GetHead() && (note->m_markWord & open) == CNote::kMarkOpenStart)
+            return true;
+    }
+    return false;
+}
+
+int FifthsOf(const CBar& bar) {
+    return std::min(bar.GetKeySignature(), 7);
+}
 
 }  // namespace
 
@@ -158,27 +176,26 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
     bool first = true;
     for (const auto& owned : staff.m_bars) {
         const CBar& bar = *owned;
-        const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(),
-                                            [&](const auto& b) { return b.get() != &bar && !b->HasNoNotes(); });
+        const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(), [&](const auto& b) {
+            return b.get() != &bar && !b->HasNoNotes();
+        });
         if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && laterNotes) {
             // The empty first bar is the staff's opening bar line, not a measure.
             part.previousBar = &bar;
             part.openingBar = &bar;
             const int code = bar.GetBarLineType();
-            if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat) part.deferredForward = true;
+            if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
+                part.deferredForward = true;
             continue;
         }
-        int start = 0;
-        do {
-            start = WriteMeasure(staff, bar, part, start, first);
-            first = false;
-        } while (start >= 0);
+        WriteMeasure(staff, bar, part, first);
+        first = false;
     }
 }
 
 pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
-    std::string banner = text::Replace(kMeasureBanner, "%d,%d",
-                                       std::to_string(m_parts.size()) + "," + std::to_string(part.nextMeasure));
+    std::string banner = text::Replace(
+        kMeasureBanner, "%d,%d", std::to_string(m_parts.size()) + "," + std::to_string(part.nextMeasure));
     part.element.append_child(pugi::node_comment).set_value(banner.c_str());
     pugi::xml_node measure = part.element.append_child("measure");
     measure.append_attribute("number").set_value(part.nextMeasure);
@@ -199,7 +216,8 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
 // the bar holds it too.
 const CBar* MusicXmlPartWriter::OpeningBefore(const CBar& bar, const Part& part) {
     const CBar* opening = part.openingBar;
-    const bool before = opening != nullptr && opening->GetStaff() == bar.GetStaff() && opening->m_rect.right == bar.m_rect.left;
+    const bool before = opening != nullptr && opening->GetStaff() == bar.GetStaff() &&
+                        opening->m_rect.right == bar.m_rect.left;
     return before ? opening : nullptr;
 }
 
@@ -225,25 +243,23 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
     return static_cast<int>(edge(bar.m_rect.right) - edge(left));
 }
 
-int MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff) {
+void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff) {
     if (IsPickup(bar, part)) part.nextMeasure = 0;
     pugi::xml_node measure = BeginMeasure(part, bar);
-    if (firstOfStaff && start == 0) WritePrint(measure, staff, part);
+    if (firstOfStaff) WritePrint(measure, staff, part);
     WriteAttributes(measure, staff, bar, part);
     part.started = true;
     if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
-    const NotesWritten done = WriteNotes(measure, staff, bar, part, start);
+    const NotesWritten done = WriteNotes(measure, staff, bar, part);
     if (done.count == 0) {
-        WriteLeftBarline(measure, part, nullptr, false, 0);
+        WriteLeftBarline(measure, part, nullptr, 0);
         pugi::xml_node forward = measure.append_child("forward");
         AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
         AddText(forward, "voice", "1");
         AddText(forward, "staff", "1");
     }
-    const bool continues = done.stopAt >= 0;
-    if (!continues || done.endingStarted || !part.openEndings.empty()) WriteRightBarline(measure, bar, part, continues);
+    WriteRightBarline(measure, bar, part);
     part.previousBar = &bar;
-    return done.stopAt;
 }
 
 // The first bar of the first part holding less than a beat is the pickup,
@@ -257,29 +273,30 @@ bool MusicXmlPartWriter::IsPickup(const CBar& bar, const Part& part) const {
     return length > 0 && length < bar.m_ticksPerBeat;
 }
 
-// The notes of the bar from note index start, until a later note carrying
-// an ending, where the bar goes on in the next measure.
+// The notes of the bar, one measure: an ending that opens on its first
+// note (or on the note its first gracenotes lead to) stands over the
+// measure. The marks of the other notes (an ending's close, marks that
+// open in the middle of the bar, marks without an ending number) go in
+// the program's own remark before their note, which other programs pass
+// over: a measure is never split where a mark stands.
 MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node measure, const CStaff& staff,
-                                                                const CBar& bar, Part& part, int start) {
+                                                                const CBar& bar, Part& part) {
     std::vector<const CNote*> notes;
     for (const auto& n : bar.m_notes) notes.push_back(n.get());
-    const EndingLead lead = FindEndingLead(notes, start);
+    EndingLead lead = FindEndingLead(notes);
+    if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
     NotesWritten done;
-    for (int i = start; i < static_cast<int>(notes.size()); ++i) {
-        const CNote& note = *notes[static_cast<size_t>(i)];
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const CNote& note = *notes[i];
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
-        if (carriesEnding && done.count > 0 && &note != lead.note) {
-            done.stopAt = i;
-            break;
+        if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes);
+        if (carriesEnding && &note != lead.note) {
+            measure.append_child(pugi::node_comment).set_value(MarkWordRemark(note.m_markWord, 0).c_str());
         }
-        if (done.count == 0) {
-            WriteLeftBarline(measure, part, lead.note, start > 0, lead.gracenotes);
-            done.endingStarted = lead.note != nullptr;
-        }
-        WriteNoteTexts(measure, staff, note, carriesEnding);
+        WriteNoteTexts(measure, staff, note, carriesEnding && &note == lead.note);
         // A tie at the end of a bar goes to the first note of the next bar.
-        const CNote* next = i + 1 < static_cast<int>(notes.size()) ? notes[static_cast<size_t>(i + 1)] : nullptr;
+        const CNote* next = i + 1 < notes.size() ? notes[i + 1] : nullptr;
         if (next == nullptr) {
             const CBar* following = staff.GetNextBar(&bar);
             if (following != nullptr) next = following->m_notes.GetHead();
@@ -293,9 +310,9 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
 // The note whose ending starts the measure: its first note, or the note
 // only gracenotes lead to (they are its embellishment, and the ending
 // stands over the whole bar: one measure, not one for the gracenotes).
-MusicXmlPartWriter::EndingLead MusicXmlPartWriter::FindEndingLead(const std::vector<const CNote*>& notes, int start) {
+MusicXmlPartWriter::EndingLead MusicXmlPartWriter::FindEndingLead(const std::vector<const CNote*>& notes) {
     EndingLead lead;
-    for (size_t i = static_cast<size_t>(start); i < notes.size(); ++i) {
+    for (size_t i = 0; i < notes.size(); ++i) {
         const CNote& note = *notes[i];
         if (Skipped(note)) continue;
         if (note.m_markWord != 0) {
@@ -318,7 +335,8 @@ void MusicXmlPartWriter::WriteNoteTexts(pugi::xml_node measure, const CStaff& st
                       above ? note.m_text.substr(1) : note.m_text, staff.m_fonts[CStaff::kFontAnnotation]);
     }
     if (!note.m_userText.empty()) {
-        WriteNoteText(measure, MusicXmlText::kChordTextMark, note.m_userText, staff.m_fonts[CStaff::kFontChord]);
+        WriteNoteText(measure, MusicXmlText::kChordTextMark, note.m_userText,
+                      staff.m_fonts[CStaff::kFontChord]);
     }
 }
 
@@ -342,7 +360,8 @@ void MusicXmlPartWriter::WritePrint(pugi::xml_node measure, const CStaff& staff,
     const bool coloured = colour != (m_options.staffColour & 0xFFFFFF);
     const bool pageView = m_options.pageView && !m_pageViewWritten;
     if (coloured || pageView) {
-        pugi::xml_node other = measure.append_child("direction").append_child("direction-type").append_child("other-direction");
+        pugi::xml_node other =
+            measure.append_child("direction").append_child("direction-type").append_child("other-direction");
         if (coloured) other.append_attribute("color").set_value(FormatMusicXmlColour(colour).c_str());
         if (pageView) other.append_attribute("print-object").set_value("yes");
         m_pageViewWritten = m_pageViewWritten || pageView;
@@ -370,7 +389,8 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
     // program reads them back as high as they are.
     std::vector<const CStaff*> above;
     const CStaff* head = m_doc.m_staffs.GetHead();
-    if (firstPart && m_previousMusicStaff == nullptr && head != nullptr && head->IsTitleStaff()) above.push_back(head);
+    if (firstPart && m_previousMusicStaff == nullptr && head != nullptr && head->IsTitleStaff())
+        above.push_back(head);
     if (firstPart) above.insert(above.end(), m_pendingTitles.begin(), m_pendingTitles.end());
     if (!above.empty()) {
         std::string heights;
@@ -407,7 +427,8 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
     AddText(layout, "system-distance", FormatTenths(distance));
 }
 
-void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part) {
+void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar,
+                                         Part& part) {
     pugi::xml_node attributes = measure.append_child("attributes");
     const bool firstOfPart = !part.started;
     if (firstOfPart) AddText(attributes, "divisions", std::to_string(16LL * part.grid));
@@ -426,7 +447,9 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         bar.HasNoTimeSignature() != part.lastShownNone) {
         pugi::xml_node time = attributes.append_child("time");
         const int kind = bar.m_timeSigKind;
-        time.append_attribute("symbol").set_value(kind == kTimeSigCommon ? "common" : kind == kTimeSigCut ? "cut" : "normal");
+        time.append_attribute("symbol").set_value(kind == kTimeSigCommon ? "common"
+                                                  : kind == kTimeSigCut  ? "cut"
+                                                                         : "normal");
         // A bar without a time signature still counts its beats: readers
         // need them for the measure, and print nothing.
         if (bar.HasNoTimeSignature()) time.append_attribute("print-object").set_value("no");
@@ -456,19 +479,17 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
 // ---------------------------------------------------------------- bar lines and endings
 
 void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote,
-                                          bool continuation, int gracenotesBefore) {
+                                          int gracenotesBefore) {
     const CBar* opening = part.openingBar;
     part.openingBar = nullptr;
     const bool openingLine = opening != nullptr;
     const int code = openingLine ? opening->GetBarLineType() : CBar::kBarLineSingle;
     const bool forward = part.deferredForward;
-    const bool styled = continuation || forward || (openingLine && code != CBar::kBarLineSingle);
+    const bool styled = forward || (openingLine && code != CBar::kBarLineSingle);
     if (!styled && endingNote == nullptr) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("left");
-    if (continuation) {
-        AddText(barline, "bar-style", "none");
-    } else if (forward) {
+    if (forward) {
         AddText(barline, "bar-style", "heavy-light");
     } else if (styled) {
         AddText(barline, "bar-style", std::string(CMusicXML::BarTypeToStyle(code)));
@@ -487,20 +508,20 @@ void MusicXmlPartWriter::WriteNoteText(pugi::xml_node measure, const char* mark,
     direction.append_child(pugi::node_comment).set_value(mark);
     pugi::xml_node words = direction.append_child("direction-type").append_child("words");
     words.text().set(text.c_str());
-    if (!font.logFont.faceName.empty()) words.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
-    if (FontPoints(font.logFont.height) != 0) words.append_attribute("font-size").set_value(FontPoints(font.logFont.height));
+    if (!font.logFont.faceName.empty())
+        words.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
+    if (FontPoints(font.logFont.height) != 0)
+        words.append_attribute("font-size").set_value(FontPoints(font.logFont.height));
 }
 
 // The ending and the remark that gives the program its note: the mark word,
 // and how many gracenotes come before the note in the measure.
-void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part) {
+void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore,
+                                          Part& part) {
     const CStaff& staff = *note.GetStaff();
     const std::string numbers = EndingNumbers(note.m_markWord);
-    char word[64];
-    std::snprintf(word, sizeof word, "%s%08X", MusicXmlText::kMarkWordMark, note.m_markWord);
-    std::string remark = word;
-    if (gracenotesBefore > 0) remark += MusicXmlText::kMarkWordAfter + std::to_string(gracenotesBefore);
-    barline.append_child(pugi::node_comment).set_value(remark.c_str());
+    barline.append_child(pugi::node_comment)
+        .set_value(MarkWordRemark(note.m_markWord, gracenotesBefore).c_str());
     part.openEndings.push_back(numbers);
     part.endingRunsOn = (note.m_markWord >> 16) == 0 && (note.m_markWord & CNote::kMarkOpenEnd) != 0;
     pugi::xml_node ending = barline.append_child("ending");
@@ -509,7 +530,8 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     std::string label;
     if (!note.m_text.empty() && note.m_text[0] == '^') {
         label = note.m_text.substr(1);
-        for (const char* code : {"&[AlignStaff]", "&[AlignBar]", "&[Tempo]"}) label = text::Replace(label, code, "");
+        for (const char* code : {"&[AlignStaff]", "&[AlignBar]", "&[Tempo]"})
+            label = text::Replace(label, code, "");
     }
     if (label.empty()) {
         const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
@@ -519,20 +541,34 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     ending.text().set(label.c_str());
     const FontSpec& font = staff.m_fonts[CStaff::kFontAnnotation];
     ending.append_attribute("default-y").set_value(FormatTenths(m_headings.UnitsToTenths(40)).c_str());
-    if (!font.logFont.faceName.empty()) ending.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
-    if (FontPoints(font.logFont.height) > 2) ending.append_attribute("font-size").set_value(FontPoints(font.logFont.height) - 2);
+    if (!font.logFont.faceName.empty())
+        ending.append_attribute("font-family").set_value(font.logFont.faceName.c_str());
+    if (FontPoints(font.logFont.height) > 2)
+        ending.append_attribute("font-size").set_value(FontPoints(font.logFont.height) - 2);
     ending.append_attribute("font-weight").set_value(font.logFont.weight >= 601 ? "bold" : "normal");
     ending.append_attribute("font-style").set_value(font.logFont.italic ? "italic" : "normal");
-    if ((font.colour & 0xFFFFFF) != 0) ending.append_attribute("color").set_value(FormatMusicXmlColour(font.colour).c_str());
+    if ((font.colour & 0xFFFFFF) != 0)
+        ending.append_attribute("color").set_value(FormatMusicXmlColour(font.colour).c_str());
 }
 
-// Whether the open ending stops at the end of the bar (or of the part of it
-// written, when the bar goes on in the next measure). An ending drawn open
-// at its end goes on as the page draws it: over the bars after its own up
-// to a bar line heavier than a single one (the repeat sign that closes a
-// first time), the end of its line, or the next bar opening with a mark.
-bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part, bool continues) {
-    if (!part.endingRunsOn || continues || bar.GetBarLineType() > CBar::kBarLineSingle) return true;
+// The program's own remark on a note's marks: the mark word, and how many
+// gracenotes come before the note in the measure.
+std::string MusicXmlPartWriter::MarkWordRemark(uint32_t markWord, int gracenotesBefore) {
+    char word[64];
+    std::snprintf(word, sizeof word, "%s%08X", MusicXmlText::kMarkWordMark, markWord);
+    std::string remark = word;
+    if (gracenotesBefore > 0) remark += MusicXmlText::kMarkWordAfter + std::to_string(gracenotesBefore);
+    return remark;
+}
+
+// Whether the open ending stops at the end of the bar. An ending closed
+// by a later note of its bar ends with the bar (an ending the keys put on
+// a bar covers that bar, whatever its last note); one drawn open at its
+// end goes on as the page draws it: over the bars after its own up to a
+// bar line heavier than a single one (the repeat sign that closes a first
+// time), the end of its line, or the next bar opening with a mark.
+bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
+    if (!part.endingRunsOn || bar.GetBarLineType() > CBar::kBarLineSingle || ClosesEnding(bar)) return true;
     const CStaff* staff = bar.GetStaff();
     const CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
     if (next == nullptr) return true;
@@ -544,17 +580,12 @@ bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part, bool 
     return false;
 }
 
-// The bar's own line, with the open ending stopped where it ends. Where the
-// bar goes on in the next measure the barline has no style and only stops
-// the ending.
-void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues) {
+// The bar's own line, with the open ending stopped where it ends.
+void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part) {
     const int code = bar.GetBarLineType();
-    const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part, continues);
-    if (continues) {
-        if (endingOpen) StopEnding(measure.append_child("barline"), part);
-        return;
-    }
-    if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat) part.deferredForward = true;
+    const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
+    if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
+        part.deferredForward = true;
     const bool backward = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     const bool styled = code != CBar::kBarLineSingle && code != CBar::kBarLineLeftRepeat;
     if (!styled && !endingOpen) return;

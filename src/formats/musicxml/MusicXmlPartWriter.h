@@ -29,8 +29,9 @@ class MusicXmlPageGeometry;
 class MusicXmlPartWriter {
 public:
     // defaults: the "defaults" element, which gets the staff layout.
-    MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options, MusicXmlHeadingWriter& headings,
-                       const MusicXmlPageGeometry& page, double millimeters, pugi::xml_node defaults);
+    MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExportOptions& options,
+                       MusicXmlHeadingWriter& headings, const MusicXmlPageGeometry& page, double millimeters,
+                       pugi::xml_node defaults);
 
     void Write(pugi::xml_node root);
 
@@ -46,35 +47,33 @@ private:
         int lastKey = -1;
         int lastBeats = 0;
         int lastUnit = 0;
-        bool lastShownNone = false;   // the last <time> written is not printed
-        bool started = false;         // the first measure is written
-        bool deferredForward = false; // the next measure starts with a forward repeat
+        bool lastShownNone = false;    // the last <time> written is not printed
+        bool started = false;          // the first measure is written
+        bool deferredForward = false;  // the next measure starts with a forward repeat
         std::vector<std::string> openEndings;
         // Whether the ending opened last goes on over the bars after its own.
         bool endingRunsOn = false;
         const CBar* previousBar = nullptr;
-        const CBar* openingBar = nullptr;   // the staff's empty first bar, not written as a measure
+        const CBar* openingBar = nullptr;  // the staff's empty first bar, not written as a measure
         int grid = 1;
         MusicXmlNoteWriter notes;
     };
 
     Part& PartFor(const CStaff& staff, pugi::xml_node root, pugi::xml_node partList);
     void WriteStaff(const CStaff& staff, Part& part);
-    // Writes the bar from note index start; returns the index the next
-    // measure continues from, or -1 when the bar is done.
-    int WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, int start, bool firstOfStaff);
+    // Writes the bar as one measure.
+    void WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff);
     struct NotesWritten {
         int count = 0;
-        int stopAt = -1;            // the note the next measure starts at, or -1
-        bool endingStarted = false;
     };
     struct EndingLead {
         const CNote* note = nullptr;  // the note carrying the ending, or none
         int gracenotes = 0;           // the gracenotes written before it
     };
-    static EndingLead FindEndingLead(const std::vector<const CNote*>& notes, int start);
+    static EndingLead FindEndingLead(const std::vector<const CNote*>& notes);
+    static std::string MarkWordRemark(uint32_t markWord, int gracenotesBefore);
     bool IsPickup(const CBar& bar, const Part& part) const;
-    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part, int start);
+    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
     pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
     static const CBar* OpeningBefore(const CBar& bar, const Part& part);
@@ -82,18 +81,19 @@ private:
     void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
     void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
-    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, bool continuation,
-                          int gracenotesBefore);
-    void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text, const FontSpec& font);
+    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore);
+    void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,
+                       const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
-    void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part, bool continues);
-    static bool EndingEndsWith(const CBar& bar, const Part& part, bool continues);
+    void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
+    static bool EndingEndsWith(const CBar& bar, const Part& part);
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
     void WritePendingTitles(pugi::xml_node measure, const CStaff& staff);
     static bool ShowsWords(const CStaff& title);
-    void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX, int offsetY);
+    void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX,
+                         int offsetY);
     static bool Skipped(const CNote& note);
 
     const CVantraDoc& m_doc;

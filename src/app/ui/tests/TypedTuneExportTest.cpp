@@ -5,6 +5,11 @@
 
 #include <pugixml.hpp>
 
+#include <QDialog>
+#include <QKeySequence>
+#include <QTest>
+#include <QWindow>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -14,14 +19,20 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/ComboBoxSuper.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/ReadFile.h"
+#include "platform/qt/tests/EventWaits.h"
+#include "playback/PlayScore.h"
+#include "playback/ScoreScanner.h"
+#include "prefs/StaffPage.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
 #include "view/ShortcutPanels.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -137,6 +148,36 @@ protected:
         return path;
     }
 
+    // File > Export as MusicXML: the file's text, valid against the 2.0 DTD,
+    // and its tree.
+    fs::path ExportMusicXml(const std::string& name, std::string& text, pugi::xml_document& tree) {
+        const fs::path xml = Export(name, 4);
+        text = ReadWholeFile(xml);
+        if (musicxmltest::DtdFolder() && musicxmltest::HaveXmllint()) {
+            EXPECT_EQ(musicxmltest::ValidateAgainstDtd(text), "");
+        }
+        EXPECT_TRUE(tree.load_string(text.c_str()));
+        return xml;
+    }
+
+    // The exported stem.abc through abc2midi, which must read it without a
+    // warning or an error, and abcm2ps, which must typeset it without an
+    // error; the PostScript page, or nothing without the tools.
+    std::string PlayAndTypeset(const std::string& stem, const std::string& abcText) {
+        if (!HasTool("abc2midi") || !HasTool("abcm2ps")) return {};
+        bool ok = false;
+        const std::string midi =
+            RunTool(h.folder.Path(), "abc2midi " + stem + ".abc -o " + stem + ".mid", ok);
+        EXPECT_TRUE(ok) << midi;
+        EXPECT_EQ(midi.find("Warning"), std::string::npos) << midi << abcText;
+        EXPECT_EQ(midi.find("Error"), std::string::npos) << midi << abcText;
+        const std::string typeset =
+            RunTool(h.folder.Path(), "abcm2ps -O " + stem + ".ps " + stem + ".abc", ok);
+        EXPECT_TRUE(ok) << typeset;
+        EXPECT_EQ(typeset.find("rror"), std::string::npos) << typeset << abcText;
+        return ReadWholeFile(h.folder.Path() / (stem + ".ps"));
+    }
+
     std::unique_ptr<CVantraDoc> ReadBack(const fs::path& path) {
         RegisterScoreClasses();
         m_services.foreignFormats = &m_formats;
@@ -162,14 +203,10 @@ TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt)
 
     // MusicXML: valid against the 2.0 DTD, no accents (none was typed), the
     // pickup as measure 0, an accidental only on the C natural, both endings.
-    const fs::path xml = Export("march.xml", 4);
-    ASSERT_TRUE(fs::exists(xml));
-    const std::string xmlText = ReadWholeFile(xml);
-    if (musicxmltest::DtdFolder() && musicxmltest::HaveXmllint()) {
-        EXPECT_EQ(musicxmltest::ValidateAgainstDtd(xmlText), "");
-    }
+    std::string xmlText;
     pugi::xml_document tree;
-    ASSERT_TRUE(tree.load_string(xmlText.c_str()));
+    const fs::path xml = ExportMusicXml("march.xml", xmlText, tree);
+    ASSERT_TRUE(fs::exists(xml));
     const pugi::xml_node part = tree.child("score-partwise").child("part");
     EXPECT_TRUE(part.select_nodes(".//accent | .//strong-accent").empty());
     std::vector<int> numbers;
@@ -178,7 +215,8 @@ TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt)
         numbers.push_back(measure.attribute("number").as_int());
         for (pugi::xpath_node ending : measure.select_nodes("barline/ending")) {
             endings.push_back(std::string(ending.node().attribute("number").value()) + " " +
-                              ending.node().attribute("type").value() + " " + measure.attribute("number").value());
+                              ending.node().attribute("type").value() + " " +
+                              measure.attribute("number").value());
         }
     }
     EXPECT_EQ(numbers.front(), 0) << "the pickup is measure 0";
@@ -206,17 +244,9 @@ TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt)
     EXPECT_NE(abcText.find("[1 "), std::string::npos) << abcText;
     const size_t repeat = abcText.find(":|");
     ASSERT_NE(repeat, std::string::npos) << abcText;
-    EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << "the second ending after the repeat\n" << abcText;
-    if (HasTool("abc2midi") && HasTool("abcm2ps")) {
-        bool ok = false;
-        const std::string midi = RunTool(h.folder.Path(), "abc2midi march.abc -o march.mid", ok);
-        EXPECT_TRUE(ok) << midi;
-        EXPECT_EQ(midi.find("Warning"), std::string::npos) << midi << abcText;
-        EXPECT_EQ(midi.find("Error"), std::string::npos) << midi << abcText;
-        const std::string typeset = RunTool(h.folder.Path(), "abcm2ps -O march.ps march.abc", ok);
-        EXPECT_TRUE(ok) << typeset;
-        EXPECT_EQ(typeset.find("rror"), std::string::npos) << typeset << abcText;
-    }
+    EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << "the second ending after the repeat\n"
+                                                              << abcText;
+    PlayAndTypeset("march", abcText);
 
     // Each file read back by the program: the same notes, ties, endings and
     // bar lines in the same bars.
@@ -225,6 +255,193 @@ TEST_F(TypedTuneExportTest, AMarchTypedInTheProgramExportsAsOtherProgramsReadIt)
         EXPECT_EQ(Bars(*read), bars) << file.filename();
     }
 }
+
+// ---------------------------------------------------------------- endings typed with the guide's keys
+
+// The tune of one case, typed with the keys in the window as a piper types
+// it: note letters, "Ctrl+E B" (a birl, with its low A at once), "Ctrl+E
+// D" (a doubling on the next note), "Ctrl+B Shift+!" and "Ctrl+B Shift+@"
+// (the endings), "Ctrl+B 6" (the end repeat).
+struct KeyedTune {
+    const char* name;
+    const char* time;
+    const char* keys;
+    int firstEnding;  // the bars the endings stand over
+    int secondEnding;
+};
+
+const KeyedTune kKeyedTunes[] = {
+    // Adjacent endings in 2/4, the first ending on a birl at its end, the
+    // second on a doubling, the first ending keyed after its bar was begun.
+    {"2/4, birl and doubling, adjacent", "2/4",
+     "Ctrl+8 A B C D  E F Shift+G F  E Ctrl+B Shift+! C B Ctrl+E B  Ctrl+B Shift+@ C E A Ctrl+E D B  Ctrl+B "
+     "6",
+     2, 3},
+    // A bar between the endings in 6/8: a plain note ends the first ending,
+    // a birl the second.
+    {"6/8, plain note and birl, a bar between", "6/8",
+     "Ctrl+8 A B C D E F  Ctrl+B Shift+! E C A B C D  C B A B C D  Ctrl+B Shift+@ E F E C B Ctrl+E B  Ctrl+B "
+     "6",
+     1, 3},
+    // 6/8 again, the first ending on a doubling and the second on a plain
+    // note, each keyed before its first note.
+    {"6/8, doubling and plain note, adjacent", "6/8",
+     "Ctrl+8 E F E C B A  Ctrl+B Shift+! A B C D Ctrl+E D E F  Ctrl+B Shift+@ E C A B C A  Ctrl+B 6", 1, 2},
+};
+
+class KeyedEndingsExportTest : public TypedTuneExportTest, public ::testing::WithParamInterface<KeyedTune> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        const std::string time = GetParam().time;
+        testing::WhenNextDialogShows([time](QDialog& sheet) {
+            auto* page = sheet.findChild<StaffPage*>();
+            ASSERT_NE(page, nullptr);
+            page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText(QString::fromStdString(time)));
+        });
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        Settle();
+    }
+
+    // The keys go in through the window, past the menus' shortcuts, as the
+    // keyboard's do.
+    void TypeKeys(const char* keys) {
+        QWindow* window = m_view->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        m_view->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+        m_view->setFocus();
+        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+            const QKeyCombination key = QKeySequence::fromString(word)[0];
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            Settle();
+        }
+    }
+};
+
+std::vector<const CBar*> TuneBars(const CVantraDoc& doc) {
+    std::vector<const CBar*> bars;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    }
+    return bars;
+}
+
+// The pitches of bars [from, to), gracenotes included.
+std::vector<int> PitchesOf(const std::vector<const CBar*>& bars, int from, int to) {
+    std::vector<int> pitches;
+    for (int i = from; i < to; ++i) {
+        for (const auto& note : bars[static_cast<size_t>(i)]->m_notes) pitches.push_back(note->m_pitch);
+    }
+    return pitches;
+}
+
+std::vector<int> PlayedPitches(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlayScore copy(staffs, nullptr);
+    ScoreScanner scanner(copy.Staffs(), copy.NumberBars(), [](const std::string&) {});
+    std::vector<int> pitches;
+    for (int steps = 0; steps < 10000 && !scanner.Ended(); ++steps) {
+        if (const CNote* note = scanner.ScanNext(false)) pitches.push_back(note->m_pitch);
+    }
+    return pitches;
+}
+
+// Endings typed as the guide says cover their whole bars, whatever their
+// last notes are (a birl's low A, a doubled note, a plain note): the bar's
+// first note opens the ending and its last note closes it, the first
+// ending plays the first time and the second the second time. Exported,
+// MusicXML is valid against the 2.0 DTD with one measure a bar and only
+// endings 1 and 2, each over its bar; ABC has "[1" and "[2" with the
+// repeat between them, abc2midi reads it without a warning and abcm2ps
+// draws both brackets; the program reads both files back as typed. (The
+// close stayed before the birl and before the last note, and MusicXML
+// wrote that note as a measure of its own under an ending "0".)
+TEST_P(KeyedEndingsExportTest, EndingsCoverTheirBarsAndExportAsOtherProgramsReadThem) {
+    const KeyedTune& tune = GetParam();
+    TypeKeys(tune.keys);
+    const CVantraDoc& typed = View().GetDocument();
+    const std::vector<const CBar*> bars = TuneBars(typed);
+    const int first = tune.firstEnding, second = tune.secondEnding;
+    ASSERT_GT(bars.size(), static_cast<size_t>(second));
+    for (int i = 0; i <= second; ++i) {
+        const CBar& bar = *bars[static_cast<size_t>(i)];
+        ASSERT_TRUE(bar.m_filledTicks >= bar.m_capacity && !bar.m_notes.IsEmpty())
+            << "bar " << i << " is full";
+        std::vector<uint32_t> marks;
+        for (const auto& note : bar.m_notes) marks.push_back(note->m_markWord);
+        std::vector<uint32_t> expected(marks.size(), 0u);
+        if (i == first || i == second) {
+            expected.front() = (i == first ? kEndingFirst : kEndingSecond) | CNote::kMarkOpenEnd;
+            expected.back() = CNote::kMarkOpenStart;
+        }
+        EXPECT_EQ(marks, expected) << "bar " << i << ": its first note opens the ending, its last closes it";
+    }
+    EXPECT_EQ(bars[static_cast<size_t>(second)]->GetBarLineType(), CBar::kBarLineRightRepeat);
+    std::vector<int> played = PitchesOf(bars, 0, second);
+    for (int pitch : PitchesOf(bars, 0, first)) played.push_back(pitch);
+    for (int pitch : PitchesOf(bars, second, second + 1)) played.push_back(pitch);
+    EXPECT_EQ(PlayedPitches(typed), played) << "the first ending the first time, the second the second time";
+    const std::vector<std::string> written = Bars(typed);
+
+    // MusicXML.
+    std::string xmlText;
+    pugi::xml_document tree;
+    const fs::path xml = ExportMusicXml("endings.xml", xmlText, tree);
+    ASSERT_TRUE(fs::exists(xml));
+    const pugi::xml_node part = tree.child("score-partwise").child("part");
+    std::vector<std::string> endings;
+    size_t measures = 0;
+    for (pugi::xml_node measure : part.children("measure")) {
+        ++measures;
+        for (pugi::xpath_node ending : measure.select_nodes("barline/ending")) {
+            endings.push_back(std::string(ending.node().attribute("number").value()) + " " +
+                              ending.node().attribute("type").value() + " " + std::to_string(measures - 1));
+        }
+    }
+    EXPECT_EQ(measures, written.size()) << "one measure a bar\n" << xmlText;
+    const std::string one = std::to_string(first), two = std::to_string(second);
+    EXPECT_EQ(endings, (std::vector<std::string>{"1 start " + one, "1 stop " + one, "2 start " + two,
+                                                 "2 stop " + two}))
+        << xmlText;
+
+    // ABC.
+    const fs::path abc = Export("endings.abc", 3);
+    ASSERT_TRUE(fs::exists(abc));
+    const std::string abcText = ReadWholeFile(abc);
+    const size_t opening = abcText.find("[1 ");
+    ASSERT_NE(opening, std::string::npos) << abcText;
+    const size_t repeat = abcText.find(":|", opening);
+    ASSERT_NE(repeat, std::string::npos) << abcText;
+    EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << "the second ending after the repeat\n"
+                                                              << abcText;
+    const std::string page = PlayAndTypeset("endings", abcText);
+    if (!page.empty()) {
+        for (const char* label : {"(1)", "(2)"}) {
+            bool drawn = false;
+            for (size_t at = page.find(label); at != std::string::npos && !drawn;
+                 at = page.find(label, at + 1)) {
+                const size_t end = page.find('\n', at);
+                drawn = page.substr(at, end - at).find("repbra") != std::string::npos;
+            }
+            EXPECT_TRUE(drawn) << "abcm2ps draws the bracket " << label << "\n" << abcText;
+        }
+    }
+
+    for (const fs::path& file : {xml, abc}) {
+        auto read = ReadBack(file);
+        EXPECT_EQ(Bars(*read), written) << file.filename();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GuideKeys, KeyedEndingsExportTest, ::testing::ValuesIn(kKeyedTunes),
+                         [](const ::testing::TestParamInfo<KeyedTune>& info) {
+                             return "Tune" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace vantra

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/abc/AbcDocumentBuilder.h"
 #include "formats/abc/AbcWriter.h"
@@ -253,6 +254,87 @@ TEST_P(AbcConformanceTest, EdgeCasesAreReadTypesetAndReadBack) {
         expected[none + 1] = '2';
     }
     EXPECT_EQ(describe(read), expected) << ReadWholeFile(file);
+}
+
+// The arrangements of endings the ending keys and bagpipe files give: the
+// end repeat after the second ending, the endings next to each other or a
+// bar between them, each ending's close on its bar's last note, a second
+// ending that opens with a doubling; and a second part that opens with its
+// first ending right after the first part's end repeat, with no start
+// repeat of its own.
+struct EndingArrangement {
+    const char* name;
+    std::vector<std::string> bars;  // per bar: "1", "2" (an ending over it), "-" (none); then the bar line
+    std::vector<std::string> expected;  // what the export must hold, in this order
+};
+
+const EndingArrangement kEndingArrangements[] = {
+    {"adjacent", {"- 2", "1 2", "2 6"}, {"[1 ", ":|", "[2 "}},
+    {"a bar between", {"- 2", "1 2", "- 2", "2 6"}, {"[1 ", "|", ":|", "[2 "}},
+    {"second opening with a doubling", {"- 7", "- 2", "1 2", "2g 6"}, {"|:", "[1 ", ":|", "[2 "}},
+    {"part opening with its first ending", {"- 2", "- 6", "1 6", "2 3"}, {"::", "[1 ", ":|", "[2 ", "|]"}},
+};
+
+void AddArrangement(TestScore& score, const EndingArrangement& arrangement) {
+    score.Title(arrangement.name);
+    CStaff& staff = score.Pipe(2, 4, 80);
+    for (const std::string& spec : arrangement.bars) {
+        CBar& bar = score.Bar(staff, spec[spec.size() - 1] - '0');
+        const bool grace = spec.find('g') != std::string::npos;
+        if (grace) {
+            score.Grace(bar, kHighG);
+            score.Grace(bar, kD);
+        }
+        CNote& opening = score.Note(bar, kC, 8);
+        score.Note(bar, kB, 8);
+        CNote& closing = score.Note(bar, kLowA, 16);
+        if (spec[0] == '-') continue;
+        opening.m_markWord = static_cast<uint32_t>(spec[0] - '0') | CNote::kMarkOpenEnd;
+        closing.m_markWord = CNote::kMarkOpenStart;
+    }
+}
+
+// Each arrangement is written with standard endings that abc2midi plays
+// without a warning and abcm2ps brackets, and with the extensions it is
+// read back with its marks and bar lines.
+TEST_P(AbcConformanceTest, EndingArrangementsAreStandardAndReadBack) {
+    for (const EndingArrangement& arrangement : kEndingArrangements) {
+        SCOPED_TRACE(arrangement.name);
+        TestScore score;
+        AddArrangement(score, arrangement);
+        const fs::path file = Export(score, "arrangement.abc");
+        const std::string text = ReadWholeFile(file);
+        size_t at = text.find("K:HP");
+        for (const std::string& part : arrangement.expected) {
+            at = text.find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << " in\n" << text;
+            at += part.size();
+        }
+        EXPECT_EQ(text.find(":|", at), std::string::npos) << "no repeat after the second ending\n" << text;
+        ExpectAccepted(file);
+        const ToolRun midi =
+            RunTool("cd '" + m_folder.string() + "' && abc2midi arrangement.abc", m_folder / "midi.log");
+        EXPECT_EQ(midi.output.find("Warning"), std::string::npos) << midi.output << text;
+        const std::string page = ReadWholeFile(m_folder / "out.ps");
+        EXPECT_NE(page.find("(1)"), std::string::npos) << "the first bracket\n" << text;
+        EXPECT_NE(page.find("(2)"), std::string::npos) << "the second bracket\n" << text;
+        if (!GetParam()) continue;
+        CVantraDoc read;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        auto describe = [](const CVantraDoc& doc) {
+            std::ostringstream out;
+            for (const auto& staff : doc.m_staffs) {
+                if (!staff->IsPipeStaff()) continue;
+                for (const auto& bar : staff->m_bars) {
+                    out << bar->GetBarLineType() << ":";
+                    for (const auto& n : bar->m_notes) out << " " << int(n->m_pitch) << " m" << n->m_markWord;
+                    out << "\n";
+                }
+            }
+            return out.str();
+        };
+        EXPECT_EQ(describe(read), describe(score.Doc())) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),

@@ -21,7 +21,8 @@
 #include "score/model/CStaff.h"
 
 // Every bagpipe tune of the corpus exported as ABC, with and without the
-// program's extensions, must be read by abc2midi without errors and
+// program's extensions, must be read by abc2midi without errors (repeats
+// that do not pair up in the tune included: the export pairs them) and
 // typeset by abcm2ps without errors. Skipped without the corpus or the tools.
 namespace vantra {
 namespace {
@@ -67,41 +68,13 @@ bool HasIrregularBars(const CVantraDoc& doc) {
     return false;
 }
 
-// A tune whose repeat signs do not pair up ("|:" twice without ":|", a
-// "|:" never closed) gets abc2midi's repeat errors from its own bar lines.
-bool HasUnpairedRepeats(const CVantraDoc& doc) {
-    bool open = false;
-    for (const auto& staff : doc.m_staffs) {
-        if (staff->IsTitleStaff() && !staff->m_titleText.empty()) {
-            if (open) return true;
-            open = false;
-        }
-        if (!staff->IsPipeStaff()) continue;
-        for (const auto& bar : staff->m_bars) {
-            const int line = bar->GetBarLineType();
-            if (line == CBar::kBarLineLeftRepeat) {
-                if (open) return true;
-                open = true;
-            } else if (line == CBar::kBarLineRightRepeat) {
-                open = false;
-            }
-        }
-    }
-    return open;
-}
-
-bool IsRepeatError(const std::string& line) {
-    return line.find("Missing :|") != std::string::npos || line.find("found another |:") != std::string::npos ||
-           line.find("Expected end repeat") != std::string::npos;
-}
-
 std::string RunTool(const std::string& command, const fs::path& log, int& status) {
     status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
     return ReadWholeFile(log);
 }
 
 // What is wrong with one export, or empty.
-std::string Check(const fs::path& folder, const std::string& text, bool irregular, bool unpaired) {
+std::string Check(const fs::path& folder, const std::string& text, bool irregular) {
     const fs::path abc = folder / "tune.abc";
     std::ofstream(abc, std::ios::binary) << text;
     int status = 0;
@@ -118,7 +91,7 @@ std::string Check(const fs::path& folder, const std::string& text, bool irregula
         if (end == std::string::npos) end = midi.size();
         const std::string line = midi.substr(start, end - start);
         start = end + 1;
-        const bool error = line.find("Error") != std::string::npos && !(unpaired && IsRepeatError(line));
+        const bool error = line.find("Error") != std::string::npos;
         const bool length = line.find("time units") != std::string::npos && !irregular;
         if (error || length) faults += " " + line + ";";
     }
@@ -164,13 +137,14 @@ TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
         fs::create_directories(folder);
         for (size_t i = next++; i < tunes.size(); i = next++) {
             CVantraDoc doc;
-            const ImportResult read = BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tunes[i]), kGracenoteLengths);
+            const ImportResult read =
+                BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tunes[i]), kGracenoteLengths);
             if (!read.Ok() || doc.m_staffs.IsEmpty()) continue;
             const bool irregular = HasIrregularBars(doc);
-            const bool unpaired = HasUnpairedRepeats(doc);
             for (const bool extensions : {true, false}) {
-                const std::string text = AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, extensions));
-                const std::string faults = Check(folder, text, irregular, unpaired);
+                const std::string text =
+                    AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, extensions));
+                const std::string faults = Check(folder, text, irregular);
                 std::lock_guard<std::mutex> lock(mutex);
                 ++checked;
                 if (!faults.empty()) {

@@ -73,7 +73,8 @@ struct UnitCase {
 };
 
 TEST_F(AbcWriterTest, UnitLengthFollowsTheTimeSignature) {
-    const UnitCase cases[] = {{6, 8, "L:1/8"}, {3, 4, "L:1/8"}, {4, 4, "L:1/8"}, {2, 4, "L:1/16"}, {3, 8, "L:1/16"}};
+    const UnitCase cases[] = {
+        {6, 8, "L:1/8"}, {3, 4, "L:1/8"}, {4, 4, "L:1/8"}, {2, 4, "L:1/16"}, {3, 8, "L:1/16"}};
     for (const UnitCase& c : cases) {
         TestScore score;
         score.Note(score.Bar(score.Pipe(c.beats, c.unit)), kLowA, 8);
@@ -81,7 +82,8 @@ TEST_F(AbcWriterTest, UnitLengthFollowsTheTimeSignature) {
         EXPECT_NE(text.find(std::string("\r\n") + c.line + "\r\nM:" + std::to_string(c.beats) + "/" +
                             std::to_string(c.unit) + "\r\n"),
                   std::string::npos)
-            << c.beats << "/" << c.unit << "\n" << text;
+            << c.beats << "/" << c.unit << "\n"
+            << text;
     }
 }
 
@@ -101,7 +103,8 @@ TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
 // other key sharpens writes "^".
 TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
     constexpr uint32_t kSharpNote = static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental;
-    constexpr uint32_t kNaturalNote = static_cast<uint32_t>(CNote::kAccidentalNatural) << CNote::kShiftAccidental;
+    constexpr uint32_t kNaturalNote = static_cast<uint32_t>(CNote::kAccidentalNatural)
+                                      << CNote::kShiftAccidental;
     struct Case {
         uint8_t key;
         int pitch;
@@ -109,15 +112,15 @@ TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
         const char* written;
     };
     const Case cases[] = {
-        {0x12, kC, kSharpNote, "c4"},      // the pipes' C sharp, from the key
-        {0x12, kC, kNaturalNote, "=c4"},   // a C natural
-        {0x11, kC, 0, "=c4"},              // a shown key of one sharp leaves C natural
-        {0x01, kC, 0, "c4"},               // without a shown key the chanter's C
-        {0x12, kF - 7, 0, "^F4"},          // F below the chanter, sharp by the key
-        {0x00, kC - 7, 0, "=C4"},          // C below the chanter, natural
+        {0x12, kC, kSharpNote, "c4"},     // the pipes' C sharp, from the key
+        {0x12, kC, kNaturalNote, "=c4"},  // a C natural
+        {0x11, kC, 0, "=c4"},             // a shown key of one sharp leaves C natural
+        {0x01, kC, 0, "c4"},              // without a shown key the chanter's C
+        {0x12, kF - 7, 0, "^F4"},         // F below the chanter, sharp by the key
+        {0x00, kC - 7, 0, "=C4"},         // C below the chanter, natural
         {0x00, kC + 7, kSharpNote, "^c'4"},
-        {0x14, kLowG, 0, "^G4"},           // a G the shown key of four sharps sharpens
-        {0x14, kD, kNaturalNote, "=d4"},   // a D natural against it
+        {0x14, kLowG, 0, "^G4"},          // a G the shown key of four sharps sharpens
+        {0x14, kD, kNaturalNote, "=d4"},  // a D natural against it
     };
     for (const Case& c : cases) {
         m_score = TestScore();
@@ -141,16 +144,22 @@ TEST_F(AbcWriterTest, BarLinesByType) {
     const char* expected[] = {"|", ".|", "|", "|]", "||", "[|", ":|", "|:", "::"};
     for (int type = 0; type <= 8; ++type) {
         TestScore score;
-        score.Note(score.Bar(score.Pipe(2, 4), type), kLowA, 32);
+        CStaff& staff = score.Pipe(2, 4);
+        score.Note(score.Bar(staff, type), kLowA, 32);
+        // A start repeat that no end repeat answers is written plain.
+        if (type == CBar::kBarLineLeftRepeat) score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
         AbcWriterOptions plain;
         plain.extensions = false;
         const std::string text = AbcWriter::WriteDocument(score.Doc(), plain);
-        EXPECT_NE(text.find(std::string("A8") + expected[type] + "\r\n"), std::string::npos) << type << "\n" << text;
+        const std::string after = type == CBar::kBarLineLeftRepeat ? "B8" : "\r\n";
+        EXPECT_NE(text.find(std::string("A8") + expected[type] + after), std::string::npos) << type << "\n"
+                                                                                            << text;
     }
     TestScore score;
     score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineNone), kLowA, 32);
     // A bar without a bar line: a plain one for other programs, marked by a remark.
-    EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:nobar]|\r\n"), std::string::npos);
+    EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:nobar]|\r\n"),
+              std::string::npos);
 }
 
 TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
@@ -261,7 +270,8 @@ TEST_F(AbcWriterTest, TextStaffsAreTextLinesWithTheExtensionsOnly) {
     m_score.Title("Tune");
     m_score.Text("Left part", "Right part");
     const std::string withExtensions = Write(true);
-    EXPECT_NE(withExtensions.find("\r\n%%text Left part\\nRight part\r\n"), std::string::npos) << withExtensions;
+    EXPECT_NE(withExtensions.find("\r\n%%text Left part\\nRight part\r\n"), std::string::npos)
+        << withExtensions;
     EXPECT_EQ(withExtensions.find("I:"), std::string::npos) << withExtensions;
     EXPECT_EQ(Write(false).find("%%text"), std::string::npos);
 }

@@ -11,10 +11,10 @@
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
-#include "score/document/HeadingText.h"
-#include "score/draw/HeaderFooter.h"
 #include "formats/musicxml/tests/MusicXmlTestScores.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "score/document/HeadingText.h"
+#include "score/draw/HeaderFooter.h"
 
 namespace vantra::musicxmltest {
 namespace {
@@ -88,7 +88,8 @@ TEST(MusicXmlExport, PartIdsOfScorePartsAndPartsAgree) {
     auto scores = TestScores();
     for (const TestScore& score : scores) {
         auto doc = Parse(Export(*score.make()));
-        EXPECT_EQ(Values(doc, "/score-partwise/part-list/score-part/@id"), Values(doc, "/score-partwise/part/@id"))
+        EXPECT_EQ(Values(doc, "/score-partwise/part-list/score-part/@id"),
+                  Values(doc, "/score-partwise/part/@id"))
             << score.name;
     }
 }
@@ -123,7 +124,8 @@ TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
         std::vector<std::string> found;
         for (const pugi::xpath_node& b : doc.select_nodes(path.c_str())) {
             if (pugi::xml_node r = b.node().child("repeat")) {
-                found.push_back(std::string(b.node().attribute("location").value()) + ":" + r.attribute("direction").value());
+                found.push_back(std::string(b.node().attribute("location").value()) + ":" +
+                                r.attribute("direction").value());
             }
         }
         return found;
@@ -155,7 +157,8 @@ TEST(MusicXmlExport, TiedChainsGetStartAndStopOnTheMiddleNote) {
     std::vector<std::string> ties;
     for (const pugi::xpath_node& n : doc.select_nodes("//measure[@number='2' or @number='3']/note")) {
         std::string t;
-        for (pugi::xml_node tie : n.node().children("tie")) t += std::string(tie.attribute("type").value()) + ";";
+        for (pugi::xml_node tie : n.node().children("tie"))
+            t += std::string(tie.attribute("type").value()) + ";";
         ties.push_back(t);
     }
     // Three tied notes of one pitch, then a tie into another pitch (a slur).
@@ -172,12 +175,33 @@ TEST(MusicXmlExport, ClefAndStaffNumbersAreOne) {
     }
 }
 
-TEST(MusicXmlExport, MidBarEndingSplitsTheBarIntoTwoMeasures) {
-    auto doc = Parse(Export(*TestScores()[5].make()));
+// An ending that opens in the middle of a bar leaves the bar one measure:
+// its mark goes in the program's remark right before its note, which the
+// program reads back (the bar was split into two measures, the second
+// opening with an invisible bar line, which other programs count as a bar).
+TEST(MusicXmlExport, MidBarEndingKeepsItsBarOneMeasure) {
+    const std::unique_ptr<CVantraDoc> tune = TestScores()[5].make();
     ASSERT_EQ(TestScores()[5].name, "MidBarEnding");
-    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='left']/bar-style"), std::vector<std::string>{"none"});
-    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline/ending[@type='start']/@number"), std::vector<std::string>{"2"});
+    const std::string written = Export(*tune);
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(Values(doc, "//bar-style[text()='none']").empty());
+    EXPECT_TRUE(Values(doc, "//ending/@number").empty());
+    const pugi::xpath_node remark =
+        doc.select_node("//measure[@number='2']/note[2]/preceding-sibling::node()[1]");
+    ASSERT_TRUE(remark);
+    EXPECT_EQ(remark.node().type(), pugi::node_comment);
+    EXPECT_STREQ(remark.node().value(), "Vantra-mark-word 00000802");
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<std::vector<uint32_t>> marks;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            marks.emplace_back();
+            for (const auto& note : bar->m_notes) marks.back().push_back(note->m_markWord);
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{{0, 0}, {0, 0x802}, {0}}));
 }
 
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
@@ -190,8 +214,8 @@ TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     }
     ASSERT_EQ(banners.size(), 8u);
     EXPECT_EQ(Values(doc, "//credit/credit-words"),
-              (std::vector<std::string>{"Left", "Right", "The Barren Rocks", "March", "Trad.", "Foot one", "Foot two",
-                                        "Centre"}));
+              (std::vector<std::string>{"Left", "Right", "The Barren Rocks", "March", "Trad.", "Foot one",
+                                        "Foot two", "Centre"}));
     EXPECT_NE(banners[0].find("Page Header Align=1"), std::string::npos);
     EXPECT_NE(banners[1].find("Page Header Align=3"), std::string::npos);
     EXPECT_NE(banners[5].find("Page Footer Align=7"), std::string::npos);
@@ -220,7 +244,8 @@ TEST(MusicXmlExport, HeaderCreditsStandClearAboveTheTitleCredits) {
             const double y = words.attribute("default-y").as_double();
             const double size = words.attribute("font-size").as_double() * tenthsPerPoint;
             // The texts were measured with an ascent of 0.8 and a descent of 0.2 of their size.
-            if (banner.find("Page Header") != std::string::npos) headerBottom = std::min(headerBottom, y - 0.2 * size);
+            if (banner.find("Page Header") != std::string::npos)
+                headerBottom = std::min(headerBottom, y - 0.2 * size);
             if (banner.find("Tune ") != std::string::npos) titleTop = std::max(titleTop, y + 0.8 * size);
         }
         const double gap = HeaderFooter::kBandGap * 40.0 / (millimetres * 10.0);

@@ -11,9 +11,9 @@
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/MusicXmlText.h"
-#include "platform/Text.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/RecordingSurface.h"
+#include "platform/Text.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/model/CNote.h"
@@ -24,7 +24,9 @@ namespace {
 
 // The test scores' music font is 20 points: staffs 7 mm high, 40 tenths.
 constexpr double kStaffHeight = 70.0;
-double Tenths(double units) { return units * 40.0 / kStaffHeight; }
+double Tenths(double units) {
+    return units * 40.0 / kStaffHeight;
+}
 
 pugi::xml_document Parse(const std::string& xml) {
     pugi::xml_document doc;
@@ -104,8 +106,10 @@ TEST(MusicXmlLayoutExport, CreditsStandWhereThePageDrawsTheirTexts) {
         ASSERT_TRUE(drawn) << text << " is not drawn";
         const int em = std::abs(drawn->font.height);
         const int descent = em - static_cast<int>(std::lround(RecordingSurface::kAscent * em));
-        EXPECT_NEAR(credit.node().attribute("default-x").as_double(), Tenths(drawn->at.x - paper.left), 1.0) << text;
-        EXPECT_NEAR(credit.node().attribute("default-y").as_double(), Tenths(drawn->at.y - descent - paper.bottom), 1.0)
+        EXPECT_NEAR(credit.node().attribute("default-x").as_double(), Tenths(drawn->at.x - paper.left), 1.0)
+            << text;
+        EXPECT_NEAR(credit.node().attribute("default-y").as_double(),
+                    Tenths(drawn->at.y - descent - paper.bottom), 1.0)
             << text;
     }
     // The title staff before the music gives credits; the later one is
@@ -178,15 +182,15 @@ TEST(MusicXmlLayoutExport, DefaultsHoldSystemMarginsSystemAndStaffDistances) {
     auto xml = Parse(*written);
     EXPECT_EQ(Number(xml, "/score-partwise/defaults/system-layout/system-margins/left-margin"), 0.0);
     EXPECT_EQ(Number(xml, "/score-partwise/defaults/system-layout/system-margins/right-margin"), 0.0);
-    EXPECT_NEAR(Number(xml, "/score-partwise/defaults/system-layout/system-distance"), Tenths(300 / 2 - kStaffHeight),
-                1.0);
+    EXPECT_NEAR(Number(xml, "/score-partwise/defaults/system-layout/system-distance"),
+                Tenths(300 / 2 - kStaffHeight), 1.0);
     pugi::xml_node defaults = xml.child("score-partwise").child("defaults");
     EXPECT_STREQ(defaults.last_child().name(), "staff-layout");
     EXPECT_EQ(xml.select_nodes("//staff-distance").size(), 1u);
     EXPECT_GT(Number(xml, "//staff-distance"), 0.0);
     const auto distance = [&](const char* part, const std::string& measure) {
-        const std::string path = std::string("/score-partwise/part[@id='") + part + "']/measure[@number='" + measure +
-                                 "']/print/system-layout/system-distance";
+        const std::string path = std::string("/score-partwise/part[@id='") + part + "']/measure[@number='" +
+                                 measure + "']/print/system-layout/system-distance";
         return std::string(xml.select_node(path.c_str()).node().child_value());
     };
     // The second system starts at measure 3.
@@ -203,8 +207,8 @@ TEST(MusicXmlLayoutExport, TheZoomOfTheLayoutChangesNothingWritten) {
     const auto written = [](float zoom) {
         auto doc = LayoutScore();
         const auto scaled = [zoom](Rect& r) {
-            r = Rect(static_cast<int>(r.left * zoom), static_cast<int>(r.top * zoom), static_cast<int>(r.right * zoom),
-                     static_cast<int>(r.bottom * zoom));
+            r = Rect(static_cast<int>(r.left * zoom), static_cast<int>(r.top * zoom),
+                     static_cast<int>(r.right * zoom), static_cast<int>(r.bottom * zoom));
         };
         doc->m_scaleX = doc->m_scaleY = zoom;
         for (auto& staff : doc->m_staffs) {
@@ -244,8 +248,9 @@ TEST(MusicXmlLayoutExport, TheZoomOfTheLayoutChangesNothingWritten) {
 }
 
 // Marks without an ending number ("bis", the passes before and after a
-// D.S. jump, parts alone) are endings numbered 0 with their label, stopped
-// like any other, and come back as they were.
+// D.S. jump, parts alone) are no endings for other programs (MuseScore
+// refused the number 0 they had): they go in the program's remark before
+// their note and come back as they were; a numbered ending keeps its label.
 TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     const std::vector<uint32_t> marks = {0x1800, 0x2800, 0x4800, 0x0810, 0x10000801};
     auto doc = NewDocument();
@@ -253,7 +258,9 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     for (uint32_t mark : marks) {
         NoteSpec marked{4, 16};
         marked.markWord = mark;
-        s.bars.push_back(BarSpec{{NoteSpec{5, 16}, marked}});
+        // A numbered ending over its bar opens on the bar's first note.
+        const bool numbered = ((mark | mark >> 16) & 3) != 0;
+        s.bars.push_back(numbered ? BarSpec{{marked, NoteSpec{5, 16}}} : BarSpec{{NoteSpec{5, 16}, marked}});
     }
     AddMusicStaff(*doc, s);
     MusicXmlExportOptions options;
@@ -265,13 +272,11 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
         numbers.emplace_back(e.node().attribute("number").value());
         labels.emplace_back(e.node().child_value());
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "0", "0", "0", "1"}));
-    std::vector<std::string> expected;
-    for (uint32_t mark : marks) {
-        expected.push_back(FormatRepeatEndingLabel(static_cast<uint16_t>(mark >> 16 != 0 ? mark >> 16 : mark)));
-    }
-    EXPECT_EQ(labels, expected);
-    EXPECT_EQ(xml.select_nodes("//ending[@type='stop']").size(), marks.size());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"bis"}));
+    EXPECT_EQ(xml.select_nodes("//ending[@type='stop']").size(), 1u);
+    EXPECT_EQ(xml.select_nodes("//measure/comment()[starts-with(., 'Vantra-mark-word ')]").size(),
+              marks.size() - 1);
     if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(written), "");
 
     auto copy = NewDocument();

@@ -6,6 +6,7 @@
 #include "playback/CAudioStreamServices.h"
 #include "playback/CBeatBlock.h"
 #include "playback/GroupLead.h"
+#include "score/layout/BarTiming.h"
 
 namespace vantra {
 namespace {
@@ -53,6 +54,7 @@ int NoteScheduler::GetVoiceIndex(int group, int partIndex) {
 }
 
 bool NoteScheduler::ScheduleScore() {
+    TimeScores();
     StartWithLead();
     const PlaybackOptions& options = m_request.options;
     m_firstMusicBlock = options.metronome && options.metronomeSample > 0 ? std::max(0, options.leadInBeats - 1) : 0;
@@ -74,6 +76,18 @@ bool NoteScheduler::ScheduleScore() {
     const bool ok = !m_failed && !Stopped() && m_blockEnd > m_firstMusicBlock;
     m_services.SetBlockCount(ok ? std::max(m_blockEnd, m_metronomeCounter) : 0);
     return ok;
+}
+
+// Every bar of the copies is timed before anything is scheduled, as the bar
+// layout times the bars it lays out: what is played never depends on which
+// bars a window happened to draw, at what size, or whether the score was
+// laid out at all (a file rendered headless).
+void NoteScheduler::TimeScores() {
+    const auto& table = m_request.options.gracenoteLengths;
+    const std::vector<int> graceLengths(table.begin(), table.end());
+    for (auto& score : m_request.scores) {
+        for (auto& staff : score->Staffs()) BarTiming::TimeStaff(*staff, graceLengths);
+    }
 }
 
 // Whether a later score of the play list is scheduled. Without the continue
@@ -103,6 +117,7 @@ bool NoteScheduler::ScheduleOne(PlayScore& score, bool first) {
     const bool ignoreRepeats = m_request.loopMode == 2;
     CNote* pending = nullptr;
     if (first && (m_request.startStaff || m_request.startBar || m_request.startNote)) {
+        NoteEmptyStart(score);
         m_scanner->SetMainPass(false);
         if (!LeadIn(*m_scanner)) return false;
         if (ignoreRepeats || m_request.startAtSelection) m_scanner->ClearRepeatStarts();
@@ -244,8 +259,46 @@ bool NoteScheduler::StartReached(const ScoreScanner& scanner) const {
         }
         return false;
     }
-    if (m_request.startBar) return at.bar == m_request.startBar;
-    return at.staff == m_request.startStaff;
+    if (m_request.startBar) return at.bar == m_request.startBar || PastEmptyStart(at);
+    return at.staff == m_request.startStaff || PastEmptyStart(at);
+}
+
+namespace {
+
+bool PlaysSomething(const CBar& bar) {
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsNonNote()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A start bar, or a start staff, with no note to play in it (the empty bars
+// that open many tunes, where the caret stands once the file is opened)
+// never comes up in the scan: the first note after it starts instead.
+void NoteScheduler::NoteEmptyStart(const PlayScore& score) {
+    m_emptyStart.reset();
+    const CBar* bar = m_request.startBar;
+    const CStaff* staff = bar ? bar->GetStaff() : m_request.startStaff;
+    if (m_request.startNote || staff == nullptr) return;
+    const auto plays = [](const auto& b) { return PlaysSomething(*b); };
+    if (bar != nullptr ? PlaysSomething(*bar) : std::any_of(staff->m_bars.begin(), staff->m_bars.end(), plays)) {
+        return;
+    }
+    m_staffOrder.clear();
+    for (const auto& each : score.Staffs()) m_staffOrder.emplace(each.get(), static_cast<int>(m_staffOrder.size()));
+    const auto found = m_staffOrder.find(staff);
+    if (found == m_staffOrder.end()) return;
+    m_emptyStart = EmptyStart{found->second, bar != nullptr ? BarOrdinal(*bar) : -1};
+}
+
+bool NoteScheduler::PastEmptyStart(const PlayPosition& at) const {
+    if (!m_emptyStart || at.staff == nullptr || at.bar == nullptr) return false;
+    const auto found = m_staffOrder.find(at.staff);
+    if (found == m_staffOrder.end()) return false;
+    if (found->second != m_emptyStart->staff) return found->second > m_emptyStart->staff;
+    return m_emptyStart->bar >= 0 && BarOrdinal(*at.bar) > m_emptyStart->bar;
 }
 
 void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
@@ -279,8 +332,8 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
     voice.block = m_services.GetBeatBlock(m_voice, -1);
 }
 
-// The bar layout sets every note's play length; a score that was never laid
-// out (read from a file and rendered headless) gets it here, on the copy.
+// A note the timing left without a play length (in a bar without a time to
+// measure it by) gets one from its ticks.
 void NoteScheduler::FillPlayLength(CNote& note, const CBar& bar) const {
     if (note.m_playLength != 0 || note.m_duration == 0) return;
     if (note.IsGraceNote()) {

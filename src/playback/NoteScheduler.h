@@ -53,6 +53,7 @@ private:
         std::optional<BlockPlace> barEnd;     // where the lead's bar at its place ends
     };
 
+    void TimeScores();
     bool ScheduleOne(PlayScore& score, bool first);
     bool TakesPart(const PlayScore& score, const PlayScore& firstScore, int& group);
     void CountBeats(int& beats, Voice& voice, const CNote& note, const CBar& bar);
@@ -64,7 +65,9 @@ private:
     CNote* MakeRest(int ticks, int ticksPerBeat, CBar* bar, bool marked = true);
     void ShowAbbreviation(CNoteBeat& entry, PlayScore& score, CNote* note);
     bool LeadIn(ScoreScanner& scanner);
+    void NoteEmptyStart(const PlayScore& score);
     bool StartReached(const ScoreScanner& scanner) const;
+    bool PastEmptyStart(const PlayPosition& at) const;
     bool ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNote* note, bool jumpPass);
     BlockPlace Place(const Voice& voice) const;
     bool IsFull(const Voice& voice, const CNote& note) const;
@@ -107,6 +110,15 @@ private:
     LeadBars m_leadBars;        // the bars of the lead part of the line being scheduled
     bool m_inStartLine = false;
     const CStaff* m_startLineStaff = nullptr;
+    // A start in bars with nothing to play: the place of its staff among
+    // the staffs (m_staffOrder) and of its bar in the staff (-1: the whole
+    // staff); the first note after it starts the playback.
+    struct EmptyStart {
+        int staff = 0;
+        int bar = -1;
+    };
+    std::optional<EmptyStart> m_emptyStart;
+    std::map<const CStaff*, int> m_staffOrder;
     const CNote* m_heldShown = nullptr;  // abbreviation shown for a run of invisible notes
     CStaff* m_lastStaff = nullptr;
     bool m_loopEnd = false;

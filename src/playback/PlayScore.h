@@ -23,6 +23,7 @@ public:
     PlayScore& operator=(const PlayScore&) = delete;
 
     CStaffList& Staffs() { return m_staffs; }
+    const CStaffList& Staffs() const { return m_staffs; }
     CVantraView* View() const { return m_view; }
     int Group() const { return m_group; }
     int Tab() const { return m_tab; }

@@ -15,9 +15,10 @@ struct PlaybackOptions {
     int metronomeSample = 0;        // 1-based sample number; 0: none
     int leadInBeats = 0;
     int voiceCount = 20;            // voices beyond this many are not played
-    // Gracenote values: the default (shapes 0 and 10 up) and shapes 1 to 9,
-    // in milliseconds; for notes whose play length the layout has not set.
-    std::array<std::uint16_t, 10> gracenoteLengths{40, 30, 35, 40, 45, 50, 55, 60, 80, 100};
+    // Gracenote values by shape, in milliseconds: the default (shape 0),
+    // shapes 1 to 9, then the instrument's own set (shapes 10 to 14).
+    std::array<std::uint16_t, 15> gracenoteLengths{40, 30, 35, 40, 45, 50, 55, 60, 80, 100,
+                                                   40, 40, 40, 40, 40};
 };
 
 }  // namespace vantra

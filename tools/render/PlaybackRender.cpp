@@ -9,8 +9,10 @@
 #include "platform/Paths.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/PcmMix.h"
+#include "playback/SoundPanelState.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 namespace {
@@ -85,12 +87,22 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
 
 namespace {
 
-// Runs render with the default sample library of the install folder and
+// The numbered setting "maintain strict tempo".
+constexpr int kSettingStrictTempo = 117;
+
+// Runs render as the program plays a tune with its default settings: the
+// default sample library of the install folder, the sound panel's volumes
+// (the drones and seconds below the melody) and the tempo setting; and
 // reports as the renderer command does.
 template <typename Render>
 bool Report(const std::filesystem::path& wav, Render render) {
     RenderOptions options;
     options.sampleLibrary = Paths::InstallFolder() / "Vantra3.mpl";
+    const ConfigSettingsTable defaults;
+    SoundPanelState panel;
+    panel.LoadVolumes(defaults);
+    options.controls = panel.Snapshot();
+    options.strictTempo = defaults.GetSettingInt(kSettingStrictTempo) != 0;
     std::string error;
     if (!render(options, error)) {
         std::cerr << "vantra3-render: " << error << "\n";

@@ -12,8 +12,8 @@ class CVantraDoc;
 
 struct RenderOptions {
     std::filesystem::path sampleLibrary;  // empty: resources/Vantra3.mpl of the source tree
-    SoundControlValues controls;
-    bool strictTempo = true;              // the default settings' "maintain strict tempo"
+    SoundControlValues controls;          // the sound panel; the command gives the program's defaults
+    bool strictTempo = true;              // "maintain strict tempo"; the command reads the default settings
     std::filesystem::path keepRecordings; // when set, each stream is also recorded there
 };
 

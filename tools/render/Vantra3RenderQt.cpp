@@ -125,24 +125,20 @@ public:
             if (Extension(out) == "wav") ok = SaveWav(doc, out) && ok;
         }
         SetOnPaper(doc);
+        // Every file is saved from the score as the program opens it (the
+        // MusicXML export sets a copy on paper itself), before the pages
+        // are laid out in the page view.
         bool anyPages = false;
-        bool anyMusicXml = false;
         for (const auto& out : outputs) {
             const std::string ext = Extension(out);
             if (ext == "vt3") ok = SaveAsType(doc, out, vantra::SaveType::Current) && ok;
             if (ext == "vtm") ok = SaveAsType(doc, out, vantra::SaveType::Legacy) && ok;
             if (ext == "abc") ok = SaveAsType(doc, out, vantra::SaveType::Abc) && ok;
+            if (ext == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
             anyPages = anyPages || IsPageOutput(ext);
-            anyMusicXml = anyMusicXml || ext == "xml";
-        }
-        if (!anyPages && !anyMusicXml) return ok;
-        // MusicXML describes the pages as they are drawn: the score is laid
-        // out on paper first, as the program's window has it when it saves.
-        vantra::PageRenderer renderer(doc, m_zoom);
-        for (const auto& out : outputs) {
-            if (Extension(out) == "xml") ok = SaveAsType(doc, out, vantra::SaveType::MusicXml) && ok;
         }
         if (!anyPages) return ok;
+        vantra::PageRenderer renderer(doc, m_zoom);
         pages = renderer.PageCount();
         for (const auto& out : outputs) {
             const std::string ext = Extension(out);

@@ -13,6 +13,7 @@
 #include "formats/musicxml/MxlContainer.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/PrintPreparation.h"
 
 namespace vantra {
 
@@ -52,16 +53,38 @@ std::uintmax_t ForeignFormatDispatcher::MaxInputBytes(std::string_view extension
     return CMusicXML::kMaxInputBytes;
 }
 
+namespace {
+
+// The score as it prints: a copy made through the native format, so that
+// the window that shows the score keeps its own layout, set on paper as the
+// program prints it and vantra3-render renders it, whatever the zoom and
+// size of the window the score was laid out in.
+std::unique_ptr<CVantraDoc> OnPaper(const CVantraDoc& doc, Surface& measuring) {
+    DocumentServices services;
+    services.defaults = doc.Services().defaults;
+    auto paper = std::make_unique<CVantraDoc>(services);
+    paper->LoadNativeBytes(doc.SaveNativeBytes(SaveType::Current));
+    paper->UpdateHeaderFooterFields();
+    paper->SetPathName(doc.GetPathName());
+    paper->NumberBars();
+    PrintPreparation(*paper).Prepare(measuring);
+    return paper;
+}
+
+}  // namespace
+
 std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc, SaveType type, std::string& error) {
     switch (type) {
         case SaveType::Abc: return AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, true));
         case SaveType::MusicXml: {
             MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
             if (!m_measuring) return MusicXmlFormat::Export(doc, options, error);
+            // MusicXML describes the pages: their bar widths, staff
+            // distances and breaks are those the score prints.
             std::optional<std::string> written;
             m_measuring([&](Surface& measuring) {
                 options.measuring = &measuring;
-                written = MusicXmlFormat::Export(doc, options, error);
+                written = MusicXmlFormat::Export(*OnPaper(doc, measuring), options, error);
             });
             return written;
         }

@@ -252,7 +252,8 @@ TEST_F(PlaybackTest, DrumStrokesStartWholeAndAreCutOrFollowedBySilence) {
     score.AddBar();
     CNote& flam = score.AddNote(6, 1, false);  // a flam gracenote: block 0, 20 ms
     flam.m_shape = CNote::kShapeFlam;
-    flam.m_playLength = 20;
+    flam.m_playLength = 20;  // given by hand: the gracenote table's value does not apply
+    flam.m_flags |= CNote::kFlagManualPlayLength;
     score.AddNote(6, 16);                       // a tap: block 6, a whole beat
     score.AddNote(6, 16);
     PlaybackRequest request = Request(score);

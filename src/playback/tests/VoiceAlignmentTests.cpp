@@ -86,7 +86,9 @@ TEST_F(VoiceAlignmentTest, AFurtherPartThatBeginsMidBeatGetsARestForTheStartOfTh
     second.m_flags |= CStaff::kFlagContinuesGroup;
     second.SetPartIndex(1);
     score.AddBar();
-    score.AddNote(7, 8, false);  // the second part's own pickup: the second half of beat 1
+    // The second part's own pickup, the second half of beat 1, kept off the
+    // beat by hand (a bar a beat full or more has its beat at its first note).
+    score.AddNote(7, 8, false).SetBeatForcedOff(true);
     score.AddNote(7, 16);
     PlaybackRequest request;
     request.scores.push_back(score.Copy());
@@ -151,7 +153,8 @@ TEST_F(VoiceAlignmentTest, DrumsUnderPipesWithAPickupKeepBeatForBeat) {
     solo.scores.push_back(alone.Copy());
     Schedule(std::move(solo));
     ASSERT_EQ(Services().GetStreamCount(), 1);
-    ASSERT_EQ(Blocks(0), "1.1 | 1.2,1.3 | 1.4,1.5 | 2.1 | 2.2");
+    // Each beat starts at the gracenote before its first note, as timed.
+    ASSERT_EQ(Blocks(0), "1.1,1.2 | 1.3,1.4,1.5 | 2.1 | 2.2");
     EXPECT_GT(Services().GetStream(0)->ComputeBlockLength(1), Services().GetStream(0)->ComputeBlockLength(3));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "score/layout/BarSpacing.h"
+#include "score/layout/BarTiming.h"
 
 namespace vantra {
 
@@ -38,8 +39,7 @@ struct NoteGlyphs {
 // Lays out the notes of one bar: vertical head offsets from the pitches,
 // advances from the glyphs, gracenotes, accidentals and dots, the spare
 // room spread over the durations, head positions and hit rectangles, and
-// on the way the bar's play lengths, beat positions and marks, paired
-// notes, filled length and variation flags.
+// on the way the bar's timing (BarTiming).
 class BarNoteLayout {
 public:
     BarNoteLayout(CBar& bar, Surface& surface, int baseY, int signedHeight, std::span<const int> graceLengths,
@@ -66,15 +66,7 @@ public:
     static bool KeySharpens(int key, int pitch);
 
 private:
-    struct Tuplet {
-        float ratio = 1.0f;
-        int toGo = 0;
-        float partial = 0.0f;
-        bool alternate = false;
-        void Start(const CNote& note);
-        // Adds the note; returns the whole ticks when the tuplet ends here.
-        int Add(const CNote& note, bool& ended);
-    };
+    using Tuplet = BarTiming::Tuplet;
 
     void Prepare();
     void MeasureWidths();
@@ -98,15 +90,6 @@ private:
     int GapAfter(const CNote& note) const;
     int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }
     int PlacedAdvance(const CNote& note) const;
-    void MarkBeatsAndPlayLengths();
-    void MarkBeat(CNote& note, bool lastNote);
-    void MarkGracenote(CNote& note);
-    void MarkMainNote(CNote& note, bool lastNote);
-    void MoveBeatMark(CNote* to);
-    void ApplyEmbellishmentBeatRules(CNote& note);
-    int PlayLength(const CNote& note) const;
-    void MarkCutAndDotted(CNote& note);
-    void MarkVariation(const CNote& note);
     void Position();
 
     CBar& m_bar;
@@ -148,7 +131,6 @@ private:
     int m_laidOut = 0;
     int m_kind = 0;
     int m_key = 0;
-    CBar* m_lastDrawn = nullptr;
 
     // Pass 1.
     CNote* m_previous = nullptr;
@@ -157,18 +139,7 @@ private:
     int m_gap = 0;
     bool m_beatReached = false;
     int m_totalDuration = 0;
-    int m_hiddenRests = 0;
     Tuplet m_tuplet;
-
-    // Pass 2.
-    int m_position = 0;
-    CNote* m_holder = nullptr;
-    bool m_beatMarked = false;
-    int m_graceCount = 0;
-    int m_runningTicks = 0;
-    CNote* m_previousMain = nullptr;
-    CNote* m_prev = nullptr;   // the note just before, in pass 2
-    CNote* m_prev2 = nullptr;  // the note before that
 };
 
 }  // namespace vantra

@@ -12,6 +12,7 @@
 #include "playback/WavReader.h"
 #include "playback/tests/PitchAnalysis.h"
 #include "score/document/CVantraDoc.h"
+#include "score/layout/BarTiming.h"
 
 namespace vantra {
 namespace {
@@ -33,10 +34,10 @@ struct PlayedNote {
 };
 
 // The notes of the march in playing order with their place in the voice's
-// recording: milliseconds by the duration rules (no strict tempo; the file
-// gives no play lengths, so a beat is 1000 thousandths and a gracenote takes
-// the default gracenote value of its shape), bytes at 22050 a second in
-// whole frames.
+// recording: milliseconds by the play lengths the bars' timing gives them
+// (no strict tempo; a melody note's in thousandths of a beat, a
+// gracenote's the default gracenote value of its shape), bytes at 22050 a
+// second in whole frames.
 std::vector<PlayedNote> NotesInPlayingOrder(int& tempo) {
     CVantraDoc doc;
     const std::array<std::uint16_t, 10> grace{40, 30, 35, 40, 45, 50, 55, 60, 80, 100};
@@ -44,6 +45,8 @@ std::vector<PlayedNote> NotesInPlayingOrder(int& tempo) {
     std::vector<const CStaff*> staffs;
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     PlayScore score(staffs, nullptr);
+    const std::vector<int> graceTable{40, 30, 35, 40, 45, 50, 55, 60, 80, 100, 40, 40, 40, 40, 40};
+    for (auto& staff : score.Staffs()) BarTiming::TimeStaff(*staff, graceTable);
     ScoreScanner scanner(score.Staffs(), score.NumberBars(), nullptr);
     std::vector<PlayedNote> notes;
     long long at = 0;
@@ -52,8 +55,7 @@ std::vector<PlayedNote> NotesInPlayingOrder(int& tempo) {
         const CNote* note = scanner.ScanNext(false);
         if (!note || note->IsNonNote() || note->HasAbbreviation() || note->m_duration == 0) continue;
         if (!tempo) tempo = note->GetStaff()->m_tempo & 0xFF;
-        const int playLength = note->IsGraceNote() ? grace[note->m_shape < 10 ? note->m_shape : 0]
-                                                   : note->m_duration * 1000 / note->GetBar()->m_ticksPerBeat;
+        const int playLength = note->m_playLength;
         const int ms = note->IsGraceNote() ? playLength
                                            : static_cast<int>(static_cast<float>(playLength) * 60.0f / static_cast<float>(tempo));
         long long bytes = 22050LL * ms / 1000;
@@ -87,11 +89,17 @@ TEST(RenderTest, AMarchPlaysToWaveAtItsTempoWithDronesAndTheRightChanterNotes) {
     const auto voice = test::Pcm16ToDoubles(chanter->data.data(), chanter->data.size());
     const auto droneSamples = test::Pcm16ToDoubles(drones->data.data(), drones->data.size());
 
-    // The music ends where the durations of its notes say (to a millisecond).
+    // The music ends within what the play lengths of its notes say: no later
+    // than all of them one after the other, no earlier than its melody notes
+    // alone (the expression the bars ask for, and gracenotes that take their
+    // time from their beat, shorten the sum).
     const long long musicBytes = notes.back().startByte + notes.back().bytes;
+    long long graceBytes = 0;
+    for (const PlayedNote& note : notes) graceBytes += note.bytes < 22050 / 8 ? note.bytes : 0;
     std::size_t last = voice.size();
     while (last > 0 && voice[last - 1] == 0) --last;
-    EXPECT_NEAR(static_cast<double>(last) * 2, static_cast<double>(musicBytes), 22.0);
+    EXPECT_LE(static_cast<double>(last) * 2, static_cast<double>(musicBytes) + 22.0);
+    EXPECT_GE(static_cast<double>(last) * 2, static_cast<double>(musicBytes - graceBytes) - 22.0);
 
     // The drones sound under the whole tune.
     double droneEnergy = 0;

@@ -2,10 +2,11 @@
 // program would save for it: printed, it gives the tune's own pages; the bar
 // widths it stores are those its page shows; and shown in the program, its
 // staffs stand where the print puts them. The same through MusicXML (the
-// tune to .xml, that to .vt3); and its ABC is the program's Save As, byte
-// for byte. Every BWW tune of the corpus is converted by the renderer
-// itself, a run for all tunes of a kind; the pages are compared in this
-// process, as the calls that draw them.
+// tune to .xml, that to .vt3); its ABC and MusicXML are the program's Save
+// As, and its wave file the program's Create Wave File, byte for byte,
+// whatever the size of the program's window. Every BWW tune of the corpus is
+// converted by the renderer itself, a run for all tunes of a kind; the pages
+// are compared in this process, as the calls that draw them.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
+#include "playback/SteppedPlayback.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 
@@ -44,6 +46,7 @@ struct ConvertedTune {
     fs::path xml;     // the tune converted to MusicXML
     fs::path xmlVt3;  // that MusicXML converted to the native format
     fs::path abc;     // the tune converted to ABC
+    fs::path wav;     // the tune played into a wave file
 };
 
 // A text file's lines; one line saying so when it cannot be read.
@@ -55,8 +58,25 @@ Picture FileLines(const fs::path& file) {
     return lines;
 }
 
+// A binary file as its size and then lines of 64 KiB each, by offset and
+// checksum, so that a difference names where it starts; one line saying so
+// when there is none.
+Picture FileChunks(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {"no file"};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kChunk = 64 * 1024;
+    Picture chunks{std::to_string(bytes.size()) + " bytes"};
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+        const std::string_view chunk = std::string_view(bytes).substr(at, kChunk);
+        chunks.push_back("bytes from " + std::to_string(at) + ": " + std::to_string(chunk.size()) +
+                         " summing to " + std::to_string(std::hash<std::string_view>{}(chunk)));
+    }
+    return chunks;
+}
+
 // What a test has the renderer make of every tune.
-enum class Conversions { Native, NativeAndMusicXml, Abc };
+enum class Conversions { Native, NativeAndMusicXml, Abc, MusicXml, Wav };
 
 // Runs vantra3-render over inputs, each to one file of type to in outDir
 // named after it. Returns what it printed when it failed, else empty.
@@ -90,12 +110,22 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         fs::copy_file(source, copy);
         copies.push_back(copy);
         tunes.push_back({source, folder / "vt3" / (name + ".vt3"), folder / "xml" / (name + ".xml"),
-                         folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc")});
+                         folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc"),
+                         folder / "wav" / (name + ".wav")});
         xmls.push_back(tunes.back().xml);
     }
     if (tunes.empty()) return tunes;
-    if (conversions == Conversions::Abc) {
-        EXPECT_EQ(RenderEach("abc", folder / "abc", copies), "");
+    for (const auto& [kind, type] :
+         {std::pair{Conversions::Abc, "abc"}, std::pair{Conversions::MusicXml, "xml"}}) {
+        if (conversions != kind) continue;
+        EXPECT_EQ(RenderEach(type, folder / type, copies), "");
+        return tunes;
+    }
+    // A tune without a note to play makes no wave file, which the comparison
+    // with the program's recording finds: the renderer's complaint is not
+    // the test's failure.
+    if (conversions == Conversions::Wav) {
+        RenderEach("wav", folder / "wav", copies);
         return tunes;
     }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
@@ -263,27 +293,103 @@ TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItP
     }
 }
 
-// Each tune opened in the program from a window narrower than the paper and
-// saved with File > Save As as ABC, which holds no zoom: the file is the
-// one the renderer wrote, byte for byte.
-TEST_F(RendererConversion, EveryCorpusTuneConvertedToAbcIsTheFileTheProgramSaves) {
-    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Abc);
-    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+// Each tune opened in the program from a window narrower than the paper,
+// drawn, and saved with File > Save As as the type the Save As dialog lists
+// at filter (the renderer's conversion to: its file, made at the paper's
+// size, is the one saved, byte for byte).
+void ExpectSavedAsConverted(AppHarness& h, const std::vector<ConvertedTune>& tunes, int filter,
+                            fs::path ConvertedTune::*to) {
     h.App().Frame()->resize(500, 700);
-    constexpr int kAbcType = 3;  // the ABC filter of Save As
-    const fs::path saved = h.folder / "Saved.abc";
+    const fs::path saved = h.folder / ("Saved" + (tunes.front().*to).extension().string());
     ExpectAlike(
-        tunes, "are saved otherwise by the program than converted to .abc",
-        [](const ConvertedTune& tune) { return FileLines(tune.abc); },
+        tunes, "are saved otherwise by the program than converted to " + saved.extension().string(),
+        [to](const ConvertedTune& tune) { return FileLines(tune.*to); },
         [&](const ConvertedTune& tune) {
             AppDocument* doc = h.App().OpenDocumentFile(tune.source.string());
             if (doc == nullptr) return Picture{"does not open: " + h.ui.LastText()};
             h.App().Frame()->grab();
             fs::remove(saved);
-            h.dialogs.saveAnswers.push_back({saved.string(), kAbcType});
+            h.dialogs.saveAnswers.push_back({saved.string(), filter});
             const bool done = h.App().ExecuteCommand(appcmd::kFileSaveAs);
             h.App().CloseDocument(doc);
             return done ? FileLines(saved) : Picture{"not saved: " + h.ui.LastText()};
+        });
+}
+
+// ABC holds no zoom, nor anything of the page.
+TEST_F(RendererConversion, EveryCorpusTuneConvertedToAbcIsTheFileTheProgramSaves) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Abc);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    constexpr int kAbcType = 3;  // the ABC filter of Save As
+    ExpectSavedAsConverted(h, tunes, kAbcType, &ConvertedTune::abc);
+}
+
+// MusicXML describes the page: its bar widths, staff distances and system
+// breaks are those the tune prints, not those of the window it was saved
+// from.
+TEST_F(RendererConversion, EveryCorpusTuneConvertedToMusicXmlIsTheFileTheProgramSaves) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::MusicXml);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    constexpr int kMusicXmlType = 4;  // the MusicXML filter of Save As
+    ExpectSavedAsConverted(h, tunes, kMusicXmlType, &ConvertedTune::xml);
+}
+
+// A playback that plays each request to its end as soon as it starts, on a
+// stepped clock with the program's own sample library and the sound panel's
+// values the program gives it: what a recording asked for is filled, and
+// written by the program when it is stopped.
+class SteppedEngine : public testing::FakePlayback {
+public:
+    bool Play(PlaybackRequest request, std::string* error) override {
+        FakePlayback::Play({}, error);
+        PlaybackEnvironment environment;
+        environment.sampleLibrary = fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+        FixedSoundControls controls(m_values);
+        SteppedPlayback playback(environment, std::move(request), controls);
+        return playback.Start() && playback.RunToEnd(std::chrono::hours(1));
+    }
+    void SetControlValues(const SoundControlValues& values) override { m_values = values; }
+
+private:
+    SoundControlValues m_values;
+};
+
+class RendererPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.engine = &engine;
+        ASSERT_TRUE(h.Start({}));
+    }
+
+    SteppedEngine engine;
+    AppHarness h;
+};
+
+// Each tune opened in the program from a window narrower than the paper,
+// drawn, and recorded with File > Create Wave File (played to its end, then
+// stopped): the file is the one the renderer plays the tune into, byte for
+// byte. What is played never depends on how or whether a window laid the
+// tune out.
+TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFile) {
+    const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Wav);
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    const auto played = std::count_if(tunes.begin(), tunes.end(), [](const ConvertedTune& t) { return fs::exists(t.wav); });
+    EXPECT_GT(played, 200) << "the renderer played only " << played << " tunes";
+    h.App().Frame()->resize(500, 700);
+    const fs::path recorded = h.folder / "Recorded.wav";
+    ExpectAlike(
+        tunes, "are recorded otherwise by the program than played by the renderer",
+        [](const ConvertedTune& tune) { return FileChunks(tune.wav); },
+        [&](const ConvertedTune& tune) {
+            AppDocument* doc = h.App().OpenDocumentFile(tune.source.string());
+            if (doc == nullptr) return Picture{"does not open: " + h.ui.LastText()};
+            h.App().Frame()->grab();
+            fs::remove(recorded);
+            h.dialogs.saveAnswers.push_back({recorded.string(), 0});
+            const bool played =
+                h.App().ExecuteCommand(appcmd::kRecordWave) && h.App().ExecuteCommand(appcmd::kStop);
+            h.App().CloseDocument(doc);
+            return played ? FileChunks(recorded) : Picture{"not recorded: " + h.ui.LastText()};
         });
 }
 

@@ -558,6 +558,11 @@ bool MainFrame::Customize() {
 QMenu* MainFrame::createPopupMenu() {
     QMenu* menu = QMainWindow::createPopupMenu();
     if (menu == nullptr) menu = new QMenu(this);
+    // The panels are windows of their own, not panes: their commands stand
+    // beside the panes'.
+    menu->addSeparator();
+    menu->addAction(m_router->Action(appcmd::kSoundPanel, "S&ound Panel"));
+    menu->addAction(m_router->Action(appcmd::kInstrumentPanel, "&Instrument Panel"));
     menu->addSeparator();
     menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
     return menu;

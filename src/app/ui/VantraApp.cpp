@@ -143,6 +143,8 @@ VantraApp::~VantraApp() {
     for (OpenDocument& open : m_documents) delete open.frame;
     m_documents.clear();
     m_keys.reset();
+    // The sound panel belongs to the main window once it was shown.
+    if (m_soundPanel != nullptr && m_soundPanel->parent() == nullptr) delete m_soundPanel;
     m_frame.reset();
 }
 

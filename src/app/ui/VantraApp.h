@@ -31,7 +31,6 @@
 #include "score/document/SaveType.h"
 #include "view/ViewAppState.h"
 
-class QDockWidget;
 class QTimer;
 
 namespace vantra {
@@ -223,9 +222,7 @@ public:
     // Why a command is off, for the status bar (the play commands', then
     // the score view's note entry); empty when there is nothing to say.
     std::string RefusalOf(int id) const;
-    // The dock of the sound panel and the panel; the Samples page window
-    // while it is open.
-    QDockWidget* SoundDock() const { return m_soundDock; }
+    // The sound panel's window; the Samples page window while it is open.
     SoundPanel* SoundPanelWidget() const { return m_soundPanel; }
     SamplesPage* SamplesWindow() const;
     // Why the sound commands are off, for the status bar (empty when on).
@@ -398,8 +395,7 @@ private:
     std::shared_ptr<MixedRecording> m_recording;  // what Create wave file records
     bool m_recordingCancelled = false;             // Escape during the recording: nothing is written
     std::string m_recordingShown;                  // the progress last shown in the status bar
-    QDockWidget* m_soundDock = nullptr;
-    SoundPanel* m_soundPanel = nullptr;
+    SoundPanel* m_soundPanel = nullptr;  // the main window's once first shown, the program's until then
     QPointer<SamplesPage> m_samplesPage;
     std::unique_ptr<NoteAudition> m_audition;
 

@@ -2,7 +2,6 @@
 // commands (Play, Stop, Play loop, Create wave file, Scroll, the repeat-loop
 // marks), the progress notices that move the highlight through the score,
 // the sound panel and the Samples page window.
-#include <QDockWidget>
 #include <algorithm>
 #include <filesystem>
 #include <QLabel>
@@ -18,7 +17,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/FirstPaintWatch.h"
-#include "app/ui/LazyDockWidget.h"
+#include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
 #include "platform/AtomicFile.h"
@@ -154,14 +153,12 @@ void VantraApp::TellSilence() {
 }
 
 void VantraApp::CreateSoundPanel() {
-    // The panel is hidden at start-up: it joins its pane when first shown.
-    auto* dock = new LazyDockWidget("Sound Panel", m_frame.get());
-    m_soundDock = dock;
-    m_soundDock->setObjectName("SoundPanelDock");
+    // The panel is hidden at start-up, and stays out of the main window
+    // until first shown: its style sheets, fonts and layout cost no time
+    // before the first window is drawn.
     m_soundPanel = new SoundPanel;
-    dock->SetPendingWidget(m_soundPanel);
-    m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_soundDock);
-    m_soundDock->hide();
+    // Keys typed on the panel go where they would from the main window.
+    if (m_keys) m_keys->AcceptKeysFrom(m_soundPanel);
     m_soundPanel->State().LoadVolumes(m_settings.Settings());
     m_soundPanel->Refresh();
     connect(m_soundPanel, &SoundPanel::playRequested, this, [this] { ExecuteCommand(appcmd::kPlay); });
@@ -232,7 +229,7 @@ void VantraApp::AddPlayCommands() {
         });
     m_commands.On(appcmd::kSoundPanel, [this] { OnSoundPanel(); }, [this] {
         const bool preview = ActiveScoreView() && ActiveScoreView()->View().GetDocument().m_printState != 0;
-        return Enabled(!preview && m_playback->IsAvailable(), m_soundDock && m_soundDock->isVisible());
+        return Enabled(!preview && m_playback->IsAvailable(), m_soundPanel && m_soundPanel->isVisible());
     });
     m_commands.On(appcmd::kSampleLibrary, [this] { OnSampleLibrary(); }, [this] { return Enabled(!IsPlaying()); });
 }
@@ -543,13 +540,23 @@ void VantraApp::AuditionNote(const CNote& note) {
 // ---------------------------------------------------------------- panels
 
 void VantraApp::OnSoundPanel() {
-    if (!m_soundDock) return;
-    if (m_soundDock->isVisible()) {
-        m_soundDock->hide();
+    if (!m_soundPanel) return;
+    if (m_soundPanel->isVisible()) {
+        m_soundPanel->hide();
         return;
     }
-    m_soundDock->show();
-    m_soundDock->raise();
+    if (m_soundPanel->parentWidget() == nullptr) {
+        // Shown for the first time: it joins the main window, over the
+        // middle of its lower part.
+        m_soundPanel->setParent(m_frame.get(), SoundPanel::kWindowFlags);
+        m_soundPanel->adjustSize();
+        const QRect frame = m_frame->geometry();
+        m_soundPanel->move(frame.center().x() - m_soundPanel->width() / 2,
+                           std::max(frame.top(), frame.bottom() - m_soundPanel->height() - 60));
+    }
+    m_soundPanel->show();
+    m_soundPanel->raise();
+    m_soundPanel->activateWindow();
     (IsPlaying() ? m_soundPanel->StopButton() : m_soundPanel->PlayButton())->setFocus();
 }
 
@@ -557,7 +564,7 @@ void VantraApp::OnSoundPanel() {
 void VantraApp::OnSoundPanelClose() {
     m_soundPanel->State().StoreVolumes(m_settings.Settings());
     m_settings.SaveConfiguration(false);
-    if (m_soundDock->isVisible()) OnSoundPanel();
+    if (m_soundPanel->isVisible()) OnSoundPanel();
 }
 
 void VantraApp::OnSampleLibrary() {

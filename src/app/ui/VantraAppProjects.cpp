@@ -27,6 +27,7 @@
 #include "app/ui/VantraApp.h"
 #include "controls/ContextHelp.h"
 #include "input/ui/InstrumentPanel.h"
+#include "playback/ui/SoundPanel.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
@@ -100,7 +101,7 @@ std::string VantraApp::HelpPlaceInUse() const {
     using Window = HelpGuide::Window;
     for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
         if (w == m_frame->ShortcutPane()) return HelpGuide::PlaceForWindow(Window::ShortcutPane);
-        if (w == m_soundDock) return HelpGuide::PlaceForWindow(Window::SoundPanel);
+        if (m_soundPanel != nullptr && w == m_soundPanel) return HelpGuide::PlaceForWindow(Window::SoundPanel);
         if (m_instruments != nullptr && w == m_instruments) {
             return HelpGuide::PlaceForWindow(Window::InstrumentPanel);
         }

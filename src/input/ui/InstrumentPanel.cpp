@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/PanelSkin.h"
+
 namespace vantra {
 namespace {
 
@@ -19,16 +21,26 @@ constexpr int kWhiteHeight = 110;
 constexpr int kBlackWidth = 20;
 constexpr int kBlackHeight = 68;
 
+// The panel's outline: corners cut by 29 steps, a rim of eight pixels; the
+// margin keeps the keys and buttons clear of the cut corners.
+constexpr int kCut = 29;
+constexpr int kRim = 8;
+constexpr int kMargin = 24;
+
 const char* const kToggleNames[] = {"Semibreve", "Minim", "Crochet", "Quaver", "Semiquaver", "Demisemiquaver",
                                     "Gracenote"};
 
 }  // namespace
 
 InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_commands(std::move(commands)) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_commands(std::move(commands)) {
     setObjectName("InstrumentPanel");
     setWindowTitle("Instrument panel");
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    // As large as its controls need; without a frame it is not resized by
+    // hand.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* piano = new QWidget(this);
     piano->setFixedSize(kWhiteWidth * InstrumentKeys::kWhiteCount, kWhiteHeight);
     AddKeys(piano);
@@ -76,6 +88,7 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
     });
     connect(exit, &QPushButton::clicked, this, &InstrumentPanel::exitRequested);
     SetMode(InstrumentKeys::kPipes);
+    PanelSkin::Apply(this, kCut, kRim);
     // Shift, Ctrl and Alt switch the function buttons' bank wherever they
     // are pressed in the program.
     qApp->installEventFilter(this);

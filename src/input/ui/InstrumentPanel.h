@@ -19,7 +19,9 @@ class KeyBindingTable;
 // The instrument panel: notes entered with the mouse on a piano keyboard,
 // the duration toggles, Rest, Undo (Redo with Shift) and Exit. Each button
 // sends its command to the active score; the keys the current staff's
-// instrument has no use for are off.
+// instrument has no use for are off. A window of its own without a caption,
+// skinned as the program's panels are (PanelSkin): a left press on its face
+// moves it.
 class InstrumentPanel : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "controls/PanelSkin.h"
+
 namespace vantra {
 namespace {
 
@@ -25,10 +27,16 @@ QLabel* MakeReadout(const QString& text, const QString& colour, const QString& t
     return label;
 }
 
+// The panel's outline: corners cut by five steps, a rim of eight pixels.
+constexpr int kCut = 5;
+constexpr int kRim = 8;
+constexpr int kMargin = 14;
+
 }  // namespace
 
-SoundPanel::SoundPanel(QWidget* parent) : QWidget(parent) {
+SoundPanel::SoundPanel(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName("SoundPanel");
+    setWindowTitle("Sound Panel");
     auto* top = new QHBoxLayout;
     auto addButton = [&](const QString& text, const QString& tip) {
         auto* button = new QPushButton(text, this);
@@ -87,8 +95,13 @@ SoundPanel::SoundPanel(QWidget* parent) : QWidget(parent) {
     sliders->addLayout(beats);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    // The window is as large as its controls need (larger with a larger
+    // font); without a frame it is not resized by hand.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addLayout(sliders);
+    PanelSkin::Apply(this, kCut, kRim);
     SetPlayState(false, false);
     Refresh();
     qApp->installEventFilter(this);

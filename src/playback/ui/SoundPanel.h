@@ -15,12 +15,17 @@ namespace vantra {
 // The sound panel: play buttons, volume sliders (seconds, melody, drones,
 // master), performance sliders (tempo, gracing, pointing, beating), the
 // beat-emphasis toggles, the play clock and a display of the value of the
-// slider touched last, and a button that starts the desktop's sound mixer. It plays nothing itself: its buttons ask for the main
-// window's play commands, and its values are handed on as a snapshot
-// (valuesChanged) that the sound thread reads.
+// slider touched last, and a button that starts the desktop's sound mixer.
+// It plays nothing itself: its buttons ask for the main window's play
+// commands, and its values are handed on as a snapshot
+// (valuesChanged) that the sound thread reads. It is a small window of its
+// own without a caption, skinned as the program's panels are (PanelSkin):
+// a left press on its face moves it.
 class SoundPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
+
     explicit SoundPanel(QWidget* parent = nullptr);
 
     SoundPanelState& State() { return m_state; }

@@ -36,6 +36,8 @@
 #include "app/ui/SplashWnd.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
 #include "view/PrintJob.h"
@@ -92,6 +94,12 @@ std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std:
         << "\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n";
     for (const std::string& line : lines) out << line << "\r\n";
     return path;
+}
+
+std::vector<int> BarPitches(const CBar* bar) {
+    std::vector<int> pitches;
+    for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
+    return pitches;
 }
 
 std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {

@@ -21,6 +21,7 @@ class QImage;
 class QMenuBar;
 
 namespace vantra {
+class CBar;
 class CStaff;
 class CVantraDoc;
 class CVantraView;
@@ -121,6 +122,8 @@ std::string ReadAll(const std::filesystem::path& path);
 // Writes a BWW tune at path: a title and the given music lines; returns path.
 std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std::string& title,
                                    const std::vector<std::string>& lines);
+// The pitches of a bar's notes, in order.
+std::vector<int> BarPitches(const CBar* bar);
 // The score's staffs that are not titles, in order.
 std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc);
 // The BWW tunes of the shared corpora in name order; empty when the corpora

@@ -49,12 +49,6 @@ CBar* BarAt(ScoreViewWidget& view, int index) {
     return staff->m_bars.GetAt(staff->m_bars.FindIndex(static_cast<size_t>(index)));
 }
 
-std::vector<int> Pitches(const CBar* bar) {
-    std::vector<int> pitches;
-    for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
-    return pitches;
-}
-
 // A new score with one staff, focused.
 ScoreViewWidget* NewScore(AppHarness& h) {
     h.App().ExecuteCommand(appcmd::kFileNew);
@@ -93,8 +87,8 @@ struct ClipboardAndDragTest : ::testing::Test {
 };
 
 TEST_F(ClipboardAndDragTest, TwoBarsCopiedIntoAnotherScoreAndANoteHeadDraggedEachUndo) {
-    const std::vector<int> bar1 = Pitches(BarAt(*first, 0));
-    const std::vector<int> bar2 = Pitches(BarAt(*first, 1));
+    const std::vector<int> bar1 = testing::BarPitches(BarAt(*first, 0));
+    const std::vector<int> bar2 = testing::BarPitches(BarAt(*first, 1));
     ASSERT_EQ(bar1.size(), 4u);
     ASSERT_EQ(bar2.size(), 4u);
     QWidget* keys = first->viewport();
@@ -120,7 +114,7 @@ TEST_F(ClipboardAndDragTest, TwoBarsCopiedIntoAnotherScoreAndANoteHeadDraggedEac
     ASSERT_EQ(target->m_bars.GetCount(), barsBefore + 2);
     std::vector<std::vector<int>> pasted;
     for (const auto& bar : target->m_bars) {
-        if (!bar->m_notes.IsEmpty()) pasted.push_back(Pitches(bar.get()));
+        if (!bar->m_notes.IsEmpty()) pasted.push_back(testing::BarPitches(bar.get()));
     }
     EXPECT_EQ(pasted, (std::vector<std::vector<int>>{bar1, bar2}));
     EXPECT_TRUE(second->View().GetDocument().IsModified());

@@ -57,12 +57,6 @@ namespace fs = std::filesystem;
 using testing::AppHarness;
 using testing::Settle;
 
-std::vector<int> Pitches(const CBar* bar) {
-    std::vector<int> pitches;
-    for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
-    return pitches;
-}
-
 // Opens a list and clicks one of its items.
 void ChooseItem(QComboBox* combo, int index) { testing::ChooseComboItem(combo, index); }
 
@@ -135,14 +129,14 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     // Low G, A, B, C.
     for (int key : {24661, 24662, 24663, 24664}) QTest::mouseClick(instruments->Key(key), Qt::LeftButton);
     Settle();
-    ASSERT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
+    ASSERT_EQ(testing::BarPitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
 
     // The note panel shows the last note; D in its list makes it a D.
     s.Refresh(h);
     auto* value = s.panels->findChild<QComboBox*>("NoteValue");
     ASSERT_EQ(value->currentText(), "C");
     ChooseItem(value, 5);
-    EXPECT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 8}));
+    EXPECT_EQ(testing::BarPitches(s.bar), (std::vector<int>{4, 5, 6, 8}));
     // The arrow goes back a note, and the list follows.
     QTest::mouseClick(s.panels->findChild<QToolButton*>("Move1072"), Qt::LeftButton);
     s.Refresh(h);
@@ -158,7 +152,7 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     EXPECT_NE(s.bar->GetBarLineType(), 6);
     QTest::keyClick(s.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(Pitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_EQ(testing::BarPitches(s.bar), (std::vector<int>{4, 5, 6, 7}));
 
     s.window->grab().save(QString::fromStdString((testing::ArtefactFolder() / "keyboard-tools-panels.png").string()));
 
@@ -206,7 +200,7 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
         QTest::keyClick(keys, key);
         Settle();
     }
-    const std::vector<int> typed = Pitches(s.bar);
+    const std::vector<int> typed = testing::BarPitches(s.bar);
     ASSERT_EQ(typed.size(), 3u);
     EXPECT_EQ(recorder->Recorder().Text(), "GAB");
 
@@ -245,10 +239,10 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
     Settle();
     std::vector<int> twice = typed;
     twice.insert(twice.end(), typed.begin(), typed.end());
-    EXPECT_EQ(Pitches(s.bar), twice);
+    EXPECT_EQ(testing::BarPitches(s.bar), twice);
     QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(Pitches(s.bar), typed);
+    EXPECT_EQ(testing::BarPitches(s.bar), typed);
 
     // The Keyboard page opened again shows the map as loaded from the file.
     WithModal([&] { h.App().Router().Action(appcmd::kKeyboardPage)->trigger(); },
@@ -630,7 +624,7 @@ TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheSco
     instruments->setFocus();
     QTest::keyClick(instruments, Qt::Key_A);
     Settle();
-    ASSERT_EQ(Pitches(s.bar), (std::vector<int>{5}));
+    ASSERT_EQ(testing::BarPitches(s.bar), (std::vector<int>{5}));
 
     QTest::mouseClick(button, Qt::LeftButton);
     Settle();

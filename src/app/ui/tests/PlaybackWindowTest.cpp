@@ -2,7 +2,6 @@
 // and closing during playback, on the real sound thread over the silent
 // output, its clock running twenty times faster than real time.
 #include <QApplication>
-#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -389,9 +388,8 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kSoundPanel));
-    QDockWidget* dock = app.SoundDock();
-    ASSERT_TRUE(dock && dock->isVisible());
     SoundPanel* panel = app.SoundPanelWidget();
+    ASSERT_TRUE(panel && panel->isVisible());
     QApplication::processEvents();
     EXPECT_TRUE(panel->PlayButton()->isEnabled());
     EXPECT_FALSE(panel->StopButton()->isEnabled());
@@ -416,35 +414,33 @@ TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
     // Close keeps the volumes in the configuration and hides the panel.
     panel->Slider(SoundPanelState::kDrones)->setValue(30);
     Button(*panel, "Close")->click();
-    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(app.Settings().GetSettingInt(SoundPanelState::kSettingDronesVolume), 30);
     EXPECT_FALSE(app.QueryCommand(appcmd::kSoundPanel).checked);
 }
 
-// The Sound Panel joins its pane when first shown, by any way: shown from
-// the window's pane menu (a right click on a toolbar) it is there at once,
-// laid out, and its Play button plays on a click.
+// The Sound Panel joins the main window when first shown, by any way: shown
+// from the window's pane menu (a right click on a toolbar) it is there at
+// once, laid out, and its Play button plays on a click.
 TEST_F(PlaybackWindowTest, TheSoundPanelShownFromThePaneMenuWorksAtOnce) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     MainFrame* window = ShowWindow();
     VantraApp& app = m_harness.App();
-    QDockWidget* dock = app.SoundDock();
-    ASSERT_NE(dock, nullptr);
-    ASSERT_FALSE(dock->isVisible());
-    EXPECT_EQ(dock->widget(), nullptr) << "the hidden pane is empty until first shown";
+    SoundPanel* panel = app.SoundPanelWidget();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), nullptr) << "the hidden panel stays out of the window until first shown";
     std::unique_ptr<QMenu> menu(static_cast<QMainWindow*>(window)->createPopupMenu());
     QAction* toggle = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->text() == "Sound Panel") toggle = action;
+        if (action->text().section('\t', 0, 0).remove('&') == "Sound Panel") toggle = action;
     }
     ASSERT_NE(toggle, nullptr);
     toggle->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(dock->isVisible());
-    SoundPanel* panel = app.SoundPanelWidget();
-    ASSERT_EQ(dock->widget(), panel);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << "the pane holds the whole panel";
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), window);
+    EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << "the window holds the whole panel";
     EXPECT_TRUE(app.QueryCommand(appcmd::kSoundPanel).checked);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/ui/FirstPaintWatch.h"
+#include "controls/PanelSkin.h"
 
 namespace vantra {
 
@@ -57,8 +58,9 @@ QPixmap SplashWnd::MakePicture() {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, kHeight);
-    background.setColorAt(0.0, QColor(0x1B, 0x3A, 0x6B));
-    background.setColorAt(1.0, QColor(0x0B, 0x1D, 0x3A));
+    // The navy of the program's face, as the panels' rims have it.
+    background.setColorAt(0.0, PanelSkin::kRimTop);
+    background.setColorAt(1.0, PanelSkin::kRimBottom);
     QPainterPath outline;
     outline.addRoundedRect(kShapeBounds, 28, 28);
     painter.fillPath(outline, background);

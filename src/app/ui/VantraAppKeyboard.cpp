@@ -50,7 +50,12 @@ InstrumentPanel* VantraApp::Instruments() {
             m_frame->activateWindow();
             UpdateUi();
         });
-        m_instruments->move(m_frame->geometry().center() - QPoint(330, -120));
+        // Over the middle of the main window's lower half, inside it.
+        m_instruments->adjustSize();
+        const QRect frame = m_frame->geometry();
+        m_instruments->move(frame.center().x() - m_instruments->width() / 2,
+                            std::max(frame.top(), std::min(frame.center().y() + 120,
+                                                           frame.bottom() - m_instruments->height() - 30)));
         InstrumentPanel::FunctionButtonHost host;
         host.table = [this] { return &m_keyTable; };
         host.readWord = [this](int setting) { return Settings().Flags(setting); };

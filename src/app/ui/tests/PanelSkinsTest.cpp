@@ -218,6 +218,7 @@ TEST(PanelSkinsTest, TheInstrumentPanelIsCutToItsOutlinePaintedAndMovedByItsFace
     InstrumentPanel* panel = h.App().Instruments();
     ASSERT_TRUE(panel->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(h.App().Frame()->geometry().contains(panel->geometry())) << "it opens over the main window";
     panel->grab().save(
         QString::fromStdString((testing::ArtefactFolder() / "instrument-panel-skin.png").string()));
     // The face left of the piano keys, half way down.

@@ -254,8 +254,8 @@ std::string ScreenFault(const std::vector<StaffOnPaper>& screen, double zoom,
     return {};
 }
 
-// Each converted file opened in the program, as File > Open does, and
-// shown in the page view: its staffs, titles and bar lines stand on the
+// Each converted file opened in the program with File > Open and shown in
+// the page view: its staffs, titles and bar lines stand on the
 // screen where the print of the file it was converted from puts them.
 TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItPrints) {
     const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::NativeAndMusicXml);
@@ -275,8 +275,11 @@ TEST_F(RendererConversion, EveryCorpusTuneConvertedToTheNativeFormatIsShownAsItP
         for (const ConvertedTune& tune : tunes) {
             CVantraDoc printed(testing::RendererDocumentServices());
             ASSERT_GT(testing::OpenAsRendered(printed, tune.*c.from), 0) << Named(tune);
-            AppDocument* doc = h.App().OpenDocumentFile((tune.*c.to).string());
+            h.dialogs.openAnswers.push_back({(tune.*c.to).string()});
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+            AppDocument* doc = h.App().ActiveDocument();
             ASSERT_NE(doc, nullptr) << Named(tune) << ": " << h.ui.LastText();
+            ASSERT_EQ(fs::path(doc->PathName()), tune.*c.to) << Named(tune) << ": " << h.ui.LastText();
             CVantraDoc& score = *doc->Score();
             if (!ScaleWord::IsPageView(score.m_scaleWord)) {
                 ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));

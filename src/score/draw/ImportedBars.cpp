@@ -121,7 +121,8 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
         if (line > 0) {
             auto copy = std::make_unique<CStaff>(staff);
             copy->m_bars.RemoveAll();
-            copy->m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
+            copy->m_flags &=
+                static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
             target = copy.get();
             pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
             lines.push_back(target);
@@ -198,7 +199,8 @@ void KeepFileWidths(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
 bool HasFileWidths(const CStaff& staff) {
     const auto& widths = staff.m_barWidthsFromFile;
     return !widths.empty() && widths.size() == staff.m_bars.GetCount() &&
-           std::accumulate(widths.begin(), widths.end(), 0.0) > 0.0 && staff.m_rect.right > staff.GetFirstBar()->m_rect.left;
+           std::accumulate(widths.begin(), widths.end(), 0.0) > 0.0 &&
+           staff.m_rect.right > staff.GetFirstBar()->m_rect.left;
 }
 
 // A staff in a part group keeps its line: its bars line up with the other
@@ -213,8 +215,10 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
 }
 
 // How far the gracenotes of the staff reach above its rectangle, with the
-// texts set above the staff that are lifted over them, in the measuring
-// surface's units (the notes were last laid out on it).
+// texts and ending brackets set above the staff that are lifted over them,
+// in the measuring surface's units (the notes were last laid out on it). A
+// bracket stands a staff space over the music with its number under its
+// line, no higher than a text's line over it.
 int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& measuring) {
     const float g = static_cast<float>(BarGeometry::MeasureMusicFont(doc, staff, measuring).cell) / 20.0f;
     // The bars stand at the staff's top: offsets from it are the layout's own.
@@ -223,7 +227,10 @@ int GracenoteReachAbove(const CVantraDoc& doc, const CStaff& staff, Surface& mea
     int reach = std::max(0, *top);
     bool textAbove = false;
     for (const auto& bar : staff.m_bars) {
-        for (const auto& note : bar->m_notes) textAbove = textAbove || (!note->m_text.empty() && note->m_text[0] != '_');
+        for (const auto& note : bar->m_notes) {
+            textAbove =
+                textAbove || (!note->m_text.empty() && note->m_text[0] != '_') || note->m_markWord != 0;
+        }
     }
     if (textAbove) {
         const float scale = measuring.IsPrinting() ? 1.0f : doc.m_scaleY;
@@ -322,8 +329,10 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
         CStaff* staff = doc.m_staffs.GetNext(pos);
         if (staff == nullptr || !staff->IsTitleStaff()) continue;
         const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
-        const int reach = below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
-        staff->m_textClearance = static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
+        const int reach =
+            below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
+        staff->m_textClearance =
+            static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
         moved = TakeFileHeight(doc, *staff) || moved;
         moved = GrowTitle(doc, *staff, measuring) || moved;
     }

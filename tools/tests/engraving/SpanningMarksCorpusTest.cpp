@@ -18,12 +18,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/ReadFile.h"
 #include "platform/qt/MeasuredRecording.h"
@@ -576,6 +579,63 @@ TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsP
     if (IsSkipped()) return;
     std::cout << written << " time signatures at tune and part starts\n";
     EXPECT_GT(written, 150);
+}
+
+// A title standing right over a first line whose endings stand over
+// doublings on high G: the room the heading leaves over the staff holds the
+// brackets and their numbers as well as the gracenotes, so no bracket line
+// or number runs into the title.
+class EndingUnderAHeading : public corpus::CorpusTunes {};
+
+TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
+    ASSERT_TRUE(s_fontLoaded);
+    const path dir =
+        corpus::fs::temp_directory_path() / ("vantra-ending-heading-" + std::to_string(::getpid()));
+    corpus::fs::create_directories(dir);
+    const path tune = dir / "ending-under-title.bww";
+    {
+        std::ofstream out(tune);
+        out << "Bagpipe Reader:1.0\n\n"
+               "\"Ending Test\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
+               "& sharpf sharpc 2_4 I!'' LA_8 ! dbhg HG_4 gg LA_8 HA_8 ! '1 dbhg HG_4 dbha HA_8 LA_8 _' "
+               "! '2 dbha HA_4 gg HA_4 _' ''!I\n";
+    }
+    Services services;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+    CVantraDoc doc(services.services);
+    ASSERT_TRUE(doc.OnOpenDocument(tune));
+    corpus::fs::remove_all(dir);
+    int brackets = 0;
+    int numbers = 0;
+    const std::string faults = WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        std::string found;
+        const RecordedPage& page = printed.pages.at(0);
+        const auto title = std::find_if(page.Texts().begin(), page.Texts().end(), [](const PageText& t) {
+            return t.text.find("Ending") != std::string::npos;
+        });
+        if (title == page.Texts().end()) return std::string("  no title printed\n");
+        const PageMarks marks(page);
+        for (const PageMarks::Ending& ending : marks.endings) {
+            ++brackets;
+            const InkBox bounds = ending.bracket->Bounds();
+            if (bounds.top >= title->ink.bottom)
+                found += "  bracket at " + At(bounds.left, bounds.top) +
+                         " reaches the title, whose foot is at " + At(title->ink.left, title->ink.bottom) +
+                         "\n";
+            for (const PageText* number : ending.numbers) {
+                ++numbers;
+                if (number->ink.top >= title->ink.bottom)
+                    found += "  number \"" + number->text + "\" at " + At(number->ink.left, number->ink.top) +
+                             " reaches the title\n";
+            }
+        }
+        return found;
+    });
+    EXPECT_EQ(brackets, 2);
+    EXPECT_EQ(numbers, 2);
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Rect.h"
 #include "platform/Size.h"
@@ -15,6 +16,10 @@ struct WindowPlacement {
     static constexpr int kSettingRect = 305;
     static constexpr int kSettingState = 306;
     static constexpr int kSettingChildMaximised = 307;
+    // The places of the sound panel and the instrument panel, their left and
+    // top as "LLLL TTTT".
+    static constexpr int kSettingSoundPanel = 308;
+    static constexpr int kSettingInstrumentPanel = 311;
 
     Rect normal;
     bool maximised = false;
@@ -29,6 +34,13 @@ struct WindowPlacement {
     // hold four numbers making a rectangle of positive size.
     static bool ParseRect(std::string_view text, Rect& out);
     static std::string FormatRect(const Rect& r);
+    // Reads "%04d %04d"; false when the text does not hold two numbers.
+    static bool ParsePoint(std::string_view text, Point& out);
+    static std::string FormatPoint(Point p);
+    // Whether a window at that rectangle can still be reached: a piece of it
+    // at least kReachable pixels wide and high lies on one of the screens.
+    static constexpr int kReachable = 32;
+    static bool OnSomeScreen(const Rect& window, const std::vector<Rect>& screens);
     // Setting 306 as the frame writes it on close.
     static int StateSetting(bool maximisedOrRestoresMaximised) { return maximisedOrRestoresMaximised ? 1 : 0; }
 };

@@ -52,6 +52,7 @@
 #include "view/ui/TransferMime.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ShortcutText.h"
+#include "input/ui/InstrumentPanel.h"
 #include "platform/FileError.h"
 #include "score/archive/ScoreClasses.h"
 #include "platform/Format.h"
@@ -487,6 +488,12 @@ void VantraApp::WriteWindowSettings() {
     const bool maximised = (m_frame->windowState() & Qt::WindowMaximized) != 0;
     Settings().SetSettingInt(WindowPlacement::kSettingState, WindowPlacement::StateSetting(maximised), 0);
     Settings().SetSettingInt(kSettingTabMode, m_frame->Documents()->TabsVisible() ? 1 : 0, 0);
+    // The panels shown in this run keep their places; the others keep the
+    // places of an earlier run.
+    if (m_soundPanel != nullptr && m_soundPanel->parentWidget() != nullptr) {
+        StorePanelPlace(m_soundPanel, WindowPlacement::kSettingSoundPanel);
+    }
+    if (m_instruments != nullptr) StorePanelPlace(m_instruments, WindowPlacement::kSettingInstrumentPanel);
     m_store->SetString(kSettingsSection, kLayoutEntry, m_frame->SaveLayout().toBase64().toStdString());
     m_store->SetString(kSettingsSection, kToolbarButtonsEntry, m_frame->Buttons().Format());
     m_store->SetString(kSettingsSection, kShortcutGroupsEntry,

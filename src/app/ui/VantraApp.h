@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <filesystem>
@@ -359,6 +360,12 @@ private:
     std::string ProposedFileOf(const AppDocument* doc, const char* extension) const;
     void OnSoundPanel();
     void OnSoundPanelClose();
+    // Places a panel shown for the first time where it was left in the last
+    // run (its setting), or at fallback when no place was kept or the kept
+    // one is off every screen; from then on the panel's place goes to the
+    // setting whenever it is moved or hidden.
+    void PlacePanel(QWidget* panel, int setting, QPoint fallback);
+    void StorePanelPlace(const QWidget* panel, int setting);
     void OnSampleLibrary();
     void OnRepeatLoop(ChildFrame* frame, int kind);
     void OnPlaybackStopped();

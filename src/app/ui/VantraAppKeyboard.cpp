@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
+#include "app/WindowPlacement.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
@@ -53,9 +54,10 @@ InstrumentPanel* VantraApp::Instruments() {
         // Over the middle of the main window's lower half, inside it.
         m_instruments->adjustSize();
         const QRect frame = m_frame->geometry();
-        m_instruments->move(frame.center().x() - m_instruments->width() / 2,
-                            std::max(frame.top(), std::min(frame.center().y() + 120,
-                                                           frame.bottom() - m_instruments->height() - 30)));
+        PlacePanel(m_instruments, WindowPlacement::kSettingInstrumentPanel,
+                   QPoint(frame.center().x() - m_instruments->width() / 2,
+                          std::max(frame.top(), std::min(frame.center().y() + 120,
+                                                         frame.bottom() - m_instruments->height() - 30))));
         InstrumentPanel::FunctionButtonHost host;
         host.table = [this] { return &m_keyTable; };
         host.readWord = [this](int setting) { return Settings().Flags(setting); };

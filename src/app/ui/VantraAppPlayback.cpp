@@ -4,10 +4,14 @@
 // the sound panel and the Samples page window.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/ui/AppCommands.h"
@@ -37,6 +41,7 @@
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
 #include "app/SaveProposal.h"
+#include "app/WindowPlacement.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "platform/Paths.h"
@@ -551,8 +556,9 @@ void VantraApp::OnSoundPanel() {
         m_soundPanel->setParent(m_frame.get(), SoundPanel::kWindowFlags);
         m_soundPanel->adjustSize();
         const QRect frame = m_frame->geometry();
-        m_soundPanel->move(frame.center().x() - m_soundPanel->width() / 2,
-                           std::max(frame.top(), frame.bottom() - m_soundPanel->height() - 60));
+        PlacePanel(m_soundPanel, WindowPlacement::kSettingSoundPanel,
+                   QPoint(frame.center().x() - m_soundPanel->width() / 2,
+                          std::max(frame.top(), frame.bottom() - m_soundPanel->height() - 60)));
     }
     m_soundPanel->show();
     m_soundPanel->raise();
@@ -565,6 +571,46 @@ void VantraApp::OnSoundPanelClose() {
     m_soundPanel->State().StoreVolumes(m_settings.Settings());
     m_settings.SaveConfiguration(false);
     if (m_soundPanel->isVisible()) OnSoundPanel();
+}
+
+namespace {
+
+// Hands a panel's place on whenever it is moved or hidden.
+class PanelPlaceKeeper : public QObject {
+public:
+    PanelPlaceKeeper(QWidget* panel, std::function<void()> store)
+        : QObject(panel), m_store(std::move(store)) {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Hide) m_store();
+        return false;
+    }
+
+private:
+    std::function<void()> m_store;
+};
+
+}  // namespace
+
+void VantraApp::PlacePanel(QWidget* panel, int setting, QPoint fallback) {
+    Point kept;
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        screens.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+    const bool usable =
+        WindowPlacement::ParsePoint(Settings().GetSettingString(setting), kept) &&
+        WindowPlacement::OnSomeScreen(Rect({kept.x, kept.y}, Size{panel->width(), panel->height()}), screens);
+    panel->move(usable ? QPoint(kept.x, kept.y) : fallback);
+    new PanelPlaceKeeper(panel, [this, panel, setting] { StorePanelPlace(panel, setting); });
+}
+
+void VantraApp::StorePanelPlace(const QWidget* panel, int setting) {
+    Settings().SetSettingString(setting, WindowPlacement::FormatPoint({panel->x(), panel->y()}), 0);
 }
 
 void VantraApp::OnSampleLibrary() {

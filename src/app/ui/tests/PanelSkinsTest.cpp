@@ -79,6 +79,18 @@ std::vector<std::string> ControlsOffThePlate(QWidget* panel) {
     return off;
 }
 
+// Presses the left button on the panel's face, moves the mouse by by and
+// lets go.
+void DragByFace(QWidget* panel, QPoint face, QPoint by) {
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, face);
+    const QPoint to = face + by;
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(panel->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, face);
+    Settle();
+}
+
 // The panel's window is cut to its outline (2 cut + 1 rows), painted with
 // the rim and the plate, and follows a press and move on its face.
 void ExpectSkinned(QWidget* panel, int rows, QPoint face) {
@@ -116,13 +128,7 @@ void ExpectSkinned(QWidget* panel, int rows, QPoint face) {
 
     // A press on the face and a move drag the panel along.
     const QPoint before = panel->pos();
-    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, face);
-    const QPoint to = face + QPoint(37, -21);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(panel->mapToGlobal(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &move);
-    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, face);
-    Settle();
+    DragByFace(panel, face, QPoint(37, -21));
     EXPECT_EQ(panel->pos(), before + QPoint(37, -21));
 }
 
@@ -280,6 +286,70 @@ TEST(PanelSkinsTest, ThePaneMenuShowsAndHidesThePanels) {
     }
     EXPECT_TRUE(h.App().SoundPanelWidget()->isVisible());
     EXPECT_TRUE(h.App().Instruments()->isVisible());
+}
+
+// Shows the main window and the two panels by their commands, as View >
+// Sound Panel and View > Instrument Panel do.
+std::vector<QWidget*> ShowPanels(AppHarness& h) {
+    SplashWnd::HideSplashScreen();
+    h.App().Frame()->show();
+    if (!QTest::qWaitForWindowExposed(h.App().Frame())) return {};
+    h.App().Router().Action(appcmd::kSoundPanel)->trigger();
+    h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
+    Settle();
+    std::vector<QWidget*> panels{h.App().SoundPanelWidget(), h.App().Instruments()};
+    for (QWidget* panel : panels) {
+        if (!QTest::qWaitForWindowExposed(panel)) return {};
+    }
+    return panels;
+}
+
+// A panel dragged away is where it was left when the program starts again;
+// one hidden after the drag too.
+TEST(PanelSkinsTest, ThePanelsOpenWhereTheyWereLeftInTheLastRun) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    std::vector<QWidget*> panels = ShowPanels(h);
+    ASSERT_EQ(panels.size(), 2u);
+    std::vector<QPoint> left;
+    const std::vector<QPoint> drags{QPoint(-83, -47), QPoint(61, -29)};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        QWidget* panel = panels[i];
+        const QPoint before = panel->pos();
+        DragByFace(panel, QPoint(panel->width() / 2 + 20, PanelSkin::Of(panel)->Rim() / 2), drags[i]);
+        ASSERT_EQ(panel->pos(), before + drags[i]) << i;
+        left.push_back(panel->pos());
+    }
+    // The instrument panel is hidden before the program closes.
+    h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
+    Settle();
+    ASSERT_FALSE(panels[1]->isVisible());
+    ASSERT_TRUE(h.App().Frame()->close());
+
+    ASSERT_TRUE(h.Restart());
+    panels = ShowPanels(h);
+    ASSERT_EQ(panels.size(), 2u);
+    for (size_t i = 0; i < panels.size(); ++i) EXPECT_EQ(panels[i]->pos(), left[i]) << i;
+}
+
+// With no place kept, or one off every screen (a screen since taken away)
+// or unreadable, the panels open over the main window as on a first run.
+TEST(PanelSkinsTest, APanelWithoutAUsablePlaceOpensOverTheMainWindow) {
+    std::vector<QPoint> firstRun;
+    for (const char* kept : {"", "-5000 -4000", "0400", "9000 0300", "-3000 0100"}) {
+        AppHarness h;
+        h.settings = {{308, kept}, {311, kept}};
+        ASSERT_TRUE(h.Start({}));
+        const std::vector<QWidget*> panels = ShowPanels(h);
+        ASSERT_EQ(panels.size(), 2u) << kept;
+        std::vector<QPoint> places;
+        for (QWidget* panel : panels) {
+            EXPECT_TRUE(h.App().Frame()->geometry().intersects(panel->geometry())) << kept;
+            places.push_back(panel->pos());
+        }
+        if (firstRun.empty()) firstRun = places;
+        EXPECT_EQ(places, firstRun) << kept;
+    }
 }
 
 }  // namespace

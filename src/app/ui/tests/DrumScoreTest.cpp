@@ -134,13 +134,18 @@ CStaff* StaffAfter(const CVantraDoc& doc, const CStaff* staff) {
     return doc.m_staffs.GetAt(pos);
 }
 
-void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
+// A click in the middle of a box given in the score's logical units.
+void ClickAtCentreOf(ScoreViewWidget& view, const Rect& logical) {
     view.viewport()->repaint();
     Settle();
-    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    const Rect box = view.View().LogicalToDevice(logical).Normalized();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
     Settle();
+}
+
+void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
+    ClickAtCentreOf(view, bar.m_rect);
 }
 
 // Starts the program on a tune file in a 1100 x 800 window; its view, or
@@ -763,15 +768,6 @@ TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
     EXPECT_EQ(drums.GetLastBar()->m_notes.GetCount(), 1u);
 }
 
-void ClickOnNote(ScoreViewWidget& view, const CNote& note) {
-    view.viewport()->repaint();
-    Settle();
-    const Rect box = view.View().LogicalToDevice(note.m_rect).Normalized();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
-    Settle();
-}
-
 // A bar the caret leaves short says so in the status bar, by how much and
 // of what: a drum bar of the pipe bar above it, a pipe bar of its time. A
 // pickup (of the pipes, or of the drums under the pipes' pickup) and a full
@@ -804,7 +800,8 @@ TEST(DrumScoreTest, ABarTheCaretLeavesShortSaysByHowMuch) {
         QWidget* keys = view->viewport();
         view->setFocus();
         if (c.shortenPipeBar) {
-            ClickOnNote(*view, *staffs[0]->GetNextBar(staffs[0]->GetFirstBar())->m_notes.GetTail());
+            ClickAtCentreOf(*view,
+                            staffs[0]->GetNextBar(staffs[0]->GetFirstBar())->m_notes.GetTail()->m_rect);
             Key(keys, Qt::Key_6);
             ASSERT_EQ(view->View().CurrentBar()->m_filledTicks, 28);
         } else {

@@ -150,13 +150,20 @@ void ExpectReadableWithALargerFont(QWidget* panel, int rows) {
     panel->setFont(QFont());
 }
 
-TEST(PanelSkinsTest, TheSoundPanelIsCutToItsOutlinePaintedAndMovedByItsFaceItsControlsStillWork) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
+// The main window shown with the splash screen out of the way, or nullptr
+// when it never comes on the screen.
+MainFrame* ShowMainWindow(AppHarness& h) {
     SplashWnd::HideSplashScreen();
     MainFrame* window = h.App().Frame();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+TEST(PanelSkinsTest, TheSoundPanelIsCutToItsOutlinePaintedAndMovedByItsFaceItsControlsStillWork) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = ShowMainWindow(h);
+    ASSERT_NE(window, nullptr);
     h.App().Router().Action(appcmd::kSoundPanel)->trigger();  // View > Sound Panel
     Settle();
     SoundPanel* panel = h.App().SoundPanelWidget();
@@ -267,9 +274,8 @@ TEST(PanelSkinsTest, TheInstrumentPanelIsCutToItsOutlinePaintedAndMovedByItsFace
 TEST(PanelSkinsTest, ThePaneMenuShowsAndHidesThePanels) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    SplashWnd::HideSplashScreen();
-    MainFrame* window = h.App().Frame();
-    window->show();
+    MainFrame* window = ShowMainWindow(h);
+    ASSERT_NE(window, nullptr);
     h.App().UpdateUi();
     for (const int command : {appcmd::kSoundPanel, appcmd::kInstrumentPanel}) {
         std::unique_ptr<QMenu> menu(static_cast<QMainWindow*>(window)->createPopupMenu());
@@ -291,9 +297,7 @@ TEST(PanelSkinsTest, ThePaneMenuShowsAndHidesThePanels) {
 // Shows the main window and the two panels by their commands, as View >
 // Sound Panel and View > Instrument Panel do.
 std::vector<QWidget*> ShowPanels(AppHarness& h) {
-    SplashWnd::HideSplashScreen();
-    h.App().Frame()->show();
-    if (!QTest::qWaitForWindowExposed(h.App().Frame())) return {};
+    if (ShowMainWindow(h) == nullptr) return {};
     h.App().Router().Action(appcmd::kSoundPanel)->trigger();
     h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
     Settle();

@@ -286,8 +286,8 @@ bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemT
     return false;
 }
 
-void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+QPointer<QTimer> WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(250);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, find = std::move(find), act = std::move(act)] {
         QWidget* shown = find();
@@ -297,6 +297,7 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
         if (shown != nullptr) act(shown);
     });
     timer->start(20);
+    return timer;
 }
 
 void WhenNextDialogShows(std::function<void(QDialog&)> act) {

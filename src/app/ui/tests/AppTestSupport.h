@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -176,8 +178,10 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h);
 
 // Runs act on the widget that find gives, once it gives one (looked for
 // every 20 ms, for five seconds at most): a modal window or a popup menu
-// that the next event opens, in an event loop of its own.
-void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
+// that the next event opens, in an event loop of its own. The watch belongs
+// to the application and ends with it; a test whose window may never show
+// cancels the watch it gets back before its captures go out of scope.
+QPointer<QTimer> WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
 
 // The next modal dialog that opens (a property sheet that Insert Staff
 // shows, say) runs act, if given, and is then accepted as by OK.

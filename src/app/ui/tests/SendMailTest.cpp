@@ -210,7 +210,7 @@ TEST_F(SendMailTest, TheAnswerThatComesLaterIsToldInFrontOfTheMainWindow) {
         EXPECT_EQ(status(), "Handing Reel.vt3 to the mail program...");
 
         Seen seen;
-        testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+        const QPointer<QTimer> watch = testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
                            [&](QWidget* shown) {
                                seen.shown = true;
                                seen.parent = shown->parentWidget();
@@ -236,6 +236,9 @@ TEST_F(SendMailTest, TheAnswerThatComesLaterIsToldInFrontOfTheMainWindow) {
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "OK closed the message";
         }
         Settle();
+        // No message comes when the score was handed over: the watch for one
+        // ends here, before `seen` does.
+        if (watch) watch->deleteLater();
         fs::remove_all(fs::path(started.back()[4]).parent_path());
     }
 }

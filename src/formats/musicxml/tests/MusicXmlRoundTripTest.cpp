@@ -229,7 +229,9 @@ TEST(RoundTripOfATuneOpeningWithAnEmptyBar, WritesItsTimeSignatureOnce) {
     const std::string twice = MusicXmlExporter::Write(*copy, options);
     const auto times = [](const std::string& xml) {
         std::vector<size_t> counts;
-        for (const pugi::xpath_node& measure : Parse(xml).select_nodes("//measure")) {
+        // The document must outlive the nodes the query hands back.
+        const auto parsed = Parse(xml);
+        for (const pugi::xpath_node& measure : parsed.select_nodes("//measure")) {
             counts.push_back(measure.node().select_nodes("attributes/time").size());
         }
         return counts;

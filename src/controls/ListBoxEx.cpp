@@ -121,6 +121,7 @@ void ListBoxEx::EnableInPlaceEditor(int column, EditorKind kind, const QString& 
         m_combo->setObjectName("inPlaceCombo");
         m_combo->SetImageList(m_icons);
         m_combo->hide();
+        m_combo->installEventFilter(this);
         m_model.SetComboColumn(column);
         const std::string choices = comboChoices.toStdString();
         m_model.SetComboChoices(choices, static_cast<int>(m_icons.size()));
@@ -434,6 +435,18 @@ void ListBoxEx::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+bool ListBoxEx::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_combo && event->type() == QEvent::KeyPress && m_model.IsEditing()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            EndEdit(key == Qt::Key_Escape);
+            setFocus();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void ListBoxEx::resizeEvent(QResizeEvent* event) {

@@ -106,6 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Enter and Escape in the drop-down end the edit as in the edit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DrawRow(QPainter& painter, int row);

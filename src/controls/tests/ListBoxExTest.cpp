@@ -75,6 +75,32 @@ TEST_F(ListBoxExTest, DoubleClickEditsInPlaceAndEnterCommits) {
     EXPECT_EQ(notices[0], (ListBoxNotice{kListChanged, 1, 1, 0}));
 }
 
+// The type is chosen in the drop-down with the keys; Enter there commits
+// the row as Enter in the edit does, Escape there cancels.
+TEST_F(ListBoxExTest, EnterInTheDropDownCommitsAndEscapeCancels) {
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CellCentre(0, 1));
+    ASSERT_TRUE(list->IsEditing());
+    ComboBoxSuper* combo = list->EditorCombo();
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_FALSE(combo->isEditable()) << "a type is chosen, never typed";
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(list->GetItemText(0, 0), "Drums");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], (ListBoxNotice{kListChanged, 0, 0, 0}));
+
+    ASSERT_TRUE(list->BeginEdit(2, 1));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(list->GetItemText(2, 0), "Other");
+    EXPECT_EQ(notices.size(), 1u);
+}
+
 TEST_F(ListBoxExTest, ClickingElsewhereCommitsAndEscapeCancels) {
     ASSERT_TRUE(list->BeginEdit(0, 1));
     list->Editor()->setText("Practice chanter");

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -23,6 +24,17 @@ namespace {
 constexpr int kBindingRole = Qt::UserRole;
 constexpr int kContextRole = Qt::UserRole + 1;
 const char* const kContextNames[] = {"", "Pipes", "Drums", "Other", "Colln"};
+
+// The syntax-check button's picture: a green tick.
+QIcon CheckIcon() {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 9.5), QPointF(7, 13.5), QPointF(15, 4)}));
+    return QIcon(pixmap);
+}
 
 QLabel* Caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -120,8 +132,13 @@ void KeyboardPage::BuildLists() {
     m_userText->setToolTip("The command string: notes, shapes and [bracketed] names of other commands. "
                            "While you edit it, a command chosen in another category is put in at the cursor");
     m_update = button(this, "UserUpdate", "&Update", "Check the command string and store it");
+    m_check = button(this, "UserCheck", "Chec&k", "Check the command string's syntax without storing it");
+    m_check->setIcon(CheckIcon());
+    auto* userButtons = new QHBoxLayout;
+    userButtons->addWidget(m_check);
+    userButtons->addWidget(m_update);
     grid->addWidget(m_userText, row, 0, 1, 3);
-    grid->addWidget(m_update, row++, 3);
+    grid->addLayout(userButtons, row++, 3);
 
     grid->addWidget(new QLabel("Save changes in:", this), row, 0);
     m_path = new QLineEdit(this);
@@ -161,6 +178,7 @@ void KeyboardPage::BuildLists() {
     });
     connect(m_userText, &QLineEdit::returnPressed, this, &KeyboardPage::OnUpdate);
     connect(m_update, &QPushButton::clicked, this, &KeyboardPage::OnUpdate);
+    connect(m_check, &QPushButton::clicked, this, &KeyboardPage::OnCheck);
     connect(m_path, &QLineEdit::editingFinished, this, [this] {
         // A path typed here is where Save writes.
         const std::string typed = m_path->text().toStdString();
@@ -248,6 +266,7 @@ void KeyboardPage::OnCommandSelected() {
         const bool some = binding >= 0;
         m_userText->setEnabled(some);
         m_update->setEnabled(some);
+        m_check->setEnabled(some);
         if (some) {
             const KeyBinding& b = m_model->Bindings()[static_cast<size_t>(binding)];
             m_userText->setText(QString::fromStdString(b.command));
@@ -264,6 +283,7 @@ void KeyboardPage::OnCommandSelected() {
     } else if (!m_editing) {
         m_userText->setEnabled(false);
         m_update->setEnabled(false);
+        m_check->setEnabled(false);
     }
 }
 
@@ -337,21 +357,36 @@ bool KeyboardPage::CommitPendingEdit() {
         m_editing = false;
         return true;
     }
-    size_t start = 0;
-    size_t length = 0;
-    if (std::optional<std::string> error = m_model->UpdateCommandText(m_editBinding, text, &start, &length)) {
-        ShowMessage(QString::fromStdString(*error));
-        m_userText->setFocus();
-        m_userText->setSelection(static_cast<int>(start), static_cast<int>(length));
-        m_editing = true;
+    if (std::optional<CommandStringError> error = m_model->CheckCommandText(m_editBinding, text)) {
+        ShowCommandError(*error);
         return false;
     }
+    m_model->UpdateCommandText(m_editBinding, text);
     m_editing = false;
     const int binding = m_editBinding;
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
     emit edited();
     return true;
+}
+
+void KeyboardPage::OnCheck() {
+    if (m_editBinding < 0 || !m_userText->isEnabled()) return;
+    if (std::optional<CommandStringError> error = m_model->CheckCommandText(m_editBinding, m_userText->text().toStdString())) {
+        ShowCommandError(*error);
+        return;
+    }
+    m_notice->setText("The command string is correct; Update stores it");
+    m_userText->setFocus();
+    m_userText->end(false);
+}
+
+void KeyboardPage::ShowCommandError(const CommandStringError& error) {
+    m_notice->setText(QString::fromStdString(error.message));
+    ShowMessage(QString::fromStdString(error.message));
+    m_userText->setFocus();
+    m_userText->setSelection(static_cast<int>(error.start), static_cast<int>(error.length));
+    m_editing = true;
 }
 
 void KeyboardPage::InsertMacro(const std::string& text) {

@@ -57,6 +57,10 @@ private:
     void OnMoveUserCommand(bool up);
     void OnRename();
     void OnUpdate();
+    // Checks the command string without storing it.
+    void OnCheck();
+    // Shows why a command string was refused and selects the offending part.
+    void ShowCommandError(const CommandStringError& error);
     void OnOpen();
     void OnSaveAs();
     int SelectedBinding() const;
@@ -77,6 +81,7 @@ private:
     QComboBox* m_userContext = nullptr;
     QLineEdit* m_userText = nullptr;
     QPushButton* m_update = nullptr;
+    QPushButton* m_check = nullptr;
     QWidget* m_userButtons = nullptr;
     QLineEdit* m_path = nullptr;
     int m_editBinding = -1;   // the user command the text edit shows

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "input/KeyboardMapFile.h"
+#include "input/ui/KeyboardPage.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -32,10 +36,7 @@ using testing::Settle;
 // pane showing that staff.
 struct PanelScore {
     explicit PanelScore(AppHarness& h) {
-        view = testing::NewScoreView(h);
-        testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-        Settle();
+        view = testing::NewScoreWithStaff(h);
         doc = &view->View().GetDocument();
         staff = doc->m_staffs.GetHead();
         panels = h.App().Frame()->ShortcutPanels();
@@ -77,6 +78,68 @@ TEST(NoteEntryPanelsTest, ATypedTempoIsStoredAsTypedAndNeverWrapsRound) {
         Settle();
         EXPECT_EQ(tempo->text().toInt(), k.stored) << "the box shows what was stored for " << k.typed;
     }
+}
+
+// The Keyboard page's Check button checks a user command's string without
+// storing it: a bad string is refused with the reason and its offending
+// part selected, a good one is said to be correct; only Update stores.
+TEST(NoteEntryPanelsTest, CheckSaysWhetherACommandStringIsRightAndStoresNothing) {
+    testing::TestFolder folder;
+    const KeyboardMapReadResult map =
+        KeyboardMapFile::Load(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt");
+    ASSERT_TRUE(map.Ok()) << map.error;
+    KeyboardPage page(map.bindings, folder / "keys.map");
+    page.resize(640, 560);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
+    auto* check = page.findChild<QPushButton*>("UserCheck");
+    auto* update = page.findChild<QPushButton*>("UserUpdate");
+    auto* text = page.findChild<QLineEdit*>("UserText");
+    auto* notice = page.findChild<QLabel*>("KeyAssignNotice");
+    ASSERT_TRUE(check && update && text && notice);
+    EXPECT_FALSE(check->isEnabled()) << "no user command is selected yet";
+
+    QTest::mouseClick(page.findChild<QPushButton*>("UserNew"), Qt::LeftButton);
+    const std::vector<KeyBinding> added = page.Model().Bindings();
+    const auto command = std::find_if(added.begin(), added.end(),
+                                      [](const KeyBinding& b) { return b.name == "UserDefined.Command"; });
+    ASSERT_NE(command, added.end());
+    const size_t binding = static_cast<size_t>(command - added.begin());
+    ASSERT_TRUE(check->isEnabled());
+
+    // A blank is refused: the box says why, the blank is selected.
+    text->setFocus();
+    QTest::keyClicks(text, "G A");
+    QString said;
+    testing::WhenShown([] { return QApplication::activeModalWidget(); },
+                       [&](QWidget* box) {
+                           said = box->findChild<QLabel*>("qt_msgbox_label")->text();
+                           QTest::keyClick(box, Qt::Key_Return);
+                       });
+    QTest::mouseClick(check, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(said, "Invalid format in command string");
+    EXPECT_EQ(notice->text(), "Invalid format in command string");
+    EXPECT_EQ(text->selectionStart(), 1);
+    EXPECT_EQ(text->selectedText(), " ");
+    EXPECT_EQ(page.Model().Bindings(), added) << "a refused string is not stored";
+
+    // A good string is said to be correct, and still not stored.
+    text->selectAll();
+    QTest::keyClicks(text, "[Dot]G(A,B)");
+    QTest::mouseClick(check, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(notice->text(), "The command string is correct; Update stores it");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message for a good string";
+    EXPECT_EQ(page.Model().Bindings()[binding].command, "");
+    EXPECT_EQ(text->text(), "[Dot]G(A,B)");
+    EXPECT_EQ(text->cursorPosition(), text->text().size());
+
+    // Update stores it.
+    QTest::mouseClick(update, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(page.Model().Bindings()[binding].command, "[Dot]G(A,B)");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "input/KeyboardMapFile.h"
+#include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyboardPage.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "score/document/CVantraDoc.h"
@@ -78,6 +80,100 @@ TEST(NoteEntryPanelsTest, ATypedTempoIsStoredAsTypedAndNeverWrapsRound) {
         Settle();
         EXPECT_EQ(tempo->text().toInt(), k.stored) << "the box shows what was stored for " << k.typed;
     }
+}
+
+// The instrument panel on its own, the commands it sends recorded.
+class InstrumentPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panel = std::make_unique<InstrumentPanel>([this](int id) { sent.push_back(id); });
+        panel->SetDuration(16, false);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), testing::kPatienceMs));
+    }
+    QToolButton* Toggle(int id) const { return panel->DurationToggle(id); }
+    void Point(QWidget* at) {
+        QTest::mouseMove(at, at->rect().center());
+        QApplication::processEvents();
+    }
+
+    static constexpr int kMinim = 28690;
+    static constexpr int kCrochet = 28692;
+    static constexpr int kQuaver = 28696;
+    std::unique_ptr<InstrumentPanel> panel;
+    std::vector<int> sent;
+};
+
+// Ctrl+click latches a duration toggle: it stays pressed until it is
+// clicked again, or another toggle is clicked; the latched duration is the
+// one the label names.
+TEST_F(InstrumentPanelTest, ACtrlClickedToggleStaysPressedUntilClickedAgain) {
+    QTest::mouseClick(Toggle(kCrochet), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(sent, (std::vector<int>{kCrochet | 0x100}));
+    EXPECT_TRUE(Toggle(kCrochet)->isChecked()) << "the latched toggle stays pressed";
+    EXPECT_EQ(panel->LatchedToggle(), kCrochet);
+
+    // A Ctrl+click on another toggle moves the latch there.
+    QTest::mouseClick(Toggle(kMinim), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(Toggle(kCrochet)->isChecked());
+    EXPECT_TRUE(Toggle(kMinim)->isChecked());
+    EXPECT_EQ(panel->LatchedToggle(), kMinim);
+    Point(panel->UndoButton());
+    EXPECT_EQ(panel->DurationLabel()->text(), "Minim") << "the latched duration is the current one";
+
+    // Clicking the latched toggle releases it.
+    QTest::mouseClick(Toggle(kMinim), Qt::LeftButton);
+    EXPECT_FALSE(Toggle(kMinim)->isChecked());
+    EXPECT_EQ(panel->LatchedToggle(), 0);
+    EXPECT_EQ(sent, (std::vector<int>{kCrochet | 0x100, kMinim | 0x100, kMinim | 0x100}));
+
+    // A plain click enters the duration and stays up; it also ends a latch.
+    QTest::mouseClick(Toggle(kQuaver), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(Toggle(kCrochet), Qt::LeftButton);
+    EXPECT_FALSE(Toggle(kCrochet)->isChecked());
+    EXPECT_FALSE(Toggle(kQuaver)->isChecked());
+    EXPECT_EQ(panel->LatchedToggle(), 0);
+    EXPECT_EQ(sent.back(), kCrochet);
+}
+
+// The pointer over a toggle names its duration in the duration label (in
+// the naming in use), over Undo it reads Redo while Shift is held, and the
+// label of the button under it lights up.
+TEST_F(InstrumentPanelTest, TheButtonUnderThePointerLightsItsLabelAndNamesItsDuration) {
+    QLabel* duration = panel->DurationLabel();
+    QAbstractButton* undo = panel->UndoButton();
+    EXPECT_EQ(duration->text(), "Crochet");
+    Point(Toggle(kQuaver));
+    EXPECT_EQ(duration->text(), "Quaver");
+    EXPECT_TRUE(InstrumentPanel::IsLit(duration));
+    EXPECT_EQ(duration->palette().color(QPalette::WindowText), InstrumentPanel::LitColour());
+
+    Point(undo);
+    EXPECT_EQ(duration->text(), "Crochet") << "the current duration again";
+    EXPECT_FALSE(InstrumentPanel::IsLit(duration));
+    EXPECT_NE(duration->palette().color(QPalette::WindowText), InstrumentPanel::LitColour());
+    EXPECT_TRUE(InstrumentPanel::IsLit(undo));
+    EXPECT_EQ(undo->text(), "Undo");
+    QTest::keyPress(panel.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(undo->text(), "Redo");
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(sent, (std::vector<int>{57644}));
+    QTest::keyRelease(panel.get(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(undo->text(), "Undo");
+
+    QToolButton* function = panel->FunctionButton(3);
+    Point(function);
+    EXPECT_TRUE(InstrumentPanel::IsLit(function));
+    EXPECT_EQ(function->palette().color(QPalette::ButtonText), InstrumentPanel::LitColour());
+    EXPECT_FALSE(InstrumentPanel::IsLit(undo));
+    EXPECT_EQ(undo->text(), "Undo");
+
+    // American names while that naming is in use.
+    panel->SetDuration(4, true);
+    EXPECT_EQ(duration->text(), "Sixteenth");
+    Point(Toggle(kMinim));
+    EXPECT_EQ(duration->text(), "Half");
+    EXPECT_FALSE(InstrumentPanel::IsLit(function));
 }
 
 // The Keyboard page's Check button checks a user command's string without

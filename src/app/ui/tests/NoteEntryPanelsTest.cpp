@@ -1,9 +1,13 @@
-// The note-entry panels used with the mouse and the keys as a piper would:
+// The note-entry tools used with the mouse and the keys as a piper would:
 // the staff panel's tempo box, the instrument panel's duration toggles and
-// hover feedback, and the Keyboard page's check of a command string.
+// hover feedback, the Keyboard page's check of a command string and the
+// pictures of the keyboard-map display.
 #include <QApplication>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QTableView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -16,9 +20,17 @@
 #include <vector>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "collection/CCollectionDoc.h"
+#include "collection/KeyboardMapTable.h"
+#include "collection/ui/CollectionTableModel.h"
+#include "collection/ui/CollectionView.h"
+#include "controls/ContextIcons.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyboardPage.h"
@@ -236,6 +248,55 @@ TEST(NoteEntryPanelsTest, CheckSaysWhetherACommandStringIsRightAndStoresNothing)
     QTest::mouseClick(update, Qt::LeftButton);
     Settle();
     EXPECT_EQ(page.Model().Bindings()[binding].command, "[Dot]G(A,B)");
+}
+
+// The keyboard-map display (View > Keyboard Map) shows the drums picture
+// beside each "(Drums)" binding and the collection picture for each
+// collection binding, whose caption is empty; bindings without a context
+// show none.
+TEST(NoteEntryPanelsTest, TheKeyboardMapShowsThePictureOfEachBindingsContext) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->resize(1000, 700);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kKeyboardMap));
+    Settle();
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_TRUE(frame != nullptr && frame->Collection() != nullptr);
+    CollectionTableModel* model = frame->Collection()->TableModel();
+    const int section = model->SectionOf(KeyboardMapTable::kContext);
+    const std::vector<KeyboardMapRow>& rows = frame->Collection()->Document().KeyboardMap();
+    ASSERT_EQ(model->rowCount(), static_cast<int>(rows.size()));
+    const QImage drums = ContextIcons::Picture(ContextIcons::kDrums).toImage();
+    const QImage collection = ContextIcons::Picture(ContextIcons::kCollection).toImage();
+    int drumRows = 0;
+    int collectionRows = 0;
+    int plainRows = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex cell = model->index(row, section);
+        const QString caption = model->data(cell, Qt::DisplayRole).toString();
+        const QString command =
+            model->data(model->index(row, model->SectionOf(KeyboardMapTable::kCommand)), Qt::DisplayRole).toString();
+        const QVariant picture = model->data(cell, Qt::DecorationRole);
+        const int context = rows.at(static_cast<size_t>(row)).m_context;  // shown in map order
+        if (context == ContextIcons::kDrums) {
+            ++drumRows;
+            EXPECT_EQ(caption, "(Drums)") << command.toStdString();
+            EXPECT_EQ(picture.value<QPixmap>().toImage(), drums) << command.toStdString();
+        } else if (context == ContextIcons::kCollection) {
+            ++collectionRows;
+            EXPECT_EQ(caption, "") << command.toStdString();
+            EXPECT_EQ(picture.value<QPixmap>().toImage(), collection) << command.toStdString();
+        } else if (context < 0) {
+            ++plainRows;
+            EXPECT_FALSE(picture.isValid()) << command.toStdString();
+        }
+    }
+    EXPECT_GT(drumRows, 0);
+    EXPECT_GT(collectionRows, 0);
+    EXPECT_GT(plainRows, 0);
+    EXPECT_NE(drums, collection);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ ListBoxEx::~ListBoxEx() {
 void ListBoxEx::Refresh() {
     UpdateScrollRange();
     viewport()->update();
+    TellCurrentRow();
+}
+
+void ListBoxEx::TellCurrentRow() {
+    if (m_model.CurrentRow() == m_toldCurrent) return;
+    m_toldCurrent = m_model.CurrentRow();
+    emit currentRowChanged(m_toldCurrent);
 }
 
 int ListBoxEx::AddItem(const QString& text, int image) {
@@ -64,6 +71,7 @@ void ListBoxEx::SetCurrentRow(int row) {
     m_model.SetCurrentRow(row);
     EnsureVisible(row);
     viewport()->update();
+    TellCurrentRow();
 }
 
 void ListBoxEx::SetColumnCount(int count) {
@@ -367,6 +375,7 @@ void ListBoxEx::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     if (m_pressRow >= 0) m_model.SetCurrentRow(m_pressRow);
     viewport()->update();
+    TellCurrentRow();
 }
 
 int ListBoxEx::DropTarget(QPoint pos) const {
@@ -401,6 +410,7 @@ void ListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
     const QRect r = RowRect(row);
     const int column = m_model.ColumnAt(event->position().toPoint().x(), r.left() + TextLeft(), r.right() + 1 - kTextInset);
     m_model.SetCurrentRow(row);
+    TellCurrentRow();
     BeginEdit(row, column);
 }
 

@@ -180,6 +180,19 @@ TEST_F(ListBoxExTest, DraggingARowReordersAndTellsTheOwner) {
     EXPECT_EQ(list->Model().GetItemParam(2), 7) << "the row keeps its owner's value";
 }
 
+// Clicks, the arrow keys and moves say the new current row, once each.
+TEST_F(ListBoxExTest, TheCurrentRowIsToldWhenItChanges) {
+    std::vector<int> told;
+    QObject::connect(list, &ListBoxEx::currentRowChanged, [&](int row) { told.push_back(row); });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(1, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(1, 0));  // the same row again
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);  // already the last row
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 1}));
+}
+
 TEST_F(ListBoxExTest, StripButtonsStayAtTheRightEdge) {
     page.resize(500, 240);
     QApplication::processEvents();

@@ -47,10 +47,7 @@ SamplesPage::SamplesPage(Context context, QWidget* parent)
     m_strip->SetListBox(m_list);
     m_strip->SetHeading("       Type      Description");
     m_strip->AddButtons(kListNewRow | kListDeleted | kListMovedUp | kListMovedDown);
-    m_strip->GetButton(kListNewRow)->setToolTip("Insert new sample into list");
-    m_strip->GetButton(kListDeleted)->setToolTip("Delete sample from list");
-    m_strip->GetButton(kListMovedUp)->setToolTip("Move sample up in the list");
-    m_strip->GetButton(kListMovedDown)->setToolTip("Move sample down in the list");
+    m_strip->SetRowNoun("sample");
     auto* makeDefault = new QToolButton(this);
     makeDefault->setObjectName("SampleDefault");
     makeDefault->setText("Default");

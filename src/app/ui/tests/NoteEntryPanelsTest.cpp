@@ -30,7 +30,10 @@
 #include "collection/KeyboardMapTable.h"
 #include "collection/ui/CollectionTableModel.h"
 #include "collection/ui/CollectionView.h"
+#include "controls/ComboBoxSuper.h"
 #include "controls/ContextIcons.h"
+#include "controls/ListBoxButtonStrip.h"
+#include "controls/ListBoxEx.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyboardPage.h"
@@ -188,19 +191,29 @@ TEST_F(InstrumentPanelTest, TheButtonUnderThePointerLightsItsLabelAndNamesItsDur
     EXPECT_FALSE(InstrumentPanel::IsLit(function));
 }
 
+// The Keyboard page on its own over the program's default keyboard map,
+// saving to a map in folder; null when the map cannot be read.
+std::unique_ptr<KeyboardPage> ShowKeyboardPage(const testing::TestFolder& folder) {
+    const KeyboardMapReadResult map =
+        KeyboardMapFile::Load(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt");
+    EXPECT_TRUE(map.Ok()) << map.error;
+    if (!map.Ok()) return nullptr;
+    auto page = std::make_unique<KeyboardPage>(map.bindings, folder / "keys.map");
+    page->resize(700, 600);
+    page->show();
+    page->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(page.get(), testing::kPatienceMs));
+    return page;
+}
+
 // The Keyboard page's Check button checks a user command's string without
 // storing it: a bad string is refused with the reason and its offending
 // part selected, a good one is said to be correct; only Update stores.
 TEST(NoteEntryPanelsTest, CheckSaysWhetherACommandStringIsRightAndStoresNothing) {
     testing::TestFolder folder;
-    const KeyboardMapReadResult map =
-        KeyboardMapFile::Load(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt");
-    ASSERT_TRUE(map.Ok()) << map.error;
-    KeyboardPage page(map.bindings, folder / "keys.map");
-    page.resize(640, 560);
-    page.show();
-    page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page, testing::kPatienceMs));
+    std::unique_ptr<KeyboardPage> shown = ShowKeyboardPage(folder);
+    ASSERT_NE(shown, nullptr);
+    KeyboardPage& page = *shown;
     auto* check = page.findChild<QPushButton*>("UserCheck");
     auto* update = page.findChild<QPushButton*>("UserUpdate");
     auto* text = page.findChild<QLineEdit*>("UserText");
@@ -208,10 +221,12 @@ TEST(NoteEntryPanelsTest, CheckSaysWhetherACommandStringIsRightAndStoresNothing)
     ASSERT_TRUE(check && update && text && notice);
     EXPECT_FALSE(check->isEnabled()) << "no user command is selected yet";
 
-    QTest::mouseClick(page.findChild<QPushButton*>("UserNew"), Qt::LeftButton);
+    QTest::mouseClick(page.CommandStrip()->GetButton(kListNewRow), Qt::LeftButton);
+    QTest::keyClicks(page.Commands()->Editor(), "Double G");
+    QTest::keyClick(page.Commands()->Editor(), Qt::Key_Return);
     const std::vector<KeyBinding> added = page.Model().Bindings();
     const auto command = std::find_if(added.begin(), added.end(),
-                                      [](const KeyBinding& b) { return b.name == "UserDefined.Command"; });
+                                      [](const KeyBinding& b) { return b.name == "UserDefined.Double_G"; });
     ASSERT_NE(command, added.end());
     const size_t binding = static_cast<size_t>(command - added.begin());
     ASSERT_TRUE(check->isEnabled());
@@ -248,6 +263,99 @@ TEST(NoteEntryPanelsTest, CheckSaysWhetherACommandStringIsRightAndStoresNothing)
     QTest::mouseClick(update, Qt::LeftButton);
     Settle();
     EXPECT_EQ(page.Model().Bindings()[binding].command, "[Dot]G(A,B)");
+}
+
+// The user commands of the Keyboard page's UserDefined category, made,
+// renamed, reordered and deleted in its editable list: the strip's new
+// button and a name typed in place, the staffs chosen from the drop-down
+// over the context column, a drag and Alt+Down to reorder, the strip's
+// delete. The page's map follows each change; other categories cannot be
+// changed so.
+TEST(NoteEntryPanelsTest, UserCommandsAreMadeRenamedAndReorderedInTheKeyboardPagesList) {
+    testing::TestFolder folder;
+    std::unique_ptr<KeyboardPage> shown = ShowKeyboardPage(folder);
+    ASSERT_NE(shown, nullptr);
+    KeyboardPage& page = *shown;
+    int edits = 0;
+    QObject::connect(&page, &KeyboardPage::edited, [&] { ++edits; });
+    ListBoxEx* list = page.Commands();
+    ASSERT_EQ(page.Categories()->CurrentRow(), page.Model().UserDefinedCategory());
+    const auto userNames = [&] {
+        std::vector<std::string> names;
+        for (const KeyBinding& b : page.Model().Bindings()) {
+            if (b.name.rfind("UserDefined.", 0) == 0) names.push_back(b.name);
+        }
+        return names;
+    };
+    const std::vector<std::string> before = userNames();
+    const auto add = [&](const char* name, int context) {
+        QTest::mouseClick(page.CommandStrip()->GetButton(kListNewRow), Qt::LeftButton);
+        ASSERT_TRUE(list->IsEditing());
+        QTest::keyClicks(list->Editor(), name);
+        testing::ChooseComboItem(list->EditorCombo(), context);
+        QTest::keyClick(list->EditorCombo(), Qt::Key_Return);
+        Settle();
+    };
+    add("Double G", 1);  // Drums
+    add("Reel", 3);      // All
+    std::vector<std::string> expected = before;
+    expected.push_back("UserDefined.Double_G\t(Drums)");
+    expected.push_back("UserDefined.Reel");
+    ASSERT_EQ(userNames(), expected);
+    const int doubling = page.FindCommandRow("Double G");
+    const int reel = page.FindCommandRow("Reel");
+    ASSERT_GE(doubling, 0);
+    EXPECT_EQ(reel, doubling + 1);
+    EXPECT_EQ(list->GetItemText(doubling, 0), "Drums");
+    EXPECT_EQ(list->Model().GetItemImage(doubling), ContextIcons::kDrums);
+    EXPECT_EQ(list->GetItemText(reel, 0), "");
+
+    // Reel dragged above Double G; Alt+Down takes it back.
+    const QPoint from = list->RowRect(reel).center();
+    const QPoint to(from.x(), list->RowRect(doubling).top() + 2);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), (from + to) / 2);
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    std::swap(expected[expected.size() - 1], expected[expected.size() - 2]);
+    EXPECT_EQ(userNames(), expected);
+    EXPECT_EQ(page.CommandText(list->CurrentRow()), "Reel");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    std::swap(expected[expected.size() - 1], expected[expected.size() - 2]);
+    EXPECT_EQ(userNames(), expected);
+    EXPECT_EQ(page.CommandText(list->CurrentRow()), "Reel");
+
+    // A double click renames Double G and makes it a pipes command.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->ColumnRect(page.FindCommandRow("Double G"), 1).center());
+    ASSERT_TRUE(list->IsEditing());
+    EXPECT_EQ(list->Editor()->text(), "Double G");
+    list->Editor()->selectAll();
+    QTest::keyClicks(list->Editor(), "Doubling");
+    testing::ChooseComboItem(list->EditorCombo(), 0);
+    QTest::keyClick(list->EditorCombo(), Qt::Key_Return);
+    Settle();
+    expected[expected.size() - 2] = "UserDefined.Doubling\t(Pipes)";
+    EXPECT_EQ(userNames(), expected);
+
+    // The strip deletes the selected command.
+    ASSERT_EQ(page.CommandText(list->CurrentRow()), "Doubling");
+    QTest::mouseClick(page.CommandStrip()->GetButton(kListDeleted), Qt::LeftButton);
+    expected.erase(expected.end() - 2);
+    EXPECT_EQ(userNames(), expected);
+    EXPECT_GE(edits, 6);
+
+    // Another category's commands cannot be moved, renamed or deleted here.
+    page.SelectCategory(0);
+    const std::vector<KeyBinding> kept = page.Model().Bindings();
+    EXPECT_FALSE(page.CommandStrip()->GetButton(kListNewRow)->isEnabled());
+    EXPECT_FALSE(page.CommandStrip()->GetButton(kListDeleted)->isEnabled());
+    list->SetCurrentRow(1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(1).center());
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(page.Model().Bindings(), kept);
 }
 
 // The keyboard-map display (View > Keyboard Map) shows the drums picture

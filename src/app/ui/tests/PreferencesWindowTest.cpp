@@ -205,7 +205,9 @@ QString ChangeSomething(QWidget* page) {
         return "sample moved down";
     }
     if (auto* keys = page->findChild<KeyboardPage*>()) {
-        QTest::mouseClick(keys->findChild<QPushButton*>("UserNew"), Qt::LeftButton);
+        QTest::mouseClick(keys->CommandStrip()->GetButton(kListNewRow), Qt::LeftButton);
+        QTest::keyClicks(keys->Commands()->Editor(), "Reel");
+        QTest::keyClick(keys->Commands()->Editor(), Qt::Key_Return);
         return "new user command";
     }
     for (QCheckBox* box : page->findChildren<QCheckBox*>()) {

@@ -30,7 +30,6 @@ SamplesPage::SamplesPage(Context context, QWidget* parent)
     m_list->setObjectName("SampleList");
     m_list->SetImageList(ContextIcons::Pictures(3));
     m_list->SetColumnCount(2);
-    m_list->SetColumnWidth(0, fontMetrics().horizontalAdvance("Drums") + 24);
     m_list->SetColumnEditable(1, true);
     m_list->EnableInPlaceEditor(1, ListBoxEx::kEditorEdit);
     m_list->EnableInPlaceEditor(0, ListBoxEx::kEditorCombo, "Pipes|Drums|Other");
@@ -98,6 +97,14 @@ void SamplesPage::Fill(int select) {
     for (const SampleLibraryEdit::Item& item : m_library.Items()) {
         rows.AddItem(item.type + '\t' + item.description, KindOf(item.type));
     }
+    // The type column holds the widest type word, its picture and, while
+    // a row is edited, the drop-down's arrow.
+    int typeWidth = 0;
+    for (const char* type : {"Pipes", "Drums", "Other"}) typeWidth = std::max(typeWidth, fontMetrics().horizontalAdvance(type));
+    for (const SampleLibraryEdit::Item& item : m_library.Items()) {
+        typeWidth = std::max(typeWidth, fontMetrics().horizontalAdvance(QString::fromStdString(item.type)));
+    }
+    m_list->SetColumnWidth(0, typeWidth + 48);
     MarkDefault();
     m_list->SetCurrentRow(select);
     m_path->setText(QString::fromStdString(m_library.Path().string()));

@@ -294,6 +294,11 @@ void InstrumentPanel::SetMode(InstrumentKeys::Mode mode) {
 }
 
 void InstrumentPanel::SetDuration(int duration, bool americanNames) {
+    // The program tells the panel again at every refresh; only a change of
+    // the current note's duration (or of the naming) replaces the duration
+    // a latched toggle named.
+    if (duration == m_shownDuration && americanNames == m_american) return;
+    m_shownDuration = duration;
     m_american = americanNames;
     m_currentDuration = QString::fromStdString(InstrumentKeys::DurationName(duration, americanNames));
     if (m_hovered == nullptr || std::find(m_toggles.begin(), m_toggles.end(), m_hovered) == m_toggles.end()) {

@@ -104,6 +104,7 @@ private:
     int m_latchedToggle = 0;
     bool m_american = false;
     QString m_currentDuration;  // the current note's duration name
+    int m_shownDuration = -1;   // the duration the program told last
     std::vector<QToolButton*> m_functions;
     FunctionButtonHost m_host;
     int m_bank = -2;  // none shown yet

@@ -135,6 +135,10 @@ TEST_F(InstrumentPanelTest, ACtrlClickedToggleStaysPressedUntilClickedAgain) {
     EXPECT_EQ(panel->LatchedToggle(), kMinim);
     Point(panel->UndoButton());
     EXPECT_EQ(panel->DurationLabel()->text(), "Minim") << "the latched duration is the current one";
+    panel->SetDuration(16, false);
+    EXPECT_EQ(panel->DurationLabel()->text(), "Minim") << "until the current note's duration changes";
+    panel->SetDuration(8, false);
+    EXPECT_EQ(panel->DurationLabel()->text(), "Quaver");
 
     // Clicking the latched toggle releases it.
     QTest::mouseClick(Toggle(kMinim), Qt::LeftButton);

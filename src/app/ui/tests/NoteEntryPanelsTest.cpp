@@ -405,6 +405,9 @@ TEST(NoteEntryPanelsTest, TheKeyboardMapShowsThePictureOfEachBindingsContext) {
             EXPECT_FALSE(picture.isValid()) << command.toStdString();
         }
     }
+    // The column holds the picture and the caption beside it whole.
+    QTableView* table = frame->Collection()->Table();
+    EXPECT_GE(table->columnWidth(section), 16 + table->fontMetrics().horizontalAdvance("(Drums)") + 12);
     EXPECT_GT(drumRows, 0);
     EXPECT_GT(collectionRows, 0);
     EXPECT_GT(plainRows, 0);

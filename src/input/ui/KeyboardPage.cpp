@@ -300,7 +300,9 @@ void KeyboardPage::OnCommandNotice(const ListBoxNotice& notice) {
     int select = -1;
     switch (notice.id) {
     case kListNewRow:
-        // The command is made once its name is typed; its string starts empty.
+        // The command is made once its name is typed; its string starts
+        // empty. Until then the new row stands for no binding.
+        m_commands->Model().SetItemParam(notice.newRow, -1);
         m_editing = false;
         m_editBinding = -1;
         m_userText->clear();

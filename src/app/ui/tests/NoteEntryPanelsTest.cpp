@@ -295,6 +295,10 @@ TEST(NoteEntryPanelsTest, UserCommandsAreMadeRenamedAndReorderedInTheKeyboardPag
     const auto add = [&](const char* name, int context) {
         QTest::mouseClick(page.CommandStrip()->GetButton(kListNewRow), Qt::LeftButton);
         ASSERT_TRUE(list->IsEditing());
+        // The new row is no command yet: nothing of another one shows.
+        EXPECT_EQ(page.findChild<QLabel*>("KeyCurrent")->text(), "");
+        EXPECT_EQ(page.findChild<QLineEdit*>("UserText")->text(), "");
+        EXPECT_FALSE(page.findChild<QPushButton*>("UserUpdate")->isEnabled());
         QTest::keyClicks(list->Editor(), name);
         testing::ChooseComboItem(list->EditorCombo(), context);
         QTest::keyClick(list->EditorCombo(), Qt::Key_Return);

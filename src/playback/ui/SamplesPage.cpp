@@ -145,8 +145,18 @@ void SamplesPage::OnListNotice(const ListBoxNotice& notice) {
             return;
         }
         if (notice.oldRow == notice.newRow) {
-            done = m_library.SetText(notice.newRow, m_list->GetItemText(notice.newRow, 0).toStdString(),
-                                     m_list->GetItemText(notice.newRow, 1).toStdString());
+            const int row = notice.newRow;
+            std::string type = m_list->GetItemText(row, 0).toStdString();
+            // A type word of the library's own (Metronome, say) is not among
+            // the drop-down's names; it stays while the drop-down is left
+            // at the entry of its kind, so that editing the description
+            // alone never renames the type.
+            const std::string old = row < m_library.Count() ? m_library.Items()[static_cast<size_t>(row)].type : "";
+            if (old != "Pipes" && old != "Drums" && old != "Other" && !old.empty() && KindOf(old) == KindOf(type)) {
+                type = old;
+                m_list->SetItemText(row, 0, QString::fromStdString(old));
+            }
+            done = m_library.SetText(row, type, m_list->GetItemText(row, 1).toStdString());
         } else {
             // A drag: the sample goes from its place to the new one step by
             // step, so that the default sample keeps its mark.

@@ -169,6 +169,26 @@ TEST_F(SamplesPageTest, ADoubleClickEditsTheDescriptionAndTheTypeIsChosenFromIts
     EXPECT_EQ(Saved()[1], "Drums|Tenor drum");
 }
 
+// A type word of the library's own (the metronome's) stays when only the
+// description is edited, and goes when another type is chosen.
+TEST_F(SamplesPageTest, EditingADescriptionKeepsATypeWordOfTheLibrarysOwn) {
+    ASSERT_EQ(page->Library().Items()[2].type, "Metronome");
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->ColumnRect(2, 1).center());
+    ASSERT_TRUE(list->IsEditing());
+    list->Editor()->selectAll();
+    QTest::keyClicks(list->Editor(), "Click track");
+    QTest::keyClick(list->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Descriptions(page->Library())[2], "Metronome|Click track");
+    EXPECT_EQ(Shown()[2], "Metronome|Click track");
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    list->EditorCombo()->setFocus();
+    QTest::keyClick(list->EditorCombo(), Qt::Key_Up);  // Other to Drums
+    QTest::keyClick(list->EditorCombo(), Qt::Key_Return);
+    EXPECT_EQ(Descriptions(page->Library())[2], "Drums|Click track");
+}
+
 // The strip's new button starts an empty row; once it is described, the
 // wave file is asked for. A wave file refused or not chosen takes the row
 // away again.

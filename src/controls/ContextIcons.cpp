@@ -80,17 +80,26 @@ QPixmap ContextIcons::Picture(int context, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
     switch (context) {
-    case kPipes: DrawPipes(p); break;
-    case kDrums: DrawDrums(p); break;
-    case kOther: DrawOther(p); break;
-    default: DrawCollection(p); break;
+        case kPipes:
+            DrawPipes(p);
+            break;
+        case kDrums:
+            DrawDrums(p);
+            break;
+        case kOther:
+            DrawOther(p);
+            break;
+        default:
+            DrawCollection(p);
+            break;
     }
     return pixmap;
 }
 
 std::vector<QPixmap> ContextIcons::Pictures(int count, int size) {
     std::vector<QPixmap> pictures;
-    for (int context = 0; context < count && context < kCount; ++context) pictures.push_back(Picture(context, size));
+    for (int context = 0; context < count && context < kCount; ++context)
+        pictures.push_back(Picture(context, size));
     return pictures;
 }
 

@@ -2,16 +2,16 @@
 // the staff panel's tempo box, the instrument panel's duration toggles and
 // hover feedback, the Keyboard page's check of a command string and the
 // pictures of the keyboard-map display.
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -335,7 +335,8 @@ TEST(NoteEntryPanelsTest, UserCommandsAreMadeRenamedAndReorderedInTheKeyboardPag
     EXPECT_EQ(page.CommandText(list->CurrentRow()), "Reel");
 
     // A double click renames Double G and makes it a pipes command.
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->ColumnRect(page.FindCommandRow("Double G"), 1).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->ColumnRect(page.FindCommandRow("Double G"), 1).center());
     ASSERT_TRUE(list->IsEditing());
     EXPECT_EQ(list->Editor()->text(), "Double G");
     list->Editor()->selectAll();
@@ -393,7 +394,8 @@ TEST(NoteEntryPanelsTest, TheKeyboardMapShowsThePictureOfEachBindingsContext) {
         const QModelIndex cell = model->index(row, section);
         const QString caption = model->data(cell, Qt::DisplayRole).toString();
         const QString command =
-            model->data(model->index(row, model->SectionOf(KeyboardMapTable::kCommand)), Qt::DisplayRole).toString();
+            model->data(model->index(row, model->SectionOf(KeyboardMapTable::kCommand)), Qt::DisplayRole)
+                .toString();
         const QVariant picture = model->data(cell, Qt::DecorationRole);
         const int context = rows.at(static_cast<size_t>(row)).m_context;  // shown in map order
         if (context == ContextIcons::kDrums) {

@@ -3,11 +3,11 @@
 // place with the type chosen from the list of type names, new samples
 // described and then given their wave file; the library behind the page
 // and the file it saves follow.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
@@ -32,7 +32,8 @@ class SamplesPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder / "program");
-        fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl", folder / "program" / "Vantra3.mpl");
+        fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl",
+                      folder / "program" / "Vantra3.mpl");
         SamplesPage::Context context;
         context.libraryPath = folder / "program" / "Vantra3.mpl";
         context.programFolder = folder / "program";
@@ -55,7 +56,8 @@ protected:
 
     static std::vector<std::string> Descriptions(const SampleLibraryEdit& library) {
         std::vector<std::string> texts;
-        for (const SampleLibraryEdit::Item& item : library.Items()) texts.push_back(item.type + '|' + item.description);
+        for (const SampleLibraryEdit::Item& item : library.Items())
+            texts.push_back(item.type + '|' + item.description);
         return texts;
     }
     // The list as drawn: type and description of each row.

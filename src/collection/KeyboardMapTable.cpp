@@ -61,7 +61,7 @@ CollectionLayout KeyboardMapTable::Layout() {
         int width;
     };
     static constexpr std::array<ColumnSpec, kColumnCount> kSpecs = {
-        {{"Category", 30}, {"", 30}, {"Command", 65}, {"Shortcut", 35}, {"Command Definition", 80}}};
+        {{"Category", 30}, {"", 38}, {"Command", 65}, {"Shortcut", 35}, {"Command Definition", 80}}};
     CollectionLayout layout;
     for (int i = 0; i < kColumnCount; ++i) {
         CollectionColumnState column;

@@ -88,6 +88,16 @@ void ListBoxButtonStrip::EnableButton(int id, bool enable) {
     if (QToolButton* button = GetButton(id)) button->setEnabled(enable);
 }
 
+void ListBoxButtonStrip::SetRowNoun(const QString& noun) {
+    const std::pair<int, const char*> tips[] = {{kListNewRow, "Insert new %1 into list"},
+                                                {kListDeleted, "Delete %1 from list"},
+                                                {kListMovedUp, "Move %1 up in the list"},
+                                                {kListMovedDown, "Move %1 down in the list"}};
+    for (const auto& [id, tip] : tips) {
+        if (QToolButton* button = GetButton(id)) button->setToolTip(QString(tip).arg(noun));
+    }
+}
+
 QToolButton* ListBoxButtonStrip::GetButton(int id) const {
     for (int i = 0; i < m_count; ++i) {
         if (m_ids[i] == id) return m_buttons[i];

@@ -26,6 +26,9 @@ public:
     // Makes the buttons of the ids in mask (ListBoxNoticeId bits) once each.
     void AddButtons(int mask);
     void EnableButton(int id, bool enable);
+    // Gives the buttons their tooltips, naming what a row is ("sample":
+    // "Insert new sample into list", "Delete sample from list", ...).
+    void SetRowNoun(const QString& noun);
     QToolButton* GetButton(int id) const;
 
     QSize sizeHint() const override;

@@ -43,6 +43,13 @@ ListBoxEx::~ListBoxEx() {
 void ListBoxEx::Refresh() {
     UpdateScrollRange();
     viewport()->update();
+    TellCurrentRow();
+}
+
+void ListBoxEx::TellCurrentRow() {
+    if (m_model.CurrentRow() == m_toldCurrent) return;
+    m_toldCurrent = m_model.CurrentRow();
+    emit currentRowChanged(m_toldCurrent);
 }
 
 int ListBoxEx::AddItem(const QString& text, int image) {
@@ -64,6 +71,7 @@ void ListBoxEx::SetCurrentRow(int row) {
     m_model.SetCurrentRow(row);
     EnsureVisible(row);
     viewport()->update();
+    TellCurrentRow();
 }
 
 void ListBoxEx::SetColumnCount(int count) {
@@ -121,6 +129,7 @@ void ListBoxEx::EnableInPlaceEditor(int column, EditorKind kind, const QString& 
         m_combo->setObjectName("inPlaceCombo");
         m_combo->SetImageList(m_icons);
         m_combo->hide();
+        m_combo->installEventFilter(this);
         m_model.SetComboColumn(column);
         const std::string choices = comboChoices.toStdString();
         m_model.SetComboChoices(choices, static_cast<int>(m_icons.size()));
@@ -366,6 +375,7 @@ void ListBoxEx::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     if (m_pressRow >= 0) m_model.SetCurrentRow(m_pressRow);
     viewport()->update();
+    TellCurrentRow();
 }
 
 int ListBoxEx::DropTarget(QPoint pos) const {
@@ -400,6 +410,7 @@ void ListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
     const QRect r = RowRect(row);
     const int column = m_model.ColumnAt(event->position().toPoint().x(), r.left() + TextLeft(), r.right() + 1 - kTextInset);
     m_model.SetCurrentRow(row);
+    TellCurrentRow();
     BeginEdit(row, column);
 }
 
@@ -434,6 +445,18 @@ void ListBoxEx::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+bool ListBoxEx::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_combo && event->type() == QEvent::KeyPress && m_model.IsEditing()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            EndEdit(key == Qt::Key_Escape);
+            setFocus();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void ListBoxEx::resizeEvent(QResizeEvent* event) {

@@ -87,6 +87,9 @@ public:
     int MoveItemDown(int row);
     int RemoveItem(int row);
 
+    // Scrolls the list so that row shows.
+    void EnsureVisible(int row);
+
     int RowHeight() const;
     // The row's rectangle in the viewport; the column's part of it.
     QRect RowRect(int row) const;
@@ -95,6 +98,8 @@ public:
 
 signals:
     void notice(const vantra::ListBoxNotice& notice);
+    // The current row changed (-1: none), by the user or by the owner.
+    void currentRowChanged(int row);
     void editorButtonClicked(int row);
 
 protected:
@@ -106,6 +111,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Enter and Escape in the drop-down end the edit as in the edit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DrawRow(QPainter& painter, int row);
@@ -117,7 +124,8 @@ private:
     int DropTarget(QPoint viewportPos) const;
     int TextLeft() const;
     void UpdateScrollRange();
-    void EnsureVisible(int row);
+    // Says currentRowChanged when the current row is another than last said.
+    void TellCurrentRow();
 
     ListBoxModel m_model;
     std::vector<QPixmap> m_icons;
@@ -134,6 +142,7 @@ private:
     QPoint m_pressPos;
     bool m_dragging = false;
     int m_dropTarget = -1;
+    int m_toldCurrent = -1;
 };
 
 }  // namespace vantra

@@ -239,11 +239,16 @@ void KeyboardPageModel::ChangeUserCommand(int binding, const std::string& name, 
     m_modified = true;
 }
 
+std::optional<CommandStringError> KeyboardPageModel::CheckCommandText(int binding, const std::string& text) const {
+    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) {
+        return CommandStringError{"No command is selected", 0, 0};
+    }
+    return CheckCommandStringEdit(Table(), binding, text);
+}
+
 std::optional<std::string> KeyboardPageModel::UpdateCommandText(int binding, const std::string& text,
                                                                 size_t* errorStart, size_t* errorLength) {
-    if (binding < 0 || binding >= static_cast<int>(m_bindings.size())) return std::string("No command is selected");
-    const KeyBindingTable table = Table();
-    if (std::optional<CommandStringError> error = CheckCommandStringEdit(table, binding, text)) {
+    if (std::optional<CommandStringError> error = CheckCommandText(binding, text)) {
         if (errorStart != nullptr) *errorStart = error->start;
         if (errorLength != nullptr) *errorLength = error->length;
         return error->message;

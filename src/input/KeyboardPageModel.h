@@ -7,6 +7,7 @@
 // files. The application's table changes only when the page's map is saved
 // and loaded again.
 
+#include "input/CommandStringCheck.h"
 #include "input/KeyBinding.h"
 #include "input/KeyBindingTable.h"
 
@@ -74,8 +75,11 @@ public:
     int AddUserCommand(const std::string& name, int context, const std::string& commandText);
     // Renames a user-defined command and moves its key into the context.
     void ChangeUserCommand(int binding, const std::string& name, int context);
-    // Checks the text (syntax, and that no command string comes to run
-    // itself) and stores it; the error otherwise, nothing stored.
+    // Checks the text as the command of binding (syntax, and that no command
+    // string comes to run itself) without storing it; the error, if any.
+    std::optional<CommandStringError> CheckCommandText(int binding, const std::string& text) const;
+    // Checks the text as CheckCommandText does and stores it; the error
+    // otherwise, nothing stored.
     std::optional<std::string> UpdateCommandText(int binding, const std::string& text, size_t* errorStart = nullptr,
                                                  size_t* errorLength = nullptr);
     void DeleteUserCommand(int binding);

@@ -198,8 +198,13 @@ std::unique_ptr<CStaff> StaffPanel::SetTempo(const std::string& text, int& chang
     int typed = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, typed);
-    if (ec != std::errc() || ptr != end) return nullptr;
-    typed = std::clamp(typed, kMinTempo, kMaxTempo);
+    if (ptr != end || text.empty()) return nullptr;
+    if (ec == std::errc::result_out_of_range) {
+        typed = text[0] == '-' ? kMinTypedTempo : kMaxTypedTempo;
+    } else if (ec != std::errc()) {
+        return nullptr;
+    }
+    typed = std::clamp(typed, kMinTypedTempo, kMaxTypedTempo);
     auto snapshot = Snapshot();
     m_staff->m_tempo = static_cast<uint16_t>((m_staff->m_tempo & 0xFF00) | typed);
     m_values.tempoText = std::to_string(typed);

@@ -33,8 +33,12 @@ public:
     // The low word of the score view's answer when the staff (or the
     // selected staffs) may be made parts played together.
     static constexpr int kPartsAllowed = 0x1;
+    // The spin button's range; a typed tempo may be anything the staff's
+    // byte holds, from 1 to 255.
     static constexpr int kMinTempo = 20;
     static constexpr int kMaxTempo = 250;
+    static constexpr int kMinTypedTempo = 1;
+    static constexpr int kMaxTypedTempo = 255;
 
     struct Values {
         int staffKind = -1;  // the kind shown; -1 none
@@ -74,8 +78,10 @@ public:
     std::unique_ptr<CStaff> SetMultipleParts(bool on, int& changeFlags);
     std::unique_ptr<CStaff> SetPageBreak(bool on, int& changeFlags);
     std::unique_ptr<CStaff> SetProportional(bool on, int& changeFlags);
-    // A typed tempo is kept within the spin's range; the doubling tempo in
-    // the high byte stays. Text that is not a number changes nothing.
+    // A typed tempo is stored as typed when the staff's byte holds it; 0
+    // becomes 1 and anything above 255 becomes 255, so that no tempo wraps
+    // round in the byte. The doubling tempo in the high byte stays. Text
+    // that is not a number changes nothing.
     std::unique_ptr<CStaff> SetTempo(const std::string& text, int& changeFlags);
     // The staff plays the sample; a sample of another kind turns the staff
     // into a staff of that kind (with the key and bar alignment it needs).

@@ -11,6 +11,7 @@
 #include "collection/CollectionRecordTable.h"
 #include "collection/CollectionRowOrder.h"
 #include "collection/KeyboardMapTable.h"
+#include "controls/ContextIcons.h"
 #include "platform/Windows1252.h"
 
 namespace vantra {
@@ -139,6 +140,15 @@ QVariant CollectionTableModel::CellData(int row, int column, int role) const {
             const CollectionColumnState* state = m_doc.Model().Layout().Column(column);
             return QVariant::fromValue(AlignmentOf(state ? state->m_alignment : kAlignLeft));
         }
+        case Qt::DecorationRole:
+            // The keyboard-map display pictures each binding's context
+            // beside its caption: pipes, drums, other, the collection.
+            if (m_doc.IsCollectionMode() || column != KeyboardMapTable::kContext) return {};
+            if (tableRow >= m_doc.KeyboardMap().size()) return {};
+            if (const QPixmap icon = ContextIcons::Picture(m_doc.KeyboardMap()[tableRow].m_context); !icon.isNull()) {
+                return icon;
+            }
+            return {};
         case Qt::BackgroundRole:
             if (row % 2 == 0) return {};
             return m_doc.IsCollectionMode() ? kOddCollectionRow : kOddKeyboardMapRow;

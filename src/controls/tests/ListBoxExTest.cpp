@@ -75,6 +75,32 @@ TEST_F(ListBoxExTest, DoubleClickEditsInPlaceAndEnterCommits) {
     EXPECT_EQ(notices[0], (ListBoxNotice{kListChanged, 1, 1, 0}));
 }
 
+// The type is chosen in the drop-down with the keys; Enter there commits
+// the row as Enter in the edit does, Escape there cancels.
+TEST_F(ListBoxExTest, EnterInTheDropDownCommitsAndEscapeCancels) {
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CellCentre(0, 1));
+    ASSERT_TRUE(list->IsEditing());
+    ComboBoxSuper* combo = list->EditorCombo();
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_FALSE(combo->isEditable()) << "a type is chosen, never typed";
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(list->GetItemText(0, 0), "Drums");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], (ListBoxNotice{kListChanged, 0, 0, 0}));
+
+    ASSERT_TRUE(list->BeginEdit(2, 1));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_EQ(list->GetItemText(2, 0), "Other");
+    EXPECT_EQ(notices.size(), 1u);
+}
+
 TEST_F(ListBoxExTest, ClickingElsewhereCommitsAndEscapeCancels) {
     ASSERT_TRUE(list->BeginEdit(0, 1));
     list->Editor()->setText("Practice chanter");
@@ -152,6 +178,19 @@ TEST_F(ListBoxExTest, DraggingARowReordersAndTellsTheOwner) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], (ListBoxNotice{kListChanged, 0, 2, 0}));
     EXPECT_EQ(list->Model().GetItemParam(2), 7) << "the row keeps its owner's value";
+}
+
+// Clicks, the arrow keys and moves say the new current row, once each.
+TEST_F(ListBoxExTest, TheCurrentRowIsToldWhenItChanges) {
+    std::vector<int> told;
+    QObject::connect(list, &ListBoxEx::currentRowChanged, [&](int row) { told.push_back(row); });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(1, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(1, 0));  // the same row again
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);  // already the last row
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 1}));
 }
 
 TEST_F(ListBoxExTest, StripButtonsStayAtTheRightEdge) {

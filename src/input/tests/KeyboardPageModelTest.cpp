@@ -115,6 +115,12 @@ TEST(KeyboardPageModelTest, UserCommandsGoAfterTheEmbellishmentsAndAreChecked) {
     EXPECT_EQ(page.Bindings()[6].name, "UserDefined.Double_G\t(Drums)");
     EXPECT_EQ(page.UserDefinedCategory(), 3) << "the category moves to where its bindings are";
 
+    const std::optional<CommandStringError> checked = page.CheckCommandText(first, "G A");
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(checked->start, 1u);
+    EXPECT_FALSE(page.CheckCommandText(first, "[Dot]G(A,B)").has_value());
+    EXPECT_EQ(page.Bindings()[6].command, "") << "checking stores nothing";
+
     size_t start = 0, length = 0;
     EXPECT_EQ(page.UpdateCommandText(first, "G A", &start, &length), std::string("Invalid format in command string"));
     EXPECT_EQ(start, 1u) << "the blank is the offending part";

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "controls/PanelSkin.h"
 
 namespace vantra {
@@ -27,8 +29,23 @@ constexpr int kCut = 29;
 constexpr int kRim = 8;
 constexpr int kMargin = 24;
 
-const char* const kToggleNames[] = {"Semibreve", "Minim", "Crochet", "Quaver", "Semiquaver", "Demisemiquaver",
-                                    "Gracenote"};
+// The duration of toggle i in 64ths: the semibreve 64 down to the
+// gracenote 1.
+int ToggleDuration(size_t i) { return 64 >> i; }
+
+const char* const kLitProperty = "lit";
+
+// Lights a label up or puts it back in its normal colour.
+void Light(QWidget* label, bool lit) {
+    if (label->property(kLitProperty).toBool() == lit) return;
+    label->setProperty(kLitProperty, lit);
+    QPalette palette = label->palette();
+    const QPalette normal = label->parentWidget() != nullptr ? label->parentWidget()->palette() : QPalette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText}) {
+        palette.setColor(role, lit ? InstrumentPanel::LitColour() : normal.color(role));
+    }
+    label->setPalette(palette);
+}
 
 }  // namespace
 
@@ -54,15 +71,15 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
     auto* toggles = new QHBoxLayout;
     for (size_t i = 0; i < InstrumentKeys::kDurationToggles.size(); ++i) {
         const int id = InstrumentKeys::kDurationToggles[i];
+        const QString name = QString::fromStdString(InstrumentKeys::DurationName(ToggleDuration(i), false));
         auto* b = new QToolButton(this);
         b->setObjectName(QString("Duration%1").arg(id));
-        b->setText(kToggleNames[i]);
-        b->setToolTip(QString("Enter a %1 (Ctrl: keep it for the next notes)").arg(QString(kToggleNames[i]).toLower()));
-        connect(b, &QToolButton::clicked, this, [this, id] {
-            const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
-            m_commands(ctrl ? (id | 0x100) : id);
-        });
+        b->setText(name);
+        b->setCheckable(true);
+        b->setToolTip(QString("Enter a %1 (Ctrl+click: keep it pressed for the next notes)").arg(name.toLower()));
+        connect(b, &QToolButton::clicked, this, [this, id] { ClickToggle(id); });
         toggles->addWidget(b);
+        m_toggles.push_back(b);
     }
     layout->addLayout(toggles);
 
@@ -73,7 +90,7 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
     rest->setObjectName("InstrumentRest");
     auto* undo = new QPushButton("Undo", this);
     undo->setObjectName("InstrumentUndo");
-    undo->setToolTip("Undo the last change (Shift: Redo)");
+    undo->setToolTip("Undo the last change; with Shift held, Redo the last change undone");
     auto* exit = new QPushButton("Exit", this);
     exit->setObjectName("InstrumentExit");
     bottom->addWidget(m_duration, 1);
@@ -87,6 +104,9 @@ InstrumentPanel::InstrumentPanel(std::function<void(int)> commands, QWidget* par
         m_commands(shift ? 57644 : 57643);
     });
     connect(exit, &QPushButton::clicked, this, &InstrumentPanel::exitRequested);
+    m_undo = undo;
+    m_rest = rest;
+    m_exit = exit;
     SetMode(InstrumentKeys::kPipes);
     PanelSkin::Apply(this, kCut, kRim);
     // Shift, Ctrl and Alt switch the function buttons' bank wherever they
@@ -217,8 +237,15 @@ void InstrumentPanel::OnCommandRun(int id) {
 }
 
 bool InstrumentPanel::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->parentWidget() == this) {
+        Hover(static_cast<QWidget*>(watched), event->type() == QEvent::Enter);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Shift && m_hovered == m_undo && m_undo != nullptr) {
+            ShowUndoLabel(event->type() == QEvent::KeyPress);
+        }
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Escape) {
             // The modifiers are read when the event is handled; a release is
             // not in them yet.
@@ -267,7 +294,78 @@ void InstrumentPanel::SetMode(InstrumentKeys::Mode mode) {
 }
 
 void InstrumentPanel::SetDuration(int duration, bool americanNames) {
-    m_duration->setText(QString::fromStdString(InstrumentKeys::DurationName(duration, americanNames)));
+    // The program tells the panel again at every refresh; only a change of
+    // the current note's duration (or of the naming) replaces the duration
+    // a latched toggle named.
+    if (duration == m_shownDuration && americanNames == m_american) return;
+    m_shownDuration = duration;
+    m_american = americanNames;
+    m_currentDuration = QString::fromStdString(InstrumentKeys::DurationName(duration, americanNames));
+    if (m_hovered == nullptr || std::find(m_toggles.begin(), m_toggles.end(), m_hovered) == m_toggles.end()) {
+        ShowDurationLabel(m_currentDuration, false);
+    }
+}
+
+QToolButton* InstrumentPanel::DurationToggle(int toggleId) const {
+    return findChild<QToolButton*>(QString("Duration%1").arg(toggleId));
+}
+
+QColor InstrumentPanel::LitColour() { return QColor(0, 96, 210); }
+
+bool InstrumentPanel::IsLit(const QWidget* label) { return label->property(kLitProperty).toBool(); }
+
+void InstrumentPanel::ShowDurationLabel(const QString& text, bool lit) {
+    m_duration->setText(text);
+    Light(m_duration, lit);
+}
+
+void InstrumentPanel::ShowUndoLabel(bool shift) { m_undo->setText(shift ? "Redo" : "Undo"); }
+
+void InstrumentPanel::Hover(QWidget* button, bool entered) {
+    if (entered) {
+        m_hovered = button;
+    } else if (m_hovered == button) {
+        m_hovered = nullptr;
+    }
+    const auto toggle = std::find(m_toggles.begin(), m_toggles.end(), button);
+    if (toggle != m_toggles.end()) {
+        const size_t i = static_cast<size_t>(toggle - m_toggles.begin());
+        const QString name = QString::fromStdString(InstrumentKeys::DurationName(ToggleDuration(i), m_american));
+        ShowDurationLabel(entered ? name : m_currentDuration, entered);
+        return;
+    }
+    const bool function = std::find(m_functions.begin(), m_functions.end(), button) != m_functions.end();
+    if (!function && button != m_undo && button != m_rest && button != m_exit) return;
+    Light(button, entered);
+    if (button == m_undo) ShowUndoLabel(entered && (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+}
+
+// A plain click enters the duration; Ctrl+click latches the toggle (it
+// stays pressed and its duration becomes the current one) and a click on
+// the latched toggle releases it. Latching and releasing send the
+// toggle's command with 0x100.
+void InstrumentPanel::ClickToggle(int toggleId) {
+    QToolButton* toggle = DurationToggle(toggleId);
+    const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
+    if (toggleId == m_latchedToggle) {
+        m_latchedToggle = 0;
+        toggle->setChecked(false);
+        m_commands(toggleId | 0x100);
+        return;
+    }
+    if (QToolButton* latched = DurationToggle(m_latchedToggle)) latched->setChecked(false);
+    m_latchedToggle = 0;
+    if (!ctrl) {
+        toggle->setChecked(false);
+        m_commands(toggleId);
+        return;
+    }
+    m_latchedToggle = toggleId;
+    toggle->setChecked(true);
+    const size_t i = static_cast<size_t>(std::find(m_toggles.begin(), m_toggles.end(), toggle) - m_toggles.begin());
+    m_currentDuration = QString::fromStdString(InstrumentKeys::DurationName(ToggleDuration(i), m_american));
+    ShowDurationLabel(m_currentDuration, m_hovered == toggle);
+    m_commands(toggleId | 0x100);
 }
 
 void InstrumentPanel::Click(int keyId) {

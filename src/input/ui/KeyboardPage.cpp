@@ -1,28 +1,42 @@
 #include "input/ui/KeyboardPage.h"
 
-#include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ContextIcons.h"
+#include "controls/ListBoxButtonStrip.h"
+#include "controls/ListBoxEx.h"
 #include "input/KeyString.h"
 #include "input/ui/KeyCaptureEdit.h"
 
 namespace vantra {
 namespace {
 
-constexpr int kBindingRole = Qt::UserRole;
-constexpr int kContextRole = Qt::UserRole + 1;
 const char* const kContextNames[] = {"", "Pipes", "Drums", "Other", "Colln"};
+// The drop-down over a user command's context column: the staff kinds,
+// then All (no context).
+const char* const kContextChoices = "Pipes|Drums|Other|All";
+
+// The syntax-check button's picture: a green tick.
+QIcon CheckIcon() {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 9.5), QPointF(7, 13.5), QPointF(15, 4)}));
+    return QIcon(pixmap);
+}
 
 QLabel* Caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -44,17 +58,35 @@ KeyboardPage::~KeyboardPage() = default;
 
 void KeyboardPage::BuildLists() {
     auto* layout = new QVBoxLayout(this);
-    auto* lists = new QHBoxLayout;
-    m_categories = new QListWidget(this);
+    auto* lists = new QGridLayout;
+    m_categories = new ListBoxEx(this);
     m_categories->setObjectName("KeyCategories");
     m_categories->setMaximumWidth(170);
-    m_commands = new QTreeWidget(this);
+    m_categories->SetDraggingEnabled(false);
+    m_commands = new ListBoxEx(this);
     m_commands->setObjectName("KeyCommands");
-    m_commands->setHeaderLabels({"Commands", "Keys"});
-    m_commands->setRootIsDecorated(false);
-    m_commands->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    lists->addWidget(m_categories);
-    lists->addWidget(m_commands, 1);
+    // The context pictures first: the drop-down takes its entries' pictures
+    // from them.
+    m_commands->SetImageList(ContextIcons::Pictures(3));
+    m_commands->SetColumnCount(2);
+    m_commands->SetColumnWidth(0, m_commands->fontMetrics().horizontalAdvance("Pipes") + 40);
+    m_commands->SetColumnEditable(1, true);
+    m_commands->EnableInPlaceEditor(1, ListBoxEx::kEditorEdit);
+    m_commands->EnableInPlaceEditor(0, ListBoxEx::kEditorCombo, kContextChoices);
+    m_commands->setToolTip("The commands of the category with their keys. In the UserDefined category, double-click "
+                           "a command (or press F2) to rename it and choose its staffs; drag it, or press Alt and "
+                           "an arrow key, to move it; the buttons above add, delete and move commands");
+    m_strip = new ListBoxButtonStrip(this);
+    m_strip->setObjectName("KeyCommandStrip");
+    m_strip->SetListBox(m_commands);
+    m_strip->SetHeading("Commands");
+    m_strip->AddButtons(kListNewRow | kListDeleted | kListMovedUp | kListMovedDown);
+    m_strip->SetRowNoun("command");
+    lists->addWidget(new QLabel("Category", this), 0, 0);
+    lists->addWidget(m_strip, 0, 1);
+    lists->addWidget(m_categories, 1, 0);
+    lists->addWidget(m_commands, 1, 1);
+    lists->setColumnStretch(1, 1);
     layout->addLayout(lists, 1);
 
     auto* grid = new QGridLayout;
@@ -87,41 +119,24 @@ void KeyboardPage::BuildLists() {
     grid->addWidget(m_notice, row++, 0, 1, 4);
 
     grid->addWidget(Caption("User Defined Command", this), row++, 0, 1, 4);
-    m_userButtons = new QWidget(this);
-    auto* userRows = new QVBoxLayout(m_userButtons);
-    userRows->setContentsMargins(0, 0, 0, 0);
-    auto* nameRow = new QHBoxLayout;
-    auto* userRow = new QHBoxLayout;
-    userRows->addLayout(nameRow);
-    userRows->addLayout(userRow);
-    m_userName = new QLineEdit(m_userButtons);
-    m_userName->setObjectName("UserName");
-    m_userName->setPlaceholderText("Name");
-    m_userContext = new QComboBox(m_userButtons);
-    m_userContext->setObjectName("UserContext");
-    m_userContext->addItems({"All", "Pipes", "Drums", "Other"});
     const auto button = [this](QWidget* parent, const char* name, const QString& text, const QString& tip) {
         auto* b = new QPushButton(text, parent);
         b->setObjectName(name);
         b->setToolTip(tip);
         return b;
     };
-    QPushButton* add = button(m_userButtons, "UserNew", "&New", "Insert new command into list");
-    QPushButton* rename = button(m_userButtons, "UserRename", "Re&name", "Give the command this name and context");
-    QPushButton* del = button(m_userButtons, "UserDelete", "&Delete", "Delete command from list");
-    QPushButton* up = button(m_userButtons, "UserUp", "Up", "Move command up in the list");
-    QPushButton* down = button(m_userButtons, "UserDown", "Down", "Move command down in the list");
-    nameRow->addWidget(m_userName, 1);
-    nameRow->addWidget(m_userContext);
-    for (QPushButton* b : {add, rename, del, up, down}) userRow->addWidget(b);
-    grid->addWidget(m_userButtons, row++, 0, 1, 4);
     m_userText = new QLineEdit(this);
     m_userText->setObjectName("UserText");
     m_userText->setToolTip("The command string: notes, shapes and [bracketed] names of other commands. "
                            "While you edit it, a command chosen in another category is put in at the cursor");
     m_update = button(this, "UserUpdate", "&Update", "Check the command string and store it");
+    m_check = button(this, "UserCheck", "Chec&k", "Check the command string's syntax without storing it");
+    m_check->setIcon(CheckIcon());
+    auto* userButtons = new QHBoxLayout;
+    userButtons->addWidget(m_check);
+    userButtons->addWidget(m_update);
     grid->addWidget(m_userText, row, 0, 1, 3);
-    grid->addWidget(m_update, row++, 3);
+    grid->addLayout(userButtons, row++, 3);
 
     grid->addWidget(new QLabel("Save changes in:", this), row, 0);
     m_path = new QLineEdit(this);
@@ -145,22 +160,19 @@ void KeyboardPage::BuildLists() {
     grid->addLayout(tools, row++, 3);
     ShowPath();
 
-    connect(m_categories, &QListWidget::currentRowChanged, this, [this] { FillCommands(); });
-    connect(m_commands, &QTreeWidget::currentItemChanged, this, [this] { OnCommandSelected(); });
+    connect(m_categories, &ListBoxEx::currentRowChanged, this, [this] { FillCommands(); });
+    connect(m_commands, &ListBoxEx::currentRowChanged, this, [this] { OnCommandSelected(); });
+    connect(m_commands, &ListBoxEx::notice, this, &KeyboardPage::OnCommandNotice);
     connect(m_capture, &KeyCaptureEdit::capturedChanged, this, &KeyboardPage::OnCaptured);
     connect(m_assign, &QPushButton::clicked, this, &KeyboardPage::OnAssign);
     connect(m_remove, &QPushButton::clicked, this, &KeyboardPage::OnRemove);
-    connect(add, &QPushButton::clicked, this, &KeyboardPage::OnNewUserCommand);
-    connect(rename, &QPushButton::clicked, this, &KeyboardPage::OnRename);
-    connect(del, &QPushButton::clicked, this, &KeyboardPage::OnDeleteUserCommand);
-    connect(up, &QPushButton::clicked, this, [this] { OnMoveUserCommand(true); });
-    connect(down, &QPushButton::clicked, this, [this] { OnMoveUserCommand(false); });
     connect(m_userText, &QLineEdit::textEdited, this, [this] {
         m_editing = m_editBinding >= 0;
         if (m_editing) emit edited();
     });
     connect(m_userText, &QLineEdit::returnPressed, this, &KeyboardPage::OnUpdate);
     connect(m_update, &QPushButton::clicked, this, &KeyboardPage::OnUpdate);
+    connect(m_check, &QPushButton::clicked, this, &KeyboardPage::OnCheck);
     connect(m_path, &QLineEdit::editingFinished, this, [this] {
         // A path typed here is where Save writes.
         const std::string typed = m_path->text().toStdString();
@@ -176,12 +188,17 @@ void KeyboardPage::ShowPath() { m_path->setText(QString::fromStdString(m_model->
 
 void KeyboardPage::FillCategories() {
     const QSignalBlocker block(m_categories);
-    m_categories->clear();
-    for (const std::string& category : m_model->Categories()) m_categories->addItem(QString::fromStdString(category));
+    ListBoxModel& rows = m_categories->Model();
+    rows.Clear();
+    for (const std::string& category : m_model->Categories()) rows.AddPlainItem(category);
+    m_categories->Refresh();
 }
 
 void KeyboardPage::SelectCategory(int category) {
-    m_categories->setCurrentRow(category);
+    {
+        const QSignalBlocker block(m_categories);
+        m_categories->SetCurrentRow(category);
+    }
     FillCommands();
 }
 
@@ -191,37 +208,145 @@ void KeyboardPage::SelectBinding(int binding) {
     const auto it = std::find(categories.begin(), categories.end(), category);
     if (it == categories.end()) return;
     const int index = static_cast<int>(it - categories.begin());
-    if (m_categories->currentRow() != index) SelectCategory(index);
-    for (int i = 0; i < m_commands->topLevelItemCount(); ++i) {
-        if (m_commands->topLevelItem(i)->data(0, kBindingRole).toInt() == binding) {
-            m_commands->setCurrentItem(m_commands->topLevelItem(i));
-        }
+    if (m_categories->CurrentRow() != index) SelectCategory(index);
+    const ListBoxModel& rows = m_commands->Model();
+    for (int i = 0; i < rows.Count(); ++i) {
+        if (rows.GetItemParam(i) == binding) m_commands->SetCurrentRow(i);
     }
 }
 
-bool KeyboardPage::InUserCategory() const { return m_categories->currentRow() == m_model->UserDefinedCategory(); }
+bool KeyboardPage::InUserCategory() const { return m_categories->CurrentRow() == m_model->UserDefinedCategory(); }
 
+// The UserDefined category shows the context of each command in a column
+// of its own, edited with the drop-down; the others show it after the
+// command's name. Each row keeps its binding and context.
 void KeyboardPage::FillCommands() {
     const int keep = SelectedBinding();
+    const bool user = InUserCategory();
     {
         const QSignalBlocker block(m_commands);
-        m_commands->clear();
-        for (const KeyboardPageModel::Row& row : m_model->Rows(m_categories->currentRow())) {
-            QString text = QString::fromStdString(row.command);
-            if (row.context != KeyboardPageModel::kNoContext) text += QString(" (%1)").arg(kContextNames[row.context]);
-            auto* item = new QTreeWidgetItem(m_commands, {text, QString::fromStdString(row.keyText)});
-            item->setData(0, kBindingRole, row.binding);
-            item->setData(0, kContextRole, row.context);
-            if (row.binding == keep) m_commands->setCurrentItem(item);
+        if (m_commands->IsEditing()) m_commands->EndEdit(true);
+        ListBoxModel& rows = m_commands->Model();
+        rows.Clear();
+        m_commands->SetColumnCount(user ? 2 : 1);
+        m_commands->SetShowImages(user);
+        m_commands->SetEditingEnabled(user);
+        m_commands->SetDraggingEnabled(user);
+        int select = -1;
+        for (const KeyboardPageModel::Row& row : m_model->Rows(m_categories->CurrentRow())) {
+            std::string keys = row.keyText.empty() ? std::string() : '\t' + row.keyText;
+            int line = -1;
+            if (user) {
+                const bool staff = row.context >= KeyboardPageModel::kPipes && row.context <= KeyboardPageModel::kOther;
+                line = rows.AddItem(std::string(kContextNames[staff ? row.context : 0]) + '\t' + row.command + keys,
+                                    staff ? row.context - 1 : -1);
+            } else {
+                std::string text = row.command;
+                if (row.context != KeyboardPageModel::kNoContext) text += std::string(" (") + kContextNames[row.context] + ')';
+                line = rows.AddPlainItem(text + keys);
+            }
+            rows.SetItemParam(line, row.binding);
+            rows.SetItemWord(line, static_cast<uint16_t>(row.context));
+            if (row.binding == keep) select = line;
         }
+        m_commands->SetCurrentRow(select);
+        m_commands->Refresh();
     }
-    m_userButtons->setEnabled(InUserCategory());
+    for (int id : {kListNewRow, kListDeleted, kListMovedUp, kListMovedDown}) m_strip->EnableButton(id, user);
     OnCommandSelected();
 }
 
 int KeyboardPage::SelectedBinding() const {
-    const QTreeWidgetItem* item = m_commands != nullptr ? m_commands->currentItem() : nullptr;
-    return item != nullptr ? item->data(0, kBindingRole).toInt() : -1;
+    if (m_commands == nullptr) return -1;
+    const int row = m_commands->CurrentRow();
+    return m_commands->Model().IsValidRow(row) ? m_commands->Model().GetItemParam(row) : -1;
+}
+
+QString KeyboardPage::CommandText(int row) const {
+    if (!m_commands->Model().IsValidRow(row)) return {};
+    const QString text = m_commands->GetItemText(row, m_commands->Model().ColumnCount() >= 2 ? 1 : 0);
+    return text.section('\t', 0, 0);
+}
+
+QString KeyboardPage::KeyText(int row) const {
+    if (!m_commands->Model().IsValidRow(row)) return {};
+    const QString text = m_commands->GetItemText(row, m_commands->Model().ColumnCount() >= 2 ? 1 : 0);
+    return text.contains('\t') ? text.section('\t', -1) : QString();
+}
+
+int KeyboardPage::FindCommandRow(const QString& command) const {
+    for (int row = 0; row < m_commands->Model().Count(); ++row) {
+        if (CommandText(row) == command) return row;
+    }
+    return -1;
+}
+
+std::string KeyboardPage::RowName(int row) const { return CommandText(row).trimmed().toStdString(); }
+
+int KeyboardPage::RowContext(int row) const {
+    const QString word = m_commands->GetItemText(row, 0);
+    for (int context = KeyboardPageModel::kPipes; context <= KeyboardPageModel::kOther; ++context) {
+        if (word == kContextNames[context]) return context;
+    }
+    return KeyboardPageModel::kNoContext;
+}
+
+// The list has already changed its rows as the user asked; the map follows,
+// and the list is then filled from the map again, so that a change the map
+// refuses (a user command moved past the first one) shows as undone.
+void KeyboardPage::OnCommandNotice(const ListBoxNotice& notice) {
+    if (!InUserCategory()) return;
+    const ListBoxModel& rows = m_commands->Model();
+    int select = -1;
+    switch (notice.id) {
+    case kListNewRow:
+        // The command is made once its name is typed; its string starts
+        // empty. Until then the new row stands for no binding.
+        m_commands->Model().SetItemParam(notice.newRow, -1);
+        m_editing = false;
+        m_editBinding = -1;
+        m_userText->clear();
+        return;
+    case kListChanged:
+        if (notice.oldRow < 0) {
+            const std::string name = RowName(notice.newRow);
+            select = m_model->AddUserCommand(name, RowContext(notice.newRow), std::string());
+        } else if (notice.oldRow == notice.newRow) {
+            select = rows.GetItemParam(notice.newRow);
+            const std::string name = RowName(notice.newRow);
+            if (!name.empty()) m_model->ChangeUserCommand(select, name, RowContext(notice.newRow));
+        } else {
+            // A drag: the command goes one place at a time to its new row.
+            select = rows.GetItemParam(notice.newRow);
+            const bool up = notice.newRow < notice.oldRow;
+            for (int step = std::abs(notice.newRow - notice.oldRow); step > 0; --step) {
+                if (!m_model->MoveUserCommand(select, up)) break;
+                select += up ? -1 : 1;
+            }
+        }
+        break;
+    case kListMovedUp:
+    case kListMovedDown:
+        select = rows.GetItemParam(notice.newRow);
+        if (m_model->MoveUserCommand(select, notice.id == kListMovedUp)) select += notice.id == kListMovedUp ? -1 : 1;
+        break;
+    case kListDeleted: {
+        const int binding = notice.callerValue;
+        m_model->DeleteUserCommand(binding);
+        const int left = rows.Count();
+        const int row = std::min(notice.oldRow, left - 1);
+        select = row >= 0 && rows.IsValidRow(row) ? rows.GetItemParam(row) : -1;
+        if (select > binding) --select;
+        break;
+    }
+    default:
+        return;
+    }
+    FillCategories();
+    SelectCategory(m_model->UserDefinedCategory());
+    if (select >= 0 && select < static_cast<int>(m_model->Bindings().size())) SelectBinding(select);
+    if (notice.id == kListChanged && notice.oldRow < 0) m_userText->setFocus();
+    emit edited();
 }
 
 // In the user category the row's command string goes into the text edit;
@@ -240,7 +365,7 @@ void KeyboardPage::OnCommandSelected() {
     } else {
         const KeyBinding& b = m_model->Bindings()[static_cast<size_t>(binding)];
         m_current->setText(" " + QString::fromStdString(GetKeyString(b.code)));
-        m_capture->SetContext(m_commands->currentItem()->data(0, kContextRole).toInt());
+        m_capture->SetContext(m_commands->Model().GetItemWord(m_commands->CurrentRow()));
     }
     if (InUserCategory()) {
         m_editBinding = binding;
@@ -248,14 +373,10 @@ void KeyboardPage::OnCommandSelected() {
         const bool some = binding >= 0;
         m_userText->setEnabled(some);
         m_update->setEnabled(some);
+        m_check->setEnabled(some);
         if (some) {
             const KeyBinding& b = m_model->Bindings()[static_cast<size_t>(binding)];
             m_userText->setText(QString::fromStdString(b.command));
-            const int dot = static_cast<int>(b.name.find('.'));
-            QString name = QString::fromStdString(b.name.substr(static_cast<size_t>(dot) + 1)).section('\t', 0, 0);
-            m_userName->setText(name.replace('_', ' '));
-            const int context = m_commands->currentItem()->data(0, kContextRole).toInt();
-            m_userContext->setCurrentIndex(context >= 1 && context <= 3 ? context : 0);
         } else {
             m_userText->clear();
         }
@@ -264,6 +385,7 @@ void KeyboardPage::OnCommandSelected() {
     } else if (!m_editing) {
         m_userText->setEnabled(false);
         m_update->setEnabled(false);
+        m_check->setEnabled(false);
     }
 }
 
@@ -292,42 +414,6 @@ void KeyboardPage::OnRemove() {
     emit edited();
 }
 
-void KeyboardPage::OnNewUserCommand() {
-    QString name = m_userName->text().trimmed();
-    if (name.isEmpty()) name = "Command";
-    const int binding = m_model->AddUserCommand(name.toStdString(), m_userContext->currentIndex(), std::string());
-    FillCategories();
-    SelectCategory(m_model->UserDefinedCategory());
-    SelectBinding(binding);
-    m_userText->setFocus();
-    emit edited();
-}
-
-void KeyboardPage::OnDeleteUserCommand() {
-    if (!InUserCategory()) return;
-    m_model->DeleteUserCommand(SelectedBinding());
-    FillCategories();
-    SelectCategory(m_model->UserDefinedCategory());
-    emit edited();
-}
-
-void KeyboardPage::OnMoveUserCommand(bool up) {
-    const int binding = SelectedBinding();
-    if (!InUserCategory() || !m_model->MoveUserCommand(binding, up)) return;
-    FillCommands();
-    SelectBinding(up ? binding - 1 : binding + 1);
-    emit edited();
-}
-
-void KeyboardPage::OnRename() {
-    const int binding = SelectedBinding();
-    const QString name = m_userName->text().trimmed();
-    if (!InUserCategory() || binding < 0 || name.isEmpty()) return;
-    m_model->ChangeUserCommand(binding, name.toStdString(), m_userContext->currentIndex());
-    FillCommands();
-    emit edited();
-}
-
 void KeyboardPage::OnUpdate() { CommitPendingEdit(); }
 
 bool KeyboardPage::CommitPendingEdit() {
@@ -337,21 +423,36 @@ bool KeyboardPage::CommitPendingEdit() {
         m_editing = false;
         return true;
     }
-    size_t start = 0;
-    size_t length = 0;
-    if (std::optional<std::string> error = m_model->UpdateCommandText(m_editBinding, text, &start, &length)) {
-        ShowMessage(QString::fromStdString(*error));
-        m_userText->setFocus();
-        m_userText->setSelection(static_cast<int>(start), static_cast<int>(length));
-        m_editing = true;
+    if (std::optional<CommandStringError> error = m_model->CheckCommandText(m_editBinding, text)) {
+        ShowCommandError(*error);
         return false;
     }
+    m_model->UpdateCommandText(m_editBinding, text);
     m_editing = false;
     const int binding = m_editBinding;
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
     emit edited();
     return true;
+}
+
+void KeyboardPage::OnCheck() {
+    if (m_editBinding < 0 || !m_userText->isEnabled()) return;
+    if (std::optional<CommandStringError> error = m_model->CheckCommandText(m_editBinding, m_userText->text().toStdString())) {
+        ShowCommandError(*error);
+        return;
+    }
+    m_notice->setText("The command string is correct; Update stores it");
+    m_userText->setFocus();
+    m_userText->end(false);
+}
+
+void KeyboardPage::ShowCommandError(const CommandStringError& error) {
+    m_notice->setText(QString::fromStdString(error.message));
+    ShowMessage(QString::fromStdString(error.message));
+    m_userText->setFocus();
+    m_userText->setSelection(static_cast<int>(error.start), static_cast<int>(error.length));
+    m_editing = true;
 }
 
 void KeyboardPage::InsertMacro(const std::string& text) {

@@ -5,22 +5,28 @@
 
 #include "input/KeyboardPageModel.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QTreeWidget;
 
 namespace vantra {
 
 class KeyCaptureEdit;
+class ListBoxButtonStrip;
+class ListBoxEx;
+struct ListBoxNotice;
 
 // The "Keyboard" page: the keyboard map by category, a captured key
 // sequence checked against the keys in use, Assign and Remove, the
 // user-defined commands with their command strings, the map file to save
-// in, and the start of macro recording. The page works on its own copy of
-// the map; whoever hosts it saves the copy and reloads the program's keys.
+// in, and the start of macro recording. The categories and the commands
+// are the program's editable lists: in the UserDefined category a command
+// is added with the strip's new button, renamed by editing its name in
+// place with its context chosen from the drop-down over the context
+// column, reordered by dragging it, with Alt and the arrow keys or the
+// strip's arrows, and deleted with the strip. The page works on its own
+// copy of the map; whoever hosts it saves the copy and reloads the
+// program's keys.
 class KeyboardPage : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +43,15 @@ public:
     bool SaveMap();
     void SelectCategory(int category);
     void SelectBinding(int binding);
+    ListBoxEx* Categories() const { return m_categories; }
+    ListBoxEx* Commands() const { return m_commands; }
+    ListBoxButtonStrip* CommandStrip() const { return m_strip; }
+    // What a row of the command list shows: the command (with its context
+    // outside the UserDefined category) and its keys.
+    QString CommandText(int row) const;
+    QString KeyText(int row) const;
+    // The row of the command list that shows the command; -1 when none does.
+    int FindCommandRow(const QString& command) const;
 
 signals:
     void recordRequested();
@@ -52,11 +67,17 @@ private:
     void OnCaptured(uint32_t code);
     void OnAssign();
     void OnRemove();
-    void OnNewUserCommand();
-    void OnDeleteUserCommand();
-    void OnMoveUserCommand(bool up);
-    void OnRename();
+    // What the command list tells of the user's changes to the
+    // UserDefined commands, carried into the map.
+    void OnCommandNotice(const ListBoxNotice& notice);
+    // The name and context of a user command's row (context "All": none).
+    std::string RowName(int row) const;
+    int RowContext(int row) const;
     void OnUpdate();
+    // Checks the command string without storing it.
+    void OnCheck();
+    // Shows why a command string was refused and selects the offending part.
+    void ShowCommandError(const CommandStringError& error);
     void OnOpen();
     void OnSaveAs();
     int SelectedBinding() const;
@@ -65,19 +86,18 @@ private:
     void ShowPath();
 
     std::unique_ptr<KeyboardPageModel> m_model;
-    QListWidget* m_categories = nullptr;
-    QTreeWidget* m_commands = nullptr;
+    ListBoxEx* m_categories = nullptr;
+    ListBoxEx* m_commands = nullptr;
+    ListBoxButtonStrip* m_strip = nullptr;
     QLabel* m_current = nullptr;
     QLabel* m_notice = nullptr;
     QLabel* m_pressLabel = nullptr;
     KeyCaptureEdit* m_capture = nullptr;
     QPushButton* m_assign = nullptr;
     QPushButton* m_remove = nullptr;
-    QLineEdit* m_userName = nullptr;
-    QComboBox* m_userContext = nullptr;
     QLineEdit* m_userText = nullptr;
     QPushButton* m_update = nullptr;
-    QWidget* m_userButtons = nullptr;
+    QPushButton* m_check = nullptr;
     QLineEdit* m_path = nullptr;
     int m_editBinding = -1;   // the user command the text edit shows
     bool m_editing = false;   // the text edit is being changed

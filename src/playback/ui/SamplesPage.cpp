@@ -1,57 +1,60 @@
 #include "playback/ui/SamplesPage.h"
 
 #include <QBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
-#include <QTreeWidget>
 
+#include "controls/ContextIcons.h"
+#include "controls/ListBoxButtonStrip.h"
+#include "controls/ListBoxEx.h"
 #include "platform/UiServices.h"
 
 namespace vantra {
 namespace {
 
-QToolButton* StripButton(const QString& text, const QString& tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    return button;
+// The kind of a type word: its picture in the list (Pipes, Drums, else Other).
+int KindOf(const std::string& type) {
+    if (!type.empty() && type[0] == 'P') return ContextIcons::kPipes;
+    if (!type.empty() && type[0] == 'D') return ContextIcons::kDrums;
+    return ContextIcons::kOther;
 }
-
-bool IsTypeWord(const std::string& type) { return type == "Pipes" || type == "Drums" || type == "Other"; }
 
 }  // namespace
 
 SamplesPage::SamplesPage(Context context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_library(m_context.programFolder, m_context.userFolder) {
     setObjectName("SamplesPage");
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(new QLabel("Sound samples", this));
-    strip->addStretch();
-    QToolButton* insert = StripButton("Insert", "Insert new sample into list", this);
-    QToolButton* remove = StripButton("Delete", "Delete sample from list", this);
-    QToolButton* up = StripButton("Up", "Move sample up in the list", this);
-    QToolButton* down = StripButton("Down", "Move sample down in the list", this);
-    QToolButton* makeDefault = StripButton("Default", "Make the selected sample the default one", this);
-    for (QToolButton* button : {insert, remove, up, down, makeDefault}) strip->addWidget(button);
-    connect(insert, &QToolButton::clicked, this, &SamplesPage::InsertSample);
-    connect(remove, &QToolButton::clicked, this, &SamplesPage::DeleteSample);
-    connect(up, &QToolButton::clicked, this, [this] { MoveSample(-1); });
-    connect(down, &QToolButton::clicked, this, [this] { MoveSample(1); });
-    connect(makeDefault, &QToolButton::clicked, this, &SamplesPage::MakeDefault);
+    m_list = new ListBoxEx(this);
+    m_list->setObjectName("SampleList");
+    m_list->SetImageList(ContextIcons::Pictures(3));
+    m_list->SetColumnCount(2);
+    m_list->SetColumnEditable(1, true);
+    m_list->EnableInPlaceEditor(1, ListBoxEx::kEditorEdit);
+    m_list->EnableInPlaceEditor(0, ListBoxEx::kEditorCombo, "Pipes|Drums|Other");
+    m_list->SetEditingEnabled(true);
+    m_list->setToolTip("Sound Samples\nThis list displays the samples that have been loaded. The descriptions and "
+                       "order of this list can be changed using the mouse to drag an item to a new position or "
+                       "double-clicking to edit the description (the type is chosen from the list over its "
+                       "column); Alt and the arrow keys move the selected sample. The buttons to the top right "
+                       "of this list can also be used to change its contents");
+    connect(m_list, &ListBoxEx::notice, this, &SamplesPage::OnListNotice);
 
-    m_list = new QTreeWidget(this);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({"Type", "Description"});
-    m_list->setRootIsDecorated(false);
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_list->setToolTip("The samples of the sample library. Double-click a type or description to change it; "
-                       "the buttons above insert, delete and move samples.");
-    m_list->header()->setStretchLastSection(true);
-    connect(m_list, &QTreeWidget::itemChanged, this, &SamplesPage::OnItemChanged);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { UpdateStatus(); });
+    m_strip = new ListBoxButtonStrip(this);
+    m_strip->setObjectName("SampleStrip");
+    m_strip->SetListBox(m_list);
+    m_strip->SetHeading("       Type      Description");
+    m_strip->AddButtons(kListNewRow | kListDeleted | kListMovedUp | kListMovedDown);
+    m_strip->SetRowNoun("sample");
+    auto* makeDefault = new QToolButton(this);
+    makeDefault->setObjectName("SampleDefault");
+    makeDefault->setText("Default");
+    makeDefault->setToolTip("Make the selected sample the default one");
+    connect(makeDefault, &QToolButton::clicked, this, &SamplesPage::MakeDefault);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(m_strip, 1);
+    strip->addWidget(makeDefault);
 
     m_format = new QLabel(this);
     m_format->setToolTip("The sound sample specifications of the open sample file");
@@ -86,29 +89,35 @@ SamplesPage::SamplesPage(Context context, QWidget* parent)
     Fill(m_library.DefaultSample());
 }
 
-int SamplesPage::CurrentIndex() const {
-    QTreeWidgetItem* item = m_list->currentItem();
-    return item ? m_list->indexOfTopLevelItem(item) : -1;
-}
+int SamplesPage::CurrentIndex() const { return m_list->CurrentRow(); }
 
 void SamplesPage::Fill(int select) {
-    m_filling = true;
-    m_list->clear();
-    const auto& items = m_library.Items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* row = new QTreeWidgetItem(m_list, {QString::fromStdString(items[i].type),
-                                                 QString::fromStdString(items[i].description)});
-        row->setFlags(row->flags() | Qt::ItemIsEditable);
-        QFont font = row->font(0);
-        font.setBold(static_cast<int>(i) == m_library.DefaultSample());
-        row->setFont(0, font);
-        row->setFont(1, font);
+    ListBoxModel& rows = m_list->Model();
+    rows.Clear();
+    for (const SampleLibraryEdit::Item& item : m_library.Items()) {
+        rows.AddItem(item.type + '\t' + item.description, KindOf(item.type));
     }
-    m_list->resizeColumnToContents(0);
-    if (select >= 0 && select < m_list->topLevelItemCount()) m_list->setCurrentItem(m_list->topLevelItem(select));
+    // The type column holds the widest type word, its picture and, while
+    // a row is edited, the drop-down's arrow.
+    int typeWidth = 0;
+    for (const char* type : {"Pipes", "Drums", "Other"}) typeWidth = std::max(typeWidth, fontMetrics().horizontalAdvance(type));
+    for (const SampleLibraryEdit::Item& item : m_library.Items()) {
+        typeWidth = std::max(typeWidth, fontMetrics().horizontalAdvance(QString::fromStdString(item.type)));
+    }
+    m_list->SetColumnWidth(0, typeWidth + 48);
+    MarkDefault();
+    m_list->SetCurrentRow(select);
     m_path->setText(QString::fromStdString(m_library.Path().string()));
-    m_filling = false;
     UpdateStatus();
+}
+
+void SamplesPage::MarkDefault() {
+    ListBoxModel& rows = m_list->Model();
+    for (int i = 0; i < rows.Count(); ++i) {
+        rows.SetItemBold(i, i == m_library.DefaultSample());
+        rows.SetItemParam(i, i);
+    }
+    m_list->Refresh();
 }
 
 void SamplesPage::ShowEdit(int select) {
@@ -121,41 +130,82 @@ void SamplesPage::UpdateStatus() {
     m_format->setText(QString::fromStdString(m_library.FormatLine()));
 }
 
-void SamplesPage::OnItemChanged(QTreeWidgetItem* item, int) {
-    if (m_filling) return;
-    const int index = m_list->indexOfTopLevelItem(item);
-    const std::string type = item->text(0).trimmed().toStdString();
-    if (!IsTypeWord(type) || !m_library.SetText(index, type, item->text(1).toStdString())) {
-        Tell("The type of a sample is Pipes, Drums or Other.");
-        Fill(index);
+// The list has already changed its rows as the user asked; the library
+// follows, and the list is only drawn again when the library refused.
+void SamplesPage::OnListNotice(const ListBoxNotice& notice) {
+    bool done = false;
+    switch (notice.id) {
+    case kListMovedUp: done = m_library.MoveUp(notice.oldRow); break;
+    case kListMovedDown: done = m_library.MoveDown(notice.oldRow); break;
+    case kListDeleted: done = m_library.Remove(notice.oldRow); break;
+    case kListNewRow: return;  // told again once the new row is described
+    case kListChanged:
+        if (notice.oldRow < 0) {
+            AddDescribedRow(notice.newRow);
+            return;
+        }
+        if (notice.oldRow == notice.newRow) {
+            const int row = notice.newRow;
+            std::string type = m_list->GetItemText(row, 0).toStdString();
+            // A type word of the library's own (Metronome, say) is not among
+            // the drop-down's names; it stays while the drop-down is left
+            // at the entry of its kind, so that editing the description
+            // alone never renames the type.
+            const std::string old = row < m_library.Count() ? m_library.Items()[static_cast<size_t>(row)].type : "";
+            if (old != "Pipes" && old != "Drums" && old != "Other" && !old.empty() && KindOf(old) == KindOf(type)) {
+                type = old;
+                m_list->SetItemText(row, 0, QString::fromStdString(old));
+            }
+            done = m_library.SetText(row, type, m_list->GetItemText(row, 1).toStdString());
+        } else {
+            // A drag: the sample goes from its place to the new one step by
+            // step, so that the default sample keeps its mark.
+            const int from = notice.oldRow;
+            const int to = notice.newRow;
+            done = true;
+            for (int i = from; done && i < to; ++i) done = m_library.MoveDown(i);
+            for (int i = from; done && i > to; --i) done = m_library.MoveUp(i);
+        }
+        break;
+    default: return;
+    }
+    if (!done) {
+        Fill(CurrentIndex());
         return;
     }
-    ShowEdit(index);
+    MarkDefault();
+    UpdateStatus();
+    emit edited();
 }
 
-void SamplesPage::InsertSample() {
-    if (!m_context.chooseWave) return;
-    const std::optional<std::string> wave = m_context.chooseWave();
-    if (!wave) return;
+void SamplesPage::AddDescribedRow(int row) {
+    const std::string type = m_list->GetItemText(row, 0).toStdString();
+    const std::string description = m_list->GetItemText(row, 1).toStdString();
+    const std::optional<std::string> wave = m_context.chooseWave ? m_context.chooseWave() : std::nullopt;
     std::string error;
-    const std::string name = std::filesystem::path(*wave).stem().string();
-    if (!m_library.AddFromWave("Other", name, *wave, &error)) {
-        Tell(error);
+    if (!wave || !m_library.AddFromWave(type.empty() ? std::string("Pipes") : type, description, *wave, &error)) {
+        if (!error.empty()) Tell(error);
+        // No sample behind it: the row goes again.
+        Fill(std::min(row, m_library.Count() - 1));
         return;
     }
     ShowEdit(m_library.Count() - 1);
 }
 
-void SamplesPage::DeleteSample() {
-    const int index = CurrentIndex();
-    if (!m_library.Remove(index)) return;
-    ShowEdit(std::min(index, m_library.Count() - 1));
+void SamplesPage::InsertSample() {
+    m_list->setFocus();
+    m_list->BeginEditNew();
 }
+
+void SamplesPage::DeleteSample() { m_list->RemoveItem(CurrentIndex()); }
 
 void SamplesPage::MoveSample(int delta) {
     const int index = CurrentIndex();
-    if (!(delta < 0 ? m_library.MoveUp(index) : m_library.MoveDown(index))) return;
-    ShowEdit(index + delta);
+    if (delta < 0) {
+        m_list->MoveItemUp(index);
+    } else {
+        m_list->MoveItemDown(index);
+    }
 }
 
 void SamplesPage::MakeDefault() {

@@ -10,19 +10,24 @@
 
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QToolButton;
 
 namespace vantra {
 
+class ListBoxButtonStrip;
+class ListBoxEx;
+struct ListBoxNotice;
 class UiServices;
 
 // The "Samples" page: the samples of the library in use as a list of type
-// and description. The user reorders, describes, deletes and adds samples,
-// chooses the default one, and opens or saves library files. A page on its
-// own, so that the Preferences sheet can host it; SampleLibraryEdit decides
-// everything, the page shows it.
+// and description, each with the picture of its kind. The user reorders
+// samples by dragging them, with Alt and the arrow keys or the strip's
+// arrows, edits a description in place (double click or F2) with the type
+// chosen from a drop-down over its column, deletes and adds samples (a new
+// row is described first, then its wave file chosen), chooses the default
+// one, and opens or saves library files. A page on its own, so that the
+// Preferences sheet can host it; SampleLibraryEdit decides everything, the
+// page shows it.
 class SamplesPage : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +47,8 @@ public:
     SamplesPage(Context context, QWidget* parent = nullptr);
 
     SampleLibraryEdit& Library() { return m_library; }
-    QTreeWidget* List() const { return m_list; }
+    ListBoxEx* List() const { return m_list; }
+    ListBoxButtonStrip* Strip() const { return m_strip; }
     QLabel* StatusLine() const { return m_status; }
     QLabel* FormatLine() const { return m_format; }
 
@@ -51,6 +57,7 @@ public:
     bool Open();
     bool Save();
     bool SaveAs();
+    // Starts a new row; the wave file is asked for once it is described.
     void InsertSample();
     void DeleteSample();
     void MoveSample(int delta);
@@ -69,17 +76,22 @@ private:
     // Shows the list after an edit and says it changed.
     void ShowEdit(int select);
     void UpdateStatus();
-    void OnItemChanged(QTreeWidgetItem* item, int column);
+    // What the list tells of the user's changes, carried into the library.
+    void OnListNotice(const ListBoxNotice& notice);
+    // A described new row at the end: its wave file is chosen and added.
+    void AddDescribedRow(int row);
+    // Shows the default sample bold after the list's own rows moved.
+    void MarkDefault();
     int CurrentIndex() const;
     void Tell(const std::string& text);
 
     Context m_context;
     SampleLibraryEdit m_library;
-    QTreeWidget* m_list = nullptr;
+    ListBoxEx* m_list = nullptr;
+    ListBoxButtonStrip* m_strip = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_format = nullptr;
     QLineEdit* m_path = nullptr;
-    bool m_filling = false;
 };
 
 }  // namespace vantra

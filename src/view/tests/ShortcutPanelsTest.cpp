@@ -212,11 +212,16 @@ TEST(ShortcutPanelsTest, BarTimeSignatureNoneKeepsTheBarsCount) {
     EXPECT_EQ(s.bar->m_beats, 6);
 }
 
-TEST(ShortcutPanelsTest, TypedTempoIsKeptInRangeAndKeepsTheDoublingTempo) {
+// A typed tempo is stored as typed wherever the staff's byte holds it (the
+// spin's narrower range is for its buttons); 0 and numbers past 255 are held
+// at the ends of the byte instead of wrapping round in it.
+TEST(ShortcutPanelsTest, TypedTempoIsKeptInTheByteAndKeepsTheDoublingTempo) {
     struct Case {
         const char* typed;
         int stored;
-    } const cases[] = {{"12", 20}, {"300", 250}, {"0", 20}, {"96", 96}};
+    } const cases[] = {{"12", 12},  {"1", 1},     {"0", 1},     {"000", 1},   {"19", 19},
+                       {"96", 96},  {"251", 251}, {"255", 255}, {"256", 255}, {"300", 255},
+                       {"512", 255}, {"99999999999", 255}};
     for (const Case& k : cases) {
         PanelScore s;
         s.staff->m_tempo = 0x5A50;

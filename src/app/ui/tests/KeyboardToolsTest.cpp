@@ -15,13 +15,11 @@
 #include <QWindow>
 #include <QDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -35,6 +33,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/ListBoxEx.h"
 #include "input/KeyString.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
@@ -56,6 +55,21 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AppHarness;
 using testing::Settle;
+
+// The row of an editable list whose own text is text; -1 when none is.
+int RowOf(const ListBoxEx* list, const QString& text) {
+    for (int row = 0; row < list->Model().Count(); ++row) {
+        if (list->GetItemText(row, 0) == text) return row;
+    }
+    return -1;
+}
+
+// Clicks a row of an editable list, scrolled into view first.
+void ClickRow(ListBoxEx* list, int row) {
+    ASSERT_GE(row, 0);
+    list->EnsureVisible(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->RowRect(row).center());
+}
 
 // Opens a list and clicks one of its items.
 void ChooseItem(QComboBox* combo, int index) { testing::ChooseComboItem(combo, index); }
@@ -210,15 +224,15 @@ TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
               [&](QDialog* dialog) {
                   auto* page = dialog->findChild<KeyboardPage*>();
                   ASSERT_NE(page, nullptr);
-                  auto* commands = page->findChild<QTreeWidget*>("KeyCommands");
-                  ASSERT_NE(commands->currentItem(), nullptr);
-                  EXPECT_EQ(commands->currentItem()->text(0), "Macro1");
+                  ListBoxEx* commands = page->Commands();
+                  ASSERT_GE(commands->CurrentRow(), 0);
+                  EXPECT_EQ(page->CommandText(commands->CurrentRow()), "Macro1");
                   auto* capture = page->findChild<KeyCaptureEdit*>("KeyCapture");
                   capture->setFocus();
                   QTest::keyClick(capture, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
                   EXPECT_EQ(capture->text(), "Ctrl+Shift+6");
                   QTest::mouseClick(page->findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
-                  EXPECT_EQ(commands->currentItem()->text(1), "Ctrl+Shift+6");
+                  EXPECT_EQ(page->KeyText(commands->CurrentRow()), "Ctrl+Shift+6");
                   dialog->accept();
               });
     EXPECT_EQ(h.App().MacroWindow(), nullptr);
@@ -314,21 +328,15 @@ TEST(KeyboardToolsTest, TheKeyboardPageNamesEveryCommandThatHoldsAKey) {
     };
     std::vector<std::string> said;
     const auto press = [&](KeyboardPage& page) {
-        auto* categories = page.findChild<QListWidget*>("KeyCategories");
-        const QList<QListWidgetItem*> notes = categories->findItems("Note", Qt::MatchExactly);
-        ASSERT_EQ(notes.size(), 1);
-        QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          categories->visualItemRect(notes[0]).center());
-        auto* commands = page.findChild<QTreeWidget*>("KeyCommands");
+        ClickRow(page.Categories(), RowOf(page.Categories(), "Note"));
+        ListBoxEx* commands = page.Commands();
         auto* capture = page.findChild<KeyCaptureEdit*>("KeyCapture");
         auto* label = page.findChild<QLabel*>("KeyPressLabel");
         ASSERT_NE(label, nullptr);
         for (const Case& c : cases) {
-            const QList<QTreeWidgetItem*> rows = commands->findItems(c.row, Qt::MatchExactly);
-            ASSERT_EQ(rows.size(), 1) << c.row;
-            commands->scrollToItem(rows[0]);
-            QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              commands->visualItemRect(rows[0]).center());
+            const int row = page.FindCommandRow(c.row);
+            ASSERT_GE(row, 0) << c.row;
+            ClickRow(commands, row);
             QTest::mouseClick(capture, Qt::LeftButton);
             QTest::keyClick(capture, c.key, c.modifiers);
             said.push_back(label->text().toStdString());
@@ -389,9 +397,8 @@ TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
             WithModal(stop, [&](QDialog* dialog) {
                 auto* page = dialog->findChild<KeyboardPage*>();
                 ASSERT_NE(page, nullptr);
-                auto* commands = page->findChild<QTreeWidget*>("KeyCommands");
-                ASSERT_NE(commands->currentItem(), nullptr);
-                EXPECT_EQ(commands->currentItem()->text(0), "Macro1");
+                ASSERT_GE(page->Commands()->CurrentRow(), 0);
+                EXPECT_EQ(page->CommandText(page->Commands()->CurrentRow()), "Macro1");
                 for (const KeyBinding& b : page->Model().Bindings()) {
                     if (b.name == "UserDefined.Macro1") inserted = b.command;
                 }
@@ -439,19 +446,12 @@ TEST(KeyboardToolsTest, TheKeyboardPageSaysWhatAssignChangesBeforeItHappens) {
     std::string noticeAfter = "(not read)";
     // The steps on the page; the window closes whatever they find.
     const auto assign = [&](KeyboardPage& page) {
-        auto* categories = page.findChild<QListWidget*>("KeyCategories");
-        const QList<QListWidgetItem*> found = categories->findItems("Embellishment", Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty());
-        categories->scrollToItem(found[0]);
-        QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          categories->visualItemRect(found[0]).center());
-        auto* commands = page.findChild<QTreeWidget*>("KeyCommands");
-        const QList<QTreeWidgetItem*> flam = commands->findItems("Flam", Qt::MatchStartsWith);
-        ASSERT_EQ(flam.size(), 1);
-        row = flam[0]->text(0).toStdString();
-        commands->scrollToItem(flam[0]);
-        QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier, commands->visualItemRect(flam[0]).center());
-        before = flam[0]->text(1).toStdString();
+        ClickRow(page.Categories(), RowOf(page.Categories(), "Embellishment"));
+        const int flam = page.FindCommandRow("Flam (Drums)");
+        ASSERT_GE(flam, 0);
+        row = page.CommandText(flam).toStdString();
+        ClickRow(page.Commands(), flam);
+        before = page.KeyText(flam).toStdString();
         auto* capture = page.findChild<KeyCaptureEdit*>("KeyCapture");
         QTest::mouseClick(capture, Qt::LeftButton);
         QTest::keyClick(capture, Qt::Key_F3);
@@ -460,9 +460,9 @@ TEST(KeyboardToolsTest, TheKeyboardPageSaysWhatAssignChangesBeforeItHappens) {
         EXPECT_TRUE(said->isVisible());
         notice = said->text().toStdString();
         QTest::mouseClick(page.findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
-        const QList<QTreeWidgetItem*> again = commands->findItems("Flam", Qt::MatchStartsWith);
-        ASSERT_EQ(again.size(), 1);
-        after = again[0]->text(1).toStdString();
+        const int again = page.FindCommandRow("Flam (Drums)");
+        ASSERT_GE(again, 0);
+        after = page.KeyText(again).toStdString();
         noticeAfter = said->text().toStdString();
     };
     WithModal([&] { h.App().Router().Action(appcmd::kKeyboardPage)->trigger(); },

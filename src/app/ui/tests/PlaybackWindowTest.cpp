@@ -24,6 +24,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/ListBoxButtonStrip.h"
+#include "controls/ListBoxEx.h"
 #include "platform/Clock.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/SteppedPlayback.h"
@@ -457,12 +459,12 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kSampleLibrary));
     SamplesPage* page = app.SamplesWindow();
     ASSERT_TRUE(page && page->isVisible());
-    QTreeWidget* list = page->List();
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "Pipes");
-    list->setCurrentItem(list->topLevelItem(0));
-    Button(*page, "Down")->click();
-    EXPECT_EQ(list->topLevelItem(1)->text(0), "Pipes");
+    ListBoxEx* list = page->List();
+    ASSERT_EQ(list->Model().Count(), 3);
+    EXPECT_EQ(list->GetItemText(0, 0), "Pipes");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+    QTest::mouseClick(page->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+    EXPECT_EQ(list->GetItemText(1, 0), "Pipes");
     EXPECT_TRUE(page->StatusLine()->text().endsWith('*')) << "unsaved changes are marked";
     ASSERT_TRUE(page->Save());
     const std::filesystem::path copy = m_harness.folder / "data" / "Vantra3.mpl";

@@ -26,6 +26,8 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "controls/ListBoxButtonStrip.h"
+#include "controls/ListBoxEx.h"
 #include "input/ui/KeyboardPage.h"
 #include "playback/ui/SamplesPage.h"
 #include "prefs/FontPages.h"
@@ -173,7 +175,7 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
     WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
         // The Samples page of the sample library is one of the sheet's pages.
         if (auto* samples = ShowPage<HostedPage>(sheet, "Samples")) {
-            if (auto* page = qobject_cast<SamplesPage*>(samples->Content())) sampleRows = page->List()->topLevelItemCount();
+            if (auto* page = qobject_cast<SamplesPage*>(samples->Content())) sampleRows = page->List()->Model().Count();
         }
         if (auto* grace = ShowPage<QWidget>(sheet, "Gracenotes")) {
             Retype(grace->findChild<QLineEdit*>(QStringLiteral("grace0")), QStringLiteral("99"));
@@ -197,15 +199,15 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
 QString ChangeSomething(QWidget* page) {
     const auto usable = [](QWidget* w) { return w->isVisible() && w->isEnabled(); };
     if (auto* samples = page->findChild<SamplesPage*>()) {
-        QTreeWidget* list = samples->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-        for (QToolButton* button : samples->findChildren<QToolButton*>()) {
-            if (button->text() == "Down") QTest::mouseClick(button, Qt::LeftButton);
-        }
+        ListBoxEx* list = samples->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+        QTest::mouseClick(samples->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
         return "sample moved down";
     }
     if (auto* keys = page->findChild<KeyboardPage*>()) {
-        QTest::mouseClick(keys->findChild<QPushButton*>("UserNew"), Qt::LeftButton);
+        QTest::mouseClick(keys->CommandStrip()->GetButton(kListNewRow), Qt::LeftButton);
+        QTest::keyClicks(keys->Commands()->Editor(), "Reel");
+        QTest::keyClick(keys->Commands()->Editor(), Qt::Key_Return);
         return "new user command";
     }
     for (QCheckBox* box : page->findChildren<QCheckBox*>()) {

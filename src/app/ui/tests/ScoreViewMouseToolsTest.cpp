@@ -344,5 +344,45 @@ TEST(ScoreViewEdgeTest, AStaffsEdgeHeldBelowTheWindowScrollsTheViewAndTipsTheLin
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// The page's bottom margin dragged in page view moves the margin; it has
+// no line space to tell, and no staff is read for one.
+TEST(ScoreViewEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    h.App().Router().Action(appcmd::kPageView)->trigger();
+    Settle();
+    testing::TypeZoom(h, "Whole Page");
+    view->setFocus();
+    view->viewport()->repaint();
+    Settle();
+    // A double click in the page's margin, left of the printable area,
+    // selects the page.
+    const CVantraDoc& doc = view->View().GetDocument();
+    const Rect print = view->View().LogicalToDevice(doc.m_printRect).Normalized();
+    const Rect paper = view->View().LogicalToDevice(doc.m_pageRect).Normalized();
+    const QPoint margin((paper.left + print.left) / 2, (print.top + print.bottom) / 2);
+    QTest::mouseDClick(keys, Qt::LeftButton, Qt::NoModifier, margin);
+    Settle();
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindPage);
+    const Rect selected = view->View().SelectionDeviceRect();
+    const QPoint edge((selected.left + selected.right) / 2, selected.bottom);
+    ASSERT_LT(edge.y(), keys->height() - 40) << "the page's foot shows in the window";
+    const int printBottom = doc.m_printRect.bottom;
+
+    QTest::mouseMove(keys, edge);
+    QTest::mousePress(keys, Qt::LeftButton, Qt::NoModifier, edge);
+    ASSERT_TRUE(view->View().IsResizing());
+    DragTo(keys, edge - QPoint(0, 20));
+    Settle();
+    EXPECT_EQ(view->View().LineSpaceTip(), "");
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::mouseRelease(keys, Qt::LeftButton, Qt::NoModifier, edge - QPoint(0, 20));
+    Settle();
+    EXPECT_GT(doc.m_printRect.bottom, printBottom) << "a larger bottom margin";
+}
+
 }  // namespace
 }  // namespace vantra

@@ -344,6 +344,50 @@ TEST(ScoreViewEdgeTest, AStaffsEdgeHeldBelowTheWindowScrollsTheViewAndTipsTheLin
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// A band dragged from the paper left of the staffs to below the window
+// scrolls the view, and its start stays on the score: it selects the staffs
+// from where it began to staffs that lay below the window at the press.
+TEST(ScoreViewEdgeTest, ABandHeldBelowTheWindowScrollsAndTakesInTheStaffsBelow) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenLongTune(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    view->setFocus();
+    view->viewport()->repaint();
+    Settle();
+    const std::vector<const CStaff*> staffs = testing::MusicStaffs(view->View().GetDocument());
+    ASSERT_GE(staffs.size(), 8u);
+    const Rect second = view->View().LogicalToDevice(staffs[1]->m_rect).Normalized();
+    const QPoint start(second.left - 4, (second.top + second.bottom) / 2);
+    ASSERT_GE(start.x(), 12) << "paper left of the staffs, away from the window's edge";
+    // The first staff wholly below the window at the press.
+    std::size_t hidden = 0;
+    while (hidden < staffs.size() &&
+           view->View().LogicalToDevice(staffs[hidden]->m_rect).Normalized().top <= keys->height()) {
+        ++hidden;
+    }
+    ASSERT_LT(hidden + 1, staffs.size());
+
+    QTest::mouseMove(keys, start);
+    QTest::mousePress(keys, Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_TRUE(view->View().IsBanding());
+    const QPoint below(start.x() + 300, keys->height() + 5);
+    DragTo(keys, below);
+    QScrollBar* scroll = view->verticalScrollBar();
+    const int wanted = view->View().LogicalToDevice(staffs[hidden]->m_rect).Normalized().bottom - keys->height() +
+                       scroll->value() + 15;
+    for (int wait = 0; wait < 400 && scroll->value() < wanted && scroll->value() < scroll->maximum(); ++wait) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(scroll->value() % 15 == 0 || scroll->value() == scroll->maximum(), true) << scroll->value();
+    QTest::mouseRelease(keys, Qt::LeftButton, Qt::NoModifier, below);
+    Settle();
+    const ViewSelection& selection = view->View().Selection();
+    ASSERT_EQ(selection.kind, CVantraView::kKindStaffs);
+    EXPECT_EQ(selection.first, staffs[1]) << "the band began on the second staff";
+    EXPECT_GE(selection.count, static_cast<int>(hidden)) << "through the staff that lay below the window";
+}
+
 // The page's bottom margin dragged in page view moves the margin; it has
 // no line space to tell, and no staff is read for one.
 TEST(ScoreViewEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {

@@ -283,19 +283,30 @@ ScoreViewWidget* OpenLongTune(AppHarness& h) {
     return frame != nullptr ? frame->ScoreView() : nullptr;
 }
 
+// The long tune's window with the focus, drawn once, and its staffs.
+class ScoreViewEdgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = OpenLongTune(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+        view->setFocus();
+        view->viewport()->repaint();
+        Settle();
+        staffs = testing::MusicStaffs(view->View().GetDocument());
+        ASSERT_GE(staffs.size(), 8u);
+    }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    std::vector<const CStaff*> staffs;
+};
+
 // Held 5 pixels below the window, the edge scrolls the view by 15 pixels a
 // step while the mouse stays still; the tip beside the mouse says the line
 // space the staff would get, and letting go applies it.
-TEST(ScoreViewEdgeTest, AStaffsEdgeHeldBelowTheWindowScrollsTheViewAndTipsTheLineSpace) {
-    AppHarness h;
-    ScoreViewWidget* view = OpenLongTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
-    view->setFocus();
-    view->viewport()->repaint();
-    Settle();
-    const std::vector<const CStaff*> staffs = testing::MusicStaffs(view->View().GetDocument());
-    ASSERT_GE(staffs.size(), 6u);
+TEST_F(ScoreViewEdgeTest, AStaffsEdgeHeldBelowTheWindowScrollsTheViewAndTipsTheLineSpace) {
     const CStaff* staff = staffs[1];
     const float lineSpace = staff->m_lineSpace;
 
@@ -347,16 +358,7 @@ TEST(ScoreViewEdgeTest, AStaffsEdgeHeldBelowTheWindowScrollsTheViewAndTipsTheLin
 // A band dragged from the paper left of the staffs to below the window
 // scrolls the view, and its start stays on the score: it selects the staffs
 // from where it began to staffs that lay below the window at the press.
-TEST(ScoreViewEdgeTest, ABandHeldBelowTheWindowScrollsAndTakesInTheStaffsBelow) {
-    AppHarness h;
-    ScoreViewWidget* view = OpenLongTune(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
-    view->setFocus();
-    view->viewport()->repaint();
-    Settle();
-    const std::vector<const CStaff*> staffs = testing::MusicStaffs(view->View().GetDocument());
-    ASSERT_GE(staffs.size(), 8u);
+TEST_F(ScoreViewEdgeTest, ABandHeldBelowTheWindowScrollsAndTakesInTheStaffsBelow) {
     const Rect second = view->View().LogicalToDevice(staffs[1]->m_rect).Normalized();
     const QPoint start(second.left - 4, (second.top + second.bottom) / 2);
     ASSERT_GE(start.x(), 12) << "paper left of the staffs, away from the window's edge";
@@ -390,7 +392,7 @@ TEST(ScoreViewEdgeTest, ABandHeldBelowTheWindowScrollsAndTakesInTheStaffsBelow) 
 
 // The page's bottom margin dragged in page view moves the margin; it has
 // no line space to tell, and no staff is read for one.
-TEST(ScoreViewEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
+TEST(ScoreViewPageEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = testing::NewScoreWithStaff(h);

@@ -299,7 +299,11 @@ public:
     // object count and its first object; 0 when it covers nothing.
     int RangeKindFromRect(int preferred, Rect& band, int& count, ArchiveObject** first = nullptr,
                           StaffSpan span = {}) const;
-    bool SelectBand(Rect deviceBand, StaffSpan span = {});
+    bool SelectBand(Rect deviceBand, StaffSpan span = {}, int preferredKind = 0);
+    // The selection last made with the mouse is made again over what stands
+    // there now (the keyboard command 0x5000, which a recorded macro runs
+    // for each selection made with the mouse while it was recorded).
+    void SelectLastMouseRange();
     void SelectStaffAt(Point device);
     void SelectBarAt(Point device, bool staffZone);
     bool SelectNoteAt(Point device);
@@ -321,8 +325,19 @@ public:
     // edges of the page (its margins); -1 none.
     int SelectionHandleAt(Point device) const;
     bool IsResizing() const { return m_nResizeHandle >= 0; }
+    // While a staff selection's bottom edge is dragged: the line spacing
+    // the staffs would get ("Line space=12.5"); empty otherwise.
+    bool ShowsLineSpace() const;
+    std::string LineSpaceTip() const;
+    // While a selection's edge is held or a band dragged, a mouse near or
+    // past the window's edges scrolls the view: the scroll position it asks
+    // for (the present one when none), and one step of it, which the window
+    // repeats while the mouse stays there; false when nothing moved.
+    Point AutoScrollTarget(Point device) const;
+    bool AutoScroll(Point device);
     // The band being dragged, device units (empty when none).
     Rect BandDeviceRect() const;
+    bool IsBanding() const { return m_bBanding; }
     // The pitch a note tool enters at a device point (the staff's scale
     // steps from the staff's middle), or -1 where the staff takes none.
     int PitchAtPoint(Point device) const;
@@ -583,6 +598,24 @@ private:
         CVantraView& view;
         ~CurrentNoteReport() { view.ReportCurrentNote(); }
     };
+    // Reports a selection that the guarded mouse action made (a macro
+    // records it) and keeps it for SelectLastMouseRange.
+    struct MouseSelectionReport {
+        CVantraView& view;
+        int made = view.m_nSelectionsMade;
+        ~MouseSelectionReport() { view.NoticeMouseSelection(made); }
+    };
+    void NoticeMouseSelection(int selectionsBefore);
+    // The last selection made with the mouse: its kind, what it covered,
+    // its count and the middle of its first note (logical units).
+    struct MouseRange {
+        int kind = 0;
+        Rect logical;
+        int count = 0;
+        Point firstNote;
+    };
+    MouseRange m_lastMouseRange;
+    int m_nSelectionsMade = 0;
     const CNote* m_pReportedNote = nullptr;  // compared, never read: it may be gone
 
     GeometryInput MakeGeometryInput() const;
@@ -702,7 +735,6 @@ private:
     // The staffs a selection of staffs, bars or notes lies on.
     std::vector<const CStaff*> StaffsOfSelection() const;
     int MinimumStaffRunHeight() const;
-    void ShowLineSpace();
     void ApplySelectionResize();
     void KeepOnThePaper(Rect& logical) const;
     void ResizeBars(const Rect& oldRect, const Rect& newRect);

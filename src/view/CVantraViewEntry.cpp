@@ -53,6 +53,7 @@ constexpr int kEmbellishmentLast = 29728;
 constexpr int kDrumEmbellishmentFirst = 29724;
 constexpr int kDurationIncrease = 30208;
 constexpr int kSpacingReset = 30213;
+constexpr int kToolDelete = 32768;
 constexpr int kToolDotted = 32771;
 constexpr int kToolPointer = 32772;
 constexpr int kToolGracenote = 32773;
@@ -121,6 +122,7 @@ std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
         {kForceFirst, kForceLast},
         {kEmbellishmentFirst, kEmbellishmentLast},
         {kDurationIncrease, kSpacingReset},
+        {kToolDelete, kToolDelete},
         {kToolDotted, kToolGracenote},  // dotted, pointer, gracenote
         {32774, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788}, {32804, 32804}, {32836, 32836},
         {kInsertStaff, kInsertTitle},
@@ -175,7 +177,7 @@ ViewCommandState CVantraView::QueryCommand(int id) const {
     const bool music = IsMusicStaff() && idle;
     if (In(id, kKeyFirst, kKeyLast)) return {true, false};
     if (id == kToolPointer) return {true, m_nToolCommand == kToolPointer};
-    if (IsToolId(id)) return {IsMusicStaff(), m_nToolCommand == id};
+    if (IsToolId(id) || id == kToolDelete) return {IsMusicStaff(), m_nToolCommand == id};
     if (id == kToolDotted) return {IsToolId(m_nToolCommand) && m_nToolCommand != kToolGracenote, m_nToolState == 7};
     if (In(id, kForceFirst, kForceLast)) return {music, m_pCurStaff != nullptr && m_nForceMode == ForcedValue(id)};
     if (In(id, kEmbellishmentFirst, kEmbellishmentLast)) {
@@ -261,7 +263,7 @@ void CVantraView::OnCommand(int id) {
         OnNoteDuration(id);
     } else if (In(id, kDurationIncrease + 3, kSpacingReset)) {
         OnNoteSpacing(id);
-    } else if (IsToolId(id) || id == kToolPointer || id == kToolDotted) {
+    } else if (IsToolId(id) || id == kToolPointer || id == kToolDotted || id == kToolDelete) {
         OnTool(id);
     } else if (id == kDeleteSelection || id == kDeleteItem) {
         OnDelete(0);
@@ -731,11 +733,17 @@ CNote* CVantraView::MelodyGroup(CNote* note, int& count, CNote*& melody) const {
 
 void CVantraView::OnTool(int id) {
     if (id == kToolDotted) {
-        if (m_nToolCommand == kToolPointer || m_nToolCommand == kToolGracenote) return;
+        if (!IsToolId(m_nToolCommand) || m_nToolCommand == kToolGracenote) return;
         m_nToolState = m_nToolState == 7 ? 0 : 7;
     } else if (id == kToolPointer || id == m_nToolCommand) {
         m_nToolCommand = kToolPointer;
         m_nToolState = 0;
+    } else if (id == kToolDelete) {
+        // A click deletes the note under the mouse; the keys go on entering
+        // notes as they did.
+        m_nToolCommand = id;
+        m_nToolState = 0;
+        EndTracking(false);
     } else {
         m_nToolCommand = id;
         m_nToolState = 0;
@@ -776,6 +784,9 @@ void CVantraView::OnKeyCommand(int id) {
     if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) AnchorKeyboardBand();
     m_nKeyFlags = modifiers;
     switch (key) {
+    case 0x00:
+        SelectLastMouseRange();
+        return;
     case 0x08:
     case 0x2E:
         if (m_app->m_bPlaying != 0) return;

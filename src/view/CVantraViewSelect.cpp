@@ -127,6 +127,14 @@ int CVantraView::PitchAtPoint(Point device) const {
 // up.
 ToolCursorForm CVantraView::ToolCursorAt(Point device) const {
     ToolCursorForm form;
+    if (IsDraggingNote()) {
+        form.id = ToolCursorForm::kDragNote;
+        return form;
+    }
+    if (m_nToolCommand == kToolDelete) {
+        form.id = ToolCursorForm::kDelete;
+        return form;
+    }
     const int k = m_nToolCommand - kToolPointer;
     if (k <= 0 || k > 64 || (k & (k - 1)) != 0) return form;
     const int pitch = PitchAtPoint(device);
@@ -184,6 +192,7 @@ void CVantraView::SetSelection(int kind, ArchiveObject* first, int count, const 
         m_loopMarks.Clear();
         m_host->Invalidate(nullptr);
     }
+    ++m_nSelectionsMade;
     m_selection.kind = kind;
     m_selection.first = first;
     m_selection.count = std::max(count, 1);
@@ -462,10 +471,10 @@ int CVantraView::RangeKindFromRect(int preferred, Rect& band, int& count, Archiv
 }
 
 // A band becomes a selection of the objects it covers.
-bool CVantraView::SelectBand(Rect deviceBand, StaffSpan span) {
+bool CVantraView::SelectBand(Rect deviceBand, StaffSpan span, int preferredKind) {
     int count = 0;
     ArchiveObject* first = nullptr;
-    const int kind = RangeKindFromRect(0, deviceBand, count, &first, span);
+    const int kind = RangeKindFromRect(preferredKind, deviceBand, count, &first, span);
     if (kind == 0 || first == nullptr) return false;
     m_nHitKind = 0;
     if (kind == kKindNotes) {
@@ -528,8 +537,47 @@ void CVantraView::SelectAtCaret() {
 
 // ---------------------------------------------------------------- mouse
 
+void CVantraView::NoticeMouseSelection(int selectionsBefore) {
+    if (m_nSelectionsMade == selectionsBefore || !m_selection.IsActive()) return;
+    m_lastMouseRange.kind = m_selection.kind;
+    m_lastMouseRange.logical = m_selection.logical;
+    m_lastMouseRange.count = m_selection.count;
+    const CNote* note = m_selection.kind == kKindNotes ? dynamic_cast<const CNote*>(m_selection.first) : nullptr;
+    m_lastMouseRange.firstNote = note != nullptr ? note->m_rect.CenterPoint() : Point();
+    m_host->MouseSelectionMade();
+}
+
+// A run of notes is found again by its first note, and takes as many notes
+// as it had where the bar has them; bars and staffs by what they covered,
+// a pixel in from every side so that their neighbours are left out.
+void CVantraView::SelectLastMouseRange() {
+    const MouseRange range = m_lastMouseRange;
+    if (range.kind == 0) return;
+    EndTracking(false);
+    if (range.kind == kKindPage) {
+        SelectPage();
+        return;
+    }
+    if (range.kind == kKindNotes) {
+        if (!SelectNoteAt(LogicalToDevice(range.firstNote))) return;
+        CBar* bar = m_pCurNote->GetBar();
+        auto pos = bar->m_notes.Find(m_pCurNote);
+        int count = 0;
+        while (pos && count < range.count) {
+            bar->m_notes.GetNext(pos);
+            ++count;
+        }
+        SelectNoteRun(m_pCurNote, count);
+        return;
+    }
+    Rect band = LogicalToDevice(range.logical).Normalized();
+    if (band.Width() > 2 && band.Height() > 2) band.InflateRect(-1, -1);
+    SelectBand(band, {}, range.kind == kKindBars ? kKindBars : kKindStaffs);
+}
+
 void CVantraView::OnLButtonDown(int flags, Point device) {
     const CurrentNoteReport report{*this};
+    const MouseSelectionReport selection{*this};
     // The click acts where the pointer is: the window does not scroll the
     // caret's old place into view under it first (the note a tool enters,
     // the note a click selects, would then be another). The point clicked
@@ -645,6 +693,7 @@ void CVantraView::OnMouseMove(bool leftDown, Point device, int flags) {
 
 void CVantraView::OnLButtonUp(Point device) {
     const CurrentNoteReport report{*this};
+    const MouseSelectionReport selection{*this};
     m_ptLastMouse = Point(-1, -1);
     if (IsDraggingNote()) {
         const bool changed = m_bDragChanged;
@@ -682,6 +731,7 @@ void CVantraView::OnLButtonUp(Point device) {
 
 void CVantraView::OnLButtonDblClk(int flags, Point device) {
     const CurrentNoteReport report{*this};
+    const MouseSelectionReport selection{*this};
     if (m_nToolCommand != kToolPointer) return;
     m_bBanding = false;
     EndTracking(false);

@@ -9,12 +9,14 @@
 
 #include "score/document/CVantraDoc.h"
 #include "score/document/PageSettings.h"
+#include "score/document/ScaleWord.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
+#include "view/StatusText.h"
 #include "view/UndoActions.h"
 
 namespace vantra {
@@ -28,6 +30,22 @@ constexpr int kMinPagePixels = 40;
 constexpr int kGrip = 3;              // pixels either side of an edge
 constexpr int kMinBarPixels = 20;     // per selected bar
 constexpr int kFollowingBarRoom = 53; // logical units left for each following bar
+constexpr int kAutoScrollMargin = 10; // pixels inside the window's edges
+
+// The scroll position that a mouse at `at` along one axis of a window
+// `extent` pixels long asks for: as far past the margin as the mouse is,
+// landing exactly on the first or the last position near either end.
+int AutoScrolledTo(int at, int extent, int position, int limit) {
+    if (at < kAutoScrollMargin) {
+        const int to = position - (kAutoScrollMargin - at);
+        return to < kAutoScrollMargin ? 0 : to;
+    }
+    if (at > extent - kAutoScrollMargin) {
+        const int to = position + at - (extent - kAutoScrollMargin);
+        return to > limit - kAutoScrollMargin ? limit : to;
+    }
+    return position;
+}
 
 }  // namespace
 
@@ -77,23 +95,64 @@ int CVantraView::MinimumStaffRunHeight() const {
     return std::max(one.Height(), 8) * std::max(m_selection.count, 1);
 }
 
-// While a staff's edge is dragged the first status pane shows the line
-// spacing it would get, in millimetres at 100 %.
-void CVantraView::ShowLineSpace() {
-    const CStaff* staff = static_cast<const CStaff*>(m_selection.first);
-    const int count = std::max(m_selection.count, 1);
-    const float startHeight = static_cast<float>(m_rectResizeStart.Height());
-    float base = count == 1 ? staff->m_lineSpace / 10.0f : startHeight / static_cast<float>(-count) / 10.0f;
-    if (m_fZoomY > 0) base = static_cast<float>(static_cast<int>(base / m_fZoomY * 100.0f)) / 100.0f;
-    const float ratio = startHeight != 0 ? static_cast<float>(m_selection.logical.Height()) / startHeight : 1.0f;
-    char text[48];
-    std::snprintf(text, sizeof text, "Line space=%-3.1f", static_cast<double>(base * ratio));
-    m_host->SetStatusPane(0, text);
+bool CVantraView::ShowsLineSpace() const {
+    return m_nResizeHandle == kHandleBottom && (m_selection.kind == kKindStaffs || m_selection.kind == kKindTitle);
+}
+
+// The line spacing the staffs would get, in millimetres at 100 %.
+std::string CVantraView::LineSpaceTip() const {
+    if (!ShowsLineSpace()) return {};
+    StatusText::TrackerSizes sizes;
+    sizes.staffCount = std::max(m_selection.count, 1);
+    sizes.staffLineSpace = static_cast<const CStaff*>(m_selection.first)->m_lineSpace;
+    sizes.startHeight = m_rectResizeStart.Height();
+    sizes.currentHeight = m_selection.logical.Height();
+    sizes.zoomY = m_fZoomY;
+    return StatusText::TrackerTip(sizes);
+}
+
+// Where the mouse holding a selection's edge or dragging a band would have
+// the view scrolled to: near or past an edge of the window the view moves
+// that way. Staffs, a title, the page and a band scroll up and down; all
+// of them, and bars, sideways unless the score fits the window's width
+// (the page always).
+Point CVantraView::AutoScrollTarget(Point device) const {
+    const Point position = m_viewPort.ScrollPosition();
+    if (!IsResizing() && !m_bBanding) return position;
+    const int kind = m_bBanding ? 0 : m_selection.kind;
+    const bool vertical = kind == 0 || kind == kKindPage || kind == kKindStaffs || kind == kKindTitle;
+    const bool sideways = kind == kKindPage || (m_doc->m_scaleWord & ScaleWord::kFitWidth) == 0;
+    const Size client = m_viewPort.ClientSize();
+    const Point limit = m_viewPort.ScrollLimit();
+    Point target = position;
+    if (vertical) target.y = AutoScrolledTo(device.y, client.cy, position.y, limit.y);
+    if (sideways) target.x = AutoScrolledTo(device.x, client.cx, position.x, limit.x);
+    return target;
+}
+
+// One step of that scrolling; the band's start moves with the score under
+// it and the dragged edge follows the mouse over the score now shown.
+bool CVantraView::AutoScroll(Point device) {
+    const Point before = m_viewPort.ScrollPosition();
+    if (!OnScrollBy(AutoScrollTarget(device), true)) return false;
+    const Point after = m_viewPort.ScrollPosition();
+    if (m_bBanding) {
+        m_ptBandStart = Point(m_ptBandStart.x - (after.x - before.x), m_ptBandStart.y - (after.y - before.y));
+        m_ptBandEnd = device;
+        m_ptLastMouse = device;
+    } else {
+        ResizeSelectionTo(device);
+    }
+    m_host->Invalidate(nullptr);
+    return true;
 }
 
 // The moved edge follows the mouse within the selection's bounds and never
 // makes the selection smaller than its minimum.
 void CVantraView::ResizeSelectionTo(Point device) {
+    // The edge stays in the window; the window scrolls to take it further.
+    const Size client = m_viewPort.ClientSize();
+    if (client.cx > 0 && client.cy > 0) device = Point(std::clamp(device.x, 0, client.cx), std::clamp(device.y, 0, client.cy));
     Rect r = LogicalToDevice(m_rectResizeStart).Normalized();
     const Rect limit = LogicalToDevice(m_selection.limit).Normalized();
     if (m_selection.kind == kKindPage) {
@@ -121,7 +180,7 @@ void CVantraView::ResizeSelectionTo(Point device) {
     const Rect old = SelectionDeviceRect();
     m_selection.logical = DeviceToLogical(r);
     if (m_selection.kind == kKindPage) KeepOnThePaper(m_selection.logical);
-    if (m_nResizeHandle == kHandleBottom) ShowLineSpace();
+    if (ShowsLineSpace()) m_host->SetStatusPane(0, LineSpaceTip());
     Rect repaint = Rect(std::min(old.left, r.left), std::min(old.top, r.top), std::max(old.right, r.right),
                         std::max(old.bottom, r.bottom));
     repaint.InflateRect(2, 2);
@@ -141,6 +200,7 @@ void CVantraView::KeepOnThePaper(Rect& logical) const {
 void CVantraView::ApplySelectionResize() {
     const Rect oldDevice = LogicalToDevice(m_rectResizeStart).Normalized();
     const Rect newDevice = SelectionDeviceRect();
+    if (ShowsLineSpace()) m_host->SetStatusPane(0, {});
     m_nResizeHandle = -1;
     const bool changed = std::abs(oldDevice.Width() - newDevice.Width()) > 1 ||
                          std::abs(oldDevice.Height() - newDevice.Height()) > 1;

@@ -3,12 +3,15 @@
 namespace vantra {
 
 // Which cursor a composing tool shows at a point of the score: the
-// pointer's arrow, the sign of a note tool off the staff's pitches, or a
+// pointer's arrow, the Delete tool's sign, the hand holding a note that is
+// being dragged, the sign of a note tool off the staff's pitches, or a
 // note of the tool's value (semibreve to demisemiquaver, or a gracenote)
 // with the tool's dots. The note has a line through its head where the
 // pitch under the mouse stands on a line, and its stem up where a note
 // there would have it up (gracenotes, low notes of other instruments).
 struct ToolCursorForm {
+    static constexpr int kDelete = 1052;
+    static constexpr int kDragNote = 1447;
     static constexpr int kOffStaff = 1448;
     static constexpr int kPointer = 1492;
     static constexpr int kSemibreve = 1493;

@@ -58,6 +58,9 @@ public:
     virtual void ScoreObjectsRemoved() {}
     // The user entered or moved to another note (a key, a command, a click).
     virtual void CurrentNoteChanged(const CNote& note) { (void)note; }
+    // A click, double click or band made a selection (a macro being
+    // recorded takes it down).
+    virtual void MouseSelectionMade() {}
     // Asks the main frame to stop a playback (Escape).
     virtual void StopPlayback() {}
     // Shows the cursor of the selected tool again.

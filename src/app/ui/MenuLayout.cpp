@@ -185,8 +185,10 @@ const std::vector<ToolbarLayout>& MenuLayout::Toolbars() {
          true},
         {"Play", {kPlay, kStop, kPlayLoop, kRecordWave, kScrollWhilePlaying}, true},
         {"Compose", {kInsertStaff, kInsertTitle, kInsertBar}, false},
-        // The composing tools: the pointer, the note values and the dotted form.
-        {"Tools", {32772, 32836, 32804, 32788, 32780, 32776, 32774, 32773, 32771}, true, ToolbarLayout::Dock::Bottom},
+        // The composing tools: the pointer, the note values, the dotted form
+        // and the Delete tool.
+        {"Tools", {32772, 32836, 32804, 32788, 32780, 32776, 32774, 32773, 32771, 32768}, true,
+         ToolbarLayout::Dock::Bottom},
         // The note-entry bars: their buttons carry the key bindings' command ids.
         {"Barlines", CommandsBetween(28672, 28680), false, ToolbarLayout::Dock::Right},
         {"Pipe Notes", CommandsBetween(24661, 24669), false, ToolbarLayout::Dock::Left},

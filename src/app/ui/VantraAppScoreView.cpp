@@ -134,6 +134,11 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         m_router->Execute(appcmd::kStop);
     });
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
+    // A macro being recorded takes down each selection made with the mouse;
+    // running the macro makes it again.
+    connect(view, &ScoreViewWidget::mouseSelectionMade, this, [this] {
+        if (m_macroWindow != nullptr) m_macroWindow->Recorder().OnMouseSelection();
+    });
     connect(view, &ScoreViewWidget::zoomRequested, this,
             [this](int percent) { OnZoomChosen(ScaleWord::WordOfShownPercent(percent)); });
     connect(view, &ScoreViewWidget::openFilesRequested, this, [this](const std::vector<std::string>& paths) {

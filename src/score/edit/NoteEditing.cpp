@@ -21,14 +21,27 @@ struct PointHit {
     CNoteList::Position lastPassed;
 };
 
-PointHit FindNoteAtPoint(const CBar& bar, const ScoreEditView& view, Point point, CEditBlock* offerTo) {
+// A note's hit area over the bar's height: the staff's hit width from the
+// note's head, or, for a delete where the staff keeps no hit width (no
+// staff made or read here has one), the width of the note's own box, so
+// that a click on a note finds it.
+Rect HitArea(const CBar& bar, const CNote& note, int hitWidth, bool ownBox) {
+    if (ownBox && hitWidth <= 0) {
+        const Rect box = note.m_rect.Normalized();
+        return Rect(box.left, bar.m_rect.top, box.right, bar.m_rect.bottom);
+    }
+    const int left = bar.m_rect.left + note.m_layoutPoints[0].x;
+    return Rect(left, bar.m_rect.top, left + hitWidth, bar.m_rect.bottom);
+}
+
+PointHit FindNoteAtPoint(const CBar& bar, const ScoreEditView& view, Point point, CEditBlock* offerTo,
+                         bool deleting) {
     PointHit result;
     const int hitWidth = bar.GetStaff() != nullptr ? bar.GetStaff()->m_noteHitWidth / 10 : 0;
     for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
         const auto here = pos;
         CNote* note = bar.m_notes.GetNext(pos);
-        const int left = bar.m_rect.left + note->m_layoutPoints[0].x;
-        const Rect device = view.LogicalToDevice(Rect(left, bar.m_rect.top, left + hitWidth, bar.m_rect.bottom)).Normalized();
+        const Rect device = view.LogicalToDevice(HitArea(bar, *note, hitWidth, deleting)).Normalized();
         if (device.PtInRect(point)) {
             result.hit = here;
             return result;
@@ -220,7 +233,7 @@ bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int
         if (!pitchFlags) return false;
         flags = *pitchFlags;
     }
-    const PointHit found = FindNoteAtPoint(*this, view, Point(x, y), deleting ? block : nullptr);
+    const PointHit found = FindNoteAtPoint(*this, view, Point(x, y), deleting ? block : nullptr, deleting);
     duration = NoteEditRules::ApplyModifier(duration, modifier, flags);
     CNote* hit = m_notes.GetAt(found.hit);
     if (!deleting && duration > CNote::kGraceDuration &&

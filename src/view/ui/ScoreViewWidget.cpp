@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QToolTip>
+#include <limits>
 
 #include "platform/qt/QtSurface.h"
 #include "score/document/ScaleWord.h"
@@ -51,6 +53,13 @@ constexpr int kBlinkTimeoutMs = 10000;
 // Pixels drawn around the caret's own when the view under it is kept.
 constexpr int kBackdropMargin = 4;
 
+// The pace of the scrolling while a dragged edge or band is held near or
+// past the window's edges.
+constexpr int kAutoScrollMs = 50;
+// Where the line-space tip stands from the mouse.
+constexpr int kTipRight = 10;
+constexpr int kTipUp = 7;
+
 }  // namespace
 
 ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
@@ -67,6 +76,7 @@ ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* pa
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     TakeScreenResolution();
     connect(&m_blink, &QTimer::timeout, this, &ScoreViewWidget::Blink);
+    connect(&m_autoScroll, &QTimer::timeout, this, &ScoreViewWidget::AutoScrollStep);
     // A new rate from the desktop takes effect at once.
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] { ResumeBlink(); });
 }
@@ -205,6 +215,8 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_view.OnLButtonDown(MouseFlags(event->modifiers()), p);
     else if (event->button() == Qt::RightButton) m_view.OnRButtonDown((event->modifiers() & Qt::ShiftModifier) != 0);
     m_view.m_bScrolled = false;
+    // A note picked up shows the dragging hand at once.
+    if (!m_view.IsResizing()) ShowToolCursor(p);
     viewport()->update();
 }
 
@@ -213,6 +225,7 @@ void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const bool left = (event->buttons() & Qt::LeftButton) != 0;
     m_view.OnMouseMove(left, p, MouseFlags(event->modifiers()));
     if (!left) m_view.OnHover(p);
+    if (left) FollowDragEdge(p);
     // Over a selection's handle the sizing cursor shows.
     const int handle = m_view.SelectionHandleAt(p);
     if (handle >= 4 && handle <= 7) {
@@ -222,6 +235,41 @@ void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     }
     if (m_view.IsResizing()) return;
     ShowToolCursor(p);
+}
+
+// A held edge or band near or past the window's edges starts the
+// scrolling, which goes on while the mouse stays there; the line-space tip
+// follows the mouse.
+void ScoreViewWidget::FollowDragEdge(Point device) {
+    m_autoScrollAt = device;
+    const bool dragging = m_view.IsResizing() || m_view.IsBanding();
+    if (dragging && m_view.AutoScrollTarget(device) != m_view.Port().ScrollPosition()) {
+        if (!m_autoScroll.isActive()) m_autoScroll.start(kAutoScrollMs);
+    } else {
+        m_autoScroll.stop();
+    }
+    ShowLineSpaceTip(device);
+}
+
+void ScoreViewWidget::AutoScrollStep() {
+    if (!(m_view.IsResizing() || m_view.IsBanding()) || !m_view.AutoScroll(m_autoScrollAt)) {
+        m_autoScroll.stop();
+        return;
+    }
+    ShowLineSpaceTip(m_autoScrollAt);
+    viewport()->update();
+}
+
+void ScoreViewWidget::ShowLineSpaceTip(Point device) {
+    const std::string tip = m_view.LineSpaceTip();
+    if (tip.empty()) {
+        if (std::exchange(m_lineSpaceTipShown, false)) QToolTip::hideText();
+        return;
+    }
+    m_lineSpaceTipShown = true;
+    const QPoint at = viewport()->mapToGlobal(QPoint(device.x + kTipRight, device.y - kTipUp));
+    // Shown for as long as the edge is held.
+    QToolTip::showText(at, QString::fromStdString(tip), viewport(), QRect(), std::numeric_limits<int>::max());
 }
 
 // The tool's cursor at a point, set again only when it changes (the note
@@ -252,7 +300,11 @@ void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         if (m_view.IsDraggingNote()) m_view.OnCaptureLost();
         return;
     }
-    m_view.OnLButtonUp(Point(event->position().toPoint().x(), event->position().toPoint().y()));
+    const Point p(event->position().toPoint().x(), event->position().toPoint().y());
+    m_view.OnLButtonUp(p);
+    m_autoScroll.stop();
+    ShowLineSpaceTip(p);
+    ShowToolCursor(p);
     viewport()->update();
 }
 

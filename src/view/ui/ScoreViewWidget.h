@@ -89,6 +89,7 @@ public:
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
     void CurrentNoteChanged(const CNote& note) override { emit currentNoteChanged(&note); }
+    void MouseSelectionMade() override { emit mouseSelectionMade(); }
     void RestoreToolCursor() override;
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
@@ -107,6 +108,8 @@ signals:
     void playPositionShown(const CNote* note);
     // The user entered or moved to another note.
     void currentNoteChanged(const CNote* note);
+    // A click, double click or band made a selection.
+    void mouseSelectionMade();
     // Escape asks for the playback to stop.
     void stopRequested();
     // Ctrl+wheel: the zoom in percent the view should take.
@@ -153,6 +156,9 @@ private:
     void PaintSelection(class QPainter& painter) const;
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
     void ShowToolCursor(Point device);
+    void FollowDragEdge(Point device);
+    void AutoScrollStep();
+    void ShowLineSpaceTip(Point device);
     void TakeOutcome(const PasteOutcome& outcome);
     void AddKeymapMenus(class QMenu& menu, const KeyBindingTable& keys);
     int DropEffect(const QDropEvent* event) const;
@@ -181,6 +187,11 @@ private:
     bool m_initialised = false;
     bool m_painting = false;
     QTimer m_blink;
+    // Scrolls the view while the mouse holding a selection's edge or a band
+    // stays near or past the window's edges.
+    QTimer m_autoScroll;
+    Point m_autoScrollAt;
+    bool m_lineSpaceTipShown = false;
 };
 
 }  // namespace vantra

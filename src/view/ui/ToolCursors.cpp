@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <QImage>
 #include <QPainter>
@@ -47,8 +48,30 @@ QPixmap ToolCursors::NotePicture(const ToolCursorForm& form, const LogFont& font
     return QPixmap::fromImage(image);
 }
 
+// Drawn in white under red, so that it shows on the paper and on a
+// selection's shading alike.
+QCursor ToolCursors::DeleteCursor() {
+    constexpr int kSize = 21;
+    constexpr int kArm = 6;
+    const QPointF centre(kSize / 2.0, kSize / 2.0);
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{QColor(0xC6, 0x28, 0x28), 2.5}}) {
+            painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(centre + QPointF(-kArm, -kArm), centre + QPointF(kArm, kArm));
+            painter.drawLine(centre + QPointF(kArm, -kArm), centre + QPointF(-kArm, kArm));
+        }
+    }
+    return QCursor(QPixmap::fromImage(image), kSize / 2, kSize / 2);
+}
+
 QCursor ToolCursors::CursorFor(const ToolCursorForm& form, const LogFont& font, ColorRef colour,
                                const SurfaceMapping& mapping) {
+    if (form.id == ToolCursorForm::kDelete) return DeleteCursor();
+    if (form.id == ToolCursorForm::kDragNote) return QCursor(Qt::ClosedHandCursor);
     if (form.id == ToolCursorForm::kOffStaff) return QCursor(Qt::ForbiddenCursor);
     if (!form.IsNote()) return QCursor(Qt::ArrowCursor);
     using Key = std::tuple<int, std::string, int, ColorRef, double, double>;

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <filesystem>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -29,6 +28,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "input/ui/KeyCaptureEdit.h"
+#include "controls/ListBoxEx.h"
 #include "input/ui/KeyboardPage.h"
 #include "input/ui/MacroRecorderWindow.h"
 #include "score/document/CVantraDoc.h"
@@ -243,8 +243,8 @@ TEST(ScoreViewMacroTest, AMacroOfAClickOnANoteAndAKeyReplaysBoth) {
                                capture->setFocus();
                                QTest::keyClick(capture, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
                                QTest::mouseClick(page->findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
-                               assigned = page->findChild<QTreeWidget*>("KeyCommands")->currentItem()->text(1) ==
-                                          "Ctrl+Shift+6";
+                               const int row = page->Commands()->CurrentRow();
+                               assigned = row >= 0 && page->KeyText(row) == "Ctrl+Shift+6";
                            }
                            dialog->accept();
                        });

@@ -777,6 +777,14 @@ void MainFrame::AddFrameCommands() {
     m_commands.On(
         appcmd::kTabs, [this] { m_documents->SetTabsVisible(!m_documents->TabsVisible()); },
         [this] { return Enabled(true, m_documents->TabsVisible()); });
+    // Arranging the windows is for windows without tabs.
+    const auto arranging = [this] {
+        return Enabled(!m_documents->TabsVisible() && !m_documents->FramesInTabOrder().empty());
+    };
+    m_commands.On(appcmd::kWindowCascade, [this] { m_documents->Cascade(); }, arranging);
+    m_commands.On(appcmd::kWindowTileHorz, [this] { m_documents->Tile(true); }, arranging);
+    m_commands.On(appcmd::kWindowTileVert, [this] { m_documents->Tile(false); }, arranging);
+    m_commands.On(appcmd::kWindowArrange, [this] { m_documents->ArrangeIcons(); }, arranging);
     m_commands.On(
         appcmd::kNewHorizontalTabGroup, [this] { m_documents->NewGroup(true); },
         [this] { return Enabled(m_documents->CanMakeNewGroup()); });

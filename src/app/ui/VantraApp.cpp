@@ -235,7 +235,9 @@ bool VantraApp::LoadConfiguration() {
     m_env->ui = m_ui;
     m_env->store = m_store;
     m_env->defaults = &m_documentDefaults;
-    m_env->isCtrlDown = m_options.isCtrlDown;
+    // Ctrl held counts for a command chosen with the mouse: a key that runs
+    // a command (Ctrl+Shift+S) holds it anyway.
+    m_env->isCtrlDown = [this] { return m_options.isCtrlDown() && !(m_router && m_router->ChosenByKey()); };
     m_env->saveTypeChanged = [this](AppDocument& doc, SaveType type, const std::string& path) {
         OnSaveTypeChanged(doc, type, path);
     };

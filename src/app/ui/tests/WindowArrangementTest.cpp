@@ -19,10 +19,8 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/UiServices.h"
-#include "platform/qt/tests/EventWaits.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -34,18 +32,6 @@ using testing::AppHarness;
 using testing::ClickMenuItem;
 using testing::Settle;
 using testing::WriteNativeScore;
-
-// Shows the main window at 1100 x 800, active, without its splash screen.
-MainFrame* ShowWindow(AppHarness& h) {
-    MainFrame* window = h.App().Frame();
-    window->resize(1100, 800);
-    window->show();
-    SplashWnd::HideSplashScreen();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
-    Settle();
-    return window;
-}
 
 ChildFrame* Open(AppHarness& h, const char* name) {
     AppDocument* doc = h.App().OpenDocumentFile(WriteNativeScore(h.folder / name).string());
@@ -69,7 +55,7 @@ class WindowsWithoutTabsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(h.Start({}));
-        window = ShowWindow(h);
+        window = testing::ShowActiveMainWindow(h);
         reel = Open(h, "Reel.vt3");
         jig = Open(h, "Jig.vt3");
         ASSERT_NE(reel, nullptr);
@@ -261,7 +247,7 @@ TEST(WindowsWithoutTabsStartTest, TheFirstScoreWindowOpensMaximisedBySetting307)
         AppHarness h;
         h.settings = {{316, "0"}, {WindowPlacement::kSettingChildMaximised, setting}};
         ASSERT_TRUE(h.Start({}));
-        MainFrame* window = ShowWindow(h);
+        MainFrame* window = testing::ShowActiveMainWindow(h);
         DocumentArea* area = window->Documents();
         ASSERT_FALSE(area->TabsVisible());
         const bool maximised = std::string(setting) == "1";
@@ -292,7 +278,7 @@ TEST(WindowsWithoutTabsStartTest, TheFirstScoreWindowOpensMaximisedBySetting307)
 TEST(TabGroupsTest, ANewTabGroupTakesHalfOfTheGroupItSplits) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    MainFrame* window = ShowWindow(h);
+    MainFrame* window = testing::ShowActiveMainWindow(h);
     DocumentArea* area = window->Documents();
     ASSERT_NE(Open(h, "Reel.vt3"), nullptr);
     ChildFrame* jig = Open(h, "Jig.vt3");
@@ -333,7 +319,7 @@ TEST(TabGroupsTest, ANewTabGroupTakesHalfOfTheGroupItSplits) {
 TEST(TabGroupsTest, ANewVerticalTabGroupHasHalfTheWidth) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    MainFrame* window = ShowWindow(h);
+    MainFrame* window = testing::ShowActiveMainWindow(h);
     DocumentArea* area = window->Documents();
     ASSERT_NE(Open(h, "Reel.vt3"), nullptr);
     h.App().NewDocument(DocumentKind::Score);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QSplitter>
 #include <QStyle>
@@ -421,6 +422,11 @@ void DocumentArea::AddWindow(ChildFrame* frame, bool maximised) {
     window->setStyle(m_windowStyle);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWidget(frame);
+    // The keys belong to the keyboard map (Ctrl+W, Ctrl+F4 close the active
+    // score): the window's own menu keeps its items but none of their keys.
+    if (QMenu* menu = window->systemMenu()) {
+        for (QAction* action : menu->actions()) action->setShortcuts({});
+    }
     window->installEventFilter(new CloseToRequest(window, [this](QObject* watched) {
         auto* closing = qobject_cast<QMdiSubWindow*>(watched);
         if (auto* frame = closing ? qobject_cast<ChildFrame*>(closing->widget()) : nullptr) emit CloseRequested(frame);

@@ -191,6 +191,28 @@ TEST_F(WindowsWithoutTabsTest, TheActiveScoreFollowsTheWindowUsedLast) {
     EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
 }
 
+// The window keys of the keyboard map work on the windows as on tabs: the
+// next window and the previous one, and the keys that close the active
+// score (the windows' own menus hold none of them back).
+TEST_F(WindowsWithoutTabsTest, TheWindowKeysReachTheWindows) {
+    ChildFrame* march = Open(h, "March.vt3");
+    ASSERT_NE(march, nullptr);
+    ASSERT_TRUE(ChooseWindowItem(window, "&Tabs"));
+    ASSERT_TRUE(ChooseWindowItem(window, "&Cascade"));
+    QWidget* keys = march->ScoreView()->viewport();
+    march->ScoreView()->setFocus();
+    testing::Key(keys, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(area->ActiveFrame(), reel) << "Ctrl+F6: after the last window comes the first";
+    testing::Key(reel->ScoreView()->viewport(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(area->ActiveFrame(), march) << "Ctrl+Shift+F6 goes back";
+    testing::Key(march->ScoreView()->viewport(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(h.App().GetDocumentCount(), 2) << "Ctrl+W closes the active score";
+    ASSERT_NE(area->ActiveFrame(), nullptr);
+    testing::Key(area->ActiveFrame()->ScoreView()->viewport(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(h.App().GetDocumentCount(), 1) << "Ctrl+F4 closes the active window";
+    EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+}
+
 // Turning the tabs on again puts the windows back as tabs of one group, in
 // the order they opened, the active one still active; tab groups work again.
 TEST_F(WindowsWithoutTabsTest, TurningTheTabsOnAgainMakesTabs) {

@@ -210,6 +210,8 @@ void DocumentArea::RemoveEmptyGroups() {
 
 void DocumentArea::Activate(ChildFrame* frame) {
     if (QMdiSubWindow* window = SubWindowOf(frame)) {
+        // A minimised window asked for comes back to be worked in.
+        if (window->isMinimized()) window->showNormal();
         m_windows->setActiveSubWindow(window);
         // Activated while the main window is inactive, the area may not say so.
         if (m_activeWindow != window) {

@@ -233,7 +233,8 @@ TEST_F(WindowsWithoutTabsTest, TurningTheTabsOnAgainMakesTabs) {
 }
 
 // Minimised windows stand side by side along the bottom of the area after
-// Arrange Icons, and tiling leaves their row free.
+// Arrange Icons, and tiling leaves their row free; one chosen from the
+// window list comes back.
 TEST_F(WindowsWithoutTabsTest, ArrangeIconsLinesUpMinimisedWindowsAlongTheBottom) {
     ChildFrame* march = Open(h, "March.vt3");
     ASSERT_NE(march, nullptr);
@@ -257,6 +258,11 @@ TEST_F(WindowsWithoutTabsTest, ArrangeIconsLinesUpMinimisedWindowsAlongTheBottom
     EXPECT_EQ(tiled.top(), room.top());
     EXPECT_EQ(tiled.bottom(), first.top() - 1) << "the one window left to tile stops above the icons";
     EXPECT_TRUE(WindowOf(reel)->isMinimized());
+    // Chosen from the Window menu's list, a minimised window comes back.
+    ASSERT_TRUE(ChooseWindowItem(window, "&1 Reel.vt3"));
+    EXPECT_EQ(area->ActiveFrame(), reel);
+    EXPECT_FALSE(WindowOf(reel)->isMinimized());
+    EXPECT_TRUE(reel->isVisible());
 }
 
 // Without tabs the first score window opens maximised when setting 307

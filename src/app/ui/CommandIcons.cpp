@@ -36,6 +36,8 @@ constexpr IconEntry kIcons[] = {
     {kNewProject, "folder-new"},      {kCloseProject, "folder"},
     {kImportMusicXml, "document-import"}, {kExport, "document-export"},
     {kIntegrityForm, "tools-check-spelling"}, {kIntegrityParts, "view-list-tree"},
+    {kWindowCascade, "window-cascade"}, {kWindowTileHorz, "view-split-top-bottom"},
+    {kWindowTileVert, "view-split-left-right"},
 };
 
 const QColor kInk(0x30, 0x30, 0x30);
@@ -98,6 +100,15 @@ void Tabs(QPainter& p) {
     p.drawRect(1, 2, 5, 3);
     p.setBrush(QColor(0xB0, 0xB0, 0xB0));
     p.drawRect(7, 2, 5, 3);
+}
+
+// A small window: its title bar in the accent colour over a white face.
+void SmallWindow(QPainter& p, const QRect& r) {
+    p.setPen(kInk);
+    p.setBrush(kPaper);
+    p.drawRect(r);
+    p.setBrush(kAccent);
+    p.drawRect(r.left(), r.top(), r.width(), 3);
 }
 
 void PageArrow(QPainter& p, bool into) {
@@ -175,6 +186,9 @@ void Draw(QPainter& p, int id) {
             p.setPen(kInk); p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, "T"); break;
         }
         case kInsertBar: Staff(p); p.setPen(QPen(kInk, 2)); p.drawLine(8, 3, 8, 13); break;
+        case kWindowCascade: SmallWindow(p, QRect(1, 1, 9, 8)); SmallWindow(p, QRect(5, 6, 10, 9)); break;
+        case kWindowTileHorz: SmallWindow(p, QRect(1, 1, 14, 6)); SmallWindow(p, QRect(1, 8, 14, 7)); break;
+        case kWindowTileVert: SmallWindow(p, QRect(1, 1, 6, 14)); SmallWindow(p, QRect(8, 1, 7, 14)); break;
         default: break;
     }
 }

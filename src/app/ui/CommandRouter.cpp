@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcutEvent>
+#include <utility>
 
 #include "input/CommandIds.h"
 
@@ -42,6 +44,7 @@ QAction* CommandRouter::Action(int id, const QString& text) {
     ApplyPrompt(action, id);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    action->installEventFilter(this);
     m_actions[id] = action;
     m_baseTexts[id] = text;
     return action;
@@ -73,6 +76,26 @@ bool CommandRouter::Execute(int id) {
         return true;
     }
     return false;
+}
+
+bool CommandRouter::ExecuteByKey(int id) {
+    const bool before = std::exchange(m_byKey, true);
+    const bool ran = Execute(id);
+    m_byKey = before;
+    return ran;
+}
+
+// The shortcut triggers the action as the action itself would, with the
+// command marked as chosen by key; an ambiguous one is left to the action.
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+    auto* action = qobject_cast<QAction*>(watched);
+    if (action == nullptr || event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        return QObject::eventFilter(watched, event);
+    }
+    const bool before = std::exchange(m_byKey, true);
+    action->activate(QAction::Trigger);
+    m_byKey = before;
+    return true;
 }
 
 void CommandRouter::Apply(int id, QAction* action) const {

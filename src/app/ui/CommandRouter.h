@@ -42,6 +42,13 @@ public:
     CommandState Query(int id) const;
     // Runs the command when it is enabled; false when it is off or unhandled.
     bool Execute(int id);
+    // The same for a command a key chose (a key of the keyboard map).
+    bool ExecuteByKey(int id);
+    // Whether the command running now was chosen with a key (an action's
+    // shortcut or a key of the keyboard map), not with the mouse: a
+    // modifier that a choice with the mouse asks for means nothing then,
+    // the key holds it anyway (Ctrl of Ctrl+Shift+S).
+    bool ChosenByKey() const { return m_byKey; }
 
     // Brings the actions of a menu (and its submenus) up to date; connects
     // the menu so that it updates itself whenever it is about to show.
@@ -59,6 +66,10 @@ signals:
     // After any command ran.
     void CommandExecuted(int id);
 
+protected:
+    // An action's shortcut runs its command as chosen by key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Apply(int id, QAction* action) const;
     void ShowRefusal(int id, QAction* action, const std::string& why) const;
@@ -69,6 +80,7 @@ private:
     std::function<std::string(int id)> m_refusal;
     // The status text and tooltip of the actions that show a refusal now.
     mutable std::map<int, std::pair<QString, QString>> m_ownTips;
+    bool m_byKey = false;
 };
 
 }  // namespace vantra

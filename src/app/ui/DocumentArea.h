@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QSplitter;
+class QStyle;
 class QTabWidget;
 
 namespace vantra {
@@ -13,6 +17,9 @@ class ChildFrame;
 // The document windows as tabs in tab groups: each group is a tab widget,
 // the groups stand in a splitter (one above another or side by side). One
 // window is active: the current tab of the group that was used last.
+// Without the tab row the windows are windows of their own inside the area
+// instead (all of them one group), which can be maximised, cascaded, tiled
+// and minimised; the active one is the one used last.
 class DocumentArea : public QWidget {
     Q_OBJECT
 public:
@@ -69,9 +76,30 @@ public:
     void SetTabRowAtBottom(bool bottom);
     bool TabRowAtBottom() const { return m_tabRowAtBottom; }
 
-    // Whether the tab rows show (setting 316).
+    // Whether the windows are tabs (setting 316) or windows of their own.
+    // Turning the tabs off shows the active window maximised; turning them
+    // on puts every window into one tab group in the order they opened.
     void SetTabsVisible(bool visible);
     bool TabsVisible() const { return m_tabsVisible; }
+
+    // Without tabs: whether a score window opens maximised when no other
+    // score window is open (setting 307); later windows open maximised when
+    // the active one is.
+    void SetFirstWindowMaximised(std::function<bool()> maximised) { m_firstWindowMaximised = std::move(maximised); }
+    // Without tabs: whether the window is maximised; false with tabs.
+    bool IsMaximised(ChildFrame* frame) const;
+    // Without tabs: the window's place in the area's own coordinates (its
+    // frame and title bar included); an empty rectangle with tabs.
+    QRect WindowGeometry(ChildFrame* frame) const;
+    QMdiArea* WindowsArea() const { return m_windows; }
+    // Without tabs: the windows not minimised, overlapping from the top left
+    // down to the active one; side by side in columns (vertically) or one
+    // above another in rows (horizontally), the active one first; and the
+    // minimised ones in a row along the bottom. False with tabs or without
+    // a window to arrange.
+    bool Cascade();
+    bool Tile(bool horizontally);
+    bool ArrangeIcons();
 
     // Shows the window's title, colour and icon on its tab.
     void UpdateTab(ChildFrame* frame);
@@ -86,13 +114,27 @@ signals:
     void TabRowMenuRequested(QPoint globalPos);
 
 private:
-    QTabWidget* MakeGroup();
+    QTabWidget* MakeGroup(int index = -1);
     QTabWidget* GroupWidget(int index) const;
     QTabWidget* TabWidgetOf(ChildFrame* frame) const;
     void SetActiveGroup(QTabWidget* group);
     void OnFocusChanged(QWidget* now);
+    // The windows without tabs.
+    QMdiSubWindow* SubWindowOf(ChildFrame* frame) const;
+    void AddWindow(ChildFrame* frame, bool maximised);
+    void RemoveWindow(ChildFrame* frame);
+    // The windows not minimised, the active one first, then down the stack.
+    std::vector<QMdiSubWindow*> WindowsToArrange() const;
+    bool CanOpenMaximised(const ChildFrame* frame) const;
 
     QSplitter* m_splitter;
+    QMdiArea* m_windows;
+    // The window without tabs used last, which stays the active one while
+    // the main window is not the active window.
+    QMdiSubWindow* m_activeWindow = nullptr;
+    // Keeps the title bar of a maximised window on the window itself.
+    QStyle* m_windowStyle;
+    std::function<bool()> m_firstWindowMaximised;
     QTabWidget* m_activeGroup = nullptr;
     bool m_tabsVisible = true;
     bool m_tabRowAtBottom = false;

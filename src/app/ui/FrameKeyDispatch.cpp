@@ -238,7 +238,7 @@ bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
         if (!why.empty()) m_frame.SetMessageText(QString::fromStdString(why));
         return true;
     }
-    QMetaObject::invokeMethod(this, [this, id] { m_router.Execute(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, id] { m_router.ExecuteByKey(id); }, Qt::QueuedConnection);
     return true;
 }
 

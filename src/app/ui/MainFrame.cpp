@@ -587,7 +587,8 @@ void MainFrame::AddZoomBox(QToolBar* bar) {
 }
 
 // A zoom typed into the box: the text chooses as an entry of the list would
-// (the two fit entries by their names, anything else by its number).
+// (the two fit entries by their names, anything else by its number). A
+// number beyond the list's range shows at once as the zoom it gives.
 void MainFrame::OnZoomEntered() {
     if (!m_sources.zoomChosen) return;
     const QString typed = m_zoomBox->currentText();
@@ -597,6 +598,11 @@ void MainFrame::OnZoomEntered() {
         if (i >= 0 && m_zoomBox->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) index = i;
     }
     m_sources.zoomChosen(ZoomWordOfEntry(index, count, typed.toStdString()));
+    if (index < 0 && m_zoomBox) m_zoomBox->setEditText(QString("%1%").arg(TypedZoomPercent(typed.toStdString())));
+}
+
+int MainFrame::TypedZoomPercent(const std::string& text) {
+    return std::clamp(text::Atoi(text), 10, kMaxZoomPercent);
 }
 
 uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& text) {
@@ -606,8 +612,7 @@ uint16_t MainFrame::ZoomWordOfEntry(int index, int count, const std::string& tex
     // in the score's units (ScaleWord::kTrueSize of them to a percent). A
     // typed number is held to the list's largest entry, 500 %, so the word
     // never reaches the bits above the percent.
-    const int percent = std::clamp(text::Atoi(text), 10, kMaxZoomPercent);
-    return ScaleWord::WordOfShownPercent(percent);
+    return ScaleWord::WordOfShownPercent(TypedZoomPercent(text));
 }
 
 // Undo and Redo on the toolbar are split buttons: the arrow lists the
@@ -777,6 +782,14 @@ void MainFrame::AddFrameCommands() {
     m_commands.On(
         appcmd::kTabs, [this] { m_documents->SetTabsVisible(!m_documents->TabsVisible()); },
         [this] { return Enabled(true, m_documents->TabsVisible()); });
+    // Arranging the windows is for windows without tabs.
+    const auto arranging = [this] {
+        return Enabled(!m_documents->TabsVisible() && !m_documents->FramesInTabOrder().empty());
+    };
+    m_commands.On(appcmd::kWindowCascade, [this] { m_documents->Cascade(); }, arranging);
+    m_commands.On(appcmd::kWindowTileHorz, [this] { m_documents->Tile(true); }, arranging);
+    m_commands.On(appcmd::kWindowTileVert, [this] { m_documents->Tile(false); }, arranging);
+    m_commands.On(appcmd::kWindowArrange, [this] { m_documents->ArrangeIcons(); }, arranging);
     m_commands.On(
         appcmd::kNewHorizontalTabGroup, [this] { m_documents->NewGroup(true); },
         [this] { return Enabled(m_documents->CanMakeNewGroup()); });

@@ -62,6 +62,8 @@ public:
     // page width, any other the number its text starts with (at least 10)
     // in the score's zoom units.
     static uint16_t ZoomWordOfEntry(int index, int count, const std::string& text);
+    // The percent a typed zoom gives: its number, held to 10 ... 500.
+    static int TypedZoomPercent(const std::string& text);
 
     MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent = nullptr);
     ~MainFrame() override;

@@ -235,7 +235,9 @@ bool VantraApp::LoadConfiguration() {
     m_env->ui = m_ui;
     m_env->store = m_store;
     m_env->defaults = &m_documentDefaults;
-    m_env->isCtrlDown = m_options.isCtrlDown;
+    // Ctrl held counts for a command chosen with the mouse: a key that runs
+    // a command (Ctrl+Shift+S) holds it anyway.
+    m_env->isCtrlDown = [this] { return m_options.isCtrlDown() && !(m_router && m_router->ChosenByKey()); };
     m_env->saveTypeChanged = [this](AppDocument& doc, SaveType type, const std::string& path) {
         OnSaveTypeChanged(doc, type, path);
     };
@@ -322,6 +324,8 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_frame->ShortcutPanels()->SetExpandedGroups(std::atoi(groups.c_str()));
     m_frame->Documents()->SetTabsVisible(Settings().GetSettingString(kSettingTabMode).empty() ||
                                         Settings().GetSettingInt(kSettingTabMode) != 0);
+    m_frame->Documents()->SetFirstWindowMaximised(
+        [this] { return Settings().GetSettingInt(WindowPlacement::kSettingChildMaximised) != 0; });
     m_frame->SetCloseHandler([this] { return OnMainFrameClose(); });
     m_frame->SetDropHandler([this](const std::vector<std::string>& files) {
         for (const std::string& path : files) OpenDocumentFile(path);
@@ -488,6 +492,13 @@ void VantraApp::WriteWindowSettings() {
     const bool maximised = (m_frame->windowState() & Qt::WindowMaximized) != 0;
     Settings().SetSettingInt(WindowPlacement::kSettingState, WindowPlacement::StateSetting(maximised), 0);
     Settings().SetSettingInt(kSettingTabMode, m_frame->Documents()->TabsVisible() ? 1 : 0, 0);
+    // Without tabs, whether the active score window is maximised decides how
+    // the first score window opens next time.
+    ChildFrame* active = m_frame->Documents()->ActiveFrame();
+    if (!m_frame->Documents()->TabsVisible() && active != nullptr && active->ScoreView() != nullptr) {
+        Settings().SetSettingInt(WindowPlacement::kSettingChildMaximised,
+                                 m_frame->Documents()->IsMaximised(active) ? 1 : 0, 0);
+    }
     // The panels shown in this run keep their places; the others keep the
     // places of an earlier run.
     if (m_soundPanel != nullptr && m_soundPanel->parentWidget() != nullptr) {

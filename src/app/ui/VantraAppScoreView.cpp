@@ -259,8 +259,7 @@ void VantraApp::OnZoomChosen(uint16_t scaleWord) {
     if (!active) return;
     CVantraDoc& score = active->View().GetDocument();
     if (score.m_printState != 0) return;
-    score.m_scaleWord = static_cast<uint16_t>((scaleWord & ~ScaleWord::kPageView) |
-                                              (score.m_scaleWord & ScaleWord::kPageView));
+    score.OnZoom(scaleWord);
     for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
         if (frame->Document()->Score() == &score && frame->ScoreView()) frame->ScoreView()->View().OnUpdate();
     }

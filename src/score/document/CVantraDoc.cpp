@@ -218,13 +218,25 @@ bool CVantraDoc::OnUpdateFileSave() {
     return m_printState == 0;
 }
 
+// The native files (.vt3, .vtm) keep the view's zoom word; a title's
+// extension tells them from the kinds that keep no view.
+bool CVantraDoc::KeepsViewInFile() const {
+    const std::string ext = ExtensionAfterDot(m_title);
+    return ext.size() >= 2 && text::EqualsNoCase(ext.substr(0, 2), "vt");
+}
+
 void CVantraDoc::OnViewPageView() {
     if (m_printState != 0) return;
     m_scaleWord ^= ScaleWord::kPageView;
     m_savedScaleWord = m_scaleWord;
-    // The page-view bit is stored in native files only.
-    std::string ext = ExtensionAfterDot(m_title);
-    if (ext.size() >= 2 && text::EqualsNoCase(ext.substr(0, 2), "vt")) m_modified = true;
+    if (KeepsViewInFile()) m_modified = true;
+}
+
+void CVantraDoc::OnZoom(uint16_t scaleWord) {
+    const uint16_t before = m_scaleWord;
+    m_scaleWord = static_cast<uint16_t>((scaleWord & ~ScaleWord::kPageView) | (m_scaleWord & ScaleWord::kPageView));
+    m_savedScaleWord = m_scaleWord;
+    if (m_scaleWord != before && KeepsViewInFile()) m_modified = true;
 }
 
 // ---------------------------------------------------------------- headings

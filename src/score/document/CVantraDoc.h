@@ -195,6 +195,11 @@ public:
     bool OnUpdateFileSave();
     // Page View: flips the page-view bit; marks native scores modified.
     void OnViewPageView();
+    // A zoom chosen for the score (zoom box, zoom keys, Ctrl with the
+    // wheel): the zoom word, the score's own page-view bit kept. A native
+    // score, whose file keeps its zoom, is marked modified when the zoom
+    // changes; other kinds are not.
+    void OnZoom(uint16_t scaleWord);
     int GetIconId() const { return IconIdForSaveType(m_saveType); }
 
     // The default name Save As proposes, ending in ".vt3".
@@ -267,6 +272,8 @@ private:
     enum class FileKind { Native, Foreign, Unsupported };
 
     static FileKind KindOfExtension(std::string_view lowerExtension);
+    // Whether the file's kind keeps the view (zoom, page view): .vt3 and .vtm.
+    bool KeepsViewInFile() const;
     static std::string LowerExtension(std::string_view path);
     bool ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& path);
     bool ReadForeign(CVantraDoc& fresh, const std::filesystem::path& path, const std::string& extension);

@@ -218,6 +218,17 @@ void ChooseComboItem(QComboBox* combo, int index) {
     Settle();
 }
 
+MainFrame* ShowActiveMainWindow(AppHarness& h) {
+    MainFrame* window = h.App().Frame();
+    window->resize(1100, 800);
+    window->show();
+    SplashWnd::HideSplashScreen();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+    Settle();
+    return window;
+}
+
 ScoreViewWidget* NewScoreView(AppHarness& h) {
     MainFrame* window = h.App().Frame();
     window->resize(1100, 800);
@@ -267,7 +278,7 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
     return view;
 }
 
-bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText) {
+bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText, Qt::KeyboardModifiers held) {
     QAction* title = nullptr;
     for (QAction* a : bar->actions()) {
         if (a->text() == menuTitle) title = a;
@@ -279,7 +290,7 @@ bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemT
     if (QApplication::activePopupWidget() != menu) return false;
     for (QAction* a : menu->actions()) {
         if (a->text().section('\t', 0, 0) != itemText) continue;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        QTest::mouseClick(menu, Qt::LeftButton, held, menu->actionGeometry(a).center());
         return true;
     }
     menu->close();
@@ -373,7 +384,7 @@ bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     options.clipboardAfterFirstDrawing = clipboardAfterFirstDrawing;
     options.now = [] { return int64_t{1'800'000'000}; };
     options.rand = [] { return 16384; };
-    options.isCtrlDown = [] { return false; };
+    if (!realCtrlKey) options.isCtrlDown = [] { return false; };
     if (!realNoticeDialog) options.fileTypeNotice = [this] { return AnswerNotice(); };
     options.newProjectPrompt = newProjectPrompt;
     options.updateAnswer = updateAnswer;

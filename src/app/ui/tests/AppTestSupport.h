@@ -24,6 +24,7 @@ class QMenuBar;
 
 namespace vantra {
 class CBar;
+class MainFrame;
 class CStaff;
 class CVantraDoc;
 class CVantraView;
@@ -145,8 +146,10 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // "Shift+M", "Tab").
 void TypeKeys(QWidget* target, const QString& words);
 // Opens a menu of the menu bar with a click on its title and clicks one of
-// its items (the text before the key); false when either is missing.
-bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText);
+// its items (the text before the key), with the keys given held for that
+// click; false when either is missing.
+bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
+                   Qt::KeyboardModifiers held = Qt::NoModifier);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 
@@ -169,6 +172,10 @@ std::vector<double> PrintedPlaces(CVantraView& view);
 // missing tool fails the calling test).
 void ChooseTool(AppHarness& h, const QString& text);
 
+// Shows the main window (1100 x 800) without its splash screen and makes
+// it the active window, so that keys reach it (a failed wait fails the
+// calling test).
+MainFrame* ShowActiveMainWindow(AppHarness& h);
 // Shows the main window (1100 x 800) without its splash screen, opens a new
 // score with File > New and gives its view the focus; null without one.
 ScoreViewWidget* NewScoreView(AppHarness& h);
@@ -226,6 +233,9 @@ public:
     // The program's own message boxes over its main window instead of the
     // scripted answers of ui.
     bool realMessages = false;
+    // The program's own look at the Ctrl key (the keyboard's state as the
+    // last key or mouse event left it) instead of a Ctrl never held.
+    bool realCtrlKey = false;
     // The program's own start, Paste off until the first window is drawn;
     // off here, so a test may copy and paste at once.
     bool clipboardAfterFirstDrawing = false;

@@ -42,7 +42,8 @@ TEST(CommandIconsTest, EveryThemedCommandHasADrawnFallback) {
                    appcmd::kScrollWhilePlaying, appcmd::kInsertStaff, appcmd::kInsertTitle, appcmd::kInsertBar,
                    appcmd::kFileClose, appcmd::kFileSaveAs, appcmd::kSendMail, appcmd::kWebPage, appcmd::kCloseAll,
                    appcmd::kCloseAllButThis, appcmd::kTabs, appcmd::kToggleTabs, appcmd::kNewProject,
-                   appcmd::kCloseProject, appcmd::kImportMusicXml, appcmd::kExport}) {
+                   appcmd::kCloseProject, appcmd::kImportMusicXml, appcmd::kExport, appcmd::kWindowCascade,
+                   appcmd::kWindowTileHorz, appcmd::kWindowTileVert}) {
         EXPECT_STRNE(CommandIcons::ThemeName(id), "") << id;
         const QImage image = CommandIcons::DrawnForCommand(id).pixmap(16, 16).toImage();
         ASSERT_FALSE(image.isNull()) << id;

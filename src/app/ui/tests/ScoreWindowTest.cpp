@@ -630,15 +630,26 @@ TEST(ScoreWindowTest, GreyedPlayCommandsSayWhyInTheStatusBar) {
     EXPECT_FALSE(playPrompt.startsWith(why));
 }
 
-// A zoom shows the tune bigger or smaller and changes nothing in it: typed
-// into the zoom box and entered with Enter, as when chosen from its list,
-// it leaves a tune opened from a file unmodified (Enter went on from the box
-// to the score and laid out its staff, which marked a bagpipe tune changed).
-TEST(ScoreWindowTest, AZoomTypedOrChosenInTheBoxLeavesTheTuneUnmodified) {
-    for (const fs::path& file : {kBagpipeFixture, kDrawingFixture}) {
-        SCOPED_TRACE(file.filename().string());
+// A native file (.vt3, .vtm) keeps its zoom, so a new zoom marks its tune
+// modified, typed into the zoom box and entered with Enter or chosen from
+// its list; a tune of another kind (.bww) keeps no zoom and stays
+// unmodified, and the same zoom again changes nothing. Enter stays with the
+// box (it went on to the score and laid out its staff, which marked a
+// bagpipe tune changed). A typed zoom beyond the list's 500 % shows "500%"
+// in the box at once.
+TEST(ScoreWindowTest, AZoomMarksANativeTuneModifiedAndOtherKindsNot) {
+    const struct {
+        fs::path file;
+        bool keepsZoom;
+    } cases[] = {
+        {kBagpipeFixture, false},
+        {kDrawingFixture, true},
+        {fs::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-saved-level3.vtm", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
         AppHarness h;
-        ChildFrame* frame = OpenShown(h, file);
+        ChildFrame* frame = OpenShown(h, c.file);
         ASSERT_NE(frame, nullptr);
         AppDocument* doc = frame->Document();
         const CVantraDoc& score = frame->ScoreView()->View().GetDocument();
@@ -655,19 +666,32 @@ TEST(ScoreWindowTest, AZoomTypedOrChosenInTheBoxLeavesTheTuneUnmodified) {
         // The box takes the focus for its text line.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testing::kPatienceMs));
-        for (const char* typed : {"150", "75%"}) {
+        const struct {
+            const char* typed;
+            int percent;
+            bool changes;
+        } zooms[] = {{"150", 150, true}, {"150%", 150, false}, {"75%", 75, true}, {"3100", 500, true}};
+        for (const auto& zoom : zooms) {
+            SCOPED_TRACE(zoom.typed);
+            // Saved, the tune is unmodified again.
+            if (doc->IsModified()) h.App().Router().Action(appcmd::kFileSave)->trigger();
+            h.App().UpdateUi();
+            ASSERT_FALSE(doc->IsModified());
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, typed);
+            QTest::keyClicks(edit, zoom.typed);
             QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->text(), QString("%1%").arg(zoom.percent)) << "shown at once, the box still in use";
+            EXPECT_EQ(QApplication::focusWidget(), box);
             Settle();
             h.App().UpdateUi();
-            EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView,
-                      ScaleWord::WordOfShownPercent(std::atoi(typed)))
-                << typed;
-            EXPECT_FALSE(doc->IsModified()) << typed << " entered";
-            EXPECT_FALSE(window->windowTitle().contains('*')) << window->windowTitle().toStdString();
+            EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView, ScaleWord::WordOfShownPercent(zoom.percent));
+            EXPECT_EQ(doc->IsModified(), c.keepsZoom && zoom.changes);
+            EXPECT_EQ(window->windowTitle().contains('*'), c.keepsZoom && zoom.changes)
+                << window->windowTitle().toStdString();
         }
+        if (doc->IsModified()) h.App().Router().Action(appcmd::kFileSave)->trigger();
+        ASSERT_FALSE(doc->IsModified());
         const int hundred = box->findText("100%");
         ASSERT_GE(hundred, 0);
         box->showPopup();
@@ -677,7 +701,8 @@ TEST(ScoreWindowTest, AZoomTypedOrChosenInTheBoxLeavesTheTuneUnmodified) {
         QTest::keyClick(list, Qt::Key_Return);
         Settle();
         EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView, ScaleWord::WordOfShownPercent(100));
-        EXPECT_FALSE(doc->IsModified()) << "100% chosen from the list";
+        EXPECT_EQ(doc->IsModified(), c.keepsZoom) << "100% chosen from the list";
+        EXPECT_EQ(h.ui.UnscriptedCount(), 0u) << "the saves went without a word";
     }
 }
 

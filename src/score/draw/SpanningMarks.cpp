@@ -93,7 +93,7 @@ void SpanningMarks::AfterNote(CNote& note, bool lastOfBar) {
     OpenSlur(note, lastOfLine);
     SlurStart(note);
     SlurEnd(note, lastOfLine);
-    if (!m_surface.IsPrinting()) HighlightMarker(note);
+    if (!m_surface.LooksPrinted()) HighlightMarker(note);
     NoteText(note);
     UserText(note);
 }
@@ -827,7 +827,7 @@ Rect SpanningMarks::WithMinimum(Rect r, bool fromTop, bool fromLeft) const {
 }
 
 void SpanningMarks::Invert(const Rect& r, bool selected) {
-    if (selected && !m_surface.IsPrinting()) m_surface.InvertRect(r);
+    if (selected && !m_surface.LooksPrinted()) m_surface.InvertRect(r);
 }
 
 }  // namespace vantra

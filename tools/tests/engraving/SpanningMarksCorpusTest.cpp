@@ -2,7 +2,7 @@
 // each page and measures, from the ink of the music font's glyphs and the
 // lines drawn, what a piper trips over in the marks drawn over the notes:
 //   - ties: arcs at least a set length, clear of the gracenotes;
-//   - triplets: number and bracket clear of gracenotes and ties;
+//   - triplets: number and bracket clear of gracenotes, ties and staff lines;
 //   - gracenote beams: none through a gracenote head;
 //   - ending brackets: clear of every glyph, text and line under them, their
 //     number inside the bracket's left corner and off the staff lines, and
@@ -246,6 +246,19 @@ std::string TupletFaults(const PageMarks& marks) {
         clear("    triplet bracket at " + At(bracket->points.front().x, bracket->points.front().y),
               [&](const InkBox& box) { return bracket->Enters(box); });
     }
+    // Number and bracket stand off the staff lines, outside the staff.
+    for (const InkBox& band : marks.bands) {
+        for (const PageText* number : marks.tupletNumbers) {
+            if (number->ink.Overlaps(band))
+                faults += "    triplet number at " + At(number->ink.left, number->ink.top) +
+                          " on the staff lines\n";
+        }
+        for (const Stroke* bracket : marks.tupletBrackets) {
+            if (bracket->Enters(band))
+                faults += "    triplet bracket at " +
+                          At(bracket->points.front().x, bracket->points.front().y) + " on the staff lines\n";
+        }
+    }
     return faults;
 }
 
@@ -472,7 +485,7 @@ int CountTuplets(CVantraDoc& doc) {
     return count;
 }
 
-TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesAndTies) {
+TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesTiesAndStaffLines) {
     int tuplets = 0;
     const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
         const int expected = CountTuplets(doc);
@@ -488,7 +501,7 @@ TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesAndTies) {
             return faults;
         });
     };
-    ExpectNoOffenders("draw triplets over gracenotes or ties", check);
+    ExpectNoOffenders("draw triplets over gracenotes, ties or staff lines", check);
     if (IsSkipped()) return;
     std::cout << tuplets << " tuplets\n";
     EXPECT_GT(tuplets, 30);

@@ -762,6 +762,34 @@ TEST_F(SpanningMarksCorpus, EndingBracketsOfAStaffStandLevel) {
     EXPECT_GT(staffsWithTwo, 20);
 }
 
+// Ending brackets and their numbers keep clear of the heading's texts.
+std::string EndingHeadingFaults(const PageMarks& marks) {
+    std::string faults;
+    for (const PageMarks::Ending& ending : marks.endings) {
+        std::vector<InkBox> inks{ending.bracket->Bounds()};
+        for (const PageText* number : ending.numbers) inks.push_back(number->ink);
+        for (const PageText& t : marks.page.Texts()) {
+            if (t.colour == kEndingColour || IsTupletNumber(t)) continue;
+            for (const InkBox& ink : inks) {
+                if (ink.DistanceTo(t.ink) < kClearance) {
+                    faults += "    ending bracket at " + At(inks[0].left, inks[0].top) + " comes " +
+                              Mm(ink.DistanceTo(t.ink)) + " near the text \"" + t.text + "\"\n";
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+TEST_F(SpanningMarksCorpus, EndingBracketsKeepClearOfTheHeadings) {
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(
+            doc, real, [&](PrintedTune& printed) { return OnEveryPage(printed, EndingHeadingFaults); });
+    };
+    ExpectNoOffenders("draw ending brackets into a heading's text", check);
+}
+
 TEST_F(SpanningMarksCorpus, EachEndingsBracketReachesFromItsFirstNoteToItsLast) {
     int endings = 0;
     const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
@@ -886,6 +914,28 @@ TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
     });
     EXPECT_EQ(brackets, 2);
     EXPECT_EQ(numbers, 2);
+    EXPECT_EQ(faults, "");
+}
+
+// A march written in the program: a title with its composer over a first
+// line whose two endings stand over high gracenotes. The title staff, made
+// as high as its texts, grows on paper to hold the brackets under them.
+TEST_F(EndingUnderAHeading, BracketsUnderATitleWrittenInTheProgramKeepClearOfItsTexts) {
+    ASSERT_TRUE(s_fontLoaded);
+    Services services;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+    CVantraDoc doc(services.services);
+    ASSERT_TRUE(doc.OnOpenDocument(path(VANTRA_SOURCE_DIR) /
+                                   "tools/tests/engraving/ending-under-a-typed-heading.vt3"));
+    int brackets = 0;
+    const std::string faults = WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        const PageMarks marks(printed.pages.at(0));
+        brackets = static_cast<int>(marks.endings.size());
+        return EndingHeadingFaults(marks);
+    });
+    EXPECT_EQ(brackets, 2);
     EXPECT_EQ(faults, "");
 }
 

@@ -864,28 +864,36 @@ TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsP
 // doublings on high G: the room the heading leaves over the staff holds the
 // brackets and their numbers as well as the gracenotes, so no bracket line
 // or number runs into the title.
-class EndingUnderAHeading : public corpus::CorpusTunes {};
+class WrittenTunes : public corpus::CorpusTunes {
+protected:
+    // Opens a BWW source written for a check as the program opens a file.
+    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
+        const path dir =
+            corpus::fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
+        corpus::fs::create_directories(dir);
+        const path tune = dir / (name + ".bww");
+        std::ofstream(tune) << source;
+        EXPECT_TRUE(doc.OnOpenDocument(tune));
+        corpus::fs::remove_all(dir);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
+
+    Services services;
+    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter{&probe};
+    QtSurface real{painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true};
+};
+
+class EndingUnderAHeading : public WrittenTunes {};
 
 TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
-    ASSERT_TRUE(s_fontLoaded);
-    const path dir =
-        corpus::fs::temp_directory_path() / ("vantra-ending-heading-" + std::to_string(::getpid()));
-    corpus::fs::create_directories(dir);
-    const path tune = dir / "ending-under-title.bww";
-    {
-        std::ofstream out(tune);
-        out << "Bagpipe Reader:1.0\n\n"
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "ending-under-title",
+               "Bagpipe Reader:1.0\n\n"
                "\"Ending Test\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
                "& sharpf sharpc 2_4 I!'' LA_8 ! dbhg HG_4 gg LA_8 HA_8 ! '1 dbhg HG_4 dbha HA_8 LA_8 _' "
-               "! '2 dbha HA_4 gg HA_4 _' ''!I\n";
-    }
-    Services services;
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-    CVantraDoc doc(services.services);
-    ASSERT_TRUE(doc.OnOpenDocument(tune));
-    corpus::fs::remove_all(dir);
+               "! '2 dbha HA_4 gg HA_4 _' ''!I\n");
     int brackets = 0;
     int numbers = 0;
     const std::string faults = WithPrintedPages(doc, real, [&](PrintedTune& printed) {
@@ -921,11 +929,6 @@ TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
 // line whose two endings stand over high gracenotes. The title staff, made
 // as high as its texts, grows on paper to hold the brackets under them.
 TEST_F(EndingUnderAHeading, BracketsUnderATitleWrittenInTheProgramKeepClearOfItsTexts) {
-    ASSERT_TRUE(s_fontLoaded);
-    Services services;
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
     CVantraDoc doc(services.services);
     ASSERT_TRUE(doc.OnOpenDocument(path(VANTRA_SOURCE_DIR) /
                                    "tools/tests/engraving/ending-under-a-typed-heading.vt3"));
@@ -937,6 +940,33 @@ TEST_F(EndingUnderAHeading, BracketsUnderATitleWrittenInTheProgramKeepClearOfIts
     });
     EXPECT_EQ(brackets, 2);
     EXPECT_EQ(faults, "");
+}
+
+// An author's line numbers: a text "1" ... "10" over each line of a tune.
+// They number the lines of one tune and open none, so the time signature
+// stands on the first line only and the tune keeps to one page.
+class NumberedLines : public WrittenTunes {};
+
+TEST_F(NumberedLines, AreNoTuneStartsAndShowNoTimeSignatureAgain) {
+    std::string source =
+        "Bagpipe Reader:1.0\n\n\"Numbered Lines\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n";
+    for (int line = 1; line <= 10; ++line) {
+        source += "\"" + std::to_string(line) + "\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n";
+        source += std::string("& sharpf sharpc ") + (line == 1 ? "4_4 " : "") +
+                  "I!'' gg LA_4 B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ! dbe E_4 C_4 B_4 LA_4 ''!I\n";
+    }
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "numbered-lines", source);
+    int withTime = 0;
+    size_t pages = 0;
+    WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        pages = printed.pages.size();
+        for (const CStaff* staff : MusicStaffs(doc)) withTime += ShowsTimeSignature(printed, *staff) ? 1 : 0;
+        return std::string();
+    });
+    EXPECT_EQ(MusicStaffs(doc).size(), 10u);
+    EXPECT_EQ(withTime, 1) << "lines showing the time signature";
+    EXPECT_EQ(pages, 1u);
 }
 
 }  // namespace

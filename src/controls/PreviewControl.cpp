@@ -76,9 +76,11 @@ void PreviewControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    SurfacePicture::Paint(painter, *this, [this](Surface& surface) {
-        m_painter.Paint(surface, width(), height(), logicalDpiX(), logicalDpiY());
-    });
+    SurfacePicture::Paint(painter, *this, [this](Surface& surface) { PaintOn(surface); });
+}
+
+void PreviewControl::PaintOn(Surface& surface) {
+    m_painter.Paint(surface, width(), height(), logicalDpiX(), logicalDpiY());
 }
 
 void PreviewControl::mousePressEvent(QMouseEvent* event) {

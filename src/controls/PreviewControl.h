@@ -9,6 +9,8 @@
 
 namespace vantra {
 
+class Surface;
+
 // The preview of the property pages: the page header or footer, the tune
 // title block or one bar, reduced, on pale paper with the page edges and
 // margins (PreviewPainter draws it). The page sets the geometry, fonts and
@@ -39,6 +41,8 @@ public:
     void SetCaption(const QString& text, bool repaint);
     QString Caption() const { return QString::fromStdString(m_painter.Text()); }
     void AttachPreviewObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value);
+    // Draws the preview on a surface of the control's size, as it paints.
+    void PaintOn(Surface& surface);
     void SetTooltipText(const QString& text, bool activate);
     void ActivateTooltip(bool activate);
 

@@ -57,6 +57,13 @@ public:
     // True on a printer or a page file; drawing leaves out what only a
     // screen shows (hot spots, backgrounds, markers).
     bool IsPrinting() const { return m_printing; }
+    // A picture of part of the page as it prints, drawn at the screen's
+    // scale (the copied selection's): it takes the print's colours and
+    // leaves out what only a screen shows, but keeps the screen's sizes.
+    void SetPrintedLook(bool on) { m_printedLook = on; }
+    // True when the drawing looks as printed: on a printer, a page file or
+    // such a picture.
+    bool LooksPrinted() const { return m_printing || m_printedLook; }
 
     // State selection; each returns the previous value.
     LogFont SelectFont(const LogFont& font);
@@ -166,6 +173,7 @@ private:
 
     SurfaceMapping m_mapping;
     bool m_printing = false;
+    bool m_printedLook = false;
     State m_state;
     std::vector<State> m_saved;
 };

@@ -50,10 +50,23 @@ void CVantraView::HideEditCaret(bool destroy) {
 
 // A gracenote's caret stands at its right edge, any other note's three
 // quarters across it, an empty position at the bar's first-note offset;
-// never right of the bar.
+// never right of the bar. Down, it reaches two staff spaces over the
+// staff's top line and under its bottom line, within the bar: the bar's
+// room under the staff belongs to the space before the next staff.
 Rect CVantraView::CaretRectWithStaff() const {
-    if (m_pCurBar == nullptr) return m_pCurStaff->m_rect;
-    Rect r = m_pCurBar->m_rect;
+    Rect r = m_pCurBar != nullptr ? m_pCurBar->m_rect : m_pCurStaff->m_rect;
+    if (!m_pCurStaff->IsTitleStaff() && m_pCurStaff->m_textHeight > 0) {
+        const int up = r.top >= r.bottom ? 1 : -1;
+        const int step = up * m_pCurStaff->m_textHeight / 20;
+        const int bottomLine = m_pCurStaff->GetClampedCentreY(r, step, true);
+        const auto within = [&](int y) {
+            return up > 0 ? std::clamp(y, r.bottom, r.top) : std::clamp(y, r.top, r.bottom);
+        };
+        const int top = within(bottomLine + 12 * step);
+        r.bottom = within(bottomLine - 4 * step);
+        r.top = top;
+    }
+    if (m_pCurBar == nullptr) return r;
     if (m_pCurNote == nullptr) {
         r.left = m_pCurBar->m_rect.left + m_pCurBar->m_firstNoteX;
     } else if (m_pCurNote->IsGraceNote()) {

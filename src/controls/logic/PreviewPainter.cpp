@@ -6,6 +6,7 @@
 
 #include "controls/logic/HeadingSections.h"
 #include "platform/Surface.h"
+#include "score/draw/HeaderFooter.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/model/CBar.h"
 #include "score/model/CColorValue.h"
@@ -196,6 +197,15 @@ void PreviewPainter::DrawTexts(Surface& surface, const Rect& r, const Geometry& 
             const FontSpec* font = m_fonts[i] != nullptr ? m_fonts[i] : m_fonts[0];
             HtmlHeading::DrawHeading(surface, true, sections[i], *font, g.scale, area, true);
         }
+        return;
+    }
+    // A header or footer shows its parts where the page puts them: side by
+    // side, or the sides on lines of their own when they would meet.
+    if (m_kind == PreviewKind::Header || m_kind == PreviewKind::Footer) {
+        const bool header = m_kind == PreviewKind::Header;
+        for (const auto& part :
+             HeaderFooter::PlaceInFrame(surface, m_text, area, *m_fonts[0], header, g.scale))
+            HtmlHeading::DrawHeading(surface, true, part.text, part.font, g.scale, part.place, true);
         return;
     }
     // Each section in its own cell of the first font: top row for a

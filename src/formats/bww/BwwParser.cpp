@@ -24,6 +24,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// An author's number over a line of music ("1" to "99"): it numbers the
+// line under it, and stands over that line's first note instead of on a
+// text staff of its own, which would read as the start of a tune (with its
+// time signature shown again) and take a line's room.
+bool IsLineNumber(const std::string& text) {
+    const std::string trimmed = text::Trim(text);
+    return !trimmed.empty() && trimmed.size() <= 2 &&
+           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return IsDigit(c); });
+}
+
 // The first line of a file ("Bagpipe Reader:1.0", "Bagpipe Music Writer
 // Gold:1.0"); met in the music, it begins the next tune's header.
 bool IsSignatureLine(const std::string& line) {
@@ -237,6 +247,10 @@ void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
         case 'I': {
             if (m_titleSeen && !m_storedTitle) {
                 StoreTitleStaff();
+            }
+            if (IsLineNumber(textOfLine)) {
+                m_pendingAnnotation = "^" + textOfLine;
+                break;
             }
             // The text stands above the tune's first staff, which still
             // shows the tune's time signature.
@@ -888,6 +902,10 @@ void BwwParser::QuotedInMusic(const BwwToken& token) {
     // open above it (its end mistyped) ends there, so that the text is not
     // drawn above it.
     if (m_tokenIndex == 0 && m_assembler.HasStaff()) EndMusicStaff();
+    if (IsLineNumber(token.text)) {
+        m_pendingAnnotation = "^" + token.text;
+        return;
+    }
     AddTextStaff(token.text, token.alignLetter, token.line);
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -17,6 +18,8 @@
 #include "controls/EditSpin.h"
 #include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "prefs/FontPages.h"
 #include "prefs/FormatPage.h"
 #include "prefs/HeadingsPage.h"
@@ -24,7 +27,6 @@
 #include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
 #include "settings/ConfigSettingsTable.h"
-#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -325,6 +327,55 @@ TEST(HeadingsPageTest, EachHeadingsFieldsSitAboveItsOwnPreview) {
         }
         EXPECT_NE(page.HeaderPreview()->parentWidget(), page.FooterPreview()->parentWidget())
             << "the two previews never join into one page with fields over its middle";
+    }
+}
+
+// The footer typed on the Headings page with a long right-hand part: the
+// preview sets its parts apart as the print does, the centre part clear of
+// the right one instead of drawn over it.
+TEST(HeadingsPageTest, TheFootersPreviewSetsALongRightPartApartFromTheCentre) {
+    ConfigSettingsTable table;
+    HeadingsPageValues values = HeadingsPageValues::ForPreferences(table);
+    FontSpec header;
+    FontSpec footer;
+    footer.logFont.faceName = "Arial";
+    footer.logFont.height = 12;
+    HeadingsPage page(853, values, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
+    page.resize(640, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    QComboBox* combo = page.FooterBox();
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(),
+                     QStringLiteral("Left\\tCentre\\tthe Pipes and Drums of the Royal Burgh of Dunfermline"));
+    QApplication::processEvents();
+    PreviewControl* preview = page.FooterPreview();
+    QImage probe(preview->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, QtSurface::DeviceMapping(*preview), false);
+    MeasuredRecording drawing(real, QtSurface::DeviceMapping(*preview), false,
+                              Size(preview->width(), preview->height()));
+    preview->PaintOn(drawing);
+    std::vector<Rect> centre, right;
+    for (const auto& call : drawing.Texts()) {
+        Rect ink = drawing.Ink(call).Normalized();
+        if (ink.IsRectEmpty()) continue;
+        if (call.text.find("Centre") != std::string::npos) {
+            centre.push_back(ink);
+        } else if (call.text.find("Left") == std::string::npos) {
+            right.push_back(ink);
+        }
+    }
+    ASSERT_FALSE(centre.empty());
+    ASSERT_FALSE(right.empty());
+    for (const Rect& c : centre) {
+        for (const Rect& r : right) {
+            Rect both;
+            EXPECT_FALSE(both.IntersectRect(c, r))
+                << "the centre part at " << c.left << "," << c.top << " is drawn over the right part at "
+                << r.left << "," << r.top;
+        }
     }
 }
 

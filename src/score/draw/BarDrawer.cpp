@@ -241,7 +241,7 @@ void BarDrawer::Layout() {
 
 void BarDrawer::PaintBackground() {
     const int mode = DrawSettings::Current().integrityMode;
-    if (m_geo.device || m_surface.IsPrinting() || mode == 0) return;
+    if (m_geo.device || m_surface.LooksPrinted() || mode == 0) return;
     Rect fill = m_bar.m_rect;
     const int down = m_surface.Mapping().DownSign();
     fill.top += 3 * down;
@@ -453,7 +453,7 @@ void BarDrawer::DrawNotes() {
     const bool showInvisible = m_staff.ShowsInvisibleNotes() != 0;
     const bool manualColour = m_doc != nullptr && !m_doc->m_isEmbedded && !showInvisible;
     const int glyphBase = m_staff.m_fonts[CStaff::kFontStaff].alignment << 6;
-    const bool reportOverflow = !m_surface.IsPrinting() && !m_staff.NoOverflowReports();
+    const bool reportOverflow = !m_surface.LooksPrinted() && !m_staff.NoOverflowReports();
     int elapsed = 0;
     float tupletTicks = 0.0f;
     int tupletLeft = 0;
@@ -511,7 +511,8 @@ void BarDrawer::DrawHotSpots(CNote& note) {
         const int left = bar.left + head.x;
         const int y0 = bar.top + head.y;
         note.m_hotSpots[kHeadSpot] = Rect(left, y0 + w / 2 - w / 4, left + w, y0 - w + w / 2 + w / 4);
-        if (note.m_hotSpotWords[kHeadSelected] != 0) m_surface.InvertRect(note.m_hotSpots[kHeadSpot]);
+        if (note.m_hotSpotWords[kHeadSelected] != 0 && !m_surface.LooksPrinted())
+            m_surface.InvertRect(note.m_hotSpots[kHeadSpot]);
     }
     if (m_staff.IsDrumStaff() || note.IsGraceNote() || note.m_layoutPoints[1] == Point{}) return;
     const int side = 3 * m_geo.space;
@@ -525,13 +526,14 @@ void BarDrawer::DrawHotSpots(CNote& note) {
         tail = Rect(left, bar.top + stem.y + side, left + side, bar.top + stem.y);
     }
     note.m_hotSpots[kTailSpot] = WithMinimumHeight(tail);
-    if (note.m_hotSpotWords[kTailSelected] != 0) m_surface.InvertRect(note.m_hotSpots[kTailSpot]);
+    if (note.m_hotSpotWords[kTailSelected] != 0 && !m_surface.LooksPrinted())
+        m_surface.InvertRect(note.m_hotSpots[kTailSpot]);
 }
 
 // ---------------------------------------------------------------- entry marker and handle
 
 void BarDrawer::DrawEntryMarker() {
-    if (m_geo.device || m_surface.IsPrinting() || DrawSettings::Current().integrityMode != 1) return;
+    if (m_geo.device || m_surface.LooksPrinted() || DrawSettings::Current().integrityMode != 1) return;
     if (m_bar.m_autoAdvance == 0 || IsEmptyFirstDrumBar()) return;
     const Rect& r = m_geo.rect;
     const int right = r.right - m_bar.m_endMargin;

@@ -76,8 +76,13 @@ std::vector<HeaderFooter::PlacedPart> HeaderFooter::Place(const CVantraDoc& doc,
                                                           std::string_view text, Rect frame, const FontSpec& font,
                                                           int page, bool header, double scale) {
     const HeadingImages::Scope pictures(HeadingImages::FolderOf(doc.GetPathName()));
+    return PlaceInFrame(surface, text, NarrowedFrame(doc, surface, frame, page), font, header, scale);
+}
+
+std::vector<HeaderFooter::PlacedPart> HeaderFooter::PlaceInFrame(Surface& surface, std::string_view text,
+                                                                 const Rect& frame, const FontSpec& font,
+                                                                 bool header, double scale) {
     std::vector<PlacedPart> result;
-    frame = NarrowedFrame(doc, surface, frame, page);
     if (text.empty()) return result;
     const PlacedParts placed = PlaceParts(surface, HeadingText::SplitParts(text), font, scale, frame, header);
     const int down = surface.Mapping().DownSign();

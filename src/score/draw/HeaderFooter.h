@@ -64,6 +64,10 @@ public:
     // in frame on page at scale; empty parts are left out.
     static std::vector<PlacedPart> Place(const CVantraDoc& doc, Surface& surface, std::string_view text, Rect frame,
                                          const FontSpec& font, int page, bool header, double scale);
+    // The same in frame as it stands, without a document: a preview of a
+    // heading shows its parts where the page puts them.
+    static std::vector<PlacedPart> PlaceInFrame(Surface& surface, std::string_view text, const Rect& frame,
+                                                const FontSpec& font, bool header, double scale);
 
 private:
     static Rect NarrowedFrame(const CVantraDoc& doc, const Surface& surface, Rect frame, int page);

@@ -280,6 +280,22 @@ void ImportedBars::MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuri
     for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
 }
 
+bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {
+    bool grown = false;
+    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = doc.m_staffs.GetNext(pos);
+        if (staff == nullptr || !staff->IsTitleStaff()) continue;
+        const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
+        const int reach = below != nullptr && !below->IsTitleStaff() && !below->m_bars.IsEmpty()
+                              ? GracenoteReachAbove(doc, *below, measuring)
+                              : 0;
+        staff->m_textClearance =
+            static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
+        grown = GrowTitle(doc, *staff, measuring) || grown;
+    }
+    return grown;
+}
+
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     doc.m_imported = 0;
@@ -324,18 +340,12 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
                       Units::Of(doc, measuring).toStaff);
         }
     }
-    // Titles and texts, once the music below them is set.
-    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
-        CStaff* staff = doc.m_staffs.GetNext(pos);
-        if (staff == nullptr || !staff->IsTitleStaff()) continue;
-        const CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
-        const int reach =
-            below != nullptr && !below->IsTitleStaff() ? GracenoteReachAbove(doc, *below, measuring) : 0;
-        staff->m_textClearance =
-            static_cast<int32_t>(static_cast<float>(reach) * Units::Of(doc, measuring).toUnzoomed);
-        moved = TakeFileHeight(doc, *staff) || moved;
-        moved = GrowTitle(doc, *staff, measuring) || moved;
+    // Titles and texts, once the music below them is set, at the heights
+    // the file gave them or more.
+    for (auto& staff : doc.m_staffs) {
+        if (staff != nullptr && staff->IsTitleStaff()) moved = TakeFileHeight(doc, *staff) || moved;
     }
+    moved = FitTitles(doc, measuring) || moved;
     // The bars are numbered again once their notes are laid out: a bar
     // counts by how full it is, which the reading alone does not know.
     doc.NumberBars();

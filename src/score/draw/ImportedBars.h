@@ -28,6 +28,13 @@ public:
     static void MeasureAll(CVantraDoc& doc, Surface& measuring);
     // The same for one music staff (nothing for a title or an empty staff).
     static void MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring);
+    // Each title or text staff right over a music staff keeps room at its
+    // foot for what the music reaches above its staff (gracenotes, ending
+    // brackets with their numbers, texts lifted over them) and grows when
+    // its texts and that room need more than its height. The notes are
+    // laid out as last measured. Returns whether a staff grew; the staffs
+    // under it are then still to be laid out again.
+    static bool FitTitles(CVantraDoc& doc, Surface& measuring);
 };
 
 }  // namespace vantra

@@ -143,7 +143,7 @@ NoteDrawer::ColourMeaning NoteDrawer::MeaningOf(const CNote& note) {
 
 void NoteDrawer::ChooseColour() {
     const DrawSettings& settings = DrawSettings::Current();
-    const bool printing = m_surface.IsPrinting();
+    const bool printing = m_surface.LooksPrinted();
     const ColourMeaning meaning = MeaningOf(m_note);
     if (meaning == ColourMeaning::PlacedByHand) {
         if (!printing || settings.PrintsModifiedPosition()) m_colour = m_staff->m_draw.modifiedColour;
@@ -281,7 +281,7 @@ void NoteDrawer::DrawNote() {
     DrawAccidental(false);
     if (m_note.m_duration < 64) PrepareOtherUpStem();
     if (m_note.HasManualTailOffset() && m_o.manualColour && m_doc != nullptr &&
-        (!m_surface.IsPrinting() || DrawSettings::Current().PrintsModifiedPosition())) {
+        (!m_surface.LooksPrinted() || DrawSettings::Current().PrintsModifiedPosition())) {
         m_colour = m_doc->m_colourModifiedPosition & 0xFFFFFF;
         m_surface.SetTextColor(m_colour);
     }

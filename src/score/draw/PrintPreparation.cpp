@@ -39,11 +39,20 @@ int PrintPreparation::Prepare(Surface& measuring) {
     // their notes need rather than from edges rounded at a window's zoom.
     if (m_doc.m_imported == 0) ImportedBars::MeasureAll(m_doc, measuring);
     LayOutOnPaper(false);
-    ImportedBars::FitOnce(m_doc, measuring);
+    const bool imported = ImportedBars::FitOnce(m_doc, measuring);
     // Every note laid out where it prints before any is drawn: a text over
     // the staff is lifted clear of the gracenotes under it, which may stand
     // in the bars after its own, still laid out where they were measured.
     ImportedBars::MeasureAll(m_doc, measuring);
+    // A score written in the program has its titles made as high as their
+    // texts: they grow here to hold the music reaching up under them too.
+    if (!imported && ImportedBars::FitTitles(m_doc, measuring)) {
+        PageLayout(PageLayoutFields::Of(m_doc))
+            .LayoutStaffs(nullptr, m_doc.m_printRect, m_doc.m_printRect,
+                          static_cast<int>(m_doc.m_staffs.GetCount()), false, false,
+                          ScaleWord::IsPageView(m_doc.m_scaleWord));
+        ImportedBars::MeasureAll(m_doc, measuring);
+    }
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff != nullptr) staff->InvalidateLayout();

@@ -93,7 +93,7 @@ void SpanningMarks::AfterNote(CNote& note, bool lastOfBar) {
     OpenSlur(note, lastOfLine);
     SlurStart(note);
     SlurEnd(note, lastOfLine);
-    if (!m_surface.IsPrinting()) HighlightMarker(note);
+    if (!m_surface.LooksPrinted()) HighlightMarker(note);
     NoteText(note);
     UserText(note);
 }
@@ -154,7 +154,11 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     const std::string number = std::to_string(p);
 
     const std::optional<TupletLine> atStems = m_staff.IsDrumStaff() ? std::nullopt : LineBeyondStems(first, last);
-    const TupletLine line = atStems ? *atStems : LineOverHeads(first, last, level);
+    // The digits' middle on the line: their height is about seven tenths of
+    // the font's.
+    const int half = Trunc(0.36f * static_cast<float>(std::abs(font.height)));
+    TupletLine line = atStems ? *atStems : LineOverHeads(first, last, level);
+    if (atStems) KeepOffTheStaff(line, half);
     const int xm = (line.x1 + line.x2) / 2, ym = (line.y1 + line.y2) / 2;
     const int w = m_surface.GetTextExtent(number).cx;
     auto at = [&](int x) {
@@ -163,9 +167,6 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     };
     int gap = w;
     if (atStems) {
-        // The digits' middle on the line: their height is about seven
-        // tenths of the font's.
-        const int half = Trunc(0.36f * static_cast<float>(std::abs(font.height)));
         m_surface.TextOut({xm, ym + m_surface.Mapping().DownSign() * half}, number);
         gap = w / 2 + Trunc(std::fabs(m_geo.g) / 2);
     } else {
@@ -187,6 +188,22 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     m_surface.SelectPen(oldPen);
     m_surface.SelectFont(oldFont);
     m_surface.SetTextColor(colour);
+}
+
+// A bracket beyond short stems would reach the staff lines with its hooks
+// or its number: it moves out, keeping its slope, until the nearer of them
+// stands a step clear of the outer staff line on its side.
+void SpanningMarks::KeepOffTheStaff(TupletLine& line, int numberHalf) const {
+    const int toward = line.hook > 0 ? 1 : -1;  // the sign of y going from the bracket to the staff
+    const int up = m_geo.g > 0 ? 1 : -1;
+    const int bottom = m_geo.bottomY;
+    const int edge = toward * up > 0 ? bottom : bottom + Trunc(8 * m_geo.g);
+    const int reach = std::max(std::abs(line.hook), numberHalf) + Trunc(std::fabs(m_geo.g));
+    int excess = 0;
+    for (const int y : {line.y1, line.y2, (line.y1 + line.y2) / 2})
+        excess = std::max(excess, toward * (y - edge) + reach);
+    line.y1 -= toward * excess;
+    line.y2 -= toward * excess;
 }
 
 // Over the heads: the lid is the highest head (a gracenote's raised by
@@ -827,7 +844,7 @@ Rect SpanningMarks::WithMinimum(Rect r, bool fromTop, bool fromLeft) const {
 }
 
 void SpanningMarks::Invert(const Rect& r, bool selected) {
-    if (selected && !m_surface.IsPrinting()) m_surface.InvertRect(r);
+    if (selected && !m_surface.LooksPrinted()) m_surface.InvertRect(r);
 }
 
 }  // namespace vantra

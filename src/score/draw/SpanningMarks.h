@@ -61,6 +61,7 @@ private:
     void DrawTupletBracket(const CNote& first, CNote& last, int level);
     TupletLine LineOverHeads(const CNote& first, const CNote& last, int level) const;
     std::optional<TupletLine> LineBeyondStems(const CNote& first, const CNote& last) const;
+    void KeepOffTheStaff(TupletLine& line, int numberHalf) const;
     void Dynamics(CNote& note);
     int DynamicsLevel(const CNote& note, bool above) const;
     void DrawDynamics(CNote& start, CNote& last, int level);

@@ -125,7 +125,7 @@ void StaffDrawer::ChooseColours() {
     state.staffColour = m_staff.m_fonts[CStaff::kFontStaff].colour & 0xFFFFFF;
     state.beatColour = m_doc != nullptr ? m_doc->m_colourHighlightBeat & 0xFFFFFF : 0;
     state.modifiedColour = m_doc != nullptr ? m_doc->m_colourModifiedPosition & 0xFFFFFF : 0;
-    if ((m_staff.m_flags & CStaff::kFlagShowInvisible) != 0 && !m_surface.IsPrinting()) {
+    if ((m_staff.m_flags & CStaff::kFlagShowInvisible) != 0 && !m_surface.LooksPrinted()) {
         for (uint32_t* colour : {&state.staffColour, &state.beatColour, &state.modifiedColour}) {
             CColorValue pale(*colour);
             pale.MakePaleShade();
@@ -174,7 +174,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
 // what there is.
 void StaffDrawer::MarkOverfull() {
     const CBar* last = m_staff.GetLastBar();
-    if (m_surface.IsPrinting() || last == nullptr || last->m_rect.right <= m_staff.m_rect.right) return;
+    if (m_surface.LooksPrinted() || last == nullptr || last->m_rect.right <= m_staff.m_rect.right) return;
     Rect band(m_staff.m_rect.right + kOverfullGap, m_staff.m_rect.top, m_staff.m_rect.right + kOverfullGap + kOverfullWidth,
               m_staff.m_rect.bottom);
     band.OffsetRect(m_x, m_y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -25,6 +26,11 @@ constexpr int kClearSteps = 2;
 constexpr float kHookSteps = 3.0f;
 // The label's top keeps this far (in logical units) under the line.
 constexpr int kLabelGap = 3;
+// A head's width in pitch steps: a melody note's, a gracenote's, and what
+// each dot after a head adds.
+constexpr float kHeadSteps = 2.6f;
+constexpr float kGraceHeadSteps = 1.7f;
+constexpr float kDotSteps = 1.6f;
 
 int Trunc(float v) {
     return static_cast<int>(v);
@@ -78,7 +84,32 @@ void VariationLines::Draw() {
         if (minor != 0) LowerLevel(*note, minor, place);
         if (major != 0) UpperLevel(*note, major, place);
     }
+    DrawAll();
     m_surface.SelectPen(oldPen);
+}
+
+// Where a note's head stands across, with its dots: from its left to its right.
+VariationLines::Head VariationLines::HeadOf(const CNote& note) const {
+    const int left = note.GetBar()->m_rect.left + m_x + note.m_layoutPoints[0].x;
+    const float steps = note.IsGraceNote() ? kGraceHeadSteps : kHeadSteps + kDotSteps * note.GetDots();
+    return {left, left + Trunc(steps * std::fabs(m_g))};
+}
+
+// The printed note before or after a note in its bar (gracenotes count).
+const CNote* VariationLines::Neighbour(const CNote& note, bool after) {
+    const CNote* found = nullptr;
+    bool passed = false;
+    for (const auto& other : note.GetBar()->m_notes) {
+        if (other.get() == &note) {
+            if (!after) return found;
+            passed = true;
+            continue;
+        }
+        if (other->IsInvisible() || other->IsNonNote() || other->m_rect.IsRectNull()) continue;
+        if (passed) return other.get();
+        found = other.get();
+    }
+    return nullptr;
 }
 
 VariationLines::Place VariationLines::PlaceOf(CNote& note) {
@@ -89,9 +120,34 @@ VariationLines::Place VariationLines::PlaceOf(CNote& note) {
     m_lowerEnd = std::min(m_lowerEnd, place.bar.right - 2 * m_space);
     place.note = note.m_rect;
     place.note.OffsetRect(m_x, m_y);
-    place.firstOfBar = bar.m_notes.GetHead() == &note;
-    place.lastOfBar = bar.m_notes.GetTail() == &note;
-    place.startX = place.firstOfBar ? place.bar.left : place.note.left - m_space;
+    place.head = HeadOf(note);
+    // A melody note's gracenotes before it are its own: an ending marked on
+    // the note begins over them.
+    const CNote* before = Neighbour(note, false);
+    if (!note.IsGraceNote()) {
+        while (before != nullptr && before->IsGraceNote()) {
+            place.head.left = HeadOf(*before).left;
+            before = Neighbour(*before, false);
+        }
+    }
+    const CNote* after = Neighbour(note, true);
+    place.before = before;
+    place.firstOfBar = bar.m_notes.GetHead() == &note || before == nullptr;
+    place.lastOfBar = bar.m_notes.GetTail() == &note || after == nullptr;
+    // Inside a bar, an ending begins over its first head (a gracenote's
+    // when it has them), halfway at most back to the head before it, and
+    // ends over its last head, halfway at most on to the next.
+    const int step = Trunc(std::fabs(m_g));
+    place.startX = place.bar.left;
+    if (!place.firstOfBar) {
+        const int previousRight = HeadOf(*before).right;
+        place.startX = std::max(place.head.left - step, (previousRight + place.head.left + 1) / 2);
+    }
+    place.endX = place.bar.right - m_space / 2;
+    if (!place.lastOfBar) {
+        const int nextLeft = HeadOf(*after).left;
+        place.endX = std::min(place.head.right + step, (place.head.right + nextLeft) / 2);
+    }
     // A bar that opens with a clef, key or time signature has its ending
     // begin over its first note, clear of them.
     if (place.firstOfBar && HasHeader(bar)) {
@@ -100,15 +156,23 @@ VariationLines::Place VariationLines::PlaceOf(CNote& note) {
     return place;
 }
 
+// The end of the ending before one that begins at startX over a note:
+// just short of it, over the last head of that ending.
+int VariationLines::EndBefore(const Place& place) const {
+    if (place.firstOfBar) return place.startX - m_space;
+    const Head previous = HeadOf(*place.before);
+    return std::max((previous.left + previous.right) / 2, place.startX - AdjacentGap());
+}
+
 void VariationLines::LowerLevel(const CNote& note, uint16_t mark, Place place) {
     const int kind = KindOf(mark);
     if (kind == 1) {
-        m_lowerEnd = (place.lastOfBar ? place.bar.right : place.note.right) - m_space / 2;
+        m_lowerEnd = place.endX;
         return;
     }
-    const int end = kind == 0 ? place.note.right - m_space / 2 : m_lowerEnd;
-    DrawBracket(note, mark, place.startX, end, kind == 3, false);
-    m_lowerEnd = place.startX - m_space;
+    const int end = kind == 0 ? place.endX : m_lowerEnd;
+    DrawBracket(note, mark, place.startX, end, kind == 3, false, !place.firstOfBar);
+    m_lowerEnd = EndBefore(place);
 }
 
 // An ending opening a bar after bars without notes begins over them; over
@@ -133,7 +197,7 @@ void VariationLines::UpperLevel(const CNote& note, uint16_t mark, Place place) {
         place.startX = StartBehindEmptyBars(*note.GetBar(), place.startX);
     }
     if (kind == 1) {
-        m_upperEnd = (place.lastOfBar ? place.bar.right : place.note.right) - m_space / 2;
+        m_upperEnd = place.endX;
         m_endGiven = true;
         return;
     }
@@ -142,48 +206,89 @@ void VariationLines::UpperLevel(const CNote& note, uint16_t mark, Place place) {
     if (kind != 0 && end == m_staffEnd && m_staff.m_draw.lastDrawnBar->GetBarLineType() < 3 && !m_endGiven) {
         openEnd = true;
     }
-    DrawBracket(note, mark, place.startX, end, kind == 3, openEnd);
-    m_upperEnd = place.startX - m_space;
+    DrawBracket(note, mark, place.startX, end, kind == 3, openEnd, !place.firstOfBar);
+    m_upperEnd = EndBefore(place);
 }
 
 // A bracket stands a staff space above the highest music under it, as one
 // level line, with its label inside its left corner: high enough that the
-// label clears the music under it too, and above any bracket already drawn
-// over the same notes. Its hooks come down a step and a half, or less where
-// the music under them reaches higher.
+// label clears the music under it too. Brackets are taken right to left; one
+// ends before the next one to its right begins, and one over the notes of
+// another stands above it. They are drawn once all are known (DrawAll).
 void VariationLines::DrawBracket(const CNote& note, uint16_t mark, int startX, int endX, bool openStart,
-                                 bool openEnd) {
+                                 bool openEnd, bool inBar) {
     const int up = m_device ? -1 : 1;
     const int step = Trunc(std::fabs(m_g));
-    const std::string label = LabelOf(note, mark);
-    const Size labelSize = label.empty() ? Size{} : MeasureLabel(label);
+    Bracket bracket;
+    bracket.label = LabelOf(note, mark);
+    bracket.labelSize = bracket.label.empty() ? Size{} : MeasureLabel(bracket.label);
     const int labelLeft = startX + m_space / 2;
     auto above = [&](int a, int b) { return up * (a - b) > 0 ? a : b; };
-    auto musicTop = [&](int left, int right) {
-        return StaffSkyline::Top(m_staff, m_x, m_y, left, right, m_g).value_or(m_staffTop);
-    };
-    // A bracket ends before the next one to its right begins (they are
-    // drawn right to left) and stands over one drawn over the same notes.
-    for (const Drawn& other : m_drawn) {
-        if (other.left >= startX + m_space) endX = std::min(endX, other.left - m_space);
+    for (const Bracket& other : m_brackets) {
+        const int gap = other.inBar ? AdjacentGap() : m_space;
+        if (other.left >= startX + gap) endX = std::min(endX, other.left - gap);
     }
-    int level = musicTop(startX, endX) + up * kClearSteps * step;
+    bracket.startX = startX;
+    bracket.endX = endX;
+    bracket.left = std::min(startX, endX);
+    bracket.right = std::max(startX, endX);
+    bracket.openStart = openStart;
+    bracket.openEnd = openEnd;
+    bracket.inBar = inBar;
+    bracket.level = MusicTop(startX, endX) + up * kClearSteps * step;
     // The label's figures and letters stand on its baseline, about four
     // fifths of its line's height under its top.
-    const int labelFoot = labelSize.cy * 4 / 5 + kLabelGap;
-    if (!label.empty())
-        level = above(level, musicTop(labelLeft, labelLeft + labelSize.cx) + up * (labelFoot + step));
-    for (const Drawn& other : m_drawn) {
-        if (other.left < endX && other.right > startX)
-            level = above(level, other.top + up * (labelFoot + step));
+    bracket.labelFoot = bracket.labelSize.cy * 4 / 5 + kLabelGap;
+    if (!bracket.label.empty()) {
+        bracket.level = above(bracket.level, MusicTop(labelLeft, labelLeft + bracket.labelSize.cx) +
+                                                 up * (bracket.labelFoot + step));
     }
-    auto foot = [&](int x) {
-        return above(level - up * Trunc(kHookSteps * std::fabs(m_g)), musicTop(x - 1, x + 1) + up * step);
-    };
-    DrawLine(startX, endX, level, openStart ? level : foot(startX), openEnd ? level : foot(endX), openStart,
-             openEnd);
-    if (!label.empty()) DrawLabel(label, labelLeft, level - up * kLabelGap);
-    m_drawn.push_back({std::min(startX, endX), std::max(startX, endX), level});
+    for (const Bracket& other : m_brackets) {
+        if (other.left < bracket.right && other.right > bracket.left)
+            bracket.tier = std::max(bracket.tier, other.tier + 1);
+    }
+    m_brackets.push_back(bracket);
+}
+
+// Two brackets inside one bar keep this far apart: half a step.
+int VariationLines::AdjacentGap() const {
+    return std::max(2, Trunc(std::fabs(m_g) / 2));
+}
+
+int VariationLines::MusicTop(int left, int right) const {
+    return StaffSkyline::Top(m_staff, m_x, m_y, left, right, m_g).value_or(m_staffTop);
+}
+
+// The brackets of a staff stand level: those over other brackets one label
+// and a step above the highest of those under them, all others at the
+// height the highest of them needs. Hooks come down a step and a half, or
+// less where the music under them reaches higher.
+void VariationLines::DrawAll() {
+    const int up = m_device ? -1 : 1;
+    const int step = Trunc(std::fabs(m_g));
+    auto above = [&](int a, int b) { return up * (a - b) > 0 ? a : b; };
+    int tiers = 0;
+    for (const Bracket& b : m_brackets) tiers = std::max(tiers, b.tier + 1);
+    std::vector<int> levels(static_cast<size_t>(tiers));
+    for (int tier = 0; tier < tiers; ++tier) {
+        std::optional<int> level;
+        for (const Bracket& b : m_brackets) {
+            if (b.tier != tier) continue;
+            int own = b.level;
+            if (tier > 0) own = above(own, levels[static_cast<size_t>(tier - 1)] + up * (b.labelFoot + step));
+            level = level ? above(*level, own) : own;
+        }
+        levels[static_cast<size_t>(tier)] = *level;
+    }
+    for (const Bracket& b : m_brackets) {
+        const int level = levels[static_cast<size_t>(b.tier)];
+        auto foot = [&](int x) {
+            return above(level - up * Trunc(kHookSteps * std::fabs(m_g)), MusicTop(x - 1, x + 1) + up * step);
+        };
+        DrawLine(b.startX, b.endX, level, b.openStart ? level : foot(b.startX),
+                 b.openEnd ? level : foot(b.endX), b.openStart, b.openEnd);
+        if (!b.label.empty()) DrawLabel(b.label, b.startX + m_space / 2, level - up * kLabelGap);
+    }
 }
 
 void VariationLines::DrawLine(int startX, int endX, int levelY, int startFootY, int endFootY, bool openStart,

@@ -33,31 +33,54 @@ public:
     static std::string LabelOf(const CNote& note, uint16_t mark);
 
 private:
+    // A head's reach across.
+    struct Head {
+        int left = 0;
+        int right = 0;
+    };
     struct Place {
         Rect bar;
         Rect note;
-        int startX = 0;
+        Head head;                      // with the gracenotes before a melody note
+        const CNote* before = nullptr;  // the printed note before those, in the bar
+        int startX = 0;                 // where an ending opening on the note begins
+        int endX = 0;                   // where one closing on it ends
         bool firstOfBar = false;
         bool lastOfBar = false;
     };
+    // A bracket taken, drawn once all of the staff are known.
+    struct Bracket {
+        int startX = 0;
+        int endX = 0;
+        int left = 0;
+        int right = 0;
+        bool openStart = false;
+        bool openEnd = false;
+        bool inBar = false;  // begins over a note inside its bar, not at the bar's start
+        std::string label;
+        Size labelSize;
+        int labelFoot = 0;
+        int level = 0;  // the height its own music and label need
+        int tier = 0;   // how many brackets stand under it
+    };
 
+    Head HeadOf(const CNote& note) const;
+    static const CNote* Neighbour(const CNote& note, bool after);
     Place PlaceOf(CNote& note);
+    int EndBefore(const Place& place) const;
     void LowerLevel(const CNote& note, uint16_t mark, Place place);
     void UpperLevel(const CNote& note, uint16_t mark, Place place);
     int StartBehindEmptyBars(const CBar& bar, int startX) const;
-    void DrawBracket(const CNote& note, uint16_t mark, int startX, int endX, bool openStart, bool openEnd);
+    void DrawBracket(const CNote& note, uint16_t mark, int startX, int endX, bool openStart, bool openEnd,
+                     bool inBar);
+    int MusicTop(int left, int right) const;
+    int AdjacentGap() const;
+    void DrawAll();
     void DrawLine(int startX, int endX, int levelY, int startFootY, int endFootY, bool openStart,
                   bool openEnd);
     FontSpec LabelFont() const;
     Size MeasureLabel(const std::string& label);
     void DrawLabel(const std::string& label, int left, int topY);
-
-    // A bracket drawn: its reach across and its level.
-    struct Drawn {
-        int left = 0;
-        int right = 0;
-        int top = 0;
-    };
 
     CStaff& m_staff;
     CVantraDoc* m_doc;
@@ -69,7 +92,7 @@ private:
     bool m_device = false;
     int m_staffEnd = 0;
     int m_staffTop = 0;  // the last bar's top staff line
-    std::vector<Drawn> m_drawn;
+    std::vector<Bracket> m_brackets;
     int m_upperEnd = 0;
     int m_lowerEnd = 0;
     bool m_endGiven = false;

@@ -25,6 +25,7 @@ void Draw(CVantraView& view, QPainter& painter, const Rect& area, const SurfaceM
           const Size& pixels) {
     painter.fillRect(QRect(0, 0, pixels.cx, pixels.cy), Qt::white);
     QtSurface surface(painter, mapping, false);
+    surface.SetPrintedLook(true);
     view.DrawSelectionPicture(surface, area);
 }
 

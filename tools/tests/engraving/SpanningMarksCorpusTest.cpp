@@ -2,11 +2,13 @@
 // each page and measures, from the ink of the music font's glyphs and the
 // lines drawn, what a piper trips over in the marks drawn over the notes:
 //   - ties: arcs at least a set length, clear of the gracenotes;
-//   - triplets: number and bracket clear of gracenotes and ties;
+//   - triplets: number and bracket clear of gracenotes, ties and staff lines;
 //   - gracenote beams: none through a gracenote head;
 //   - ending brackets: clear of every glyph, text and line under them, their
 //     number inside the bracket's left corner and off the staff lines, and
 //     at a line start beginning after the clef, key and time signature;
+//     each reaching from the first note of its ending (or its gracenotes)
+//     to its last and no farther, and those side by side on a staff level;
 //   - every time signature the source writes at the start of a tune or a
 //     part is printed.
 // Offenders are listed by file, with the places found.
@@ -21,6 +23,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -242,6 +246,19 @@ std::string TupletFaults(const PageMarks& marks) {
         clear("    triplet bracket at " + At(bracket->points.front().x, bracket->points.front().y),
               [&](const InkBox& box) { return bracket->Enters(box); });
     }
+    // Number and bracket stand off the staff lines, outside the staff.
+    for (const InkBox& band : marks.bands) {
+        for (const PageText* number : marks.tupletNumbers) {
+            if (number->ink.Overlaps(band))
+                faults += "    triplet number at " + At(number->ink.left, number->ink.top) +
+                          " on the staff lines\n";
+        }
+        for (const Stroke* bracket : marks.tupletBrackets) {
+            if (bracket->Enters(band))
+                faults += "    triplet bracket at " +
+                          At(bracket->points.front().x, bracket->points.front().y) + " on the staff lines\n";
+        }
+    }
     return faults;
 }
 
@@ -339,16 +356,26 @@ std::string EndingNumberFaults(const PageMarks& marks, const PageMarks::Ending& 
     return faults;
 }
 
-// A bracket stands no higher than its number and two staff spaces above
-// the highest ink of its staff under it.
+// The brackets of a staff stand level, as high as the highest music under
+// any of them needs: a bracket stands no higher than its number and two
+// staff spaces above the highest ink of its staff under the brackets at its
+// level.
 std::string EndingHeightFaults(const PageMarks& marks, const PageMarks::Ending& ending, const InkBox& bounds,
                                const InkBox& band) {
     const double level = bounds.top - ending.bracket->pen.width / 2.0;
+    std::vector<InkBox> levelled;
+    for (const PageMarks::Ending& other : marks.endings) {
+        const InkBox b = other.bracket->Bounds();
+        if (std::abs(b.top - bounds.top) < 1 &&
+            RecordedPage::StaffUnder(marks.bands, b.left + 1, b.bottom) == &band)
+            levelled.push_back(b);
+    }
     double highest = band.top;
     auto under = [&](const InkBox& ink) {
-        if (ink.right > bounds.left && ink.left < bounds.right && ink.bottom >= band.bottom - 1 &&
-            ink.top < level)
-            highest = std::max(highest, ink.top);
+        for (const InkBox& b : levelled) {
+            if (ink.right > b.left && ink.left < b.right && ink.bottom >= band.bottom - 1 && ink.top < level)
+                highest = std::max(highest, ink.top);
+        }
     };
     for (const Glyph& g : marks.page.Glyphs()) under(g.ink);
     for (const Stroke& s : marks.page.Strokes()) {
@@ -359,7 +386,7 @@ std::string EndingHeightFaults(const PageMarks& marks, const PageMarks::Ending& 
     const double most = number + kEndingHeightSpaces * band.Height() / 4.0;
     if (level - highest <= most) return {};
     return "    ending bracket at " + At(bounds.left, bounds.top) + " stands " + Mm(level - highest) +
-           " over the music under it, " + Mm(most) + " the most\n";
+           " over the music under the brackets of its staff at its level, " + Mm(most) + " the most\n";
 }
 
 std::string EndingFaults(const PageMarks& marks) {
@@ -458,7 +485,7 @@ int CountTuplets(CVantraDoc& doc) {
     return count;
 }
 
-TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesAndTies) {
+TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesTiesAndStaffLines) {
     int tuplets = 0;
     const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
         const int expected = CountTuplets(doc);
@@ -474,7 +501,7 @@ TEST_F(SpanningMarksCorpus, TripletsStandClearOfGracenotesAndTies) {
             return faults;
         });
     };
-    ExpectNoOffenders("draw triplets over gracenotes or ties", check);
+    ExpectNoOffenders("draw triplets over gracenotes, ties or staff lines", check);
     if (IsSkipped()) return;
     std::cout << tuplets << " tuplets\n";
     EXPECT_GT(tuplets, 30);
@@ -517,6 +544,264 @@ TEST_F(SpanningMarksCorpus, EndingBracketsStandAboveTheMusicWithTheirNumbersInTh
     EXPECT_GT(endings, 100);
 }
 
+// ---------------------------------------------------------------- what each ending spans
+
+// How far the page drawing moves the staffs of a page up or down.
+int PageOffsetY(const CVantraDoc& doc, int page) {
+    for (const auto& s : doc.m_staffs) {
+        if (s->GetPageNumber() == page) return doc.m_printRect.top - s->m_rect.top;
+    }
+    return 0;
+}
+
+// A note of a staff as printed: the ink of its head (a gracenote's head
+// without its stem), found on the page where the note's layout puts it.
+struct PrintedNote {
+    const CNote* note;
+    const CBar* bar;
+    InkBox head;
+    double Centre() const { return (head.left + head.right) / 2.0; }
+};
+
+// The visible notes of a staff with their printed heads; empty when a head
+// is not found on its page.
+std::vector<PrintedNote> PrintedNotes(const PrintedTune& printed, const CStaff& staff, std::string& faults) {
+    std::vector<PrintedNote> notes;
+    const int page = staff.GetPageNumber();
+    if (page < 1 || page > static_cast<int>(printed.pages.size())) return notes;
+    const int offset = PageOffsetY(printed.doc, page);
+    const auto& glyphs = printed.pages[static_cast<size_t>(page - 1)].Glyphs();
+    for (const auto& bar : staff.m_bars) {
+        for (const auto& note : bar->m_notes) {
+            if (note->IsInvisible() || note->IsNonNote() || note->m_rect.IsRectNull()) continue;
+            const double x = bar->m_rect.left + note->m_layoutPoints[0].x;
+            const double y = bar->m_rect.top + note->m_layoutPoints[0].y + offset;
+            // A rest's glyph stands where a head would.
+            const auto head = std::find_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) {
+                const bool kind = note->IsRest()
+                                      ? g.kind == GlyphKind::Other
+                                      : g.kind == GlyphKind::Head || g.kind == GlyphKind::GraceHead;
+                return kind && std::abs(g.head.left - x) <= 2 && g.head.bottom <= y && g.head.top >= y;
+            });
+            if (head == glyphs.end()) {
+                faults += "  no head printed for the note at " + At(x, y) + "\n";
+                return {};
+            }
+            notes.push_back({note.get(), bar.get(), head->head});
+        }
+    }
+    return notes;
+}
+
+// The notes of one ending on one staff: from its first note (or the first
+// of its gracenotes) to its last.
+struct EndingSpan {
+    size_t staff;
+    size_t first, last;
+};
+
+// What the marks of a tune's notes say each ending holds, staff by staff.
+// A mark's half (the high half for an ending inside its bar, the low half
+// for one of whole bars) opens an ending with its number, carries one on at
+// a line's start, closes one on the note it is on, or does both for a
+// closed one; an ending runs to its closing note, else to the note before
+// the next one opens, and no farther than its staff (and, inside a bar,
+// than its bar).
+std::vector<EndingSpan> EndingSpans(const std::vector<std::vector<PrintedNote>>& staffs) {
+    constexpr uint32_t kOpenStart = CNote::kMarkOpenStart, kOpenEnd = CNote::kMarkOpenEnd;
+    std::vector<EndingSpan> spans;
+    for (const int shift : {16, 0}) {
+        const bool inBar = shift == 16;
+        for (size_t s = 0; s < staffs.size(); ++s) {
+            const std::vector<PrintedNote>& notes = staffs[s];
+            std::optional<size_t> open;
+            auto close = [&](size_t last) {
+                if (open && last >= *open) spans.push_back({s, *open, last});
+                open.reset();
+            };
+            // A melody note begins with the gracenotes before it.
+            auto startOf = [&](size_t i) {
+                if (notes[i].note->IsGraceNote()) return i;
+                while (i > 0 && notes[i - 1].note->IsGraceNote() && notes[i - 1].bar == notes[i].bar) --i;
+                return i;
+            };
+            for (size_t i = 0; i < notes.size(); ++i) {
+                if (inBar && open && notes[i].bar != notes[*open].bar) close(i - 1);
+                const uint32_t half = (notes[i].note->m_markWord >> shift) & 0xFFFF;
+                // An ending inside a bar ends where one of whole bars opens.
+                const uint32_t other = (notes[i].note->m_markWord >> (16 - shift)) & 0xFFFF;
+                if (inBar && open && other != 0 && (other & (kOpenStart | kOpenEnd)) != kOpenStart)
+                    close(startOf(i) - 1);
+                if (half == 0) continue;
+                const bool endOnly = (half & (kOpenStart | kOpenEnd)) == kOpenStart;
+                if (endOnly) {
+                    close(i);
+                    continue;
+                }
+                if (open) close(startOf(i) - 1);
+                open = startOf(i);
+                if ((half & (kOpenStart | kOpenEnd)) == 0) {
+                    // Closed: the note alone inside its bar, else its bar.
+                    size_t last = i;
+                    while (!inBar && last + 1 < notes.size() && notes[last + 1].bar == notes[i].bar) ++last;
+                    close(last);
+                }
+            }
+            if (!notes.empty()) close(notes.size() - 1);
+        }
+    }
+    return spans;
+}
+
+// Every ending's bracket starts over its first note (or that note's
+// gracenotes), past the note before it, and ends over its last note,
+// before the note after it.
+std::string EndingSpanFaults(const PrintedTune& printed, int& checked) {
+    std::string faults;
+    std::vector<std::vector<PrintedNote>> staffs;
+    std::vector<const CStaff*> laid;
+    for (const CStaff* staff : MusicStaffs(printed.doc)) {
+        staffs.push_back(PrintedNotes(printed, *staff, faults));
+        laid.push_back(staff);
+    }
+    for (const EndingSpan& span : EndingSpans(staffs)) {
+        const std::vector<PrintedNote>& notes = staffs[span.staff];
+        const PrintedNote &first = notes[span.first], &last = notes[span.last];
+        const RecordedPage& page = printed.pages[static_cast<size_t>(laid[span.staff]->GetPageNumber() - 1)];
+        const PageMarks marks(page);
+        const InkBox* band = RecordedPage::StaffUnder(marks.bands, first.head.left, first.head.bottom);
+        // The bracket of the staff nearest to reaching from the first note to the last.
+        const Stroke* bracket = nullptr;
+        double bestMiss = 1e18;
+        for (const PageMarks::Ending& e : marks.endings) {
+            const InkBox bounds = e.bracket->Bounds();
+            if (RecordedPage::StaffUnder(marks.bands, bounds.left + 1, bounds.bottom) != band) continue;
+            const double miss =
+                std::abs(bounds.left - first.head.left) + std::abs(bounds.right - last.head.right);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                bracket = e.bracket;
+            }
+        }
+        ++checked;
+        const std::string what = "  page " + std::to_string(laid[span.staff]->GetPageNumber()) +
+                                 ": the ending over the notes from " + At(first.head.left, first.head.top) +
+                                 " to " + At(last.head.right, last.head.top);
+        if (bracket == nullptr) {
+            faults += what + " has no bracket\n";
+            continue;
+        }
+        double left = 1e18, right = -1e18;
+        for (const Point& p : bracket->points) {
+            left = std::min(left, static_cast<double>(p.x));
+            right = std::max(right, static_cast<double>(p.x));
+        }
+        if (span.first > 0 && left < notes[span.first - 1].head.right)
+            faults += what + " starts at " + Mm(left) + ", over the note before it (its head ends at " +
+                      Mm(notes[span.first - 1].head.right) + ")\n";
+        if (left > first.Centre())
+            faults += what + " starts at " + Mm(left) + ", past its first note's middle (" +
+                      Mm(first.Centre()) + ")\n";
+        if (right < last.Centre())
+            faults += what + " ends at " + Mm(right) + ", before its last note's middle (" +
+                      Mm(last.Centre()) + ")\n";
+        if (span.last + 1 < notes.size() && right > notes[span.last + 1].head.left)
+            faults += what + " ends at " + Mm(right) + ", over the note after it (its head starts at " +
+                      Mm(notes[span.last + 1].head.left) + ")\n";
+    }
+    return faults;
+}
+
+// The brackets side by side on a staff (those over no other bracket's
+// notes) stand at one height.
+std::string EndingLevelFaults(const PageMarks& marks) {
+    std::string faults;
+    std::vector<std::pair<const InkBox*, InkBox>> aside;  // staff, bracket
+    for (const PageMarks::Ending& ending : marks.endings) {
+        const InkBox bounds = ending.bracket->Bounds();
+        const bool overOthers =
+            std::any_of(marks.endings.begin(), marks.endings.end(), [&](const auto& other) {
+                const InkBox o = other.bracket->Bounds();
+                return other.bracket != ending.bracket && o.left < bounds.right - 1 &&
+                       o.right > bounds.left + 1;
+            });
+        if (!overOthers)
+            aside.push_back({RecordedPage::StaffUnder(marks.bands, bounds.left + 1, bounds.bottom), bounds});
+    }
+    for (size_t i = 0; i < aside.size(); ++i) {
+        for (size_t j = i + 1; j < aside.size(); ++j) {
+            if (aside[i].first != aside[j].first || std::abs(aside[i].second.top - aside[j].second.top) < 1)
+                continue;
+            faults += "    ending brackets at " + At(aside[i].second.left, aside[i].second.top) + " and " +
+                      At(aside[j].second.left, aside[j].second.top) + " on one staff stand " +
+                      Mm(std::abs(aside[i].second.top - aside[j].second.top)) + " apart\n";
+        }
+    }
+    return faults;
+}
+
+TEST_F(SpanningMarksCorpus, EndingBracketsOfAStaffStandLevel) {
+    int staffsWithTwo = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            for (const RecordedPage& page : printed.pages) {
+                const PageMarks marks(page);
+                std::map<const InkBox*, int> brackets;
+                for (const PageMarks::Ending& e : marks.endings) {
+                    const InkBox b = e.bracket->Bounds();
+                    ++brackets[RecordedPage::StaffUnder(marks.bands, b.left + 1, b.bottom)];
+                }
+                for (const auto& [band, count] : brackets) staffsWithTwo += count > 1 ? 1 : 0;
+            }
+            return OnEveryPage(printed, EndingLevelFaults);
+        });
+    };
+    ExpectNoOffenders("draw the ending brackets of a staff at different heights", check);
+    if (IsSkipped()) return;
+    std::cout << staffsWithTwo << " staffs with more than one ending bracket\n";
+    EXPECT_GT(staffsWithTwo, 20);
+}
+
+// Ending brackets and their numbers keep clear of the heading's texts.
+std::string EndingHeadingFaults(const PageMarks& marks) {
+    std::string faults;
+    for (const PageMarks::Ending& ending : marks.endings) {
+        std::vector<InkBox> inks{ending.bracket->Bounds()};
+        for (const PageText* number : ending.numbers) inks.push_back(number->ink);
+        for (const PageText& t : marks.page.Texts()) {
+            if (t.colour == kEndingColour || IsTupletNumber(t)) continue;
+            for (const InkBox& ink : inks) {
+                if (ink.DistanceTo(t.ink) < kClearance) {
+                    faults += "    ending bracket at " + At(inks[0].left, inks[0].top) + " comes " +
+                              Mm(ink.DistanceTo(t.ink)) + " near the text \"" + t.text + "\"\n";
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+TEST_F(SpanningMarksCorpus, EndingBracketsKeepClearOfTheHeadings) {
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(
+            doc, real, [&](PrintedTune& printed) { return OnEveryPage(printed, EndingHeadingFaults); });
+    };
+    ExpectNoOffenders("draw ending brackets into a heading's text", check);
+}
+
+TEST_F(SpanningMarksCorpus, EachEndingsBracketReachesFromItsFirstNoteToItsLast) {
+    int endings = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real,
+                                [&](PrintedTune& printed) { return EndingSpanFaults(printed, endings); });
+    };
+    ExpectNoOffenders("draw an ending's bracket over notes not its own", check);
+    if (IsSkipped()) return;
+    std::cout << endings << " endings\n";
+    EXPECT_GT(endings, 100);
+}
+
 // ---------------------------------------------------------------- time signatures
 
 // Whether a time-signature glyph stands in a printed staff's first bar,
@@ -525,13 +810,7 @@ bool ShowsTimeSignature(const PrintedTune& printed, const CStaff& staff) {
     const CBar* first = staff.GetFirstBar();
     const int page = staff.GetPageNumber();
     if (first == nullptr || page < 1 || page > static_cast<int>(printed.pages.size())) return false;
-    int offset = 0;  // what the page drawing moves its staffs by
-    for (const auto& s : printed.doc.m_staffs) {
-        if (s->GetPageNumber() == page) {
-            offset = printed.doc.m_printRect.top - s->m_rect.top;
-            break;
-        }
-    }
+    const int offset = PageOffsetY(printed.doc, page);
     const double left = first->m_rect.left, right = first->m_rect.left + std::max(first->m_firstNoteX, 1);
     const double top = staff.m_rect.top + offset, bottom = staff.m_rect.bottom + offset;
     const auto& glyphs = printed.pages[static_cast<size_t>(page - 1)].Glyphs();
@@ -585,28 +864,36 @@ TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsP
 // doublings on high G: the room the heading leaves over the staff holds the
 // brackets and their numbers as well as the gracenotes, so no bracket line
 // or number runs into the title.
-class EndingUnderAHeading : public corpus::CorpusTunes {};
+class WrittenTunes : public corpus::CorpusTunes {
+protected:
+    // Opens a BWW source written for a check as the program opens a file.
+    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
+        const path dir =
+            corpus::fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
+        corpus::fs::create_directories(dir);
+        const path tune = dir / (name + ".bww");
+        std::ofstream(tune) << source;
+        EXPECT_TRUE(doc.OnOpenDocument(tune));
+        corpus::fs::remove_all(dir);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
+
+    Services services;
+    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter{&probe};
+    QtSurface real{painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true};
+};
+
+class EndingUnderAHeading : public WrittenTunes {};
 
 TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
-    ASSERT_TRUE(s_fontLoaded);
-    const path dir =
-        corpus::fs::temp_directory_path() / ("vantra-ending-heading-" + std::to_string(::getpid()));
-    corpus::fs::create_directories(dir);
-    const path tune = dir / "ending-under-title.bww";
-    {
-        std::ofstream out(tune);
-        out << "Bagpipe Reader:1.0\n\n"
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "ending-under-title",
+               "Bagpipe Reader:1.0\n\n"
                "\"Ending Test\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
                "& sharpf sharpc 2_4 I!'' LA_8 ! dbhg HG_4 gg LA_8 HA_8 ! '1 dbhg HG_4 dbha HA_8 LA_8 _' "
-               "! '2 dbha HA_4 gg HA_4 _' ''!I\n";
-    }
-    Services services;
-    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    QtSurface real(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-    CVantraDoc doc(services.services);
-    ASSERT_TRUE(doc.OnOpenDocument(tune));
-    corpus::fs::remove_all(dir);
+               "! '2 dbha HA_4 gg HA_4 _' ''!I\n");
     int brackets = 0;
     int numbers = 0;
     const std::string faults = WithPrintedPages(doc, real, [&](PrintedTune& printed) {
@@ -636,6 +923,50 @@ TEST_F(EndingUnderAHeading, BracketsAndNumbersStayUnderTheTitleText) {
     EXPECT_EQ(brackets, 2);
     EXPECT_EQ(numbers, 2);
     EXPECT_EQ(faults, "");
+}
+
+// A march written in the program: a title with its composer over a first
+// line whose two endings stand over high gracenotes. The title staff, made
+// as high as its texts, grows on paper to hold the brackets under them.
+TEST_F(EndingUnderAHeading, BracketsUnderATitleWrittenInTheProgramKeepClearOfItsTexts) {
+    CVantraDoc doc(services.services);
+    ASSERT_TRUE(doc.OnOpenDocument(path(VANTRA_SOURCE_DIR) /
+                                   "tools/tests/engraving/ending-under-a-typed-heading.vt3"));
+    int brackets = 0;
+    const std::string faults = WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        const PageMarks marks(printed.pages.at(0));
+        brackets = static_cast<int>(marks.endings.size());
+        return EndingHeadingFaults(marks);
+    });
+    EXPECT_EQ(brackets, 2);
+    EXPECT_EQ(faults, "");
+}
+
+// An author's line numbers: a text "1" ... "10" over each line of a tune.
+// They number the lines of one tune and open none, so the time signature
+// stands on the first line only and the tune keeps to one page.
+class NumberedLines : public WrittenTunes {};
+
+TEST_F(NumberedLines, AreNoTuneStartsAndShowNoTimeSignatureAgain) {
+    std::string source =
+        "Bagpipe Reader:1.0\n\n\"Numbered Lines\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n";
+    for (int line = 1; line <= 10; ++line) {
+        source += "\"" + std::to_string(line) + "\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n";
+        source += std::string("& sharpf sharpc ") + (line == 1 ? "4_4 " : "") +
+                  "I!'' gg LA_4 B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ! dbe E_4 C_4 B_4 LA_4 ''!I\n";
+    }
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "numbered-lines", source);
+    int withTime = 0;
+    size_t pages = 0;
+    WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        pages = printed.pages.size();
+        for (const CStaff* staff : MusicStaffs(doc)) withTime += ShowsTimeSignature(printed, *staff) ? 1 : 0;
+        return std::string();
+    });
+    EXPECT_EQ(MusicStaffs(doc).size(), 10u);
+    EXPECT_EQ(withTime, 1) << "lines showing the time signature";
+    EXPECT_EQ(pages, 1u);
 }
 
 }  // namespace

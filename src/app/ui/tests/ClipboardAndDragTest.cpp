@@ -171,6 +171,17 @@ double GreyDifference(const QImage& picture, const QImage& shown) {
     return sum / (size.width() * size.height());
 }
 
+// An SVG picture drawn on white at a size; null when it cannot be read.
+QImage SvgDrawn(const QByteArray& svg, QSize size) {
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
 int DarkPixels(const QImage& image) {
     int dark = 0;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -231,13 +242,8 @@ TEST_F(ClipboardAndDragTest, ACopyOffersThePictureOfTheSelectionAsThePageShowsIt
     const Rect r = first->View().LogicalToDevice(area).Normalized();
     const QRect place(r.left, r.top, r.Width(), r.Height());
     const QImage shown = page.copy(place);
-    QSvgRenderer renderer(svg);
-    ASSERT_TRUE(renderer.isValid());
-    QImage vector(shown.size(), QImage::Format_RGB32);
-    vector.fill(Qt::white);
-    QPainter painter(&vector);
-    renderer.render(&painter);
-    painter.end();
+    const QImage vector = SvgDrawn(svg, shown.size());
+    ASSERT_FALSE(vector.isNull());
     for (const QImage* picture : std::initializer_list<const QImage*>{&png, &vector}) {
         const char* kind = picture == &png ? "PNG" : "SVG";
         const double here = GreyDifference(*picture, shown);
@@ -261,6 +267,50 @@ TEST_F(ClipboardAndDragTest, ACopyOffersThePictureOfTheSelectionAsThePageShowsIt
     ASSERT_FALSE(cut.isNull());
     EXPECT_NEAR(cut.width(), bar.Width() * png.width() / static_cast<double>(place.width()), 3.0) << "the bar cut";
     EXPECT_GT(DarkPixels(cut), cut.width());
+}
+
+// The pixels of an image near a colour (given as the program keeps it).
+int PixelsNear(const QImage& image, ColorRef colour) {
+    const QColor want(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>((colour >> 16) & 0xFF));
+    int count = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
+            const QColor c = image.pixelColor(column, row);
+            count += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                         std::abs(c.blue() - want.blue()) <
+                     60;
+        }
+    }
+    return count;
+}
+
+// The picture of a copied bar is the bar as printed: the notes the beat
+// falls on, blue in the window, are drawn in the print's black.
+TEST_F(ClipboardAndDragTest, ThePictureOfACopiedBarHasThePrintsColoursNotTheScreens) {
+    QWidget* keys = first->viewport();
+    const ColorRef beat = first->View().GetDocument().m_colourHighlightBeat & 0xFFFFFF;
+    ASSERT_NE(beat, 0u);
+    const Rect bar = first->View().LogicalToDevice(BarAt(*first, 0)->m_rect).Normalized();
+    const QImage page = testing::ShownPage(*first);
+    ASSERT_GT(PixelsNear(page.copy(bar.left, bar.top, bar.Width(), bar.Height()), beat), 20)
+        << "the window shows the bar's beat notes in the beat colour";
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(bar.left + bar.Width() / 2, bar.top + 3));
+    Settle();
+    ASSERT_EQ(first->View().Selection().kind, CVantraView::kKindBars);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    ASSERT_FALSE(png.isNull());
+    const QImage vector = SvgDrawn(mime->data("image/svg+xml"), png.size());
+    ASSERT_FALSE(vector.isNull());
+    for (const QImage* picture : std::initializer_list<const QImage*>{&png, &vector}) {
+        const char* kind = picture == &png ? "PNG" : "SVG";
+        EXPECT_EQ(PixelsNear(*picture, beat), 0) << kind;
+        EXPECT_GT(DarkPixels(*picture), picture->width()) << kind << ": the notes are in it, in black";
+    }
 }
 
 // The picture of bars holds all their music: the gracenotes above the

@@ -98,6 +98,18 @@ ChildFrame* OpenShown(AppHarness& h, const fs::path& source) {
     return frame->Documents()->ActiveFrame();
 }
 
+// A score opened in the main window made active, its view holding the
+// keyboard; null when it does not open or the window does not come up.
+ScoreViewWidget* OpenActive(AppHarness& h, const fs::path& source) {
+    ChildFrame* frame = OpenShown(h, source);
+    if (frame == nullptr || frame->ScoreView() == nullptr) return nullptr;
+    MainFrame* window = h.App().Frame();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, testing::kPatienceMs)) return nullptr;
+    frame->ScoreView()->setFocus();
+    return frame->ScoreView();
+}
+
 // The first page's printable area (inside margins, header and footer) in
 // the main window's pixels, as far as the view shows it.
 QRect PrintAreaInWindow(MainFrame* window, ScoreViewWidget& view) {
@@ -177,14 +189,9 @@ private:
 // paint nothing. A blink puts back exactly the pixels a full paint draws.
 TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneOrInTheBackground) {
     AppHarness h;
-    ChildFrame* frame = OpenShown(h, kDrawingFixture);
-    ASSERT_NE(frame, nullptr);
-    ScoreViewWidget* view = frame->ScoreView();
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
     ASSERT_NE(view, nullptr);
     MainFrame* window = h.App().Frame();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
-    view->setFocus();
     QWidget* keys = view->viewport();
     QStyleHints* hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
@@ -286,6 +293,49 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     inverted.invertPixels();
     EXPECT_EQ(onScreen(), inverted) << "the caret does not invert what lies under it";
     hints->setCursorFlashTime(flashTime);
+}
+
+// The caret stands in its staff: over its lines and the music a step or
+// two above and below them, never running down to the staff under it.
+TEST(ScoreWindowTest, TheCaretStaysWithinItsStaff) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    Settle();
+    const CVantraDoc& doc = view->View().GetDocument();
+    // The title, the first line and the line under it.
+    ASSERT_EQ(doc.m_staffs.GetCount(), 3u);
+    const CStaff* staff = doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1));
+    const CStaff* below = doc.m_staffs.GetTail();
+    QWidget* keys = view->viewport();
+    // From the title down to the first line, at its start.
+    testing::Key(keys, Qt::Key_Down);
+    testing::Key(keys, Qt::Key_Right);
+    ASSERT_EQ(view->View().CurrentStaff(), staff);
+    // The staff's lines and a staff space, in the window's pixels.
+    const CBar* bar = staff->GetFirstBar();
+    const float step = static_cast<float>(staff->m_textHeight) / 20.0f;
+    ASSERT_GT(step, 0.0f);
+    const int bottomLine = staff->GetClampedCentreY(bar->m_rect, static_cast<int>(step), true);
+    const auto deviceY = [&](float y) {
+        return view->View().LogicalToDevice(Point(bar->m_rect.left, static_cast<int>(y))).y;
+    };
+    const int top = deviceY(static_cast<float>(bottomLine) + 8 * step);
+    const int bottom = deviceY(static_cast<float>(bottomLine));
+    const int space = std::abs(deviceY(static_cast<float>(bottomLine) + 2 * step) - bottom);
+    const int next = view->View().LogicalToDevice(below->m_rect).Normalized().top;
+    // At the staff's start, then on its notes.
+    for (int rights = 0; rights < 4; ++rights) {
+        if (rights > 0) testing::Key(keys, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs));
+        const QRect caret = view->ShownCaret();
+        EXPECT_LE(caret.top(), top) << rights << ": the caret reaches the top line";
+        EXPECT_GE(caret.bottom(), bottom) << rights << ": the caret reaches the bottom line";
+        EXPECT_GE(caret.top(), top - 3 * space) << rights << ": the caret stands high over its staff";
+        EXPECT_LE(caret.bottom(), bottom + 3 * space) << rights << ": the caret runs down under its staff";
+        EXPECT_LT(caret.bottom(), next - space) << rights << ": the caret runs down to the next staff";
+    }
+    EXPECT_NE(view->View().CurrentNote(), nullptr) << "the caret went on to a note";
 }
 
 TEST(ScoreWindowTest, AnEmptyNewScoreShowsNoStaffLines) {

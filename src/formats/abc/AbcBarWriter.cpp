@@ -49,13 +49,12 @@ std::string LetterOf(const CNote& note) {
 // programs read as sharpening every C and F and this program's reader only
 // the chanter's: a note whose sound either would read otherwise from its
 // plain letter says what it is (a C or F below or above the chanter, a
-// note of a staff in another key). Without a shown key a pipe staff's
-// plain C and F are the chanter's sharp ones.
+// note of a staff in another key, a chanter C or F that its bar's key
+// leaves natural).
 std::string AccidentalOf(const CNote& note, const CStaff& staff) {
     if (note.IsRest() || note.m_pitch > 20) return {};
     const int accidental = note.GetAccidental();
-    const bool chanterSharp = note.IsCOrF() && staff.IsPipeStaff() && !staff.ShowsKeySignature();
-    const bool keySharp = !note.IsNotInKeySignature() || chanterSharp;
+    const bool keySharp = !note.IsNotInKeySignature();
     int sounding = CNote::kAccidentalNatural;
     if (accidental == CNote::kAccidentalSharp || (accidental == CNote::kAccidentalNone && keySharp)) {
         sounding = CNote::kAccidentalSharp;

@@ -409,7 +409,7 @@ TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
     m_score.Note(second, kF, 16).m_markWord = 0xC00;
     const auto read = RoundTrip();
     // Standard endings for other programs, the mark words in remarks.
-    EXPECT_NE(m_text.find("|[1 [r:mark 1]c4 [r:mark 3072]d4:|[2 [r:mark 2]e4 [r:mark 3072]f4|]"), std::string::npos)
+    EXPECT_NE(m_text.find("|[1 [r:mark 1]=c4 [r:mark 3072]d4:|[2 [r:mark 2]e4 [r:mark 3072]=f4|]"), std::string::npos)
         << m_text;
     ExpectSameScore(*read);
     std::vector<uint32_t> marks;
@@ -438,7 +438,7 @@ TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {
     m_score.Grace(second, kHighG);
     m_score.Note(second, kF, 16).m_markWord = 0xC00;
     const auto read = RoundTrip();
-    EXPECT_NE(m_text.find("[1 [r:mark 1]{gA}c4"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("[1 [r:mark 1]{gA}=c4"), std::string::npos) << m_text;
     // A second-group ending has no standard form: only its remark is written.
     EXPECT_NE(m_text.find(":|[r:mark 131072]{g}e4"), std::string::npos) << m_text;
     EXPECT_EQ(m_text.find("{g[r:"), std::string::npos) << m_text;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -259,7 +260,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableMusicXml = 6;
-constexpr size_t kMostUnstableAbc = 3;
+constexpr size_t kMostUnstableAbc = 2;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of
@@ -338,6 +339,61 @@ TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
                                                  << " change on the second export:" << list.str();
         std::cout << ext << ": " << exported - static_cast<int>(unstable.size()) << " of " << exported
                   << " exports read back to the same bytes\n";
+    }
+}
+
+// A note as it sounds: its pitch and its alteration (-1, 0 or 1). A note
+// without an accidental sounds as its bar's key gives.
+std::pair<int, int> Sounding(const CNote& note) {
+    int alteration = note.IsNotInKeySignature() ? 0 : 1;
+    if (note.GetAccidental() == CNote::kAccidentalSharp) alteration = 1;
+    if (note.GetAccidental() == CNote::kAccidentalNatural) alteration = 0;
+    if (note.GetAccidental() == CNote::kAccidentalFlat) alteration = -1;
+    return {note.m_pitch, alteration};
+}
+
+std::vector<std::pair<int, int>> SoundingNotes(const CVantraDoc& doc) {
+    std::vector<std::pair<int, int>> notes;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& n : bar->m_notes) {
+                if (!n->IsRest() && !n->IsNonNote()) notes.push_back(Sounding(*n));
+            }
+        }
+    }
+    return notes;
+}
+
+// The pitch table of the MusicXML suite (every natural, sharp and flat,
+// and double sharps and double flats, which a score holds as sharps and
+// flats) saved as ABC and opened again sounds as it did, note for note;
+// before, the natural C of the chanter's octave went out as a plain "c",
+// which reads as the chanter's sharp one.
+TEST_F(CorpusRoundTripTest, PitchTableComesBackThroughAbc) {
+    const fs::path table = fs::path(VANTRA_CORPORA_DIR) / "musicxml/lilypond-regression/01a-Pitches-Pitches.xml";
+    if (!fs::exists(table)) GTEST_SKIP() << "no " << table;
+    pugi::xml_document source;
+    ASSERT_TRUE(source.load_file(table.c_str()));
+    std::set<int> alterations;
+    for (pugi::xpath_node alter : source.select_nodes("//note/pitch/alter")) {
+        alterations.insert(alter.node().text().as_int());
+    }
+    EXPECT_EQ(alterations, (std::set<int>{-2, -1, 1, 2})) << "the table's accidentals";
+    m_services.defaults = &m_defaults;
+    auto doc = Open(table);
+    ASSERT_NE(doc, nullptr);
+    LayOutAsPrinted(*doc);  // which leaves a natural the key gives without its sign
+    const auto imported = SoundingNotes(*doc);
+    EXPECT_EQ(imported.size(), source.select_nodes("//note/pitch").size());
+    const std::set<std::pair<int, int>> chanterCs{imported.begin(), imported.end()};
+    for (int alteration : {-1, 0, 1}) EXPECT_EQ(chanterCs.count({7, alteration}), 1u) << "C5 " << alteration;
+    auto again = SaveAndOpen(*doc, SaveType::Abc, "table.abc");
+    ASSERT_NE(again, nullptr);
+    const auto back = SoundingNotes(*again);
+    ASSERT_EQ(back.size(), imported.size());
+    for (size_t i = 0; i < imported.size(); ++i) {
+        EXPECT_EQ(back[i], imported[i]) << "note " << i << " (pitch, alteration)";
     }
 }
 

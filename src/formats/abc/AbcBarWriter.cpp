@@ -99,6 +99,7 @@ AbcBarWriter::AbcBarWriter(AbcExportState& state, const AbcWriterOptions& option
 
 void AbcBarWriter::WriteBar(const CBar& bar) {
     m_beat = 0;
+    m_barTicks = 0;
     m_tupletLeft = 0;
     m_ticksPerBeat = bar.m_ticksPerBeat > 0 ? bar.m_ticksPerBeat : 16;
     WriteHeading(bar);
@@ -295,7 +296,10 @@ void AbcBarWriter::WriteNote(size_t index) {
     if (note.IsGraceNote()) {
         WriteGracenote(note);
     } else {
-        if (note.IsRest() && blankBefore && m_beat < m_ticksPerBeat && !m_state.out.empty() &&
+        // A rest within a beat stays in its beat's group; one that opens a
+        // beat keeps the blank, or a reader would count it (and the group
+        // it opens) in with the beat before.
+        if (note.IsRest() && blankBefore && m_barTicks % m_ticksPerBeat != 0 && !m_state.out.empty() &&
             m_state.out.back() == ' ') {
             m_state.out.pop_back();
         }
@@ -584,9 +588,13 @@ void AbcBarWriter::AdvanceBeat(const CNote& note) {
     }
     if (m_tupletLeft > 0) {
         m_tupletSum += note.m_duration * m_tupletRatio;
-        if (--m_tupletLeft == 0) m_beat += static_cast<int>(m_tupletSum);
+        if (--m_tupletLeft == 0) {
+            m_beat += static_cast<int>(m_tupletSum);
+            m_barTicks += static_cast<int>(m_tupletSum);
+        }
     } else {
         m_beat += note.m_duration;
+        m_barTicks += note.m_duration;
     }
     const uint32_t manual = note.m_flags & CNote::kMaskManualBeam;
     if (manual == CNote::kMaskManualBeam) {

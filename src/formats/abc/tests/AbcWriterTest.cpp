@@ -194,6 +194,19 @@ TEST_F(AbcWriterTest, EndingOpeningOnAnEmbellishmentIsTheNotesEnding) {
     EXPECT_EQ(Music(true), "=c8|[1 [r:mark 2049]{ge}B8:|[2 [r:mark 2050]{g}A8|]\r\n\r\n");
 }
 
+// A rest within a beat joins its beat's group ("A2z2" above); a rest that
+// opens a beat keeps the blank before it, or a reader counts it and the
+// notes after it in with the beat before, beaming across the beat (the
+// second export of a score then split its groups elsewhere).
+TEST_F(AbcWriterTest, ARestOpeningABeatStaysApartFromTheBeatBefore) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8);
+    m_score.Note(bar, kB, 8);
+    m_score.Note(bar, kRest, 8);
+    m_score.Note(bar, kD, 8);
+    EXPECT_EQ(Music(false), "A2 B2 z2d2|\r\n\r\n");
+}
+
 TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
     CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
     m_score.Note(bar, kLowA, 8).SetAbbreviation(3);

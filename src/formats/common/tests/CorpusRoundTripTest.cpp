@@ -260,7 +260,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableMusicXml = 6;
-constexpr size_t kMostUnstableAbc = 2;
+constexpr size_t kMostUnstableAbc = 1;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of

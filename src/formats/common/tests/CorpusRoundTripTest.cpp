@@ -259,7 +259,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
-constexpr size_t kMostUnstableMusicXml = 6;
+constexpr size_t kMostUnstableMusicXml = 4;
 constexpr size_t kMostUnstableAbc = 1;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the

@@ -261,6 +261,27 @@ TEST_F(AtomicFileTest, NextSaveRemovesTemporariesThatKilledSavesLeft) {
     EXPECT_EQ(m_folder.Listing(), expected);
 }
 
+// Opening a score removes what killed saves of it left: its temporaries
+// that no process holds open. A save in progress (here, of this process)
+// keeps its temporary, and files that are not the score's temporaries stay.
+TEST_F(AtomicFileTest, OpeningTheTargetRemovesTheLeftoversOfKilledSaves) {
+    WriteOld();
+    WritePlain(m_folder / ".tune.mus.a1B2c3", "half a score");
+    WritePlain(m_folder / ".tune.mus.abc", "someone else's");
+    WritePlain(m_folder / ".other.mus.a1B2c3", "another score's");
+    AtomicFile saving(Target());
+    saving.Write("a save in progress");
+    saving.Flush();
+    const std::string inProgress = saving.TempPath().filename().string();
+    AtomicFile::RemoveLeftoversOf(Target());
+    std::vector<std::string> expected{".other.mus.a1B2c3", ".tune.mus.abc", inProgress, "tune.mus"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_folder.Listing(), expected);
+    EXPECT_EQ(ReadPlain(Target()), m_old);
+    saving.Commit();
+    EXPECT_EQ(ReadPlain(Target()), "a save in progress");
+}
+
 // In a batch the leftovers of the saved targets go when the batch syncs,
 // the folder read once; the leftovers of targets not saved stay.
 TEST_F(AtomicFileTest, BatchRemovesTemporariesThatKilledSavesLeftWhenItSyncs) {

@@ -332,6 +332,9 @@ bool CVantraDoc::OnOpenDocument(const std::filesystem::path& path) {
     fresh.UpdateHeaderFooterFields();
     TakeLoadedDocument(std::move(fresh));
     SetPathName(path.string());
+    // A save of this score that was killed before it ended left its
+    // temporary file beside it; nothing can need it any more.
+    AtomicFile::RemoveLeftoversOf(path);
     NumberBars();
     WarnAboutHeadingPictures();
     return true;

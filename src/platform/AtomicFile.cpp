@@ -253,7 +253,8 @@ void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
     try {
         m_tempPath = name.data();
         MatchPermissions(fd, m_target);
-        std::unique_ptr<FileSink> sink = std::make_unique<PosixFileSink>(std::exchange(fd, -1), m_tempPath);
+        // A failed write names the file the user saves, not its hidden temporary.
+        std::unique_ptr<FileSink> sink = std::make_unique<PosixFileSink>(std::exchange(fd, -1), m_target);
         m_sink = wrapSink ? wrapSink(std::move(sink)) : std::move(sink);
     } catch (...) {
         if (fd >= 0) ::close(fd);

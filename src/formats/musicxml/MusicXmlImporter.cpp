@@ -41,7 +41,9 @@ std::string ErrorText(const MusicXmlImportOptions& options, std::string_view rea
 ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
     CMusicXML xml;
     std::string error;
-    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(ErrorText(options, error));
+    // A file that is no MusicXML at all says why in one line; the document
+    // puts the file's name before it.
+    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
     MusicXmlImporter importer(doc, result, options);
     importer.Run(xml.Root());

@@ -33,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool HoldsExchangedNotes(const CVantraDoc& doc);
+
 // Every tune of the bagpipe corpus goes out in each format the program
 // writes and is opened again through the document's own open and save
 // paths, as a user's Save As and Open would.
@@ -82,14 +84,19 @@ protected:
         PrintPreparation(doc).Prepare(surface);
     }
 
-    // Saves through the document's save path and opens the file written.
+    // Saves through the document's save path and opens the file written. A
+    // tune of symbols alone goes to MusicXML without notes, and that file
+    // is refused as holding no music.
     std::unique_ptr<CVantraDoc> SaveAndOpen(CVantraDoc& doc, SaveType type, const std::string& name) {
         doc.SetSaveType(type);
         const fs::path path = m_folder / name;
         EXPECT_TRUE(doc.OnSaveDocument(path)) << doc.LastError();
-        auto again = Open(path);
-        EXPECT_NE(again, nullptr) << name;
-        return again;
+        auto again = std::make_unique<CVantraDoc>(m_services);
+        if (again->OnOpenDocument(path)) return again;
+        const bool noMusic = again->LastError().find("holds no music") != std::string::npos;
+        EXPECT_TRUE(noMusic && type == SaveType::MusicXml && !HoldsExchangedNotes(doc)) << name << ": "
+                                                                                        << again->LastError();
+        return nullptr;
     }
 
     fs::path m_folder;
@@ -126,6 +133,17 @@ struct BarContent {
     bool notes = false;
     bool onlyExchanged = true;
 };
+
+bool HoldsExchangedNotes(const CVantraDoc& doc) {
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& n : bar->m_notes) {
+                if (IsExchanged(*n)) return true;
+            }
+        }
+    }
+    return false;
+}
 
 BarContent ContentOf(const CBar& bar) {
     BarContent content;

@@ -41,7 +41,9 @@ public:
             error = "broken tune";
             return false;
         }
-        doc.AddStaff(std::make_unique<CStaff>())->AddBar(std::make_unique<CBar>());
+        auto bar = std::make_unique<CBar>();
+        bar->AddNote(std::make_unique<CNote>());
+        doc.AddStaff(std::make_unique<CStaff>())->AddBar(std::move(bar));
         return true;
     }
     std::optional<std::string> Export(const CVantraDoc&, SaveType type, std::string& error) override {

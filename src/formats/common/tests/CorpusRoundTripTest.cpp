@@ -277,6 +277,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
+constexpr size_t kMostUnstableNative = 0;
 constexpr size_t kMostUnstableMusicXml = 4;
 constexpr size_t kMostUnstableAbc = 1;
 
@@ -313,11 +314,14 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 }
 
 // Exported, opened again and exported once more, a score of the corpora
-// gives the same bytes as its first export, in MusicXML and in ABC: what
-// the program writes it reads back whole. Not every score does so yet: a
-// few general-music test files change a keyless staff's accidentals in
-// ABC, nested tuplets, hidden parts, stems or beams after lengths like
-// 3/2, and an exercise book of symbols its manual beams.
+// gives the same bytes as its first export, in the program's own format,
+// in MusicXML and in ABC: what the program writes it reads back whole.
+// Every score does so in the program's own format (six MusicXML suite
+// scores once came back with another music size). Not every score does so
+// yet in the others: in ABC, notes shorter than a 64th (which a score
+// holds without a length); in MusicXML, nested tuplets, tuplets around a
+// tremolo, a part's measure width by one tenth, and an exercise book of
+// symbols its manual beams.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
@@ -332,7 +336,8 @@ TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
         size_t mostUnstable;
     };
     for (const auto& [type, ext, mostUnstable] :
-         {Format{SaveType::MusicXml, ".xml", kMostUnstableMusicXml}, Format{SaveType::Abc, ".abc", kMostUnstableAbc}}) {
+         {Format{SaveType::Current, ".vt3", kMostUnstableNative}, Format{SaveType::MusicXml, ".xml", kMostUnstableMusicXml},
+          Format{SaveType::Abc, ".abc", kMostUnstableAbc}}) {
         int exported = 0;
         std::vector<std::string> unstable;
         for (const fs::path& score : scores) {

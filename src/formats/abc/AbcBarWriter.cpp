@@ -550,6 +550,10 @@ std::string AbcBarWriter::LengthText(size_t index) {
     const CNote& note = *m_notes[index];
     const int u = m_state.unit;
     const int length = note.m_duration;
+    // A note without a length (shorter than a 64th, as one read from
+    // another program's file) is a 128th for other programs, and its unit
+    // divided past one 64th reads back as no length here.
+    if (length == 0 && u > 0) return "/" + std::to_string(2 * u);
     std::string text = (length == 3 && (note.m_flags & CNote::kFlagDoubleDotted))
                            ? AbcNotation::FormatLength(7, 2 * u)
                            : AbcNotation::FormatLength(length, u);
@@ -607,7 +611,11 @@ void AbcBarWriter::AdvanceBeat(const CNote& note) {
 void AbcBarWriter::EndGroupIfDue(size_t index) {
     const CNote& note = *m_notes[index];
     const bool follows = index + 1 < m_notes.size();
-    if (follows && !m_state.invisibleGroup && !note.IsGraceNote()) {
+    // A note that a group beamed by hand goes on from stays joined to the
+    // next, wherever the layout has ended its beam.
+    const uint32_t manual = note.m_flags & CNote::kMaskManualBeam;
+    const bool handJoined = manual == CNote::kFlagManualBeamFirst || manual == CNote::kFlagManualBeamInner;
+    if (follows && !m_state.invisibleGroup && !note.IsGraceNote() && !handJoined) {
         const bool blank = note.m_duration > 14 || (!note.IsJoinedByBeam() && !note.IsRest()) ||
                            note.m_layoutPoints[2].x != 0 || m_beat >= m_ticksPerBeat;
         if (blank) {

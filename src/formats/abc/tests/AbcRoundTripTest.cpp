@@ -101,6 +101,15 @@ protected:
         }
     }
 
+    // The notes of a staff of the document, bar after bar.
+    static std::vector<const CNote*> NotesOf(const CVantraDoc& doc, size_t staff) {
+        std::vector<const CNote*> notes;
+        for (const auto& bar : Staffs(doc)[staff]->m_bars) {
+            for (const auto& note : bar->m_notes) notes.push_back(note.get());
+        }
+        return notes;
+    }
+
     TestScore m_score;
     std::string m_text;
 };
@@ -391,6 +400,49 @@ TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsAbcm2psHeadings) {
         EXPECT_EQ(read->m_headerText, c.header);
         EXPECT_EQ(read->m_footerText, c.footer);
     }
+}
+
+// A note without a length (shorter than a 64th, as one read from another
+// program's file) goes out as a 128th ("A/16" at a unit of an eighth) and
+// comes back without a length; before, it went out as a plain "A" and came
+// back an eighth, making its bar longer.
+TEST_F(AbcRoundTripTest, NotesWithoutALengthComeBackWithoutOne) {
+    m_score.Title("Short");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(staff);
+    m_score.Note(bar, kLowA, 8);
+    m_score.Note(bar, kB, 0);
+    m_score.Note(bar, kD, 0);
+    m_score.Note(bar, kE, 8);
+    const auto read = RoundTrip();
+    std::vector<int> lengths;
+    for (const CNote* note : NotesOf(*read, 1)) lengths.push_back(note->m_duration);
+    EXPECT_EQ(lengths, (std::vector<int>{8, 0, 0, 8})) << m_text;
+    EXPECT_NE(m_text.find("B/8"), std::string::npos) << m_text;  // a unit of a sixteenth
+}
+
+// A group beamed by hand across a beat is written without blanks inside
+// it, wherever the layout has ended its beam, and comes back beamed by hand;
+// before, a blank followed every note the layout had not joined to the
+// next, and the group came back split (03a: "^c3/2^c3/4" went out again as
+// "^c3/2 ^c3/4").
+TEST_F(AbcRoundTripTest, AGroupBeamedByHandComesBackWhole) {
+    m_score.Title("By hand");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(staff);
+    m_score.Note(bar, kLowA, 4, CNote::kFlagManualBeamFirst);
+    m_score.Note(bar, kB, 4, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kD, 4, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kE, 8, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kHighG, 4, CNote::kMaskManualBeam);
+    m_score.Note(bar, kHighA, 8);
+    const auto read = RoundTrip();
+    std::vector<uint32_t> beams;
+    for (const CNote* note : NotesOf(*read, 1)) beams.push_back(note->m_flags & CNote::kMaskManualBeam);
+    EXPECT_EQ(beams, (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, CNote::kFlagManualBeamInner,
+                                            CNote::kFlagManualBeamInner, CNote::kFlagManualBeamInner,
+                                            CNote::kMaskManualBeam, 0}))
+        << m_text;
 }
 
 // Endings as the reader leaves them: the opening note holds the ending

@@ -279,7 +279,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableNative = 0;
 constexpr size_t kMostUnstableMusicXml = 4;
-constexpr size_t kMostUnstableAbc = 1;
+constexpr size_t kMostUnstableAbc = 0;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of
@@ -317,11 +317,10 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // gives the same bytes as its first export, in the program's own format,
 // in MusicXML and in ABC: what the program writes it reads back whole.
 // Every score does so in the program's own format (six MusicXML suite
-// scores once came back with another music size). Not every score does so
-// yet in the others: in ABC, notes shorter than a 64th (which a score
-// holds without a length); in MusicXML, nested tuplets, tuplets around a
-// tremolo, a part's measure width by one tenth, and an exercise book of
-// symbols its manual beams.
+// scores once came back with another music size) and in ABC. Not every
+// score does so yet in MusicXML: nested tuplets, tuplets around a tremolo,
+// a part's measure width by one tenth, and an exercise book of symbols its
+// manual beams.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {

@@ -1,5 +1,9 @@
 // Layout of a long score: 200 staffs of 4 bars, each bar with a run of
-// gracenotes and eight beamed notes, laid out down A4 pages at 100 %.
+// gracenotes and eight beamed notes, laid out down A4 pages at 100 %; and a
+// pasted staff of one bar reaching as far down as a file may put it, drawn
+// (it should take no more than 0.1 s: it costs as little as the one bar it
+// holds, where it took about a second drawing the group's joins down to the
+// bar's bottom).
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +11,10 @@
 #include <memory>
 
 #include "platform/RecordingSurface.h"
+#include "score/archive/ClipboardPayload.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/archive/StoredLimits.h"
+#include "score/draw/tests/DrawTestScore.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "score/layout/PageLayout.h"
@@ -82,6 +90,36 @@ void BM_FullLayout200Staffs(benchmark::State& state) {
     state.counters["bars"] = kStaffs * kBarsPerStaff;
 }
 BENCHMARK(BM_FullLayout200Staffs)->Unit(benchmark::kMillisecond);
+
+// A staff of a part group, its bar lines joined to the next staff, with one
+// bar of one note whose bottom lies as far below the staff as a file may
+// put it, as a clipboard payload of staffs.
+std::string FarReachingStaffPayload() {
+    DrawTestScore score(CStaff::kKindPipe, 1);
+    score.staff.m_flags |= CStaff::kFlagContinuedByNext;
+    score.staff.SetJoinedBarLines(1);
+    score.Bar().SetBarLineType(2);
+    score.Bar().m_rect.bottom = -StoredLimits::kCoordinate;
+    score.Add(5, 16, {300, -150}, {300, -200});
+    const CStaff* staffs[] = {&score.staff};
+    return ClipboardPayload::WriteStaffs(staffs);
+}
+
+// The pasted staff read from the payload and drawn as printed.
+void BM_PasteOfAStaffReachingFarDown(benchmark::State& state) {
+    RegisterScoreClasses();
+    const std::string payload = FarReachingStaffPayload();
+    for (auto _ : state) {
+        DrawTestScore score(CStaff::kKindPipe, 1);
+        for (auto& pasted : ClipboardPayload::ReadStaffs(payload)) {
+            pasted->m_drawScale = 1.0f;
+            pasted->Draw(nullptr, score.surface, 0, 0, true);
+        }
+        benchmark::DoNotOptimize(score.surface.Texts().size());
+    }
+    state.counters["payload bytes"] = static_cast<double>(payload.size());
+}
+BENCHMARK(BM_PasteOfAStaffReachingFarDown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,7 +14,9 @@
 //    MuseScore 3 playing it to WAV when it can;
 //  - a zip bomb named .mxl (one entry of zeros inflating to four times the
 //    cap on a score, its header declaring 1 KB) refused, beside an empty
-//    .mxl refused.
+//    .mxl refused;
+//  - a gzip bomb named .xml (1 GiB of zeros in about 1 MB) refused, beside
+//    the same empty .mxl: it should cost no more than 0.5 s and 40 MB.
 // Each figure is the median of the runs; the load is printed with them.
 //
 //   vantra_bench_render [RUNS]
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
     const fs::path bomb = dir / "bomb.mxl", empty = dir / "empty.mxl";
     Write(bomb, vantra::testing::MakeBomb(1024, std::uint64_t{256} << 20));
     Write(empty, EmptyZip());
+    const fs::path gzipBomb = dir / "bomb.xml";
+    Write(gzipBomb, vantra::testing::MakeGzipBomb(std::uint64_t{1} << 30));
 
     const std::vector<std::string> peerEnv{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(),
                                            "XDG_RUNTIME_DIR=" + dir.string()};
@@ -104,7 +108,8 @@ int main(int argc, char** argv) {
     // MuseScore writes WAV only with a sound font; without one it fails and
     // is left out.
     bool peerWav = peer;
-    bench::Series one, floor, peerOne, startUp, longScore, longWav, peerLongWav, bombRefused, emptyRefused;
+    bench::Series one, floor, peerOne, startUp, longScore, longWav, peerLongWav, bombRefused, emptyRefused,
+        gzipBombRefused;
     for (int i = 0; i < runs; ++i) {
         const bench::Timing t =
             bench::Run({VANTRA_RENDER_BIN, fixture.string(), (dir / "tune.pdf").string()});
@@ -133,6 +138,9 @@ int main(int argc, char** argv) {
         const bench::Timing b = bench::Run({VANTRA_RENDER_BIN, bomb.string(), (dir / "bomb.pdf").string()});
         if (!Expect(b, true, "vantra3-render on a zip bomb")) return 1;
         bombRefused.Add(b);
+        const bench::Timing g = bench::Run({VANTRA_RENDER_BIN, gzipBomb.string(), (dir / "bomb.pdf").string()});
+        if (!Expect(g, true, "vantra3-render on a gzip bomb")) return 1;
+        gzipBombRefused.Add(g);
         emptyRefused.Add(bench::Run({VANTRA_RENDER_BIN, empty.string(), (dir / "empty.pdf").string()}));
     }
     std::printf("vantra3-render, whole process, runs %d\n", runs);
@@ -161,6 +169,8 @@ int main(int argc, char** argv) {
     bench::Report("a zip bomb (.mxl inflating to 256 MiB, declaring 1 KB) refused", bombRefused);
     bench::Report("  an empty .mxl refused", emptyRefused);
     bench::ReportRatio("the empty .mxl", bombRefused, emptyRefused);
+    bench::Report("a gzip bomb (.xml inflating to 1 GiB from about 1 MB) refused", gzipBombRefused);
+    bench::ReportRatio("the empty .mxl", gzipBombRefused, emptyRefused);
     bench::ReportLoad(loadAtStart);
     fs::remove_all(dir);
     return 0;

@@ -34,6 +34,9 @@ std::filesystem::path ResolveTarget(std::filesystem::path target) {
     return ec ? target : resolved;
 }
 
+// "." + the target's name + ".": how its temporaries' names begin.
+std::string TempPrefixOf(const std::filesystem::path& target);
+
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
     auto folder = target.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
@@ -45,6 +48,10 @@ std::string ShortenName(std::string name, std::size_t max) {
     std::size_t cut = max;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return name.substr(0, cut);
+}
+
+std::string TempPrefixOf(const std::filesystem::path& target) {
+    return "." + ShortenName(target.filename().string(), kMaxTempStem) + ".";
 }
 
 // The process's umask, read without changing it (umask() would, for a
@@ -91,9 +98,32 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
+// Whether a process this one can see holds the file open: a save in
+// progress keeps its temporary open from its creation to its rename.
+bool HeldOpen(const std::filesystem::path& file) {
+    struct stat wanted {};
+    if (::stat(file.c_str(), &wanted) != 0) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
+        const std::string pid = proc->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;
+        for (std::filesystem::directory_iterator fd(proc->path() / "fd", unreadable); !unreadable && fd != end;
+             fd.increment(unreadable)) {
+            struct stat open {};
+            if (::stat(fd->path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Removes the regular files in folder named as a temporary of a target
-// whose temporaries' names begin with one of prefixes.
-void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::string>& prefixes) {
+// whose temporaries' names begin with one of prefixes; with onlyStale, only
+// those no process holds open.
+void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::string>& prefixes,
+                       bool onlyStale = false) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -103,6 +133,7 @@ void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::
         if (prefix == prefixes.end() || !IsTemporaryOf(name, *prefix)) continue;
         std::error_code status;
         if (it->is_symlink(status) || !it->is_regular_file(status)) continue;
+        if (onlyStale && HeldOpen(it->path())) continue;
         std::filesystem::remove(it->path(), status);
     }
 }
@@ -222,7 +253,8 @@ void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
     try {
         m_tempPath = name.data();
         MatchPermissions(fd, m_target);
-        std::unique_ptr<FileSink> sink = std::make_unique<PosixFileSink>(std::exchange(fd, -1), m_tempPath);
+        // A failed write names the file the user saves, not its hidden temporary.
+        std::unique_ptr<FileSink> sink = std::make_unique<PosixFileSink>(std::exchange(fd, -1), m_target);
         m_sink = wrapSink ? wrapSink(std::move(sink)) : std::move(sink);
     } catch (...) {
         if (fd >= 0) ::close(fd);
@@ -232,7 +264,7 @@ void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
 }
 
 std::string AtomicFile::TempPrefix() const {
-    return "." + ShortenName(m_target.filename().string(), kMaxTempStem) + ".";
+    return TempPrefixOf(m_target);
 }
 
 // A save that was killed before its rename left its temporary behind; once a
@@ -240,6 +272,11 @@ std::string AtomicFile::TempPrefix() const {
 // Only regular files named as this target's temporaries go.
 void AtomicFile::RemoveStaleTemporaries() const {
     RemoveTemporaries(FolderOf(m_target), {TempPrefix()});
+}
+
+void AtomicFile::RemoveLeftoversOf(const std::filesystem::path& target) {
+    const std::filesystem::path resolved = ResolveTarget(target);
+    RemoveTemporaries(FolderOf(resolved), {TempPrefixOf(resolved)}, true);
 }
 
 void AtomicFile::RequireOpen(std::string_view action) const {

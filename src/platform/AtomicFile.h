@@ -19,7 +19,8 @@ namespace vantra {
 // is saved through the link. An existing target's permissions are kept; a
 // write-protected target is refused (FileError saying so) and left alone.
 // A temporary that a killed save of the same target left behind
-// (".name.ext.XXXXXX") is removed once a later save has been committed.
+// (".name.ext.XXXXXX") is removed once a later save has been committed,
+// or when the target is opened again.
 class AtomicFile {
 public:
     // Lets tests put a wrapper (one that fails after N bytes, say) around the
@@ -73,6 +74,12 @@ public:
         // could not be synced.
         bool Sync(std::string& error);
     };
+
+    // Removes what killed saves of target left beside it: regular files
+    // named as its temporaries that no process holds open (a save in
+    // progress holds its temporary open until the rename). For a score
+    // being opened.
+    static void RemoveLeftoversOf(const std::filesystem::path& target);
 
     bool IsOpen() const { return m_sink != nullptr; }
     const std::filesystem::path& Target() const { return m_target; }

@@ -19,8 +19,20 @@ std::string ReasonFor(int cause, int systemError) {
     return text;
 }
 
+// The reason of a missing file whose folder is missing too: the folder.
+std::string ReasonFor(int cause, int systemError, const std::filesystem::path& path) {
+    if (cause == FileError::kFileNotFound || systemError == ENOENT) {
+        const std::filesystem::path folder = path.parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::exists(folder, ec) && !ec) {
+            return "The folder \"" + folder.string() + "\" does not exist.";
+        }
+    }
+    return ReasonFor(cause, systemError);
+}
+
 std::string BuildMessage(const std::filesystem::path& path, std::string_view action, const std::string& reason) {
-    std::string message = "Could not ";
+    std::string message = "Cannot ";
     message += action;
     message += " \"" + path.string() + "\": ";
     return message + reason;
@@ -30,11 +42,11 @@ std::string BuildMessage(const std::filesystem::path& path, std::string_view act
 
 FileError::FileError(int cause, int systemError, std::filesystem::path path, std::string_view action,
                      std::string reason)
-    : std::runtime_error(BuildMessage(path, action, reason.empty() ? ReasonFor(cause, systemError) : reason)),
+    : std::runtime_error(BuildMessage(path, action, reason.empty() ? ReasonFor(cause, systemError, path) : reason)),
       m_cause(cause),
       m_systemError(systemError),
       m_path(std::move(path)),
-      m_reason(reason.empty() ? ReasonFor(cause, systemError) : std::move(reason)) {}
+      m_reason(reason.empty() ? ReasonFor(cause, systemError, m_path) : std::move(reason)) {}
 
 FileError FileError::FromErrno(int systemError, std::filesystem::path path, std::string_view action) {
     return FileError(FileCauseFromErrno(systemError), systemError, std::move(path), action);

@@ -32,7 +32,7 @@ public:
     static constexpr int kEndOfFile = 14;
 
     // action says what was being done ("open", "save", ...); the message reads
-    // "Could not <action> "<path>": <reason>". Without a reason of its own
+    // "Cannot <action> "<path>": <reason>". Without a reason of its own
     // the reason is said from the system error, else from the cause.
     FileError(int cause, int systemError, std::filesystem::path path, std::string_view action = "access",
               std::string reason = {});

@@ -12,6 +12,7 @@
 
 #include "platform/ArchiveError.h"
 #include "platform/GzipEncoder.h"
+#include "platform/InflationGuard.h"
 #include "platform/ReadFile.h"
 
 namespace vantra {
@@ -263,7 +264,8 @@ std::string GzipFile::ReadAll(const std::filesystem::path& path, std::size_t lim
     char chunk[64 * 1024];
     for (;;) {
         std::size_t got = file.Read(chunk, sizeof chunk);
-        if (content.size() + got > limit) {
+        const auto consumed = static_cast<std::uint64_t>(std::max<z_off_t>(gzoffset(file.m_reader), 0));
+        if (!InflationGuard::Allows(content.size() + got, consumed, limit)) {
             throw ArchiveError(
                 ArchiveError::Cause::Generic,
                 StreamDetail(file.GetFilePath(), "the content is larger than the program accepts"));

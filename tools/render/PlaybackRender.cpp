@@ -30,7 +30,7 @@ bool Fail(std::string* error, const std::string& text) {
 bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* error) {
     RegisterScoreClasses();
     if (!doc.OnOpenDocument(path)) return Fail(error, doc.LastError());
-    if (doc.m_staffs.IsEmpty()) return Fail(error, path.string() + ": The file holds no music.");
+    if (doc.m_staffs.IsEmpty()) return Fail(error, "The file " + path.string() + " holds no music.");
     return true;
 }
 

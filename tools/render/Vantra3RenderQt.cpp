@@ -163,10 +163,11 @@ private:
         for (const std::string& problem : doc.HeadingPictureProblems()) {
             std::cerr << "vantra3-render: warning: " << input.string() << ": " << problem << "\n";
         }
-        // An empty ABC file or a MusicXML file without parts opens as a score
-        // without staffs: say so rather than write blank pages.
+        // A score without staffs (an empty file of the program's own) says
+        // so, as the foreign files without music do, rather than write blank
+        // pages.
         if (doc.m_staffs.IsEmpty()) {
-            std::cerr << "vantra3-render: " << input.string() << ": The file holds no music.\n";
+            std::cerr << "vantra3-render: The file " << input.string() << " holds no music.\n";
             return false;
         }
         return true;

@@ -49,13 +49,12 @@ std::string LetterOf(const CNote& note) {
 // programs read as sharpening every C and F and this program's reader only
 // the chanter's: a note whose sound either would read otherwise from its
 // plain letter says what it is (a C or F below or above the chanter, a
-// note of a staff in another key). Without a shown key a pipe staff's
-// plain C and F are the chanter's sharp ones.
+// note of a staff in another key, a chanter C or F that its bar's key
+// leaves natural).
 std::string AccidentalOf(const CNote& note, const CStaff& staff) {
     if (note.IsRest() || note.m_pitch > 20) return {};
     const int accidental = note.GetAccidental();
-    const bool chanterSharp = note.IsCOrF() && staff.IsPipeStaff() && !staff.ShowsKeySignature();
-    const bool keySharp = !note.IsNotInKeySignature() || chanterSharp;
+    const bool keySharp = !note.IsNotInKeySignature();
     int sounding = CNote::kAccidentalNatural;
     if (accidental == CNote::kAccidentalSharp || (accidental == CNote::kAccidentalNone && keySharp)) {
         sounding = CNote::kAccidentalSharp;
@@ -100,6 +99,7 @@ AbcBarWriter::AbcBarWriter(AbcExportState& state, const AbcWriterOptions& option
 
 void AbcBarWriter::WriteBar(const CBar& bar) {
     m_beat = 0;
+    m_barTicks = 0;
     m_tupletLeft = 0;
     m_ticksPerBeat = bar.m_ticksPerBeat > 0 ? bar.m_ticksPerBeat : 16;
     WriteHeading(bar);
@@ -296,7 +296,10 @@ void AbcBarWriter::WriteNote(size_t index) {
     if (note.IsGraceNote()) {
         WriteGracenote(note);
     } else {
-        if (note.IsRest() && blankBefore && m_beat < m_ticksPerBeat && !m_state.out.empty() &&
+        // A rest within a beat stays in its beat's group; one that opens a
+        // beat keeps the blank, or a reader would count it (and the group
+        // it opens) in with the beat before.
+        if (note.IsRest() && blankBefore && m_barTicks % m_ticksPerBeat != 0 && !m_state.out.empty() &&
             m_state.out.back() == ' ') {
             m_state.out.pop_back();
         }
@@ -547,6 +550,10 @@ std::string AbcBarWriter::LengthText(size_t index) {
     const CNote& note = *m_notes[index];
     const int u = m_state.unit;
     const int length = note.m_duration;
+    // A note without a length (shorter than a 64th, as one read from
+    // another program's file) is a 128th for other programs, and its unit
+    // divided past one 64th reads back as no length here.
+    if (length == 0 && u > 0) return "/" + std::to_string(2 * u);
     std::string text = (length == 3 && (note.m_flags & CNote::kFlagDoubleDotted))
                            ? AbcNotation::FormatLength(7, 2 * u)
                            : AbcNotation::FormatLength(length, u);
@@ -585,9 +592,13 @@ void AbcBarWriter::AdvanceBeat(const CNote& note) {
     }
     if (m_tupletLeft > 0) {
         m_tupletSum += note.m_duration * m_tupletRatio;
-        if (--m_tupletLeft == 0) m_beat += static_cast<int>(m_tupletSum);
+        if (--m_tupletLeft == 0) {
+            m_beat += static_cast<int>(m_tupletSum);
+            m_barTicks += static_cast<int>(m_tupletSum);
+        }
     } else {
         m_beat += note.m_duration;
+        m_barTicks += note.m_duration;
     }
     const uint32_t manual = note.m_flags & CNote::kMaskManualBeam;
     if (manual == CNote::kMaskManualBeam) {
@@ -600,7 +611,11 @@ void AbcBarWriter::AdvanceBeat(const CNote& note) {
 void AbcBarWriter::EndGroupIfDue(size_t index) {
     const CNote& note = *m_notes[index];
     const bool follows = index + 1 < m_notes.size();
-    if (follows && !m_state.invisibleGroup && !note.IsGraceNote()) {
+    // A note that a group beamed by hand goes on from stays joined to the
+    // next, wherever the layout has ended its beam.
+    const uint32_t manual = note.m_flags & CNote::kMaskManualBeam;
+    const bool handJoined = manual == CNote::kFlagManualBeamFirst || manual == CNote::kFlagManualBeamInner;
+    if (follows && !m_state.invisibleGroup && !note.IsGraceNote() && !handJoined) {
         const bool blank = note.m_duration > 14 || (!note.IsJoinedByBeam() && !note.IsRest()) ||
                            note.m_layoutPoints[2].x != 0 || m_beat >= m_ticksPerBeat;
         if (blank) {

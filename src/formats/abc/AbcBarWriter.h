@@ -65,6 +65,7 @@ private:
     std::vector<const CNote*> m_notes;  // of the bar being written
     int m_ticksPerBeat = 16;
     int m_beat = 0;  // position within the beat, in 64ths
+    int m_barTicks = 0;  // position within the bar, whatever the hand-set beams
     // The note whose marks were written before its gracenotes.
     size_t m_marksWrittenAhead = SIZE_MAX;
     // Tuplet being counted: remaining notes, ratio and sum of scaled lengths.

@@ -350,7 +350,9 @@ bool AbcMusicReader::ApplySuffixes(const AbcToken& token, long long& length, int
 
 void AbcMusicReader::FinishNote(ImportedNote& note, int playLength, bool playLengthGiven) {
     AbcReaderState& s = m_state;
-    const bool mainNote = note.length >= 2;
+    // Every note but a gracenote (of length 1) is a main note, one without
+    // a length (shorter than a 64th) too.
+    const bool mainNote = note.length != 1;
     const bool abbreviated = mainNote && (s.noteFlags & kAbbreviationMask) != 0;
     bool push = false;
     if (abbreviated && !s.inlineMode && s.heldMarkWord != 0) {
@@ -413,8 +415,8 @@ uint32_t AbcMusicReader::TakeMarkWord(bool& push) {
 
 void AbcMusicReader::AppendNote(ImportedNote note, bool push) {
     AbcReaderState& s = m_state;
-    if (note.length >= 2) CountForBeams(note);
-    const bool main = note.length >= 2;
+    const bool main = note.length != 1;
+    if (main) CountForBeams(note);
     const NoteRef ref = s.assembler.AppendNote(std::move(note));
     if (!ref) return;
     if (!s.chordText.empty()) s.result.chordTexts[s.Resolve(ref)->id] = s.chordText;
@@ -493,7 +495,7 @@ void AbcMusicReader::MarkGroupIfNeeded() {
     g.needsManualGroup = false;
 }
 
-// Makes count notes of length 2 or more from first on one hand-set beam group.
+// Makes count notes other than gracenotes from first on one hand-set beam group.
 void AbcMusicReader::MarkBeamGroup(const NoteRef& first, int count) {
     ImportedNote* head = m_state.Resolve(first);
     if (!head || count <= 0 || (count == 1 && head->markWord != 0)) return;
@@ -502,7 +504,7 @@ void AbcMusicReader::MarkBeamGroup(const NoteRef& first, int count) {
     ImportedNote* last = head;
     for (int counted = 0; it != bar->notes.end() && counted < count; ++it) {
         it->flags &= ~kBeamMask;
-        if (it->length >= 2) {
+        if (it->length != 1) {
             ++counted;
             it->flags |= kBeamInner;
             last = &*it;

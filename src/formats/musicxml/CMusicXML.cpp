@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "platform/InflationGuard.h"
+
 namespace vantra {
 
 namespace {
@@ -54,9 +56,10 @@ bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& o
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         out.append(buffer, sizeof buffer - zs.avail_out);
-        if (out.size() > limit) {
+        if (!InflationGuard::Allows(out.size(), zs.total_in, limit)) {
             inflateEnd(&zs);
-            error = "the file is larger than 64 MiB once decompressed";
+            error = out.size() > limit ? "the file is larger than 64 MiB once decompressed"
+                                       : "the file inflates to far more than a score holds";
             return false;
         }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated input

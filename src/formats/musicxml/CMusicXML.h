@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/InflationGuard.h"
+
 namespace vantra {
 
 // The MusicXML 2.0 partwise document that the import reads and the export
@@ -15,10 +17,11 @@ namespace vantra {
 //
 // Files are parsed from memory only. The DOCTYPE is skipped by the parser
 // and no DTD or external entity is ever fetched; gzip-compressed files are
-// inflated in memory, and no input may exceed kMaxInputBytes once inflated.
+// inflated in memory, and no input may exceed kMaxInputBytes once inflated
+// nor inflate past the ratio every compressed input is held to.
 class CMusicXML {
 public:
-    static constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxInputBytes = InflationGuard::kMaxBytes;
 
     // What every saved file begins with: the XML declaration and the
     // DOCTYPE of the MusicXML 2.0 partwise DTD, lines ended by a line feed.

@@ -41,7 +41,9 @@ std::string ErrorText(const MusicXmlImportOptions& options, std::string_view rea
 ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
     CMusicXML xml;
     std::string error;
-    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(ErrorText(options, error));
+    // A file that is no MusicXML at all says why in one line; the document
+    // puts the file's name before it.
+    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
     MusicXmlImporter importer(doc, result, options);
     importer.Run(xml.Root());
@@ -601,10 +603,11 @@ void MusicXmlImporter::TakeFileWidths(CStaff& staff) {
             widths.push_back(found->second);
         }
     }
-    // As parts of the line: a line as wide as the page's (to the rounding
-    // of its widths) fills the staff; a shorter one stops as short.
+    // As parts of the line: a line as wide as the page's (in whole tenths,
+    // as this program writes a full line) fills the staff; a shorter one,
+    // even by a tenth, stops as short, so that it is written back alike.
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-    const double line = std::abs(total - m_lineWidth) < 1.0 ? total : std::max(total, m_lineWidth);
+    const double line = std::abs(total - std::round(m_lineWidth)) < 0.5 ? total : std::max(total, m_lineWidth);
     for (double& width : widths) width /= line;
     staff.m_barWidthsFromFile = std::move(widths);
 }

@@ -459,12 +459,18 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         part.lastUnit = bar.m_beatUnit;
         part.lastShownNone = bar.HasNoTimeSignature();
     }
-    if (firstOfPart) {
-        AddText(attributes, "staves", "1");
+    // A drum staff among pipe staffs of one part (or a pipe staff after
+    // it) changes the clef, so that a reader gives the line its kind.
+    const bool drum = staff.IsDrumStaff() != 0;
+    if (firstOfPart) AddText(attributes, "staves", "1");
+    if (firstOfPart || drum != part.drumClef) {
         pugi::xml_node clef = attributes.append_child("clef");
         clef.append_attribute("number").set_value("1");
-        AddText(clef, "sign", staff.IsDrumStaff() ? "percussion" : "G");
-        AddText(clef, "line", staff.IsDrumStaff() ? "5" : "2");
+        AddText(clef, "sign", drum ? "percussion" : "G");
+        AddText(clef, "line", drum ? "5" : "2");
+        part.drumClef = drum;
+    }
+    if (firstOfPart) {
         pugi::xml_node details = attributes.append_child("staff-details");
         details.append_attribute("print-object").set_value("yes");
         AddText(details, "staff-lines", staff.IsDrumStaff() ? "1" : "5");

@@ -49,6 +49,7 @@ private:
         int lastUnit = 0;
         bool lastShownNone = false;    // the last <time> written is not printed
         bool started = false;          // the first measure is written
+        bool drumClef = false;         // the clef written last is the percussion clef
         bool deferredForward = false;  // the next measure starts with a forward repeat
         std::vector<std::string> openEndings;
         // Whether the ending opened last goes on over the bars after its own.

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "formats/musicxml/ZipLibrary.h"
+#include "platform/InflationGuard.h"
 #include "platform/Text.h"
 
 namespace vantra {
@@ -25,25 +26,29 @@ using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 constexpr const char* kTooLarge = "The compressed MusicXML file holds a score too large to open.";
 
-// The size an entry says it inflates to, when the container says it.
-std::optional<zip_uint64_t> DeclaredSize(const ZipLibrary& zip, zip_t* archive, zip_int64_t index) {
+// The size an entry says it inflates to, when the container says it, and
+// the size it takes compressed (0 when not said).
+std::optional<zip_uint64_t> DeclaredSize(const ZipLibrary& zip, zip_t* archive, zip_int64_t index,
+                                         zip_uint64_t& compressed) {
     zip_stat_t stat;
     zip.zip_stat_init(&stat);
-    if (zip.zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        (stat.valid & ZIP_STAT_SIZE) == 0) {
-        return std::nullopt;
-    }
+    compressed = 0;
+    if (zip.zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) return std::nullopt;
+    if (stat.valid & ZIP_STAT_COMP_SIZE) compressed = stat.comp_size;
+    if ((stat.valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
     return stat.size;
 }
 
 // The inflated bytes of one entry, never more than limit nor than the
 // entry says it holds: an entry declared larger than the limit is refused
 // before anything is inflated, and one that inflates past its declared
-// size (a zip bomb's lie) is refused as soon as it does, so that neither
-// costs more than the score it may hold.
+// size (a zip bomb's lie) or past the ratio every compressed input is
+// held to is refused as soon as it does, so that neither costs more than
+// the score it may hold.
 bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit, std::string& out,
                std::string& error) {
-    const std::optional<zip_uint64_t> declared = DeclaredSize(zip, archive, index);
+    zip_uint64_t compressed = 0;
+    const std::optional<zip_uint64_t> declared = DeclaredSize(zip, archive, index, compressed);
     if (declared && *declared > limit) {
         error = kTooLarge;
         return false;
@@ -73,6 +78,10 @@ bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t 
             return false;
         }
         out.append(buffer, static_cast<size_t>(n));
+        if (compressed != 0 && !InflationGuard::Allows(out.size(), compressed, limit)) {
+            error = kTooLarge;
+            return false;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/InflationGuard.h"
+
 namespace vantra {
 
 // A compressed MusicXML file (.mxl): a zip container whose
@@ -12,7 +14,7 @@ namespace vantra {
 class MxlContainer {
 public:
     // The largest score the container may hold once inflated.
-    static constexpr size_t kMaxScoreBytes = size_t{64} << 20;
+    static constexpr size_t kMaxScoreBytes = InflationGuard::kMaxBytes;
 
     // The score's XML text, or false with a message for the user when the
     // bytes are no zip container, name no score, or the score cannot be read.

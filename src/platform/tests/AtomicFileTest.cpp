@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <algorithm>
 
 #include <sys/resource.h>
@@ -184,6 +186,32 @@ TEST_F(AtomicFileTest, TemporaryThatCannotBeOpenedKeepsExistingFile) {
     ExpectOldFileAlone();
 }
 
+// A write that the system refuses (a full disk, here a file size limit)
+// names the file being saved, never its hidden temporary: before, the
+// message of a full disk named ".tune.mus.XXXXXX".
+TEST_F(AtomicFileTest, AFailedWriteNamesTheTargetNotTheTemporary) {
+    WriteOld();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 100000;
+    void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    std::optional<FileError> failure;
+    try {
+        WriteFileAtomically(Target(), NoiseBytes(300000));
+    } catch (const FileError& e) {
+        failure = e;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->Path(), Target());
+    EXPECT_EQ(std::string(failure->what()).rfind("Cannot write \"" + Target().string() + "\": ", 0), 0u)
+        << failure->what();
+    ExpectOldFileAlone();
+}
+
 TEST_F(AtomicFileTest, KeepsPermissionsOfExistingFileAndUmaskForNewOnes) {
     WriteOld();
     ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
@@ -259,6 +287,27 @@ TEST_F(AtomicFileTest, NextSaveRemovesTemporariesThatKilledSavesLeft) {
     expected.push_back("tune.mus");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(m_folder.Listing(), expected);
+}
+
+// Opening a score removes what killed saves of it left: its temporaries
+// that no process holds open. A save in progress (here, of this process)
+// keeps its temporary, and files that are not the score's temporaries stay.
+TEST_F(AtomicFileTest, OpeningTheTargetRemovesTheLeftoversOfKilledSaves) {
+    WriteOld();
+    WritePlain(m_folder / ".tune.mus.a1B2c3", "half a score");
+    WritePlain(m_folder / ".tune.mus.abc", "someone else's");
+    WritePlain(m_folder / ".other.mus.a1B2c3", "another score's");
+    AtomicFile saving(Target());
+    saving.Write("a save in progress");
+    saving.Flush();
+    const std::string inProgress = saving.TempPath().filename().string();
+    AtomicFile::RemoveLeftoversOf(Target());
+    std::vector<std::string> expected{".other.mus.a1B2c3", ".tune.mus.abc", inProgress, "tune.mus"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_folder.Listing(), expected);
+    EXPECT_EQ(ReadPlain(Target()), m_old);
+    saving.Commit();
+    EXPECT_EQ(ReadPlain(Target()), "a save in progress");
 }
 
 // In a batch the leftovers of the saved targets go when the batch syncs,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cerrno>
 #include <cstring>
 
@@ -58,14 +60,21 @@ TEST(FileError, MapsSystemErrorsToCauses) {
 }
 
 TEST(FileError, MessageNamesTheFileAndTheReason) {
-    FileError notFound = FileError::FromErrno(ENOENT, "/scores/Tune one.mus", "open");
-    EXPECT_STREQ(notFound.what(), "Could not open \"/scores/Tune one.mus\": File not found.");
-    EXPECT_EQ(notFound.Path(), "/scores/Tune one.mus");
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no such tune.mus";
+    FileError notFound = FileError::FromErrno(ENOENT, missing, "open");
+    EXPECT_EQ(std::string(notFound.what()), "Cannot open \"" + missing.string() + "\": File not found.");
+    EXPECT_EQ(notFound.Path(), missing);
+
+    // A file in a folder that is not there says so (it said "File not found.").
+    FileError noFolder = FileError::FromErrno(ENOENT, "/no such scores/Tune one.mus", "save");
+    EXPECT_STREQ(noFolder.what(),
+                 "Cannot save \"/no such scores/Tune one.mus\": The folder \"/no such scores\" does not exist.");
+    EXPECT_EQ(noFolder.Reason(), "The folder \"/no such scores\" does not exist.");
 
     // A cause without a text of its own borrows the system's description.
     FileError exists = FileError::FromErrno(EEXIST, "/scores/a.mus", "save");
     EXPECT_EQ(std::string(exists.what()),
-              std::string("Could not save \"/scores/a.mus\": ") + std::strerror(EEXIST) + ".");
+              std::string("Cannot save \"/scores/a.mus\": ") + std::strerror(EEXIST) + ".");
 }
 
 }  // namespace

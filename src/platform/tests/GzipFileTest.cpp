@@ -67,6 +67,18 @@ TEST_F(GzipFileTest, GzipAndPlainDataReadAlike) {
     }
 }
 
+// A score or collection file is held to the ratio every compressed input
+// is: 48 MiB of zeros (a thousand to one, under the cap) is refused as it
+// inflates, where before it was read whole; data past the ratio's threshold
+// that compresses as real files do is read.
+TEST_F(GzipFileTest, ReadAllRefusesAFileThatInflatesLikeABomb) {
+    GzipFile::WriteAllAtomically(m_folder / "bomb", std::string(std::size_t{48} << 20, '\0'));
+    EXPECT_THROW(GzipFile::ReadAll(m_folder / "bomb"), ArchiveError);
+    const std::string noise = NoiseBytes(std::size_t{6} << 20);
+    GzipFile::WriteAllAtomically(m_folder / "noise", noise);
+    EXPECT_EQ(GzipFile::ReadAll(m_folder / "noise"), noise);
+}
+
 TEST_F(GzipFileTest, WritesAGzipStream) {
     std::string content = "The Bonnie Lass\n" + std::string(5000, 'x');
     GzipFile::WriteAllAtomically(Target(), content);

@@ -41,7 +41,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileOfASaneSizeWithoutReadingIt) {
     try {
         ReadWholeFile(folder / "large.bww", kLimit);
     } catch (const FileError& e) {
-        EXPECT_STREQ(e.what(), ("Could not open \"" + (folder / "large.bww").string() +
+        EXPECT_STREQ(e.what(), ("Cannot open \"" + (folder / "large.bww").string() +
                                 "\": It is larger than 512 KiB, the most this program reads of this type of file.")
                                    .c_str());
     }
@@ -95,7 +95,7 @@ TEST(WriteProtection, ASaveLeavesAWriteProtectedFileAsItWas) {
             save();
             ADD_FAILURE() << "a write-protected file was replaced";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Could not save \"" + path.string() +
+            EXPECT_EQ(std::string(e.what()), "Cannot save \"" + path.string() +
                                                  "\": It is write-protected. Choose another name, or remove the "
                                                  "protection first.");
         }
@@ -114,7 +114,7 @@ TEST(FileError, ReasonsNameACauseTheUserCanActOn) {
     } cases[] = {
         {EISDIR, "It is a folder."},       {EACCES, "Permission denied."},
         {ENOSPC, "The disk is full."},     {EROFS, "The disk is write-protected (mounted read-only)."},
-        {ENOENT, "File not found."},       {EDQUOT, "The disk is full."},
+        {ENOENT, "The folder \"/s\" does not exist."}, {EDQUOT, "The disk is full."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileError::FromErrno(c.error, "/s/a.vt3", "save").Reason(), c.reason) << c.error;

@@ -284,8 +284,24 @@ void CVantraDoc::ReadStaffList(Archive& ar) {
 
 // Part groups are linked again from the group bits; files that store no
 // minimum space above get the one of their time; every staff takes the
-// document's staff fonts.
+// document's staff fonts. A file of the current version was written with
+// every staff holding the document's fonts (an imported score's music size,
+// fonts chosen for this score): the document takes them back from its
+// first music staff, so that the score reopens as it was saved. Older
+// files take the application's fonts.
 void CVantraDoc::FinishReadStaffs(uint16_t version) {
+    if (version >= kNewestVersion) {
+        for (const auto& staff : m_staffs) {
+            if (staff->IsTitleStaff()) continue;
+            // Annotation and chord fonts are stored without their alignment.
+            for (int i = 0; i < 3; ++i) {
+                const int32_t alignment = m_staffFonts[i].alignment;
+                m_staffFonts[i] = staff->m_fonts[i];
+                if (i != CStaff::kFontStaff) m_staffFonts[i].alignment = alignment;
+            }
+            break;
+        }
+    }
     const float minSpace = OldFileMinSpaceAbove(version, Defaults().minSpaceAbove) * m_scaleY;
     CStaff* previous = nullptr;
     for (auto& owned : m_staffs) {

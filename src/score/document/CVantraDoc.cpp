@@ -344,6 +344,9 @@ bool CVantraDoc::OnOpenDocument(const std::filesystem::path& path) {
     fresh.UpdateHeaderFooterFields();
     TakeLoadedDocument(std::move(fresh));
     SetPathName(path.string());
+    // A save of this score that was killed before it ended left its
+    // temporary file beside it; nothing can need it any more.
+    AtomicFile::RemoveLeftoversOf(path);
     NumberBars();
     WarnAboutHeadingPictures();
     return true;
@@ -414,10 +417,17 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
         error = e.what();
     }
     if (!imported) Fail("Cannot open \"" + path.string() + "\": " + error);
-    // A file of another program that gave no notes (an empty ABC file, a
-    // MusicXML file without measures) still opens, but the user is told.
+    // A file of another program that gave no notes is told of. One that gave
+    // nothing at all (an empty ABC file, a MusicXML file without measures)
+    // does not open, so that no empty score is left behind; one with staffs
+    // (a title, empty bars) opens.
     if (imported && !fresh.HoldsMusic()) {
-        Tell(*SafeFormat(kNoMusic, {path.string()}, "s"), MB_OK | MB_ICONWARNING);
+        const std::string noMusic = *SafeFormat(kNoMusic, {path.string()}, "s");
+        if (fresh.m_staffs.IsEmpty()) {
+            Fail(noMusic);
+            return false;
+        }
+        Tell(noMusic, MB_OK | MB_ICONWARNING);
     }
     return imported;
 }

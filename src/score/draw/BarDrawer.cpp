@@ -26,6 +26,9 @@ constexpr ColorRef kEntryMarkerColour = MakeRgb(38, 226, 38);
 // holds, so only a damaged file's bar is cut short, instead of being drawn
 // glyph by glyph for ever.
 constexpr long long kMaxStaffLineGlyphs = 4096;
+// Joins of a part group's bar lines drawn up or down from a bar, at most:
+// more than any gap between two staffs of a page needs.
+constexpr long long kMaxJoinGlyphs = 1024;
 constexpr uint32_t kCodaBits = CBar::kFlagCoda | CBar::kFlagCodaSection;
 constexpr uint32_t kTextSymbolBits = 0x40000 | 0x80000 | 0x100000 | 0x200000 | 0x400000 | 0x800000;
 constexpr int kHeadSpot = 0;
@@ -318,18 +321,20 @@ void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool cli
         run.push_back({{r.left - b, y}, "|"});
     };
     if (height <= 0) return;
+    // A damaged or hostile file may give the bar a gap of hundreds of
+    // metres: the joins stop where a page would end, as the staff lines do.
     if (m_staff.IsContinuedByNext()) {
-        int y = 0;
-        for (int i = 1; i == 1 || y > r.bottom; ++i) {
+        long long y = 0;
+        for (long long i = 1; (i == 1 || y > r.bottom) && i <= kMaxJoinGlyphs; ++i) {
             y = m_geo.bottomY - i * height / 3;
-            drawAt(y);
+            drawAt(static_cast<int>(y));
         }
     }
     if (m_staff.ContinuesPartGroup()) {
-        int y = 0;
-        for (int i = 1; i == 1 || y < r.top - height / 3; ++i) {
+        long long y = 0;
+        for (long long i = 1; (i == 1 || y < r.top - height / 3) && i <= kMaxJoinGlyphs; ++i) {
             y = m_geo.bottomY + i * height / 3;
-            drawAt(y);
+            drawAt(static_cast<int>(y));
         }
     }
     if (!run.empty()) m_surface.TextRun(run, clipped ? &m_clip : nullptr);

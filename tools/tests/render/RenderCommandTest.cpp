@@ -105,7 +105,8 @@ TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
     EXPECT_NE(run.out.find("rendered 3 of 5 scores, 3 pages"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ms a page"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 failed"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("empty.abc: The file holds no music."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The file " + (m_dir / "empty.abc").string() + " holds no music."), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("missing.bww\": File not found."), std::string::npos) << run.err;
 
     // Every input read: exit 0; without --out-dir the output lands beside the input.

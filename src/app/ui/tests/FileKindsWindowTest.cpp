@@ -160,7 +160,7 @@ TEST_F(FileKindsWindowTest, SaveAndSaveAsLeaveAWriteProtectedFileAlone) {
         ASSERT_TRUE(h.App().ExecuteCommand(c.command));
         EXPECT_EQ(h.dialogs.proposedSaveNames.size(), dialogs + 2) << "the dialog came back";
         ASSERT_EQ(h.ui.Messages().size(), messages + 1);
-        EXPECT_EQ(h.ui.LastText(), "Could not save \"" + c.protectedTarget.string() +
+        EXPECT_EQ(h.ui.LastText(), "Cannot save \"" + c.protectedTarget.string() +
                                        "\": It is write-protected. Choose another name, or remove the protection "
                                        "first.");
         EXPECT_TRUE(doc->IsModified());
@@ -244,7 +244,7 @@ TEST_F(FileKindsWindowTest, TheSaveDialogStaysOpenOnAWriteProtectedFile) {
     int filter = 0;
     const auto chosen = dialogs.SaveFile("Save As", {"Vantra3 Files (*.vt3)"}, locked.string(), filter);
     EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(warning, "Could not save \"" + locked.string() +
+    EXPECT_EQ(warning, "Cannot save \"" + locked.string() +
                            "\": It is write-protected. Choose another name, or remove the protection first.");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(ReadAll(locked), "kept");

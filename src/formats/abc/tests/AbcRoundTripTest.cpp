@@ -101,6 +101,15 @@ protected:
         }
     }
 
+    // The notes of a staff of the document, bar after bar.
+    static std::vector<const CNote*> NotesOf(const CVantraDoc& doc, size_t staff) {
+        std::vector<const CNote*> notes;
+        for (const auto& bar : Staffs(doc)[staff]->m_bars) {
+            for (const auto& note : bar->m_notes) notes.push_back(note.get());
+        }
+        return notes;
+    }
+
     TestScore m_score;
     std::string m_text;
 };
@@ -393,6 +402,49 @@ TEST_F(AbcRoundTripTest, PageHeaderAndFooterTravelAsAbcm2psHeadings) {
     }
 }
 
+// A note without a length (shorter than a 64th, as one read from another
+// program's file) goes out as a 128th ("A/16" at a unit of an eighth) and
+// comes back without a length; before, it went out as a plain "A" and came
+// back an eighth, making its bar longer.
+TEST_F(AbcRoundTripTest, NotesWithoutALengthComeBackWithoutOne) {
+    m_score.Title("Short");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(staff);
+    m_score.Note(bar, kLowA, 8);
+    m_score.Note(bar, kB, 0);
+    m_score.Note(bar, kD, 0);
+    m_score.Note(bar, kE, 8);
+    const auto read = RoundTrip();
+    std::vector<int> lengths;
+    for (const CNote* note : NotesOf(*read, 1)) lengths.push_back(note->m_duration);
+    EXPECT_EQ(lengths, (std::vector<int>{8, 0, 0, 8})) << m_text;
+    EXPECT_NE(m_text.find("B/8"), std::string::npos) << m_text;  // a unit of a sixteenth
+}
+
+// A group beamed by hand across a beat is written without blanks inside
+// it, wherever the layout has ended its beam, and comes back beamed by hand;
+// before, a blank followed every note the layout had not joined to the
+// next, and the group came back split (03a: "^c3/2^c3/4" went out again as
+// "^c3/2 ^c3/4").
+TEST_F(AbcRoundTripTest, AGroupBeamedByHandComesBackWhole) {
+    m_score.Title("By hand");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(staff);
+    m_score.Note(bar, kLowA, 4, CNote::kFlagManualBeamFirst);
+    m_score.Note(bar, kB, 4, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kD, 4, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kE, 8, CNote::kFlagManualBeamInner);
+    m_score.Note(bar, kHighG, 4, CNote::kMaskManualBeam);
+    m_score.Note(bar, kHighA, 8);
+    const auto read = RoundTrip();
+    std::vector<uint32_t> beams;
+    for (const CNote* note : NotesOf(*read, 1)) beams.push_back(note->m_flags & CNote::kMaskManualBeam);
+    EXPECT_EQ(beams, (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, CNote::kFlagManualBeamInner,
+                                            CNote::kFlagManualBeamInner, CNote::kFlagManualBeamInner,
+                                            CNote::kMaskManualBeam, 0}))
+        << m_text;
+}
+
 // Endings as the reader leaves them: the opening note holds the ending
 // number, the last note of the ending the open-start and in-use bits.
 TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
@@ -409,7 +461,7 @@ TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
     m_score.Note(second, kF, 16).m_markWord = 0xC00;
     const auto read = RoundTrip();
     // Standard endings for other programs, the mark words in remarks.
-    EXPECT_NE(m_text.find("|[1 [r:mark 1]c4 [r:mark 3072]d4:|[2 [r:mark 2]e4 [r:mark 3072]f4|]"), std::string::npos)
+    EXPECT_NE(m_text.find("|[1 [r:mark 1]=c4 [r:mark 3072]d4:|[2 [r:mark 2]e4 [r:mark 3072]=f4|]"), std::string::npos)
         << m_text;
     ExpectSameScore(*read);
     std::vector<uint32_t> marks;
@@ -438,7 +490,7 @@ TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {
     m_score.Grace(second, kHighG);
     m_score.Note(second, kF, 16).m_markWord = 0xC00;
     const auto read = RoundTrip();
-    EXPECT_NE(m_text.find("[1 [r:mark 1]{gA}c4"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("[1 [r:mark 1]{gA}=c4"), std::string::npos) << m_text;
     // A second-group ending has no standard form: only its remark is written.
     EXPECT_NE(m_text.find(":|[r:mark 131072]{g}e4"), std::string::npos) << m_text;
     EXPECT_EQ(m_text.find("{g[r:"), std::string::npos) << m_text;

@@ -94,13 +94,14 @@ TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
     m_score.Note(bar, kC, 4, kBeamed);
     m_score.Note(bar, kD, 12, CNote::kFlagDotted);
     m_score.Note(bar, kE, 32);
-    EXPECT_EQ(Music(false), "A>B c<d e4|\r\n\r\n");
+    EXPECT_EQ(Music(false), "A>B =c<d e4|\r\n\r\n");
 }
 
 // "K:HP" is read by other programs as sharpening every C and F: a C or F
 // outside the chanter's octave always writes its sign, a chanter's C or F
-// that a shown key leaves natural writes "=", and a note that a staff's
-// other key sharpens writes "^".
+// that its bar's key leaves natural (shown or not) writes "=", and a note
+// that a staff's other key sharpens writes "^". (The test scores' pipe
+// staffs are in a key of no sharps, so their plain C and F are natural.)
 TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
     constexpr uint32_t kSharpNote = static_cast<uint32_t>(CNote::kAccidentalSharp) << CNote::kShiftAccidental;
     constexpr uint32_t kNaturalNote = static_cast<uint32_t>(CNote::kAccidentalNatural)
@@ -115,7 +116,9 @@ TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
         {0x12, kC, kSharpNote, "c4"},     // the pipes' C sharp, from the key
         {0x12, kC, kNaturalNote, "=c4"},  // a C natural
         {0x11, kC, 0, "=c4"},             // a shown key of one sharp leaves C natural
-        {0x01, kC, 0, "c4"},              // without a shown key the chanter's C
+        {0x01, kC, 0, "=c4"},             // a hidden key of one sharp leaves C natural too
+        {0x02, kC, 0, "c4"},              // the pipes' key, not shown, sharpens it
+        {0x00, kF, 0, "=f4"},             // an F the key leaves natural
         {0x12, kF - 7, 0, "^F4"},         // F below the chanter, sharp by the key
         {0x00, kC - 7, 0, "=C4"},         // C below the chanter, natural
         {0x00, kC + 7, kSharpNote, "^c'4"},
@@ -187,8 +190,21 @@ TEST_F(AbcWriterTest, EndingOpeningOnAnEmbellishmentIsTheNotesEnding) {
     CBar& second = m_score.Bar(staff, CBar::kBarLineThinThick);
     m_score.Grace(second, kHighG).m_markWord = 0x2 | CNote::kMarkOpenEnd;
     m_score.Note(second, kLowA, 32);
-    EXPECT_EQ(Music(false), "c8|[1 {ge}B8:|[2 {g}A8|]\r\n\r\n");
-    EXPECT_EQ(Music(true), "c8|[1 [r:mark 2049]{ge}B8:|[2 [r:mark 2050]{g}A8|]\r\n\r\n");
+    EXPECT_EQ(Music(false), "=c8|[1 {ge}B8:|[2 {g}A8|]\r\n\r\n");
+    EXPECT_EQ(Music(true), "=c8|[1 [r:mark 2049]{ge}B8:|[2 [r:mark 2050]{g}A8|]\r\n\r\n");
+}
+
+// A rest within a beat joins its beat's group ("A2z2" above); a rest that
+// opens a beat keeps the blank before it, or a reader counts it and the
+// notes after it in with the beat before, beaming across the beat (the
+// second export of a score then split its groups elsewhere).
+TEST_F(AbcWriterTest, ARestOpeningABeatStaysApartFromTheBeatBefore) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8);
+    m_score.Note(bar, kB, 8);
+    m_score.Note(bar, kRest, 8);
+    m_score.Note(bar, kD, 8);
+    EXPECT_EQ(Music(false), "A2 B2 z2d2|\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
@@ -199,7 +215,7 @@ TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
     m_score.Note(bar, CNote::kPitchNonNote, 1);
     m_score.Note(bar, kC, 8, CNote::kFlagFermata);
     const std::string text = Write(true);
-    EXPECT_NE(text.find("!trill!A2z2 B2 y!fermata!c2|"), std::string::npos) << text;
+    EXPECT_NE(text.find("!trill!A2z2 B2 y!fermata!=c2|"), std::string::npos) << text;
     EXPECT_EQ(text.find("!!"), std::string::npos);
     EXPECT_EQ(text.find("U:"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,8 @@ namespace vantra {
 namespace {
 
 namespace fs = std::filesystem;
+
+bool HoldsExchangedNotes(const CVantraDoc& doc);
 
 // Every tune of the bagpipe corpus goes out in each format the program
 // writes and is opened again through the document's own open and save
@@ -81,14 +84,19 @@ protected:
         PrintPreparation(doc).Prepare(surface);
     }
 
-    // Saves through the document's save path and opens the file written.
+    // Saves through the document's save path and opens the file written. A
+    // tune of symbols alone goes to MusicXML without notes, and that file
+    // is refused as holding no music.
     std::unique_ptr<CVantraDoc> SaveAndOpen(CVantraDoc& doc, SaveType type, const std::string& name) {
         doc.SetSaveType(type);
         const fs::path path = m_folder / name;
         EXPECT_TRUE(doc.OnSaveDocument(path)) << doc.LastError();
-        auto again = Open(path);
-        EXPECT_NE(again, nullptr) << name;
-        return again;
+        auto again = std::make_unique<CVantraDoc>(m_services);
+        if (again->OnOpenDocument(path)) return again;
+        const bool noMusic = again->LastError().find("holds no music") != std::string::npos;
+        EXPECT_TRUE(noMusic && type == SaveType::MusicXml && !HoldsExchangedNotes(doc)) << name << ": "
+                                                                                        << again->LastError();
+        return nullptr;
     }
 
     fs::path m_folder;
@@ -125,6 +133,17 @@ struct BarContent {
     bool notes = false;
     bool onlyExchanged = true;
 };
+
+bool HoldsExchangedNotes(const CVantraDoc& doc) {
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& n : bar->m_notes) {
+                if (IsExchanged(*n)) return true;
+            }
+        }
+    }
+    return false;
+}
 
 BarContent ContentOf(const CBar& bar) {
     BarContent content;
@@ -258,8 +277,9 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 }
 
 // Scores of the corpora whose second export still differs from the first.
-constexpr size_t kMostUnstableMusicXml = 6;
-constexpr size_t kMostUnstableAbc = 3;
+constexpr size_t kMostUnstableNative = 0;
+constexpr size_t kMostUnstableMusicXml = 3;
+constexpr size_t kMostUnstableAbc = 0;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
 // MusicXML files and each tune of the ABC tune book, written to a file of
@@ -294,11 +314,12 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 }
 
 // Exported, opened again and exported once more, a score of the corpora
-// gives the same bytes as its first export, in MusicXML and in ABC: what
-// the program writes it reads back whole. Not every score does so yet: a
-// few general-music test files change a keyless staff's accidentals in
-// ABC, nested tuplets, hidden parts, stems or beams after lengths like
-// 3/2, and an exercise book of symbols its manual beams.
+// gives the same bytes as its first export, in the program's own format,
+// in MusicXML and in ABC: what the program writes it reads back whole.
+// Every score does so in the program's own format (six MusicXML suite
+// scores once came back with another music size) and in ABC. Not every
+// score does so yet in MusicXML: nested tuplets, tuplets around a tremolo,
+// and an exercise book of symbols its manual beams.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
@@ -313,7 +334,8 @@ TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
         size_t mostUnstable;
     };
     for (const auto& [type, ext, mostUnstable] :
-         {Format{SaveType::MusicXml, ".xml", kMostUnstableMusicXml}, Format{SaveType::Abc, ".abc", kMostUnstableAbc}}) {
+         {Format{SaveType::Current, ".vt3", kMostUnstableNative}, Format{SaveType::MusicXml, ".xml", kMostUnstableMusicXml},
+          Format{SaveType::Abc, ".abc", kMostUnstableAbc}}) {
         int exported = 0;
         std::vector<std::string> unstable;
         for (const fs::path& score : scores) {
@@ -338,6 +360,61 @@ TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
                                                  << " change on the second export:" << list.str();
         std::cout << ext << ": " << exported - static_cast<int>(unstable.size()) << " of " << exported
                   << " exports read back to the same bytes\n";
+    }
+}
+
+// A note as it sounds: its pitch and its alteration (-1, 0 or 1). A note
+// without an accidental sounds as its bar's key gives.
+std::pair<int, int> Sounding(const CNote& note) {
+    int alteration = note.IsNotInKeySignature() ? 0 : 1;
+    if (note.GetAccidental() == CNote::kAccidentalSharp) alteration = 1;
+    if (note.GetAccidental() == CNote::kAccidentalNatural) alteration = 0;
+    if (note.GetAccidental() == CNote::kAccidentalFlat) alteration = -1;
+    return {note.m_pitch, alteration};
+}
+
+std::vector<std::pair<int, int>> SoundingNotes(const CVantraDoc& doc) {
+    std::vector<std::pair<int, int>> notes;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& n : bar->m_notes) {
+                if (!n->IsRest() && !n->IsNonNote()) notes.push_back(Sounding(*n));
+            }
+        }
+    }
+    return notes;
+}
+
+// The pitch table of the MusicXML suite (every natural, sharp and flat,
+// and double sharps and double flats, which a score holds as sharps and
+// flats) saved as ABC and opened again sounds as it did, note for note;
+// before, the natural C of the chanter's octave went out as a plain "c",
+// which reads as the chanter's sharp one.
+TEST_F(CorpusRoundTripTest, PitchTableComesBackThroughAbc) {
+    const fs::path table = fs::path(VANTRA_CORPORA_DIR) / "musicxml/lilypond-regression/01a-Pitches-Pitches.xml";
+    if (!fs::exists(table)) GTEST_SKIP() << "no " << table;
+    pugi::xml_document source;
+    ASSERT_TRUE(source.load_file(table.c_str()));
+    std::set<int> alterations;
+    for (pugi::xpath_node alter : source.select_nodes("//note/pitch/alter")) {
+        alterations.insert(alter.node().text().as_int());
+    }
+    EXPECT_EQ(alterations, (std::set<int>{-2, -1, 1, 2})) << "the table's accidentals";
+    m_services.defaults = &m_defaults;
+    auto doc = Open(table);
+    ASSERT_NE(doc, nullptr);
+    LayOutAsPrinted(*doc);  // which leaves a natural the key gives without its sign
+    const auto imported = SoundingNotes(*doc);
+    EXPECT_EQ(imported.size(), source.select_nodes("//note/pitch").size());
+    const std::set<std::pair<int, int>> chanterCs{imported.begin(), imported.end()};
+    for (int alteration : {-1, 0, 1}) EXPECT_EQ(chanterCs.count({7, alteration}), 1u) << "C5 " << alteration;
+    auto again = SaveAndOpen(*doc, SaveType::Abc, "table.abc");
+    ASSERT_NE(again, nullptr);
+    const auto back = SoundingNotes(*again);
+    ASSERT_EQ(back.size(), imported.size());
+    for (size_t i = 0; i < imported.size(); ++i) {
+        EXPECT_EQ(back[i], imported[i]) << "note " << i << " (pitch, alteration)";
     }
 }
 

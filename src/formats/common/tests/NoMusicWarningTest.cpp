@@ -19,6 +19,7 @@ struct OpenedFile {
     const char* name;
     const char* content;
     bool warned;
+    bool opens;  // a file that gave nothing at all is refused
 };
 
 const char kNoMeasures[] =
@@ -26,16 +27,19 @@ const char kNoMeasures[] =
     "<part-name>Pipes</part-name></score-part></part-list><part id=\"P1\"></part></score-partwise>\n";
 
 const OpenedFile kFiles[] = {
-    {"empty.abc", "", true},
-    {"header.abc", "X:1\nT:Only a title\n", true},
-    {"nothing.xml", kNoMeasures, true},
-    {"tune.abc", "X:1\nT:Tune\nL:1/8\nK:HP\nA2 B2|\n", false},
-    {"tune.bww", "\"Tune\",(T)\n& 2_4 LA_4 B_4 !t\n", false},
+    {"empty.abc", "", true, false},
+    {"header.abc", "X:1\nT:Only a title\n", true, false},
+    {"nothing.xml", kNoMeasures, true, false},
+    {"bars.bww", "& 2_4 ! !t\n", true, true},
+    {"tune.abc", "X:1\nT:Tune\nL:1/8\nK:HP\nA2 B2|\n", false, true},
+    {"tune.bww", "\"Tune\",(T)\n& 2_4 LA_4 B_4 !t\n", false, true},
 };
 
-// A foreign file that reads but gives no notes opens as an empty score
-// with a warning that says so; one with music opens without it.
-TEST(NoMusicWarning, FilesWithoutNotesOpenWithAWarning) {
+// A foreign file that reads but gives no notes is told of: one that gives
+// nothing at all does not open (before, it left an empty score in a tab of
+// its own), one with empty bars opens as it is; one with music
+// opens without a word.
+TEST(NoMusicWarning, FilesWithoutNotesAreToldOfAndEmptyOnesRefused) {
     const fs::path folder = fs::temp_directory_path() / ("vantra-no-music-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     ForeignFormatDispatcher formats({40, 30, 35, 40, 45, 50, 55, 60, 80, 100});
@@ -49,7 +53,8 @@ TEST(NoMusicWarning, FilesWithoutNotesOpenWithAWarning) {
         std::ofstream(path, std::ios::binary) << file.content;
         const size_t shown = ui.Messages().size();
         CVantraDoc doc(services);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << doc.LastError();
+        EXPECT_EQ(doc.OnOpenDocument(path), file.opens) << doc.LastError();
+        EXPECT_EQ(doc.GetPathName().empty(), !file.opens);
         EXPECT_EQ(doc.HoldsMusic(), !file.warned);
         if (file.warned) {
             ASSERT_EQ(ui.Messages().size(), shown + 1);

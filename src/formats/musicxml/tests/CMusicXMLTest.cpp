@@ -9,9 +9,9 @@
 namespace vantra {
 namespace {
 
-std::string Gzip(const std::string& plain) {
+std::string Gzip(const std::string& plain, int level = Z_BEST_COMPRESSION) {
     z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    deflateInit2(&zs, level, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, plain.size()) + 64, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
     zs.avail_in = static_cast<uInt>(plain.size());
@@ -114,12 +114,42 @@ TEST(CMusicXMLLoadLimits, VersionIsKeptAndDefaultsTo20) {
     EXPECT_EQ(xml.Version(), "2.0");
 }
 
-TEST(CMusicXMLLoadLimits, CompressedInputIsCappedAt64MiB) {
-    std::string big = "<score-partwise>" + std::string(CMusicXML::kMaxInputBytes, ' ') + "</score-partwise>";
-    CMusicXML xml;
-    std::string error;
-    EXPECT_FALSE(xml.LoadBytes(Gzip(big), error));
-    EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
+// Letters that compress by about 1.7 to 1, as no bomb does.
+std::string Letters(size_t n) {
+    std::string text(n, 'a');
+    uint32_t state = 12345;
+    for (char& c : text) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return text;
+}
+
+// A compressed file is held to the cap and to the ratio of every compressed
+// input as it inflates: 64 MiB of blanks (a thousand to one) is refused as
+// a bomb once a few megabytes have come out, where before it was inflated
+// up to the cap; a file past the cap is refused for its size, and a large
+// file that compresses as scores do is read.
+TEST(CMusicXMLLoadLimits, CompressedInputIsHeldToTheCapAndTheRatio) {
+    const std::string open = "<score-partwise>\n<!--", close = "-->\n</score-partwise>";
+    struct Case {
+        const char* what;
+        std::string plain;
+        const char* error;  // empty: read
+        int level;
+    };
+    const Case cases[] = {
+        {"blanks", open + std::string(CMusicXML::kMaxInputBytes, ' ') + close, "inflates to far more", Z_BEST_COMPRESSION},
+        {"letters past the cap", open + Letters(CMusicXML::kMaxInputBytes) + close, "64 MiB", Z_BEST_SPEED},
+        {"letters", open + Letters(size_t{8} << 20) + close, "", Z_BEST_SPEED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMusicXML xml;
+        std::string error;
+        EXPECT_EQ(xml.LoadBytes(Gzip(c.plain, c.level), error), std::string(c.error).empty()) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST(CMusicXMLSave, BeginsWithThePrologueAndHoldsNoSecondDeclaration) {

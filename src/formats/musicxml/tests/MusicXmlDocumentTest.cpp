@@ -58,8 +58,18 @@ TEST_F(MusicXmlDocument, FileThatCannotBeParsedFailsTheOpenAndKeepsTheScore) {
     auto doc = Document();
     AddMusicStaff(*doc, StaffSpec{});
     EXPECT_FALSE(doc->OnOpenDocument(path));
-    EXPECT_NE(doc->LastError().find("Error processing xml file"), std::string::npos) << doc->LastError();
+    EXPECT_EQ(doc->LastError().rfind("Cannot open \"" + path.string() + "\": ", 0), 0u) << doc->LastError();
     EXPECT_EQ(doc->m_staffs.GetCount(), 1u);
+}
+
+// An empty file says so in one line that names it once (it took three
+// lines, naming the file twice).
+TEST_F(MusicXmlDocument, EmptyFileSaysSoInOneLine) {
+    const auto path = m_dir / "empty.xml";
+    std::ofstream{path};
+    auto doc = Document();
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->LastError(), "Cannot open \"" + path.string() + "\": the file is empty");
 }
 
 TEST_F(MusicXmlDocument, SavedFileOpensAgainWithTheSameMusic) {

@@ -69,8 +69,8 @@ struct Imported {
 TEST(MusicXmlImport, FileThatCannotBeParsedFailsWithTheMessageAndReason) {
     Imported in("<score-partwise><part>");
     ASSERT_FALSE(in.result.Ok());
-    EXPECT_EQ(in.result.Message().rfind("Error processing xml file\n/music/tune.xml\n", 0), 0u) << in.result.Message();
-    EXPECT_NE(in.result.Message().find("byte"), std::string::npos);
+    EXPECT_NE(in.result.Message().find("byte"), std::string::npos) << in.result.Message();
+    EXPECT_EQ(in.result.Message().find('\n'), std::string::npos) << in.result.Message();
     EXPECT_TRUE(in.doc->m_staffs.IsEmpty());
 }
 

@@ -201,6 +201,48 @@ TEST(RoundTripOfChanterNaturals, KeepTheirSound) {
     }
 }
 
+// A drum line between pipe lines of one part writes the percussion clef
+// where it starts and the treble clef where the pipes come back, so that
+// each line is read back as the kind it is and a second export writes the
+// same stems; before, only the part's first line had a clef, the drum line
+// came back as a pipe line and its stems turned from up to down (34b, 34c).
+TEST(RoundTripOfADrumLineAmongPipeLines, KeepsEachLinesKind) {
+    auto doc = NewDocument();
+    std::vector<int> kinds;
+    for (uint8_t kind : {CStaff::kKindPipe, CStaff::kKindDrum, CStaff::kKindPipe}) {
+        StaffSpec spec;
+        spec.kind = kind;
+        NoteSpec note;
+        note.pitch = kind == CStaff::kKindDrum ? 6 : 5;
+        spec.bars = {BarSpec{{note, note}}};
+        AddMusicStaff(*doc, spec);
+        kinds.push_back(kind);
+    }
+    std::string xml;
+    const auto copy = ExportAndImport(*doc, &xml);
+    std::vector<std::string> clefs;
+    for (const pugi::xpath_node& sign : Parse(xml).select_nodes("//measure/attributes/clef/sign")) {
+        clefs.push_back(sign.node().child_value());
+    }
+    EXPECT_EQ(clefs, (std::vector<std::string>{"G", "percussion", "G"})) << xml;
+    std::vector<int> back;
+    for (const auto& staff : copy->m_staffs) {
+        if (!staff->IsTitleStaff()) back.push_back(staff->m_kind);
+    }
+    EXPECT_EQ(back, kinds) << xml;
+    const auto stems = [](const std::string& written) {
+        std::vector<std::string> found;
+        for (const pugi::xpath_node& stem : Parse(written).select_nodes("//note/stem")) {
+            found.push_back(stem.node().child_value());
+        }
+        return found;
+    };
+    MusicXmlExportOptions options;
+    const std::string twice = MusicXmlExporter::Write(*copy, options);
+    EXPECT_EQ(stems(twice), stems(xml)) << twice;
+    EXPECT_EQ(stems(xml), (std::vector<std::string>{"down", "down", "up", "up", "down", "down"}));
+}
+
 // A tune whose first line opens with an empty bar (a segno before its
 // notes) shows its time signature there, unprinted in free metre: the
 // measure that holds that bar writes it, as the tune read back does, so a

@@ -44,18 +44,34 @@ inline void PutLe(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// The CRC-32 of that many zero bytes.
+inline uLong ZerosCrc(uint64_t size) {
+    uLong crc = crc32(0, nullptr, 0);
+    const std::string zeros(1 << 20, '\0');
+    for (uint64_t left = size; left > 0;) {
+        const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), chunk);
+        left -= chunk;
+    }
+    return crc;
+}
+
+// A gzip file of `inflated` zero bytes (a score named .xml may be gzip
+// compressed): about a thousand to one.
+inline std::string MakeGzipBomb(uint64_t inflated) {
+    std::string gz("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    gz += DeflatedZeros(inflated);
+    PutLe(gz, ZerosCrc(inflated), 4);
+    PutLe(gz, inflated & 0xFFFFFFFFu, 4);
+    return gz;
+}
+
 // A zip container of one entry, tune.xml, whose headers say it inflates to
 // `declared` bytes while its data inflates to `inflated` zero bytes: the
 // shape of a zip bomb.
 inline std::string MakeBomb(uint32_t declared, uint64_t inflated) {
     const std::string data = DeflatedZeros(inflated);
-    uLong crc = crc32(0, nullptr, 0);
-    const std::string zeros(1 << 20, '\0');
-    for (uint64_t left = inflated; left > 0;) {
-        const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), chunk);
-        left -= chunk;
-    }
+    const uLong crc = ZerosCrc(inflated);
     const std::string name = "tune.xml";
     const auto header = [&](bool central) {
         std::string h;

@@ -231,6 +231,34 @@ TEST_F(RoundTripTest, RectanglesAreStoredRelativeToTheFirstStaff) {
     EXPECT_EQ(StaffAt(*m_doc, 0).m_rect.left, 500);  // the model keeps its own positions
 }
 
+// A score whose music fonts are not the application's (an imported score
+// set at its file's staff size, fonts chosen for this score) reopens with
+// them, and saved again gives the same bytes; before, every staff took the
+// application's fonts back and a staff font of -11 came back as -20. A file
+// of an older version still takes the application's fonts.
+TEST_F(RoundTripTest, TheScoresOwnMusicFontsComeBack) {
+    CVantraDoc unchanged = Reload(SaveType::Previous);
+    const int application = StaffAt(unchanged, 1).m_fonts[CStaff::kFontStaff].logFont.height;
+    ASSERT_NE(application, -11);
+    for (int height : {-3, -11, -18}) {
+        SCOPED_TRACE(height);
+        m_doc->m_staffFonts[CStaff::kFontStaff].logFont.height = height;
+        m_doc->m_staffFonts[CStaff::kFontAnnotation].logFont.height = height - 1;
+        for (auto& staff : m_doc->m_staffs) {
+            if (staff->IsTitleStaff()) continue;
+            for (int i : {CStaff::kFontAnnotation, CStaff::kFontStaff}) staff->m_fonts[i] = m_doc->m_staffFonts[i];
+        }
+        const std::string saved = m_doc->SaveNativeBytes(SaveType::Current);
+        CVantraDoc back = LoadDocument(saved);
+        EXPECT_EQ(back.m_staffFonts[CStaff::kFontStaff].logFont.height, height);
+        EXPECT_EQ(back.m_staffFonts[CStaff::kFontAnnotation].logFont.height, height - 1);
+        EXPECT_EQ(StaffAt(back, 1).m_fonts[CStaff::kFontStaff].logFont.height, height);
+        EXPECT_EQ(back.SaveNativeBytes(SaveType::Current), saved);
+        CVantraDoc old = Reload(SaveType::Previous);
+        EXPECT_EQ(StaffAt(old, 1).m_fonts[CStaff::kFontStaff].logFont.height, application);
+    }
+}
+
 TEST_F(RoundTripTest, MusicStaffWithoutBarsComesBackAsTitleStaff) {
     StaffAt(*m_doc, 2).m_bars.RemoveAll();
     CVantraDoc back = Reload(SaveType::Current);

@@ -41,7 +41,9 @@ public:
             error = "broken tune";
             return false;
         }
-        doc.AddStaff(std::make_unique<CStaff>())->AddBar(std::make_unique<CBar>());
+        auto bar = std::make_unique<CBar>();
+        bar->AddNote(std::make_unique<CNote>());
+        doc.AddStaff(std::make_unique<CStaff>())->AddBar(std::move(bar));
         return true;
     }
     std::optional<std::string> Export(const CVantraDoc&, SaveType type, std::string& error) override {
@@ -284,6 +286,23 @@ TEST_F(CVantraDocTest, NativeSavesAreGzipOfTheArchive) {
     ASSERT_GE(written.size(), 2u);
     EXPECT_EQ(written.substr(0, 2), "\x1F\x8B");
     EXPECT_EQ(GzipFile::ReadAll(out), ReadBytes(FixturePath("minimal-3011.vt3")));
+}
+
+// A save of the score killed before its end left a hidden temporary file
+// beside it: opening the score removes it (before, it stayed until the
+// next completed save); a file that failed to open leaves its folder alone.
+TEST_F(CVantraDocTest, OpeningAScoreRemovesWhatAKilledSaveOfItLeft) {
+    const fs::path score = CopyFixture("minimal-3011.vt3", "tune.vt3");
+    const fs::path leftover = m_folder / ".tune.vt3.a1B2c3";
+    std::ofstream(leftover) << "half a score";
+    std::ofstream(m_folder / "broken.vt3") << "no score";
+    std::ofstream(m_folder / ".broken.vt3.a1B2c3") << "half a score";
+    CVantraDoc doc(m_services);
+    EXPECT_FALSE(doc.OnOpenDocument(m_folder / "broken.vt3"));
+    EXPECT_TRUE(fs::exists(m_folder / ".broken.vt3.a1B2c3"));
+    ASSERT_TRUE(doc.OnOpenDocument(score)) << doc.LastError();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(m_folder / ".broken.vt3.a1B2c3"));
 }
 
 TEST_F(CVantraDocTest, SaveAsWithAnotherTypeChangesTypePathAndIcon) {

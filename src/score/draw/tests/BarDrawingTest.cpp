@@ -180,6 +180,22 @@ TEST(BarDrawing, PartGroupJoinsNeedAJoiningGlyph) {
     }
 }
 
+// A pasted or damaged bar whose rectangle reaches hundreds of metres below
+// its staff draws its group joins at the line's start down to where a page
+// would end, not to its bottom: before, 257,142 joins were drawn here.
+TEST(BarDrawing, JoinsOfAFarReachingBarStopWhereAPageWouldEnd) {
+    DrawTestScore score(CStaff::kKindPipe, 1);
+    score.staff.m_flags |= CStaff::kFlagContinuedByNext;
+    score.staff.SetJoinedBarLines(1);
+    score.Bar().SetBarLineType(2);
+    score.Bar().m_rect.bottom = -4000000;
+    score.Add(5, 16, {300, -150}, {300, -200});
+    score.Draw();
+    const int joins = CountText(score, ")");
+    EXPECT_GT(joins, 100) << "the joins still run down the gap";
+    EXPECT_LT(joins, 5000);
+}
+
 // The lines that join a bar line to the staff under it stand on the bar
 // line's own strokes: an end repeat's join is flush with the repeat's right
 // edge (its thin and thick strokes), clear of the dots left of them; a

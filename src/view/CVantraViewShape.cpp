@@ -519,7 +519,9 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
 }
 
 // Dot Cut dots the current note and cuts the next; Cut Dot the reverse.
-// On the last note of a bar the partner's value waits for the next entry.
+// On the last note of a bar the partner's value waits for the next entry:
+// what an earlier pair left waiting gives way to it, so that pairs keyed
+// one after another are each a pair.
 void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
     CNote* current = m_pCurNote;
     CBar* bar = current != nullptr ? current->GetBar() : nullptr;
@@ -542,18 +544,10 @@ void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
         if (candidate->m_duration > 1) m = candidate;
     }
     if (m != nullptr) m_bValueEntered = true;
-    const bool dotCut = id == 28707;
+    const bool dotCut = id == kDotCut;
     int& q0 = m_aEntryDurations[0];
     int& q1 = m_aEntryDurations[1];
     int& q2 = m_aEntryDurations[2];
-    const bool last = current == bar->m_notes.GetTail();
-    if (last && q0 != 0) {
-        const int v = n->IsDotted() ? -(n->m_duration * 2 / 3) : n->m_duration;
-        const bool first = dotCut ? n->m_duration > std::abs(q0) : n->m_duration < std::abs(q0);
-        q1 = first ? v : q0;
-        q2 = first ? q0 : v;
-        return;
-    }
     if (block != nullptr && block->m_nCommand == 0) {
         block->m_nCommand = UndoActions::kModifyNote;
         block->AddSaved(std::make_unique<CNote>(*n));
@@ -566,6 +560,9 @@ void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
         n->m_flags &= ~CNote::kFlagDotted;
         nd -= nd / 3;
         if (m != nullptr) m->m_duration = static_cast<uint16_t>(m->m_duration * 2);
+        // The pair taken back on the bar's last note takes back the cut
+        // value it left waiting for the next note.
+        else m_aEntryDurations = {};
     } else if (m != nullptr && m->IsDotted()) {
         m->m_flags &= ~CNote::kFlagDotted;
         m->m_duration = static_cast<uint16_t>(m->m_duration - m->m_duration / 3);

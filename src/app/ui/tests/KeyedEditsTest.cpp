@@ -1,0 +1,114 @@
+// Edits a piper makes with the keys and the mouse in a new tune: dot-cut
+// pairs typed one after another, notes deleted with their embellishments,
+// endings keyed at the end of a full line, and what the keys armed before a
+// note placed with the mouse. Real key presses and clicks on the score
+// window, then the score is checked.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+using testing::TypeKeys;
+
+constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9;
+
+// A note's pitch and written duration, to compare bars as a list.
+struct Written {
+    int pitch;
+    int duration;
+    bool dotted;
+    bool operator==(const Written&) const = default;
+};
+
+void PrintTo(const Written& w, std::ostream* os) {
+    *os << "{" << w.pitch << ", " << w.duration << (w.dotted ? " dotted" : "") << "}";
+}
+
+// The melody notes of a bar (gracenotes left out).
+std::vector<Written> Melody(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+    }
+    return notes;
+}
+
+// The program started afresh with a new tune of one staff (2/4, four bars),
+// the caret in its first bar and the keys going to the score.
+class KeyedEditsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        view = testing::NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+        for (const auto& staff : view->View().GetDocument().m_staffs) {
+            if (!staff->IsTitleStaff() && this->staff == nullptr) this->staff = staff.get();
+        }
+        ASSERT_NE(staff, nullptr);
+    }
+
+    // Puts the caret into a bar with a click in its empty middle.
+    void ClickBar(const CBar& bar) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, box.bottom - 3));
+        Settle();
+    }
+
+    QString Status() { return h.App().Frame()->StatusPane(0)->text(); }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    CStaff* staff = nullptr;
+};
+
+// ---------------------------------------------------------------- dot-cut pairs
+
+// Every Dot Cut typed after a note dots it and cuts the note typed next,
+// also when the pair before it was keyed just before (three pairs of
+// semiquavers in a row are three dotted semiquavers, each with its
+// demisemiquaver); and every Cut Dot cuts the note before it and dots the
+// next one.
+TEST_F(KeyedEditsTest, EveryDotCutPairsTheNoteBeforeItWithTheNext) {
+    struct Case {
+        const char* keys;
+        std::vector<Written> bar;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+6 Ctrl+G Shift+G E Ctrl+. D C Ctrl+. B A Ctrl+. G",
+         {{kE, 6, true}, {kD, 2, false}, {kC, 6, true}, {kB, 2, false}, {kA, 6, true}, {kLowG, 2, false}}},
+        {"Ctrl+6 E Ctrl+Shift+. D C Ctrl+Shift+. B",
+         {{kE, 2, false}, {kD, 6, true}, {kC, 2, false}, {kB, 6, true}}},
+    };
+    CBar* bar = staff->GetFirstBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_NE(bar, nullptr);
+        ClickBar(*bar);
+        ASSERT_EQ(view->View().CurrentBar(), bar);
+        TypeKeys(keys, c.keys);
+        EXPECT_EQ(Melody(*bar), c.bar);
+        bar = staff->GetNextBar(bar);
+    }
+}
+
+}  // namespace
+}  // namespace vantra

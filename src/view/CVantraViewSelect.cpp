@@ -649,11 +649,21 @@ void CVantraView::OnLButtonUp(Point device) {
     if (IsDraggingNote()) {
         const bool changed = m_bDragChanged;
         EndNoteHeadDrag();
-        // A click on a head that did not move it selects the note.
+        // A click on a head that did not move it selects the note: a melody
+        // note with its embellishment, as a click beside the heads does (so
+        // Delete takes the gracenotes with it), a gracenote on its own.
         if (!changed) {
             ClearHover();
             SetCurrentAtPoint(device);
-            if (SelectNoteAt(device)) SelectNoteRun(m_pCurNote, 1);
+            if (SelectNoteAt(device)) {
+                int count = 1;
+                CNote* start = m_pCurNote;
+                if (!m_pCurNote->IsGraceNote()) {
+                    CNote* last = nullptr;
+                    start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
+                }
+                SelectNoteRun(start, std::max(count, 1));
+            }
         }
         return;
     }

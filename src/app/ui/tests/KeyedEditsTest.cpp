@@ -74,6 +74,17 @@ protected:
 
     QString Status() { return h.App().Frame()->StatusPane(0)->text(); }
 
+    // Clicks a note's head with the pointer, the pointer coming to it first
+    // (so its head lights, as under a real mouse).
+    void ClickHead(const CNote& note) {
+        view->viewport()->repaint();
+        const Rect head = view->View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
+        const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+        QTest::mouseMove(keys, at);
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    }
+
     AppHarness h;
     ScoreViewWidget* view = nullptr;
     QWidget* keys = nullptr;
@@ -108,6 +119,38 @@ TEST_F(KeyedEditsTest, EveryDotCutPairsTheNoteBeforeItWithTheNext) {
         EXPECT_EQ(Melody(*bar), c.bar);
         bar = staff->GetNextBar(bar);
     }
+}
+
+// ---------------------------------------------------------------- deleting
+
+// A melody note clicked on its head is selected with its embellishment:
+// Delete takes the doubling's gracenotes with it (they used to stay and
+// join the next note's embellishment) and Undo brings both back. A click
+// on a gracenote's own head still selects that gracenote alone.
+TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E Ctrl+G G C");
+    CBar& bar = *staff->GetFirstBar();
+    const std::vector<int> typed = testing::BarPitches(&bar);
+    ASSERT_EQ(typed.size(), 7u) << "A, the doubling's three gracenotes, E, a G gracenote and C";
+    std::vector<CNote*> notes;
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ASSERT_EQ(notes[4]->m_pitch, kE);
+    Key(keys, Qt::Key_Escape);
+
+    ClickHead(*notes[4]);
+    EXPECT_EQ(view->View().Selection().first, notes[1]) << "the selection starts at the doubling";
+    Key(keys, Qt::Key_Delete);
+    EXPECT_EQ(testing::BarPitches(&bar), (std::vector<int>{typed[0], typed[5], typed[6]}));
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_EQ(testing::BarPitches(&bar), typed) << "Undo brings the note and its doubling back";
+
+    // A gracenote's own head selects it alone.
+    Key(keys, Qt::Key_Escape);
+    notes.clear();
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ClickHead(*notes[2]);
+    EXPECT_EQ(view->View().Selection().first, notes[2]);
+    EXPECT_EQ(view->View().Selection().count, 1);
 }
 
 }  // namespace

@@ -550,6 +550,7 @@ public:
 
     int m_nEmbellishment = -1;           // pending embellishment index, -1 none
     std::vector<int> m_waitingModifiers;  // modifiers pressed before their note
+    std::vector<int> m_endingsAfterEntry;  // waiting endings for a bar whose first note came before
     int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
     int m_nToolState = 0;                // 7 while the tool's dotted form is on
     bool m_bValueEntered = false;        // a dot-cut set the next values itself
@@ -643,6 +644,7 @@ private:
     bool ApplyEnding(int id, CEditBlock* block);
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
     void CloseKeyedEnding();
+    void ApplyEndingsAfterEntry();
     static bool EndingClosesInItsBar(const CBar& bar);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);

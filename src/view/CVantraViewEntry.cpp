@@ -402,6 +402,7 @@ void CVantraView::ResetEntryState() {
     m_aEntryDurations = {};
     m_nEmbellishment = -1;
     m_waitingModifiers.clear();
+    m_endingsAfterEntry.clear();
     m_bValueEntered = false;
     m_pKeyedEndingBar = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "score/draw/DrawSettings.h"
@@ -326,8 +327,15 @@ void CVantraView::ApplyWaitingModifiers(CEditBlock* block) {
     if (m_waitingModifiers.empty() || note == nullptr || note->IsGraceNote() || note->IsNonNote()) return;
     const std::vector<int> waiting = std::move(m_waitingModifiers);
     m_waitingModifiers.clear();
+    const bool inserting = block != nullptr && (block->m_nCommand == UndoActions::kInsertNote ||
+                                                 block->m_nCommand == UndoActions::kPasteNote);
+    const bool opensBar = note->GetBar() != nullptr && note->GetBar()->m_notes.GetHead() == note;
     for (int id : waiting) {
-        if (id == kFirstEnding || id == kSecondEnding) ApplyEnding(id, block);
+        // An ending marks its bar's first note: when that note was there
+        // before, the mark is its own step right after the entry, joined to
+        // it, so that one Undo takes the note and the ending away.
+        if ((id == kFirstEnding || id == kSecondEnding) && inserting && !opensBar) m_endingsAfterEntry.push_back(id);
+        else if (id == kFirstEnding || id == kSecondEnding) ApplyEnding(id, block);
         else ApplyNoteShape(id, block);
     }
 }
@@ -372,6 +380,14 @@ void CVantraView::OnEnding(int id) {
                          bar->m_filledTicks >= FullAt(*bar);
     if (bar->m_notes.IsEmpty() || movesOn) {
         KeepModifierForNextNote(id);
+        CStaff* staff = bar->GetStaff();
+        const bool nextBar = staff != nullptr && (staff->GetNextBar(bar) != nullptr || BarAfterStaff(*staff) != nullptr);
+        const bool waiting = std::find(m_waitingModifiers.begin(), m_waitingModifiers.end(), id) != m_waitingModifiers.end();
+        if (movesOn && !nextBar && waiting) {
+            m_host->SetStatusPane(0, std::string(WaitingModifierName(id)) +
+                                         " goes on the next note you type, and no bar follows this full bar: the "
+                                         "note would overfill it. Insert > Bar (Ctrl+Shift+B) adds a bar.");
+        }
         return;
     }
     bool opened = false;
@@ -409,6 +425,20 @@ bool CVantraView::ApplyEnding(int id, CEditBlock* block) {
     return true;
 }
 
+// The endings waiting for the note just entered, put on its bar in a step
+// joined to the entry.
+void CVantraView::ApplyEndingsAfterEntry() {
+    const std::vector<int> endings = std::exchange(m_endingsAfterEntry, {});
+    if (endings.empty() || m_pCurNote == nullptr) return;
+    for (int id : endings) {
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kModifyNote, m_pCurNote, opened);
+        const bool changed = ApplyEnding(id, block) && !block->m_targets.empty();
+        if (changed && opened) block->m_bJoinsPrevious = true;
+        FinishEdit(block, opened, changed);
+    }
+}
+
 // An ending the keys put on a bar is that bar: its first note opens it and
 // its last note closes it (a bar of one note carries it alone), so that it
 // plays in its turn wherever the repeat sign stands. Notes that change are
@@ -422,7 +452,10 @@ void CVantraView::CloseEnding(CBar& bar, CEditBlock& block, bool save) {
     const auto set = [&](CNote* note, uint16_t half) {
         const uint32_t word = (note->m_markWord & 0xFFFF0000u) | half;
         if (word == note->m_markWord) return;
-        if (save) {
+        // A note the block holds already keeps the state saved first, the
+        // one Undo gives back.
+        const bool held = std::find(block.m_targets.begin(), block.m_targets.end(), note) != block.m_targets.end();
+        if (save && !held) {
             block.AddSaved(std::make_unique<CNote>(*note));
             block.AddTarget(note);
         }
@@ -468,6 +501,7 @@ bool CVantraView::EndingClosesInItsBar(const CBar& bar) {
 // after the caret came back to the bar, and the low A a birl key writes at
 // once, as well as the notes typed right after the ending key.
 void CVantraView::CloseKeyedEnding() {
+    ApplyEndingsAfterEntry();
     CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : nullptr;
     if (bar == nullptr || m_pPanelEditBlock != nullptr) return;
     if (bar != m_pKeyedEndingBar && !EndingClosesInItsBar(*bar)) return;

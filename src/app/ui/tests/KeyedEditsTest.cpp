@@ -153,5 +153,53 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     EXPECT_EQ(view->View().Selection().count, 1);
 }
 
+// ---------------------------------------------------------------- endings
+
+uint16_t EndingOf(const CBar& bar) {
+    return bar.m_notes.IsEmpty() ? 0 : static_cast<uint16_t>(bar.m_notes.GetHead()->m_markWord & 0xFFFF);
+}
+
+// Ctrl+B Shift+1 after the last note of the line's last bar, full, with no
+// bar after it: the status bar says how to add a bar, and the next note,
+// which overfills the bar, takes the ending with it. Undo takes the note
+// and the "1" away in one step, and the same keys then arm the ending
+// afresh for the next note.
+TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E F G A B");
+    CBar& last = *bars.back();
+    ASSERT_EQ(last.m_notes.GetCount(), 4u);
+    ASSERT_EQ(last.m_filledTicks, last.m_capacity);
+    ASSERT_EQ(view->View().CurrentNote(), last.m_notes.GetTail());
+
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    EXPECT_TRUE(Status().contains("Ctrl+Shift+B")) << Status().toStdString();
+    EXPECT_EQ(EndingOf(last), 0) << "the ending waits for its note";
+    Key(keys, Qt::Key_C);
+    ASSERT_EQ(last.m_notes.GetCount(), 5u) << "the note overfills the bar";
+    EXPECT_NE(EndingOf(last), 0) << "the ending came with its note";
+
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_EQ(last.m_notes.GetCount(), 4u);
+    EXPECT_EQ(EndingOf(last), 0) << "Undo took the ending with the note";
+    for (const auto& note : last.m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "no ending mark left";
+
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    EXPECT_TRUE(Status().contains("next note")) << Status().toStdString();
+    Key(keys, Qt::Key_C);
+    EXPECT_NE(EndingOf(last), 0) << "the same keys armed the ending again";
+
+    // On a bar of notes the keys mark it at once, and Undo leaves none of
+    // its notes marked.
+    ClickBar(*bars[0]);
+    ASSERT_EQ(view->View().CurrentBar(), bars[0]);
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    ASSERT_NE(EndingOf(*bars[0]), 0);
+    TypeKeys(keys, "Ctrl+Z");
+    for (const auto& note : bars[0]->m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "an ending mark left";
+}
+
 }  // namespace
 }  // namespace vantra

@@ -645,6 +645,8 @@ private:
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
     void CloseKeyedEnding();
     void ApplyEndingsAfterEntry();
+    void TakePendingValueFor(CNote& note);
+    void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);

@@ -162,8 +162,10 @@ void CVantraView::InsertNoteWithTool(Point device) {
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertNote, nullptr, opened);
     const int command = deleting ? NoteEditRules::kDelete : NoteEditRules::kInsertOrReplace;
+    const int notesBefore = bar->m_notes.GetCount();
     const bool done = bar->InsertNoteAtPoint(*this, device.x, device.y, command, m_nToolCommand - kToolPointer,
                                              m_nToolState, pitch, block);
+    const bool placed = done && !deleting && m_pCurNote != nullptr && bar->m_notes.GetCount() > notesBefore;
     if (done && !deleting && m_pCurNote != nullptr) {
         if (staff->ShowsInvisibleNotes()) m_pCurNote->SetInvisible(true);
         // Redo puts the note back after the note it followed.
@@ -171,7 +173,9 @@ void CVantraView::InsertNoteWithTool(Point device) {
         if (pos) bar->m_notes.GetPrev(pos);
         if (block->m_nCommand == UndoActions::kInsertNote) block->m_pData = pos ? bar->m_notes.GetAt(pos) : nullptr;
     }
+    if (placed) TakePendingValueFor(*m_pCurNote);
     FinishEdit(block, opened, done);
+    if (placed && m_nEmbellishment >= 0) EmbellishPlacedNote(m_pCurNote);
 }
 
 // ---------------------------------------------------------------- state

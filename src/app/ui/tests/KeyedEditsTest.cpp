@@ -74,6 +74,18 @@ protected:
 
     QString Status() { return h.App().Frame()->StatusPane(0)->text(); }
 
+    // The point of a bar at a share of its width across where the mouse
+    // enters the pitch; null when none does.
+    QPoint PitchPoint(const CBar& bar, double across, int pitch) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        const int x = box.left + static_cast<int>(box.Width() * across);
+        for (int y = box.top; y < box.bottom; ++y) {
+            if (view->View().PitchAtPoint(Point(x, y)) == pitch) return QPoint(x, y);
+        }
+        return {};
+    }
+
     // Clicks a note's head with the pointer, the pointer coming to it first
     // (so its head lights, as under a real mouse).
     void ClickHead(const CNote& note) {
@@ -199,6 +211,53 @@ TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
     ASSERT_NE(EndingOf(*bars[0]), 0);
     TypeKeys(keys, "Ctrl+Z");
     for (const auto& note : bars[0]->m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "an ending mark left";
+}
+
+// ---------------------------------------------------------------- the mouse after the keys
+
+// Every note of a bar, gracenotes too.
+std::vector<Written> Notes(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+    return notes;
+}
+
+// A doubling (Ctrl+E D) and a Dot Cut keyed before a note placed with the
+// Quaver tool go on that note, as on a note typed: the bars clicked hold
+// what the same keys typed into the bars before them. One Undo takes the
+// clicked note away with its doubling.
+TEST_F(KeyedEditsTest, WhatTheKeysArmedGoesOnTheNextNotePlacedWithTheMouse) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E");
+    ClickBar(*bars[1]);
+    TypeKeys(keys, "A Ctrl+. B");
+    ASSERT_EQ(Notes(*bars[0]).size(), 5u);
+    ASSERT_EQ(Notes(*bars[1]).size(), 2u);
+
+    testing::ChooseTool(h, "Quaver");
+    const auto click = [&](const CBar& bar, double across, int pitch) {
+        const QPoint at = PitchPoint(bar, across, pitch);
+        ASSERT_FALSE(at.isNull());
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    };
+    click(*bars[2], 0.3, kA);
+    TypeKeys(keys, "Ctrl+E D");
+    click(*bars[2], 0.7, kE);
+    EXPECT_EQ(Notes(*bars[2]), Notes(*bars[0])) << "the doubling went on the clicked E";
+    click(*bars[3], 0.3, kA);
+    TypeKeys(keys, "Ctrl+.");
+    click(*bars[3], 0.7, kB);
+    EXPECT_EQ(Notes(*bars[3]), Notes(*bars[1])) << "the clicked B is the dotted A's cut partner";
+
+    // Undo the B, the Dot Cut and the A, then the E with its doubling in
+    // one step.
+    TypeKeys(keys, "Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z");
+    EXPECT_EQ(Notes(*bars[2]), (std::vector<Written>{{kA, 8, false}}));
+    TypeKeys(keys, "Ctrl+Y");
+    EXPECT_EQ(Notes(*bars[2]), Notes(*bars[0])) << "Redo brings both back";
 }
 
 }  // namespace

@@ -496,6 +496,8 @@ public:
     int m_nSelCount = 0;
     Point m_ptCursor{-1, -1};
     CStaff* m_pBandStaff = nullptr;  // the staff a keyboard band started in
+    CBar* m_pBandBar = nullptr;      // the bar and note a keyboard band started at (compared, never read
+    CNote* m_pBandNote = nullptr;    // unless still in the band's staff)
     Point m_ptLastMouse;
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
@@ -693,7 +695,8 @@ private:
     bool HoldsBar(const CBar* bar) const;
     void NoticeBarLeft();
     void AnchorKeyboardBand();
-    void StretchKeyboardBand();
+    void StretchKeyboardBand(bool toLineEdge = false);
+    void LeaveOutAnchorBarPart(Rect& band, bool backward) const;
     CStaff* BandStaff() const;
     void KeepCaretInBandStaff();
     // Selection steps.

@@ -5,8 +5,11 @@
 // window, then the score is checked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
 namespace {
@@ -258,6 +262,45 @@ TEST_F(KeyedEditsTest, WhatTheKeysArmedGoesOnTheNextNotePlacedWithTheMouse) {
     EXPECT_EQ(Notes(*bars[2]), (std::vector<Written>{{kA, 8, false}}));
     TypeKeys(keys, "Ctrl+Y");
     EXPECT_EQ(Notes(*bars[2]), Notes(*bars[0])) << "Redo brings both back";
+}
+
+// ---------------------------------------------------------------- greyed fields
+
+// With a note selected the Shortcut pane's Tempo field is greyed: a click
+// on it does nothing, and "100" typed after it reaches no note (the 1 made
+// the selected note a gracenote), nor do letters. A click back on the
+// score gives the keys to it again.
+TEST_F(KeyedEditsTest, KeysTypedAfterAClickOnAGreyedFieldReachNoNote) {
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+    view->setFocus();
+    TypeKeys(keys, "Ctrl+8 A B");
+    CBar& bar = *staff->GetFirstBar();
+    ASSERT_EQ(bar.m_notes.GetCount(), 2u);
+    ClickHead(*bar.m_notes.GetTail());
+    ASSERT_TRUE(view->View().Selection().IsActive());
+    auto* tempo = h.App().Frame()->findChild<QLineEdit*>("StaffTempo");
+    ASSERT_NE(tempo, nullptr);
+    ASSERT_TRUE(tempo->isVisible()) << "the Shortcut pane shows the Tempo field";
+    ASSERT_TRUE(QTest::qWaitFor([tempo] { return !tempo->isEnabled(); }, testing::kPatienceMs))
+        << "the Tempo field is greyed with a note selected";
+    const std::vector<Written> before = Notes(bar);
+
+    QTest::mouseClick(tempo, Qt::LeftButton, Qt::NoModifier, tempo->rect().center());
+    Settle();
+    EXPECT_TRUE(view->View().Selection().IsActive()) << "the click changed nothing";
+    for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_C}) {
+        QTest::keyClick(window, k);
+        Settle();
+    }
+    EXPECT_EQ(Notes(bar), before) << "a key typed after the click reached the score";
+
+    // A click on the score gives it the keys back: C replaces the selection.
+    ClickHead(*bar.m_notes.GetTail());
+    Key(keys, Qt::Key_C);
+    EXPECT_EQ(bar.m_notes.GetTail()->m_pitch, kC);
 }
 
 }  // namespace

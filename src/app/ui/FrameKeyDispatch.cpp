@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include "app/ui/AppCommands.h"
@@ -147,6 +148,7 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = widget->window();
     const bool accepted = window == &m_frame || std::find(m_keyWindows.begin(), m_keyWindows.end(), window) != m_keyWindows.end();
     if (!accepted) return false;
+    EndPassingPrompt();
     // A key a text box lets go of (Enter in the zoom box, after it took the
     // zoom) passes on to the widgets around it: it is still the box's, and
     // never runs the score's key of the same name.
@@ -158,6 +160,14 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
                       toGreyedBox || IsTextEdit(watched) || IsTextEdit(QApplication::focusWidget()));
 }
 
+// The prompt of a menu item or a button the mouse rests on is passing: the
+// next key or click in the main window ends it, and the message line shows
+// its own text again (a greyed Play button's prompt stayed through Escape,
+// a tool chosen and a note typed).
+void FrameKeyDispatch::EndPassingPrompt() {
+    if (!m_frame.statusBar()->currentMessage().isEmpty()) m_frame.statusBar()->clearMessage();
+}
+
 // A press on a greyed text box of the main window does nothing there (the
 // box takes no focus), and is remembered for the keys typed next; a press
 // anywhere else forgets it. A press goes on to the widgets under the box as
@@ -165,6 +175,7 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
 void FrameKeyDispatch::NoteClick(QWidget* widget, const QMouseEvent& press) {
     if (widget == nullptr) return;
     if (m_greyedBox != nullptr && press.timestamp() == m_greyedPress && press.globalPosition() == m_greyedAt) return;
+    if (widget->window() == &m_frame && QApplication::activePopupWidget() == nullptr) EndPassingPrompt();
     m_greyedBox = nullptr;
     if (IsTextEdit(widget) && !widget->isEnabled()) {
         m_greyedBox = widget;

@@ -83,6 +83,7 @@ protected:
 
 private:
     void NoteClick(QWidget* widget, const QMouseEvent& press);
+    void EndPassingPrompt();
     // A command message runs after the key event is done (it may close the
     // window that has the key); true when some window handles the command.
     bool PostCommand(const KeyMessage& msg);

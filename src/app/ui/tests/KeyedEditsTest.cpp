@@ -9,10 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QAction>
 #include <QWindow>
 #include <string>
 #include <vector>
 
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
@@ -88,6 +92,16 @@ protected:
             if (view->View().PitchAtPoint(Point(x, y)) == pitch) return QPoint(x, y);
         }
         return {};
+    }
+
+    // Rests the mouse on a toolbar button until the message line shows the
+    // prompt; false when it never does.
+    bool Hover(QToolButton& button, const QString& prompt) {
+        MainFrame* window = h.App().Frame();
+        QTest::mouseMove(keys, QPoint(5, keys->height() / 2));
+        QTest::mouseMove(window, button.mapTo(window, button.rect().center()));
+        QTest::mouseMove(&button, button.rect().center());
+        return QTest::qWaitFor([&] { return Status().startsWith(prompt); }, testing::kPatienceMs);
     }
 
     // Clicks a note's head with the pointer, the pointer coming to it first
@@ -301,6 +315,42 @@ TEST_F(KeyedEditsTest, KeysTypedAfterAClickOnAGreyedFieldReachNoNote) {
     ClickHead(*bar.m_notes.GetTail());
     Key(keys, Qt::Key_C);
     EXPECT_EQ(bar.m_notes.GetTail()->m_pitch, kC);
+}
+
+// ---------------------------------------------------------------- passing prompts
+
+// The prompt of the greyed Play button, shown while the mouse rests on it,
+// goes with the next action, the mouse still on the button: Escape, a tool
+// chosen or a note typed (it stayed in the message line through all
+// three).
+TEST_F(KeyedEditsTest, AGreyedButtonsPromptGoesWithTheNextAction) {
+    TypeKeys(keys, "Ctrl+8 A B C Shift+Left Shift+Left");
+    ASSERT_TRUE(view->View().m_bTracking) << "notes are selected";
+    h.App().UpdateUi();
+    MainFrame* window = h.App().Frame();
+    QAction* play = h.App().Router().Action(appcmd::kPlay);
+    ASSERT_FALSE(play->isEnabled());
+    QToolButton* button = nullptr;
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == play && b->isVisible()) button = b;
+    }
+    ASSERT_NE(button, nullptr) << "the Play toolbar shows Play";
+    const QString why = "Play and Create Wave File start at the caret";
+
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    Key(keys, Qt::Key_Escape);
+    EXPECT_FALSE(Status().startsWith(why)) << "after Escape";
+    TypeKeys(keys, "Shift+Left");
+    h.App().UpdateUi();
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    testing::ChooseTool(h, "Quaver");
+    EXPECT_FALSE(Status().startsWith(why)) << "after a tool was chosen";
+    Key(keys, Qt::Key_Escape);
+    TypeKeys(keys, "Shift+Left");
+    h.App().UpdateUi();
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    Key(keys, Qt::Key_D);
+    EXPECT_FALSE(Status().startsWith(why)) << "after a note was typed";
 }
 
 }  // namespace

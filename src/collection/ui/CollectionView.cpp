@@ -811,10 +811,19 @@ std::string CollectionView::Printout() const {
     return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText());
 }
 
-void CollectionView::Print() {
+void CollectionView::Print(const QString& pdf) {
     QPrinter printer;
+    // Printing to a file proposes the collection's own name in its folder,
+    // where the dialog proposed print.pdf in the home folder; a printer
+    // chosen still prints on paper.
+    if (!pdf.isEmpty()) {
+        const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+        printer.setOutputFileName(pdf);
+        if (native) printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
     QTextDocument page;
     page.setHtml(QString::fromStdString(Printout()));
     page.print(&printer);

@@ -384,9 +384,10 @@ void CVantraView::OnEnding(int id) {
         const bool nextBar = staff != nullptr && (staff->GetNextBar(bar) != nullptr || BarAfterStaff(*staff) != nullptr);
         const bool waiting = std::find(m_waitingModifiers.begin(), m_waitingModifiers.end(), id) != m_waitingModifiers.end();
         if (movesOn && !nextBar && waiting) {
-            m_host->SetStatusPane(0, std::string(WaitingModifierName(id)) +
-                                         " goes on the next note you type, and no bar follows this full bar: the "
-                                         "note would overfill it. Insert > Bar (Ctrl+Shift+B) adds a bar.");
+            // Said short, the way to add a bar first: the message line is
+            // narrow.
+            m_host->SetStatusPane(0, "No bar after this full one: Ctrl+Shift+B adds one. " +
+                                         std::string(WaitingModifierName(id)) + " waits for the next note.");
         }
         return;
     }
@@ -420,8 +421,9 @@ bool CVantraView::ApplyEnding(int id, CEditBlock* block) {
         InvalidateLogical(staff->m_rect);
     }
     const std::string name = id == kFirstEnding ? "First" : "Second";
-    m_host->SetStatusPane(0, (half & bit) != 0 ? name + " time ending on this bar (the same keys again take it away)."
-                                               : name + " time ending taken away.");
+    // Said as an explanation, which an Undo withdraws with the ending.
+    Explain((half & bit) != 0 ? name + " time ending on this bar (the same keys again take it away)."
+                              : name + " time ending taken away.");
     return true;
 }
 

@@ -214,6 +214,7 @@ TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
     TypeKeys(keys, "Ctrl+Z");
     EXPECT_EQ(last.m_notes.GetCount(), 4u);
     EXPECT_EQ(EndingOf(last), 0) << "Undo took the ending with the note";
+    EXPECT_FALSE(Status().contains("ending on this bar")) << "the message went with the ending";
     for (const auto& note : last.m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "no ending mark left";
 
     TypeKeys(keys, "Ctrl+B Shift+!");

@@ -1,6 +1,7 @@
 // The folders the program's dialogs propose and take: a location typed into
 // New Project, the folder of the file in hand for a collection's Save and
-// Print. Real keys and clicks on the dialogs.
+// Print; and the filter text a collection keeps. Real keys and clicks on
+// the windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -93,6 +94,43 @@ TEST(CollectionFoldersTest, SaveAsAndPrintProposeTheCollectionsFolder) {
     h.App().Router().Action(appcmd::kPrint)->trigger();
     Settle();
     EXPECT_EQ(proposedPdf.toStdString(), (band.parent_path() / "Band.pdf").string());
+}
+
+// The text typed into a collection's filter window is kept with the
+// collection: saved, closed and opened again, the window shows it and the
+// table is filtered by it (the file kept only that the window was shown).
+TEST(CollectionFoldersTest, TheFilterTextIsKeptWithTheCollection) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    CollectionView* view = frame->Collection();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFilterWindow));
+    ASSERT_TRUE(view->FilterShown());
+    auto* filter = view->findChild<QLineEdit*>();
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "walrus");
+    Settle();
+
+    const std::filesystem::path band = h.folder / "Band.col";
+    h.dialogs.saveAnswers.push_back({band.string(), 0});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSave));
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
+    ASSERT_EQ(h.App().GetDocumentCount(), 0);
+    ASSERT_NE(h.App().OpenDocumentFile(band.string()), nullptr);
+    frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    view = frame->Collection();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->FilterShown());
+    filter = view->findChild<QLineEdit*>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text(), "walrus");
+    EXPECT_EQ(frame->Document()->Title().rfind("* ", 0), std::string::npos) << "opening it changed nothing";
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -33,11 +35,10 @@ using testing::Settle;
 using testing::TestFolder;
 using testing::TypeKeys;
 
-// A folder typed into the location box is the project's folder, whichever
-// folder the box proposed.
-TEST(NewProjectDialogTest, ATypedLocationIsTheProjectsFolder) {
-    TestFolder proposed;
-    TestFolder typed;
+// Types a location and a name into the New Project dialog and presses
+// Enter: the dialog takes them, with the folder expected.
+void TypeLocation(const TestFolder& proposed, const std::string& typed, const std::string& expected) {
+    SCOPED_TRACE(typed);
     NewProjectDialog dialog({proposed.Path().string()});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing::kPatienceMs));
@@ -49,14 +50,34 @@ TEST(NewProjectDialogTest, ATypedLocationIsTheProjectsFolder) {
     ASSERT_NE(name, nullptr);
     QTest::mouseClick(location->lineEdit(), Qt::LeftButton);
     Key(location->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(location->lineEdit(), QString::fromStdString(typed.Path().string()));
+    QTest::keyClicks(location->lineEdit(), QString::fromStdString(typed));
     Settle();
     QTest::mouseClick(name, Qt::LeftButton);
     QTest::keyClicks(name, "Band");
+    // A refusal's message box is closed, so that the test goes on.
+    bool refused = false;
+    testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                       [&refused](QWidget* box) {
+                           refused = true;
+                           static_cast<QMessageBox*>(box)->reject();
+                       });
     Key(name, Qt::Key_Return);
+    EXPECT_FALSE(refused) << "the location was refused";
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Choice().folder, typed.Path().string());
+    EXPECT_EQ(dialog.Choice().folder, expected);
     EXPECT_EQ(dialog.Choice().name, "Band");
+}
+
+// A folder typed into the location box is the project's folder, whichever
+// folder the box proposed.
+TEST(NewProjectDialogTest, ATypedLocationIsTheProjectsFolder) {
+    TestFolder proposed;
+    TestFolder typed;
+    ASSERT_NO_FATAL_FAILURE(TypeLocation(proposed, typed.Path().string(), typed.Path().string()));
+    // "~/" is the home folder, as a shell reads it (it was refused as a
+    // folder that does not exist).
+    const std::string relative = typed.Path().lexically_relative(QDir::homePath().toStdString()).string();
+    ASSERT_NO_FATAL_FAILURE(TypeLocation(proposed, "~/" + relative, QDir::homePath().toStdString() + "/" + relative));
 }
 
 // A collection's Save As proposes the file in hand, and its Print the

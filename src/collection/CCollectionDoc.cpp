@@ -93,7 +93,8 @@ bool CCollectionDoc::DoSave(const std::string& path, bool replace, const ColFile
     if (!m_bCollectionMode) return false;
     // Only a name made from the title loses the "* " marks; a given path is
     // used exactly as given.
-    std::string name = path.empty() ? ProposedName() : path;
+    // Save As proposes the file in hand, in its folder.
+    std::string name = !path.empty() ? path : !m_path.empty() ? m_path.string() : ProposedName();
     m_astrLines = m_model.RecordsToLines(false);
     const ColSaveMode mode = path.empty() ? kColSaveAs : kColSaveToPath;
     if (!PromptColDoSave(*this, name, m_astrLines, mode, choose, error)) return false;

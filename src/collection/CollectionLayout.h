@@ -61,10 +61,11 @@ public:
     std::vector<int> m_sortOrder;                  // columns, most significant first
     std::vector<int> m_groupOrder;                 // columns, outermost first
     bool m_groupByBoxShown = false;
+    std::string m_filterText;  // the filter window's text, kept with the collection
 
     // Version written by this program; sections of later versions are read as
     // far as this version understands them.
-    static constexpr uint16_t kVersion = 1;
+    static constexpr uint16_t kVersion = 2;
 };
 
 }  // namespace vantra

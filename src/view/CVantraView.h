@@ -511,6 +511,8 @@ public:
     int m_nSelCount = 0;
     Point m_ptCursor{-1, -1};
     CStaff* m_pBandStaff = nullptr;  // the staff a keyboard band started in
+    CBar* m_pBandBar = nullptr;      // the bar and note a keyboard band started at (compared, never read
+    CNote* m_pBandNote = nullptr;    // unless still in the band's staff)
     Point m_ptLastMouse;
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
@@ -565,6 +567,7 @@ public:
 
     int m_nEmbellishment = -1;           // pending embellishment index, -1 none
     std::vector<int> m_waitingModifiers;  // modifiers pressed before their note
+    std::vector<int> m_endingsAfterEntry;  // waiting endings for a bar whose first note came before
     int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
     int m_nToolState = 0;                // 7 while the tool's dotted form is on
     bool m_bValueEntered = false;        // a dot-cut set the next values itself
@@ -676,6 +679,9 @@ private:
     bool ApplyEnding(int id, CEditBlock* block);
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
     void CloseKeyedEnding();
+    void ApplyEndingsAfterEntry();
+    void TakePendingValueFor(CNote& note);
+    void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);
@@ -722,7 +728,8 @@ private:
     bool HoldsBar(const CBar* bar) const;
     void NoticeBarLeft();
     void AnchorKeyboardBand();
-    void StretchKeyboardBand();
+    void StretchKeyboardBand(bool toLineEdge = false);
+    void LeaveOutAnchorBarPart(Rect& band, bool backward) const;
     CStaff* BandStaff() const;
     void KeepCaretInBandStaff();
     // Selection steps.

@@ -4,6 +4,7 @@
 // and inserting staffs, titles and bars. Every change goes into an undo
 // block; nothing edits while a playback runs.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -404,6 +405,7 @@ void CVantraView::ResetEntryState() {
     m_aEntryDurations = {};
     m_nEmbellishment = -1;
     m_waitingModifiers.clear();
+    m_endingsAfterEntry.clear();
     m_bValueEntered = false;
     m_pKeyedEndingBar = nullptr;
 }
@@ -468,6 +470,42 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     }
     ApplyWaitingModifiers(block);
     return true;
+}
+
+// A new note placed with the mouse takes the value a Dot Cut left waiting
+// for the next note, as a typed note does, instead of the tool's.
+void CVantraView::TakePendingValueFor(CNote& note) {
+    const int pending = TakePendingValue();
+    CBar* bar = note.GetBar();
+    if (pending == 0 || bar == nullptr) return;
+    NoteEditRules::CountNote(*bar, note.m_duration, -1);
+    note.m_flags &= ~(CNote::kFlagDotted | CNote::kFlagDoubleDotted);
+    int duration = std::abs(pending);
+    if (pending < 0) {
+        note.m_flags |= CNote::kFlagDotted;
+        duration += duration / 2;
+    }
+    note.m_duration = static_cast<uint16_t>(duration);
+    NoteEditRules::CountNote(*bar, note.m_duration, +1);
+}
+
+// The embellishment the keys armed (Ctrl+E D) goes on the note placed with
+// the mouse next, as on a typed note: the note is embellished as a selected
+// note is, in a step joined to its entry, so one Undo takes both. What
+// waits for the notes after it stays for them.
+void CVantraView::EmbellishPlacedNote(CNote* note) {
+    CBar* bar = note->GetBar();
+    if (bar == nullptr || bar->GetStaff() == nullptr) return;
+    m_pCurStaff = bar->GetStaff();
+    m_pCurBar = bar;
+    SelectNoteRun(note, 1);
+    const int command = m_pCurStaff->IsDrumStaff() ? (note->m_pitch == 5 ? kLeftTap : kRightTap) : 24657 + note->m_pitch;
+    const std::array<int, 3> waiting = m_aEntryDurations;
+    const CEditBlock* entry = m_undoStack.GetTop();
+    ExpandEmbellishment(static_cast<uint32_t>(command));
+    m_aEntryDurations = waiting;
+    if (CEditBlock* top = m_undoStack.GetTop(); top != nullptr && top != entry) top->m_bJoinsPrevious = true;
+    if (m_selection.IsActive()) EndTracking(false);
 }
 
 // The melody note the embellishment follows: the current note, or with a

@@ -154,7 +154,7 @@ void CVantraView::KeyNavigate(int key, int flags) {
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
-    if (m_nKeyFlags & kNavSelect) StretchKeyboardBand();
+    if (m_nKeyFlags & kNavSelect) StretchKeyboardBand((key == kHome || key == kEnd) && !(flags & kNavCoarse));
 }
 
 void CVantraView::NavigateLeft(bool backspace, int flags) {
@@ -338,6 +338,8 @@ void CVantraView::AnchorKeyboardBand() {
     const Rect shown = SelectionDeviceRect();
     m_ptCursor = m_selection.IsActive() ? Point(shown.left + 1, shown.top + 1) : Point(m_ptCaret.x + 2, m_ptCaret.y);
     m_pBandStaff = m_selection.IsActive() ? StaffHolding(m_selection.first) : m_pCurStaff;
+    m_pBandBar = m_selection.IsActive() ? nullptr : m_pCurBar;
+    m_pBandNote = m_selection.IsActive() ? nullptr : m_pCurNote;
 }
 
 // The staff the keyboard band started in, while it is in the score.
@@ -359,14 +361,39 @@ void CVantraView::KeepCaretInBandStaff() {
     m_pCurNote = m_pCurBar != nullptr ? m_pCurBar->m_notes.GetTail() : nullptr;
 }
 
+// Shift+Home and Shift+End from the middle of a bar reach over whole bars
+// to the line's start or end, and a selection of bars is whole bars: the
+// bar Shift went down in is left out of the band when the band reaches
+// other bars, so that nothing on the far side of the caret is taken (the
+// taps after the caret in a drum bar, the notes before it with Shift+End).
+void CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
+    CBar* bar = m_pBandBar;
+    const CStaff* staff = BandStaff();
+    if (bar == nullptr || staff == nullptr || m_pCurStaff != staff || !staff->m_bars.Contains(bar)) return;
+    if (bar->m_notes.IsEmpty()) return;
+    const CNote* note = bar->m_notes.Contains(m_pBandNote) ? m_pBandNote : nullptr;
+    const bool whole = backward ? note == bar->m_notes.GetTail() : note == nullptr;
+    if (whole) return;
+    const Rect box = LogicalToDevice(bar->m_rect).Normalized();
+    const Rect rest(backward ? band.left : box.right + 1, band.top, backward ? box.left - 1 : band.right, band.bottom);
+    // A band that stays in the bar selects its notes.
+    bool reachesOthers = false;
+    for (const auto& other : staff->m_bars) {
+        const Rect otherBox = LogicalToDevice(other->m_rect).Normalized();
+        if (other.get() != bar && otherBox.left <= rest.right && rest.left <= otherBox.right) reachesOthers = true;
+    }
+    if (reachesOthers && rest.left <= rest.right) band = rest;
+}
+
 // The band from where Shift went down to the caret becomes the selection,
 // of the staffs from the one it started in to the caret's.
-void CVantraView::StretchKeyboardBand() {
+void CVantraView::StretchKeyboardBand(bool toLineEdge) {
     if (m_ptCursor.x < 0) return;
     const Rect caret = LogicalToDevice(CaretRectLogical()).Normalized();
     const int x = caret.left - 1;
-    const Rect band(std::min(m_ptCursor.x, x), std::min(m_ptCursor.y, caret.top + 1), std::max(m_ptCursor.x, x),
-                    std::max(m_ptCursor.y, caret.top + 1));
+    Rect band(std::min(m_ptCursor.x, x), std::min(m_ptCursor.y, caret.top + 1), std::max(m_ptCursor.x, x),
+              std::max(m_ptCursor.y, caret.top + 1));
+    if (toLineEdge) LeaveOutAnchorBarPart(band, x < m_ptCursor.x);
     StaffSpan span{BandStaff(), m_pCurStaff};
     if (span.first == nullptr || ComesBefore(m_doc->m_staffs, span.last, span.first)) std::swap(span.first, span.last);
     EndTracking(false);

@@ -170,8 +170,10 @@ void CVantraView::InsertNoteWithTool(Point device) {
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertNote, nullptr, opened);
     const int command = deleting ? NoteEditRules::kDelete : NoteEditRules::kInsertOrReplace;
+    const int notesBefore = bar->m_notes.GetCount();
     const bool done = bar->InsertNoteAtPoint(*this, device.x, device.y, command, m_nToolCommand - kToolPointer,
                                              m_nToolState, pitch, block);
+    const bool placed = done && !deleting && m_pCurNote != nullptr && bar->m_notes.GetCount() > notesBefore;
     if (done && !deleting && m_pCurNote != nullptr) {
         if (staff->ShowsInvisibleNotes()) m_pCurNote->SetInvisible(true);
         // Redo puts the note back after the note it followed.
@@ -179,7 +181,9 @@ void CVantraView::InsertNoteWithTool(Point device) {
         if (pos) bar->m_notes.GetPrev(pos);
         if (block->m_nCommand == UndoActions::kInsertNote) block->m_pData = pos ? bar->m_notes.GetAt(pos) : nullptr;
     }
+    if (placed) TakePendingValueFor(*m_pCurNote);
     FinishEdit(block, opened, done);
+    if (placed && m_nEmbellishment >= 0) EmbellishPlacedNote(m_pCurNote);
 }
 
 // ---------------------------------------------------------------- state
@@ -698,11 +702,21 @@ void CVantraView::OnLButtonUp(Point device) {
     if (IsDraggingNote()) {
         const bool changed = m_bDragChanged;
         EndNoteHeadDrag();
-        // A click on a head that did not move it selects the note.
+        // A click on a head that did not move it selects the note: a melody
+        // note with its embellishment, as a click beside the heads does (so
+        // Delete takes the gracenotes with it), a gracenote on its own.
         if (!changed) {
             ClearHover();
             SetCurrentAtPoint(device);
-            if (SelectNoteAt(device)) SelectNoteRun(m_pCurNote, 1);
+            if (SelectNoteAt(device)) {
+                int count = 1;
+                CNote* start = m_pCurNote;
+                if (!m_pCurNote->IsGraceNote()) {
+                    CNote* last = nullptr;
+                    start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
+                }
+                SelectNoteRun(start, std::max(count, 1));
+            }
         }
         return;
     }

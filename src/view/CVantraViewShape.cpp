@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "score/draw/DrawSettings.h"
@@ -326,8 +327,15 @@ void CVantraView::ApplyWaitingModifiers(CEditBlock* block) {
     if (m_waitingModifiers.empty() || note == nullptr || note->IsGraceNote() || note->IsNonNote()) return;
     const std::vector<int> waiting = std::move(m_waitingModifiers);
     m_waitingModifiers.clear();
+    const bool inserting = block != nullptr && (block->m_nCommand == UndoActions::kInsertNote ||
+                                                 block->m_nCommand == UndoActions::kPasteNote);
+    const bool opensBar = note->GetBar() != nullptr && note->GetBar()->m_notes.GetHead() == note;
     for (int id : waiting) {
-        if (id == kFirstEnding || id == kSecondEnding) ApplyEnding(id, block);
+        // An ending marks its bar's first note: when that note was there
+        // before, the mark is its own step right after the entry, joined to
+        // it, so that one Undo takes the note and the ending away.
+        if ((id == kFirstEnding || id == kSecondEnding) && inserting && !opensBar) m_endingsAfterEntry.push_back(id);
+        else if (id == kFirstEnding || id == kSecondEnding) ApplyEnding(id, block);
         else ApplyNoteShape(id, block);
     }
 }
@@ -372,6 +380,15 @@ void CVantraView::OnEnding(int id) {
                          bar->m_filledTicks >= FullAt(*bar);
     if (bar->m_notes.IsEmpty() || movesOn) {
         KeepModifierForNextNote(id);
+        CStaff* staff = bar->GetStaff();
+        const bool nextBar = staff != nullptr && (staff->GetNextBar(bar) != nullptr || BarAfterStaff(*staff) != nullptr);
+        const bool waiting = std::find(m_waitingModifiers.begin(), m_waitingModifiers.end(), id) != m_waitingModifiers.end();
+        if (movesOn && !nextBar && waiting) {
+            // Said short, the way to add a bar first: the message line is
+            // narrow.
+            m_host->SetStatusPane(0, "No bar after this full one: Ctrl+Shift+B adds one. " +
+                                         std::string(WaitingModifierName(id)) + " waits for the next note.");
+        }
         return;
     }
     bool opened = false;
@@ -404,9 +421,24 @@ bool CVantraView::ApplyEnding(int id, CEditBlock* block) {
         InvalidateLogical(staff->m_rect);
     }
     const std::string name = id == kFirstEnding ? "First" : "Second";
-    m_host->SetStatusPane(0, (half & bit) != 0 ? name + " time ending on this bar (the same keys again take it away)."
-                                               : name + " time ending taken away.");
+    // Said as an explanation, which an Undo withdraws with the ending.
+    Explain((half & bit) != 0 ? name + " time ending on this bar (the same keys again take it away)."
+                              : name + " time ending taken away.");
     return true;
+}
+
+// The endings waiting for the note just entered, put on its bar in a step
+// joined to the entry.
+void CVantraView::ApplyEndingsAfterEntry() {
+    const std::vector<int> endings = std::exchange(m_endingsAfterEntry, {});
+    if (endings.empty() || m_pCurNote == nullptr) return;
+    for (int id : endings) {
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kModifyNote, m_pCurNote, opened);
+        const bool changed = ApplyEnding(id, block) && !block->m_targets.empty();
+        if (changed && opened) block->m_bJoinsPrevious = true;
+        FinishEdit(block, opened, changed);
+    }
 }
 
 // An ending the keys put on a bar is that bar: its first note opens it and
@@ -422,7 +454,10 @@ void CVantraView::CloseEnding(CBar& bar, CEditBlock& block, bool save) {
     const auto set = [&](CNote* note, uint16_t half) {
         const uint32_t word = (note->m_markWord & 0xFFFF0000u) | half;
         if (word == note->m_markWord) return;
-        if (save) {
+        // A note the block holds already keeps the state saved first, the
+        // one Undo gives back.
+        const bool held = std::find(block.m_targets.begin(), block.m_targets.end(), note) != block.m_targets.end();
+        if (save && !held) {
             block.AddSaved(std::make_unique<CNote>(*note));
             block.AddTarget(note);
         }
@@ -468,6 +503,7 @@ bool CVantraView::EndingClosesInItsBar(const CBar& bar) {
 // after the caret came back to the bar, and the low A a birl key writes at
 // once, as well as the notes typed right after the ending key.
 void CVantraView::CloseKeyedEnding() {
+    ApplyEndingsAfterEntry();
     CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : nullptr;
     if (bar == nullptr || m_pPanelEditBlock != nullptr) return;
     if (bar != m_pKeyedEndingBar && !EndingClosesInItsBar(*bar)) return;
@@ -519,7 +555,9 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
 }
 
 // Dot Cut dots the current note and cuts the next; Cut Dot the reverse.
-// On the last note of a bar the partner's value waits for the next entry.
+// On the last note of a bar the partner's value waits for the next entry:
+// what an earlier pair left waiting gives way to it, so that pairs keyed
+// one after another are each a pair.
 void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
     CNote* current = m_pCurNote;
     CBar* bar = current != nullptr ? current->GetBar() : nullptr;
@@ -542,18 +580,10 @@ void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
         if (candidate->m_duration > 1) m = candidate;
     }
     if (m != nullptr) m_bValueEntered = true;
-    const bool dotCut = id == 28707;
+    const bool dotCut = id == kDotCut;
     int& q0 = m_aEntryDurations[0];
     int& q1 = m_aEntryDurations[1];
     int& q2 = m_aEntryDurations[2];
-    const bool last = current == bar->m_notes.GetTail();
-    if (last && q0 != 0) {
-        const int v = n->IsDotted() ? -(n->m_duration * 2 / 3) : n->m_duration;
-        const bool first = dotCut ? n->m_duration > std::abs(q0) : n->m_duration < std::abs(q0);
-        q1 = first ? v : q0;
-        q2 = first ? q0 : v;
-        return;
-    }
     if (block != nullptr && block->m_nCommand == 0) {
         block->m_nCommand = UndoActions::kModifyNote;
         block->AddSaved(std::make_unique<CNote>(*n));
@@ -566,6 +596,9 @@ void CVantraView::ApplyDotCut(int id, CEditBlock* block) {
         n->m_flags &= ~CNote::kFlagDotted;
         nd -= nd / 3;
         if (m != nullptr) m->m_duration = static_cast<uint16_t>(m->m_duration * 2);
+        // The pair taken back on the bar's last note takes back the cut
+        // value it left waiting for the next note.
+        else m_aEntryDurations = {};
     } else if (m != nullptr && m->IsDotted()) {
         m->m_flags &= ~CNote::kFlagDotted;
         m->m_duration = static_cast<uint16_t>(m->m_duration - m->m_duration / 3);

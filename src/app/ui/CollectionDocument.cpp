@@ -1,6 +1,8 @@
 #include "app/ui/CollectionDocument.h"
 
+#include "app/SaveProposal.h"
 #include "app/ui/FileDialogs.h"
+#include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 
 namespace vantra {
@@ -11,8 +13,16 @@ CollectionDocument::CollectionDocument(const DocumentEnvironment& env) : m_env(e
 
 ColFileChooser CollectionDocument::Chooser() const {
     FileDialogs* dialogs = m_env.dialogs;
-    return [dialogs](ColSaveMode mode, const std::string& proposed) -> std::optional<std::filesystem::path> {
+    // A collection never saved is proposed by its title in the folder used
+    // last, as a score is, rather than in the home folder.
+    std::string lastFolder;
+    if (m_env.store != nullptr) {
+        lastFolder = m_env.store->GetString("Settings", "SaveDir")
+                         .value_or(m_env.store->GetString("Settings", "OpenDir").value_or(""));
+    }
+    return [dialogs, lastFolder](ColSaveMode mode, const std::string& given) -> std::optional<std::filesystem::path> {
         if (!dialogs) return std::nullopt;
+        const std::string proposed = given.empty() ? given : SaveProposal::InFolder(given, lastFolder);
         const bool text = mode == kColExport || mode == kColImport;
         int index = 0;
         const std::vector<std::string> filters = {text ? "Text Files (*.txt)" : "Collection Files (*.col)"};

@@ -1,5 +1,7 @@
 #include "app/ui/FrameKeyDispatch.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include "app/ui/AppCommands.h"
@@ -130,6 +133,11 @@ void FrameKeyDispatch::Install() {
 }
 
 bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        NoteClick(qobject_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) m_greyedBox = nullptr;
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only the main window's own widgets; dialogs keep their keys.
@@ -140,11 +148,40 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = widget->window();
     const bool accepted = window == &m_frame || std::find(m_keyWindows.begin(), m_keyWindows.end(), window) != m_keyWindows.end();
     if (!accepted) return false;
+    EndPassingPrompt();
     // A key a text box lets go of (Enter in the zoom box, after it took the
     // zoom) passes on to the widgets around it: it is still the box's, and
     // never runs the score's key of the same name.
+    // After a click on a greyed text box the keys typed are meant for it:
+    // they never reach the score behind it (a "100" typed for a greyed
+    // tempo made the selected note a gracenote).
+    const bool toGreyedBox = m_greyedBox != nullptr && m_greyedBox->window() == window && !m_greyedBox->isEnabled();
     return OnKeyPress(*static_cast<QKeyEvent*>(event),
-                      IsTextEdit(watched) || IsTextEdit(QApplication::focusWidget()));
+                      toGreyedBox || IsTextEdit(watched) || IsTextEdit(QApplication::focusWidget()));
+}
+
+// The prompt of a menu item or a button the mouse rests on is passing: the
+// next key or click in the main window ends it, and the message line shows
+// its own text again (a greyed Play button's prompt stayed through Escape,
+// a tool chosen and a note typed).
+void FrameKeyDispatch::EndPassingPrompt() {
+    if (!m_frame.statusBar()->currentMessage().isEmpty()) m_frame.statusBar()->clearMessage();
+}
+
+// A press on a greyed text box of the main window does nothing there (the
+// box takes no focus), and is remembered for the keys typed next; a press
+// anywhere else forgets it. A press goes on to the widgets under the box as
+// copies with the same time, which are the same click.
+void FrameKeyDispatch::NoteClick(QWidget* widget, const QMouseEvent& press) {
+    if (widget == nullptr) return;
+    if (m_greyedBox != nullptr && press.timestamp() == m_greyedPress && press.globalPosition() == m_greyedAt) return;
+    if (widget->window() == &m_frame && QApplication::activePopupWidget() == nullptr) EndPassingPrompt();
+    m_greyedBox = nullptr;
+    if (IsTextEdit(widget) && !widget->isEnabled()) {
+        m_greyedBox = widget;
+        m_greyedPress = press.timestamp();
+        m_greyedAt = press.globalPosition();
+    }
 }
 
 bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {

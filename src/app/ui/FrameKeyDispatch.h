@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -81,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NoteClick(QWidget* widget, const QMouseEvent& press);
+    void EndPassingPrompt();
     // A command message runs after the key event is done (it may close the
     // window that has the key); true when some window handles the command.
     bool PostCommand(const KeyMessage& msg);
@@ -95,6 +98,12 @@ private:
     QTimer m_secondKeyTimer;
     QTimer m_statusTimer;
     bool m_installed = false;
+    // The greyed text box clicked last, and when: the keys typed after it
+    // are that box's, which takes none, until the next click elsewhere or
+    // the focus moves.
+    QPointer<QWidget> m_greyedBox;
+    quint64 m_greyedPress = 0;
+    QPointF m_greyedAt;
     std::function<void(int)> m_macroRecorder;
     std::function<std::string(int)> m_refusal;
     QString m_keyStatusText;  // the key's own text last put into the message pane

@@ -54,9 +54,12 @@ NewProjectDialog::NewProjectDialog(const std::vector<std::string>& folderHistory
     m_name->setFocus();
 }
 
+// A location typed as "~" or "~/folder" is in the home folder, as a shell
+// reads it.
 NewProjectChoice NewProjectDialog::Choice() const {
-    return {m_location->currentText().trimmed().toStdString(), m_name->text().trimmed().toStdString(),
-            m_mode->checkedId() == 1};
+    QString folder = m_location->currentText().trimmed();
+    if (folder == "~" || folder.startsWith("~/")) folder = QDir::homePath() + folder.mid(1);
+    return {folder.toStdString(), m_name->text().trimmed().toStdString(), m_mode->checkedId() == 1};
 }
 
 void NewProjectDialog::accept() {

@@ -84,8 +84,20 @@ SaveType ScoreDocument::PromptSave(FileDialogs* dialogs, std::string& path, int 
     if (nonPipe < 0) index = 4;  // Export proposes MusicXML
     std::optional<std::string> chosen = dialogs->SaveFile("Save As", filters, path, index);
     if (!chosen || index < 0 || index >= static_cast<int>(SaveChoices().size())) return SaveType::None;
-    const SaveChoice& choice = SaveChoices()[static_cast<size_t>(index)];
     std::filesystem::path result(*chosen);
+    // A name typed with the extension of another type the program writes
+    // ("march.abc" with the native type listed) chooses that type, as
+    // choosing it in the list does: the file is what its name says.
+    const std::string typed = text::ToLower(result.extension().string());
+    if (typed != SaveChoices()[static_cast<size_t>(index)].extension) {
+        for (size_t i = 0; i < SaveChoices().size(); ++i) {
+            if (typed == SaveChoices()[i].extension) {
+                index = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    const SaveChoice& choice = SaveChoices()[static_cast<size_t>(index)];
     if (!text::EqualsNoCase(result.extension().string(), choice.extension)) result += choice.extension;
     path = result.string();
     return choice.type;

@@ -58,7 +58,8 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
                 [view] { return Enabled(true, view->FilterShown()); });
     commands.On(appcmd::kFieldChooser, [view] { view->ToggleFieldChooser(); },
                 [view] { return Enabled(true, view->FieldChooserShown()); });
-    commands.On(appcmd::kPrint, [view] { view->Print(); });
+    commands.On(appcmd::kPrint,
+                [this, view, doc] { view->Print(QString::fromStdString(ProposedFileOf(doc, ".pdf"))); });
     commands.On(appcmd::kPrintPreview, [view] { view->PrintPreview(); });
     commands.On(appcmd::kAddTunes, [this, doc] { OnAddTunes(doc); }, inCollection);
     auto* collectionDoc = static_cast<CollectionDocument*>(doc);

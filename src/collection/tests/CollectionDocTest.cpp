@@ -228,7 +228,7 @@ TEST_F(CollectionDocTest, SaveToAMissingFileAsksForAName) {
     m_chooser.Answer(std::nullopt);
     EXPECT_FALSE(m_doc.DoFileSave(m_chooser.Function()));
     ASSERT_EQ(m_chooser.m_asked.size(), 1u);
-    EXPECT_EQ(m_chooser.m_asked[0].proposed, "Gone.col");
+    EXPECT_EQ(m_chooser.m_asked[0].proposed, (m_folder / "Gone.col").string()) << "the file in hand, in its folder";
 }
 
 TEST_F(CollectionDocTest, CancelledOrFailedSaveChangesNothing) {

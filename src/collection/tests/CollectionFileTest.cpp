@@ -120,11 +120,12 @@ const std::string kOneColumn = "\x01\x02\x01\0T\x50\0\0\0\x01\0\x01\0\0\0"s;
 
 TEST(CollectionFile, OwnSectionFillsMissingColumnsAndSkipsLaterFields) {
     const CollectionFileContents contents =
-        CollectionFile::Decode(OwnSection(3, kOneColumn + "future") + kRow + "\r\n\0"s);
+        CollectionFile::Decode(OwnSection(3, kOneColumn + "\x03\0abc"s + "future") + kRow + "\r\n\0"s);
     ASSERT_EQ(contents.m_layout.m_columns.size(), 9u);
     EXPECT_EQ(contents.m_layout.m_columns[0].m_column, kColTitle);
     EXPECT_EQ(contents.m_layout.m_columns[0].m_caption, "T");
     EXPECT_EQ(contents.m_layout.m_columns[1].m_column, kColCategory);
+    EXPECT_EQ(contents.m_layout.m_filterText, "abc");
     EXPECT_EQ(contents.m_lines, std::vector<std::string>{kRow});
 }
 

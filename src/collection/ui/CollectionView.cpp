@@ -275,8 +275,13 @@ void CollectionView::BuildWidgets() {
     m_filterEdit->setClearButtonEnabled(true);
     filterRow->addWidget(m_filterEdit, 1);
     connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_model->SetFilterText(text.toStdString());
+        // The text is kept with the collection, as the window's other state.
+        std::string& kept = m_doc->Model().Layout().m_filterText;
+        const bool changed = kept != text.toStdString();
+        kept = text.toStdString();
+        m_model->SetFilterText(kept);
         Rearrange();
+        if (changed) Changed();
     });
     outer->addWidget(m_filterBar);
 
@@ -396,6 +401,9 @@ void CollectionView::UpdateSideWidgets() {
                               ? QString("No grouping: right-click a column heading and choose \"Group by this field\".")
                               : "Grouped by: " + grouped.join(QString::fromUtf8(" \u203A ")));
     m_filterBar->setVisible(layout.m_filterShown);
+    if (layout.m_filterShown && m_filterEdit->text().toStdString() != layout.m_filterText) {
+        m_filterEdit->setText(QString::fromStdString(layout.m_filterText));
+    }
     m_fieldChooser->clear();
     for (const CollectionColumnState& column : layout.m_columns) {
         if (column.m_visible) continue;
@@ -811,10 +819,19 @@ std::string CollectionView::Printout() const {
     return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText());
 }
 
-void CollectionView::Print() {
+void CollectionView::Print(const QString& pdf) {
     QPrinter printer;
+    // Printing to a file proposes the collection's own name in its folder,
+    // where the dialog proposed print.pdf in the home folder; a printer
+    // chosen still prints on paper.
+    if (!pdf.isEmpty()) {
+        const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+        printer.setOutputFileName(pdf);
+        if (native) printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
     QTextDocument page;
     page.setHtml(QString::fromStdString(Printout()));
     page.print(&printer);

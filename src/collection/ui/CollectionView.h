@@ -93,7 +93,8 @@ public:
     // The table as the window arranges it, as a page to print.
     std::string Printout() const;
     // Print (with the printer dialog) and Print Preview of the table.
-    void Print();
+    // Print proposes pdf (the collection's own name) for printing to a file.
+    void Print(const QString& pdf = QString());
     void PrintPreview();
 
     // "first of count" or "first - last of count", as the status bar shows it.

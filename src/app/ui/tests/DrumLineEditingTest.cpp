@@ -190,6 +190,39 @@ TEST_F(DrumLineEditing, BackspaceAtABarsStartRemovesTheTapBeforeTheCaret) {
     }
 }
 
+// Shift+Home with the caret in the middle of a drum bar reaches back to
+// the line's start and nothing after the caret: the whole bars before the
+// caret's bar are selected, and Delete leaves every tap of the caret's bar
+// (the tap after the caret went too). Shift+End from there takes the bars
+// after it the same way.
+TEST_F(DrumLineEditing, ShiftHomeAndEndTakeNothingPastTheCaret) {
+    TypeTaps(7);
+    const CStaff& drums = *staffs[1];
+    ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 2}));
+    const CBar* bar1 = drums.GetNextBar(drums.GetFirstBar());
+    ASSERT_NE(bar1, nullptr);
+    const CNote* second = std::next(bar1->m_notes.begin())->get();
+    const auto caretAfterSecondTap = [&] {
+        Type({{Qt::Key_Escape}, {Qt::Key_Home}});
+        for (int i = 0; i < 12 && view->View().CurrentNote() != second; ++i) Key(keys, Qt::Key_Right);
+        ASSERT_EQ(view->View().CurrentNote(), second) << "the caret after the second tap of bar 1";
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::vector<size_t> left;
+    };
+    for (const Case& c : {Case{"Shift+Home, Delete", Qt::Key_Home, {0, 4, 2}},
+                          Case{"Shift+End, Delete", Qt::Key_End, {1, 4, 0}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(caretAfterSecondTap());
+        Type({{c.key, Qt::ShiftModifier}, {Qt::Key_Delete}});
+        EXPECT_EQ(NotesPerBar(drums), c.left) << "the taps on the caret's side stay";
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 2}));
+    }
+}
+
 // A triplet starts on the note before the caret and takes the two notes
 // after it. Pressed on a note that leaves the bar short (or overfilled),
 // the status bar says what the triplet took and that the bar is short;

@@ -163,6 +163,42 @@ TEST_F(FileTypeNoticeAppTest, TurnedOffInTheSettingsItNeverShows) {
     EXPECT_TRUE(std::filesystem::exists(h.folder / "Old.vtm"));
 }
 
+// A name typed with the extension of a type the program writes chooses
+// that type, whatever type the dialog's list shows, with the notice that
+// choosing it in the list gives; the name keeps its extension. A name with
+// no extension, or one of no such type, gets the listed type's.
+TEST_F(FileTypeNoticeAppTest, ATypedExtensionChoosesItsType) {
+    AppDocument* doc = Start();
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+        SaveType type;
+        bool notice;
+    } cases[] = {
+        {"march.abc", 0, "march.abc", SaveType::Abc, true},
+        {"Reel.ABC", 0, "Reel.ABC", SaveType::Abc, true},
+        {"jig.xml", 0, "jig.xml", SaveType::MusicXml, false},
+        {"old.vtm", 1, "old.vtm", SaveType::Legacy, true},
+        {"strath.vt3", kAbc, "strath.vt3", SaveType::Current, false},
+        {"slow air", kAbc, "slow air.abc", SaveType::Abc, true},
+        {"notes.txt", 0, "notes.txt.vt3", SaveType::Current, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = h.noticesShown;
+        SaveAs(c.typed, c.filter);
+        EXPECT_TRUE(std::filesystem::exists(h.folder / c.written));
+        if (std::string(c.written) == c.typed) {
+            EXPECT_FALSE(std::filesystem::exists(h.folder / (std::string(c.typed) + ".vt3")));
+        }
+        EXPECT_EQ(doc->Score()->GetSaveType(), c.type);
+        EXPECT_EQ(h.noticesShown - before, c.notice ? 1 : 0);
+    }
+    const std::string abc = testing::ReadAll(h.folder / "march.abc");
+    EXPECT_NE(abc.find("X:"), std::string::npos) << "march.abc is written as ABC";
+}
+
 // Without a scripted answer the application shows its own dialog, over
 // the main window.
 TEST_F(FileTypeNoticeAppTest, TheApplicationShowsItsDialogAndTakesItsAnswer) {

@@ -1,0 +1,158 @@
+// The folders the program's dialogs propose and take: a location typed into
+// New Project, the folder of the file in hand for a collection's Save and
+// Print; and the filter text a collection keeps. Real keys and clicks on
+// the windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "app/SaveProposal.h"
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/NewProjectDialog.h"
+#include "app/ui/SplashWnd.h"
+#include "collection/ui/CollectionView.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
+
+namespace vantra {
+namespace {
+
+using testing::Key;
+using testing::Settle;
+using testing::TestFolder;
+using testing::TypeKeys;
+
+// Types a location and a name into the New Project dialog and presses
+// Enter: the dialog takes them, with the folder expected.
+void TypeLocation(const TestFolder& proposed, const std::string& typed, const std::string& expected) {
+    SCOPED_TRACE(typed);
+    NewProjectDialog dialog({proposed.Path().string()});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testing::kPatienceMs));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
+    auto* location = dialog.findChild<QComboBox*>("location");
+    auto* name = dialog.findChild<QLineEdit*>("name");
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(location->lineEdit(), Qt::LeftButton);
+    Key(location->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(location->lineEdit(), QString::fromStdString(typed));
+    Settle();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Band");
+    // A refusal's message box is closed, so that the test goes on.
+    bool refused = false;
+    testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                       [&refused](QWidget* box) {
+                           refused = true;
+                           static_cast<QMessageBox*>(box)->reject();
+                       });
+    Key(name, Qt::Key_Return);
+    EXPECT_FALSE(refused) << "the location was refused";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Choice().folder, expected);
+    EXPECT_EQ(dialog.Choice().name, "Band");
+}
+
+// A folder typed into the location box is the project's folder, whichever
+// folder the box proposed.
+TEST(NewProjectDialogTest, ATypedLocationIsTheProjectsFolder) {
+    TestFolder proposed;
+    TestFolder typed;
+    ASSERT_NO_FATAL_FAILURE(TypeLocation(proposed, typed.Path().string(), typed.Path().string()));
+    // "~/" is the home folder, as a shell reads it (it was refused as a
+    // folder that does not exist).
+    const std::string relative = typed.Path().lexically_relative(QDir::homePath().toStdString()).string();
+    ASSERT_NO_FATAL_FAILURE(TypeLocation(proposed, "~/" + relative, QDir::homePath().toStdString() + "/" + relative));
+}
+
+// A collection's Save As proposes the file in hand, and its Print the
+// collection's own name as a PDF beside it (they proposed the collection's
+// title in the home folder and print.pdf there); a collection never saved
+// is proposed in the folder used last.
+TEST(CollectionFoldersTest, SaveAsAndPrintProposeTheCollectionsFolder) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    h.store.SetString("Settings", "SaveDir", h.folder.Path().string());
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->Collection(), nullptr);
+    const std::string title = SaveProposal::CleanTitle(frame->Document()->Title());
+
+    const std::filesystem::path band = h.folder / "band" / "Band.col";
+    std::filesystem::create_directories(band.parent_path());
+    h.dialogs.saveAnswers.push_back({band.string(), 0});
+    TypeKeys(frame->Collection(), "Ctrl+S");
+    ASSERT_FALSE(h.dialogs.proposedSaveNames.empty());
+    EXPECT_EQ(h.dialogs.proposedSaveNames.back(), (h.folder / title).string()) << "in the folder used last";
+    ASSERT_TRUE(std::filesystem::exists(band));
+
+    h.dialogs.saveAnswers.push_back({std::nullopt, 0});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    EXPECT_EQ(h.dialogs.proposedSaveNames.back(), band.string()) << "Save As proposes the file in hand";
+
+    QString proposedPdf;
+    testing::WhenNextDialogShows([&](QDialog& dialog) {
+        if (auto* file = dialog.findChild<QLineEdit*>("filename")) proposedPdf = file->text();
+        dialog.reject();
+    });
+    h.App().Router().Action(appcmd::kPrint)->trigger();
+    Settle();
+    EXPECT_EQ(proposedPdf.toStdString(), (band.parent_path() / "Band.pdf").string());
+}
+
+// The text typed into a collection's filter window is kept with the
+// collection: saved, closed and opened again, the window shows it and the
+// table is filtered by it (the file kept only that the window was shown).
+TEST(CollectionFoldersTest, TheFilterTextIsKeptWithTheCollection) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    CollectionView* view = frame->Collection();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFilterWindow));
+    ASSERT_TRUE(view->FilterShown());
+    auto* filter = view->findChild<QLineEdit*>();
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "walrus");
+    Settle();
+
+    const std::filesystem::path band = h.folder / "Band.col";
+    h.dialogs.saveAnswers.push_back({band.string(), 0});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSave));
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
+    ASSERT_EQ(h.App().GetDocumentCount(), 0);
+    ASSERT_NE(h.App().OpenDocumentFile(band.string()), nullptr);
+    frame = h.App().Frame()->Documents()->ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    view = frame->Collection();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->FilterShown());
+    filter = view->findChild<QLineEdit*>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text(), "walrus");
+    EXPECT_EQ(frame->Document()->Title().rfind("* ", 0), std::string::npos) << "opening it changed nothing";
+}
+
+}  // namespace
+}  // namespace vantra

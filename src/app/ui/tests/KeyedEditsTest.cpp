@@ -1,0 +1,358 @@
+// Edits a piper makes with the keys and the mouse in a new tune: dot-cut
+// pairs typed one after another, notes deleted with their embellishments,
+// endings keyed at the end of a full line, and what the keys armed before a
+// note placed with the mouse. Real key presses and clicks on the score
+// window, then the score is checked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QAction>
+#include <QWindow>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "platform/qt/tests/EventWaits.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+using testing::TypeKeys;
+
+constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9;
+
+// A note's pitch and written duration, to compare bars as a list.
+struct Written {
+    int pitch;
+    int duration;
+    bool dotted;
+    bool operator==(const Written&) const = default;
+};
+
+void PrintTo(const Written& w, std::ostream* os) {
+    *os << "{" << w.pitch << ", " << w.duration << (w.dotted ? " dotted" : "") << "}";
+}
+
+// The melody notes of a bar (gracenotes left out).
+std::vector<Written> Melody(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+    }
+    return notes;
+}
+
+// The program started afresh with a new tune of one staff (2/4, four bars),
+// the caret in its first bar and the keys going to the score.
+class KeyedEditsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        view = testing::NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+        for (const auto& staff : view->View().GetDocument().m_staffs) {
+            if (!staff->IsTitleStaff() && this->staff == nullptr) this->staff = staff.get();
+        }
+        ASSERT_NE(staff, nullptr);
+    }
+
+    // Puts the caret into a bar with a click in its empty middle.
+    void ClickBar(const CBar& bar) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, box.bottom - 3));
+        Settle();
+    }
+
+    QString Status() { return h.App().Frame()->StatusPane(0)->text(); }
+
+    // The point of a bar at a share of its width across where the mouse
+    // enters the pitch; null when none does.
+    QPoint PitchPoint(const CBar& bar, double across, int pitch) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        const int x = box.left + static_cast<int>(box.Width() * across);
+        for (int y = box.top; y < box.bottom; ++y) {
+            if (view->View().PitchAtPoint(Point(x, y)) == pitch) return QPoint(x, y);
+        }
+        return {};
+    }
+
+    // Rests the mouse on a toolbar button until the message line shows the
+    // prompt; false when it never does.
+    bool Hover(QToolButton& button, const QString& prompt) {
+        MainFrame* window = h.App().Frame();
+        QTest::mouseMove(keys, QPoint(5, keys->height() / 2));
+        QTest::mouseMove(window, button.mapTo(window, button.rect().center()));
+        QTest::mouseMove(&button, button.rect().center());
+        return QTest::qWaitFor([&] { return Status().startsWith(prompt); }, testing::kPatienceMs);
+    }
+
+    // Clicks a note's head with the pointer, the pointer coming to it first
+    // (so its head lights, as under a real mouse).
+    void ClickHead(const CNote& note) {
+        view->viewport()->repaint();
+        const Rect head = view->View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
+        const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+        QTest::mouseMove(keys, at);
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    CStaff* staff = nullptr;
+};
+
+// ---------------------------------------------------------------- dot-cut pairs
+
+// Every Dot Cut typed after a note dots it and cuts the note typed next,
+// also when the pair before it was keyed just before (three pairs of
+// semiquavers in a row are three dotted semiquavers, each with its
+// demisemiquaver); and every Cut Dot cuts the note before it and dots the
+// next one.
+TEST_F(KeyedEditsTest, EveryDotCutPairsTheNoteBeforeItWithTheNext) {
+    struct Case {
+        const char* keys;
+        std::vector<Written> bar;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+6 Ctrl+G Shift+G E Ctrl+. D C Ctrl+. B A Ctrl+. G",
+         {{kE, 6, true}, {kD, 2, false}, {kC, 6, true}, {kB, 2, false}, {kA, 6, true}, {kLowG, 2, false}}},
+        {"Ctrl+6 E Ctrl+Shift+. D C Ctrl+Shift+. B",
+         {{kE, 2, false}, {kD, 6, true}, {kC, 2, false}, {kB, 6, true}}},
+    };
+    CBar* bar = staff->GetFirstBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_NE(bar, nullptr);
+        ClickBar(*bar);
+        ASSERT_EQ(view->View().CurrentBar(), bar);
+        TypeKeys(keys, c.keys);
+        EXPECT_EQ(Melody(*bar), c.bar);
+        bar = staff->GetNextBar(bar);
+    }
+}
+
+// ---------------------------------------------------------------- deleting
+
+// A melody note clicked on its head is selected with its embellishment:
+// Delete takes the doubling's gracenotes with it (they used to stay and
+// join the next note's embellishment) and Undo brings both back. A click
+// on a gracenote's own head still selects that gracenote alone.
+TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E Ctrl+G G C");
+    CBar& bar = *staff->GetFirstBar();
+    const std::vector<int> typed = testing::BarPitches(&bar);
+    ASSERT_EQ(typed.size(), 7u) << "A, the doubling's three gracenotes, E, a G gracenote and C";
+    std::vector<CNote*> notes;
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ASSERT_EQ(notes[4]->m_pitch, kE);
+    Key(keys, Qt::Key_Escape);
+
+    ClickHead(*notes[4]);
+    EXPECT_EQ(view->View().Selection().first, notes[1]) << "the selection starts at the doubling";
+    Key(keys, Qt::Key_Delete);
+    EXPECT_EQ(testing::BarPitches(&bar), (std::vector<int>{typed[0], typed[5], typed[6]}));
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_EQ(testing::BarPitches(&bar), typed) << "Undo brings the note and its doubling back";
+
+    // A gracenote's own head selects it alone.
+    Key(keys, Qt::Key_Escape);
+    notes.clear();
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ClickHead(*notes[2]);
+    EXPECT_EQ(view->View().Selection().first, notes[2]);
+    EXPECT_EQ(view->View().Selection().count, 1);
+}
+
+// ---------------------------------------------------------------- endings
+
+uint16_t EndingOf(const CBar& bar) {
+    return bar.m_notes.IsEmpty() ? 0 : static_cast<uint16_t>(bar.m_notes.GetHead()->m_markWord & 0xFFFF);
+}
+
+// Ctrl+B Shift+1 after the last note of the line's last bar, full, with no
+// bar after it: the status bar says how to add a bar, and the next note,
+// which overfills the bar, takes the ending with it. Undo takes the note
+// and the "1" away in one step, and the same keys then arm the ending
+// afresh for the next note.
+TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E F G A B");
+    CBar& last = *bars.back();
+    ASSERT_EQ(last.m_notes.GetCount(), 4u);
+    ASSERT_EQ(last.m_filledTicks, last.m_capacity);
+    ASSERT_EQ(view->View().CurrentNote(), last.m_notes.GetTail());
+
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    EXPECT_TRUE(Status().contains("Ctrl+Shift+B")) << Status().toStdString();
+    EXPECT_EQ(EndingOf(last), 0) << "the ending waits for its note";
+    Key(keys, Qt::Key_C);
+    ASSERT_EQ(last.m_notes.GetCount(), 5u) << "the note overfills the bar";
+    EXPECT_NE(EndingOf(last), 0) << "the ending came with its note";
+
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_EQ(last.m_notes.GetCount(), 4u);
+    EXPECT_EQ(EndingOf(last), 0) << "Undo took the ending with the note";
+    EXPECT_FALSE(Status().contains("ending on this bar")) << "the message went with the ending";
+    for (const auto& note : last.m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "no ending mark left";
+
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    EXPECT_TRUE(Status().contains("next note")) << Status().toStdString();
+    Key(keys, Qt::Key_C);
+    EXPECT_NE(EndingOf(last), 0) << "the same keys armed the ending again";
+
+    // On a bar of notes the keys mark it at once, and Undo leaves none of
+    // its notes marked.
+    ClickBar(*bars[0]);
+    ASSERT_EQ(view->View().CurrentBar(), bars[0]);
+    TypeKeys(keys, "Ctrl+B Shift+!");
+    ASSERT_NE(EndingOf(*bars[0]), 0);
+    TypeKeys(keys, "Ctrl+Z");
+    for (const auto& note : bars[0]->m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "an ending mark left";
+}
+
+// ---------------------------------------------------------------- the mouse after the keys
+
+// Every note of a bar, gracenotes too.
+std::vector<Written> Notes(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+    return notes;
+}
+
+// A doubling (Ctrl+E D) and a Dot Cut keyed before a note placed with the
+// Quaver tool go on that note, as on a note typed: the bars clicked hold
+// what the same keys typed into the bars before them. One Undo takes the
+// clicked note away with its doubling.
+TEST_F(KeyedEditsTest, WhatTheKeysArmedGoesOnTheNextNotePlacedWithTheMouse) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E");
+    ClickBar(*bars[1]);
+    TypeKeys(keys, "A Ctrl+. B");
+    ASSERT_EQ(Notes(*bars[0]).size(), 5u);
+    ASSERT_EQ(Notes(*bars[1]).size(), 2u);
+
+    testing::ChooseTool(h, "Quaver");
+    const auto click = [&](const CBar& bar, double across, int pitch) {
+        const QPoint at = PitchPoint(bar, across, pitch);
+        ASSERT_FALSE(at.isNull());
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    };
+    click(*bars[2], 0.3, kA);
+    TypeKeys(keys, "Ctrl+E D");
+    click(*bars[2], 0.7, kE);
+    EXPECT_EQ(Notes(*bars[2]), Notes(*bars[0])) << "the doubling went on the clicked E";
+    click(*bars[3], 0.3, kA);
+    TypeKeys(keys, "Ctrl+.");
+    click(*bars[3], 0.7, kB);
+    EXPECT_EQ(Notes(*bars[3]), Notes(*bars[1])) << "the clicked B is the dotted A's cut partner";
+
+    // Undo the B, the Dot Cut and the A, then the E with its doubling in
+    // one step.
+    TypeKeys(keys, "Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z");
+    EXPECT_EQ(Notes(*bars[2]), (std::vector<Written>{{kA, 8, false}}));
+    TypeKeys(keys, "Ctrl+Y");
+    EXPECT_EQ(Notes(*bars[2]), Notes(*bars[0])) << "Redo brings both back";
+}
+
+// ---------------------------------------------------------------- greyed fields
+
+// With a note selected the Shortcut pane's Tempo field is greyed: a click
+// on it does nothing, and "100" typed after it reaches no note (the 1 made
+// the selected note a gracenote), nor do letters. A click back on the
+// score gives the keys to it again.
+TEST_F(KeyedEditsTest, KeysTypedAfterAClickOnAGreyedFieldReachNoNote) {
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+    view->setFocus();
+    TypeKeys(keys, "Ctrl+8 A B");
+    CBar& bar = *staff->GetFirstBar();
+    ASSERT_EQ(bar.m_notes.GetCount(), 2u);
+    ClickHead(*bar.m_notes.GetTail());
+    ASSERT_TRUE(view->View().Selection().IsActive());
+    auto* tempo = h.App().Frame()->findChild<QLineEdit*>("StaffTempo");
+    ASSERT_NE(tempo, nullptr);
+    ASSERT_TRUE(tempo->isVisible()) << "the Shortcut pane shows the Tempo field";
+    ASSERT_TRUE(QTest::qWaitFor([tempo] { return !tempo->isEnabled(); }, testing::kPatienceMs))
+        << "the Tempo field is greyed with a note selected";
+    const std::vector<Written> before = Notes(bar);
+
+    QTest::mouseClick(tempo, Qt::LeftButton, Qt::NoModifier, tempo->rect().center());
+    Settle();
+    EXPECT_TRUE(view->View().Selection().IsActive()) << "the click changed nothing";
+    for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_C}) {
+        QTest::keyClick(window, k);
+        Settle();
+    }
+    EXPECT_EQ(Notes(bar), before) << "a key typed after the click reached the score";
+
+    // A click on the score gives it the keys back: C replaces the selection.
+    ClickHead(*bar.m_notes.GetTail());
+    Key(keys, Qt::Key_C);
+    EXPECT_EQ(bar.m_notes.GetTail()->m_pitch, kC);
+}
+
+// ---------------------------------------------------------------- passing prompts
+
+// The prompt of the greyed Play button, shown while the mouse rests on it,
+// goes with the next action, the mouse still on the button: Escape, a tool
+// chosen or a note typed (it stayed in the message line through all
+// three).
+TEST_F(KeyedEditsTest, AGreyedButtonsPromptGoesWithTheNextAction) {
+    TypeKeys(keys, "Ctrl+8 A B C Shift+Left Shift+Left");
+    ASSERT_TRUE(view->View().m_bTracking) << "notes are selected";
+    h.App().UpdateUi();
+    MainFrame* window = h.App().Frame();
+    QAction* play = h.App().Router().Action(appcmd::kPlay);
+    ASSERT_FALSE(play->isEnabled());
+    QToolButton* button = nullptr;
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == play && b->isVisible()) button = b;
+    }
+    ASSERT_NE(button, nullptr) << "the Play toolbar shows Play";
+    const QString why = "Play and Create Wave File start at the caret";
+
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    Key(keys, Qt::Key_Escape);
+    EXPECT_FALSE(Status().startsWith(why)) << "after Escape";
+    TypeKeys(keys, "Shift+Left");
+    h.App().UpdateUi();
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    testing::ChooseTool(h, "Quaver");
+    EXPECT_FALSE(Status().startsWith(why)) << "after a tool was chosen";
+    Key(keys, Qt::Key_Escape);
+    TypeKeys(keys, "Shift+Left");
+    h.App().UpdateUi();
+    ASSERT_TRUE(Hover(*button, why)) << Status().toStdString();
+    Key(keys, Qt::Key_D);
+    EXPECT_FALSE(Status().startsWith(why)) << "after a note was typed";
+}
+
+}  // namespace
+}  // namespace vantra

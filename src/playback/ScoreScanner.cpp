@@ -325,6 +325,8 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
             DropNote();
         } else {
             JumpTo(entry.Second());
+            // The bar line that counts is now the second ending's bar's.
+            m_pendingKind = BarKind(MarksBar());
             CPart& next = m_partNumbers[static_cast<std::size_t>(number + 1)];
             if (next.First().notePos == entry.Second().notePos && next.First().bar == entry.Second().bar) next.Clear();
             m_endingReturn = true;

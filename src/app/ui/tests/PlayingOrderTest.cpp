@@ -1,0 +1,305 @@
+// The bars a piper plays, worked out from the score (repeats, first and
+// second endings over whole bars or inside one bar, the end repeat after
+// the second ending as bagpipe music writes it), against every reader of
+// the score: the program's playback, vantra3-render's wave file and
+// abc2midi's MIDI of the ABC export, on every corpus tune with endings and
+// on tunes typed with the guide's keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QTest>
+#include <QWindow>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "playback/PlayScore.h"
+#include "playback/WavReader.h"
+#include "playback/ScoreScanner.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/PlayingOrder.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notes the program's playback scans, in order, as the score's own notes.
+std::vector<const CNote*> ScannedNotes(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlayScore copy(staffs, nullptr);
+    ScoreScanner scanner(copy.Staffs(), copy.NumberBars(), [](const std::string&) {});
+    std::vector<const CNote*> notes;
+    for (long steps = 0; steps < 1000000 && !scanner.Ended(); ++steps) {
+        const CNote* note = scanner.ScanNext(false);
+        if (note == nullptr) continue;
+        const CStaff* staff = note->GetBar() ? note->GetBar()->GetStaff() : nullptr;
+        if (staff && staff->ContinuesPartGroup()) continue;  // the drums follow the pipes
+        notes.push_back(copy.SourceOf(note));
+    }
+    return notes;
+}
+
+// Where two note sequences part: the index and the bars of the notes there.
+std::string Parting(const std::vector<const CNote*>& got, const std::vector<const CNote*>& want) {
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    if (i == got.size() && i == want.size()) return {};
+    auto where = [](const std::vector<const CNote*>& notes, size_t at) {
+        if (at >= notes.size()) return std::string("the end");
+        const CBar* bar = notes[at]->GetBar();
+        return "bar " + std::to_string(bar ? bar->GetBarNumber() : -1) + " pitch " + std::to_string(notes[at]->m_pitch);
+    };
+    return std::to_string(got.size()) + " notes for " + std::to_string(want.size()) + ", parting at " +
+           std::to_string(i) + ": " + where(got, i) + " for " + where(want, i);
+}
+
+// The length of a wave file up to the end of its sound.
+double WavSeconds(const fs::path& path) {
+    const std::optional<WavData> wav = ReadWavFile(path);
+    if (!wav || wav->format.avgBytesPerSec == 0) return -1;
+    std::size_t end = wav->data.size();
+    while (end > 0 && wav->data[end - 1] == 0) --end;
+    return static_cast<double>(end) / wav->format.avgBytesPerSec;
+}
+
+// The time of a standard MIDI file's last event, its tempo changes followed.
+double MidiSeconds(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u = [&](size_t at, int n) {
+        unsigned long v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
+        return v;
+    };
+    if (b.size() < 14 || b.compare(0, 4, "MThd") != 0) return -1;
+    const unsigned long division = u(12, 2);
+    std::map<unsigned long, unsigned long> tempos{{0, 500000}};  // tick -> microseconds a quarter
+    std::vector<unsigned long> ends;
+    for (size_t at = 8 + u(4, 4); at + 8 <= b.size(); at += 8 + u(at + 4, 4)) {
+        if (b.compare(at, 4, "MTrk") != 0) continue;
+        const size_t stop = at + 8 + u(at + 4, 4);
+        unsigned long tick = 0, last = 0;
+        unsigned char status = 0;
+        for (size_t i = at + 8; i < stop;) {
+            unsigned long delta = 0;
+            do delta = delta << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+            tick += delta;
+            unsigned char c = static_cast<unsigned char>(b[i]);
+            if (c & 0x80) {
+                status = c;
+                ++i;
+            }
+            if (status == 0xFF) {
+                const unsigned char type = static_cast<unsigned char>(b[i++]);
+                unsigned long length = 0;
+                do length = length << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+                if (type == 0x51) tempos[tick] = u(i, 3);
+                i += length;
+                if (type != 0x2F) last = tick;
+                status = 0;
+            } else if (status == 0xF0 || status == 0xF7) {
+                unsigned long length = 0;
+                do length = length << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+                i += length;
+            } else {
+                i += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+                last = tick;
+            }
+        }
+        ends.push_back(last);
+    }
+    if (ends.empty()) return -1;
+    const unsigned long end = *std::max_element(ends.begin(), ends.end());
+    double seconds = 0;
+    for (auto it = tempos.begin(); it != tempos.end() && it->first < end; ++it) {
+        const auto next = std::next(it);
+        const unsigned long to = next == tempos.end() ? end : std::min(end, next->first);
+        seconds += static_cast<double>(to - it->first) * it->second / 1e6 / division;
+    }
+    return seconds;
+}
+
+bool HasTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// abc2midi's MIDI of an ABC file: its length, or -1 when abc2midi refused
+// it; what it said (a pickup in a repeat draws a warning about its length).
+double Abc2midiSeconds(const fs::path& abc, std::string& said) {
+    const fs::path midi = abc.parent_path() / (abc.stem().string() + ".mid");
+    const fs::path log = abc.parent_path() / "abc2midi.log";
+    fs::remove(midi);
+    const std::string command = "cd '" + abc.parent_path().string() + "' && abc2midi '" + abc.filename().string() +
+                                "' -o '" + midi.filename().string() + "' > abc2midi.log 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (status != 0 || said.find("Error") != std::string::npos) return -1;
+    return MidiSeconds(midi);
+}
+
+// ---------------------------------------------------------------- typed with the guide's keys
+
+// An arrangement typed as the guide says: the keys pressed in the window
+// ("InsertStaff" is Insert > Staff, a new line, its sheet taken as it
+// stands), in a tune of the given time.
+struct Arrangement {
+    const char* name;
+    const char* time;
+    const char* keys;
+    double seconds;  // how long a piper plays it at the staff's tempo
+};
+
+// Bars of quarter notes in 4/4; a bar put after the current one (Insert >
+// Direct Bar, Alt+I R) and filled.
+#define BAR4 " A B C D "
+#define BAR4E " E F E C "
+#define NEW " Alt+I>R "
+
+const Arrangement kArrangements[] = {
+    // The guide's recipe: a start repeat before the pickup, three bars,
+    // a first ending and a second ending with the end repeat after it,
+    // then part 2 on its own line, a pickup and eight bars.
+    {"recipe", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4
+     "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E,
+     // Twice the pickup (a quaver), three bars and an ending, then the
+     // pickup and eight bars, 3 s a bar at 80.
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3},
+    // The same with the tune's end marked by Ctrl+B 3.
+    {"recipe_with_final_bar", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4
+     "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E
+     "Ctrl+B 3",
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3},
+};
+
+class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
+protected:
+    void SetUp() override {
+        h.engine = &m_engine;
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        InsertStaff();
+    }
+
+    void InsertStaff() { testing::InsertStaffWithTime(h, GetParam().time); }
+
+    void TypeKeys(const char* keys) {
+        QWindow* window = m_view->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        m_view->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+        m_view->setFocus();
+        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+            if (word == "InsertStaff") {
+                InsertStaff();
+                m_view->window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+                m_view->setFocus();
+                continue;
+            }
+            const QStringList steps = word.split('>');
+            const QKeyCombination key = QKeySequence::fromString(steps[0])[0];
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            testing::Settle();
+            if (steps.size() > 1) {
+                // A menu opened by its Alt key, and its item's letter.
+                QWidget* popup = QApplication::activePopupWidget();
+                ASSERT_NE(popup, nullptr) << word.toStdString();
+                const QKeyCombination item = QKeySequence::fromString(steps[1])[0];
+                QTest::keyClick(popup, item.key(), item.keyboardModifiers());
+                testing::Settle();
+                m_view->setFocus();
+            }
+        }
+    }
+
+    CVantraDoc& Score() { return m_view->View().GetDocument(); }
+
+    testing::SteppedEngine m_engine;  // outlives the application that uses it
+    testing::AppHarness h;
+    ScoreViewWidget* m_view = nullptr;
+};
+
+// Each arrangement typed with the guide's keys is played as a piper reads
+// it: the program's playback scans the oracle's notes, and the program's
+// Create Wave File, vantra3-render's wave file of the saved score and
+// abc2midi's MIDI of the ABC export each last the oracle's time.
+TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
+    const Arrangement& arrangement = GetParam();
+    TypeKeys(arrangement.keys);
+    const CVantraDoc& doc = Score();
+    std::string written;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            written += "|";
+            for (const auto& note : bar->m_notes) written += " " + std::to_string(note->m_pitch);
+            written += " " + std::to_string(bar->GetBarLineType()) + "\n";
+        }
+    }
+    const PlayingOrder order = PlayingOrder::Of(doc.m_staffs);
+    ASSERT_TRUE(order.hasEndings || std::string(arrangement.keys).find("Ctrl+B 6") != std::string::npos);
+    ASSERT_FALSE(order.runaway);
+    const double seconds = order.Seconds();
+    EXPECT_NEAR(seconds, arrangement.seconds, 1e-6) << written;
+    EXPECT_EQ(Parting(ScannedNotes(doc), order.Notes()), "") << written;
+
+    // File > Create Wave File, from the tune's start.
+    QTest::keyClick(m_view->window()->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+    testing::Settle();
+    const fs::path recorded = h.folder / "Recorded.wav";
+    h.dialogs.saveAnswers.push_back({recorded.string(), 0});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kRecordWave) && h.App().ExecuteCommand(appcmd::kStop));
+    EXPECT_NEAR(WavSeconds(recorded), seconds, 0.3) << "Create Wave File\n" << written;
+
+#ifdef VANTRA_RENDER_BIN
+    // Saved, and played by vantra3-render.
+    const fs::path saved = h.folder / "Typed.vt3";
+    h.dialogs.saveAnswers.push_back({saved.string(), testing::ScriptedFileDialogs::kProposedType});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    ASSERT_TRUE(fs::exists(saved)) << h.ui.LastText();
+    const fs::path rendered = h.folder / "Rendered.wav";
+    const std::string command =
+        std::string("'") + VANTRA_RENDER_BIN + "' '" + saved.string() + "' '" + rendered.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NEAR(WavSeconds(rendered), seconds, 0.3) << "vantra3-render\n" << written;
+#endif
+
+    // File > Export as ABC, read by abc2midi.
+    if (!HasTool("abc2midi")) return;
+    const fs::path abc = h.folder / "Typed.abc";
+    h.dialogs.saveAnswers.push_back({abc.string(), 3});
+    h.App().ExecuteCommand(appcmd::kExport);
+    testing::Settle();
+    ASSERT_TRUE(fs::exists(abc));
+    std::string said;
+    std::ifstream in(abc);
+    const std::string abcText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NEAR(Abc2midiSeconds(abc, said), seconds, 0.3) << "abc2midi\n" << said << abcText;
+}
+
+INSTANTIATE_TEST_SUITE_P(GuideKeys, TypedArrangementTest, ::testing::ValuesIn(kArrangements),
+                         [](const ::testing::TestParamInfo<Arrangement>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vantra

@@ -190,6 +190,12 @@ const Arrangement kArrangements[] = {
      "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E
      "Ctrl+B 3",
      2 * (0.375 + 4 * 3) + 0.375 + 8 * 3},
+    // Endings in the middle of a line: start repeat, a bar, the endings of
+    // one bar each, the end repeat after the second, two bars more.
+    {"endings_mid_line", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6" NEW BAR4E NEW BAR4
+     "Ctrl+B 3",
+     2 * (3 + 3) + 2 * 3},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {

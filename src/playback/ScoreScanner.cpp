@@ -23,6 +23,17 @@ constexpr unsigned kMarkBeforeJump = 0x2000;
 constexpr unsigned kMarkAfterJump = 0x4000;
 constexpr std::uint32_t kJumpFlags = 0xF00000;
 
+// Whether a note of the bar before its first melody note (its gracenotes
+// or the note itself) opens a second ending.
+bool OpensSecondEnding(const CBar& bar) {
+    for (const auto& note : bar.m_notes) {
+        const std::uint32_t word = note->m_markWord;
+        if (((word & 0x3) == 2) || (((word >> 16) & 0x3) == 2)) return true;
+        if (!note->IsGraceNote()) break;
+    }
+    return false;
+}
+
 int BarKind(const CBar* bar) {
     const int kind = bar ? bar->GetBarLineType() : kKindNone;
     return kind > kKindEndBeginRepeat ? kKindNone : kind;
@@ -140,6 +151,7 @@ void ScoreScanner::NoteStep(CNote* note, bool ignoreRepeats) {
 // over until a mark says where playing resumes. True when the note is
 // dropped.
 bool ScoreScanner::SkipStep(CNote* note) {
+    if (m_skipInBar) return SkipInBar(note);
     if (!Skip() || (m_pos.staff && m_pos.staff->IsPartGroupFirst())) return false;
     const unsigned low = note->m_markWord & 0xFFFF;
     const unsigned high = note->m_markWord >> 16;
@@ -164,6 +176,27 @@ bool ScoreScanner::SkipStep(CNote* note) {
         return true;
     }
     return false;
+}
+
+// An ending inside a bar that is not played this time is passed over to
+// the note that closes it, to a note that opens the other ending (which is
+// then read as usual) or to the bar line. True when the note is dropped.
+bool ScoreScanner::SkipInBar(CNote* note) {
+    const unsigned high = note->m_markWord >> 16;
+    if (high & 0x3) {
+        m_skipInBar = false;
+        Skip() = 0;
+        m_skipUntilMark = false;
+        return false;
+    }
+    if ((high & kMarkRepeat) || LastNoteOfBar() || m_pos.bar != m_skipInBarOf) {
+        m_skipInBar = false;
+        Skip() = 0;
+        m_skipUntilMark = false;
+        if (m_pos.bar != m_skipInBarOf) return false;
+    }
+    DropNote();
+    return true;
 }
 
 // The coda jump and the end at fine come at the last note of their bar; the
@@ -283,13 +316,24 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
         if (!(high && !(half & kMarkInUse))) {
             Skip() = 1;
             if (high || !(half & kMarkInUse)) m_skipUntilMark = true;
+            // An ending inside the bar that runs on is passed over whole.
+            if (high && (half & kMarkInUse) && !LastNoteOfBar()) {
+                m_skipInBar = true;
+                m_skipInBarOf = m_pos.bar;
+            }
             if (LastNoteOfBar()) {
                 Skip() = 0;
                 m_skipUntilMark = false;
             }
         }
+        // The bar line still counts at a line's end, or where the first
+        // time through meets the end repeat after a second ending inside
+        // the bar (the endings at the end of a strain, as bagpipe music
+        // writes them): the repeat is played.
         const std::uint32_t flags = MarksBar()->m_flags;
-        if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass))) {
+        const bool repeatAhead =
+            !m_secondPass && (m_pendingKind == kKindEndRepeat || m_pendingKind == kKindEndBeginRepeat);
+        if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass) || repeatAhead)) {
             m_pendingKind = -1;
         }
         return true;
@@ -557,6 +601,12 @@ void ScoreScanner::AdvanceBar() {
     m_pos.bar = bar;
     m_pos.staff = bar->GetStaff() ? bar->GetStaff() : m_pos.staff;
     m_pendingKind = BarKind(MarksBar());
+    // The second time through ends with the part, unless the bar after the
+    // end repeat opens the second ending (a first ending closed by the
+    // repeat): that ending is the second time's.
+    if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart && OpensSecondEnding(*MarksBar())) {
+        m_secondPassPart = MarksBar()->GetPartNumber();
+    }
     if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart) {
         m_secondPass = false;
         m_secondPassPart = -1;

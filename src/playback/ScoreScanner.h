@@ -50,6 +50,7 @@ private:
     void TrackPart();
     void NoteStep(CNote* note, bool ignoreRepeats);
     bool SkipStep(CNote* note);
+    bool SkipInBar(CNote* note);
     bool CodaAndFine(CNote* note);
     bool CodaOrFine();
     const CBar* MarksBar() const;
@@ -101,6 +102,8 @@ private:
     int m_secondPassPart = -1;
     int m_partIndexInUse = 0;
     bool m_skipUntilMark = false;
+    bool m_skipInBar = false;             // passing over an ending inside a bar
+    const CBar* m_skipInBarOf = nullptr;  // the bar it is in
     bool m_restoreKind = false;
     bool m_endingReturn = false;
     bool m_staffEnd = false;

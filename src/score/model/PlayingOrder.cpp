@@ -35,9 +35,10 @@ struct Bar {
 // high: an ending opened and closed inside its bar) that each ending takes:
 // from its opening note (with the gracenotes that lead to it) to the note
 // that closes it; an ending not drawn open at its end takes the rest of its
-// bar (an ending inside a bar, the note alone); one that is never closed
+// bar (an ending inside a bar, the note alone). One that is never closed
 // ends at a bar line heavier than a single one or before a bar that opens
-// another ending, across the ends of lines.
+// another ending, across the ends of lines; inside a bar, before the note
+// that opens another ending or at the bar line.
 void MarkEndings(std::vector<Note>& notes, const std::vector<Bar>& bars, int shift) {
     auto half = [shift](const Note& n) { return (n.note->m_markWord >> shift) & 0xFFFF; };
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -57,11 +58,12 @@ void MarkEndings(std::vector<Note>& notes, const std::vector<Bar>& bars, int shi
             for (std::size_t k = i + 1; k < notes.size(); ++k) {
                 const Note& n = notes[k];
                 if (n.bar != notes[k - 1].bar) {
+                    if (shift != 0) break;  // an ending of the second group stays in its bar
                     const CBar* before = bars[notes[k - 1].bar].bar;
                     if (before->GetBarLineType() > CBar::kBarLineSingle || (half(n) & kPasses)) break;
                     if (bars[n.bar].startsTune) break;
                 }
-                if (shift == 0 && (half(n) & kPasses)) break;
+                if (half(n) & kPasses) break;
                 to = k;
                 if ((half(n) & (kClose | kRunsOn)) == kClose) break;
             }
@@ -109,17 +111,17 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
     MarkEndings(notes, bars, 16);
 
     // The walk: a pass through a repeated stretch plays the notes of no
-    // ending and those of the ending for that pass.
+    // ending and those of the ending for that pass; the first time through,
+    // the second ending is passed over to the end repeat (after it, or
+    // after bars both times share).
     std::vector<int> visits(bars.size(), 0);
     std::size_t repeatStart = 0;
     int pass = 1;
-    bool firstEndingPlayed = false;
     bool repeatDone = false;  // an end repeat passed the second time
     auto restart = [&](std::size_t bar) {
         repeatStart = bar;
         pass = 1;
         repeatDone = false;
-        firstEndingPlayed = false;
     };
     std::size_t b = 0;
     while (b < bars.size()) {
@@ -127,9 +129,7 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
             order.runaway = true;
             break;
         }
-        if (bars[b].startsTune) restart(b);
         const std::size_t endNote = b + 1 < bars.size() ? bars[b + 1].firstNote : notes.size();
-        bool jumped = false;
         for (std::size_t k = bars[b].firstNote; k < endNote; ++k) {
             const Note& n = notes[k];
             if (repeatDone && (n.passes == 0 || (n.passes & 1))) {
@@ -138,15 +138,7 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
                 repeatDone = false;
             }
             const bool plays = n.passes == 0 || (n.passes & static_cast<std::uint32_t>(pass));
-            if (!plays && pass == 1 && (n.passes & 2) && firstEndingPlayed) {
-                // The second ending reached the first time through: back to the repeat.
-                pass = 2;
-                b = repeatStart;
-                jumped = true;
-                break;
-            }
             if (!plays) continue;
-            if (pass == 1 && (n.passes & 1)) firstEndingPlayed = true;
             if (!order.stretches.empty() && order.stretches.back().bar == bars[b].bar &&
                 order.stretches.back().end == n.index) {
                 ++order.stretches.back().end;
@@ -154,12 +146,10 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
                 order.stretches.push_back({bars[b].bar, n.index, n.index + 1});
             }
         }
-        if (jumped) continue;
         const int kind = bars[b].bar->GetBarLineType();
         if (kind == CBar::kBarLineRightRepeat || kind == CBar::kBarLineRightLeftRepeat) {
             if (pass == 1) {
                 pass = 2;
-                firstEndingPlayed = false;
                 b = repeatStart;
                 continue;
             }
@@ -171,6 +161,7 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
             restart(b + 1);
         }
         ++b;
+        if (b < bars.size() && bars[b].startsTune) restart(b);
     }
     return order;
 }

@@ -16,8 +16,8 @@ class CStaff;
 // back to the start of its part: after the last part-ending bar line, or
 // the tune's start), first and second endings over whole bars or inside
 // one bar, and the end repeat after the second ending as bagpipe music
-// writes it (the first time through, the second ending's first note sends
-// the player back; the second time, its end repeat is passed). Only the
+// writes it (the first time through, the second ending is passed over to
+// the end repeat; the second time, that repeat is passed). Only the
 // leading line of a part group is read (the drums under the pipes follow
 // its bars). D.S., D.C., "bis" and part variations are not followed; the
 // order says so, and whoever compares with it passes such tunes over.

@@ -196,6 +196,12 @@ const Arrangement kArrangements[] = {
      "Home Ctrl+B 7 Ctrl+4" BAR4 "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6" NEW BAR4E NEW BAR4
      "Ctrl+B 3",
      2 * (3 + 3) + 2 * 3},
+    // An end repeat after the endings and no start repeat, after a part
+    // that ends with a plain bar line: the repeat goes back to the start.
+    {"end_repeat_without_start", "4/4",
+     "Ctrl+4" BAR4 BAR4E BAR4 BAR4E "InsertStaff" BAR4 BAR4E NEW "Ctrl+B Shift+! " BAR4 NEW "Ctrl+B Shift+@ " BAR4E
+     "Ctrl+B 6",
+     2 * (4 * 3 + 2 * 3 + 3)},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
@@ -259,13 +265,16 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
     for (const auto& staff : doc.m_staffs) {
         for (const auto& bar : staff->m_bars) {
             written += "|";
-            for (const auto& note : bar->m_notes) written += " " + std::to_string(note->m_pitch);
+            for (const auto& note : bar->m_notes) {
+                written += " " + std::to_string(note->m_pitch);
+                if (note->m_markWord != 0) written += "/" + std::to_string(note->m_markWord);
+            }
             written += " " + std::to_string(bar->GetBarLineType()) + "\n";
         }
     }
     const PlayingOrder order = PlayingOrder::Of(doc.m_staffs);
     ASSERT_TRUE(order.hasEndings || std::string(arrangement.keys).find("Ctrl+B 6") != std::string::npos);
-    ASSERT_FALSE(order.runaway);
+    ASSERT_FALSE(order.runaway) << written;
     const double seconds = order.Seconds();
     EXPECT_NEAR(seconds, arrangement.seconds, 1e-6) << written;
     EXPECT_EQ(Parting(ScannedNotes(doc), order.Notes()), "") << written;

@@ -140,11 +140,36 @@ void ScoreScanner::NoteStep(CNote* note, bool ignoreRepeats) {
     if (CodaAndFine(note)) return;
     if (LoopMark(note, ignoreRepeats)) return;
     if (!note->HasAbbreviation() && !ignoreRepeats && Marks(note)) return;
+    if (!ignoreRepeats && LeadsToEndingNotPlayed(*note)) {
+        DropNote();
+        return;
+    }
     if (Skip()) {
         DropNote();
         return;
     }
     SwallowDrumNotes(note);
+}
+
+// Whether the note is a gracenote of the embellishment of a note that
+// opens an ending not played this time (first or second, for every part):
+// the embellishment goes with its note.
+bool ScoreScanner::LeadsToEndingNotPlayed(const CNote& note) const {
+    if (!note.IsGraceNote() || note.m_markWord != 0 || !m_pos.bar) return false;
+    CNoteList::Position at = m_pos.notePos;
+    while (at) {
+        const CNote* next = m_pos.bar->m_notes.GetNext(at);
+        if (next->IsGraceNote()) {
+            if (next->m_markWord != 0) return false;
+            continue;
+        }
+        const unsigned running = m_secondPass ? 2 : 1;
+        for (const unsigned half : {next->m_markWord & 0xFFFF, next->m_markWord >> 16}) {
+            if ((half & 0x3) != 0 && (half & 0x3FC) == 0 && !(half & running)) return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 // While a part skips (a variation not played this time), notes are passed
@@ -178,18 +203,19 @@ bool ScoreScanner::SkipStep(CNote* note) {
     return false;
 }
 
-// An ending inside a bar that is not played this time is passed over to
-// the note that closes it, to a note that opens the other ending (which is
-// then read as usual) or to the bar line. True when the note is dropped.
+// An ending inside a bar, or over the rest of its bar, that is not played
+// this time is passed over to the note that closes it, to a note that
+// opens another ending (which is then read as usual) or to the bar line.
+// True when the note is dropped.
 bool ScoreScanner::SkipInBar(CNote* note) {
     const unsigned high = note->m_markWord >> 16;
-    if (high & 0x3) {
+    if ((high & 0x3) || (note->m_markWord & 0x3)) {
         m_skipInBar = false;
         Skip() = 0;
         m_skipUntilMark = false;
         return false;
     }
-    if ((high & kMarkRepeat) || LastNoteOfBar() || m_pos.bar != m_skipInBarOf) {
+    if ((m_skipInBarHigh && (high & kMarkRepeat)) || LastNoteOfBar() || m_pos.bar != m_skipInBarOf) {
         m_skipInBar = false;
         Skip() = 0;
         m_skipUntilMark = false;
@@ -316,9 +342,11 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
         if (!(high && !(half & kMarkInUse))) {
             Skip() = 1;
             if (high || !(half & kMarkInUse)) m_skipUntilMark = true;
-            // An ending inside the bar that runs on is passed over whole.
-            if (high && (half & kMarkInUse) && !LastNoteOfBar()) {
+            // An ending inside the bar that runs on, and an ending over the
+            // rest of its bar, are passed over whole.
+            if (high == ((half & kMarkInUse) != 0) && !LastNoteOfBar()) {
                 m_skipInBar = true;
+                m_skipInBarHigh = high;
                 m_skipInBarOf = m_pos.bar;
             }
             if (LastNoteOfBar()) {
@@ -326,13 +354,12 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
                 m_skipUntilMark = false;
             }
         }
-        // The bar line still counts at a line's end, or where the first
-        // time through meets the end repeat after a second ending inside
-        // the bar (the endings at the end of a strain, as bagpipe music
-        // writes them): the repeat is played.
+        // The bar line still counts at a line's end, or where it is the end
+        // repeat after endings inside the bar (the endings at the end of a
+        // strain, as bagpipe music writes them): the first time through it
+        // repeats the strain, the second time it ends the repeat.
         const std::uint32_t flags = MarksBar()->m_flags;
-        const bool repeatAhead =
-            !m_secondPass && (m_pendingKind == kKindEndRepeat || m_pendingKind == kKindEndBeginRepeat);
+        const bool repeatAhead = m_pendingKind == kKindEndRepeat || m_pendingKind == kKindEndBeginRepeat;
         if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass) || repeatAhead)) {
             m_pendingKind = -1;
         }
@@ -602,9 +629,12 @@ void ScoreScanner::AdvanceBar() {
     m_pos.staff = bar->GetStaff() ? bar->GetStaff() : m_pos.staff;
     m_pendingKind = BarKind(MarksBar());
     // The second time through ends with the part, unless the bar after the
-    // end repeat opens the second ending (a first ending closed by the
-    // repeat): that ending is the second time's.
-    if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart && OpensSecondEnding(*MarksBar())) {
+    // end repeat (or after plain empty bars that follow it) opens the second
+    // ending (a first ending closed by the repeat): that ending is the
+    // second time's.
+    if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart &&
+        (OpensSecondEnding(*MarksBar()) ||
+         (MarksBar()->m_notes.IsEmpty() && BarKind(MarksBar()) <= kKindSingle))) {
         m_secondPassPart = MarksBar()->GetPartNumber();
     }
     if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart) {

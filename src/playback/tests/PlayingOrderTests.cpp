@@ -22,7 +22,9 @@ constexpr std::uint32_t kOpen1 = 0x801, kOpen2 = 0x802, kClose = 0x400;
 // first ending on the bar's first note, "]" closes it on its last note,
 // "1[]" both; "i" puts both endings inside the bar, as bagpipe files do (a
 // shared note, then the first ending's note, then the second's, each
-// ending running on to the next mark or the bar line); "/" starts a line.
+// ending running on to the next mark or the bar line); "j" too, with a
+// first ending of one note not drawn open and a second ending of two notes;
+// "/" starts a line.
 void Build(TestScore& score, const std::string& tune) {
     score.AddStaff();
     std::istringstream words(tune);
@@ -45,6 +47,15 @@ void Build(TestScore& score, const std::string& tune) {
             score.AddNote(7, 8).m_markWord = kOpen2 << 16;
             continue;
         }
+        if (word[0] == 'j') {  // the first ending inside the bar its one note, the second two
+            score.AddNote(5, 8);
+            score.AddNote(10, CNote::kGraceDuration);  // the ending's note's embellishment
+            score.AddNote(11, CNote::kGraceDuration);
+            score.AddNote(6, 8).m_markWord = 0x1u << 16;
+            score.AddNote(7, 8).m_markWord = kOpen2 << 16;
+            score.AddNote(8, 8);
+            continue;
+        }
         CNote& first = score.AddNote(5);
         CNote& last = score.AddNote(6);
         if (word.rfind("1[", 0) == 0) first.m_markWord = kOpen1;
@@ -53,15 +64,32 @@ void Build(TestScore& score, const std::string& tune) {
     }
 }
 
-// The bars played, by number, a bar played in part once per stretch.
+// Whether note b stands after note a in their bar.
+bool Later(const CBar& bar, const CNote* a, const CNote* b) {
+    for (const auto& note : bar.m_notes) {
+        if (note.get() == b) return false;
+        if (note.get() == a) return true;
+    }
+    return false;
+}
+
+// The bars played, by number, with the notes played ("4(1.3)") where a bar
+// is not played whole.
 std::string Bars(const std::vector<const CNote*>& notes) {
     std::string bars;
-    const CBar* last = nullptr;
-    for (const CNote* note : notes) {
-        if (note->GetBar() == last) continue;
-        last = note->GetBar();
+    for (std::size_t i = 0; i < notes.size();) {
+        const CBar* bar = notes[i]->GetBar();
+        std::string played;
+        std::size_t count = 0;
+        // A bar played again at once starts another stretch.
+        for (; i < notes.size() && notes[i]->GetBar() == bar && (count == 0 || Later(*bar, notes[i - 1], notes[i]));
+             ++i, ++count) {
+            const std::string& label = notes[i]->m_text;
+            played += (played.empty() ? "" : ".") + label.substr(label.find('.') + 1);
+        }
         if (!bars.empty()) bars += ' ';
-        bars += note->m_text.substr(0, note->m_text.find('.'));
+        bars += bar->m_notes.GetHead()->m_text.substr(0, bar->m_notes.GetHead()->m_text.find('.'));
+        if (count != bar->m_notes.GetCount()) bars += "(" + played + ")";
     }
     return bars;
 }
@@ -88,7 +116,9 @@ const Arrangement kArrangements[] = {
     {"endings, repeat after the first", "|: a b 1[]:| 2[] c||", "2 3 4 2 3 5 6"},
     {"two-bar endings", "|: a 1[ b] 2[ c]:| d||", "2 3 4 2 5 6 7"},
     {"endings of three bars each", "|: a 1[ b ] 2[ c ]:| d", "2 3 4 5 2 6 7 8 9"},
-    {"endings inside a bar", "|: a b i:| c", "2 3 4 2 3 4 5"},
+    {"endings inside a bar", "|: a b i:| c", "2 3 4(1.2) 2 3 4(1.3) 5"},
+    {"endings inside a bar, then a repeated part", "|: a b i:| |: c:|", "2 3 4(1.2) 2 3 4(1.3) 6 6"},
+    {"a one-note first ending inside a bar", "|: a j:|", "2 3(1.2.3.4) 2 3(1.5.6)"},
     {"a part after a plain bar line, its repeat without a start", "a b / c 1[] 2[]:| d||",
      "1 2 3 4 1 2 3 5 6"},
     {"a second part with its own repeat", "|: a b:| |: c 1[] 2[]:| d||", "2 3 2 3 5 6 5 7 8"},

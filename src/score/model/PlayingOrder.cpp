@@ -31,6 +31,10 @@ struct Bar {
     bool startsTune;        // the first bar after a title
 };
 
+bool OpensEnding(const CNote& note) {
+    return (note.m_markWord & kPasses) != 0 || ((note.m_markWord >> 16) & kPasses) != 0;
+}
+
 // The notes of one half of the mark words (low: endings over whole bars;
 // high: an ending opened and closed inside its bar) that each ending takes:
 // from its opening note (with the gracenotes that lead to it) to the note
@@ -38,7 +42,8 @@ struct Bar {
 // bar (an ending inside a bar, the note alone). One that is never closed
 // ends at a bar line heavier than a single one or before a bar that opens
 // another ending, across the ends of lines; inside a bar, before the note
-// that opens another ending or at the bar line.
+// that opens another ending or at the bar line. An ending always stops
+// before a note that opens another, in either half.
 void MarkEndings(std::vector<Note>& notes, const std::vector<Bar>& bars, int shift) {
     auto half = [shift](const Note& n) { return (n.note->m_markWord >> shift) & 0xFFFF; };
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -60,10 +65,10 @@ void MarkEndings(std::vector<Note>& notes, const std::vector<Bar>& bars, int shi
                 if (n.bar != notes[k - 1].bar) {
                     if (shift != 0) break;  // an ending of the second group stays in its bar
                     const CBar* before = bars[notes[k - 1].bar].bar;
-                    if (before->GetBarLineType() > CBar::kBarLineSingle || (half(n) & kPasses)) break;
+                    if (before->GetBarLineType() > CBar::kBarLineSingle) break;
                     if (bars[n.bar].startsTune) break;
                 }
-                if (half(n) & kPasses) break;
+                if (OpensEnding(*n.note)) break;
                 to = k;
                 if ((half(n) & (kClose | kRunsOn)) == kClose) break;
             }

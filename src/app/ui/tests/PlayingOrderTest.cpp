@@ -6,6 +6,7 @@
 // on tunes typed with the guide's keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -24,11 +25,13 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "playback/PlayScore.h"
 #include "playback/WavReader.h"
 #include "playback/ScoreScanner.h"
+#include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -155,6 +158,46 @@ double Abc2midiSeconds(const fs::path& abc, std::string& said) {
     if (status != 0 || said.find("Error") != std::string::npos) return -1;
     return MidiSeconds(midi);
 }
+
+class PlayingOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterScoreClasses();
+        m_services.foreignFormats = &m_formats;
+    }
+
+    std::unique_ptr<CVantraDoc> Open(const fs::path& path) {
+        auto doc = std::make_unique<CVantraDoc>(m_services);
+        if (!doc->OnOpenDocument(path)) return nullptr;
+        return doc;
+    }
+
+    ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    DocumentServices m_services;
+};
+
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpus";
+    int withEndings = 0, passed = 0;
+    std::string offenders;
+    for (const fs::path& tune : tunes) {
+        auto doc = Open(tune);
+        if (!doc) continue;
+        const PlayingOrder order = PlayingOrder::Of(doc->m_staffs);
+        if (!order.hasEndings || order.hasJumps) continue;
+        ++withEndings;
+        const std::string parting = Parting(ScannedNotes(*doc), order.Notes());
+        if (parting.empty()) {
+            ++passed;
+        } else {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + parting + "\n";
+        }
+    }
+    EXPECT_EQ(passed, withEndings) << offenders;
+    EXPECT_GT(withEndings, 40);
+}
+
 
 // ---------------------------------------------------------------- typed with the guide's keys
 

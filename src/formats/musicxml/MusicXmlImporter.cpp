@@ -374,9 +374,13 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     std::string style = text::Trim(barline.child_value("bar-style"));
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
+    int own = -1;  // the program's own bar line, where other programs were given another
     for (pugi::xml_node child : barline.children()) {
         const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
         if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) ReadMarkWordRemark(child.value());
+        if (comment.rfind(MusicXmlText::kOwnBarLineMark, 0) == 0) {
+            own = std::clamp(std::atoi(child.value() + std::strlen(MusicXmlText::kOwnBarLineMark)), 0, 8);
+        }
     }
     if (ContinuesPreviousBar(barline, style)) return;
     if (pugi::xml_node repeat = barline.child("repeat")) {
@@ -384,6 +388,7 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
         if (direction == 1) code = CBar::kBarLineLeftRepeat;
         if (direction == 2) code = CBar::kBarLineRightRepeat;
     }
+    if (own >= 0) code = own;
     if (code < 0) return;  // an unknown or missing style keeps the bar line there is
     if (m_s.bar != nullptr) {
         ApplyBarType(*m_s.bar, code);

@@ -56,6 +56,34 @@ bool ClosesEnding(const CBar& bar) {
     return false;
 }
 
+// The low half of the marks of the note that opens the bar: its first
+// melody note's, or its first gracenote's when only gracenotes lead to it.
+uint32_t OpeningMark(const CBar& bar) {
+    const CNote* first = bar.m_notes.GetHead();
+    for (const auto& note : bar.m_notes) {
+        if (note->m_markWord != 0 || !note->IsGraceNote()) return note->m_markWord & 0xFFFF;
+    }
+    return first != nullptr ? first->m_markWord & 0xFFFF : 0;
+}
+
+// The bar in which the ending the bar opens ends: its own, unless the
+// ending runs on; then the bar of the note that closes it, of a bar line
+// heavier than a single one, or before a bar that opens with a mark. Null
+// when the line ends first.
+const CBar* EndingEndBar(const CStaff& staff, const CBar& bar, uint32_t mark) {
+    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
+    const auto closes = [](const auto& note) {
+        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
+    };
+    for (const CBar* b = &bar; b != nullptr; b = staff.GetNextBar(b)) {
+        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
+        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
+        const CBar* next = staff.GetNextBar(b);
+        if (next != nullptr && OpeningMark(*next) != 0) return b;
+    }
+    return nullptr;
+}
+
 int FifthsOf(const CBar& bar) {
     return std::min(bar.GetKeySignature(), 7);
 }
@@ -171,7 +199,38 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
 
 // ---------------------------------------------------------------- staffs and measures
 
+// Bagpipe music writes the end repeat after the second ending, which
+// other programs take for a repeat of that ending: where a first ending
+// (not closed by a repeat) is followed, after bars both times share, by a
+// second ending that the end repeat closes, the repeat sign goes to the
+// end of the first ending for them. The program's own bar lines come back
+// from the remarks written with both.
+void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff) {
+    for (const auto& owned : staff.m_bars) {
+        const CBar& bar = *owned;
+        const uint32_t mark = OpeningMark(bar);
+        if ((mark & 0x3FF) != 1) continue;
+        const CBar* first = EndingEndBar(staff, bar, mark);
+        if (first == nullptr || first->GetBarLineType() > CBar::kBarLineSingle) continue;
+        for (const CBar* b = staff.GetNextBar(first); b != nullptr; b = staff.GetNextBar(b)) {
+            const uint32_t opening = OpeningMark(*b);
+            if ((opening & 0x3FF) == 2) {
+                const CBar* second = EndingEndBar(staff, *b, opening);
+                if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
+                    m_othersBarLine[first] = CBar::kBarLineRightRepeat;
+                    m_othersBarLine[second] = CBar::kBarLineSingle;
+                }
+                break;
+            }
+            const bool marked = std::any_of(b->m_notes.begin(), b->m_notes.end(),
+                                            [](const auto& n) { return n->m_markWord != 0; });
+            if (marked || b->GetBarLineType() > CBar::kBarLineSingle) break;
+        }
+    }
+}
+
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
+    FindMovedRepeats(staff);
     if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
     bool first = true;
     for (const auto& owned : staff.m_bars) {
@@ -582,15 +641,21 @@ bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
 
 // The bar's own line, with the open ending stopped where it ends.
 void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part) {
-    const int code = bar.GetBarLineType();
+    const int own = bar.GetBarLineType();
+    const auto moved = m_othersBarLine.find(&bar);
+    const int code = moved != m_othersBarLine.end() ? moved->second : own;
     const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
     if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
         part.deferredForward = true;
     const bool backward = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     const bool styled = code != CBar::kBarLineSingle && code != CBar::kBarLineLeftRepeat;
-    if (!styled && !endingOpen) return;
+    if (!styled && !endingOpen && code == own) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("right");
+    if (code != own) {
+        const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(own);
+        barline.append_child(pugi::node_comment).set_value(remark.c_str());
+    }
     const int shown = code == CBar::kBarLineLeftRepeat ? CBar::kBarLineSingle
                       : backward                       ? CBar::kBarLineRightRepeat
                                                        : code;

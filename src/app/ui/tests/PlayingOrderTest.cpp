@@ -159,6 +159,30 @@ double Abc2midiSeconds(const fs::path& abc, std::string& said) {
     return MidiSeconds(midi);
 }
 
+// The bar lines of the score's music bars, in order.
+std::vector<int> BarLines(const CVantraDoc& doc) {
+    std::vector<int> lines;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) lines.push_back(bar->GetBarLineType());
+    }
+    return lines;
+}
+
+// MuseScore's MIDI of a MusicXML file: its length, or -1 when it made
+// none. Only `make conformance` asks for it (VANTRA_CONFORMANCE set), with
+// MuseScore 3 installed; ordinary test runs leave it out.
+bool MuseScoreWanted() { return std::getenv("VANTRA_CONFORMANCE") != nullptr && HasTool("mscore3"); }
+
+double MuseScoreSeconds(const fs::path& xml) {
+    const fs::path midi = xml.parent_path() / (xml.stem().string() + ".mscore.mid");
+    fs::remove(midi);
+    const std::string command = "QT_QPA_PLATFORM=offscreen timeout 120 mscore3 -o '" + midi.string() + "' '" +
+                                xml.string() + "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    return MidiSeconds(midi);
+}
+
 class PlayingOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -245,6 +269,12 @@ const Arrangement kArrangements[] = {
      "Ctrl+4" BAR4 BAR4E BAR4 BAR4E "InsertStaff" BAR4 BAR4E NEW "Ctrl+B Shift+! " BAR4 NEW "Ctrl+B Shift+@ " BAR4E
      "Ctrl+B 6",
      2 * (4 * 3 + 2 * 3 + 3)},
+    // A first part repeated whole, and a second part with its own repeat
+    // and endings.
+    {"second_part_own_repeat", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW
+     "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6",
+     2 * 4 * 3 + 2 * 4 * 3},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
@@ -298,8 +328,10 @@ protected:
 
 // Each arrangement typed with the guide's keys is played as a piper reads
 // it: the program's playback scans the oracle's notes, and the program's
-// Create Wave File, vantra3-render's wave file of the saved score and
-// abc2midi's MIDI of the ABC export each last the oracle's time.
+// Create Wave File, vantra3-render's wave file of the saved score,
+// abc2midi's MIDI of the ABC export and (in `make conformance`) MuseScore's
+// MIDI of the MusicXML export each last the oracle's time; the program
+// reads its MusicXML back with the bar lines typed.
 TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
     const Arrangement& arrangement = GetParam();
     TypeKeys(arrangement.keys);
@@ -343,6 +375,24 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
     EXPECT_NEAR(WavSeconds(rendered), seconds, 0.3) << "vantra3-render\n" << written;
 #endif
 
+    // File > Export as MusicXML: read back by the program with the bar
+    // lines as typed, and by MuseScore as a piper plays it.
+    const fs::path xml = h.folder / "Typed.xml";
+    h.dialogs.saveAnswers.push_back({xml.string(), 4});
+    h.App().ExecuteCommand(appcmd::kExport);
+    testing::Settle();
+    ASSERT_TRUE(fs::exists(xml));
+    {
+        RegisterScoreClasses();
+        DocumentServices services;
+        ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+        services.foreignFormats = &formats;
+        CVantraDoc read(services);
+        ASSERT_TRUE(read.OnOpenDocument(xml)) << read.LastError();
+        EXPECT_EQ(BarLines(read), BarLines(doc)) << "MusicXML read back";
+    }
+    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), seconds, 0.3) << "MuseScore\n" << written;
+
     // File > Export as ABC, read by abc2midi.
     if (!HasTool("abc2midi")) return;
     const fs::path abc = h.folder / "Typed.abc";
@@ -356,7 +406,7 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
     EXPECT_NEAR(Abc2midiSeconds(abc, said), seconds, 0.3) << "abc2midi\n" << said << abcText;
 }
 
-INSTANTIATE_TEST_SUITE_P(GuideKeys, TypedArrangementTest, ::testing::ValuesIn(kArrangements),
+INSTANTIATE_TEST_SUITE_P(ReadersConformance, TypedArrangementTest, ::testing::ValuesIn(kArrangements),
                          [](const ::testing::TestParamInfo<Arrangement>& info) { return info.param.name; });
 
 }  // namespace

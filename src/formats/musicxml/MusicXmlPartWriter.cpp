@@ -304,7 +304,9 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
 
 void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff) {
     if (IsPickup(bar, part)) part.nextMeasure = 0;
+    const bool laterPickup = IsLaterPickup(staff, bar, part);
     pugi::xml_node measure = BeginMeasure(part, bar);
+    if (laterPickup) measure.append_attribute("implicit").set_value("yes");
     if (firstOfStaff) WritePrint(measure, staff, part);
     WriteAttributes(measure, staff, bar, part);
     part.started = true;
@@ -330,6 +332,23 @@ bool MusicXmlPartWriter::IsPickup(const CBar& bar, const Part& part) const {
         if (!n->IsGraceNote() && !Skipped(*n)) length += n->m_duration;
     }
     return length > 0 && length < bar.m_ticksPerBeat;
+}
+
+// A bar that opens a later part with less than half of its time: the
+// part's pickup (at the start of a line, or after a bar line that ends a
+// part or a repeat), which other programs leave out of the bars they
+// number.
+bool MusicXmlPartWriter::IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const {
+    if (!part.started || part.nextMeasure == 0 || &bar == staff.GetLastBar()) return false;
+    const CBar* before = part.previousBar;
+    const bool opensPart = before == nullptr || before->GetStaff() != &staff || &bar == staff.GetFirstBar() ||
+                           part.openingBar == before || before->GetBarLineType() > CBar::kBarLineSingle;
+    if (!opensPart) return false;
+    int length = 0;
+    for (const auto& n : bar.m_notes) {
+        if (!n->IsGraceNote() && !n->IsNonNote() && !Skipped(*n)) length += n->m_duration;
+    }
+    return length > 0 && 2 * length <= bar.m_capacity;
 }
 
 // The notes of the bar, one measure: an ending that opens on its first

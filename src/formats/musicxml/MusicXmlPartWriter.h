@@ -87,6 +87,7 @@ private:
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
     void FindMovedRepeats(const CStaff& staff);
+    bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
     static bool EndingEndsWith(const CBar& bar, const Part& part);
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);

@@ -7,6 +7,7 @@
 
 #include "playback/ScoreScanner.h"
 #include "playback/tests/TestScore.h"
+#include "score/layout/BarTiming.h"
 #include "score/model/PlayingOrder.h"
 
 namespace vantra {
@@ -95,6 +96,7 @@ std::string Bars(const std::vector<const CNote*>& notes) {
 }
 
 std::vector<const CNote*> Scanned(PlayScore& score) {
+    for (auto& staff : score.Staffs()) BarTiming::TimeStaff(*staff, {});  // as playback times them first
     ScoreScanner scanner(score.Staffs(), score.NumberBars(), [](const std::string&) {});
     std::vector<const CNote*> notes;
     for (int steps = 0; steps < 100000 && !scanner.Ended(); ++steps) {

@@ -6,6 +6,8 @@
 // on tunes typed with the guide's keys.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -23,6 +26,10 @@
 #include <QWindow>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "formats/common/ForeignFormatDispatcher.h"
@@ -30,6 +37,7 @@
 #include "view/ui/ScoreViewWidget.h"
 #include "playback/PlayScore.h"
 #include "playback/WavReader.h"
+#include "score/layout/BarTiming.h"
 #include "playback/ScoreScanner.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -48,6 +56,8 @@ std::vector<const CNote*> ScannedNotes(const CVantraDoc& doc) {
     std::vector<const CStaff*> staffs;
     for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     PlayScore copy(staffs, nullptr);
+    // Timed as playback times every bar first (line ends, endings running on).
+    for (auto& staff : copy.Staffs()) BarTiming::TimeStaff(*staff, {});
     ScoreScanner scanner(copy.Staffs(), copy.NumberBars(), [](const std::string&) {});
     std::vector<const CNote*> notes;
     for (long steps = 0; steps < 1000000 && !scanner.Ended(); ++steps) {
@@ -196,32 +206,127 @@ protected:
         return doc;
     }
 
+    // Calls visit(tune, score, order) for every corpus tune with endings
+    // and no jumps (D.S., D.C., "bis", part variations), which the oracle
+    // leaves to the playback's own tests; how many there were.
+    template <typename Visit>
+    int ForEachTuneWithEndings(Visit visit) {
+        int count = 0;
+        for (const fs::path& tune : testing::CorpusBwwTunes()) {
+            auto doc = Open(tune);
+            if (!doc) continue;
+            const PlayingOrder order = PlayingOrder::Of(doc->m_staffs);
+            if (!order.hasEndings || order.hasJumps) continue;
+            ++count;
+            visit(tune, *doc, order);
+        }
+        return count;
+    }
+
     ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
     DocumentServices m_services;
 };
 
 TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
-    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
-    if (tunes.empty()) GTEST_SKIP() << "no corpus";
-    int withEndings = 0, passed = 0;
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     std::string offenders;
-    for (const fs::path& tune : tunes) {
-        auto doc = Open(tune);
-        if (!doc) continue;
-        const PlayingOrder order = PlayingOrder::Of(doc->m_staffs);
-        if (!order.hasEndings || order.hasJumps) continue;
-        ++withEndings;
-        const std::string parting = Parting(ScannedNotes(*doc), order.Notes());
-        if (parting.empty()) {
-            ++passed;
-        } else {
-            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + parting + "\n";
-        }
-    }
-    EXPECT_EQ(passed, withEndings) << offenders;
+    const int withEndings = ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc& doc, const PlayingOrder& order) {
+        const std::string parting = Parting(ScannedNotes(doc), order.Notes());
+        if (!parting.empty()) offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + parting + "\n";
+    });
+    EXPECT_EQ(offenders, "");
     EXPECT_GT(withEndings, 40);
 }
 
+
+#ifdef VANTRA_RENDER_BIN
+// Every corpus tune with endings, played into a wave file by vantra3-render
+// (which the program's Create Wave File matches byte for byte), lasts as
+// long as the oracle's order.
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRenderersWaveFile) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    testing::TestFolder folder;
+    std::vector<std::tuple<fs::path, fs::path, double>> chosen;  // the tune, its copy, the oracle's seconds
+    std::string inputs;
+    ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
+        // Numbered copies: names repeat between the corpus's folders.
+        const fs::path copy = folder.Path() / (std::to_string(chosen.size() + 100) + ".bww");
+        fs::copy_file(tune, copy);
+        chosen.emplace_back(tune, copy, order.Seconds());
+        inputs += " '" + copy.string() + "'";
+    });
+    ASSERT_GT(chosen.size(), 40u);
+    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to wav --out-dir '" +
+                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string offenders;
+    for (const auto& [tune, copy, seconds] : chosen) {
+        const double wav = WavSeconds(copy.parent_path() / (copy.stem().string() + ".wav"));
+        if (std::abs(wav - seconds) > 0.3) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(wav) + " s for " +
+                         std::to_string(seconds) + " s\n";
+        }
+    }
+    EXPECT_EQ(offenders, "");
+}
+#endif
+
+// ---------------------------------------------------------------- a band
+
+class BandOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.engine = &m_engine;
+        ASSERT_TRUE(h.Start({}));
+    }
+
+    // File > Create Wave File of the open score, from its start.
+    std::optional<WavData> Record(const std::string& name) {
+        const fs::path path = h.folder / name;
+        fs::remove(path);
+        h.dialogs.saveAnswers.push_back({path.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop)) return {};
+        return ReadWavFile(path);
+    }
+
+    testing::SteppedEngine m_engine;  // outlives the application that uses it
+    testing::AppHarness h;
+};
+
+// Every corpus tune with endings, recorded as it is and again with drum
+// staffs put under the pipes by Insert > Drum Staffs under the Pipes, the
+// drum staffs still empty: the band's recording is the pipes' own, sample
+// for sample, and lasts the oracle's time (music was skipped at endings
+// inside a bar).
+TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePipesAlone) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpus";
+    int checked = 0;
+    std::string offenders;
+    for (const fs::path& tune : tunes) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+        const CVantraDoc& score = view->View().GetDocument();
+        const PlayingOrder order = PlayingOrder::Of(score.m_staffs);
+        if (order.hasEndings && !order.hasJumps) {
+            ++checked;
+            const std::string name = fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": ";
+            const std::optional<WavData> pipes = Record("Pipes.wav");
+            h.App().ExecuteCommand(appcmd::kInsertDrumStaffs);
+            const std::optional<WavData> band = Record("Band.wav");
+            if (!pipes || !band) {
+                offenders += name + "not recorded\n";
+            } else if (band->data != pipes->data) {
+                offenders += name + "the band lasts " + std::to_string(band->data.size() / double(band->format.avgBytesPerSec)) +
+                             " s, the pipes " + std::to_string(pipes->data.size() / double(pipes->format.avgBytesPerSec)) + " s\n";
+            }
+        }
+        h.App().CloseDocument(doc);
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(offenders, "");
+}
 
 // ---------------------------------------------------------------- typed with the guide's keys
 
@@ -233,6 +338,7 @@ struct Arrangement {
     const char* time;
     const char* keys;
     double seconds;  // how long a piper plays it at the staff's tempo
+    int pickups;     // bars typed as pickups (a quaver before Tab)
 };
 
 // Bars of quarter notes in 4/4; a bar put after the current one (Insert >
@@ -250,31 +356,31 @@ const Arrangement kArrangements[] = {
      "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E,
      // Twice the pickup (a quaver), three bars and an ending, then the
      // pickup and eight bars, 3 s a bar at 80.
-     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3},
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3, 2},
     // The same with the tune's end marked by Ctrl+B 3.
     {"recipe_with_final_bar", "4/4",
      "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4
      "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E
      "Ctrl+B 3",
-     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3},
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3, 2},
     // Endings in the middle of a line: start repeat, a bar, the endings of
     // one bar each, the end repeat after the second, two bars more.
     {"endings_mid_line", "4/4",
      "Home Ctrl+B 7 Ctrl+4" BAR4 "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6" NEW BAR4E NEW BAR4
      "Ctrl+B 3",
-     2 * (3 + 3) + 2 * 3},
+     2 * (3 + 3) + 2 * 3, 0},
     // An end repeat after the endings and no start repeat, after a part
     // that ends with a plain bar line: the repeat goes back to the start.
     {"end_repeat_without_start", "4/4",
      "Ctrl+4" BAR4 BAR4E BAR4 BAR4E "InsertStaff" BAR4 BAR4E NEW "Ctrl+B Shift+! " BAR4 NEW "Ctrl+B Shift+@ " BAR4E
      "Ctrl+B 6",
-     2 * (4 * 3 + 2 * 3 + 3)},
+     2 * (4 * 3 + 2 * 3 + 3), 0},
     // A first part repeated whole, and a second part with its own repeat
     // and endings.
     {"second_part_own_repeat", "4/4",
      "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW
      "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6",
-     2 * 4 * 3 + 2 * 4 * 3},
+     2 * 4 * 3 + 2 * 4 * 3, 0},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
@@ -389,6 +495,10 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
         services.foreignFormats = &formats;
         CVantraDoc read(services);
         ASSERT_TRUE(read.OnOpenDocument(xml)) << read.LastError();
+        // Each pickup is a measure other programs leave out of their count.
+        pugi::xml_document tree;
+        ASSERT_TRUE(tree.load_file(xml.c_str()));
+        EXPECT_EQ(tree.select_nodes("//measure[@implicit='yes']").size(), static_cast<size_t>(arrangement.pickups));
         EXPECT_EQ(BarLines(read), BarLines(doc)) << "MusicXML read back";
     }
     if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), seconds, 0.3) << "MuseScore\n" << written;

@@ -275,8 +275,9 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
 // the bar holds it too.
 const CBar* MusicXmlPartWriter::OpeningBefore(const CBar& bar, const Part& part) {
     const CBar* opening = part.openingBar;
-    const bool before = opening != nullptr && opening->GetStaff() == bar.GetStaff() &&
-                        opening->m_rect.right == bar.m_rect.left;
+    const CStaff* staff = bar.GetStaff();
+    const bool before = opening != nullptr && staff != nullptr && opening->GetStaff() == staff &&
+                        staff->GetNextBar(opening) == &bar;
     return before ? opening : nullptr;
 }
 
@@ -563,10 +564,17 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     const bool openingLine = opening != nullptr;
     const int code = openingLine ? opening->GetBarLineType() : CBar::kBarLineSingle;
     const bool forward = part.deferredForward;
+    // An opening bar with a plain line (a line that opens with an empty bar
+    // holding the clef and key) is told by the program's remark alone.
+    const bool plainOpening = openingLine && !forward && code == CBar::kBarLineSingle;
     const bool styled = forward || (openingLine && code != CBar::kBarLineSingle);
-    if (!styled && endingNote == nullptr) return;
+    if (!styled && endingNote == nullptr && !plainOpening) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("left");
+    if (plainOpening) {
+        const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(code);
+        barline.append_child(pugi::node_comment).set_value(remark.c_str());
+    }
     if (forward) {
         AddText(barline, "bar-style", "heavy-light");
     } else if (styled) {

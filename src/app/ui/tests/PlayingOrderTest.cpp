@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,54 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRende
     EXPECT_EQ(offenders, "");
 }
 #endif
+
+// Every corpus tune converted to MusicXML by vantra3-render (the program's
+// Export) and read back has the tune's bars, on every line where the lines
+// come back as they were: an empty bar that opens a line (holding only the
+// clef and key, as bagpipe files often have it) comes back with it. (Lines
+// the import sets otherwise are the layout's matter, not the bars'.)
+class MusicXmlReadBack : public PlayingOrderTest {};
+
+TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLine) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpus";
+    testing::TestFolder folder;
+    std::string inputs;
+    std::vector<std::pair<fs::path, fs::path>> copies;
+    for (const fs::path& tune : tunes) {
+        const fs::path copy = folder.Path() / (std::to_string(copies.size() + 100) + ".bww");
+        fs::copy_file(tune, copy);
+        copies.emplace_back(tune, copy);
+        inputs += " '" + copy.string() + "'";
+    }
+    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to xml --out-dir '" +
+                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
+    std::system(command.c_str());
+    const auto barsPerLine = [](const CVantraDoc& doc) {
+        std::vector<size_t> bars;
+        for (const auto& staff : doc.m_staffs) {
+            if (!staff->IsTitleStaff()) bars.push_back(staff->m_bars.GetCount());
+        }
+        return bars;
+    };
+    int compared = 0;
+    std::string offenders;
+    for (const auto& [tune, copy] : copies) {
+        auto source = Open(copy);
+        auto read = Open(copy.parent_path() / (copy.stem().string() + ".xml"));
+        if (!source || !read) continue;
+        ++compared;
+        const std::vector<size_t> got = barsPerLine(*read), want = barsPerLine(*source);
+        const bool sameLines = got.size() == want.size();
+        if ((sameLines && got != want) ||
+            std::accumulate(got.begin(), got.end(), size_t{0}) != std::accumulate(want.begin(), want.end(), size_t{0})) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + ::testing::PrintToString(got) +
+                         " for " + ::testing::PrintToString(want) + "\n";
+        }
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_EQ(offenders, "");
+}
 
 // ---------------------------------------------------------------- a band
 

@@ -457,7 +457,9 @@ void MusicXmlImporter::ReadEnding(pugi::xml_node ending, int measureNumber) {
 void MusicXmlImporter::ReadSound(pugi::xml_node sound) {
     pugi::xml_attribute tempo = sound.attribute("tempo");
     if (!tempo) return;
-    const int value = std::clamp(static_cast<int>(tempo.as_double()), 1, 255);
+    // In crotchets a minute; the staff's tempo counts the beats of its time.
+    const double beats = tempo.as_double() * 16.0 / CBar::TicksPerBeat(m_s.beats, m_s.beatUnit);
+    const int value = std::clamp(static_cast<int>(std::lround(beats)), 1, 255);
     DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
     format.tempo = static_cast<uint16_t>((format.tempo & 0xFF00) | value);
 }

@@ -550,8 +550,11 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(details, "staff-size", "100.00");
     }
     if (!attributes.first_child()) measure.remove_child(attributes);
+    // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
+    // minim in 2/2); MusicXML's counts crotchets.
     if (firstOfPart && (staff.m_tempo & 0xFF) != 0) {
-        measure.append_child("sound").append_attribute("tempo").set_value(staff.m_tempo & 0xFF);
+        const double crotchets = (staff.m_tempo & 0xFF) * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
+        measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
     }
 }
 

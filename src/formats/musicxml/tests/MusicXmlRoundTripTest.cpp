@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +200,33 @@ TEST(RoundTripOfChanterNaturals, KeepTheirSound) {
             }
         }
         EXPECT_EQ(after, before) << xml;
+    }
+}
+
+// The tempo goes out in crotchets a minute, as MusicXML counts it, and
+// comes back in the beats of the staff's time: a 6/8 tune at 84 dotted
+// crotchets is at 126 crotchets (a reader took 84 crotchets, and played the
+// tune half as long again).
+TEST(RoundTripOfTheTempo, IsWrittenInCrotchetsAndReadBackInTheTimesBeats) {
+    for (const auto& [beats, unit, crotchets] : {std::tuple{6, 8, "126"}, std::tuple{2, 4, "84"}, std::tuple{2, 2, "168"}}) {
+        auto doc = NewDocument();
+        StaffSpec spec;
+        spec.beats = beats;
+        spec.unit = unit;
+        spec.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+        CStaff* staff = AddMusicStaff(*doc, spec);
+        staff->m_tempo = static_cast<uint16_t>((staff->m_tempo & 0xFF00) | 84);
+        std::string xml;
+        const auto copy = ExportAndImport(*doc, &xml);
+        const pugi::xpath_node_set sounds = Parse(xml).select_nodes("//sound/@tempo");
+        ASSERT_EQ(sounds.size(), 1u) << xml;
+        EXPECT_STREQ(sounds.first().attribute().value(), crotchets) << beats << "/" << unit;
+        const CStaff* read = nullptr;
+        for (const auto& s : copy->m_staffs) {
+            if (!s->IsTitleStaff()) read = s.get();
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_tempo & 0xFF, 84) << beats << "/" << unit;
     }
 }
 

@@ -50,12 +50,14 @@ fuzz: deps
 
 # External checkers: abc2midi and abcm2ps read and typeset our ABC exports,
 # xmllint validates MusicXML exports against the 2.0 DTD, and MuseScore 3
-# imports our MusicXML exports with the same measures and notes. `make test`
-# installs the first three (tools/install-deps.sh); this target adds MuseScore.
+# imports our MusicXML exports with the same measures and notes, and its MIDI
+# of tunes with repeats and endings lasts as long as the program plays them
+# (the tests read VANTRA_CONFORMANCE). `make test` installs the first three
+# (tools/install-deps.sh); this target adds MuseScore.
 conformance:
 	VANTRA_DEPS_EXTRA="abcmidi abcm2ps libxml2-utils musescore3" bash tools/install-deps.sh
 	$(MAKE) build
-	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -R "Conformance|Dtd|DTD|Validat"
+	cd $(BUILD) && $(TEST_ENV) VANTRA_CONFORMANCE=1 ctest --output-on-failure -j $(JOBS) -R "Conformance|Dtd|DTD|Validat"
 	bash tools/conformance-musicxml.sh $(BUILD)/tools/vantra3-render
 
 # Benchmarks. The whole-process ones print each figure beside its peer

@@ -23,6 +23,17 @@ constexpr unsigned kMarkBeforeJump = 0x2000;
 constexpr unsigned kMarkAfterJump = 0x4000;
 constexpr std::uint32_t kJumpFlags = 0xF00000;
 
+// Whether a note of the bar before its first melody note (its gracenotes
+// or the note itself) opens a second ending.
+bool OpensSecondEnding(const CBar& bar) {
+    for (const auto& note : bar.m_notes) {
+        const std::uint32_t word = note->m_markWord;
+        if (((word & 0x3) == 2) || (((word >> 16) & 0x3) == 2)) return true;
+        if (!note->IsGraceNote()) break;
+    }
+    return false;
+}
+
 int BarKind(const CBar* bar) {
     const int kind = bar ? bar->GetBarLineType() : kKindNone;
     return kind > kKindEndBeginRepeat ? kKindNone : kind;
@@ -129,6 +140,10 @@ void ScoreScanner::NoteStep(CNote* note, bool ignoreRepeats) {
     if (CodaAndFine(note)) return;
     if (LoopMark(note, ignoreRepeats)) return;
     if (!note->HasAbbreviation() && !ignoreRepeats && Marks(note)) return;
+    if (!ignoreRepeats && LeadsToEndingNotPlayed(*note)) {
+        DropNote();
+        return;
+    }
     if (Skip()) {
         DropNote();
         return;
@@ -136,10 +151,32 @@ void ScoreScanner::NoteStep(CNote* note, bool ignoreRepeats) {
     SwallowDrumNotes(note);
 }
 
+// Whether the note is a gracenote of the embellishment of a note that
+// opens an ending not played this time (first or second, for every part):
+// the embellishment goes with its note.
+bool ScoreScanner::LeadsToEndingNotPlayed(const CNote& note) const {
+    if (!note.IsGraceNote() || note.m_markWord != 0 || !m_pos.bar) return false;
+    CNoteList::Position at = m_pos.notePos;
+    while (at) {
+        const CNote* next = m_pos.bar->m_notes.GetNext(at);
+        if (next->IsGraceNote()) {
+            if (next->m_markWord != 0) return false;
+            continue;
+        }
+        const unsigned running = m_secondPass ? 2 : 1;
+        for (const unsigned half : {next->m_markWord & 0xFFFF, next->m_markWord >> 16}) {
+            if ((half & 0x3) != 0 && (half & 0x3FC) == 0 && !(half & running)) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 // While a part skips (a variation not played this time), notes are passed
 // over until a mark says where playing resumes. True when the note is
 // dropped.
 bool ScoreScanner::SkipStep(CNote* note) {
+    if (m_skipInBar) return SkipInBar(note);
     if (!Skip() || (m_pos.staff && m_pos.staff->IsPartGroupFirst())) return false;
     const unsigned low = note->m_markWord & 0xFFFF;
     const unsigned high = note->m_markWord >> 16;
@@ -164,6 +201,28 @@ bool ScoreScanner::SkipStep(CNote* note) {
         return true;
     }
     return false;
+}
+
+// An ending inside a bar, or over the rest of its bar, that is not played
+// this time is passed over to the note that closes it, to a note that
+// opens another ending (which is then read as usual) or to the bar line.
+// True when the note is dropped.
+bool ScoreScanner::SkipInBar(CNote* note) {
+    const unsigned high = note->m_markWord >> 16;
+    if ((high & 0x3) || (note->m_markWord & 0x3)) {
+        m_skipInBar = false;
+        Skip() = 0;
+        m_skipUntilMark = false;
+        return false;
+    }
+    if ((m_skipInBarHigh && (high & kMarkRepeat)) || LastNoteOfBar() || m_pos.bar != m_skipInBarOf) {
+        m_skipInBar = false;
+        Skip() = 0;
+        m_skipUntilMark = false;
+        if (m_pos.bar != m_skipInBarOf) return false;
+    }
+    DropNote();
+    return true;
 }
 
 // The coda jump and the end at fine come at the last note of their bar; the
@@ -283,13 +342,25 @@ bool ScoreScanner::VariationMark(CNote* note, unsigned half, bool high) {
         if (!(high && !(half & kMarkInUse))) {
             Skip() = 1;
             if (high || !(half & kMarkInUse)) m_skipUntilMark = true;
+            // An ending inside the bar that runs on, and an ending over the
+            // rest of its bar, are passed over whole.
+            if (high == ((half & kMarkInUse) != 0) && !LastNoteOfBar()) {
+                m_skipInBar = true;
+                m_skipInBarHigh = high;
+                m_skipInBarOf = m_pos.bar;
+            }
             if (LastNoteOfBar()) {
                 Skip() = 0;
                 m_skipUntilMark = false;
             }
         }
+        // The bar line still counts at a line's end, or where it is the end
+        // repeat after endings inside the bar (the endings at the end of a
+        // strain, as bagpipe music writes them): the first time through it
+        // repeats the strain, the second time it ends the repeat.
         const std::uint32_t flags = MarksBar()->m_flags;
-        if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass))) {
+        const bool repeatAhead = m_pendingKind == kKindEndRepeat || m_pendingKind == kKindEndBeginRepeat;
+        if (!((flags & CBar::kFlagLineEnd) || ((flags & CBar::kFlagVariationEnds) && !m_secondPass) || repeatAhead)) {
             m_pendingKind = -1;
         }
         return true;
@@ -325,6 +396,8 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
             DropNote();
         } else {
             JumpTo(entry.Second());
+            // The bar line that counts is now the second ending's bar's.
+            m_pendingKind = BarKind(MarksBar());
             CPart& next = m_partNumbers[static_cast<std::size_t>(number + 1)];
             if (next.First().notePos == entry.Second().notePos && next.First().bar == entry.Second().bar) next.Clear();
             m_endingReturn = true;
@@ -555,6 +628,15 @@ void ScoreScanner::AdvanceBar() {
     m_pos.bar = bar;
     m_pos.staff = bar->GetStaff() ? bar->GetStaff() : m_pos.staff;
     m_pendingKind = BarKind(MarksBar());
+    // The second time through ends with the part, unless the bar after the
+    // end repeat (or after plain empty bars that follow it) opens the second
+    // ending (a first ending closed by the repeat): that ending is the
+    // second time's.
+    if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart &&
+        (OpensSecondEnding(*MarksBar()) ||
+         (MarksBar()->m_notes.IsEmpty() && BarKind(MarksBar()) <= kKindSingle))) {
+        m_secondPassPart = MarksBar()->GetPartNumber();
+    }
     if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart) {
         m_secondPass = false;
         m_secondPassPart = -1;

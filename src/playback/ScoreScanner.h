@@ -50,6 +50,8 @@ private:
     void TrackPart();
     void NoteStep(CNote* note, bool ignoreRepeats);
     bool SkipStep(CNote* note);
+    bool SkipInBar(CNote* note);
+    bool LeadsToEndingNotPlayed(const CNote& note) const;
     bool CodaAndFine(CNote* note);
     bool CodaOrFine();
     const CBar* MarksBar() const;
@@ -101,6 +103,9 @@ private:
     int m_secondPassPart = -1;
     int m_partIndexInUse = 0;
     bool m_skipUntilMark = false;
+    bool m_skipInBar = false;             // passing over an ending inside a bar
+    bool m_skipInBarHigh = false;         // an ending of the marks' high half
+    const CBar* m_skipInBarOf = nullptr;  // the bar it is in
     bool m_restoreKind = false;
     bool m_endingReturn = false;
     bool m_staffEnd = false;

@@ -241,7 +241,8 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     if (code == CBar::kBarLineRightRepeat) {
         m_state.endRepeatAt = m_state.out.size() - 2;
         m_state.endRepeatRemarked = !remark.empty();
-    } else if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat || code > 8) {
+    } else if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat || code > 8 ||
+               (code >= CBar::kBarLineThinThick && code <= CBar::kBarLineThickThin)) {
         m_state.endRepeatAt = std::string::npos;
     }
     const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
@@ -446,16 +447,18 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
     return {};
 }
 
-// Other programs read a first ending right after an end repeat only when a
-// start repeat follows that end repeat (a part that opens with its first
-// ending after the part before has ended with its repeat): the end repeat
-// just written becomes an end and start repeat ("::"), the program's own
-// bar line given in a remark.
+// Other programs read a first ending after an end repeat only when a start
+// repeat follows that end repeat (a part with endings and no start repeat
+// of its own, after the part before has ended with its repeat, whether the
+// part opens with its first ending or with bars before it): the last end
+// repeat written, with no start repeat or heavier bar line since, becomes
+// an end and start repeat ("::"), the program's own bar line given in a
+// remark.
 void AbcBarWriter::StartRepeatBeforeFirstEnding() {
     std::string& out = m_state.out;
     const size_t at = m_state.endRepeatAt;
     m_state.endRepeatAt = std::string::npos;
-    if (at == std::string::npos || m_state.lastBarCode != CBar::kBarLineRightRepeat) return;
+    if (at == std::string::npos) return;
     if (out.compare(at, 2, ":|") != 0) return;
     out.replace(at, 2, "::");
     if (!m_options.extensions || m_state.endRepeatRemarked) return;

@@ -376,9 +376,13 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     std::string style = text::Trim(barline.child_value("bar-style"));
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
+    int own = -1;  // the program's own bar line, where other programs were given another
     for (pugi::xml_node child : barline.children()) {
         const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
         if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) ReadMarkWordRemark(child.value());
+        if (comment.rfind(MusicXmlText::kOwnBarLineMark, 0) == 0) {
+            own = std::clamp(std::atoi(child.value() + std::strlen(MusicXmlText::kOwnBarLineMark)), 0, 8);
+        }
     }
     if (ContinuesPreviousBar(barline, style)) return;
     if (pugi::xml_node repeat = barline.child("repeat")) {
@@ -386,6 +390,7 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
         if (direction == 1) code = CBar::kBarLineLeftRepeat;
         if (direction == 2) code = CBar::kBarLineRightRepeat;
     }
+    if (own >= 0) code = own;
     if (code < 0) return;  // an unknown or missing style keeps the bar line there is
     if (m_s.bar != nullptr) {
         ApplyBarType(*m_s.bar, code);
@@ -454,7 +459,9 @@ void MusicXmlImporter::ReadEnding(pugi::xml_node ending, int measureNumber) {
 void MusicXmlImporter::ReadSound(pugi::xml_node sound) {
     pugi::xml_attribute tempo = sound.attribute("tempo");
     if (!tempo) return;
-    const int value = std::clamp(static_cast<int>(tempo.as_double()), 1, 255);
+    // In crotchets a minute; the staff's tempo counts the beats of its time.
+    const double beats = tempo.as_double() * 16.0 / CBar::TicksPerBeat(m_s.beats, m_s.beatUnit);
+    const int value = std::clamp(static_cast<int>(std::lround(beats)), 1, 255);
     DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
     format.tempo = static_cast<uint16_t>((format.tempo & 0xFF00) | value);
 }

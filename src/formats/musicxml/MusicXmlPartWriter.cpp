@@ -56,6 +56,34 @@ bool ClosesEnding(const CBar& bar) {
     return false;
 }
 
+// The low half of the marks of the note that opens the bar: its first
+// melody note's, or its first gracenote's when only gracenotes lead to it.
+uint32_t OpeningMark(const CBar& bar) {
+    const CNote* first = bar.m_notes.GetHead();
+    for (const auto& note : bar.m_notes) {
+        if (note->m_markWord != 0 || !note->IsGraceNote()) return note->m_markWord & 0xFFFF;
+    }
+    return first != nullptr ? first->m_markWord & 0xFFFF : 0;
+}
+
+// The bar in which the ending the bar opens ends: its own, unless the
+// ending runs on; then the bar of the note that closes it, of a bar line
+// heavier than a single one, or before a bar that opens with a mark. Null
+// when the line ends first.
+const CBar* EndingEndBar(const CStaff& staff, const CBar& bar, uint32_t mark) {
+    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
+    const auto closes = [](const auto& note) {
+        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
+    };
+    for (const CBar* b = &bar; b != nullptr; b = staff.GetNextBar(b)) {
+        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
+        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
+        const CBar* next = staff.GetNextBar(b);
+        if (next != nullptr && OpeningMark(*next) != 0) return b;
+    }
+    return nullptr;
+}
+
 int FifthsOf(const CBar& bar) {
     return std::min(bar.GetKeySignature(), 7);
 }
@@ -171,7 +199,38 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
 
 // ---------------------------------------------------------------- staffs and measures
 
+// Bagpipe music writes the end repeat after the second ending, which
+// other programs take for a repeat of that ending: where a first ending
+// (not closed by a repeat) is followed, after bars both times share, by a
+// second ending that the end repeat closes, the repeat sign goes to the
+// end of the first ending for them. The program's own bar lines come back
+// from the remarks written with both.
+void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff) {
+    for (const auto& owned : staff.m_bars) {
+        const CBar& bar = *owned;
+        const uint32_t mark = OpeningMark(bar);
+        if ((mark & 0x3FF) != 1) continue;
+        const CBar* first = EndingEndBar(staff, bar, mark);
+        if (first == nullptr || first->GetBarLineType() > CBar::kBarLineSingle) continue;
+        for (const CBar* b = staff.GetNextBar(first); b != nullptr; b = staff.GetNextBar(b)) {
+            const uint32_t opening = OpeningMark(*b);
+            if ((opening & 0x3FF) == 2) {
+                const CBar* second = EndingEndBar(staff, *b, opening);
+                if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
+                    m_othersBarLine[first] = CBar::kBarLineRightRepeat;
+                    m_othersBarLine[second] = CBar::kBarLineSingle;
+                }
+                break;
+            }
+            const bool marked = std::any_of(b->m_notes.begin(), b->m_notes.end(),
+                                            [](const auto& n) { return n->m_markWord != 0; });
+            if (marked || b->GetBarLineType() > CBar::kBarLineSingle) break;
+        }
+    }
+}
+
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
+    FindMovedRepeats(staff);
     if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
     bool first = true;
     for (const auto& owned : staff.m_bars) {
@@ -216,8 +275,9 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
 // the bar holds it too.
 const CBar* MusicXmlPartWriter::OpeningBefore(const CBar& bar, const Part& part) {
     const CBar* opening = part.openingBar;
-    const bool before = opening != nullptr && opening->GetStaff() == bar.GetStaff() &&
-                        opening->m_rect.right == bar.m_rect.left;
+    const CStaff* staff = bar.GetStaff();
+    const bool before = opening != nullptr && staff != nullptr && opening->GetStaff() == staff &&
+                        staff->GetNextBar(opening) == &bar;
     return before ? opening : nullptr;
 }
 
@@ -245,7 +305,9 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
 
 void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff) {
     if (IsPickup(bar, part)) part.nextMeasure = 0;
+    const bool laterPickup = IsLaterPickup(staff, bar, part);
     pugi::xml_node measure = BeginMeasure(part, bar);
+    if (laterPickup) measure.append_attribute("implicit").set_value("yes");
     if (firstOfStaff) WritePrint(measure, staff, part);
     WriteAttributes(measure, staff, bar, part);
     part.started = true;
@@ -271,6 +333,23 @@ bool MusicXmlPartWriter::IsPickup(const CBar& bar, const Part& part) const {
         if (!n->IsGraceNote() && !Skipped(*n)) length += n->m_duration;
     }
     return length > 0 && length < bar.m_ticksPerBeat;
+}
+
+// A bar that opens a later part with less than half of its time: the
+// part's pickup (at the start of a line, or after a bar line that ends a
+// part or a repeat), which other programs leave out of the bars they
+// number.
+bool MusicXmlPartWriter::IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const {
+    if (!part.started || part.nextMeasure == 0 || &bar == staff.GetLastBar()) return false;
+    const CBar* before = part.previousBar;
+    const bool opensPart = before == nullptr || before->GetStaff() != &staff || &bar == staff.GetFirstBar() ||
+                           part.openingBar == before || before->GetBarLineType() > CBar::kBarLineSingle;
+    if (!opensPart) return false;
+    int length = 0;
+    for (const auto& n : bar.m_notes) {
+        if (!n->IsGraceNote() && !n->IsNonNote() && !Skipped(*n)) length += n->m_duration;
+    }
+    return length > 0 && 2 * length <= bar.m_capacity;
 }
 
 // The notes of the bar, one measure: an ending that opens on its first
@@ -477,8 +556,11 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(details, "staff-size", "100.00");
     }
     if (!attributes.first_child()) measure.remove_child(attributes);
+    // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
+    // minim in 2/2); MusicXML's counts crotchets.
     if (firstOfPart && (staff.m_tempo & 0xFF) != 0) {
-        measure.append_child("sound").append_attribute("tempo").set_value(staff.m_tempo & 0xFF);
+        const double crotchets = (staff.m_tempo & 0xFF) * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
+        measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
     }
 }
 
@@ -491,10 +573,17 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     const bool openingLine = opening != nullptr;
     const int code = openingLine ? opening->GetBarLineType() : CBar::kBarLineSingle;
     const bool forward = part.deferredForward;
+    // An opening bar with a plain line (a line that opens with an empty bar
+    // holding the clef and key) is told by the program's remark alone.
+    const bool plainOpening = openingLine && !forward && code == CBar::kBarLineSingle;
     const bool styled = forward || (openingLine && code != CBar::kBarLineSingle);
-    if (!styled && endingNote == nullptr) return;
+    if (!styled && endingNote == nullptr && !plainOpening) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("left");
+    if (plainOpening) {
+        const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(code);
+        barline.append_child(pugi::node_comment).set_value(remark.c_str());
+    }
     if (forward) {
         AddText(barline, "bar-style", "heavy-light");
     } else if (styled) {
@@ -588,15 +677,21 @@ bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
 
 // The bar's own line, with the open ending stopped where it ends.
 void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part) {
-    const int code = bar.GetBarLineType();
+    const int own = bar.GetBarLineType();
+    const auto moved = m_othersBarLine.find(&bar);
+    const int code = moved != m_othersBarLine.end() ? moved->second : own;
     const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
     if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
         part.deferredForward = true;
     const bool backward = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     const bool styled = code != CBar::kBarLineSingle && code != CBar::kBarLineLeftRepeat;
-    if (!styled && !endingOpen) return;
+    if (!styled && !endingOpen && code == own) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("right");
+    if (code != own) {
+        const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(own);
+        barline.append_child(pugi::node_comment).set_value(remark.c_str());
+    }
     const int shown = code == CBar::kBarLineLeftRepeat ? CBar::kBarLineSingle
                       : backward                       ? CBar::kBarLineRightRepeat
                                                        : code;

@@ -87,6 +87,8 @@ private:
                        const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
+    void FindMovedRepeats(const CStaff& staff);
+    bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
     static bool EndingEndsWith(const CBar& bar, const Part& part);
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
@@ -112,6 +114,7 @@ private:
     // starts each of its systems, by measure number; the other parts' staffs
     // of a system take it over.
     std::map<int, double> m_systemDistances;
+    std::map<const CBar*, int> m_othersBarLine;  // bar lines written otherwise for other programs
     bool m_staffDistanceWritten = false;
     int m_catchUp = 1;
     int m_currentPage = 1;

@@ -28,6 +28,9 @@ struct MusicXmlText {
     static constexpr const char* kNoteTextRawMark = "Vantra-note-text-raw";
     static constexpr const char* kChordTextMark = "Vantra-chord-text";
     static constexpr const char* kMarkWordMark = "Vantra-mark-word ";
+    // The program's own bar line where other programs are given another
+    // (the end repeat after a second ending, moved to the first).
+    static constexpr const char* kOwnBarLineMark = "Vantra-bar-line ";
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title

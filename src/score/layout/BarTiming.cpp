@@ -242,7 +242,11 @@ void BarTiming::MarkVariation(const CNote& note) {
     const bool openEnd = (mark & CNote::kMarkOpenEnd) != 0;
     if (!openEnd || IsClosingBarLine(m_bar.GetBarLineType())) {
         m_bar.m_flags |= CBar::kFlagVariationEnds;
-        if (m_lastDrawn != nullptr && (m_lastDrawn->m_flags & 0xC0) == CBar::kFlagVariationThrough) {
+        // A mark that opens another variation ends the one running on
+        // through the bar before; the close of that one (in this bar) does
+        // not: it runs on to here.
+        const bool opens = (mark & 0x3FF) != 0;
+        if (opens && m_lastDrawn != nullptr && (m_lastDrawn->m_flags & 0xC0) == CBar::kFlagVariationThrough) {
             m_lastDrawn->m_flags |= CBar::kFlagVariationEnds;
         }
     }

@@ -27,6 +27,8 @@
 #include <map>
 #include <memory>
 
+#include "controls/ComboBoxSuper.h"
+#include "prefs/StaffPage.h"
 #include "settings/AppSettings.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
@@ -49,6 +51,25 @@
 #include "platform/qt/tests/EventWaits.h"
 
 namespace vantra::testing {
+
+void InsertStaffWithTime(AppHarness& h, const std::string& time) {
+    WhenNextDialogShows([time](QDialog& sheet) {
+        auto* page = sheet.findChild<StaffPage*>();
+        ASSERT_NE(page, nullptr);
+        page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText(QString::fromStdString(time)));
+    });
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+}
+
+bool SteppedEngine::Play(PlaybackRequest request, std::string* error) {
+    FakePlayback::Play({}, error);
+    PlaybackEnvironment environment;
+    environment.sampleLibrary = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+    FixedSoundControls controls(m_values);
+    SteppedPlayback playback(environment, std::move(request), controls);
+    return playback.Start() && playback.RunToEnd(std::chrono::hours(1));
+}
 
 TestFolder::TestFolder() {
     static std::atomic<int> counter{0};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "playback/PlaybackEngine.h"
+#include "playback/SoundControls.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/VantraApp.h"
 #include "platform/ScriptedUiServices.h"
@@ -94,6 +95,19 @@ public:
         playing = false;
         return true;
     }
+};
+
+// A playback that plays each request to its end as soon as it starts, on a
+// stepped clock with the program's own sample library and the sound panel's
+// values the program gives it: what a recording asked for is filled, and
+// written by the program when it is stopped.
+class SteppedEngine : public FakePlayback {
+public:
+    bool Play(PlaybackRequest request, std::string* error) override;
+    void SetControlValues(const SoundControlValues& values) override { m_values = values; }
+
+private:
+    SoundControlValues m_values;
 };
 
 // A temporary folder for one test, removed afterwards.
@@ -193,6 +207,9 @@ QPointer<QTimer> WhenShown(std::function<QWidget*()> find, std::function<void(QW
 // The next modal dialog that opens (a property sheet that Insert Staff
 // shows, say) runs act, if given, and is then accepted as by OK.
 void WhenNextDialogShows(std::function<void(QDialog&)> act = {});
+
+// Insert > Staff, the time signature (as "4/4") chosen in its sheet.
+void InsertStaffWithTime(AppHarness& h, const std::string& time);
 
 // Alt+Enter ("Properties") on the view's selection: act runs on the sheet
 // that opens, which is then accepted as by OK; a sheet that does not open

@@ -337,26 +337,6 @@ TEST_F(RendererConversion, EveryCorpusTuneConvertedToMusicXmlIsTheFileTheProgram
     ExpectSavedAsConverted(h, tunes, kMusicXmlType, &ConvertedTune::xml);
 }
 
-// A playback that plays each request to its end as soon as it starts, on a
-// stepped clock with the program's own sample library and the sound panel's
-// values the program gives it: what a recording asked for is filled, and
-// written by the program when it is stopped.
-class SteppedEngine : public testing::FakePlayback {
-public:
-    bool Play(PlaybackRequest request, std::string* error) override {
-        FakePlayback::Play({}, error);
-        PlaybackEnvironment environment;
-        environment.sampleLibrary = fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
-        FixedSoundControls controls(m_values);
-        SteppedPlayback playback(environment, std::move(request), controls);
-        return playback.Start() && playback.RunToEnd(std::chrono::hours(1));
-    }
-    void SetControlValues(const SoundControlValues& values) override { m_values = values; }
-
-private:
-    SoundControlValues m_values;
-};
-
 class RendererPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -364,7 +344,7 @@ protected:
         ASSERT_TRUE(h.Start({}));
     }
 
-    SteppedEngine engine;
+    testing::SteppedEngine engine;
     AppHarness h;
 };
 

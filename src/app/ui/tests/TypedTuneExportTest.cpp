@@ -295,14 +295,7 @@ protected:
         ASSERT_TRUE(h.Start({}));
         m_view = testing::NewScoreView(h);
         ASSERT_NE(m_view, nullptr);
-        const std::string time = GetParam().time;
-        testing::WhenNextDialogShows([time](QDialog& sheet) {
-            auto* page = sheet.findChild<StaffPage*>();
-            ASSERT_NE(page, nullptr);
-            page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText(QString::fromStdString(time)));
-        });
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
-        Settle();
+        testing::InsertStaffWithTime(h, GetParam().time);
     }
 
     // The keys go in through the window, past the menus' shortcuts, as the

@@ -259,9 +259,9 @@ TEST_P(AbcConformanceTest, EdgeCasesAreReadTypesetAndReadBack) {
 // The arrangements of endings the ending keys and bagpipe files give: the
 // end repeat after the second ending, the endings next to each other or a
 // bar between them, each ending's close on its bar's last note, a second
-// ending that opens with a doubling; and a second part that opens with its
-// first ending right after the first part's end repeat, with no start
-// repeat of its own.
+// ending that opens with a doubling; and a second part without a start
+// repeat of its own after the first part's end repeat, opening with its
+// first ending or with a bar before it.
 struct EndingArrangement {
     const char* name;
     std::vector<std::string> bars;  // per bar: "1", "2" (an ending over it), "-" (none); then the bar line
@@ -273,6 +273,8 @@ const EndingArrangement kEndingArrangements[] = {
     {"a bar between", {"- 2", "1 2", "- 2", "2 6"}, {"[1 ", "|", ":|", "[2 "}},
     {"second opening with a doubling", {"- 7", "- 2", "1 2", "2g 6"}, {"|:", "[1 ", ":|", "[2 "}},
     {"part opening with its first ending", {"- 2", "- 6", "1 6", "2 3"}, {"::", "[1 ", ":|", "[2 ", "|]"}},
+    {"part with bars before its endings and no start repeat", {"- 2", "- 6", "- 2", "1 2", "2 6"},
+     {"::", "|", "[1 ", ":|", "[2 "}},
 };
 
 void AddArrangement(TestScore& score, const EndingArrangement& arrangement) {

@@ -196,6 +196,22 @@ TEST(MusicXmlImport, SoundChangesTheTempoOnlyWhenItHasOne) {
     EXPECT_EQ(without.doc->m_defaultFormat.tempo & 0xFF, 100);
 }
 
+// MusicXML's tempo counts crotchets; a staff's counts the beats of its
+// time: 126 crotchets a minute in 6/8 are 84 dotted crotchets, in 2/2 63
+// minims, in 5/8 (a beat every quaver) 252 quavers.
+TEST(MusicXmlImport, TheTempoCountsTheBeatsOfTheTime) {
+    const auto tempoIn = [](const std::string& beats, const std::string& unit) {
+        const std::string time = "<attributes><divisions>4</divisions><time><beats>" + beats + "</beats><beat-type>" +
+                                 unit + "</beat-type></time></attributes>";
+        Imported in(Score({Measure(1, time + "<sound tempo=\"126\"/>" + Note("G", 4))}));
+        return in.doc->m_defaultFormat.tempo & 0xFF;
+    };
+    EXPECT_EQ(tempoIn("6", "8"), 84);
+    EXPECT_EQ(tempoIn("2", "2"), 63);
+    EXPECT_EQ(tempoIn("2", "4"), 126);
+    EXPECT_EQ(tempoIn("5", "8"), 252);
+}
+
 TEST(MusicXmlImport, BarLinesAndRepeats) {
     auto barline = [](const std::string& location, const std::string& style, const std::string& repeat) {
         std::string b = "<barline location=\"" + location + "\">";

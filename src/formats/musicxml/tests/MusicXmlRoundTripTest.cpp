@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,7 +223,8 @@ TEST(RoundTripOfADrumLineAmongPipeLines, KeepsEachLinesKind) {
     std::string xml;
     const auto copy = ExportAndImport(*doc, &xml);
     std::vector<std::string> clefs;
-    for (const pugi::xpath_node& sign : Parse(xml).select_nodes("//measure/attributes/clef/sign")) {
+    const auto parsed = Parse(xml);
+    for (const pugi::xpath_node& sign : parsed.select_nodes("//measure/attributes/clef/sign")) {
         clefs.push_back(sign.node().child_value());
     }
     EXPECT_EQ(clefs, (std::vector<std::string>{"G", "percussion", "G"})) << xml;
@@ -232,7 +235,8 @@ TEST(RoundTripOfADrumLineAmongPipeLines, KeepsEachLinesKind) {
     EXPECT_EQ(back, kinds) << xml;
     const auto stems = [](const std::string& written) {
         std::vector<std::string> found;
-        for (const pugi::xpath_node& stem : Parse(written).select_nodes("//note/stem")) {
+        const auto parsed = Parse(written);
+        for (const pugi::xpath_node& stem : parsed.select_nodes("//note/stem")) {
             found.push_back(stem.node().child_value());
         }
         return found;
@@ -241,6 +245,34 @@ TEST(RoundTripOfADrumLineAmongPipeLines, KeepsEachLinesKind) {
     const std::string twice = MusicXmlExporter::Write(*copy, options);
     EXPECT_EQ(stems(twice), stems(xml)) << twice;
     EXPECT_EQ(stems(xml), (std::vector<std::string>{"down", "down", "up", "up", "down", "down"}));
+}
+
+// The tempo goes out in crotchets a minute, as MusicXML counts it, and
+// comes back in the beats of the staff's time: a 6/8 tune at 84 dotted
+// crotchets is at 126 crotchets (a reader took 84 crotchets, and played the
+// tune half as long again).
+TEST(RoundTripOfTheTempo, IsWrittenInCrotchetsAndReadBackInTheTimesBeats) {
+    for (const auto& [beats, unit, crotchets] : {std::tuple{6, 8, "126"}, std::tuple{2, 4, "84"}, std::tuple{2, 2, "168"}}) {
+        auto doc = NewDocument();
+        StaffSpec spec;
+        spec.beats = beats;
+        spec.unit = unit;
+        spec.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+        CStaff* staff = AddMusicStaff(*doc, spec);
+        staff->m_tempo = static_cast<uint16_t>((staff->m_tempo & 0xFF00) | 84);
+        std::string xml;
+        const auto copy = ExportAndImport(*doc, &xml);
+        const auto parsed = Parse(xml);
+        const pugi::xpath_node_set sounds = parsed.select_nodes("//sound/@tempo");
+        ASSERT_EQ(sounds.size(), 1u) << xml;
+        EXPECT_STREQ(sounds.first().attribute().value(), crotchets) << beats << "/" << unit;
+        const CStaff* read = nullptr;
+        for (const auto& s : copy->m_staffs) {
+            if (!s->IsTitleStaff()) read = s.get();
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_tempo & 0xFF, 84) << beats << "/" << unit;
+    }
 }
 
 // A tune whose first line opens with an empty bar (a segno before its

@@ -1,0 +1,572 @@
+// The bars a piper plays, worked out from the score (repeats, first and
+// second endings over whole bars or inside one bar, the end repeat after
+// the second ending as bagpipe music writes it), against every reader of
+// the score: the program's playback, vantra3-render's wave file and
+// abc2midi's MIDI of the ABC export, on every corpus tune with endings and
+// on tunes typed with the guide's keys.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QTest>
+#include <QWindow>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "formats/common/ForeignFormatDispatcher.h"
+#include "platform/qt/tests/EventWaits.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "playback/PlayScore.h"
+#include "playback/WavReader.h"
+#include "score/layout/BarTiming.h"
+#include "playback/ScoreScanner.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/PlayingOrder.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notes the program's playback scans, in order, as the score's own notes.
+std::vector<const CNote*> ScannedNotes(const CVantraDoc& doc) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    PlayScore copy(staffs, nullptr);
+    // Timed as playback times every bar first (line ends, endings running on).
+    for (auto& staff : copy.Staffs()) BarTiming::TimeStaff(*staff, {});
+    ScoreScanner scanner(copy.Staffs(), copy.NumberBars(), [](const std::string&) {});
+    std::vector<const CNote*> notes;
+    for (long steps = 0; steps < 1000000 && !scanner.Ended(); ++steps) {
+        const CNote* note = scanner.ScanNext(false);
+        if (note == nullptr) continue;
+        const CStaff* staff = note->GetBar() ? note->GetBar()->GetStaff() : nullptr;
+        if (staff && staff->ContinuesPartGroup()) continue;  // the drums follow the pipes
+        notes.push_back(copy.SourceOf(note));
+    }
+    return notes;
+}
+
+// Where two note sequences part: the index and the bars of the notes there.
+std::string Parting(const std::vector<const CNote*>& got, const std::vector<const CNote*>& want) {
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    if (i == got.size() && i == want.size()) return {};
+    auto where = [](const std::vector<const CNote*>& notes, size_t at) {
+        if (at >= notes.size()) return std::string("the end");
+        const CBar* bar = notes[at]->GetBar();
+        return "bar " + std::to_string(bar ? bar->GetBarNumber() : -1) + " pitch " + std::to_string(notes[at]->m_pitch);
+    };
+    return std::to_string(got.size()) + " notes for " + std::to_string(want.size()) + ", parting at " +
+           std::to_string(i) + ": " + where(got, i) + " for " + where(want, i);
+}
+
+// The length of a wave file up to the end of its sound.
+double WavSeconds(const fs::path& path) {
+    const std::optional<WavData> wav = ReadWavFile(path);
+    if (!wav || wav->format.avgBytesPerSec == 0) return -1;
+    std::size_t end = wav->data.size();
+    while (end > 0 && wav->data[end - 1] == 0) --end;
+    return static_cast<double>(end) / wav->format.avgBytesPerSec;
+}
+
+// The time of a standard MIDI file's last event, its tempo changes followed.
+double MidiSeconds(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u = [&](size_t at, int n) {
+        unsigned long v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
+        return v;
+    };
+    if (b.size() < 14 || b.compare(0, 4, "MThd") != 0) return -1;
+    const unsigned long division = u(12, 2);
+    std::map<unsigned long, unsigned long> tempos{{0, 500000}};  // tick -> microseconds a quarter
+    std::vector<unsigned long> ends;
+    for (size_t at = 8 + u(4, 4); at + 8 <= b.size(); at += 8 + u(at + 4, 4)) {
+        if (b.compare(at, 4, "MTrk") != 0) continue;
+        const size_t stop = at + 8 + u(at + 4, 4);
+        unsigned long tick = 0, last = 0;
+        unsigned char status = 0;
+        for (size_t i = at + 8; i < stop;) {
+            unsigned long delta = 0;
+            do delta = delta << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+            tick += delta;
+            unsigned char c = static_cast<unsigned char>(b[i]);
+            if (c & 0x80) {
+                status = c;
+                ++i;
+            }
+            if (status == 0xFF) {
+                const unsigned char type = static_cast<unsigned char>(b[i++]);
+                unsigned long length = 0;
+                do length = length << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+                if (type == 0x51) tempos[tick] = u(i, 3);
+                i += length;
+                if (type != 0x2F) last = tick;
+                status = 0;
+            } else if (status == 0xF0 || status == 0xF7) {
+                unsigned long length = 0;
+                do length = length << 7 | (b[i] & 0x7F); while (b[i++] & 0x80);
+                i += length;
+            } else {
+                i += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+                last = tick;
+            }
+        }
+        ends.push_back(last);
+    }
+    if (ends.empty()) return -1;
+    const unsigned long end = *std::max_element(ends.begin(), ends.end());
+    double seconds = 0;
+    for (auto it = tempos.begin(); it != tempos.end() && it->first < end; ++it) {
+        const auto next = std::next(it);
+        const unsigned long to = next == tempos.end() ? end : std::min(end, next->first);
+        seconds += static_cast<double>(to - it->first) * it->second / 1e6 / division;
+    }
+    return seconds;
+}
+
+bool HasTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// abc2midi's MIDI of an ABC file: its length, or -1 when abc2midi refused
+// it; what it said (a pickup in a repeat draws a warning about its length).
+double Abc2midiSeconds(const fs::path& abc, std::string& said) {
+    const fs::path midi = abc.parent_path() / (abc.stem().string() + ".mid");
+    const fs::path log = abc.parent_path() / "abc2midi.log";
+    fs::remove(midi);
+    const std::string command = "cd '" + abc.parent_path().string() + "' && abc2midi '" + abc.filename().string() +
+                                "' -o '" + midi.filename().string() + "' > abc2midi.log 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (status != 0 || said.find("Error") != std::string::npos) return -1;
+    return MidiSeconds(midi);
+}
+
+// The bar lines of the score's music bars, in order.
+std::vector<int> BarLines(const CVantraDoc& doc) {
+    std::vector<int> lines;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        for (const auto& bar : staff->m_bars) lines.push_back(bar->GetBarLineType());
+    }
+    return lines;
+}
+
+// MuseScore's MIDI of a MusicXML file: its length, or -1 when it made
+// none. Only `make conformance` asks for it (VANTRA_CONFORMANCE set), with
+// MuseScore 3 installed; ordinary test runs leave it out.
+bool MuseScoreWanted() { return std::getenv("VANTRA_CONFORMANCE") != nullptr && HasTool("mscore3"); }
+
+double MuseScoreSeconds(const fs::path& xml) {
+    const fs::path midi = xml.parent_path() / (xml.stem().string() + ".mscore.mid");
+    fs::remove(midi);
+    const std::string command = "QT_QPA_PLATFORM=offscreen timeout 120 mscore3 -o '" + midi.string() + "' '" +
+                                xml.string() + "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    return MidiSeconds(midi);
+}
+
+class PlayingOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterScoreClasses();
+        m_services.foreignFormats = &m_formats;
+    }
+
+    std::unique_ptr<CVantraDoc> Open(const fs::path& path) {
+        auto doc = std::make_unique<CVantraDoc>(m_services);
+        if (!doc->OnOpenDocument(path)) return nullptr;
+        return doc;
+    }
+
+    // Calls visit(tune, score, order) for every corpus tune with endings
+    // and no jumps (D.S., D.C., "bis", part variations), which the oracle
+    // leaves to the playback's own tests; how many there were.
+    template <typename Visit>
+    int ForEachTuneWithEndings(Visit visit) {
+        int count = 0;
+        for (const fs::path& tune : testing::CorpusBwwTunes()) {
+            auto doc = Open(tune);
+            if (!doc) continue;
+            const PlayingOrder order = PlayingOrder::Of(doc->m_staffs);
+            if (!order.hasEndings || order.hasJumps) continue;
+            ++count;
+            visit(tune, *doc, order);
+        }
+        return count;
+    }
+
+    ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+    DocumentServices m_services;
+};
+
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    std::string offenders;
+    const int withEndings = ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc& doc, const PlayingOrder& order) {
+        const std::string parting = Parting(ScannedNotes(doc), order.Notes());
+        if (!parting.empty()) offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + parting + "\n";
+    });
+    EXPECT_EQ(offenders, "");
+    EXPECT_GT(withEndings, 40);
+}
+
+
+#ifdef VANTRA_RENDER_BIN
+// Every corpus tune with endings, played into a wave file by vantra3-render
+// (which the program's Create Wave File matches byte for byte), lasts as
+// long as the oracle's order.
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRenderersWaveFile) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    testing::TestFolder folder;
+    std::vector<std::tuple<fs::path, fs::path, double>> chosen;  // the tune, its copy, the oracle's seconds
+    std::string inputs;
+    ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
+        // Numbered copies: names repeat between the corpus's folders.
+        const fs::path copy = folder.Path() / (std::to_string(chosen.size() + 100) + ".bww");
+        fs::copy_file(tune, copy);
+        chosen.emplace_back(tune, copy, order.Seconds());
+        inputs += " '" + copy.string() + "'";
+    });
+    ASSERT_GT(chosen.size(), 40u);
+    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to wav --out-dir '" +
+                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string offenders;
+    for (const auto& [tune, copy, seconds] : chosen) {
+        const double wav = WavSeconds(copy.parent_path() / (copy.stem().string() + ".wav"));
+        if (std::abs(wav - seconds) > 0.3) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(wav) + " s for " +
+                         std::to_string(seconds) + " s\n";
+        }
+    }
+    EXPECT_EQ(offenders, "");
+}
+#endif
+
+// Every corpus tune converted to MusicXML by vantra3-render (the program's
+// Export) and read back has the tune's bars, on every line where the lines
+// come back as they were: an empty bar that opens a line (holding only the
+// clef and key, as bagpipe files often have it) comes back with it. (Lines
+// the import sets otherwise are the layout's matter, not the bars'.)
+class MusicXmlReadBack : public PlayingOrderTest {};
+
+TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLine) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpus";
+    testing::TestFolder folder;
+    std::string inputs;
+    std::vector<std::pair<fs::path, fs::path>> copies;
+    for (const fs::path& tune : tunes) {
+        const fs::path copy = folder.Path() / (std::to_string(copies.size() + 100) + ".bww");
+        fs::copy_file(tune, copy);
+        copies.emplace_back(tune, copy);
+        inputs += " '" + copy.string() + "'";
+    }
+    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to xml --out-dir '" +
+                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
+    std::system(command.c_str());
+    const auto barsPerLine = [](const CVantraDoc& doc) {
+        std::vector<size_t> bars;
+        for (const auto& staff : doc.m_staffs) {
+            if (!staff->IsTitleStaff()) bars.push_back(staff->m_bars.GetCount());
+        }
+        return bars;
+    };
+    int compared = 0;
+    std::string offenders;
+    for (const auto& [tune, copy] : copies) {
+        auto source = Open(copy);
+        auto read = Open(copy.parent_path() / (copy.stem().string() + ".xml"));
+        if (!source || !read) continue;
+        ++compared;
+        const std::vector<size_t> got = barsPerLine(*read), want = barsPerLine(*source);
+        const bool sameLines = got.size() == want.size();
+        if ((sameLines && got != want) ||
+            std::accumulate(got.begin(), got.end(), size_t{0}) != std::accumulate(want.begin(), want.end(), size_t{0})) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + ::testing::PrintToString(got) +
+                         " for " + ::testing::PrintToString(want) + "\n";
+        }
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_EQ(offenders, "");
+}
+
+// ---------------------------------------------------------------- a band
+
+class BandOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.engine = &m_engine;
+        ASSERT_TRUE(h.Start({}));
+    }
+
+    // File > Create Wave File of the open score, from its start.
+    std::optional<WavData> Record(const std::string& name) {
+        const fs::path path = h.folder / name;
+        fs::remove(path);
+        h.dialogs.saveAnswers.push_back({path.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop)) return {};
+        return ReadWavFile(path);
+    }
+
+    testing::SteppedEngine m_engine;  // outlives the application that uses it
+    testing::AppHarness h;
+};
+
+// Every corpus tune with endings, recorded as it is and again with drum
+// staffs put under the pipes by Insert > Drum Staffs under the Pipes, the
+// drum staffs still empty: the band's recording is the pipes' own, sample
+// for sample, and lasts the oracle's time (music was skipped at endings
+// inside a bar).
+TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePipesAlone) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpus";
+    int checked = 0;
+    std::string offenders;
+    for (const fs::path& tune : tunes) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+        const CVantraDoc& score = view->View().GetDocument();
+        const PlayingOrder order = PlayingOrder::Of(score.m_staffs);
+        if (order.hasEndings && !order.hasJumps) {
+            ++checked;
+            const std::string name = fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": ";
+            const std::optional<WavData> pipes = Record("Pipes.wav");
+            h.App().ExecuteCommand(appcmd::kInsertDrumStaffs);
+            const std::optional<WavData> band = Record("Band.wav");
+            if (!pipes || !band) {
+                offenders += name + "not recorded\n";
+            } else if (band->data != pipes->data) {
+                offenders += name + "the band lasts " + std::to_string(band->data.size() / double(band->format.avgBytesPerSec)) +
+                             " s, the pipes " + std::to_string(pipes->data.size() / double(pipes->format.avgBytesPerSec)) + " s\n";
+            }
+        }
+        h.App().CloseDocument(doc);
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(offenders, "");
+}
+
+// ---------------------------------------------------------------- typed with the guide's keys
+
+// An arrangement typed as the guide says: the keys pressed in the window
+// ("InsertStaff" is Insert > Staff, a new line, its sheet taken as it
+// stands), in a tune of the given time.
+struct Arrangement {
+    const char* name;
+    const char* time;
+    const char* keys;
+    double seconds;  // how long a piper plays it at the staff's tempo
+    int pickups;     // bars typed as pickups (a quaver before Tab)
+};
+
+// Bars of quarter notes in 4/4; a bar put after the current one (Insert >
+// Direct Bar, Alt+I R) and filled.
+#define BAR4 " A B C D "
+#define BAR4E " E F E C "
+#define NEW " Alt+I>R "
+
+const Arrangement kArrangements[] = {
+    // The guide's recipe: a start repeat before the pickup, three bars,
+    // a first ending and a second ending with the end repeat after it,
+    // then part 2 on its own line, a pickup and eight bars.
+    {"recipe", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4
+     "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E,
+     // Twice the pickup (a quaver), three bars and an ending, then the
+     // pickup and eight bars, 3 s a bar at 80.
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3, 2},
+    // The same with the tune's end marked by Ctrl+B 3.
+    {"recipe_with_final_bar", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4
+     "Ctrl+B 6 InsertStaff Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E NEW BAR4 NEW BAR4E NEW BAR4 NEW BAR4E
+     "Ctrl+B 3",
+     2 * (0.375 + 4 * 3) + 0.375 + 8 * 3, 2},
+    // Endings in the middle of a line: start repeat, a bar, the endings of
+    // one bar each, the end repeat after the second, two bars more.
+    {"endings_mid_line", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6" NEW BAR4E NEW BAR4
+     "Ctrl+B 3",
+     2 * (3 + 3) + 2 * 3, 0},
+    // An end repeat after the endings and no start repeat, after a part
+    // that ends with a plain bar line: the repeat goes back to the start.
+    {"end_repeat_without_start", "4/4",
+     "Ctrl+4" BAR4 BAR4E BAR4 BAR4E "InsertStaff" BAR4 BAR4E NEW "Ctrl+B Shift+! " BAR4 NEW "Ctrl+B Shift+@ " BAR4E
+     "Ctrl+B 6",
+     2 * (4 * 3 + 2 * 3 + 3), 0},
+    // A first part repeated whole, and a second part with its own repeat
+    // and endings.
+    {"second_part_own_repeat", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW
+     "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6",
+     2 * 4 * 3 + 2 * 4 * 3, 0},
+};
+
+class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
+protected:
+    void SetUp() override {
+        h.engine = &m_engine;
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        InsertStaff();
+    }
+
+    void InsertStaff() { testing::InsertStaffWithTime(h, GetParam().time); }
+
+    void TypeKeys(const char* keys) {
+        QWindow* window = m_view->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        m_view->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+        m_view->setFocus();
+        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+            if (word == "InsertStaff") {
+                InsertStaff();
+                m_view->window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+                m_view->setFocus();
+                continue;
+            }
+            const QStringList steps = word.split('>');
+            const QKeyCombination key = QKeySequence::fromString(steps[0])[0];
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            testing::Settle();
+            if (steps.size() > 1) {
+                // A menu opened by its Alt key, and its item's letter.
+                QWidget* popup = QApplication::activePopupWidget();
+                ASSERT_NE(popup, nullptr) << word.toStdString();
+                const QKeyCombination item = QKeySequence::fromString(steps[1])[0];
+                QTest::keyClick(popup, item.key(), item.keyboardModifiers());
+                testing::Settle();
+                m_view->setFocus();
+            }
+        }
+    }
+
+    CVantraDoc& Score() { return m_view->View().GetDocument(); }
+
+    testing::SteppedEngine m_engine;  // outlives the application that uses it
+    testing::AppHarness h;
+    ScoreViewWidget* m_view = nullptr;
+};
+
+// Each arrangement typed with the guide's keys is played as a piper reads
+// it: the program's playback scans the oracle's notes, and the program's
+// Create Wave File, vantra3-render's wave file of the saved score,
+// abc2midi's MIDI of the ABC export and (in `make conformance`) MuseScore's
+// MIDI of the MusicXML export each last the oracle's time; the program
+// reads its MusicXML back with the bar lines typed.
+TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
+    const Arrangement& arrangement = GetParam();
+    TypeKeys(arrangement.keys);
+    const CVantraDoc& doc = Score();
+    std::string written;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            written += "|";
+            for (const auto& note : bar->m_notes) {
+                written += " " + std::to_string(note->m_pitch);
+                if (note->m_markWord != 0) written += "/" + std::to_string(note->m_markWord);
+            }
+            written += " " + std::to_string(bar->GetBarLineType()) + "\n";
+        }
+    }
+    const PlayingOrder order = PlayingOrder::Of(doc.m_staffs);
+    ASSERT_TRUE(order.hasEndings || std::string(arrangement.keys).find("Ctrl+B 6") != std::string::npos);
+    ASSERT_FALSE(order.runaway) << written;
+    const double seconds = order.Seconds();
+    EXPECT_NEAR(seconds, arrangement.seconds, 1e-6) << written;
+    EXPECT_EQ(Parting(ScannedNotes(doc), order.Notes()), "") << written;
+
+    // File > Create Wave File, from the tune's start.
+    QTest::keyClick(m_view->window()->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+    testing::Settle();
+    const fs::path recorded = h.folder / "Recorded.wav";
+    h.dialogs.saveAnswers.push_back({recorded.string(), 0});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kRecordWave) && h.App().ExecuteCommand(appcmd::kStop));
+    EXPECT_NEAR(WavSeconds(recorded), seconds, 0.3) << "Create Wave File\n" << written;
+
+#ifdef VANTRA_RENDER_BIN
+    // Saved, and played by vantra3-render.
+    const fs::path saved = h.folder / "Typed.vt3";
+    h.dialogs.saveAnswers.push_back({saved.string(), testing::ScriptedFileDialogs::kProposedType});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    ASSERT_TRUE(fs::exists(saved)) << h.ui.LastText();
+    const fs::path rendered = h.folder / "Rendered.wav";
+    const std::string command =
+        std::string("'") + VANTRA_RENDER_BIN + "' '" + saved.string() + "' '" + rendered.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NEAR(WavSeconds(rendered), seconds, 0.3) << "vantra3-render\n" << written;
+#endif
+
+    // File > Export as MusicXML: read back by the program with the bar
+    // lines as typed, and by MuseScore as a piper plays it.
+    const fs::path xml = h.folder / "Typed.xml";
+    h.dialogs.saveAnswers.push_back({xml.string(), 4});
+    h.App().ExecuteCommand(appcmd::kExport);
+    testing::Settle();
+    ASSERT_TRUE(fs::exists(xml));
+    {
+        RegisterScoreClasses();
+        DocumentServices services;
+        ForeignFormatDispatcher formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
+        services.foreignFormats = &formats;
+        CVantraDoc read(services);
+        ASSERT_TRUE(read.OnOpenDocument(xml)) << read.LastError();
+        // Each pickup is a measure other programs leave out of their count.
+        pugi::xml_document tree;
+        ASSERT_TRUE(tree.load_file(xml.c_str()));
+        EXPECT_EQ(tree.select_nodes("//measure[@implicit='yes']").size(), static_cast<size_t>(arrangement.pickups));
+        EXPECT_EQ(BarLines(read), BarLines(doc)) << "MusicXML read back";
+    }
+    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), seconds, 0.3) << "MuseScore\n" << written;
+
+    // File > Export as ABC, read by abc2midi.
+    if (!HasTool("abc2midi")) return;
+    const fs::path abc = h.folder / "Typed.abc";
+    h.dialogs.saveAnswers.push_back({abc.string(), 3});
+    h.App().ExecuteCommand(appcmd::kExport);
+    testing::Settle();
+    ASSERT_TRUE(fs::exists(abc));
+    std::string said;
+    std::ifstream in(abc);
+    const std::string abcText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NEAR(Abc2midiSeconds(abc, said), seconds, 0.3) << "abc2midi\n" << said << abcText;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadersConformance, TypedArrangementTest, ::testing::ValuesIn(kArrangements),
+                         [](const ::testing::TestParamInfo<Arrangement>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vantra

@@ -1,0 +1,150 @@
+// The order a piper plays a tune's bars, worked out from the score, and the
+// playback's scan of the same scores: both follow repeats and first and
+// second endings as bagpipe music writes them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "playback/ScoreScanner.h"
+#include "playback/tests/TestScore.h"
+#include "score/layout/BarTiming.h"
+#include "score/model/PlayingOrder.h"
+
+namespace vantra {
+namespace {
+
+using test::TestScore;
+
+constexpr std::uint32_t kOpen1 = 0x801, kOpen2 = 0x802, kClose = 0x400;
+
+// A tune written bar by bar: each word a bar of two quarter notes, with its
+// bar line ("|" single, ":|" end repeat, "|:" start repeat (empty bar),
+// "||" end of a part) after it and ending marks in brackets: "1[" opens the
+// first ending on the bar's first note, "]" closes it on its last note,
+// "1[]" both; "i" puts both endings inside the bar, as bagpipe files do (a
+// shared note, then the first ending's note, then the second's, each
+// ending running on to the next mark or the bar line); "j" too, with a
+// first ending of one note not drawn open and a second ending of two notes;
+// "/" starts a line.
+void Build(TestScore& score, const std::string& tune) {
+    score.AddStaff();
+    std::istringstream words(tune);
+    for (std::string word; words >> word;) {
+        if (word == "/") {  // a new line
+            score.AddStaff();
+            continue;
+        }
+        int line = CBar::kBarLineSingle;
+        if (word.size() >= 2 && word.compare(word.size() - 2, 2, ":|") == 0) line = CBar::kBarLineRightRepeat;
+        if (word.size() >= 2 && word.compare(word.size() - 2, 2, "||") == 0) line = CBar::kBarLineThinThick;
+        if (word == "|:") {
+            score.AddBar(CBar::kBarLineLeftRepeat);
+            continue;
+        }
+        score.AddBar(line);
+        if (word[0] == 'i') {
+            score.AddNote(5);
+            score.AddNote(6, 8).m_markWord = kOpen1 << 16;
+            score.AddNote(7, 8).m_markWord = kOpen2 << 16;
+            continue;
+        }
+        if (word[0] == 'j') {  // the first ending inside the bar its one note, the second two
+            score.AddNote(5, 8);
+            score.AddNote(10, CNote::kGraceDuration);  // the ending's note's embellishment
+            score.AddNote(11, CNote::kGraceDuration);
+            score.AddNote(6, 8).m_markWord = 0x1u << 16;
+            score.AddNote(7, 8).m_markWord = kOpen2 << 16;
+            score.AddNote(8, 8);
+            continue;
+        }
+        CNote& first = score.AddNote(5);
+        CNote& last = score.AddNote(6);
+        if (word.rfind("1[", 0) == 0) first.m_markWord = kOpen1;
+        if (word.rfind("2[", 0) == 0) first.m_markWord = kOpen2;
+        if (word.find(']') != std::string::npos) last.m_markWord = kClose;
+    }
+}
+
+// Whether note b stands after note a in their bar.
+bool Later(const CBar& bar, const CNote* a, const CNote* b) {
+    for (const auto& note : bar.m_notes) {
+        if (note.get() == b) return false;
+        if (note.get() == a) return true;
+    }
+    return false;
+}
+
+// The bars played, by number, with the notes played ("4(1.3)") where a bar
+// is not played whole.
+std::string Bars(const std::vector<const CNote*>& notes) {
+    std::string bars;
+    for (std::size_t i = 0; i < notes.size();) {
+        const CBar* bar = notes[i]->GetBar();
+        std::string played;
+        std::size_t count = 0;
+        // A bar played again at once starts another stretch.
+        for (; i < notes.size() && notes[i]->GetBar() == bar && (count == 0 || Later(*bar, notes[i - 1], notes[i]));
+             ++i, ++count) {
+            const std::string& label = notes[i]->m_text;
+            played += (played.empty() ? "" : ".") + label.substr(label.find('.') + 1);
+        }
+        if (!bars.empty()) bars += ' ';
+        bars += bar->m_notes.GetHead()->m_text.substr(0, bar->m_notes.GetHead()->m_text.find('.'));
+        if (count != bar->m_notes.GetCount()) bars += "(" + played + ")";
+    }
+    return bars;
+}
+
+std::vector<const CNote*> Scanned(PlayScore& score) {
+    for (auto& staff : score.Staffs()) BarTiming::TimeStaff(*staff, {});  // as playback times them first
+    ScoreScanner scanner(score.Staffs(), score.NumberBars(), [](const std::string&) {});
+    std::vector<const CNote*> notes;
+    for (int steps = 0; steps < 100000 && !scanner.Ended(); ++steps) {
+        if (const CNote* note = scanner.ScanNext(false)) notes.push_back(note);
+    }
+    return notes;
+}
+
+struct Arrangement {
+    const char* name;
+    const char* tune;
+    const char* played;
+};
+
+const Arrangement kArrangements[] = {
+    {"repeat", "|: a b c:| d", "2 3 4 2 3 4 5"},
+    {"no start repeat", "a b c:| d", "1 2 3 1 2 3 4"},
+    {"endings, repeat after the second", "|: a b 1[] 2[]:| c||", "2 3 4 2 3 5 6"},
+    {"endings, repeat after the first", "|: a b 1[]:| 2[] c||", "2 3 4 2 3 5 6"},
+    {"two-bar endings", "|: a 1[ b] 2[ c]:| d||", "2 3 4 2 5 6 7"},
+    {"endings of three bars each", "|: a 1[ b ] 2[ c ]:| d", "2 3 4 5 2 6 7 8 9"},
+    {"endings inside a bar", "|: a b i:| c", "2 3 4(1.2) 2 3 4(1.3) 5"},
+    {"endings inside a bar, then a repeated part", "|: a b i:| |: c:|", "2 3 4(1.2) 2 3 4(1.3) 6 6"},
+    {"a one-note first ending inside a bar", "|: a j:|", "2 3(1.2.3.4) 2 3(1.5.6)"},
+    {"a part after a plain bar line, its repeat without a start", "a b / c 1[] 2[]:| d||",
+     "1 2 3 4 1 2 3 5 6"},
+    {"a second part with its own repeat", "|: a b:| |: c 1[] 2[]:| d||", "2 3 2 3 5 6 5 7 8"},
+    {"the endings' part ends the tune with a final bar", "|: a 1[] 2[]:| / b c||", "2 3 2 4 5 6"},
+};
+
+class PlayingOrderTest : public ::testing::TestWithParam<Arrangement> {};
+
+TEST_P(PlayingOrderTest, TheOracleAndThePlaybackPlayThePipersOrder) {
+    TestScore score;
+    Build(score, GetParam().tune);
+    auto copy = score.Copy();
+    const PlayingOrder order = PlayingOrder::Of(copy->Staffs());
+    EXPECT_FALSE(order.runaway);
+    EXPECT_EQ(Bars(order.Notes()), GetParam().played) << "the oracle";
+    EXPECT_EQ(Bars(Scanned(*copy)), GetParam().played) << "the playback";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrangements, PlayingOrderTest, ::testing::ValuesIn(kArrangements),
+                         [](const ::testing::TestParamInfo<Arrangement>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace vantra

@@ -77,6 +77,12 @@ std::string NoteDrawer::GraceHeadText(int shape, bool joined, int glyphBase) {
     return {};
 }
 
+int NoteDrawer::DrumAccentCode(int accent, bool alternate) {
+    if (accent == 1) return alternate ? 0x82 : 0x83;
+    if (accent == 2) return alternate ? 0x8E : 0x82;
+    return 0;
+}
+
 int NoteDrawer::TailCode(int duration, int glyphBase) {
     switch (duration) {
     case 2: case 3: return glyphBase + 0x48;
@@ -386,11 +392,7 @@ void NoteDrawer::DrawHead() {
 
 void NoteDrawer::DrawDrumMarks() {
     const ColorRef previous = m_surface.SetTextColor(m_staff->m_draw.staffColour);
-    const bool alternate = m_staff->HasAlternateDrumAccents();
-    const int accent = m_note.GetAccent();
-    int code = 0;
-    if (accent == 1) code = alternate ? 0x82 : 0x83;
-    if (accent == 2) code = alternate ? 0x8E : 0x82;
+    const int code = DrumAccentCode(m_note.GetAccent(), m_staff->HasAlternateDrumAccents());
     if (code != 0) Text(m_head.x, m_o.bottomY + Up(7.0f), Sym(code));
     if (m_note.HasDrumRoll() && HasStemEnd()) Text(m_stemX, m_stem.y, Sym(m_note.m_duration > 15 ? 0x85 : 0x84));
     m_surface.SetTextColor(previous);

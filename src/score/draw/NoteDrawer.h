@@ -47,6 +47,9 @@ public:
     static std::string GraceHeadText(int shape, bool joined, int glyphBase);
     // The tail glyph of a note (0 when it has none).
     static int TailCode(int duration, int glyphBase);
+    // The glyph of a drum accent (1 or 2; the other set of glyphs where the
+    // staff alternates them); 0 for none.
+    static int DrumAccentCode(int accent, bool alternate);
 
 private:
     bool HasStemEnd() const;

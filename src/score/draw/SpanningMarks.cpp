@@ -473,6 +473,8 @@ CNote SpanningMarks::MovedToLineStart(const CNote& note) const {
     const int x0 = m_bar.IsLineStart() ? left + m_bar.m_firstNoteX - Trunc(2.5f * std::fabs(m_geo.g)) - m_geo.headWidth
                                        : left - 2 * note.m_layoutPoints[0].x;
     copy.m_layoutPoints[0].x = Trunc(static_cast<float>(x0 - left / m_geo.factor));
+    // The accent stays over the note itself.
+    copy.SetAccentBits(0);
     return copy;
 }
 
@@ -488,7 +490,7 @@ void SpanningMarks::TieIn(CNote& note) {
 void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
     if (m_staff.IsDrumStaff()) {
         const CNote& start = m_staff.m_tieNote;
-        DrawDrumTie(HeadX(start) + m_geo.headWidth, m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g)), HeadTop(start));
+        DrawDrumTieBetween(start, nullptr, HeadTop(start));
         return;
     }
     CNote end(note, &m_bar);
@@ -505,8 +507,7 @@ void SpanningMarks::DrawTieTo(const CNote& end) {
         return;
     }
     const int up = m_geo.g < 0 ? -1 : 1;
-    const int y = up * std::max(up * HeadTop(start), up * HeadTop(end));
-    DrawDrumTie(HeadX(start) + m_geo.headWidth, BeforeGracenotes(end), y);
+    DrawDrumTieBetween(start, &end, up * std::max(up * HeadTop(start), up * HeadTop(end)));
 }
 
 void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
@@ -597,6 +598,36 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
 // drag gracenotes that stand in front of it.
 int SpanningMarks::BeforeGracenotes(const CNote& note) const {
     return std::min(HeadX(note), GracenotesBefore(note).value_or(HeadX(note))) - Trunc(std::fabs(m_geo.g) / 2);
+}
+
+// Where a drum tie leaving a note starts: past its head, and past the
+// accent over it, which stands as high as the tie's ends.
+int SpanningMarks::DrumTieStart(const CNote& note) const {
+    return HeadX(note) + (note.GetAccent() != 0 ? std::max(m_geo.headWidth, m_geo.accentWidth) : m_geo.headWidth);
+}
+
+// Where a drum tie reaching a note ends: before its flam or drag, and a
+// step and a half before the head of an accented note, clear of its accent.
+int SpanningMarks::DrumTieEnd(const CNote& note) const {
+    const int end = BeforeGracenotes(note);
+    if (note.GetAccent() == 0) return end;
+    return std::min(end, HeadX(note) - Trunc(1.5f * std::fabs(m_geo.g)));
+}
+
+// A drum tie from start to end (without one, to the line's end) with its
+// ends at y, clear of the accents of both notes; where the notes stand too
+// close for a tie between their accents it arches over them.
+void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end, int y) const {
+    const float step = std::fabs(m_geo.g);
+    const int lineEnd = m_geo.rect.right - Trunc(1.5f * step);
+    int from = DrumTieStart(start);
+    int to = end != nullptr ? DrumTieEnd(*end) : lineEnd;
+    if (to - from < Trunc(2.25f * step) && (start.GetAccent() != 0 || (end != nullptr && end->GetAccent() != 0))) {
+        from = HeadX(start) + m_geo.headWidth;
+        to = end != nullptr ? BeforeGracenotes(*end) : lineEnd;
+        y += (m_geo.g < 0 ? -1 : 1) * Trunc(3.5f * step);
+    }
+    DrawDrumTie(from, to, y);
 }
 
 // A drum tie: a low arc whose two ends stand on one level, rising a sixth of

@@ -82,7 +82,10 @@ private:
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
     int BeforeGracenotes(const CNote& note) const;
+    int DrumTieStart(const CNote& note) const;
+    int DrumTieEnd(const CNote& note) const;
     void DrawDrumTie(int fromX, int toX, int y) const;
+    void DrawDrumTieBetween(const CNote& start, const CNote* end, int y) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);
     void SlurStart(CNote& note);

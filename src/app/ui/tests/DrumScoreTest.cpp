@@ -21,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -32,10 +34,14 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
+#include "engraving/RecordedPage.h"
+#include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "prefs/StaffPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -877,16 +883,20 @@ Columns MeasureColumns(const std::vector<const CStaff*>& staffs, double zoom, co
     return c;
 }
 
-// A drum part in the pipes' rhythm: a tap for each melody note and a rest
-// for each rest, a flam or a drag before every second tap whose pipe note
-// has gracenotes, and the pipes' triplets.
-void TypeDrumsInThePipesRhythm(CVantraDoc& doc) {
+// A note typer for one drum staff: given a melody note or rest of the pipe
+// bar above, whether gracenotes stand before it, and the drum bar.
+using DrumTyper = std::function<void(const CNote& melody, bool graced, CBar& drums)>;
+
+// Walks the melody notes and rests of every pipe staff with a drum staff
+// under it, bar by bar, with a fresh typer for each drum staff; both staffs
+// are measured again after.
+void TypeUnderThePipes(CVantraDoc& doc, const std::function<DrumTyper()>& typerForStaff) {
     const std::vector<const CStaff*> staffs = MusicStaffs(doc);
     for (size_t i = 0; i + 1 < staffs.size(); ++i) {
         if (!staffs[i]->IsPipeStaff() || !staffs[i + 1]->IsDrumStaff()) continue;
+        const DrumTyper type = typerForStaff();
         auto p = staffs[i]->m_bars.GetHeadPosition();
         auto d = staffs[i + 1]->m_bars.GetHeadPosition();
-        int taps = 0;
         while (p && d) {
             const CBar* pipeBar = staffs[i]->m_bars.GetNext(p);
             CBar* drumBar = staffs[i + 1]->m_bars.GetNext(d);
@@ -897,24 +907,48 @@ void TypeDrumsInThePipesRhythm(CVantraDoc& doc) {
                     graced = true;
                     continue;
                 }
-                if (graced && taps % 2 == 0) {
-                    for (int g = 0; g < 1 + taps % 4 / 2; ++g) {
-                        drumBar->AddNote(std::make_unique<CNote>(uint8_t{5}, CNote::kGraceDuration, drumBar));
-                    }
-                }
+                type(*note, graced, *drumBar);
                 graced = false;
-                const uint8_t pitch = note->IsRest()    ? CNote::kPitchRest
-                                      : taps++ % 2 == 0 ? uint8_t{7}
-                                                        : uint8_t{5};
-                auto tap = std::make_unique<CNote>(pitch, note->m_duration, drumBar);
-                tap->m_flags |= note->m_flags & CNote::kFlagTuplet;
-                tap->m_tupletWord = note->m_tupletWord;
-                drumBar->AddNote(std::move(tap));
             }
         }
         const_cast<CStaff*>(staffs[i])->m_remeasure = 1;
         const_cast<CStaff*>(staffs[i + 1])->m_remeasure = 1;
     }
+}
+
+// A drum part in the pipes' rhythm: a tap for each melody note and a rest
+// for each rest, a flam or a drag before every second tap whose pipe note
+// has gracenotes, and the pipes' triplets.
+void TypeDrumsInThePipesRhythm(CVantraDoc& doc) {
+    TypeUnderThePipes(doc, [] {
+        return [taps = 0](const CNote& note, bool graced, CBar& drumBar) mutable {
+            if (graced && taps % 2 == 0) {
+                for (int g = 0; g < 1 + taps % 4 / 2; ++g) {
+                    drumBar.AddNote(std::make_unique<CNote>(uint8_t{5}, CNote::kGraceDuration, &drumBar));
+                }
+            }
+            const uint8_t pitch = note.IsRest()      ? CNote::kPitchRest
+                                  : taps++ % 2 == 0 ? uint8_t{7}
+                                                    : uint8_t{5};
+            auto tap = std::make_unique<CNote>(pitch, note.m_duration, &drumBar);
+            tap->m_flags |= note.m_flags & CNote::kFlagTuplet;
+            tap->m_tupletWord = note.m_tupletWord;
+            drumBar.AddNote(std::move(tap));
+        };
+    });
+}
+
+// Opens a tune and puts drum staffs under its pipes with Insert > Drum
+// Staffs under the Pipes; null when it does not open or has no pipes.
+ScoreViewWidget* OpenWithDrumsUnderThePipes(AppHarness& h, const std::filesystem::path& tune) {
+    ScoreViewWidget* view = OpenTuneWindow(h, tune);
+    if (view == nullptr) return nullptr;
+    QAction* command = h.App().Router().Action(appcmd::kInsertDrumStaffs);
+    h.App().UpdateUi();
+    if (!command->isEnabled()) return nullptr;
+    command->trigger();
+    Settle();
+    return view;
 }
 
 // Every corpus tune with drum staffs put under its pipes (Insert > Drum
@@ -941,13 +975,8 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     int banded = 0;
     for (const auto& tune : tunes) {
         AppHarness h;
-        ScoreViewWidget* view = OpenTuneWindow(h, tune);
+        ScoreViewWidget* view = OpenWithDrumsUnderThePipes(h, tune);
         if (view == nullptr) continue;
-        QAction* command = h.App().Router().Action(appcmd::kInsertDrumStaffs);
-        h.App().UpdateUi();
-        if (!command->isEnabled()) continue;
-        command->trigger();
-        Settle();
         ++banded;
         CVantraView& v = view->View();
         CVantraDoc& doc = v.GetDocument();
@@ -987,6 +1016,159 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
         EXPECT_LE(c->apart * 100, c->together)
             << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
     }
+}
+// ---------------------------------------------------------------- drum marks in print
+
+constexpr uint32_t kJoinedGraceFlag = 0x8;
+constexpr int kFlamShape = 10;
+constexpr int kDragShape = 4;
+
+// A drum part with the rudiments for the print checks, in the pipes'
+// rhythm: a tap for each melody note with its dots and triplets, a flam
+// and a drag in turn before each tap whose pipe note has gracenotes (so
+// they crowd the bars of doublings and grips), a roll on every fourth tap
+// running on (tied) to the next, which is accented, and every third tap
+// accented the other way.
+void TypeRudimentsInThePipesRhythm(CVantraDoc& doc) {
+    TypeUnderThePipes(doc, [] {
+        return [taps = 0, graces = 0](const CNote& note, bool graced, CBar& drumBar) mutable {
+            const uint8_t hand = taps % 2 == 0 ? uint8_t{7} : uint8_t{5};
+            const uint8_t other = hand == 7 ? uint8_t{5} : uint8_t{7};
+            if (graced && !note.IsRest()) {
+                const bool flam = graces++ % 2 == 0;
+                for (int g = 0; g < (flam ? 1 : 2); ++g) {
+                    auto grace = std::make_unique<CNote>(other, CNote::kGraceDuration, &drumBar);
+                    grace->SetAccentBits(0);
+                    grace->m_shape = static_cast<uint8_t>(flam ? kFlamShape : kDragShape);
+                    if (!flam) grace->m_flags |= kJoinedGraceFlag;
+                    drumBar.AddNote(std::move(grace));
+                }
+            }
+            auto tap = std::make_unique<CNote>(note.IsRest() ? CNote::kPitchRest : hand, note.m_duration, &drumBar);
+            tap->SetAccentBits(0);
+            tap->m_flags |= note.m_flags & (CNote::kFlagTuplet | CNote::kFlagDotted | CNote::kFlagDoubleDotted);
+            tap->m_tupletWord = note.m_tupletWord;
+            if (!note.IsRest()) {
+                if (taps % 4 == 0) {
+                    tap->SetDrumRoll(true);
+                    tap->SetTied(true);
+                }
+                if (taps % 4 == 1) tap->SetAccentBits(1);
+                if (taps % 3 == 2) tap->SetAccentBits(2);
+                ++taps;
+            }
+            drumBar.AddNote(std::move(tap));
+        };
+    });
+}
+
+// The glyphs and lines of one drum staff on a printed page: those whose
+// middle lies in the staff's box.
+struct DrumStaffInk {
+    std::vector<const corpus::Glyph*> glyphs;
+    std::vector<const corpus::Stroke*> ties;
+};
+
+DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
+    const corpus::InkBox staff = corpus::InkBox::Of(box);
+    const auto inside = [&](const corpus::InkBox& ink) {
+        const double x = (ink.left + ink.right) / 2.0, y = (ink.bottom + ink.top) / 2.0;
+        return x >= staff.left && x <= staff.right && y >= staff.bottom && y <= staff.top;
+    };
+    DrumStaffInk ink;
+    for (const corpus::Glyph& g : page.Glyphs()) {
+        if (inside(g.ink)) ink.glyphs.push_back(&g);
+    }
+    std::set<std::pair<long long, long long>> seen;
+    for (const corpus::Stroke& s : page.Strokes()) {
+        // A tie is a curve of many points, drawn in several passes.
+        if (!s.polyline || s.points.size() < 20 || !inside(s.Bounds())) continue;
+        const auto ends = std::make_pair(s.points.front().x * 100000LL + s.points.front().y,
+                                         s.points.back().x * 100000LL + s.points.back().y);
+        if (seen.insert(ends).second) ink.ties.push_back(&s);
+    }
+    return ink;
+}
+
+bool IsAccent(const corpus::Glyph& g) {
+    return g.code == 0x82 || g.code == 0x83 || g.code == 0x8E;
+}
+
+struct DrumMarkFaults {
+    int ties = 0, throughAccents = 0;
+    std::string throughAt;
+    static void Note(std::string& where, const std::string& what) {
+        if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
+    }
+};
+
+// A tie keeps a fifth of a millimetre from an accent.
+constexpr double kTieClearance = 2.0;
+
+void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
+    PrintPreparation preparation(doc);
+    const int pages = preparation.Prepare(real);
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording record(real, SurfaceMapping::Metric(96.0, 96.0), true);
+        PageDrawing(doc).PrintPage(record, page);
+        const corpus::RecordedPage printed(record);
+        int offset = 0;
+        for (const auto& s : doc.m_staffs) {
+            if (s->GetPageNumber() == page) {
+                offset = doc.m_printRect.top - s->m_rect.top;
+                break;
+            }
+        }
+        for (const auto& staff : doc.m_staffs) {
+            if (!staff->IsDrumStaff() || staff->GetPageNumber() != page) continue;
+            Rect box = staff->m_rect;
+            box.OffsetRect(0, offset);
+            const DrumStaffInk ink = InkOfStaff(printed, box);
+            const std::string at = tune + ", page " + std::to_string(page) + " at ";
+            for (const corpus::Stroke* tie : ink.ties) {
+                ++faults.ties;
+                for (const corpus::Glyph* accent : ink.glyphs) {
+                    if (IsAccent(*accent) && tie->Enters(accent->ink.Inflated(kTieClearance))) {
+                        ++faults.throughAccents;
+                        faults.Note(faults.throughAt, at + std::to_string(tie->points.front().x) + " to " +
+                                                           std::to_string(tie->points.back().x) + ": a tie into an accent");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    preparation.Restore();
+}
+
+// Every corpus tune with drum staffs put under its pipes (Insert > Drum
+// Staffs under the Pipes) and a drum part of flams, drags, rolls and
+// accents in the pipes' rhythm, printed: the tie of a roll runs clear of
+// the accents at its ends, also between semiquavers too close for a tie
+// under them (1762 of 5337 ties ran into an accent before).
+TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
+    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+    DrumMarkFaults faults;
+    int banded = 0;
+    for (const auto& tune : tunes) {
+        AppHarness h;
+        ScoreViewWidget* view = OpenWithDrumsUnderThePipes(h, tune);
+        if (view == nullptr) continue;
+        ++banded;
+        CVantraDoc& doc = view->View().GetDocument();
+        TypeRudimentsInThePipesRhythm(doc);
+        view->View().OnUpdate(0);
+        Settle();
+        CheckDrumMarks(doc, tune.filename().string(), faults);
+    }
+    ASSERT_GT(banded, 100);
+    std::cout << banded << " tunes: " << faults.ties << " drum ties, " << faults.throughAccents << " into accents\n";
+    ASSERT_GT(faults.ties, 3000);
+    EXPECT_EQ(faults.throughAccents, 0) << faults.throughAt;
 }
 
 }  // namespace

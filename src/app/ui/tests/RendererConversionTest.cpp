@@ -47,6 +47,7 @@ struct ConvertedTune {
     fs::path xmlVt3;  // that MusicXML converted to the native format
     fs::path abc;     // the tune converted to ABC
     fs::path wav;     // the tune played into a wave file
+    fs::path wavWithPages;  // played into a wave file in the run that prints it
 };
 
 // A text file's lines; one line saying so when it cannot be read.
@@ -94,6 +95,21 @@ std::string RenderEach(const std::string& to, const fs::path& outDir, const std:
     return render.readAll().toStdString();
 }
 
+// Runs vantra3-render once: input to each of outputs. Returns what it
+// printed when it failed, else empty.
+std::string RenderTo(const fs::path& input, const std::vector<fs::path>& outputs) {
+    QStringList args{QString::fromStdString(input.string())};
+    for (const fs::path& output : outputs) args << QString::fromStdString(output.string());
+    QProcess render;
+    render.setProcessChannelMode(QProcess::MergedChannels);
+    render.start(VANTRA_RENDER_BIN, args);
+    constexpr int kMostMilliseconds = 60 * 1000;
+    if (!render.waitForFinished(kMostMilliseconds))
+        return "vantra3-render did not end: " + render.errorString().toStdString();
+    if (render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0) return {};
+    return render.readAll().toStdString();
+}
+
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
 // renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
@@ -111,7 +127,7 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         copies.push_back(copy);
         tunes.push_back({source, folder / "vt3" / (name + ".vt3"), folder / "xml" / (name + ".xml"),
                          folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc"),
-                         folder / "wav" / (name + ".wav")});
+                         folder / "wav" / (name + ".wav"), folder / "wav-pdf" / (name + ".wav")});
         xmls.push_back(tunes.back().xml);
     }
     if (tunes.empty()) return tunes;
@@ -126,6 +142,12 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
     // the test's failure.
     if (conversions == Conversions::Wav) {
         RenderEach("wav", folder / "wav", copies);
+        // Asked for pages as well, the renderer plays the tune in the run
+        // that prints it.
+        fs::create_directories(folder / "wav-pdf");
+        for (std::size_t i = 0; i < tunes.size(); ++i) {
+            RenderTo(copies[i], {fs::path(tunes[i].wavWithPages).replace_extension(".pdf"), tunes[i].wavWithPages});
+        }
         return tunes;
     }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
@@ -371,8 +393,9 @@ protected:
 // Each tune opened in the program from a window narrower than the paper,
 // drawn, and recorded with File > Create Wave File (played to its end, then
 // stopped): the file is the one the renderer plays the tune into, byte for
-// byte. What is played never depends on how or whether a window laid the
-// tune out.
+// byte, whether the wave file is all it is asked for or it prints the tune
+// in the same run. What is played never depends on how or whether a window
+// laid the tune out.
 TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFile) {
     const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Wav);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
@@ -394,6 +417,10 @@ TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFil
             h.App().CloseDocument(doc);
             return played ? FileChunks(recorded) : Picture{"not recorded: " + h.ui.LastText()};
         });
+    ExpectAlike(
+        tunes, "are played otherwise by the renderer when it prints them as well",
+        [](const ConvertedTune& tune) { return FileChunks(tune.wav); },
+        [](const ConvertedTune& tune) { return FileChunks(tune.wavWithPages); });
 }
 
 }  // namespace

@@ -187,12 +187,19 @@ int CAudioStream::RingCapacity() const { return m_ringLength - std::max<int>(1, 
 
 // Free bytes after the cursor, less one frame, so the ring never fills up
 // completely: a full ring would look exactly like an empty one.
+// The room both rings have: the drones are written beside the melody, byte
+// for byte, and may lag behind it by a few buffers; a piece written where
+// only the melody's ring had room was lost to the drones.
 int CAudioStream::GetFreeSpace(int wanted) const {
     if (!m_device) return 0;
-    int play = 0;
-    m_device->GetPositions(&play, nullptr);
     const int align = std::max<int>(1, m_format.blockAlign);
-    const int free = m_cursor < play ? play - m_cursor - align : m_ringLength - m_cursor + play - align;
+    int free = m_ringLength;
+    for (const CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {
+        if (!device) continue;
+        int play = 0;
+        device->GetPositions(&play, nullptr);
+        free = std::min(free, m_cursor < play ? play - m_cursor - align : m_ringLength - m_cursor + play - align);
+    }
     return free < std::abs(wanted) ? 0 : free;
 }
 
@@ -422,8 +429,11 @@ int CAudioStream::ServiceProgress(int& lastDuration) {
     const std::int64_t played = m_device ? m_device->GetPlayedBytes() : 0;
     // A stream still writing its blocks, or whose music has not all been
     // heard, counts as one more: a very long note can leave nothing pending
-    // for a while.
-    const bool sounding = !m_finished || played < m_musicEnd;
+    // for a while. The drones play the music's length beside the melody and
+    // may lag behind it by a few buffers: the music is heard once both have
+    // played it (stopped before, a recording lost the drones' last buffers).
+    const std::int64_t dronesPlayed = m_drones ? m_drones->GetPlayedBytes() : played;
+    const bool sounding = !m_finished || std::min(played, dronesPlayed) < m_musicEnd;
     std::unique_lock lock(m_pendingMutex);
     bool retired = false;
     while (!m_pending.empty() && played > m_pending.front()->m_startByte) {

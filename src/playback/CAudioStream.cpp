@@ -146,6 +146,14 @@ void CAudioStream::SetCapture(bool flag, const WaveCapturePath& path) {
     if (m_drones) m_drones->StartCapture(flag, path.For(index + "_drones"));
 }
 
+std::vector<std::filesystem::path> CAudioStream::CaptureFiles() const {
+    std::vector<std::filesystem::path> files;
+    for (const CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {
+        if (device && !device->CaptureFile().empty()) files.push_back(device->CaptureFile());
+    }
+    return files;
+}
+
 std::string CAudioStream::TakeCaptureErrors() {
     std::string errors;
     for (CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {

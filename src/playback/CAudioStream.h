@@ -62,6 +62,8 @@ public:
     void SetCapture(bool flag, const WaveCapturePath& path);
     // Messages of failed recordings, once.
     std::string TakeCaptureErrors();
+    // The files the voice and its drones record to.
+    std::vector<std::filesystem::path> CaptureFiles() const;
 
     CWaveOutDevice* GetDevice() const { return m_device.get(); }
     CWaveOutDevice* GetDronesDevice() const { return m_drones.get(); }

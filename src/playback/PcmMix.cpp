@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "playback/AudioOutput.h"
+#include "playback/WavReader.h"
 #include "playback/WavWriter.h"
 
 namespace vantra {
@@ -56,6 +57,19 @@ private:
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
+}
+
+// Makes a recorded file `samples` long: silence added after its end, or
+// what it holds past that cut. Throws FileError.
+void FitLength(const std::filesystem::path& file, std::size_t samples) {
+    std::optional<WavData> wav = ReadWavFile(file);
+    if (!wav) throw FileError(FileError::kInvalidFile, 0, file, "read");
+    wav->data.resize(samples * 2, 0);
+    AtomicFile fitted(file);
+    const auto header = WavWriter::Header(wav->format, wav->data.size());
+    fitted.Write(header.data(), header.size());
+    fitted.Write(wav->data.data(), wav->data.size());
+    fitted.Commit();
 }
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -289,6 +303,20 @@ std::unique_ptr<AudioOutput> MixedRecording::Record(std::unique_ptr<AudioOutput>
     return std::make_unique<RecordingOutput>(std::move(output), *this, m_outputs++);
 }
 
+void MixedRecording::KeepBeside(const std::vector<std::filesystem::path>& files) {
+    std::lock_guard lock(m_mutex);
+    m_beside.insert(m_beside.end(), files.begin(), files.end());
+}
+
+void MixedRecording::Discard() {
+    std::lock_guard lock(m_mutex);
+    for (const auto& file : m_beside) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    m_beside.clear();
+}
+
 int MixedRecording::Tracks() const {
     std::lock_guard lock(m_mutex);
     return m_mix.Tracks();
@@ -300,6 +328,7 @@ bool MixedRecording::Save(const std::filesystem::path& path, std::string* error,
     if (m_mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
     try {
         m_mix.WriteWav(path);
+        for (const auto& file : m_beside) FitLength(file, m_mix.Samples());
     } catch (const FileError& e) {
         return Fail(error, e.what());
     }

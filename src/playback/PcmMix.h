@@ -87,17 +87,25 @@ public:
     // recording as the next track. The recording must outlive the output.
     std::unique_ptr<AudioOutput> Record(std::unique_ptr<AudioOutput> output);
 
-    // Writes the mix as one WAV file through the safe-save file. False with
-    // a readable reason when nothing was recorded, the outputs played in
-    // different formats or the file cannot be written (a file already there
-    // then keeps its content). seconds gets the recording's length.
+    // Writes the mix as one WAV file through the safe-save file, and the
+    // files kept beside it at its length. False with a readable reason when
+    // nothing was recorded, the outputs played in different formats or a
+    // file cannot be written (a mix already there then keeps its content).
+    // seconds gets the recording's length.
     bool Save(const std::filesystem::path& path, std::string* error, double* seconds = nullptr) const;
 
     int Tracks() const;
 
+    // Files of single voices and drones recorded beside the mix: Save makes
+    // each as long as the mix (the silence after a voice's end added or cut),
+    // Discard removes them.
+    void KeepBeside(const std::vector<std::filesystem::path>& files);
+    void Discard();
+
 private:
     mutable std::mutex m_mutex;
     PcmMix m_mix;
+    std::vector<std::filesystem::path> m_beside;
     int m_outputs = 0;
 };
 

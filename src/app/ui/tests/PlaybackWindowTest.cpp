@@ -285,6 +285,35 @@ TEST_F(PlaybackWindowTest, PlayLoopOnTwoBarsSelectedWithTheMousePlaysThemOverAnd
     EXPECT_FALSE(turn->IsHighlighted()) << "and its mark on the note";
 }
 
+std::vector<double> Samples(const WavData& wav) { return test::Pcm16ToDoubles(wav.data.data(), wav.data.size()); }
+
+// Beside the mix a recording writes a file of each voice and of each
+// voice's drones (files, from the folder's), each as long as the mix,
+// which is their sum (lowered only around peaks past its ceiling).
+void ExpectVoiceFilesBeside(const std::filesystem::path& mix, const std::vector<std::string>& files) {
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(mix.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(mix.stem().string() + "_")) written.push_back(name);
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, files) << "a file of each voice and its drones beside " << mix.filename();
+    const std::optional<WavData> mixed = ReadWavFile(mix);
+    ASSERT_TRUE(mixed);
+    std::vector<double> sum(mixed->data.size() / 2, 0.0);
+    for (const std::string& name : files) {
+        const std::optional<WavData> voice = ReadWavFile(mix.parent_path() / name);
+        ASSERT_TRUE(voice) << name;
+        EXPECT_EQ(voice->format.samplesPerSec, mixed->format.samplesPerSec) << name;
+        EXPECT_EQ(voice->data.size(), mixed->data.size()) << name << " is as long as the tune's mix";
+        const std::vector<double> samples = test::Pcm16ToDoubles(voice->data.data(), voice->data.size());
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.01) << name << " holds sound";
+        for (std::size_t i = 0; i < std::min(sum.size(), samples.size()); ++i) sum[i] += samples[i];
+    }
+    EXPECT_EQ(test::SamplesOffTheLimitedSum(Samples(*mixed), sum, {}, mixed->format.samplesPerSec), 0u)
+        << "the mix is the sum of the files beside it";
+}
+
 TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
@@ -296,10 +325,8 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     EXPECT_EQ(std::filesystem::path(m_harness.dialogs.proposedSaveNames[0]).filename(), "Scotland_the_Brave.wav");
     ASSERT_TRUE(RunToEnd());
     const auto recorded = ReadWavFile(folder / "Tune.wav");
-    ASSERT_TRUE(recorded) << "one file at the chosen name, the folder's '%' and dot kept";
-    std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename());
-    EXPECT_EQ(written, std::vector<std::string>{"Tune.wav"}) << "no file per voice or drones beside it";
+    ASSERT_TRUE(recorded) << "the mix at the chosen name, the folder's '%' and dot kept";
+    ExpectVoiceFilesBeside(folder / "Tune.wav", {"Tune_0.wav", "Tune_0_drones.wav"});
 
     // The same tune rendered by the stepped playback gives the length the
     // recording must have.
@@ -346,6 +373,10 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     Key(keys, Qt::Key_Escape);
     ASSERT_TRUE(RunUntil([&] { return !app.Playback().IsPlaying(); }));
     EXPECT_FALSE(std::filesystem::exists(cancelled)) << "a cancelled recording writes nothing";
+    for (const auto& entry : std::filesystem::directory_iterator(m_harness.folder.Path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Cancelled"))
+            << entry.path().filename() << ": no voice's file stays either";
+    }
     EXPECT_NE(status().find("Recording cancelled"), std::string::npos) << status();
 
     const std::filesystem::path whole = m_harness.folder / "Whole.wav";
@@ -590,7 +621,6 @@ std::vector<int> FilledTicks(const CStaff& staff) {
     return ticks;
 }
 
-std::vector<double> Samples(const WavData& wav) { return test::Pcm16ToDoubles(wav.data.data(), wav.data.size()); }
 
 class BandPlaybackTest : public PlaybackWindowTest {
 protected:
@@ -868,6 +898,10 @@ TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
     TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L R L  R Ctrl+R L Ctrl+E D R L  R M L R Shift+M L  Tab Ctrl+T R L R R L"
                    "  R L Shift+R L  Ctrl+E F R L R L  R Ctrl+R L R L  R L R");
     const WavData drums = expectRendererPlays("Drums", "the first part's drums typed");
+    // The band's voice (the drums sound in the pipes' stream, as they are
+    // played with them) and its drones, each in a file of its own beside
+    // the mix.
+    ExpectVoiceFilesBeside(m_harness.folder / "Drums.wav", {"Drums_0.wav", "Drums_0_drones.wav"});
     // The drums' last stroke has died away a second after the part.
     const double silentFrom = FirstPartTwiceSeconds() + 1.0;
     ASSERT_LT(silentFrom, SoundingSeconds(pipes) - 10);

@@ -423,5 +423,73 @@ TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFil
         [](const ConvertedTune& tune) { return FileChunks(tune.wavWithPages); });
 }
 
+// The samples of a wave file that reach full scale.
+int FullScaleSamples(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kHeader = 44;
+    int count = 0;
+    for (std::size_t i = kHeader; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+        count += sample == 32767 || sample == -32768 ? 1 : 0;
+    }
+    return count;
+}
+
+// Each tune opened in the program and saved as a native file, and once more
+// made a band score (Insert > Drum Staffs under the Pipes, the drum staffs
+// empty) and saved: each recorded with File > Create Wave File is the file
+// vantra3-render plays the saved score into, byte for byte, whether the
+// wave file is all it is asked for or it prints the score in the same run;
+// and no band score's mix reaches full scale.
+TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRendererPlaysIt) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    h.App().Frame()->resize(700, 700);
+    const fs::path recorded = h.folder / "Recorded.wav", saved = h.folder / "Saved.vt3";
+    const fs::path alone = h.folder / "Alone.wav", pages = h.folder / "Pages.wav";
+    // What the program records of the open score and the renderer plays of
+    // it once saved; empty when they are alike.
+    const auto difference = [&](const std::string& kind) -> std::string {
+        for (const fs::path& file : {recorded, saved, alone, pages}) fs::remove(file);
+        h.dialogs.saveAnswers.push_back({saved.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kFileSaveAs) || !fs::exists(saved))
+            return kind + " not saved: " + h.ui.LastText();
+        h.dialogs.saveAnswers.push_back({recorded.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop))
+            return kind + " not recorded: " + h.ui.LastText();
+        RenderTo(saved, {alone});
+        RenderTo(saved, {fs::path(pages).replace_extension(".pdf"), pages});
+        const Picture program = FileChunks(recorded);
+        for (const fs::path& rendered : {alone, pages}) {
+            const std::string differs = FirstDifference(program, FileChunks(rendered));
+            if (!differs.empty()) return kind + ", " + rendered.stem().string() + ": " + differs;
+        }
+        return {};
+    };
+    std::string offenders;
+    int differing = 0, played = 0, loud = 0;
+    for (const fs::path& tune : tunes) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        h.App().Frame()->grab();
+        std::string differs = difference("native file");
+        played += fs::exists(recorded) ? 1 : 0;
+        if (differs.empty() && fs::exists(recorded) && h.App().ExecuteCommand(appcmd::kInsertDrumStaffs)) {
+            differs = difference("band score");
+            loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+        }
+        h.App().CloseDocument(doc);
+        if (differs.empty()) continue;
+        ++differing;
+        offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + differs;
+    }
+    std::cout << tunes.size() - differing << " of " << tunes.size() << " tunes alike\n";
+    EXPECT_GT(played, 200) << "the program recorded only " << played << " tunes";
+    EXPECT_EQ(differing, 0) << differing << " tunes are played otherwise once saved:" << offenders;
+    EXPECT_EQ(loud, 0) << loud << " band scores reach full scale";
+}
+
 }  // namespace
 }  // namespace vantra

@@ -365,8 +365,15 @@ bool CAudioStream::WriteDrums(CNoteBeat& entry, CSample& sample, int bytes) {
         if (fromBlock > 0 && !WriteToRing(*m_device, block, fromBlock, false)) return false;
         if (bytes > fromBlock && !WriteToRing(*m_device, follow, bytes - fromBlock, false)) return false;
     }
+    SilenceDrones(bytes);
     Advance(bytes);
     return true;
+}
+
+// The drones keep step with the voice byte for byte: where it plays a sample
+// without drones (a drum stroke, another instrument) they are silent.
+void CAudioStream::SilenceDrones(int bytes) {
+    if (m_drones) WriteToRing(*m_drones, nullptr, bytes, false);
 }
 
 bool CAudioStream::WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes) {
@@ -376,9 +383,11 @@ bool CAudioStream::WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes) 
         gap = std::min(bytes, MsToBytes(5));
         if (gap > 0 && !WriteToRing(*m_device, current ? current->GetBlock(mpl::kSilenceBlock) : nullptr, gap, false))
             return false;
+        SilenceDrones(gap);
         Advance(gap);
     }
     if (bytes > gap && !WriteToRing(*m_device, block, bytes - gap, false)) return false;
+    SilenceDrones(bytes - gap);
     Advance(bytes - gap);
     return true;
 }

@@ -84,6 +84,7 @@ private:
     bool WriteDrums(CNoteBeat& entry, CSample& sample, int bytes);
     bool WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes);
     bool FinishEntry(CNoteBeat& entry, CSample& sample);
+    void SilenceDrones(int bytes);
     bool WriteToRing(CWaveOutDevice& device, CSampleBlock* block, int bytes, bool mix);
     bool WriteSilence(int bytes);
     void Advance(int bytes);

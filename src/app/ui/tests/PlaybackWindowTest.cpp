@@ -868,8 +868,10 @@ TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
     Key(keys, Qt::Key_Home, Qt::ControlModifier);
     const WavData pipes = Record("Pipes.wav");
     InsertDrumStaffs();
+    // Recorded from the caret: the band plays from its start, whether the
+    // caret is in the first drum bar (where Insert > Drum Staffs under the
+    // Pipes leaves it) or in the first pipe bar.
     const auto expectRendererPlays = [this](const std::string& name, const std::string& what) -> WavData {
-        Key(m_view->viewport(), Qt::Key_Home, Qt::ControlModifier);
         const WavData recorded = Record(name + ".wav");
         const std::string program = ReadFileBytes(m_harness.folder / (name + ".wav"));
         const std::filesystem::path score = SaveAs(name + ".vt3");
@@ -897,11 +899,11 @@ TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
 
     TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L R L  R Ctrl+R L Ctrl+E D R L  R M L R Shift+M L  Tab Ctrl+T R L R R L"
                    "  R L Shift+R L  Ctrl+E F R L R L  R Ctrl+R L R L  R L R");
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
     const WavData drums = expectRendererPlays("Drums", "the first part's drums typed");
-    // The band's voice (the drums sound in the pipes' stream, as they are
-    // played with them) and its drones, each in a file of its own beside
-    // the mix.
-    ExpectVoiceFilesBeside(m_harness.folder / "Drums.wav", {"Drums_0.wav", "Drums_0_drones.wav"});
+    // The pipes (voice 0) with their drones and the drums (voice 1), each
+    // in a file of its own beside the mix.
+    ExpectVoiceFilesBeside(m_harness.folder / "Drums.wav", {"Drums_0.wav", "Drums_0_drones.wav", "Drums_1.wav"});
     // The drums' last stroke has died away a second after the part.
     const double silentFrom = FirstPartTwiceSeconds() + 1.0;
     ASSERT_LT(silentFrom, SoundingSeconds(pipes) - 10);

@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,12 +23,15 @@
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
 #include "playback/SteppedPlayback.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -438,15 +442,17 @@ int FullScaleSamples(const fs::path& wav) {
 }
 
 // Each tune opened in the program and saved as a native file, and once more
-// made a band score (Insert > Drum Staffs under the Pipes, the drum staffs
-// empty) and saved: each recorded with File > Create Wave File is the file
-// vantra3-render plays the saved score into, byte for byte, whether the
-// wave file is all it is asked for or it prints the score in the same run;
-// and no band score's mix reaches full scale.
+// made a band score (Insert > Drum Staffs under the Pipes) and saved, its
+// drum staffs empty and then with taps typed in its first drum bar: each
+// recorded with File > Create Wave File is the file vantra3-render plays the
+// saved score into, byte for byte, whether the wave file is all it is asked
+// for or it prints the score in the same run; and no band score's mix
+// reaches full scale.
 TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRendererPlaysIt) {
     const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     h.App().Frame()->resize(700, 700);
+    h.App().Frame()->show();
     const fs::path recorded = h.folder / "Recorded.wav", saved = h.folder / "Saved.vt3";
     const fs::path alone = h.folder / "Alone.wav", pages = h.folder / "Pages.wav";
     // What the program records of the open score and the renderer plays of
@@ -479,6 +485,14 @@ TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRen
         if (differs.empty() && fs::exists(recorded) && h.App().ExecuteCommand(appcmd::kInsertDrumStaffs)) {
             differs = difference("band score");
             loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+            // Taps typed where the command leaves the caret, the first drum bar.
+            ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+            if (differs.empty() && frame != nullptr && frame->ScoreView() != nullptr) {
+                frame->ScoreView()->setFocus();
+                testing::TypeKeys(frame->ScoreView()->viewport(), "R L R L Ctrl+Home");
+                differs = difference("band score with drums");
+                loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+            }
         }
         h.App().CloseDocument(doc);
         if (differs.empty()) continue;

@@ -139,9 +139,14 @@ void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::
 }
 
 // The folders saved into while syncs are deferred (AtomicFile::DeferredSync),
-// each with the temporaries' prefixes of the targets saved there.
+// each with the temporaries' prefixes of the targets saved there and the
+// targets themselves.
 struct DeferredFolders {
-    using Folders = std::map<std::filesystem::path, std::set<std::string>>;
+    struct Saved {
+        std::set<std::string> prefixes;
+        std::set<std::filesystem::path> files;
+    };
+    using Folders = std::map<std::filesystem::path, Saved>;
 
     std::mutex mutex;
     bool active = false;
@@ -155,10 +160,11 @@ struct DeferredFolders {
 
     // Notes the folder and the target's temporaries' prefix when syncs are
     // deferred; false when they are not.
-    bool Note(const std::filesystem::path& folder, const std::string& prefix) {
+    bool Note(const std::filesystem::path& folder, const std::string& prefix, const std::filesystem::path& file) {
         std::lock_guard lock(mutex);
         if (!active) return false;
-        folders[folder].insert(prefix);
+        folders[folder].prefixes.insert(prefix);
+        folders[folder].files.insert(file);
         return true;
     }
 
@@ -181,7 +187,7 @@ struct DeferredFolders {
     // The saved targets' stale temporaries go, a folder read once for all
     // its targets rather than once a save.
     static void RemoveStale(const Folders& folders) {
-        for (const auto& [folder, prefixes] : folders) RemoveTemporaries(folder, prefixes);
+        for (const auto& [folder, saved] : folders) RemoveTemporaries(folder, saved.prefixes);
     }
 };
 
@@ -206,19 +212,35 @@ AtomicFile::DeferredSync::~DeferredSync() {
     deferred.active = false;
 }
 
+namespace {
+
+// fsync of a file or folder opened by its path; 0, or the cause. A folder
+// on a file system that cannot sync one (EINVAL) is no failure.
+int SyncPath(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return errno;
+    const int result = ::fsync(fd);
+    const int cause = result == 0 ? 0 : errno;
+    ::close(fd);
+    return cause == EINVAL && (flags & O_DIRECTORY) ? 0 : cause;
+}
+
+}  // namespace
+
+// Only what was saved is made durable: each file written and then its
+// folder (for the renames), as a single save does, rather than the whole
+// file system, which would wait for every other program's writes too.
 bool AtomicFile::DeferredSync::Sync(std::string& error) {
     const DeferredFolders::Folders folders = DeferredFolders::Instance().Take();
     DeferredFolders::RemoveStale(folders);
-    std::set<dev_t> synced;
     bool ok = true;
-    for (const auto& [folder, prefixes] : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st {};
-        int result = fd < 0 ? -1 : ::fstat(fd, &st);
-        if (result == 0 && synced.insert(st.st_dev).second) result = ::syncfs(fd);
-        const int cause = errno;
-        if (fd >= 0) ::close(fd);
-        if (result != 0) {
+    for (const auto& [folder, saved] : folders) {
+        int cause = 0;
+        for (const std::filesystem::path& file : saved.files) {
+            if (cause == 0) cause = SyncPath(file, 0);
+        }
+        if (cause == 0) cause = SyncPath(folder, O_DIRECTORY);
+        if (cause != 0) {
             error = "cannot make the files in " + folder.string() + " durable: " + std::strerror(cause);
             ok = false;
         }
@@ -324,7 +346,7 @@ void AtomicFile::Commit() {
     RequireOpen("save");
     // Deferred, the folder is noted first: syncing it once more than needed
     // does no harm. Its stale temporaries then go when it is synced.
-    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target), TempPrefix());
+    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target), TempPrefix(), m_target);
     try {
         FinishTemp(!deferred);
         RenameOverTarget();

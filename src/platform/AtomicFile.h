@@ -52,16 +52,17 @@ public:
     void Abort() noexcept;
 
     // While one lives, commits leave out their two fsyncs (the file's and
-    // the folder's) and note the folder instead; Sync then makes every save
-    // since durable at once, one sync of each file system they went to. For
-    // a program that writes many new files in a row (a batch of renderings)
-    // and says it succeeded only after Sync: stale temporaries of the saved
-    // targets go then too (or when it ends), each folder read once for all
-    // its saves instead of once a save. Each file is still written to a
-    // temporary file and renamed, so a failed or killed write never leaves a
-    // half-written file, while the cost of two disk flushes a file is paid
-    // once. Not for the user's own documents, whose every save is durable
-    // when it returns.
+    // the folder's) and note the file and its folder instead; Sync then
+    // makes every save since durable together: each file saved, then each
+    // folder once (never the whole file system, which would wait for other
+    // programs' writes too). For a program that writes many new files in a
+    // row (a batch of renderings) and says it succeeded only after Sync:
+    // stale temporaries of the saved targets go then too (or when it ends),
+    // each folder read once for all its saves instead of once a save. Each
+    // file is still written to a temporary file and renamed, so a failed or
+    // killed write never leaves a half-written file, while the folders'
+    // flushes are paid once. Not for the user's own documents, whose every
+    // save is durable when it returns.
     class DeferredSync {
     public:
         DeferredSync();

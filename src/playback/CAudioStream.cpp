@@ -146,6 +146,14 @@ void CAudioStream::SetCapture(bool flag, const WaveCapturePath& path) {
     if (m_drones) m_drones->StartCapture(flag, path.For(index + "_drones"));
 }
 
+std::vector<std::filesystem::path> CAudioStream::CaptureFiles() const {
+    std::vector<std::filesystem::path> files;
+    for (const CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {
+        if (device && !device->CaptureFile().empty()) files.push_back(device->CaptureFile());
+    }
+    return files;
+}
+
 std::string CAudioStream::TakeCaptureErrors() {
     std::string errors;
     for (CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {
@@ -187,12 +195,19 @@ int CAudioStream::RingCapacity() const { return m_ringLength - std::max<int>(1, 
 
 // Free bytes after the cursor, less one frame, so the ring never fills up
 // completely: a full ring would look exactly like an empty one.
+// The room both rings have: the drones are written beside the melody, byte
+// for byte, and may lag behind it by a few buffers; a piece written where
+// only the melody's ring had room was lost to the drones.
 int CAudioStream::GetFreeSpace(int wanted) const {
     if (!m_device) return 0;
-    int play = 0;
-    m_device->GetPositions(&play, nullptr);
     const int align = std::max<int>(1, m_format.blockAlign);
-    const int free = m_cursor < play ? play - m_cursor - align : m_ringLength - m_cursor + play - align;
+    int free = m_ringLength;
+    for (const CWaveOutDevice* device : {m_device.get(), m_drones.get()}) {
+        if (!device) continue;
+        int play = 0;
+        device->GetPositions(&play, nullptr);
+        free = std::min(free, m_cursor < play ? play - m_cursor - align : m_ringLength - m_cursor + play - align);
+    }
     return free < std::abs(wanted) ? 0 : free;
 }
 
@@ -350,8 +365,15 @@ bool CAudioStream::WriteDrums(CNoteBeat& entry, CSample& sample, int bytes) {
         if (fromBlock > 0 && !WriteToRing(*m_device, block, fromBlock, false)) return false;
         if (bytes > fromBlock && !WriteToRing(*m_device, follow, bytes - fromBlock, false)) return false;
     }
+    SilenceDrones(bytes);
     Advance(bytes);
     return true;
+}
+
+// The drones keep step with the voice byte for byte: where it plays a sample
+// without drones (a drum stroke, another instrument) they are silent.
+void CAudioStream::SilenceDrones(int bytes) {
+    if (m_drones) WriteToRing(*m_drones, nullptr, bytes, false);
 }
 
 bool CAudioStream::WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes) {
@@ -361,9 +383,11 @@ bool CAudioStream::WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes) 
         gap = std::min(bytes, MsToBytes(5));
         if (gap > 0 && !WriteToRing(*m_device, current ? current->GetBlock(mpl::kSilenceBlock) : nullptr, gap, false))
             return false;
+        SilenceDrones(gap);
         Advance(gap);
     }
     if (bytes > gap && !WriteToRing(*m_device, block, bytes - gap, false)) return false;
+    SilenceDrones(bytes - gap);
     Advance(bytes - gap);
     return true;
 }
@@ -422,8 +446,11 @@ int CAudioStream::ServiceProgress(int& lastDuration) {
     const std::int64_t played = m_device ? m_device->GetPlayedBytes() : 0;
     // A stream still writing its blocks, or whose music has not all been
     // heard, counts as one more: a very long note can leave nothing pending
-    // for a while.
-    const bool sounding = !m_finished || played < m_musicEnd;
+    // for a while. The drones play the music's length beside the melody and
+    // may lag behind it by a few buffers: the music is heard once both have
+    // played it (stopped before, a recording lost the drones' last buffers).
+    const std::int64_t dronesPlayed = m_drones ? m_drones->GetPlayedBytes() : played;
+    const bool sounding = !m_finished || std::min(played, dronesPlayed) < m_musicEnd;
     std::unique_lock lock(m_pendingMutex);
     bool retired = false;
     while (!m_pending.empty() && played > m_pending.front()->m_startByte) {

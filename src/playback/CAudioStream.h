@@ -62,6 +62,8 @@ public:
     void SetCapture(bool flag, const WaveCapturePath& path);
     // Messages of failed recordings, once.
     std::string TakeCaptureErrors();
+    // The files the voice and its drones record to.
+    std::vector<std::filesystem::path> CaptureFiles() const;
 
     CWaveOutDevice* GetDevice() const { return m_device.get(); }
     CWaveOutDevice* GetDronesDevice() const { return m_drones.get(); }
@@ -82,6 +84,7 @@ private:
     bool WriteDrums(CNoteBeat& entry, CSample& sample, int bytes);
     bool WriteOther(CNoteBeat& entry, CSampleBlock* block, int bytes);
     bool FinishEntry(CNoteBeat& entry, CSample& sample);
+    void SilenceDrones(int bytes);
     bool WriteToRing(CWaveOutDevice& device, CSampleBlock* block, int bytes, bool mix);
     bool WriteSilence(int bytes);
     void Advance(int bytes);

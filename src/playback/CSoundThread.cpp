@@ -156,6 +156,8 @@ std::optional<int> CSoundThread::StopStep() {
             if (CAudioStream* stream = m_services->GetStream(i)) {
                 const std::string error = stream->TakeCaptureErrors();
                 if (!error.empty()) errors += (errors.empty() ? "" : "\n") + error;
+                // Each voice's own file is made as long as the mix beside it.
+                if (m_request.recording) m_request.recording->KeepBeside(stream->CaptureFiles());
             }
         }
         if (!errors.empty() && m_env.ui) m_env.ui->MessageBox(errors, 0x40);

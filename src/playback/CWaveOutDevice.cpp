@@ -242,15 +242,22 @@ int CWaveOutDevice::StartCapture(bool flag, const std::filesystem::path& path) {
     std::lock_guard lock(m_mutex);
     m_capturing = flag;
     m_capturePath = path;
+    m_captureFile.clear();
     if (!flag || path.empty()) return 0;
     try {
         m_capture = std::make_unique<WavWriter>(path, m_format);
+        m_captureFile = path;
     } catch (const FileError& e) {
         m_captureError = std::string("Failed to open file\n ") + e.what();
         m_capturing = false;
         return 1;
     }
     return 0;
+}
+
+std::filesystem::path CWaveOutDevice::CaptureFile() const {
+    std::lock_guard lock(m_mutex);
+    return m_captureFile;
 }
 
 std::string CWaveOutDevice::TakeCaptureError() {

@@ -69,6 +69,8 @@ public:
     int StartCapture(bool flag, const std::filesystem::path& path);
     std::string TakeCaptureError();
     bool IsCapturing() const;
+    // The file this device records to (empty when it records nothing).
+    std::filesystem::path CaptureFile() const;
 
     // Counters for diagnosis and tests.
     int GetQueuedCount() const;
@@ -105,6 +107,7 @@ private:
     bool m_capturing = false;
     std::filesystem::path m_capturePath;
     std::unique_ptr<WavWriter> m_capture;
+    std::filesystem::path m_captureFile;  // opened for this recording
     std::string m_captureError;
 };
 

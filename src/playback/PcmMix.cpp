@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "playback/AudioOutput.h"
+#include "playback/WavReader.h"
 #include "playback/WavWriter.h"
 
 namespace vantra {
@@ -55,6 +57,19 @@ private:
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
+}
+
+// Makes a recorded file `samples` long: silence added after its end, or
+// what it holds past that cut. Throws FileError.
+void FitLength(const std::filesystem::path& file, std::size_t samples) {
+    std::optional<WavData> wav = ReadWavFile(file);
+    if (!wav) throw FileError(FileError::kInvalidFile, 0, file, "read");
+    wav->data.resize(samples * 2, 0);
+    AtomicFile fitted(file);
+    const auto header = WavWriter::Header(wav->format, wav->data.size());
+    fitted.Write(header.data(), header.size());
+    fitted.Write(wav->data.data(), wav->data.size());
+    fitted.Commit();
 }
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -196,16 +211,53 @@ void PcmMix::FreeMemory::operator()(std::int16_t* memory) const {
 }
 
 std::size_t PcmMix::Samples() const {
-    // A playback ends with the silence its streams wrote while they ran out;
-    // half a second of it is enough.
+    // A playback ends with the silence its streams wrote while they ran out,
+    // as much as there was time for before it stopped: the recording ends
+    // half a second after its sound, whatever was written after that.
     std::size_t end = m_size;
     while (end > 0 && m_chunks[(end - 1) / kChunk].pcm[(end - 1) % kChunk] == 0) --end;
-    return std::min(m_size, end + m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels));
+    const std::size_t half = m_format.samplesPerSec / 2 * std::max<std::size_t>(1, m_format.channels);
+    return end == 0 ? std::min(m_size, half) : end + half;
 }
 
-void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const {
+int PcmMix::ExactAt(std::size_t i) const {
+    if (i >= m_size) return 0;
+    const Chunk& chunk = m_chunks[i / kChunk];
+    const auto exact = chunk.clipped.find(i % kChunk);
+    return exact != chunk.clipped.end() ? exact->second : chunk.pcm[i % kChunk];
+}
+
+// The limiter's gain of every sample up to count, or none when every sum
+// stays below the ceiling (the mix is then written as summed). Each sum
+// past the ceiling asks for the gain that brings it there; the gain falls
+// to it over the attack before and rises back over the release after, so
+// that the wave keeps its shape and its peaks are lowered, not cut.
+std::vector<float> PcmMix::LimiterGains(std::size_t count) const {
+    std::vector<float> gains;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(m_chunks[(from + i) / kChunk].pcm[(from + i) % kChunk]);
+        const int sum = ExactAt(i);
+        if (std::abs(sum) <= kCeiling) continue;
+        if (gains.empty()) gains.assign(count, 1.0f);
+        gains[i] = static_cast<float>(kCeiling) / static_cast<float>(std::abs(sum));
+    }
+    if (gains.empty()) return gains;
+    const double rate = std::max<double>(1.0, m_format.samplesPerSec * std::max<std::size_t>(1, m_format.channels));
+    const auto attack = static_cast<float>(1.0 / (kAttackSeconds * rate));
+    const auto release = static_cast<float>(1.0 / (kReleaseSeconds * rate));
+    for (std::size_t i = 1; i < count; ++i) gains[i] = std::min(gains[i], gains[i - 1] + release);
+    for (std::size_t i = count - 1; i-- > 0;) gains[i] = std::min(gains[i], gains[i + 1] + attack);
+    return gains;
+}
+
+void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out, const std::vector<float>& gains) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int16_t sample = 0;
+        if (!gains.empty() && gains[from + i] < 1.0f) {
+            sample = static_cast<std::int16_t>(std::lround(static_cast<float>(ExactAt(from + i)) * gains[from + i]));
+        } else if (from + i < m_size) {
+            sample = m_chunks[(from + i) / kChunk].pcm[(from + i) % kChunk];
+        }
+        const auto v = static_cast<std::uint16_t>(sample);
         out[2 * i] = static_cast<unsigned char>(v);
         out[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
@@ -214,7 +266,7 @@ void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out) co
 std::vector<unsigned char> PcmMix::Pcm() const {
     const std::size_t keep = Samples();
     std::vector<unsigned char> bytes(keep * 2);
-    CopyPcm(0, keep, bytes.data());
+    CopyPcm(0, keep, bytes.data(), LimiterGains(keep));
     return bytes;
 }
 
@@ -223,15 +275,16 @@ void PcmMix::WriteWav(const std::filesystem::path& path) const {
     AtomicFile file(path);
     const auto header = WavWriter::Header(m_format, keep * 2);
     file.Write(header.data(), header.size());
+    const std::vector<float> gains = LimiterGains(keep);
     std::vector<unsigned char> block;
     for (std::size_t at = 0; at < keep;) {
-        const Chunk& chunk = m_chunks[at / kChunk];
+        const Chunk& chunk = m_chunks[std::min(at, m_size - 1) / kChunk];
         const std::size_t offset = at % kChunk, count = std::min(kChunk - offset, keep - at);
-        if constexpr (std::endian::native == std::endian::little) {
+        if (std::endian::native == std::endian::little && gains.empty() && at + count <= m_size) {
             file.Write(chunk.pcm.get() + offset, count * 2);
         } else {
             block.resize(count * 2);
-            CopyPcm(at, count, block.data());
+            CopyPcm(at, count, block.data(), gains);
             file.Write(block.data(), count * 2);
         }
         at += count;
@@ -250,6 +303,20 @@ std::unique_ptr<AudioOutput> MixedRecording::Record(std::unique_ptr<AudioOutput>
     return std::make_unique<RecordingOutput>(std::move(output), *this, m_outputs++);
 }
 
+void MixedRecording::KeepBeside(const std::vector<std::filesystem::path>& files) {
+    std::lock_guard lock(m_mutex);
+    m_beside.insert(m_beside.end(), files.begin(), files.end());
+}
+
+void MixedRecording::Discard() {
+    std::lock_guard lock(m_mutex);
+    for (const auto& file : m_beside) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    m_beside.clear();
+}
+
 int MixedRecording::Tracks() const {
     std::lock_guard lock(m_mutex);
     return m_mix.Tracks();
@@ -261,6 +328,7 @@ bool MixedRecording::Save(const std::filesystem::path& path, std::string* error,
     if (m_mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
     try {
         m_mix.WriteWav(path);
+        for (const auto& file : m_beside) FitLength(file, m_mix.Samples());
     } catch (const FileError& e) {
         return Fail(error, e.what());
     }

@@ -25,23 +25,27 @@ public:
     const WaveFormat& Format() const { return m_format; }
     // A piece came in another format than the first (or not 16-bit); it was left out.
     bool FormatsDiffer() const { return m_formatsDiffer; }
-    // The sum clipped to 16 bits, as long as the longest track less all but
-    // half a second of the silence at its end.
+    // The sum, as long as its sound and half a second of silence after it.
+    // Where voices add up past the ceiling, a limiter lowers the mix around
+    // those peaks: no sample reaches full scale, and everywhere else the mix
+    // is the sum, sample for sample.
     std::vector<unsigned char> Pcm() const;
+    // The highest level a sample of the mix reaches (about -0.2 dB).
+    static constexpr int kCeiling = 32000;
     // How many samples Pcm holds.
     std::size_t Samples() const;
     // Writes Pcm as a WAV file through the safe-save file, a block at a time
-    // straight from the sum. Throws FileError; the target then keeps its old
+    // (straight from the sum where the limiter has nothing to do). Throws FileError; the target then keeps its old
     // content.
     void WriteWav(const std::filesystem::path& path) const;
 
 private:
     // The sum is kept in chunks of this many samples that never move: a
     // recording grows without copying what it holds. A chunk holds the sums
-    // clipped to 16 bits, as the file stores them, so the first track is
-    // copied in, the others added, and the file written straight from it.
-    // The few sums past 16 bits are kept exactly beside it, so that a
-    // further track adds to the true sum.
+    // clipped to 16 bits, so the first track is copied in, the others added,
+    // and a file without peaks written straight from it. The few sums past
+    // 16 bits are kept exactly beside it, so that a further track adds to
+    // the true sum and the limiter lowers the true peak.
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     struct FreeMemory {
         void operator()(std::int16_t* memory) const;
@@ -53,7 +57,17 @@ private:
 
     void AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, const unsigned char* data, std::size_t n);
     static void AddClipping(Chunk& chunk, std::size_t offset, const unsigned char* data, std::size_t n);
-    void CopyPcm(std::size_t from, std::size_t count, unsigned char* out) const;
+    // The exact sum at sample i (0 past the end).
+    int ExactAt(std::size_t i) const;
+    std::vector<float> LimiterGains(std::size_t count) const;
+    // The samples from `from`, each the sum, or the exact sum times its
+    // gain where the limiter lowers it.
+    void CopyPcm(std::size_t from, std::size_t count, unsigned char* out, const std::vector<float>& gains) const;
+
+    // The limiter reaches a peak's gain within 5 ms and rises from no sound
+    // to full gain in half a second (from a peak a tenth too loud in 50 ms).
+    static constexpr double kAttackSeconds = 0.005;
+    static constexpr double kReleaseSeconds = 0.5;
 
     WaveFormat m_format;
     std::vector<std::size_t> m_tracks;  // samples each track has so far
@@ -73,17 +87,25 @@ public:
     // recording as the next track. The recording must outlive the output.
     std::unique_ptr<AudioOutput> Record(std::unique_ptr<AudioOutput> output);
 
-    // Writes the mix as one WAV file through the safe-save file. False with
-    // a readable reason when nothing was recorded, the outputs played in
-    // different formats or the file cannot be written (a file already there
-    // then keeps its content). seconds gets the recording's length.
+    // Writes the mix as one WAV file through the safe-save file, and the
+    // files kept beside it at its length. False with a readable reason when
+    // nothing was recorded, the outputs played in different formats or a
+    // file cannot be written (a mix already there then keeps its content).
+    // seconds gets the recording's length.
     bool Save(const std::filesystem::path& path, std::string* error, double* seconds = nullptr) const;
 
     int Tracks() const;
 
+    // Files of single voices and drones recorded beside the mix: Save makes
+    // each as long as the mix (the silence after a voice's end added or cut),
+    // Discard removes them.
+    void KeepBeside(const std::vector<std::filesystem::path>& files);
+    void Discard();
+
 private:
     mutable std::mutex m_mutex;
     PcmMix m_mix;
+    std::vector<std::filesystem::path> m_beside;
     int m_outputs = 0;
 };
 

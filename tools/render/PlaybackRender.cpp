@@ -12,7 +12,9 @@
 #include "playback/SoundPanelState.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
 #include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
 
 namespace vantra {
 namespace {
@@ -39,8 +41,14 @@ bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* 
 bool RenderScoreToWav(const std::filesystem::path& score, const std::filesystem::path& wav,
                       const RenderOptions& options, std::string* error, RenderResult* result) {
     ForeignFormatDispatcher formats(kGracenoteLengths);
+    // The score is read with the defaults of the program's settings, as the
+    // program and the page renderer read it: a tune without a tempo or a
+    // time of its own takes theirs.
+    static const ConfigSettingsTable settings;
+    static const DocumentDefaults defaults = DocumentDefaults::FromSettings(TableSettingsReader(settings));
     DocumentServices services;
     services.foreignFormats = &formats;
+    services.defaults = &defaults;
     CVantraDoc doc(services);
     if (!ReadScore(score, doc, error)) return false;
     return RenderDocumentToWav(doc, wav, options, error, result);

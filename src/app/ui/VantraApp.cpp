@@ -354,7 +354,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_router->SetRefusalText([this](int id) { return RefusalOf(id); });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
-    m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, this);
+    m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, kIdleRestMs, this);
 }
 
 // The keys of the keyboard map reach the menus: each item shows the key

@@ -431,9 +431,11 @@ private:
     CommandMap m_commands;
     std::vector<OpenDocument> m_documents;
     // Menus, toolbars and panes follow what happened within this time; with
-    // nothing happening they are looked at again only at the heartbeat.
+    // nothing happening they are looked at again only at the heartbeat, and
+    // once the caret has stopped blinking not at all until something happens.
     static constexpr int kIdleUpdateMs = 250;
     static constexpr int kIdleHeartbeatMs = 2000;
+    static constexpr int kIdleRestMs = 10000;
     class IdleUpdate* m_idleUpdate = nullptr;
 
     std::string m_projectPath;

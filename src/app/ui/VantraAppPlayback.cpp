@@ -345,7 +345,14 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
     request.loopMode = view.m_loopMarks.Mode();
     // A wave file holds the tune, or the loop once: never an endless loop.
     request.loopOnce = m_recordToWave;
-    if (m_recordToWave) request.recording = m_recording;
+    if (m_recordToWave) {
+        // The mix goes to the chosen file; each voice and its drones are
+        // recorded beside it, named with "_", the voice's number (and
+        // "_drones") before the extension.
+        request.recording = m_recording;
+        request.recordToWave = true;
+        request.wavePath = m_wavePath;
+    }
     request.options = PlaybackOptionsFrom(m_settings.Fields());
     request.scores.push_back(std::move(score));
     return true;
@@ -395,8 +402,9 @@ std::string VantraApp::ProposedFileOf(const AppDocument* doc, const char* extens
 }
 
 // F6 "Create wave file of output": the tune plays as it is recorded; what
-// its voices and drones played is mixed into the one file chosen, written
-// when the playback ends.
+// its voices and drones played is mixed into the file chosen, written when
+// the playback ends, with a file of each voice and of each voice's drones
+// beside it.
 void VantraApp::OnSavePlay() {
     ScoreViewWidget* widget = ActiveScoreView();
     if (!widget || !CanPlay()) return;
@@ -490,6 +498,7 @@ void VantraApp::ReportRecording() {
     const std::string path = m_wavePath.base + m_wavePath.extension;
     if (m_recordingCancelled) {
         m_recordingCancelled = false;
+        recording->Discard();
         m_frame->SetMessageText(QString::fromStdString("Recording cancelled: " + path + " was not written."));
         return;
     }

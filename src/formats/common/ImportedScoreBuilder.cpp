@@ -50,6 +50,9 @@ void ImportedScoreBuilder::BeginMusicStaff(const ImportedStaff& staff) {
     made->m_beats = static_cast<uint8_t>(staff.time.beats);
     made->m_beatUnit = static_cast<uint8_t>(staff.time.unit);
     made->m_tempo = static_cast<uint16_t>(staff.tempoWord);
+    // The bar the staff was made with took the default format's sound; it
+    // plays at the tune's tempo as the bars read after it do.
+    if (CBar* first = made->GetFirstBar()) first->CopyStaffSoundSettings();
     m_nextTop = made->m_rect.bottom;
     m_staff = made.get();
     m_bar = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "playback/PcmMix.h"
@@ -28,7 +29,7 @@ std::vector<int> Samples(const std::vector<unsigned char>& bytes) {
 
 WaveFormat Format(std::uint32_t samplesPerSec) { return WaveFormat::Pcm(samplesPerSec, 1, 16); }
 
-TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
+TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSound) {
     const WaveFormat format = Format(4);  // half a second: two samples
     struct Piece {
         int track;
@@ -40,17 +41,18 @@ TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
         std::vector<int> expected;
     };
     const std::vector<Case> cases{
-        {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33}},
-        {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8}},
-        {"sums are clipped to 16 bits", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32767, -32768}},
+        {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33, 0, 0}},
+        {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8, 0, 0}},
+        {"sums past the ceiling are lowered to it", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32000, -32000, 0, 0}},
         {"a sum past 16 bits on the way is clipped only at the end",
          {{0, {30000, -30000, 5}}, {1, {10000, -10000, 6}}, {2, {-20000, 20000, 7}}},
-         {20000, -20000, 18}},
+         {20000, -20000, 18, 0, 0}},
         {"the first track reaches further after a sum went past 16 bits",
          {{0, {30000}}, {1, {10000, 3}}, {0, {4, 5}}, {2, {-20000, 1, 1}}},
-         {20000, 8, 6}},
+         {20000, 8, 6, 0, 0}},
         {"silence past half a second is dropped", {{0, {4, 0, 0, 0, 0, 0}}, {1, {0, 0, 0}}}, {4, 0, 0}},
         {"all silence keeps half a second", {{0, {0, 0, 0, 0}}}, {0, 0}},
+        {"a recording stopped before half a second of silence gets it", {{0, {4, 0}}, {1, {3}}}, {7, 0, 0}},
     };
     for (const auto& c : cases) {
         PcmMix mix;
@@ -67,7 +69,49 @@ TEST(PcmMixTest, SumsTracksPieceByPieceClipsAndTrimsTheSilenceAtTheEnd) {
     mixed.Add(0, format, bytes.data(), bytes.size());
     mixed.Add(1, Format(8), bytes.data(), bytes.size());
     EXPECT_TRUE(mixed.FormatsDiffer());
-    EXPECT_EQ(Samples(mixed.Pcm()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Samples(mixed.Pcm()), (std::vector<int>{1, 2, 0, 0}));
+}
+
+// Where two voices add up past full scale the mix is lowered around the
+// peak, the wave's shape kept (never a run of samples cut flat at full
+// scale); before the limiter's attack and after its release it is the sum,
+// sample for sample.
+TEST(PcmMixTest, VoicesAddingUpPastFullScaleAreLoweredAroundThePeakNotCut) {
+    constexpr std::uint32_t kRate = 8000;
+    const WaveFormat format = Format(kRate);
+    constexpr int kSamples = 2 * kRate;
+    std::vector<int> tone(kSamples), burst(kSamples, 0);
+    for (int i = 0; i < kSamples; ++i) tone[i] = static_cast<int>(24000 * std::sin(i * 0.3));
+    constexpr int kBurstFrom = kRate / 2, kBurstTo = kBurstFrom + kRate / 100;  // 10 ms
+    for (int i = kBurstFrom; i < kBurstTo; ++i) burst[i] = tone[i];  // the same voice again: twice as loud
+    PcmMix mix;
+    for (const auto* track : {&tone, &burst}) {
+        const auto bytes = Pcm16(*track);
+        mix.Add(track == &tone ? 0 : 1, format, bytes.data(), bytes.size());
+    }
+    const std::vector<int> out = Samples(mix.Pcm());
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kSamples + kRate / 2));
+    const int attack = kRate / 200, release = kRate / 2;  // 5 ms; half a second for the whole way
+    int loudest = 0, atLoudest = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const int sum = tone[i] + burst[i];
+        if (i < kBurstFrom - attack || i >= kBurstTo + release) {
+            ASSERT_EQ(out[i], sum) << "sample " << i << " is not the sum, away from the peak";
+            continue;
+        }
+        ASSERT_LE(std::abs(out[i]), std::abs(sum)) << "sample " << i;
+        if (sum != 0) ASSERT_EQ(out[i] > 0, sum > 0) << "sample " << i;
+        loudest = std::max(loudest, std::abs(out[i]));
+    }
+    EXPECT_LE(loudest, PcmMix::kCeiling);
+    EXPECT_GT(loudest, PcmMix::kCeiling - 100) << "the peak is lowered to the ceiling, not below";
+    // Cut peaks stand flat at the loudest level for several samples in a
+    // row (these would for five); a lowered one touches it once or twice.
+    for (int i = kBurstFrom; i < kBurstTo; ++i) {
+        const auto flat = [&](int k) { return std::abs(out[k]) >= loudest - 1; };
+        atLoudest += flat(i) && flat(i + 1) && flat(i + 2) ? 1 : 0;
+    }
+    EXPECT_EQ(atLoudest, 0) << "the peaks are lowered, not cut flat";
 }
 
 // Saving writes the mix once; a recording that cannot be saved says why and
@@ -100,8 +144,10 @@ TEST(MixedRecordingTest, SavesTheMixOrSaysWhyAndKeepsTheOldFile) {
         if (c.saved) {
             const auto wav = ReadWavFile(c.target);
             ASSERT_TRUE(wav) << c.what;
-            EXPECT_EQ(Samples(wav->data), (std::vector<int>{200, -400, 600})) << c.what;
-            EXPECT_DOUBLE_EQ(seconds, 6.0 / 16000) << c.what;
+            std::vector<int> expected(3 + 4000, 0);  // and half a second of silence
+            expected[0] = 200, expected[1] = -400, expected[2] = 600;
+            EXPECT_EQ(Samples(wav->data), expected) << c.what;
+            EXPECT_DOUBLE_EQ(seconds, 4003.0 / 8000) << c.what;
         } else {
             EXPECT_FALSE(error.empty()) << c.what;
             if (c.target.parent_path() == folder.Path()) {
@@ -112,14 +158,14 @@ TEST(MixedRecordingTest, SavesTheMixOrSaysWhyAndKeepsTheOldFile) {
 }
 
 // A recording longer than the blocks it is written in comes back sample
-// for sample: sums clipped and the silence at its end trimmed.
+// for sample: the sums, and the silence at its end trimmed.
 TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
     test::TempFolder folder;
     const WaveFormat format = Format(8000);
     constexpr int kSamples = 1'300'000;  // past two blocks, and a minute of sound
     std::vector<int> first(kSamples), second(kSamples / 3);
     for (int i = 0; i < kSamples; ++i) first[i] = (i * 37) % 40000 - 20000;
-    for (int i = 0; i < kSamples / 3; ++i) second[i] = (i % 2 == 0) ? 15000 : -15000;
+    for (int i = 0; i < kSamples / 3; ++i) second[i] = (i % 2 == 0) ? 9000 : -9000;
     MixedRecording recording;
     const auto a = Pcm16(first), b = Pcm16(second), silence = Pcm16(std::vector<int>(12000, 0));
     // Pieces of uneven sizes, the tracks taking turns.
@@ -134,8 +180,7 @@ TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
     const std::vector<int> read = Samples(wav->data);
     ASSERT_EQ(read.size(), static_cast<std::size_t>(kSamples + 4000));  // half a second of the silence
     for (int i = 0; i < kSamples; ++i) {
-        const int sum = std::clamp(first[i] + (i < kSamples / 3 ? second[i] : 0), -32768, 32767);
-        ASSERT_EQ(read[i], sum) << "sample " << i;
+        ASSERT_EQ(read[i], first[i] + (i < kSamples / 3 ? second[i] : 0)) << "sample " << i;
     }
     EXPECT_EQ(read.back(), 0);
 }

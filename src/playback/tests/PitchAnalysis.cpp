@@ -1,5 +1,7 @@
 #include "playback/tests/PitchAnalysis.h"
 
+#include "playback/PcmMix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -141,12 +143,35 @@ double LagSeconds(const std::vector<double>& earlier, const std::vector<double>&
     return static_cast<double>(best) / rate;
 }
 
-std::size_t SamplesOffTheClippedSum(const std::vector<double>& mix, const std::vector<double>& a,
-                                    const std::vector<double>& b) {
+std::size_t SamplesOffTheLimitedSum(const std::vector<double>& mix, const std::vector<double>& a,
+                                    const std::vector<double>& b, double rate) {
+    const double ceiling = PcmMix::kCeiling / 32768.0;
+    const auto attack = static_cast<std::ptrdiff_t>(0.005 * rate) + 1;
+    const auto release = static_cast<std::ptrdiff_t>(0.5 * rate) + 1;
+    const auto n = static_cast<std::ptrdiff_t>(mix.size());
+    std::vector<double> sum(mix.size());
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        sum[u] = (u < a.size() ? a[u] : 0) + (u < b.size() ? b[u] : 0);
+    }
+    // Whether a sum past the ceiling lies within reach of each sample.
+    std::vector<bool> nearPeak(mix.size(), false);
+    std::ptrdiff_t lastPeak = -release - 1;
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        if (std::abs(sum[static_cast<std::size_t>(i)]) > ceiling) lastPeak = i;
+        nearPeak[static_cast<std::size_t>(i)] = i - lastPeak <= release;
+    }
+    std::ptrdiff_t nextPeak = n + attack + 1;
+    for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
+        if (std::abs(sum[static_cast<std::size_t>(i)]) > ceiling) nextPeak = i;
+        if (nextPeak - i <= attack) nearPeak[static_cast<std::size_t>(i)] = true;
+    }
     std::size_t differing = 0;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        const double expected = std::clamp((i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0), -1.0, 32767.0 / 32768);
-        if (std::abs(mix[i] - expected) > 1e-9) ++differing;
+        if (std::abs(mix[i] - sum[i]) <= 1e-9) continue;
+        const bool lowered = std::abs(mix[i]) <= std::abs(sum[i]) + 1.0 / 32768 && mix[i] * sum[i] >= 0 &&
+                             std::abs(mix[i]) <= ceiling + 1.0 / 32768;
+        if (!(nearPeak[i] && lowered)) ++differing;
     }
     return differing;
 }

@@ -206,8 +206,12 @@ TEST_F(PlaybackTest, AMixedRecordingIsTheSumOfWhatEveryOutputPlayed) {
     while (last > 0 && a[last - 1] == 0) --last;
     EXPECT_NEAR(static_cast<double>(last) / 11025.0, 4.5, 0.01);
     EXPECT_NEAR(seconds, static_cast<double>(sum.size()) / voice->format.samplesPerSec, 1e-9);
-    ASSERT_LE(sum.size(), std::max(a.size(), b.size()));
-    EXPECT_EQ(test::SamplesOffTheClippedSum(sum, a, b), 0u);
+    // The mix ends half a second after its sound, however long the streams
+    // ran on; it is their sum, lowered only around peaks past its ceiling.
+    std::size_t sounding = sum.size();
+    while (sounding > 0 && sum[sounding - 1] == 0) --sounding;
+    EXPECT_EQ(sum.size(), sounding + voice->format.samplesPerSec / 2);
+    EXPECT_EQ(test::SamplesOffTheLimitedSum(sum, a, b, voice->format.samplesPerSec), 0u);
 }
 
 TEST_F(PlaybackTest, AVoiceWhoseSampleIsMissingStopsThePlaybackWithAMessage) {

@@ -170,6 +170,10 @@ void FinishRead(CStaff& s, uint16_t v) {
     s.m_markedNotes = 0;
     for (auto& bar : s.m_bars) {
         bar->SetStaff(&s);
+        // A bar without settings of its own plays with its staff's sound
+        // (sample, tempo, expression), read and played before any drawing
+        // as well as drawn.
+        bar->CopyStaffSoundSettings();
         if (v < 3002) {
             bar->m_key = s.m_key;
             if (!first) bar->m_key &= ~CBar::kKeyShown;

@@ -148,8 +148,10 @@ TEST(RenderTest, TheWaveIsTheSumOfWhatEachStreamPlayed) {
     const auto a = test::Pcm16ToDoubles(chanter->data.data(), chanter->data.size());
     const auto b = test::Pcm16ToDoubles(drones->data.data(), drones->data.size());
     ASSERT_GT(sum.size(), 22050u);
-    ASSERT_LE(sum.size(), std::max(a.size(), b.size()));
-    EXPECT_EQ(test::SamplesOffTheClippedSum(sum, a, b), 0u);
+    std::size_t sounding = sum.size();
+    while (sounding > 0 && sum[sounding - 1] == 0) --sounding;
+    EXPECT_EQ(sum.size(), sounding + mixed->format.samplesPerSec / 2) << "half a second after the sound";
+    EXPECT_EQ(test::SamplesOffTheLimitedSum(sum, a, b, mixed->format.samplesPerSec), 0u);
     std::filesystem::remove_all(folder);
 }
 

@@ -62,9 +62,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // prefix runs in the shell before the renderer (a limit, say).
-    Outcome Render(const std::vector<std::string>& args, const std::string& prefix = "") {
-        std::string command = prefix + "exec " + Quoted(VANTRA_RENDER_BIN);
+    // prefix runs in the shell before the renderer (a limit, say); runner
+    // runs the renderer (a tracer, say).
+    Outcome Render(const std::vector<std::string>& args, const std::string& prefix = "",
+                   const std::string& runner = "") {
+        std::string command = prefix + "exec " + runner + Quoted(VANTRA_RENDER_BIN);
         for (const auto& arg : args) command += " " + Quoted(arg);
         command += " >" + Quoted((m_dir / "stdout").string()) + " 2>" + Quoted((m_dir / "stderr").string());
         const int status = std::system(command.c_str());
@@ -264,6 +266,48 @@ TEST_F(RenderCommand, AWavLoadsNoGuiLibraryAndPagesLoadNoWidgets) {
     EXPECT_NE(pdf.err.find("libQt6Gui"), std::string::npos);
     EXPECT_EQ(pdf.err.find("libQt6Widgets"), std::string::npos) << "pages loaded the widgets";
     EXPECT_EQ(ReadAll(m_dir / "out.pdf").substr(0, 5), "%PDF-");
+}
+
+// A render makes durable what it wrote and nothing else: each output file
+// and its folder are flushed to disk, never the whole file system (which
+// waits for every other program's writes too). The system-call trace of a
+// run says what was flushed; a batch the same.
+TEST_F(RenderCommand, EachOutputAndItsFolderAreMadeDurableNotTheWholeFileSystem) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string input = (kFixtures / "pipe-march-2-4.bww").string();
+    std::vector<std::vector<std::string>> runs{{input, (m_dir / "out.pdf").string(), (m_dir / "out.vt3").string()},
+                                               {"--to", "pdf", "--out-dir", (m_dir / "batch").string(), input}};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) {
+        runs.push_back({input, (m_dir / "alone.wav").string()});
+        runs.push_back({input, (m_dir / "pages.pdf").string(), (m_dir / "pages.wav").string()});
+    }
+    const fs::path trace = m_dir / "trace";
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.back());
+        const Outcome run =
+            Render(args, "", "strace -f -y -qq -e trace=fsync,fdatasync,syncfs,sync -o " + Quoted(trace.string()) + " ");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string calls = ReadAll(trace);
+        fs::remove(trace);
+        EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("sync()"), std::string::npos) << calls;
+        const fs::path folder = args.front() == "--to" ? m_dir / "batch" : m_dir;
+        std::vector<fs::path> outputs;
+        for (const auto& arg : args) {
+            if (arg != input && fs::path(arg).parent_path() == m_dir) outputs.push_back(arg);
+        }
+        if (args.front() == "--to") outputs = {folder / "pipe-march-2-4.pdf"};
+        for (const fs::path& out : outputs) {
+            EXPECT_TRUE(fs::exists(out)) << out;
+            // Flushed under its own name, or as the temporary it was written to before its rename.
+            const std::string temporary = "<" + (out.parent_path() / ("." + out.filename().string() + ".")).string();
+            EXPECT_TRUE(calls.find("<" + out.string() + ">") != std::string::npos ||
+                        calls.find(temporary) != std::string::npos)
+                << out << " not flushed:\n" << calls;
+        }
+        EXPECT_NE(calls.find("fsync(" ), std::string::npos) << calls;
+        EXPECT_NE(calls.find("<" + folder.string() + ">"), std::string::npos) << "folder not flushed:\n" << calls;
+    }
 }
 
 // A page without colour is stored as 8-bit greyscale: a quarter of the

@@ -287,6 +287,35 @@ TEST_F(PlaybackWindowTest, PlayLoopOnTwoBarsSelectedWithTheMousePlaysThemOverAnd
     EXPECT_FALSE(turn->IsHighlighted()) << "and its mark on the note";
 }
 
+std::vector<double> Samples(const WavData& wav) { return test::Pcm16ToDoubles(wav.data.data(), wav.data.size()); }
+
+// Beside the mix a recording writes a file of each voice and of each
+// voice's drones (files, from the folder's), each as long as the mix,
+// which is their sum (lowered only around peaks past its ceiling).
+void ExpectVoiceFilesBeside(const std::filesystem::path& mix, const std::vector<std::string>& files) {
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(mix.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(mix.stem().string() + "_")) written.push_back(name);
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, files) << "a file of each voice and its drones beside " << mix.filename();
+    const std::optional<WavData> mixed = ReadWavFile(mix);
+    ASSERT_TRUE(mixed);
+    std::vector<double> sum(mixed->data.size() / 2, 0.0);
+    for (const std::string& name : files) {
+        const std::optional<WavData> voice = ReadWavFile(mix.parent_path() / name);
+        ASSERT_TRUE(voice) << name;
+        EXPECT_EQ(voice->format.samplesPerSec, mixed->format.samplesPerSec) << name;
+        EXPECT_EQ(voice->data.size(), mixed->data.size()) << name << " is as long as the tune's mix";
+        const std::vector<double> samples = test::Pcm16ToDoubles(voice->data.data(), voice->data.size());
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.01) << name << " holds sound";
+        for (std::size_t i = 0; i < std::min(sum.size(), samples.size()); ++i) sum[i] += samples[i];
+    }
+    EXPECT_EQ(test::SamplesOffTheLimitedSum(Samples(*mixed), sum, {}, mixed->format.samplesPerSec), 0u)
+        << "the mix is the sum of the files beside it";
+}
+
 TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
@@ -298,10 +327,8 @@ TEST_F(PlaybackWindowTest, CreateWaveFileRecordsTheWholeTune) {
     EXPECT_EQ(std::filesystem::path(m_harness.dialogs.proposedSaveNames[0]).filename(), "Scotland_the_Brave.wav");
     ASSERT_TRUE(RunToEnd());
     const auto recorded = ReadWavFile(folder / "Tune.wav");
-    ASSERT_TRUE(recorded) << "one file at the chosen name, the folder's '%' and dot kept";
-    std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename());
-    EXPECT_EQ(written, std::vector<std::string>{"Tune.wav"}) << "no file per voice or drones beside it";
+    ASSERT_TRUE(recorded) << "the mix at the chosen name, the folder's '%' and dot kept";
+    ExpectVoiceFilesBeside(folder / "Tune.wav", {"Tune_0.wav", "Tune_0_drones.wav"});
 
     // The same tune rendered by the stepped playback gives the length the
     // recording must have.
@@ -348,6 +375,10 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     Key(keys, Qt::Key_Escape);
     ASSERT_TRUE(RunUntil([&] { return !app.Playback().IsPlaying(); }));
     EXPECT_FALSE(std::filesystem::exists(cancelled)) << "a cancelled recording writes nothing";
+    for (const auto& entry : std::filesystem::directory_iterator(m_harness.folder.Path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Cancelled"))
+            << entry.path().filename() << ": no voice's file stays either";
+    }
     EXPECT_NE(status().find("Recording cancelled"), std::string::npos) << status();
 
     const std::filesystem::path whole = m_harness.folder / "Whole.wav";
@@ -592,7 +623,6 @@ std::vector<int> FilledTicks(const CStaff& staff) {
     return ticks;
 }
 
-std::vector<double> Samples(const WavData& wav) { return test::Pcm16ToDoubles(wav.data.data(), wav.data.size()); }
 
 class BandPlaybackTest : public PlaybackWindowTest {
 protected:
@@ -676,6 +706,28 @@ protected:
     // loud as the 45 ms before the last 15 ms before it.
     static bool StrikeAt(const std::vector<double>& drums, double rate, double at) {
         return Energy(drums, rate, at, at + 0.03) > 4 * Energy(drums, rate, at - 0.06, at - 0.015) + 1e-7;
+    }
+
+    // How long the first part lasts played twice (pickup and eight bars,
+    // each time), at the strict tempo of the pipes.
+    double FirstPartTwiceSeconds() {
+        const std::vector<const CStaff*> staffs = MusicStaffs(Score());
+        const double tickSeconds = 60.0 / (staffs[0]->m_tempo & 0xFF) / 16;
+        int ticks = 0;
+        for (const CStaff* pipes : {staffs[0], staffs[2]}) {
+            for (const auto& bar : pipes->m_bars) ticks += bar->m_filledTicks;
+        }
+        return 2 * ticks * tickSeconds;
+    }
+
+    // Saves the score under name with Save As from the keyboard.
+    std::filesystem::path SaveAs(const std::string& name) {
+        const std::filesystem::path path = m_harness.folder / name;
+        m_harness.dialogs.saveAnswers.push_back({path.string(), ScriptedFileDialogs::kProposedType});
+        Key(m_view->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(std::filesystem::exists(path)) << m_harness.ui.LastText();
+        m_view->setFocus();
+        return path;
     }
 
     // The drum bars of the first part begin with the pipe bars over them,
@@ -780,6 +832,86 @@ std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+
+// The samples of a recording that reach full scale.
+int FullScaleSamples(const WavData& wav) {
+    int count = 0;
+    for (const double sample : Samples(wav)) count += std::abs(sample) >= 32767.0 / 32768.0 ? 1 : 0;
+    return count;
+}
+
+// The first sample from `from` seconds on where two recordings differ by more
+// than one step of 16 bits, in seconds; -1 when none does.
+double FirstDifferenceFrom(const WavData& a, const WavData& b, double from) {
+    const std::vector<double> x = Samples(a), y = Samples(b);
+    const double rate = a.format.samplesPerSec;
+    for (auto i = static_cast<std::size_t>(from * rate); i < std::max(x.size(), y.size()); ++i) {
+        const double u = i < x.size() ? x[i] : 0.0, v = i < y.size() ? y[i] : 0.0;
+        if (std::abs(u - v) > 1.5 / 32768.0) return static_cast<double>(i) / rate;
+    }
+    return -1;
+}
+
+// A band score recorded with Create wave file in the program, saved, and
+// played by vantra3-render, a wave file alone and with its pages: the three
+// files are one, byte for byte, with the drum staffs empty and once the
+// first part's drums are typed. Where the drums are silent (all of the tune
+// with empty drums, after the first part with typed ones) the band sounds
+// as the pipes alone, sample for sample, and nowhere does the mix reach
+// full scale.
+TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
+#ifndef VANTRA_RENDER_BIN
+    GTEST_SKIP() << "no renderer in this build";
+#else
+    OpenMarch();
+    QWidget* keys = m_view->viewport();
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData pipes = Record("Pipes.wav");
+    InsertDrumStaffs();
+    // Recorded from the caret: the band plays from its start, whether the
+    // caret is in the first drum bar (where Insert > Drum Staffs under the
+    // Pipes leaves it) or in the first pipe bar.
+    const auto expectRendererPlays = [this](const std::string& name, const std::string& what) -> WavData {
+        const WavData recorded = Record(name + ".wav");
+        const std::string program = ReadFileBytes(m_harness.folder / (name + ".wav"));
+        const std::filesystem::path score = SaveAs(name + ".vt3");
+        for (const std::string outputs : {std::string("alone.wav"), std::string("pages.pdf pages.wav")}) {
+            std::string command = Quoted(VANTRA_RENDER_BIN) + " " + Quoted(score.string());
+            std::filesystem::path wav;
+            for (std::size_t at = 0; at < outputs.size();) {
+                const std::size_t end = std::min(outputs.find(' ', at), outputs.size());
+                const std::filesystem::path out = m_harness.folder / (name + " " + outputs.substr(at, end - at));
+                command += " " + Quoted(out.string());
+                if (out.extension() == ".wav") wav = out;
+                at = end + 1;
+            }
+            EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+            const std::string rendered = ReadFileBytes(wav);
+            EXPECT_EQ(rendered.size(), program.size()) << what << ": " << outputs;
+            EXPECT_TRUE(rendered == program) << what << ": the renderer's " << outputs
+                                             << " is not the program's recording";
+        }
+        EXPECT_EQ(FullScaleSamples(recorded), 0) << what;
+        return recorded;
+    };
+    const WavData empty = expectRendererPlays("Empty drums", "empty drum staffs");
+    EXPECT_EQ(FirstDifferenceFrom(empty, pipes, 0.0), -1.0) << "empty drum staffs sound as the pipes alone";
+
+    TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L R L  R Ctrl+R L Ctrl+E D R L  R M L R Shift+M L  Tab Ctrl+T R L R R L"
+                   "  R L Shift+R L  Ctrl+E F R L R L  R Ctrl+R L R L  R L R");
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData drums = expectRendererPlays("Drums", "the first part's drums typed");
+    // The pipes (voice 0) with their drones and the drums (voice 1), each
+    // in a file of its own beside the mix.
+    ExpectVoiceFilesBeside(m_harness.folder / "Drums.wav", {"Drums_0.wav", "Drums_0_drones.wav", "Drums_1.wav"});
+    // The drums' last stroke has died away a second after the part.
+    const double silentFrom = FirstPartTwiceSeconds() + 1.0;
+    ASSERT_LT(silentFrom, SoundingSeconds(pipes) - 10);
+    EXPECT_EQ(FirstDifferenceFrom(drums, pipes, silentFrom), -1.0)
+        << "the empty drum bars after the first part sound as the pipes alone";
+#endif
 }
 
 // The band score with its drum staffs still empty, saved (Save As from the

@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,12 +23,15 @@
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
 #include "playback/SteppedPlayback.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -47,6 +51,7 @@ struct ConvertedTune {
     fs::path xmlVt3;  // that MusicXML converted to the native format
     fs::path abc;     // the tune converted to ABC
     fs::path wav;     // the tune played into a wave file
+    fs::path wavWithPages;  // played into a wave file in the run that prints it
 };
 
 // A text file's lines; one line saying so when it cannot be read.
@@ -94,6 +99,21 @@ std::string RenderEach(const std::string& to, const fs::path& outDir, const std:
     return render.readAll().toStdString();
 }
 
+// Runs vantra3-render once: input to each of outputs. Returns what it
+// printed when it failed, else empty.
+std::string RenderTo(const fs::path& input, const std::vector<fs::path>& outputs) {
+    QStringList args{QString::fromStdString(input.string())};
+    for (const fs::path& output : outputs) args << QString::fromStdString(output.string());
+    QProcess render;
+    render.setProcessChannelMode(QProcess::MergedChannels);
+    render.start(VANTRA_RENDER_BIN, args);
+    constexpr int kMostMilliseconds = 60 * 1000;
+    if (!render.waitForFinished(kMostMilliseconds))
+        return "vantra3-render did not end: " + render.errorString().toStdString();
+    if (render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0) return {};
+    return render.readAll().toStdString();
+}
+
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
 // renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
@@ -111,7 +131,7 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         copies.push_back(copy);
         tunes.push_back({source, folder / "vt3" / (name + ".vt3"), folder / "xml" / (name + ".xml"),
                          folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc"),
-                         folder / "wav" / (name + ".wav")});
+                         folder / "wav" / (name + ".wav"), folder / "wav-pdf" / (name + ".wav")});
         xmls.push_back(tunes.back().xml);
     }
     if (tunes.empty()) return tunes;
@@ -126,6 +146,12 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
     // the test's failure.
     if (conversions == Conversions::Wav) {
         RenderEach("wav", folder / "wav", copies);
+        // Asked for pages as well, the renderer plays the tune in the run
+        // that prints it.
+        fs::create_directories(folder / "wav-pdf");
+        for (std::size_t i = 0; i < tunes.size(); ++i) {
+            RenderTo(copies[i], {fs::path(tunes[i].wavWithPages).replace_extension(".pdf"), tunes[i].wavWithPages});
+        }
         return tunes;
     }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
@@ -351,8 +377,9 @@ protected:
 // Each tune opened in the program from a window narrower than the paper,
 // drawn, and recorded with File > Create Wave File (played to its end, then
 // stopped): the file is the one the renderer plays the tune into, byte for
-// byte. What is played never depends on how or whether a window laid the
-// tune out.
+// byte, whether the wave file is all it is asked for or it prints the tune
+// in the same run. What is played never depends on how or whether a window
+// laid the tune out.
 TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFile) {
     const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Wav);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
@@ -374,6 +401,88 @@ TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFil
             h.App().CloseDocument(doc);
             return played ? FileChunks(recorded) : Picture{"not recorded: " + h.ui.LastText()};
         });
+    ExpectAlike(
+        tunes, "are played otherwise by the renderer when it prints them as well",
+        [](const ConvertedTune& tune) { return FileChunks(tune.wav); },
+        [](const ConvertedTune& tune) { return FileChunks(tune.wavWithPages); });
+}
+
+// The samples of a wave file that reach full scale.
+int FullScaleSamples(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kHeader = 44;
+    int count = 0;
+    for (std::size_t i = kHeader; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+        count += sample == 32767 || sample == -32768 ? 1 : 0;
+    }
+    return count;
+}
+
+// Each tune opened in the program and saved as a native file, and once more
+// made a band score (Insert > Drum Staffs under the Pipes) and saved, its
+// drum staffs empty and then with taps typed in its first drum bar: each
+// recorded with File > Create Wave File is the file vantra3-render plays the
+// saved score into, byte for byte, whether the wave file is all it is asked
+// for or it prints the score in the same run; and no band score's mix
+// reaches full scale.
+TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRendererPlaysIt) {
+    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    h.App().Frame()->resize(700, 700);
+    h.App().Frame()->show();
+    const fs::path recorded = h.folder / "Recorded.wav", saved = h.folder / "Saved.vt3";
+    const fs::path alone = h.folder / "Alone.wav", pages = h.folder / "Pages.wav";
+    // What the program records of the open score and the renderer plays of
+    // it once saved; empty when they are alike.
+    const auto difference = [&](const std::string& kind) -> std::string {
+        for (const fs::path& file : {recorded, saved, alone, pages}) fs::remove(file);
+        h.dialogs.saveAnswers.push_back({saved.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kFileSaveAs) || !fs::exists(saved))
+            return kind + " not saved: " + h.ui.LastText();
+        h.dialogs.saveAnswers.push_back({recorded.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop))
+            return kind + " not recorded: " + h.ui.LastText();
+        RenderTo(saved, {alone});
+        RenderTo(saved, {fs::path(pages).replace_extension(".pdf"), pages});
+        const Picture program = FileChunks(recorded);
+        for (const fs::path& rendered : {alone, pages}) {
+            const std::string differs = FirstDifference(program, FileChunks(rendered));
+            if (!differs.empty()) return kind + ", " + rendered.stem().string() + ": " + differs;
+        }
+        return {};
+    };
+    std::string offenders;
+    int differing = 0, played = 0, loud = 0;
+    for (const fs::path& tune : tunes) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        h.App().Frame()->grab();
+        std::string differs = difference("native file");
+        played += fs::exists(recorded) ? 1 : 0;
+        if (differs.empty() && fs::exists(recorded) && h.App().ExecuteCommand(appcmd::kInsertDrumStaffs)) {
+            differs = difference("band score");
+            loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+            // Taps typed where the command leaves the caret, the first drum bar.
+            ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+            if (differs.empty() && frame != nullptr && frame->ScoreView() != nullptr) {
+                frame->ScoreView()->setFocus();
+                testing::TypeKeys(frame->ScoreView()->viewport(), "R L R L Ctrl+Home");
+                differs = difference("band score with drums");
+                loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+            }
+        }
+        h.App().CloseDocument(doc);
+        if (differs.empty()) continue;
+        ++differing;
+        offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + differs;
+    }
+    std::cout << tunes.size() - differing << " of " << tunes.size() << " tunes alike\n";
+    EXPECT_GT(played, 200) << "the program recorded only " << played << " tunes";
+    EXPECT_EQ(differing, 0) << differing << " tunes are played otherwise once saved:" << offenders;
+    EXPECT_EQ(loud, 0) << loud << " band scores reach full scale";
 }
 
 }  // namespace

@@ -114,5 +114,23 @@ TEST_F(ImportedScoreBuilderTest, BarsSplitTheStaffAndHoldTheNotes) {
     EXPECT_EQ(notes[5]->GetBar(), bars[1]);
 }
 
+// Every bar plays at its tune's tempo: the bar a staff is made with takes the
+// staff's tempo as read, not the default tempo the staff was made from (a
+// score played as read, before any page was laid out, played its first bars
+// at the default tempo and its others at the tune's).
+TEST_F(ImportedScoreBuilderTest, EveryBarTakesTheTempoOfItsTune) {
+    const auto staffs = Build("TuneTempo,96\n\"Tune\",(T)\n& 2_4 LA_4 ! B_4 !t\n& C_4 ! D_4 !t\n");
+    ASSERT_EQ(staffs.size(), 3u);
+    for (std::size_t s = 1; s < staffs.size(); ++s) {
+        EXPECT_EQ(staffs[s]->m_tempo & 0xFF, 96) << "staff " << s;
+        const std::vector<CBar*> bars = Bars(*staffs[s]);
+        ASSERT_EQ(bars.size(), 2u);
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            EXPECT_EQ(bars[b]->m_tempo, staffs[s]->m_tempo) << "staff " << s << " bar " << b;
+            EXPECT_FALSE(bars[b]->DiffersFromStaff()) << "staff " << s << " bar " << b;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantra

@@ -78,7 +78,9 @@ TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
     EXPECT_TRUE(StaffAt(back, 2).IsDrumStaff());
     CBar& bar = BarAt(pipe, 0);
     EXPECT_FALSE(bar.HasOwnSettings());
-    EXPECT_EQ(bar.m_instrument, 0);
+    // Its own settings are dropped: it plays with its staff's.
+    EXPECT_EQ(bar.m_instrument, pipe.m_instrument);
+    EXPECT_EQ(bar.m_gracing, pipe.m_gracing);
     EXPECT_FLOAT_EQ(bar.m_noteSpacing, 1.5f);
     // Level 2 writes the same note record as level 1.
     CNote& note = NoteAt(bar, 0);
@@ -220,6 +222,34 @@ TEST_F(RoundTripTest, OpeningAScoreCountsThePartsOfItsGroups) {
     EXPECT_EQ(back.NumberBars(), 2);
     const int expected[] = {0, 1, 2, 0, 0, 1};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(StaffAt(back, i).GetPartIndex(), expected[i]) << i;
+}
+
+// A score read and never drawn plays each bar with its staff's sound (the
+// drum staff's drum sample, the staff's tempo and expression) unless the bar
+// has settings of its own; bars took the pipes' sample and no tempo, so a
+// band score played by vantra3-render sounded its drum notes on the pipes.
+TEST_F(RoundTripTest, BarsReadFromAFilePlayWithTheirStaffsSoundUnlessTheirOwn) {
+    CVantraDoc doc(FixtureServices());
+    auto staff = std::make_unique<CStaff>();
+    staff->m_instrument = 3;
+    staff->m_tempo = 90;
+    staff->m_beating = 50;
+    staff->AddBar(std::make_unique<CBar>());
+    auto own = std::make_unique<CBar>();
+    own->SetOwnSettings(true);
+    own->m_instrument = 2;
+    own->m_tempo = 70;
+    staff->AddBar(std::move(own));
+    doc.AddStaff(std::move(staff));
+    CVantraDoc back = LoadDocument(doc.SaveNativeBytes(SaveType::Current));
+    CStaff& read = StaffAt(back, 0);
+    ASSERT_EQ(read.m_instrument, 3);
+    EXPECT_EQ(BarAt(read, 0).m_instrument, 3);
+    EXPECT_EQ(BarAt(read, 0).m_tempo, 90);
+    EXPECT_EQ(BarAt(read, 0).m_beating, 50);
+    EXPECT_FALSE(BarAt(read, 0).DiffersFromStaff());
+    EXPECT_EQ(BarAt(read, 1).m_instrument, 2) << "a bar's own settings stay";
+    EXPECT_EQ(BarAt(read, 1).m_tempo, 70);
 }
 
 TEST_F(RoundTripTest, RectanglesAreStoredRelativeToTheFirstStaff) {

@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   fonts-liberation2 fontconfig libcairo2-dev libfontconfig-dev libfreetype-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-utils abcmidi abcm2ps poppler-utils
+  libxml2-utils abcmidi abcm2ps poppler-utils strace
   locales
 )
 if [ "${VANTRA_DEPS_EXTRA:-}" != "" ]; then

@@ -45,7 +45,8 @@ int MusicXmlNoteWriter::TypeIndex(int length) {
     return index > 6 ? 6 : index;
 }
 
-void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next) {
+void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
+                               BeamPartners partners) {
     pugi::xml_node element = measure.append_child("note");
     const bool grace = note.IsGraceNote();
     if (grace) {
@@ -82,7 +83,7 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
         AddText(tm, "actual-notes", std::to_string(m_actual));
         AddText(tm, "normal-notes", std::to_string(m_normal));
     }
-    WriteStemAndBeams(element, note, staff);
+    WriteStemAndBeams(element, note, staff, partners);
     // The accent field is a drum tap's: no other staff shows or plays it.
     const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
     WriteNotations(element, note, next, tupletStart, accent);
@@ -168,17 +169,33 @@ std::string_view MusicXmlNoteWriter::StemOf(const CNote& note, const CStaff& sta
     return note.m_pitch >= kMiddleLine ? "down" : "up";
 }
 
-void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff) {
+void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff,
+                                           BeamPartners partners) {
     if (note.IsRest()) return;
     AddText(element, "stem", std::string(StemOf(note, staff)));
+    // A note whose every beam led to notes left out stands alone.
+    if (BeamKindWritten(note.GetBeamState(0), partners) == 0) return;
     for (int level = 0; level < 3; ++level) {
-        const int value = (note.m_beamStates >> (level * 4)) & 7;
+        const int value = BeamKindWritten(note.GetBeamState(level), partners);
         std::string_view word = CMusicXML::BeamWord(value);
         if (value == 0 || word.empty()) continue;
         pugi::xml_node beam = element.append_child("beam");
         beam.append_attribute("number").set_value(level + 1);
         beam.text().set(std::string(word).c_str());
     }
+}
+
+// A beam's begin (2), continue (3) or end (4) as it joins the notes written:
+// without its note before a beam begins, without its note after it ends,
+// and without either the note has none. Hooks stay.
+int MusicXmlNoteWriter::BeamKindWritten(int kind, BeamPartners partners) {
+    constexpr int kBegin = 2, kContinue = 3, kEnd = 4;
+    if (kind != kBegin && kind != kContinue && kind != kEnd) return kind;
+    const bool before = kind != kBegin && partners.before;
+    const bool after = kind != kEnd && partners.after;
+    if (before && after) return kContinue;
+    if (before) return kEnd;
+    return after ? kBegin : 0;
 }
 
 void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart,

@@ -17,8 +17,16 @@ public:
     void Reset(int grid);
     int Grid() const { return m_grid; }
 
+    // Whether the notes a beam joins the note to, before and after it, are
+    // written: a beam goes on to a note left out of the file no further.
+    struct BeamPartners {
+        bool before = true;
+        bool after = true;
+    };
+
     // Appends the note element for note, which lies in staff.
-    void Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next);
+    void Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
+               BeamPartners partners);
 
     // The type index (into the note type words) for a length in 64ths.
     static int TypeIndex(int length);
@@ -31,7 +39,8 @@ private:
     void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
     static bool PlainLetterReadAsSharp(const CNote& note, const CStaff& staff);
     void CountTuplet();
-    void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff);
+    void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff, BeamPartners partners);
+    static int BeamKindWritten(int kind, BeamPartners partners);
     static std::string_view StemOf(const CNote& note, const CStaff& staff);
     void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart, int accent);
 

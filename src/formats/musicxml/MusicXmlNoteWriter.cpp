@@ -55,33 +55,22 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
     }
     WritePitch(element, note);
     // Tuplet bookkeeping first: the note's duration depends on it.
-    const bool tupletStart = !grace && note.IsTuplet() && !m_inTuplet && ((note.m_tupletWord >> 8) & 0xF) > 0 &&
-                             ((note.m_tupletWord >> 4) & 0xF) > 0;
-    const bool inTuplet = !grace && (m_inTuplet || tupletStart);
-    if (tupletStart) {
-        m_actual = (note.m_tupletWord >> 8) & 0xF;
-        m_normal = (note.m_tupletWord >> 4) & 0xF;
-    }
+    const MusicXmlTupletRun::Step tuplet = grace ? MusicXmlTupletRun::Step() : m_tuplets.Next(note);
+    const bool tupletStart = tuplet.start;
     if (!grace) {
         long long duration = static_cast<long long>(note.m_duration) * m_grid;
-        if (inTuplet) duration = duration * m_normal / m_actual;
+        if (tuplet.inside) duration = duration * m_tuplets.Normal() / m_tuplets.Actual();
         AddText(element, "duration", std::to_string(duration));
     }
     WriteTies(element, note);
     AddText(element, "voice", "1");
     WriteTypeAndDots(element, note);
     WriteAccidental(element, note, staff);
-    if (!grace && m_inTuplet) CountTuplet();
-    if (tupletStart) {
-        m_inTuplet = true;
-        m_counter = 1;
-        m_groupSize = note.m_tupletWord & 0xF;
-        if (m_groupSize <= 1) m_groupSize = m_actual;
-    }
-    if (inTuplet) {
+    if (tuplet.stop) m_stopPending = true;
+    if (tuplet.inside) {
         pugi::xml_node tm = element.append_child("time-modification");
-        AddText(tm, "actual-notes", std::to_string(m_actual));
-        AddText(tm, "normal-notes", std::to_string(m_normal));
+        AddText(tm, "actual-notes", std::to_string(m_tuplets.Actual()));
+        AddText(tm, "normal-notes", std::to_string(m_tuplets.Normal()));
     }
     WriteStemAndBeams(element, note, staff, partners);
     // The accent field is a drum tap's: no other staff shows or plays it.
@@ -149,12 +138,26 @@ bool MusicXmlNoteWriter::PlainLetterReadAsSharp(const CNote& note, const CStaff&
     return bar->GetKeySignature() < 1 || !staff.ShowsKeySignature();
 }
 
-// One more note of the open tuplet; the last one closes it.
-void MusicXmlNoteWriter::CountTuplet() {
-    if (++m_counter < m_groupSize) return;
-    m_counter = 0;
-    m_inTuplet = false;
-    m_stopPending = true;
+MusicXmlTupletRun::Step MusicXmlTupletRun::Next(const CNote& note) {
+    Step step;
+    const int actual = (note.m_tupletWord >> 8) & 0xF;
+    const int normal = (note.m_tupletWord >> 4) & 0xF;
+    step.start = note.IsTuplet() && !m_open && actual > 0 && normal > 0;
+    step.inside = m_open || step.start;
+    // One more note of the open tuplet; the last one closes it.
+    if (m_open && ++m_counter >= m_groupSize) {
+        m_open = false;
+        step.stop = true;
+    }
+    if (step.start) {
+        m_open = true;
+        m_counter = 1;
+        m_actual = actual;
+        m_normal = normal;
+        m_groupSize = note.m_tupletWord & 0xF;
+        if (m_groupSize <= 1) m_groupSize = m_actual;
+    }
+    return step;
 }
 
 // The stem as the staff draws it: gracenotes up (the drum's open drag

@@ -7,6 +7,30 @@ namespace vantra {
 class CNote;
 class CStaff;
 
+// The tuplets of a part as they are written: a note with the tuplet flag
+// opens one when none is open, and it holds its group's count of notes
+// (its actual notes when the group gives none). A tuplet that opens inside
+// an open one is not written: a score holds no nested tuplets.
+class MusicXmlTupletRun {
+public:
+    struct Step {
+        bool start = false;   // the note opens a tuplet
+        bool inside = false;  // the note lies in a tuplet
+        bool stop = false;    // the note closes the tuplet it lies in
+    };
+    // Steps over a written note other than a gracenote.
+    Step Next(const CNote& note);
+    int Actual() const { return m_actual; }
+    int Normal() const { return m_normal; }
+
+private:
+    bool m_open = false;
+    int m_counter = 0;
+    int m_groupSize = 0;
+    int m_actual = 0;
+    int m_normal = 0;
+};
+
 // Writes the "note" elements of one part. Durations are counted on an exact
 // grid: a 64th note lasts `grid` divisions, and a note inside a tuplet of p
 // notes in the time of q lasts q/p of its written length, which the grid
@@ -38,7 +62,6 @@ private:
     void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
     void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
     static bool PlainLetterReadAsSharp(const CNote& note, const CStaff& staff);
-    void CountTuplet();
     void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff, BeamPartners partners);
     static int BeamKindWritten(int kind, BeamPartners partners);
     static std::string_view StemOf(const CNote& note, const CStaff& staff);
@@ -47,11 +70,7 @@ private:
     int m_grid = 1;
     const CNote* m_previous = nullptr;
     bool m_previousTied = false;
-    bool m_inTuplet = false;
-    int m_counter = 0;
-    int m_groupSize = 0;
-    int m_actual = 0;
-    int m_normal = 0;
+    MusicXmlTupletRun m_tuplets;
     bool m_stopPending = false;
 };
 

@@ -78,14 +78,16 @@ bool MusicXmlPartWriter::Skipped(const CNote& note) {
     return note.HasAbbreviation() || note.IsInvisible() || note.IsNonNote();
 }
 
+// The grid of the tuplets written: a tuplet opened inside another is not.
 int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
     int grid = 1;
+    MusicXmlTupletRun tuplets;
     for (const CStaff* staff : staffs) {
         for (const auto& bar : staff->m_bars) {
             for (const auto& note : bar->m_notes) {
-                if (!note->IsTuplet()) continue;
-                const int actual = (note->m_tupletWord >> 8) & 0xF;
-                if (actual > 0 && std::lcm(grid, actual) <= kMaxGrid) grid = std::lcm(grid, actual);
+                if (note->IsGraceNote() || Skipped(*note) || !tuplets.Next(*note).start) continue;
+                const int actual = tuplets.Actual();
+                if (std::lcm(grid, actual) <= kMaxGrid) grid = std::lcm(grid, actual);
             }
         }
     }

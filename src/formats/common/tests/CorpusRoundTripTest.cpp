@@ -278,7 +278,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableNative = 0;
-constexpr size_t kMostUnstableMusicXml = 2;
+constexpr size_t kMostUnstableMusicXml = 1;
 constexpr size_t kMostUnstableAbc = 0;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
@@ -318,8 +318,8 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // in MusicXML and in ABC: what the program writes it reads back whole.
 // Every score does so in the program's own format (six MusicXML suite
 // scores once came back with another music size) and in ABC. Not every
-// score does so yet in MusicXML: nested tuplets, and an exercise book whose
-// lines open with a bar of symbols alone.
+// score does so yet in MusicXML: an exercise book whose lines open with a
+// bar of symbols alone.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {

@@ -439,7 +439,12 @@ int AbcMusicReader::TicksPerBeat() {
 void AbcMusicReader::CountForBeams(const ImportedNote& note) {
     AbcBeamGroup& g = m_state.beams;
     if (!m_state.inlineMode) MarkRememberedGroup(note);
-    if (g.notes > 0 && g.ticks > TicksPerBeat()) g.needsManualGroup = true;
+    // A group past a beat needs setting by hand, and so does one that has
+    // just filled a beat with short notes and goes on with another: the
+    // layout ends a group when its count reaches a beat.
+    const int perBeat = TicksPerBeat();
+    const bool beatFilled = g.ticks == perBeat && g.lastLength < 16 && note.length < 16;
+    if (g.notes > 0 && (g.ticks > perBeat || beatFilled)) g.needsManualGroup = true;
     if (note.flags & kTuplet) {
         const int p = (note.tupletWord >> 8) & 0xF;
         const int q = (note.tupletWord >> 4) & 0xF;
@@ -457,6 +462,7 @@ void AbcMusicReader::CountForBeams(const ImportedNote& note) {
         g.ticks += note.length;
     }
     g.lastLength = note.length;
+    ++g.written;
 }
 
 void AbcMusicReader::MarkRememberedGroup(const ImportedNote& note) {
@@ -465,6 +471,7 @@ void AbcMusicReader::MarkRememberedGroup(const ImportedNote& note) {
     if (note.length < 16 && m_state.settingsVersion > kBeamGroupVersion) {
         MarkBeamGroup(g.rememberedFirst, g.rememberedNotes);
         g.ticks = 0;
+        g.handSet = true;
     }
     g.rememberedFirst = {};
     g.rememberedNotes = 0;
@@ -473,8 +480,11 @@ void AbcMusicReader::MarkRememberedGroup(const ImportedNote& note) {
 void AbcMusicReader::EndBeamGroup() {
     AbcBeamGroup& g = m_state.beams;
     const int perBeat = TicksPerBeat();
-    if (g.needsManualGroup) {
-        if (m_state.settingsVersion > kBeamGroupVersion) MarkBeamGroup(g.first, g.notes);
+    // A blank inside a tuplet ends a group the layout would run on with:
+    // it counts a tuplet's beats at the tuplet's last note.
+    const bool insideTuplet = g.tupletLeft > 0 && g.written > 0;
+    if (g.needsManualGroup || (g.handSet && g.written > 0) || insideTuplet) {
+        MarkGroupIfNeeded(insideTuplet, false);
         g.ticks = 0;
     } else {
         if (g.lastLength < 16 && g.ticks > 0 && g.ticks < perBeat) {
@@ -485,18 +495,31 @@ void AbcMusicReader::EndBeamGroup() {
     }
     g.needsManualGroup = false;
     g.notes = 0;
+    g.written = 0;
     g.first = {};
     g.tupletLeft = 0;
 }
 
-void AbcMusicReader::MarkGroupIfNeeded() {
+// A group after one set by hand starts as an inner note: the layout's beat
+// count, which it would otherwise start from, cannot end it at once. A
+// note of its own needs marking only when a later group could join it.
+void AbcMusicReader::MarkGroupIfNeeded(bool insideTuplet, bool atBarEnd) {
     AbcBeamGroup& g = m_state.beams;
-    if (g.needsManualGroup && m_state.settingsVersion > kBeamGroupVersion) MarkBeamGroup(g.first, g.notes);
+    if (m_state.settingsVersion > kBeamGroupVersion) {
+        if (g.needsManualGroup) {
+            MarkBeamGroup(g.first, g.notes, g.handSet ? kBeamInner : kBeamFirst);
+            g.handSet = true;
+        } else if ((g.handSet || insideTuplet) && (g.written > 1 || (!atBarEnd && g.lastLength < 16))) {
+            MarkBeamGroup(g.first, g.written, g.handSet ? kBeamInner : kBeamFirst);
+            g.handSet = true;
+        }
+    }
     g.needsManualGroup = false;
 }
 
-// Makes count notes other than gracenotes from first on one hand-set beam group.
-void AbcMusicReader::MarkBeamGroup(const NoteRef& first, int count) {
+// Makes count notes other than gracenotes from first on one hand-set beam
+// group, whose first note takes headFlag.
+void AbcMusicReader::MarkBeamGroup(const NoteRef& first, int count, uint32_t headFlag) {
     ImportedNote* head = m_state.Resolve(first);
     if (!head || count <= 0 || (count == 1 && head->markWord != 0)) return;
     ImportedBar* bar = m_state.assembler.BarOf(first);
@@ -510,7 +533,7 @@ void AbcMusicReader::MarkBeamGroup(const NoteRef& first, int count) {
             last = &*it;
         }
     }
-    head->flags = (head->flags & ~kBeamMask) | kBeamFirst;
+    head->flags = (head->flags & ~kBeamMask) | headFlag;
     last->flags |= kBeamMask;
 }
 

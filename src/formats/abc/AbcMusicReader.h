@@ -52,8 +52,8 @@ private:
     void CountForBeams(const ImportedNote& note);
     void MarkRememberedGroup(const ImportedNote& note);
     void EndBeamGroup();
-    void MarkGroupIfNeeded();
-    void MarkBeamGroup(const NoteRef& first, int count);
+    void MarkGroupIfNeeded(bool insideTuplet = false, bool atBarEnd = true);
+    void MarkBeamGroup(const NoteRef& first, int count, uint32_t headFlag = 0x1000);
     int TicksPerBeat();
 
     // Endings.

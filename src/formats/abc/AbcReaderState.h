@@ -15,6 +15,7 @@ namespace vantra {
 // Beam counting of the blank-separated note group being read.
 struct AbcBeamGroup {
     int notes = 0;
+    int written = 0;  // the notes the group holds itself (notes counts a tuplet's at its start)
     int ticks = 0;  // 64ths
     NoteRef first;
     bool needsManualGroup = false;
@@ -26,6 +27,9 @@ struct AbcBeamGroup {
     // A group that ended inside a beat, marked when a short note follows.
     NoteRef rememberedFirst;
     int rememberedNotes = 0;
+    // The bar holds a group set by hand: the beat count after it is not the
+    // layout's, so every later group of the bar is set by hand as written.
+    bool handSet = false;
 };
 
 // Everything one ABC read keeps between lines: the document defaults as the

@@ -482,6 +482,11 @@ void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
         const int kind = m_s.staff->GetKind();
         MusicXmlNoteReader::Fields fields = m_notes.Read(node, kind, m_s.staff->ShowsKeySignature() != 0);
         CNote* note = m_notes.Make(fields, *m_s.bar, kind);
+        for (pugi::xml_node beam : node.children("beam")) {
+            if (beam.attribute("number").as_int(1) != 1) continue;
+            m_beams.Take(*note, text::Trim(beam.child_value()));
+            break;
+        }
         TakeNoteTexts(*note);
     }
     m_s.newStaffPending = false;
@@ -621,9 +626,13 @@ void MusicXmlImporter::TakeFileWidths(CStaff& staff) {
 
 void MusicXmlImporter::EndPart() {
     for (CStaff* staff : m_partStaffs) {
-        if (m_s.staffVisible) TakeFileWidths(*staff);
+        if (!m_s.staffVisible) continue;
+        TakeFileWidths(*staff);
+        if (!m_beams.Any()) continue;
+        for (const auto& bar : staff->m_bars) m_beams.Keep(*bar);
     }
     m_fileWidths.clear();
+    m_beams.Clear();
     if (!m_s.staffVisible) {
         RemoveStaffsOfPart();
         m_s.staffVisible = true;

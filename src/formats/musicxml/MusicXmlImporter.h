@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "formats/common/ImportResult.h"
+#include "formats/musicxml/MusicXmlBeams.h"
 #include "formats/musicxml/MusicXmlImportState.h"
 #include "formats/musicxml/MusicXmlNoteReader.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
@@ -85,6 +86,7 @@ private:
     MusicXmlNoteReader m_notes;
     std::vector<CStaff*> m_partStaffs;  // music staffs the current part made
     std::map<const CBar*, double> m_fileWidths;  // bar -> width the file gives it, in tenths
+    MusicXmlBeams m_beams;                       // the part's beams as the file draws them
     double m_lineWidth = 0.0;                    // tenths between the page's and the system's margins
     int m_savedBarsPerStaff = 1;
     int m_savedKey = 0;

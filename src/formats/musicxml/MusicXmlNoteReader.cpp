@@ -1,5 +1,6 @@
 #include "formats/musicxml/MusicXmlNoteReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <cstring>
@@ -89,11 +90,39 @@ void MusicXmlNoteReader::ReadPitch(pugi::xml_node pitch, const char* stepName, c
     if (!index || value < 0 || value > kHighestPitch) {
         if (staffKind != CStaff::kKindDrum) ++m_s.pitchesMoved;
         value = IntoRange(value);
+        f.moved = true;
     }
-    f.alter = static_cast<int>(std::lround(pitch.child("alter").text().as_double()));
+    f.alter = static_cast<int>(std::lround(std::clamp(pitch.child("alter").text().as_double(), -12.0, 12.0)));
     if (staffKind == CStaff::kKindPipe && !keyShown && f.alter == 0 && (value == 7 || value == 10)) f.alter = 1;
-    if (staffKind == CStaff::kKindDrum) value = value < 6 ? 5 : (value > 6 ? 7 : 6);
+    if (staffKind == CStaff::kKindDrum) {
+        value = value < 6 ? 5 : (value > 6 ? 7 : 6);
+    } else if (f.alter < -1 || f.alter > 1) {
+        value = Respell(value, f);
+    }
     f.pitch = value;
+}
+
+// A note holds one sharp or flat at most: a double sharp or flat (or more)
+// becomes the neighbouring note of the same sound, C double sharp a D and
+// C double flat a B flat, moved by an octave where it leaves the staff.
+int MusicXmlNoteReader::Respell(int pitch, Fields& f) {
+    static constexpr int kStepSemitones[] = {0, 2, 4, 5, 7, 9, 11, 12};  // C to the next C
+    while (f.alter > 1) {
+        const int step = pitch % 7;
+        f.alter -= kStepSemitones[step + 1] - kStepSemitones[step];
+        ++pitch;
+    }
+    while (f.alter < -1) {
+        const int step = ((pitch - 1) % 7 + 7) % 7;  // the step below
+        f.alter += kStepSemitones[step + 1] - kStepSemitones[step];
+        --pitch;
+    }
+    f.respelled = true;
+    if (pitch < 0 || pitch > kHighestPitch) {
+        if (!f.moved) ++m_s.pitchesMoved;
+        pitch = IntoRange(pitch);
+    }
+    return pitch;
 }
 
 // The written length in 64ths: from "type" and its dot, or, without a type,
@@ -185,7 +214,7 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
 // on a sharpened line for a natural.
 int MusicXmlNoteReader::AccidentalCode(const Fields& f, const CNote& note, int staffKind) {
     if (staffKind == CStaff::kKindDrum || note.IsRest()) return CNote::kAccidentalNone;
-    if (f.shownAccidental != 0) return f.shownAccidental;
+    if (f.shownAccidental != 0 && !f.respelled) return f.shownAccidental;
     const bool keySharpens = !note.IsNotInKeySignature();
     if (f.alter >= 1) return CNote::kAccidentalSharp;
     if (f.alter < 0) return CNote::kAccidentalFlat;

@@ -23,6 +23,8 @@ public:
         int pitch = 0;
         int alter = 0;
         int shownAccidental = 0;  // the accidental element's code, 0 none
+        bool moved = false;       // written beyond the staff, moved by octaves onto it
+        bool respelled = false;   // written with more than one sharp or flat
         int length = 0;
         int dots = 0;
         int shape = 0;
@@ -48,6 +50,7 @@ public:
     static int IntoRange(int pitch);
 
 private:
+    int Respell(int pitch, Fields& f);
     void ReadPitch(pugi::xml_node pitch, const char* stepName, const char* octaveName, Fields& f, int staffKind,
                    bool keyShown);
     void ReadLength(pugi::xml_node note, Fields& f);

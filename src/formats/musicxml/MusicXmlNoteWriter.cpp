@@ -45,7 +45,8 @@ int MusicXmlNoteWriter::TypeIndex(int length) {
     return index > 6 ? 6 : index;
 }
 
-void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next) {
+void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
+                               BeamPartners partners) {
     pugi::xml_node element = measure.append_child("note");
     const bool grace = note.IsGraceNote();
     if (grace) {
@@ -54,35 +55,24 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
     }
     WritePitch(element, note);
     // Tuplet bookkeeping first: the note's duration depends on it.
-    const bool tupletStart = !grace && note.IsTuplet() && !m_inTuplet && ((note.m_tupletWord >> 8) & 0xF) > 0 &&
-                             ((note.m_tupletWord >> 4) & 0xF) > 0;
-    const bool inTuplet = !grace && (m_inTuplet || tupletStart);
-    if (tupletStart) {
-        m_actual = (note.m_tupletWord >> 8) & 0xF;
-        m_normal = (note.m_tupletWord >> 4) & 0xF;
-    }
+    const MusicXmlTupletRun::Step tuplet = grace ? MusicXmlTupletRun::Step() : m_tuplets.Next(note);
+    const bool tupletStart = tuplet.start;
     if (!grace) {
         long long duration = static_cast<long long>(note.m_duration) * m_grid;
-        if (inTuplet) duration = duration * m_normal / m_actual;
+        if (tuplet.inside) duration = duration * m_tuplets.Normal() / m_tuplets.Actual();
         AddText(element, "duration", std::to_string(duration));
     }
     WriteTies(element, note);
     AddText(element, "voice", "1");
     WriteTypeAndDots(element, note);
     WriteAccidental(element, note, staff);
-    if (!grace && m_inTuplet) CountTuplet();
-    if (tupletStart) {
-        m_inTuplet = true;
-        m_counter = 1;
-        m_groupSize = note.m_tupletWord & 0xF;
-        if (m_groupSize <= 1) m_groupSize = m_actual;
-    }
-    if (inTuplet) {
+    if (tuplet.stop) m_stopPending = true;
+    if (tuplet.inside) {
         pugi::xml_node tm = element.append_child("time-modification");
-        AddText(tm, "actual-notes", std::to_string(m_actual));
-        AddText(tm, "normal-notes", std::to_string(m_normal));
+        AddText(tm, "actual-notes", std::to_string(m_tuplets.Actual()));
+        AddText(tm, "normal-notes", std::to_string(m_tuplets.Normal()));
     }
-    WriteStemAndBeams(element, note, staff);
+    WriteStemAndBeams(element, note, staff, partners);
     // The accent field is a drum tap's: no other staff shows or plays it.
     const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
     WriteNotations(element, note, next, tupletStart, accent);
@@ -148,12 +138,26 @@ bool MusicXmlNoteWriter::PlainLetterReadAsSharp(const CNote& note, const CStaff&
     return bar->GetKeySignature() < 1 || !staff.ShowsKeySignature();
 }
 
-// One more note of the open tuplet; the last one closes it.
-void MusicXmlNoteWriter::CountTuplet() {
-    if (++m_counter < m_groupSize) return;
-    m_counter = 0;
-    m_inTuplet = false;
-    m_stopPending = true;
+MusicXmlTupletRun::Step MusicXmlTupletRun::Next(const CNote& note) {
+    Step step;
+    const int actual = (note.m_tupletWord >> 8) & 0xF;
+    const int normal = (note.m_tupletWord >> 4) & 0xF;
+    step.start = note.IsTuplet() && !m_open && actual > 0 && normal > 0;
+    step.inside = m_open || step.start;
+    // One more note of the open tuplet; the last one closes it.
+    if (m_open && ++m_counter >= m_groupSize) {
+        m_open = false;
+        step.stop = true;
+    }
+    if (step.start) {
+        m_open = true;
+        m_counter = 1;
+        m_actual = actual;
+        m_normal = normal;
+        m_groupSize = note.m_tupletWord & 0xF;
+        if (m_groupSize <= 1) m_groupSize = m_actual;
+    }
+    return step;
 }
 
 // The stem as the staff draws it: gracenotes up (the drum's open drag
@@ -168,17 +172,33 @@ std::string_view MusicXmlNoteWriter::StemOf(const CNote& note, const CStaff& sta
     return note.m_pitch >= kMiddleLine ? "down" : "up";
 }
 
-void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff) {
+void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff,
+                                           BeamPartners partners) {
     if (note.IsRest()) return;
     AddText(element, "stem", std::string(StemOf(note, staff)));
+    // A note whose every beam led to notes left out stands alone.
+    if (BeamKindWritten(note.GetBeamState(0), partners) == 0) return;
     for (int level = 0; level < 3; ++level) {
-        const int value = (note.m_beamStates >> (level * 4)) & 7;
+        const int value = BeamKindWritten(note.GetBeamState(level), partners);
         std::string_view word = CMusicXML::BeamWord(value);
         if (value == 0 || word.empty()) continue;
         pugi::xml_node beam = element.append_child("beam");
         beam.append_attribute("number").set_value(level + 1);
         beam.text().set(std::string(word).c_str());
     }
+}
+
+// A beam's begin (2), continue (3) or end (4) as it joins the notes written:
+// without its note before a beam begins, without its note after it ends,
+// and without either the note has none. Hooks stay.
+int MusicXmlNoteWriter::BeamKindWritten(int kind, BeamPartners partners) {
+    constexpr int kBegin = 2, kContinue = 3, kEnd = 4;
+    if (kind != kBegin && kind != kContinue && kind != kEnd) return kind;
+    const bool before = kind != kBegin && partners.before;
+    const bool after = kind != kEnd && partners.after;
+    if (before && after) return kContinue;
+    if (before) return kEnd;
+    return after ? kBegin : 0;
 }
 
 void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlHeadingWriter.h"
@@ -12,6 +13,7 @@
 #include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -104,14 +106,16 @@ bool MusicXmlPartWriter::Skipped(const CNote& note) {
     return note.HasAbbreviation() || note.IsInvisible() || note.IsNonNote();
 }
 
+// The grid of the tuplets written: a tuplet opened inside another is not.
 int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
     int grid = 1;
+    MusicXmlTupletRun tuplets;
     for (const CStaff* staff : staffs) {
         for (const auto& bar : staff->m_bars) {
             for (const auto& note : bar->m_notes) {
-                if (!note->IsTuplet()) continue;
-                const int actual = (note->m_tupletWord >> 8) & 0xF;
-                if (actual > 0 && std::lcm(grid, actual) <= kMaxGrid) grid = std::lcm(grid, actual);
+                if (note->IsGraceNote() || Skipped(*note) || !tuplets.Next(*note).start) continue;
+                const int actual = tuplets.Actual();
+                if (std::lcm(grid, actual) <= kMaxGrid) grid = std::lcm(grid, actual);
             }
         }
     }
@@ -364,6 +368,7 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
     for (const auto& n : bar.m_notes) notes.push_back(n.get());
     EndingLead lead = FindEndingLead(notes);
     if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
+    const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(notes, staff);
     NotesWritten done;
     for (size_t i = 0; i < notes.size(); ++i) {
         const CNote& note = *notes[i];
@@ -380,10 +385,44 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
             const CBar* following = staff.GetNextBar(&bar);
             if (following != nullptr) next = following->m_notes.GetHead();
         }
-        part.notes.Write(measure, note, staff, next);
+        part.notes.Write(measure, note, staff, next, partners[i]);
         ++done.count;
     }
     return done;
+}
+
+// For each note of a bar, whether its beam joins the notes written before
+// and after it: the layout's beam reaches the next note written, over notes
+// MusicXML leaves out (an embellishment kept as one abbreviated note) only
+// where it runs on through them. A beam that ended at a note left out ends
+// at the note before it, or begins at the note after it.
+std::vector<MusicXmlNoteWriter::BeamPartners> MusicXmlPartWriter::BeamPartnersOf(const std::vector<const CNote*>& notes,
+                                                                                  const CStaff& staff) {
+    constexpr int kBegin = 2, kContinue = 3, kEnd = 4;
+    std::vector<MusicXmlNoteWriter::BeamPartners> partners(notes.size());
+    std::optional<size_t> written;  // the last note written that a beam may reach
+    bool through = true;            // the notes left out since then carry the beam on
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const CNote& note = *notes[i];
+        if (note.IsGraceNote() || note.IsNonNote() || !BarNoteLayout::IsLaidOut(note, &staff) ||
+            (note.IsRest() && !staff.BeamsRests())) {
+            continue;
+        }
+        const int kind = note.GetBeamState(0);
+        if (Skipped(note)) {
+            through = through && kind == kContinue;
+            continue;
+        }
+        const int before = written ? notes[*written]->GetBeamState(0) : 0;
+        const bool joined = written && through && (before == kBegin || before == kContinue) &&
+                            (kind == kContinue || kind == kEnd);
+        partners[i].before = joined;
+        if (written) partners[*written].after = joined;
+        written = i;
+        through = true;
+    }
+    if (written) partners[*written].after = false;
+    return partners;
 }
 
 // The note whose ending starts the measure: its first note, or the note

@@ -98,6 +98,8 @@ private:
     void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX,
                          int offsetY);
     static bool Skipped(const CNote& note);
+    static std::vector<MusicXmlNoteWriter::BeamPartners> BeamPartnersOf(const std::vector<const CNote*>& notes,
+                                                                         const CStaff& staff);
 
     const CVantraDoc& m_doc;
     const MusicXmlExportOptions& m_options;

@@ -291,6 +291,34 @@ TEST_F(AbcParserTest, HandSetBeamGroupsFromVersion2011On) {
     EXPECT_EQ(marked[5].flags & 0x3000, 0x3000u);
 }
 
+// Groups the layout would not beam as written come back set by hand: one
+// that fills a beat with eighths and goes on with another, one that a
+// blank ends inside a tuplet (the layout counts a tuplet's beat at its last
+// note), and, after a group set by hand, every later group of the bar that
+// has more than one note or could be joined by the next (the layout counts
+// beats after such a group otherwise than the text). Before, "B B B" under
+// one beam came back as a pair and a note of its own.
+TEST_F(AbcParserTest, GroupsTheLayoutWouldSplitAreSetByHand) {
+    constexpr uint32_t kFirst = 0x1000, kInner = 0x2000, kLast = 0x3000;
+    struct Case {
+        const char* music;
+        std::vector<uint32_t> beams;
+    };
+    const Case cases[] = {
+        {"BBB BB|", {kFirst, kInner, kLast, kInner, kLast}},
+        {"BBB B2|", {kFirst, kInner, kLast, 0}},
+        {"BB BB|", {0, 0, 0, 0}},
+        {"(3BB B c2|", {kFirst, kLast, kLast, 0}},
+        {"(3BB B cd|", {kFirst, kLast, kLast, kInner, kLast}},
+        {"A2B2 c2d2|", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> beams;
+        for (const ImportedNote& n : Notes(c.music, "%%Vantra[V=2013]")) beams.push_back(n.flags & 0x3000);
+        EXPECT_EQ(beams, c.beams) << c.music;
+    }
+}
+
 TEST_F(AbcParserTest, SettingsLinesGiveTheStaffsAfterThemTheirValues) {
     const AbcImport result = Read({"X:1", "%%Vantra[V=2013,LP=150]", "T:Tune", "L:1/8", "M:2/4", "K:HP",
                                    "%%Vantra[PB=Y,SP=24,TO=90,FW=Y,OG=4,PO=70,BE=-5,SA=3]", "A4|", "B4|",

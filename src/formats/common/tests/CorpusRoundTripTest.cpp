@@ -278,7 +278,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableNative = 0;
-constexpr size_t kMostUnstableMusicXml = 3;
+constexpr size_t kMostUnstableMusicXml = 1;
 constexpr size_t kMostUnstableAbc = 0;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
@@ -318,8 +318,8 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // in MusicXML and in ABC: what the program writes it reads back whole.
 // Every score does so in the program's own format (six MusicXML suite
 // scores once came back with another music size) and in ABC. Not every
-// score does so yet in MusicXML: nested tuplets, tuplets around a tremolo,
-// and an exercise book of symbols its manual beams.
+// score does so yet in MusicXML: an exercise book whose lines open with a
+// bar of symbols alone.
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {
@@ -386,35 +386,76 @@ std::vector<std::pair<int, int>> SoundingNotes(const CVantraDoc& doc) {
     return notes;
 }
 
+constexpr std::array<int, 7> kStepSemitones{0, 2, 4, 5, 7, 9, 11};  // C D E F G A B
+
+// A pitch in semitones above the staff's lowest C: a score's pitch (a step
+// counted from that C) and its alteration.
+int Semitones(int step, int alteration) { return 12 * (step / 7) + kStepSemitones[step % 7] + alteration; }
+
+// A written pitch of MusicXML in semitones above the staff's lowest C (C4),
+// and whether the score can hold it in the octave written (C4 to A6).
+struct WrittenPitch {
+    int semitones = 0;
+    bool inRange = false;
+};
+
+WrittenPitch Written(pugi::xml_node pitch, bool chanterSharps) {
+    const std::string letters = "CDEFGAB";
+    const int step = static_cast<int>(letters.find(pitch.child_value("step")[0])) + 7 * (pitch.child("octave").text().as_int() - 4);
+    int alteration = pitch.child("alter").text().as_int();
+    // Without a key signature a pipe staff's C and F of the chanter's
+    // octave are its sharp ones unless the file alters them or marks them.
+    const bool marked = pitch.child("alter") || pitch.parent().child("accidental");
+    if (chanterSharps && !marked && (step == 7 || step == 10)) alteration = 1;
+    const int octaves = step < 0 ? (step - 6) / 7 : step / 7;
+    return {Semitones(step - 7 * octaves, alteration) + 12 * octaves, step >= 0 && step <= 20};
+}
+
 // The pitch table of the MusicXML suite (every natural, sharp and flat,
-// and double sharps and double flats, which a score holds as sharps and
-// flats) saved as ABC and opened again sounds as it did, note for note;
-// before, the natural C of the chanter's octave went out as a plain "c",
-// which reads as the chanter's sharp one.
+// double sharps and double flats) opened and then saved as ABC and opened
+// again sounds as written, note for note: a note written beyond the staff
+// in the same pitch class, one within it at the same pitch. A score holds
+// one sharp or flat a note, so a double sharp or flat comes as the note of
+// the same sound (C double sharp as D); before, C double sharp came back as
+// C sharp and C double flat as C flat. And the natural C of the chanter's
+// octave once went out as a plain "c", which reads as the chanter's sharp
+// one.
 TEST_F(CorpusRoundTripTest, PitchTableComesBackThroughAbc) {
     const fs::path table = fs::path(VANTRA_CORPORA_DIR) / "musicxml/lilypond-regression/01a-Pitches-Pitches.xml";
     if (!fs::exists(table)) GTEST_SKIP() << "no " << table;
     pugi::xml_document source;
     ASSERT_TRUE(source.load_file(table.c_str()));
+    const pugi::xpath_node_set pitches = source.select_nodes("//note/pitch");
     std::set<int> alterations;
-    for (pugi::xpath_node alter : source.select_nodes("//note/pitch/alter")) {
-        alterations.insert(alter.node().text().as_int());
-    }
-    EXPECT_EQ(alterations, (std::set<int>{-2, -1, 1, 2})) << "the table's accidentals";
+    for (pugi::xpath_node pitch : pitches) alterations.insert(pitch.node().child("alter").text().as_int());
+    EXPECT_EQ(alterations, (std::set<int>{-2, -1, 0, 1, 2})) << "the table's accidentals";
+    EXPECT_EQ(source.select_nodes("//key[fifths='0']").size(), 1u) << "the table's key";
     m_services.defaults = &m_defaults;
     auto doc = Open(table);
     ASSERT_NE(doc, nullptr);
     LayOutAsPrinted(*doc);  // which leaves a natural the key gives without its sign
     const auto imported = SoundingNotes(*doc);
-    EXPECT_EQ(imported.size(), source.select_nodes("//note/pitch").size());
+    ASSERT_EQ(imported.size(), pitches.size());
     const std::set<std::pair<int, int>> chanterCs{imported.begin(), imported.end()};
     for (int alteration : {-1, 0, 1}) EXPECT_EQ(chanterCs.count({7, alteration}), 1u) << "C5 " << alteration;
     auto again = SaveAndOpen(*doc, SaveType::Abc, "table.abc");
     ASSERT_NE(again, nullptr);
     const auto back = SoundingNotes(*again);
     ASSERT_EQ(back.size(), imported.size());
+    bool chanterSharps = false;  // the table stands on pipe staffs, which show no key
+    for (const auto& staff : doc->m_staffs) chanterSharps = chanterSharps || staff->IsPipeStaff();
     for (size_t i = 0; i < imported.size(); ++i) {
-        EXPECT_EQ(back[i], imported[i]) << "note " << i << " (pitch, alteration)";
+        const WrittenPitch written = Written(pitches[i].node(), chanterSharps);
+        const pugi::xml_node pitch = pitches[i].node();
+        const std::string trace = "note " + std::to_string(i) + " (" + pitch.child_value("step") +
+                                  pitch.child_value("octave") + " altered " + pitch.child_value("alter") + ")";
+        for (const auto& [name, notes] : {std::pair{"opened", &imported}, std::pair{"through ABC", &back}}) {
+            const int heard = Semitones((*notes)[i].first, (*notes)[i].second);
+            EXPECT_EQ((heard - written.semitones) % 12, 0) << trace << " " << name << ": " << heard;
+            if (written.inRange) {
+                EXPECT_EQ(heard, written.semitones) << trace << " " << name;
+            }
+        }
     }
 }
 

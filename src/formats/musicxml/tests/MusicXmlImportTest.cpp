@@ -327,6 +327,56 @@ TEST(MusicXmlImport, PipeScaleSharpensCAndFWhenTheKeyIsHidden) {
     EXPECT_EQ(accidentals, (std::vector<int>{1, 1, 2}));
 }
 
+// A note holds one sharp or flat at most, so a double sharp or double flat
+// comes as the neighbouring note of the same sound, its sign as the key
+// needs it; one that lands beyond the staff moves by an octave and is
+// reported as moved. Before, C double sharp came as C sharp.
+TEST(MusicXmlImport, DoubleSharpsAndFlatsComeAsTheNoteOfTheSameSound) {
+    struct Case {
+        int fifths;
+        const char* step;
+        int octave;
+        int alter;
+        int pitch;       // as stored, C4 is 0
+        int accidental;  // as stored
+        bool moved;
+    };
+    constexpr int kNone = CNote::kAccidentalNone, kSharp = CNote::kAccidentalSharp;
+    constexpr int kNatural = CNote::kAccidentalNatural, kFlat = CNote::kAccidentalFlat;
+    const Case cases[] = {
+        {0, "C", 5, 2, 8, kNone, false},    // D
+        {0, "C", 5, -2, 6, kFlat, false},   // B flat
+        {0, "E", 4, 2, 3, kSharp, false},   // F sharp
+        {2, "E", 5, 2, 10, kSharp, false},  // F sharp, which the key gives
+        {0, "F", 5, -2, 9, kFlat, false},   // E flat
+        {0, "B", 4, 2, 7, kSharp, false},   // C sharp, in the octave above
+        {3, "F", 5, 2, 11, kNatural, false},  // G, which the key sharpens
+        {2, "D", 5, -2, 7, kNatural, false},  // C, which the key sharpens
+        {0, "G", 5, -2, 10, kNone, false},  // F, not the chanter's sharp one
+        {0, "C", 4, -2, 6, kFlat, true},    // B flat below the staff, an octave up
+        {0, "A", 6, 2, 20, kNone, false},   // B, the staff's highest note
+        {0, "B", 6, 2, 14, kSharp, true},   // C sharp above the staff, an octave down
+        {0, "C", 2, 2, 1, kNone, true},     // D, written octaves below
+        {0, "A", 4, 1, 5, kSharp, false},   // a single sharp stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + std::to_string(c.octave) + " altered " + std::to_string(c.alter) +
+                     " in key " + std::to_string(c.fifths));
+        const std::string note = "<note><pitch><step>" + std::string(c.step) + "</step><alter>" +
+                                 std::to_string(c.alter) + "</alter><octave>" + std::to_string(c.octave) +
+                                 "</octave></pitch><duration>1</duration><type>quarter</type>" +
+                                 (c.alter == 2 ? "<accidental>double-sharp</accidental>" : "") +
+                                 (c.alter == -2 ? "<accidental>flat-flat</accidental>" : "") + "</note>";
+        Imported in(Score({Measure(1, "<attributes><key><fifths>" + std::to_string(c.fifths) +
+                                          "</fifths></key></attributes>" + note)}));
+        const CNote* made = in.FirstNote();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->m_pitch, c.pitch);
+        EXPECT_EQ(made->GetAccidental(), c.accidental);
+        EXPECT_EQ(in.result.Problems().size(), c.moved ? 1u : 0u);
+    }
+}
+
 TEST(MusicXmlImport, MarkerCommentsNameTheHeadingAndItsAlignment) {
     int alignment = -1;
     EXPECT_EQ(MusicXmlTextReader::MarkerKind(

@@ -296,5 +296,96 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     EXPECT_EQ(texts, std::vector<std::string>(marks.size()));
 }
 
+// A measure of notes in 4/4, each "step/length in 64ths/first beam" (the
+// beam "-" for none); a "." marks a dotted eighth.
+std::string BeamedMeasure(int number, const std::vector<std::string>& notes, bool withBeams = true) {
+    std::string xml = "<measure number=\"" + std::to_string(number) + "\">";
+    if (number == 1) xml += "<attributes><divisions>16</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    for (const std::string& spec : notes) {
+        const std::vector<std::string> fields = text::Split(spec, '/');
+        const int length = std::stoi(fields[1]);
+        const char* type = length == 4 ? "16th" : (length >= 16 ? "quarter" : "eighth");
+        xml += "<note><pitch><step>" + fields[0] + "</step><octave>5</octave></pitch><duration>" +
+               std::to_string(length / 4) + "</duration><type>" + type + "</type>" + (length == 12 ? "<dot/>" : "");
+        if (withBeams && fields[2] != "-") xml += "<beam number=\"1\">" + fields[2] + "</beam>";
+        xml += "</note>";
+    }
+    return xml + "</measure>";
+}
+
+std::vector<std::string> FirstBeams(const pugi::xml_document& doc) {
+    std::vector<std::string> beams;
+    for (pugi::xpath_node note : doc.select_nodes("//note[not(grace)]")) {
+        const pugi::xml_node beam = note.node().find_child_by_attribute("beam", "number", "1");
+        beams.push_back(beam ? beam.child_value() : "-");
+    }
+    return beams;
+}
+
+// The beams a file draws come back where the program beams a bar by its
+// beats otherwise: four eighths under one beam, a dotted eighth standing
+// alone before a dotted eighth and sixteenth; laid out and written again,
+// the file gives the same beams. Bars the program beams as the file does
+// are left to it, and so is a file without beams. Before, the file's beams
+// were passed over and every bar came back beamed by its beats.
+TEST(MusicXmlLayoutExport, TheFilesBeamsAreKept) {
+    const std::vector<std::vector<std::string>> measures = {
+        {"A/8/begin", "B/8/continue", "C/8/continue", "D/8/end", "E/8/begin", "F/8/continue", "G/8/continue", "A/8/end"},
+        {"A/8/begin", "B/8/end", "C/8/begin", "D/8/end", "E/8/begin", "F/8/end", "G/8/begin", "A/8/end"},
+        {"E/12/-", "E/12/begin", "C/4/end", "E/12/-", "E/12/begin", "C/4/end", "A/8/-"},
+        {"A/8/begin", "B/8/end", "C/16/-", "D/8/begin", "E/8/end", "F/16/-"},
+    };
+    for (const bool withBeams : {true, false}) {
+        SCOPED_TRACE(withBeams ? "with beams" : "without beams");
+        std::string part;
+        for (size_t i = 0; i < measures.size(); ++i) part += BeamedMeasure(static_cast<int>(i + 1), measures[i], withBeams);
+        const std::string file = "<score-partwise version=\"2.0\"><part-list><score-part id=\"P1\"/></part-list>"
+                                 "<part id=\"P1\">" + part + "</part></score-partwise>";
+        auto doc = NewDocument();
+        ASSERT_TRUE(MusicXmlImporter::Read(*doc, file, MusicXmlImportOptions{}).Ok());
+        std::vector<int> handSet;  // notes grouped by hand, per measure
+        for (const auto& staff : doc->m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                if (bar->HasNoNotes()) continue;
+                int count = 0;
+                for (const auto& note : bar->m_notes) count += note->HasManualBeam() ? 1 : 0;
+                handSet.push_back(count);
+            }
+        }
+        EXPECT_EQ(handSet, withBeams ? (std::vector<int>{8, 0, 7, 0}) : (std::vector<int>{0, 0, 0, 0}));
+        const PrintedAndWritten written(std::move(doc));
+        const std::vector<std::string> beams = FirstBeams(Parse(written.xml));
+        const std::vector<std::string> given = FirstBeams(Parse(file));
+        if (withBeams) {
+            EXPECT_EQ(beams, given);
+        } else {
+            // Beamed by the beats: the eighths of the first measure in pairs.
+            ASSERT_GE(beams.size(), 8u);
+            EXPECT_EQ(std::vector<std::string>(beams.begin(), beams.begin() + 8),
+                      (std::vector<std::string>{"begin", "end", "begin", "end", "begin", "end", "begin", "end"}));
+        }
+    }
+}
+
+// A beam that the layout draws to a note MusicXML leaves out (an
+// embellishment kept as one abbreviated note) is not written: the note it
+// reached stands alone; a beam running on through such a note joins the
+// notes written on either side. Before, a dotted eighth after an
+// abbreviated sixteenth was written with the end of a beam that had no
+// beginning.
+TEST(MusicXmlLayoutExport, BeamsToNotesLeftOutAreNotWritten) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    const uint32_t abbreviated = 1u << CNote::kShiftAbbreviation;
+    spec.bars = {BarSpec{{NoteSpec{5, 4, abbreviated}, NoteSpec{7, 12, CNote::kFlagDotted}, NoteSpec{5, 4, abbreviated},
+                          NoteSpec{6, 12, CNote::kFlagDotted}}},
+                 BarSpec{{NoteSpec{5, 8}, NoteSpec{6, 8}, NoteSpec{7, 4}, NoteSpec{8, 4, abbreviated}, NoteSpec{9, 8},
+                          NoteSpec{10, 8}}}};
+    AddMusicStaff(*doc, spec);
+    const PrintedAndWritten written(std::move(doc));
+    EXPECT_EQ(FirstBeams(Parse(written.xml)), (std::vector<std::string>{"-", "-", "begin", "end", "begin", "end", "-"}))
+        << written.xml;
+}
+
 }  // namespace
 }  // namespace vantra::musicxmltest

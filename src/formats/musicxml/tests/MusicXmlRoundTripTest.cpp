@@ -315,6 +315,26 @@ TEST(RoundTripOfATuneOpeningWithAnEmptyBar, WritesItsTimeSignatureOnce) {
 }
 
 // Scores read from the bagpipe corpus come back from MusicXML as they were.
+// A tuplet that opens inside another (read from a file of nested tuplets)
+// is not written, and the divisions count on the tuplets written only, so
+// the file read back is written again alike. Before, the unwritten nine
+// made the first file's divisions three times the second's (23d).
+TEST(RoundTripOfATupletInsideAnother, WritesTheSameFileAgain) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    const auto tuplet = [](int p, int q, int r) { return static_cast<uint16_t>((p << 8) | (q << 4) | r); };
+    NoteSpec triplet{6, 8, CNote::kFlagTuplet};
+    triplet.tupletWord = tuplet(3, 2, 3);
+    NoteSpec nine{6, 8, CNote::kFlagTuplet};
+    nine.tupletWord = tuplet(9, 4, 3);
+    spec.bars = {BarSpec{{triplet, NoteSpec{6, 8}, nine, NoteSpec{6, 8}, NoteSpec{6, 8}}}};
+    AddMusicStaff(*doc, spec);
+    std::string first;
+    auto copy = ExportAndImport(*doc, &first);
+    EXPECT_EQ(Parse(first).select_node("//divisions").node().text().as_int(), 16 * 3) << first;
+    EXPECT_EQ(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}), first);
+}
+
 TEST(RoundTripOfBagpipeCorpus, KeepsTheMusic) {
     const std::filesystem::path folder = std::filesystem::path(VANTRA_CORPORA_DIR) / "bww";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "the bagpipe corpus is not there";

@@ -692,6 +692,7 @@ private:
     void OnEscape();
     void OnDelete(int flags);
     void DeleteSelection();
+    void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
     void OnInsertStaff(int command);
     // lineType: the new bar's bar line (-1: as a new bar has it).
@@ -729,7 +730,8 @@ private:
     void NoticeBarLeft();
     void AnchorKeyboardBand();
     void StretchKeyboardBand(bool toLineEdge = false);
-    void LeaveOutAnchorBarPart(Rect& band, bool backward) const;
+    bool LeaveOutAnchorBarPart(Rect& band, bool backward) const;
+    void TakeAnchorBarPart(bool backward);
     CStaff* BandStaff() const;
     void KeepCaretInBandStaff();
     // Selection steps.

@@ -56,6 +56,38 @@ std::vector<const T*> RunOf(const List& list, const T* first, int count) {
     return run;
 }
 
+// Whether bar a stands before bar b in their staff.
+bool BarComesBefore(const CBarList& bars, const CBar* a, const CBar* b) {
+    for (const auto& bar : bars) {
+        if (bar.get() == a) return true;
+        if (bar.get() == b) return false;
+    }
+    return false;
+}
+
+// The notes a run of bars takes from the bar beside it, copied as a bar of
+// their own (that bar's fields with only those notes); none without them.
+std::unique_ptr<CBar> PartBarOf(const ViewSelection& selection) {
+    const CNote* first = selection.partFirst;
+    const CBar* bar = first != nullptr ? first->GetBar() : nullptr;
+    if (bar == nullptr || !bar->m_notes.Contains(first)) return nullptr;
+    auto part = std::make_unique<CBar>();
+    part->AssignFrom(bar);
+    size_t from = 0;
+    for (const auto& note : bar->m_notes) {
+        if (note.get() == first) break;
+        ++from;
+    }
+    const size_t to = from + static_cast<size_t>(std::max(selection.partCount, 0));
+    size_t index = 0;
+    for (auto pos = part->m_notes.GetHeadPosition(); pos; ++index) {
+        auto at = pos;
+        part->m_notes.GetNext(pos);
+        if (index < from || index >= to) part->m_notes.RemoveAt(at);
+    }
+    return part;
+}
+
 std::string ReadError(const char* what, const ArchiveError& error) {
     return std::string("The ") + what + " on the clipboard could not be read (" + error.what() +
            "). Nothing was pasted.";
@@ -108,7 +140,17 @@ TransferData CVantraView::CopySelection() const {
         data.formats.emplace(TransferData::kStaff, ClipboardPayload::WriteStaffs(run));
     } else if (const auto* bar = dynamic_cast<const CBar*>(m_selection.first)) {
         if (bar->GetStaff() == nullptr) return data;
-        data.formats.emplace(TransferData::kBar, ClipboardPayload::WriteBars(RunOf(bar->GetStaff()->m_bars, bar, count)));
+        std::vector<const CBar*> run = RunOf(bar->GetStaff()->m_bars, bar, count);
+        // The notes taken beside the bars go as a bar of their own, on
+        // their side of the run.
+        const std::unique_ptr<CBar> part = PartBarOf(m_selection);
+        if (part != nullptr) {
+            const CBar* beside = m_selection.partFirst->GetBar();
+            const auto& bars = bar->GetStaff()->m_bars;
+            const bool before = bars.Contains(beside) && BarComesBefore(bars, beside, bar);
+            run.insert(before ? run.begin() : run.end(), part.get());
+        }
+        data.formats.emplace(TransferData::kBar, ClipboardPayload::WriteBars(run));
     } else if (const auto* note = dynamic_cast<const CNote*>(m_selection.first)) {
         if (note->GetBar() == nullptr) return data;
         data.formats.emplace(TransferData::kNote, ClipboardPayload::WriteNotes(RunOf(note->GetBar()->m_notes, note, count)));

@@ -869,6 +869,10 @@ void CVantraView::OnDelete(int flags) {
 void CVantraView::DeleteSelection() {
     const ViewSelection selection = m_selection;
     if (!selection.IsActive() || selection.kind == kKindPage) return;
+    if (selection.kind == kKindBars && selection.partFirst != nullptr) {
+        DeleteBarsWithPart(selection);
+        return;
+    }
     CBar* firstBar = selection.kind == kKindBars ? dynamic_cast<CBar*>(selection.first) : nullptr;
     if (firstBar != nullptr && firstBar->GetStaff() != nullptr && firstBar->GetStaff()->ContinuesPartGroup()) {
         EmptyBars(firstBar, selection.count);
@@ -901,6 +905,28 @@ void CVantraView::DeleteSelection() {
 // A further part of a group keeps its bars one for one with the bars of
 // the part it plays with: deleting bars of it takes their notes out and
 // leaves the bars standing, empty, under the bars they sound with.
+// Whole bars with the notes of the bar beside them that the selection
+// takes: the bars go as a run of bars does, then the notes as a run of
+// notes, and one Undo brings both back.
+void CVantraView::DeleteBarsWithPart(const ViewSelection& selection) {
+    ViewSelection bars = selection;
+    bars.partFirst = nullptr;
+    bars.partCount = 0;
+    bars.partLogical = Rect();
+    ViewSelection notes;
+    notes.kind = kKindNotes;
+    notes.first = selection.partFirst;
+    notes.count = selection.partCount;
+    notes.logical = selection.partLogical;
+    m_selection = bars;
+    DeleteSelection();
+    const CEditBlock* barsStep = m_undoStack.GetTop();
+    m_selection = notes;
+    DeleteSelection();
+    CEditBlock* notesStep = m_undoStack.GetTop();
+    if (barsStep != nullptr && notesStep != nullptr && notesStep != barsStep) notesStep->m_bJoinsPrevious = true;
+}
+
 void CVantraView::EmptyBars(CBar* first, int count) {
     CStaff* staff = first->GetStaff();
     bool opened = false;

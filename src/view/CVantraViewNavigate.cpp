@@ -4,6 +4,7 @@
 // went down.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -362,18 +363,20 @@ void CVantraView::KeepCaretInBandStaff() {
 }
 
 // Shift+Home and Shift+End from the middle of a bar reach over whole bars
-// to the line's start or end, and a selection of bars is whole bars: the
-// bar Shift went down in is left out of the band when the band reaches
-// other bars, so that nothing on the far side of the caret is taken (the
-// taps after the caret in a drum bar, the notes before it with Shift+End).
-void CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
+// to the line's start or end: the bar Shift went down in is left out of
+// the band when the band reaches other bars, and only its notes on the
+// caret's side are taken with them (TakeAnchorBarPart), so that nothing on
+// the far side of the caret is taken (the taps after the caret in a drum
+// bar, the notes before it with Shift+End). Returns whether it was left
+// out.
+bool CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
     CBar* bar = m_pBandBar;
     const CStaff* staff = BandStaff();
-    if (bar == nullptr || staff == nullptr || m_pCurStaff != staff || !staff->m_bars.Contains(bar)) return;
-    if (bar->m_notes.IsEmpty()) return;
+    if (bar == nullptr || staff == nullptr || m_pCurStaff != staff || !staff->m_bars.Contains(bar)) return false;
+    if (bar->m_notes.IsEmpty()) return false;
     const CNote* note = bar->m_notes.Contains(m_pBandNote) ? m_pBandNote : nullptr;
     const bool whole = backward ? note == bar->m_notes.GetTail() : note == nullptr;
-    if (whole) return;
+    if (whole) return false;
     const Rect box = LogicalToDevice(bar->m_rect).Normalized();
     const Rect rest(backward ? band.left : box.right + 1, band.top, backward ? box.left - 1 : band.right, band.bottom);
     // A band that stays in the bar selects its notes.
@@ -382,7 +385,33 @@ void CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
         const Rect otherBox = LogicalToDevice(other->m_rect).Normalized();
         if (other.get() != bar && otherBox.left <= rest.right && rest.left <= otherBox.right) reachesOthers = true;
     }
-    if (reachesOthers && rest.left <= rest.right) band = rest;
+    if (!reachesOthers || rest.left > rest.right) return false;
+    band = rest;
+    return true;
+}
+
+// The notes of the bar Shift went down in that stand on the caret's side
+// (from the bar's start to the caret going back, from the caret to the
+// bar's end going on) join the run of bars the band took.
+void CVantraView::TakeAnchorBarPart(bool backward) {
+    CBar* bar = m_pBandBar;
+    if (m_selection.kind != kKindBars || bar == nullptr || !bar->m_notes.Contains(m_pBandNote)) return;
+    // The caret stands after the note Shift went down at: going back that
+    // note is taken, going on the notes after it.
+    std::vector<CNote*> taken;
+    bool past = false;
+    for (const auto& note : bar->m_notes) {
+        if (backward != past) taken.push_back(note.get());
+        if (note.get() == m_pBandNote) past = true;
+    }
+    if (taken.empty()) return;
+    const Rect box = bar->m_rect;
+    m_selection.partFirst = taken.front();
+    m_selection.partCount = static_cast<int>(taken.size());
+    m_selection.partLogical = Rect(backward ? box.left : taken.front()->m_rect.Normalized().left, box.top,
+                                   backward ? taken.back()->m_rect.Normalized().right : box.right, box.bottom);
+    const Rect device = SelectionDeviceRect();
+    m_host->Invalidate(&device);
 }
 
 // The band from where Shift went down to the caret becomes the selection,
@@ -393,7 +422,8 @@ void CVantraView::StretchKeyboardBand(bool toLineEdge) {
     const int x = caret.left - 1;
     Rect band(std::min(m_ptCursor.x, x), std::min(m_ptCursor.y, caret.top + 1), std::max(m_ptCursor.x, x),
               std::max(m_ptCursor.y, caret.top + 1));
-    if (toLineEdge) LeaveOutAnchorBarPart(band, x < m_ptCursor.x);
+    const bool backward = x < m_ptCursor.x;
+    const bool partOfAnchorBar = toLineEdge && LeaveOutAnchorBarPart(band, backward);
     StaffSpan span{BandStaff(), m_pCurStaff};
     if (span.first == nullptr || ComesBefore(m_doc->m_staffs, span.last, span.first)) std::swap(span.first, span.last);
     EndTracking(false);
@@ -402,7 +432,10 @@ void CVantraView::StretchKeyboardBand(bool toLineEdge) {
     CStaff* staff = m_pCurStaff;
     CBar* bar = m_pCurBar;
     CNote* note = m_pCurNote;
-    if (!SelectBand(band, span)) return;
+    // Beside part of a bar the bars the band reaches are taken whole, even
+    // a single bar.
+    if (!SelectBand(band, span, partOfAnchorBar ? kKindBars : 0)) return;
+    if (partOfAnchorBar) TakeAnchorBarPart(backward);
     m_pCurStaff = staff;
     m_pCurBar = bar;
     m_pCurNote = note;

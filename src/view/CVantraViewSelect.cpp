@@ -202,6 +202,9 @@ void CVantraView::SetSelection(int kind, ArchiveObject* first, int count, const 
     m_selection.count = std::max(count, 1);
     m_selection.logical = logical;
     m_selection.limit = limit;
+    m_selection.partFirst = nullptr;
+    m_selection.partCount = 0;
+    m_selection.partLogical = Rect();
     m_nSelectionKind = kind;
     m_bTracking = true;
     m_pSelectionStart = first;
@@ -235,7 +238,9 @@ ArchiveObject* CVantraView::LastSelected(int kind, ArchiveObject* first, int cou
 
 Rect CVantraView::SelectionDeviceRect() const {
     if (!m_selection.IsActive()) return Rect();
-    return LogicalToDevice(m_selection.logical).Normalized();
+    const Rect shown = LogicalToDevice(m_selection.logical).Normalized();
+    if (m_selection.partFirst == nullptr) return shown;
+    return Union(shown, LogicalToDevice(m_selection.partLogical).Normalized());
 }
 
 Rect CVantraView::BandDeviceRect() const {

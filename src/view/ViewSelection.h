@@ -5,6 +5,7 @@
 namespace vantra {
 
 class ArchiveObject;
+class CNote;
 class CStaff;
 
 // The score view's selection: a run of staffs, bars or notes, or the page.
@@ -16,6 +17,12 @@ struct ViewSelection {
     int count = 0;                     // selected staffs, bars or notes
     Rect logical;                      // what the selection covers
     Rect limit;                        // what a resize may not leave
+    // With a run of bars, the notes of the bar beside the run that it takes
+    // too: Shift+Home or Shift+End from the middle of a bar takes the whole
+    // bars to the line's edge and the notes on that side of the caret.
+    CNote* partFirst = nullptr;        // not owned
+    int partCount = 0;
+    Rect partLogical;                  // what those notes cover, in their bar's height
 
     bool IsActive() const { return kind != 0; }
     void Clear() { *this = ViewSelection(); }

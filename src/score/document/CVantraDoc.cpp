@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::string_view kSettingsSection = "Settings";
 constexpr std::string_view kSaveDirEntry = "SaveDir";
+constexpr std::string_view kOpenDirEntry = "OpenDir";
 constexpr std::string_view kAskToSave = "Save changes to %s?";
 
 std::string FolderPart(std::string_view path) {
@@ -482,11 +483,18 @@ SaveType CVantraDoc::AskSaveType(std::string& path, int nonPipe, int noPath) {
     return noPath ? SaveType::None : m_saveType;
 }
 
+// The folder saved to last, else the document's own; a document without
+// a file, before anything was saved, goes where a file was last opened from
+// rather than to a bare name the dialog would put in the home folder.
 std::string CVantraDoc::SaveFolder() const {
     if (m_services.store) {
         if (std::optional<std::string> dir = m_services.store->GetString(kSettingsSection, kSaveDirEntry)) return *dir;
     }
-    return FolderPart(m_pathName);
+    std::string own = FolderPart(m_pathName);
+    if (own.empty() && m_services.store) {
+        if (std::optional<std::string> dir = m_services.store->GetString(kSettingsSection, kOpenDirEntry)) return *dir;
+    }
+    return own;
 }
 
 void CVantraDoc::RememberSaveFolder(const std::string& path) {

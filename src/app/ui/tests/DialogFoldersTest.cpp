@@ -117,6 +117,37 @@ TEST(CollectionFoldersTest, SaveAsAndPrintProposeTheCollectionsFolder) {
     EXPECT_EQ(proposedPdf.toStdString(), (band.parent_path() / "Band.pdf").string());
 }
 
+// A new tune's Save As and Export, before anything was saved, propose the
+// folder a tune was last opened from (they proposed the home folder).
+TEST(ScoreFoldersTest, ANewTunesSaveAsAndExportProposeTheFolderUsedLast) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    SplashWnd::HideSplashScreen();
+    const std::filesystem::path band = h.folder / "band";
+    std::filesystem::create_directories(band);
+    const std::filesystem::path tune =
+        testing::WriteBwwTune(band / "March.bww", "March", {"& sharpf sharpc 2_4 LAr_8 Bl_8 !t"});
+    h.dialogs.openAnswers.push_back({tune.string()});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+    ASSERT_EQ(h.App().GetDocumentCount(), 1);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileNew));
+    ASSERT_EQ(h.App().GetDocumentCount(), 2);
+
+    struct Case {
+        const char* name;
+        int command;
+    };
+    for (const Case& c : {Case{"Save As", appcmd::kFileSaveAs}, Case{"Export", appcmd::kExport}}) {
+        SCOPED_TRACE(c.name);
+        h.dialogs.saveAnswers.push_back({std::nullopt, 0});
+        const size_t asked = h.dialogs.proposedSaveNames.size();
+        h.App().ExecuteCommand(c.command);
+        ASSERT_EQ(h.dialogs.proposedSaveNames.size(), asked + 1);
+        EXPECT_EQ(std::filesystem::path(h.dialogs.proposedSaveNames.back()).parent_path(), band)
+            << h.dialogs.proposedSaveNames.back();
+    }
+}
+
 // The text typed into a collection's filter window is kept with the
 // collection: saved, closed and opened again, the window shows it and the
 // table is filtered by it (the file kept only that the window was shown).

@@ -17,10 +17,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "score/archive/ClipboardPayload.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "view/TransferData.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -192,13 +194,18 @@ TEST_F(DrumLineEditing, BackspaceAtABarsStartRemovesTheTapBeforeTheCaret) {
 
 // Shift+Home with the caret in the middle of a drum bar reaches back to
 // the line's start and nothing after the caret: the whole bars before the
-// caret's bar are selected, and Delete leaves every tap of the caret's bar
-// (the tap after the caret went too). Shift+End from there takes the bars
-// after it the same way.
+// caret's bar and its taps before the caret are selected, and Delete leaves
+// the taps after the caret (they went too, or the taps before the caret
+// stayed). Shift+End from there takes the taps after the caret and the
+// bars after it the same way. One Undo brings every tap back, and a copy
+// holds what the selection takes, in its order: the whole bars and a bar
+// of the taps on the caret's side.
 TEST_F(DrumLineEditing, ShiftHomeAndEndTakeNothingPastTheCaret) {
     TypeTaps(7);
     const CStaff& drums = *staffs[1];
     ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 2}));
+    const std::vector<int> typed = Pitches(drums);
+    const std::vector<int> pipes = Pitches(*staffs[0]);
     const CBar* bar1 = drums.GetNextBar(drums.GetFirstBar());
     ASSERT_NE(bar1, nullptr);
     const CNote* second = std::next(bar1->m_notes.begin())->get();
@@ -211,15 +218,31 @@ TEST_F(DrumLineEditing, ShiftHomeAndEndTakeNothingPastTheCaret) {
         const char* name;
         Qt::Key key;
         std::vector<size_t> left;
+        std::vector<int> leftPitches;  // the taps left, in order
+        std::vector<size_t> copied;    // the taps of each bar a copy holds
     };
-    for (const Case& c : {Case{"Shift+Home, Delete", Qt::Key_Home, {0, 4, 2}},
-                          Case{"Shift+End, Delete", Qt::Key_End, {1, 4, 0}}}) {
+    const std::vector<Case> cases = {
+        {"Shift+Home, Delete", Qt::Key_Home, {0, 2, 2}, {typed[3], typed[4], typed[5], typed[6]}, {1, 2}},
+        {"Shift+End, Delete", Qt::Key_End, {1, 2, 0}, {typed[0], typed[1], typed[2]}, {2, 2}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(caretAfterSecondTap());
-        Type({{c.key, Qt::ShiftModifier}, {Qt::Key_Delete}});
-        EXPECT_EQ(NotesPerBar(drums), c.left) << "the taps on the caret's side stay";
+        Type({{c.key, Qt::ShiftModifier}});
+        const TransferData copy = view->View().CopySelection();
+        ASSERT_TRUE(copy.Has(TransferData::kBar));
+        std::vector<size_t> copied;
+        for (const auto& bar : ClipboardPayload::ReadBars(*copy.Get(TransferData::kBar))) {
+            copied.push_back(bar->m_notes.GetCount());
+        }
+        EXPECT_EQ(copied, c.copied);
+        Type({{Qt::Key_Delete}});
+        EXPECT_EQ(NotesPerBar(drums), c.left) << "the taps on the caret's side stay, the others go";
+        EXPECT_EQ(Pitches(drums), c.leftPitches);
+        EXPECT_EQ(Pitches(*staffs[0]), pipes) << "no pipe note goes";
         Key(keys, Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 2}));
+        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 2})) << "one Undo brings every tap back";
+        ASSERT_EQ(Pitches(drums), typed);
     }
 }
 

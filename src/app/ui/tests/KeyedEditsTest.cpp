@@ -183,6 +183,49 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     EXPECT_EQ(view->View().Selection().count, 1);
 }
 
+// The pitches of a staff's notes, bar after bar.
+std::vector<int> StaffPitches(const CStaff& staff) {
+    std::vector<int> pitches;
+    for (const auto& bar : staff.m_bars) {
+        for (int pitch : testing::BarPitches(bar.get())) pitches.push_back(pitch);
+    }
+    return pitches;
+}
+
+// Shift+Home with the caret in the middle of a bar selects from the caret
+// back to the line's start, the notes of the caret's bar before it too,
+// and Delete leaves the notes after the caret; Shift+End takes the notes
+// after the caret to the line's end. One Undo brings every note back.
+TEST_F(KeyedEditsTest, ShiftHomeAndEndFromTheMiddleOfABarTakeTheNotesOnTheirSide) {
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C");
+    const std::vector<int> typed = StaffPitches(*staff);
+    ASSERT_EQ(typed.size(), 10u);
+    const CBar* bar2 = staff->GetNextBar(staff->GetFirstBar());
+    ASSERT_NE(bar2, nullptr);
+    ASSERT_EQ(bar2->m_notes.GetCount(), 4u);
+    const CNote* second = std::next(bar2->m_notes.begin())->get();
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::vector<int> left;
+    };
+    const std::vector<Case> cases = {
+        {"Shift+Home, Delete", Qt::Key_Home, std::vector<int>(typed.begin() + 6, typed.end())},
+        {"Shift+End, Delete", Qt::Key_End, std::vector<int>(typed.begin(), typed.begin() + 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeKeys(keys, "Escape Home");
+        for (int i = 0; i < 12 && view->View().CurrentNote() != second; ++i) Key(keys, Qt::Key_Right);
+        ASSERT_EQ(view->View().CurrentNote(), second) << "the caret after the second note of bar 2";
+        Key(keys, c.key, Qt::ShiftModifier);
+        Key(keys, Qt::Key_Delete);
+        EXPECT_EQ(StaffPitches(*staff), c.left);
+        TypeKeys(keys, "Ctrl+Z");
+        ASSERT_EQ(StaffPitches(*staff), typed) << "one Undo brings every note back";
+    }
+}
+
 // ---------------------------------------------------------------- endings
 
 uint16_t EndingOf(const CBar& bar) {

@@ -362,12 +362,16 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
     if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     if (!note.IsInvisible()) {
         const StandardForm ending = StandardEnding(index, word);
-        if (ending.number == 1) {
+        if (&note == m_state.repeatBeforeNote) {
+            WriteRepeatInsideBar();
+            m_state.out += "[2 ";
+        } else if (ending.number == 1) {
             StartRepeatBeforeFirstEnding();
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
             m_state.repeatMovedTo = ending.repeatTo;
             m_state.repeatMovedFrom = ending.repeatFrom;
+            m_state.repeatBeforeNote = ending.repeatBefore;
         } else if (ending.number == 2) {
             m_state.out += "[2 ";
         }
@@ -382,12 +386,16 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
 // ending that the repeat sign closes, as bagpipe files and the ending keys
 // write it: the repeat sign then moves to the end of the first ending.
 AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
-    if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
-    for (size_t k = 0; k < index; ++k) {
-        if (!m_notes[k]->IsGraceNote()) return {};
+    if (LowHalf(mark) == 0 && IsNumberedEnding(HighHalf(mark), 1)) {
+        return m_state.lastBarCode < 0 || !RepeatOpenForOthers() ? StandardForm{}
+                                                                 : SecondEndingInBar(index, HighHalf(mark));
     }
-    if (IsNumberedEnding(mark, 2)) return {m_state.firstEndingClosed ? 2 : 0};
-    if (m_state.lastBarCode < 0) return {};
+    if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
+    const bool opensBar =
+        std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                    [](const CNote* note) { return note->IsGraceNote(); });
+    if (IsNumberedEnding(mark, 2)) return {opensBar && m_state.firstEndingClosed ? 2 : 0};
+    if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
     if (end == nullptr) return {};
     const int line = end->GetBarLineType();
@@ -445,6 +453,66 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
         if (marked || b->GetBarLineType() > CBar::kBarLineSingle) return {};
     }
     return {};
+}
+
+// A first ending opened and closed inside its bar (as bagpipe files write
+// a bar holding the end of a strain and both its endings) is standard when
+// a second ending opens after it in the same bar and runs to the bar's end
+// repeat, every note between them the first ending's: the repeat sign
+// moves before the second ending, where other programs read it as a bar
+// line and the program's reader passes over it.
+AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_t opening) const {
+    const CBar* bar = m_notes[index]->GetBar();
+    if (bar == nullptr || bar->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
+    const auto closes = [](uint32_t half) { return (half & (kOpenStart | kOpenEnd)) == kOpenStart; };
+    bool firstEnded = (opening & kOpenEnd) == 0;  // an ending not drawn open is its note alone
+    size_t second = 0;                             // the note that opens the second ending
+    for (size_t k = index + 1; k < m_notes.size(); ++k) {
+        const CNote& note = *m_notes[k];
+        const uint32_t word = note.m_markWord;
+        if (second == 0 && word != 0 && LowHalf(word) == 0 && IsNumberedEnding(HighHalf(word), 2)) {
+            second = k;
+            while (second < m_notes.size() && m_notes[second]->IsGraceNote()) ++second;
+            if (second == m_notes.size()) return {};
+            firstEnded = (HighHalf(word) & kOpenEnd) == 0;
+            k = second;
+            continue;
+        }
+        if (note.IsGraceNote()) {
+            if (word != 0) return {};
+            continue;
+        }
+        // A melody note after an ending has closed is played both times.
+        if (firstEnded || (word != 0 && (LowHalf(word) != 0 || !closes(HighHalf(word))))) return {};
+        if (word != 0) firstEnded = true;
+    }
+    if (second == 0) return {};
+    return {1, nullptr, bar, m_notes[second]};
+}
+
+// Whether other programs take a first ending written now as closing a
+// repeat: no repeat sign yet in the tune, a start repeat after the last
+// end repeat, or an end repeat that becomes an end and start repeat. (A
+// first ending after a repeat that has ended and no start since is an
+// error to them.)
+bool AbcBarWriter::RepeatOpenForOthers() const {
+    if (m_state.endRepeatAt != std::string::npos) return true;
+    const std::string& out = m_state.out;
+    const size_t tune = out.rfind("X:");
+    const auto last = [&](const char* sign) {
+        const size_t at = out.rfind(sign);
+        return at == std::string::npos || (tune != std::string::npos && at < tune) ? -1L : static_cast<long>(at);
+    };
+    return last(":|") <= std::max(last("|:"), last("::"));
+}
+
+void AbcBarWriter::WriteRepeatInsideBar() {
+    m_state.repeatBeforeNote = nullptr;
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkInsideBar);
+    m_state.endRepeatAt = m_state.out.size();
+    m_state.endRepeatRemarked = m_options.extensions;
+    m_state.out += ":|";
+    m_state.firstEndingOpen = false;
 }
 
 // Other programs read a first ending after an end repeat only when a start

@@ -42,6 +42,10 @@ struct AbcExportState {
     // with the repeat sign, the bar that has it with a plain bar line.
     const void* repeatMovedTo = nullptr;
     const void* repeatMovedFrom = nullptr;
+    // A second ending that opens inside a bar: the note before which the
+    // first ending's repeat sign is written, as a bar line of other
+    // programs only.
+    const void* repeatBeforeNote = nullptr;
     // Where the last end repeat (":|") stands in the text while no start
     // repeat has followed it, and whether a remark before it already gives
     // the program's own bar line.

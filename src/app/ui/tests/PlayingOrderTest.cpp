@@ -224,6 +224,25 @@ protected:
         return count;
     }
 
+    // Every corpus tune with endings copied to folder (numbered: names
+    // repeat between the corpus's folders) and written by vantra3-render
+    // to type ext beside its copy: the tune, its copy, the oracle's seconds.
+    std::vector<std::tuple<fs::path, fs::path, double>> RenderEveryTuneWithEndings(const fs::path& folder,
+                                                                                const std::string& ext) {
+        std::vector<std::tuple<fs::path, fs::path, double>> chosen;
+        std::string inputs;
+        ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
+            const fs::path copy = folder / (std::to_string(chosen.size() + 100) + ".bww");
+            fs::copy_file(tune, copy);
+            chosen.emplace_back(tune, copy, order.Seconds());
+            inputs += " '" + copy.string() + "'";
+        });
+        const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to " + ext + " --out-dir '" +
+                                    folder.string() + "'" + inputs + " > /dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+        return chosen;
+    }
+
     ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
     DocumentServices m_services;
 };
@@ -247,19 +266,8 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
 TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRenderersWaveFile) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     testing::TestFolder folder;
-    std::vector<std::tuple<fs::path, fs::path, double>> chosen;  // the tune, its copy, the oracle's seconds
-    std::string inputs;
-    ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
-        // Numbered copies: names repeat between the corpus's folders.
-        const fs::path copy = folder.Path() / (std::to_string(chosen.size() + 100) + ".bww");
-        fs::copy_file(tune, copy);
-        chosen.emplace_back(tune, copy, order.Seconds());
-        inputs += " '" + copy.string() + "'";
-    });
+    const auto chosen = RenderEveryTuneWithEndings(folder.Path(), "wav");
     ASSERT_GT(chosen.size(), 40u);
-    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to wav --out-dir '" +
-                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string offenders;
     for (const auto& [tune, copy, seconds] : chosen) {
         const double wav = WavSeconds(copy.parent_path() / (copy.stem().string() + ".wav"));
@@ -271,6 +279,37 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRende
     EXPECT_EQ(offenders, "");
 }
 #endif
+
+// Every corpus tune with endings, exported to ABC by vantra3-render (the
+// program's Export) and played by abc2midi, lasts as long as the oracle's
+// order: endings that open or close inside a bagpipe bar go out with the
+// standard signs abc2midi follows. The few tunes still apart are counted,
+// so that none more join them.
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInAbc2midisMidiOfTheAbcExport) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
+    testing::TestFolder folder;
+    const auto chosen = RenderEveryTuneWithEndings(folder.Path(), "abc");
+    ASSERT_GT(chosen.size(), 40u);
+    std::string offenders;
+    size_t apart = 0;
+    for (const auto& [tune, copy, seconds] : chosen) {
+        std::string said;
+        const double midi = Abc2midiSeconds(copy.parent_path() / (copy.stem().string() + ".abc"), said);
+        if (std::abs(midi - seconds) > 0.3) {
+            ++apart;
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(midi) + " s for " +
+                         std::to_string(seconds) + " s\n";
+        }
+    }
+    // Still apart (19 of 45, 29 before endings inside a bar went out so):
+    // a first ending that closes before its bar's end with shared notes
+    // after it, a second ending that opens inside a later bar, endings
+    // after a part closed by an end repeat with no start repeat since (an
+    // error to abc2midi), tunes whose repeat stretches abc2midi reads
+    // otherwise at a line's end, and one tune abc2midi refuses.
+    EXPECT_LE(apart, 19u) << offenders;
+}
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
 // Export) and read back has the tune's bars, on every line where the lines

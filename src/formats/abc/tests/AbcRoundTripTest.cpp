@@ -471,6 +471,39 @@ TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0x1, 0xC00, 0x2, 0xC00}));
 }
 
+// A bar holding the end of a strain and both its endings, its end repeat
+// after the second as bagpipe files write it: other programs get "[1" and
+// the repeat sign before "[2" inside the bar, the bar's own line plain;
+// the program reads the one bar back, its bar line and marks as they were.
+TEST_F(AbcRoundTripTest, EndingsInsideOneBarComeBackAsOneBar) {
+    m_score.Title("Endings in a bar");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff, CBar::kBarLineLeftRepeat);
+    m_score.Note(a, kLowA, 16);
+    m_score.Note(a, kB, 16);
+    CBar& both = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Note(both, kLowA, 16);
+    m_score.Grace(both, kHighG);
+    m_score.Note(both, kC, 8).m_markWord = 0x8010000;
+    m_score.Note(both, kD, 8).m_markWord = 0x4000000;
+    m_score.Note(both, kE, 16).m_markWord = 0x8020000;
+    CBar& after = m_score.Bar(staff, CBar::kBarLineThinThick);
+    m_score.Note(after, kF, 32);
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("|:A4 [1 [r:mark 134283264]{g}=c2 [r:mark 67108864]d2 [r:inbar]:|[2 [r:mark 134348800]e4[r:bar 6]|"),
+              std::string::npos)
+        << m_text;
+    ExpectSameScore(*read);
+    std::vector<int> lines;
+    std::vector<uint32_t> marks;
+    for (const auto& bar : Staffs(*read)[1]->m_bars) {
+        lines.push_back(bar->GetBarLineType());
+        for (const auto& note : bar->m_notes) marks.push_back(note->m_markWord);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineRightRepeat, CBar::kBarLineThinThick}));
+    EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 0x8010000, 0x4000000, 0x8020000, 0}));
+}
+
 // A marked note led in by gracenotes: the bracket is written before the
 // gracenote group (never inside its braces) and comes back on the note.
 TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {

@@ -76,11 +76,12 @@ bool IsNumberedEnding(uint32_t mark, uint32_t number) {
     return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
 }
 
-// Whether a mark other than an ending's close stands on the bar's first
-// note or the gracenotes before it.
+// Whether a mark other than an ending's close, or its going on from the
+// line before, stands on the bar's first note or the gracenotes before it.
 bool OpensWithMark(const CBar& bar) {
     for (const auto& note : bar.m_notes) {
-        if ((note->m_markWord & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
+        const uint32_t word = note->m_markWord;
+        if (word != (kOpenStart | kOpenEnd) && (word & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
         if (!note->IsGraceNote()) break;
     }
     return false;
@@ -238,6 +239,16 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.lastBarLine = remark + kLines[code];
     }
     m_state.out += m_state.lastBarLine;
+    // A thick-thin bar line opens a part (after a repeated one, say) but
+    // does not end a repeat that is still open.
+    if (code == CBar::kBarLineThinThick || code == CBar::kBarLineDouble ||
+        (code == CBar::kBarLineThickThin && !StartRepeatSinceEndRepeat())) {
+        m_state.sectionEndAt = m_state.out.size() - 2;
+        m_state.sectionEndCode = code;
+        m_state.sectionEndRemarked = !remark.empty();
+    } else if (code >= CBar::kBarLineRightRepeat) {
+        m_state.sectionEndAt = std::string::npos;
+    }
     if (code == CBar::kBarLineRightRepeat) {
         m_state.endRepeatAt = m_state.out.size() - 2;
         m_state.endRepeatRemarked = !remark.empty();
@@ -362,6 +373,13 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
     if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     if (!note.IsInvisible()) {
         const StandardForm ending = StandardEnding(index, word);
+        // An ending inside a bar ends the beam group before it, as the
+        // reader takes it back.
+        const bool insideBar = std::any_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                                           [](const CNote* other) { return !other->IsGraceNote(); });
+        if (insideBar && (&note == m_state.repeatBeforeNote || ending.number == 1) && m_state.out.back() != ' ') {
+            m_state.out += ' ';
+        }
         if (&note == m_state.repeatBeforeNote) {
             WriteRepeatInsideBar();
             m_state.out += "[2 ";
@@ -391,9 +409,8 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
                                                                  : SecondEndingInBar(index, HighHalf(mark));
     }
     if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
-    const bool opensBar =
-        std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
-                    [](const CNote* note) { return note->IsGraceNote(); });
+    const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                                      [](const CNote* note) { return note->IsGraceNote(); });
     if (IsNumberedEnding(mark, 2)) return {opensBar && m_state.firstEndingClosed ? 2 : 0};
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
@@ -406,11 +423,11 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
 // The bar the ending opened by note index of bar ends in: the bar of its
 // close, or its own bar when it is not drawn open at its end; an ending
 // still open at a repeat sign or a heavier bar line ends there, and before
-// a bar that opens with a mark of its own. Null when the line ends first.
+// a bar that opens with a mark of its own. Null when the tune ends first.
 const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low) const {
     bool searching = (low & kOpenEnd) != 0;
     bool first = true;
-    for (const CBar* b = bar; b != nullptr; b = m_staff.GetNextBar(b)) {
+    for (const CBar* b = bar; b != nullptr; b = NextBar(b)) {
         if (searching) {
             auto it = b->m_notes.begin();
             if (first)
@@ -420,7 +437,7 @@ const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low)
             }
         }
         first = false;
-        const CBar* next = m_staff.GetNextBar(b);
+        const CBar* next = NextBar(b);
         if (!searching || b->GetBarLineType() > CBar::kBarLineSingle ||
             (next != nullptr && OpensWithMark(*next))) {
             return b;
@@ -429,12 +446,20 @@ const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low)
     return nullptr;
 }
 
+// The bar after bar, on the next line of the tune after a line's last bar.
+const CBar* AbcBarWriter::NextBar(const CBar* bar) const {
+    const CStaff* staff = bar->GetStaff();
+    if (const CBar* next = staff != nullptr ? staff->GetNextBar(bar) : nullptr) return next;
+    const auto it = m_state.nextLineBar.find(bar);
+    return it == m_state.nextLineBar.end() ? nullptr : static_cast<const CBar*>(it->second);
+}
+
 // A first ending ending in bar end with a plain bar line is standard when
 // bars without marks or section lines lead to a bar that opens a second
 // ending, and that ending ends at a repeat sign.
 AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) const {
     const CBar* before = end;
-    for (const CBar* b = m_staff.GetNextBar(end); b != nullptr; before = b, b = m_staff.GetNextBar(b)) {
+    for (const CBar* b = NextBar(end); b != nullptr; before = b, b = NextBar(b)) {
         std::vector<const CNote*> notes;
         for (const auto& note : b->m_notes) notes.push_back(note.get());
         size_t lead = 0;
@@ -486,7 +511,7 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_
         if (firstEnded || (word != 0 && (LowHalf(word) != 0 || !closes(HighHalf(word))))) return {};
         if (word != 0) firstEnded = true;
     }
-    if (second == 0) return {};
+    if (second == 0) return {1};
     return {1, nullptr, bar, m_notes[second]};
 }
 
@@ -496,7 +521,13 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_
 // first ending after a repeat that has ended and no start since is an
 // error to them.)
 bool AbcBarWriter::RepeatOpenForOthers() const {
-    if (m_state.endRepeatAt != std::string::npos) return true;
+    return m_state.endRepeatAt != std::string::npos || m_state.sectionEndAt != std::string::npos ||
+           StartRepeatSinceEndRepeat();
+}
+
+// Whether the tune's text has a start repeat after its last end repeat, or
+// no end repeat yet.
+bool AbcBarWriter::StartRepeatSinceEndRepeat() const {
     const std::string& out = m_state.out;
     const size_t tune = out.rfind("X:");
     const auto last = [&](const char* sign) {
@@ -504,6 +535,27 @@ bool AbcBarWriter::RepeatOpenForOthers() const {
         return at == std::string::npos || (tune != std::string::npos && at < tune) ? -1L : static_cast<long>(at);
     };
     return last(":|") <= std::max(last("|:"), last("::"));
+}
+
+// A part with endings after a section line (a closing or double bar line)
+// with no repeat sign since goes back to that line, as a piper plays it:
+// other programs get a start repeat there, the program its own bar line
+// in a remark.
+void AbcBarWriter::StartRepeatAfterSectionLine() {
+    std::string& out = m_state.out;
+    const size_t at = m_state.sectionEndAt;
+    m_state.sectionEndAt = std::string::npos;
+    static constexpr const char* kSectionLines[] = {"|]", "||", "[|"};
+    const int code = m_state.sectionEndCode;
+    if (at == std::string::npos || code < CBar::kBarLineThinThick || code > CBar::kBarLineThickThin ||
+        out.compare(at, 2, kSectionLines[code - CBar::kBarLineThinThick]) != 0) {
+        return;
+    }
+    out.replace(at, 2, "|:");
+    if (!m_options.extensions || m_state.sectionEndRemarked) return;
+    const std::string remark = AbcNotation::Remark(AbcNotation::kRemarkBarLine, code);
+    out.insert(at, remark);
+    if (m_state.lineStart > at) m_state.lineStart += remark.size();
 }
 
 void AbcBarWriter::WriteRepeatInsideBar() {
@@ -526,7 +578,11 @@ void AbcBarWriter::StartRepeatBeforeFirstEnding() {
     std::string& out = m_state.out;
     const size_t at = m_state.endRepeatAt;
     m_state.endRepeatAt = std::string::npos;
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) {
+        StartRepeatAfterSectionLine();
+        return;
+    }
+    m_state.sectionEndAt = std::string::npos;
     if (out.compare(at, 2, ":|") != 0) return;
     out.replace(at, 2, "::");
     if (!m_options.extensions || m_state.endRepeatRemarked) return;

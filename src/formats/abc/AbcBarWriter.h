@@ -49,9 +49,12 @@ private:
     const CBar* EndingEnd(const CBar* bar, size_t index, uint32_t low) const;
     StandardForm SecondEndingAfter(const CBar* end) const;
     StandardForm SecondEndingInBar(size_t index, uint32_t opening) const;
+    const CBar* NextBar(const CBar* bar) const;
     void WriteRepeatInsideBar();
     bool RepeatOpenForOthers() const;
+    bool StartRepeatSinceEndRepeat() const;
     void StartRepeatBeforeFirstEnding();
+    void StartRepeatAfterSectionLine();
     void CloseInvisibleGroup();
     void CloseGraceGroup();
     void WriteGroupChanges(const CNote& note, bool textsFollow);

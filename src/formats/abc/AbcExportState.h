@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -51,6 +52,14 @@ struct AbcExportState {
     // the program's own bar line.
     size_t endRepeatAt = std::string::npos;
     bool endRepeatRemarked = false;
+    // Likewise the last closing or double bar line with no repeat sign
+    // since, and its code.
+    size_t sectionEndAt = std::string::npos;
+    int sectionEndCode = 0;
+    bool sectionEndRemarked = false;
+    // The first bar of the next line of a tune after each line's last bar
+    // (the leading staff of a part group), which an ending runs on into.
+    std::map<const void*, const void*> nextLineBar;
     // Start repeats that no end repeat answers, written as plain bar lines.
     std::set<const void*> unpairedStartRepeats;
     std::string lastBarLine;

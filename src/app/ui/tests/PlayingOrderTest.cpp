@@ -302,13 +302,11 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInAbc2midi
                          std::to_string(seconds) + " s\n";
         }
     }
-    // Still apart (19 of 45, 29 before endings inside a bar went out so):
-    // a first ending that closes before its bar's end with shared notes
-    // after it, a second ending that opens inside a later bar, endings
-    // after a part closed by an end repeat with no start repeat since (an
-    // error to abc2midi), tunes whose repeat stretches abc2midi reads
-    // otherwise at a line's end, and one tune abc2midi refuses.
-    EXPECT_LE(apart, 19u) << offenders;
+    // Still apart: 9 of the 45 (29 before endings inside a bar, endings
+    // running on over a line's end and parts repeated back to a final bar
+    // line went out with standard signs), their forms not yet written so
+    // that abc2midi follows them.
+    EXPECT_LE(apart, 9u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's

@@ -504,6 +504,32 @@ TEST_F(AbcRoundTripTest, EndingsInsideOneBarComeBackAsOneBar) {
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 0x8010000, 0x4000000, 0x8020000, 0}));
 }
 
+// A part with endings and no start repeat after a part closed by a final
+// bar line goes back to that line, as a piper plays it: other programs get
+// a start repeat there (a first ending after a finished repeat and no
+// start is an error to abc2midi), the program its own bar line back. The
+// first ending opens on the last note of its bar and runs on over the next
+// line to the end repeat.
+TEST_F(AbcRoundTripTest, EndingsAfterAClosedPartStartTheirRepeatAtItsLine) {
+    m_score.Title("Endings after a part");
+    CStaff& one = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineLeftRepeat), kLowA, 32);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineRightRepeat), kB, 32);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineThinThick), kC, 32);
+    CStaff& two = m_score.Pipe(2, 4);
+    CBar& opening = m_score.Bar(two);
+    m_score.Note(opening, kD, 16);
+    m_score.Note(opening, kE, 16).m_markWord = 0x801;
+    CStaff& three = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(three, CBar::kBarLineRightRepeat), kF, 32).m_markWord = 0xC00;
+    m_score.Note(m_score.Bar(three, CBar::kBarLineThinThick), kHighG, 32).m_markWord = 0x2;
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[r:bar 3]|:"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("d4 [1 [r:mark 2049]e4|"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find(":|[2 [r:mark 2]g8|]"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+}
+
 // A marked note led in by gracenotes: the bracket is written before the
 // gracenote group (never inside its braces) and comes back on the note.
 TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {

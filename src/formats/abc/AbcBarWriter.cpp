@@ -392,6 +392,7 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
             m_state.repeatBeforeNote = ending.repeatBefore;
         } else if (ending.number == 2) {
             m_state.out += "[2 ";
+            if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
         }
     }
     if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, word));
@@ -411,7 +412,14 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
     if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
     const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
                                       [](const CNote* note) { return note->IsGraceNote(); });
-    if (IsNumberedEnding(mark, 2)) return {opensBar && m_state.firstEndingClosed ? 2 : 0};
+    if (IsNumberedEnding(mark, 2)) {
+        if (!opensBar || !m_state.firstEndingClosed) return {};
+        // The second time through, an end repeat that closes the second
+        // ending is passed: other programs get a plain bar line there.
+        const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
+        const bool passed = end != nullptr && end->GetBarLineType() == CBar::kBarLineRightRepeat;
+        return {2, nullptr, passed ? end : nullptr};
+    }
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
     if (end == nullptr) return {};
@@ -495,11 +503,14 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_
     for (size_t k = index + 1; k < m_notes.size(); ++k) {
         const CNote& note = *m_notes[k];
         const uint32_t word = note.m_markWord;
-        if (second == 0 && word != 0 && LowHalf(word) == 0 && IsNumberedEnding(HighHalf(word), 2)) {
+        // The second ending may be of either group: one of the first group
+        // takes the rest of the bar.
+        const bool inBar = LowHalf(word) == 0 && IsNumberedEnding(HighHalf(word), 2);
+        if (second == 0 && word != 0 && (inBar || IsNumberedEnding(word, 2))) {
             second = k;
             while (second < m_notes.size() && m_notes[second]->IsGraceNote()) ++second;
             if (second == m_notes.size()) return {};
-            firstEnded = (HighHalf(word) & kOpenEnd) == 0;
+            firstEnded = inBar && (HighHalf(word) & kOpenEnd) == 0;
             k = second;
             continue;
         }
@@ -508,7 +519,10 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_
             continue;
         }
         // A melody note after an ending has closed is played both times.
-        if (firstEnded || (word != 0 && (LowHalf(word) != 0 || !closes(HighHalf(word))))) return {};
+        const uint32_t half = LowHalf(word) != 0 ? LowHalf(word) : HighHalf(word);
+        if (firstEnded || (word != 0 && (HighHalf(word) != 0 && LowHalf(word) != 0)) || (word != 0 && !closes(half))) {
+            return {};
+        }
         if (word != 0) firstEnded = true;
     }
     if (second == 0) return {1};

@@ -155,19 +155,23 @@ bool HasTool(const char* name) {
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// abc2midi's MIDI of an ABC file: its length, or -1 when abc2midi refused
-// it; what it said (a pickup in a repeat draws a warning about its length).
+// abc2midi's MIDI of an ABC file: its length, every tune's file in turn
+// (abc2midi writes one a tune), or -1 when abc2midi refused it; what it
+// said (a pickup in a repeat draws a warning about its length).
 double Abc2midiSeconds(const fs::path& abc, std::string& said) {
-    const fs::path midi = abc.parent_path() / (abc.stem().string() + ".mid");
-    const fs::path log = abc.parent_path() / "abc2midi.log";
-    fs::remove(midi);
-    const std::string command = "cd '" + abc.parent_path().string() + "' && abc2midi '" + abc.filename().string() +
-                                "' -o '" + midi.filename().string() + "' > abc2midi.log 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
+    const fs::path folder = abc.parent_path() / (abc.stem().string() + ".abc2midi");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(abc, folder / "tune.abc");
+    const int status = std::system(("cd '" + folder.string() + "' && abc2midi tune.abc > abc2midi.log 2>&1").c_str());
+    std::ifstream in(folder / "abc2midi.log");
     said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (status != 0 || said.find("Error") != std::string::npos) return -1;
-    return MidiSeconds(midi);
+    double seconds = -1;
+    for (int tune = 1; fs::exists(folder / ("tune" + std::to_string(tune) + ".mid")); ++tune) {
+        seconds = std::max(seconds, 0.0) + MidiSeconds(folder / ("tune" + std::to_string(tune) + ".mid"));
+    }
+    return seconds;
 }
 
 // The bar lines of the score's music bars, in order.
@@ -302,11 +306,15 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInAbc2midi
                          std::to_string(seconds) + " s\n";
         }
     }
-    // Still apart: 9 of the 45 (29 before endings inside a bar, endings
-    // running on over a line's end and parts repeated back to a final bar
-    // line went out with standard signs), their forms not yet written so
-    // that abc2midi follows them.
-    EXPECT_LE(apart, 9u) << offenders;
+    // Still apart, 5 of the 45 (29 before endings inside a bar, endings
+    // running on over a line's end, parts repeated back to a final bar line
+    // and end repeats closing a second ending went out in standard form):
+    // four whose first ending of one bar has bars after it that both passes
+    // play before the end repeat (Pumpkin, Road to Passchendaele, I hae a
+    // wife), which standard ABC can only give by writing those bars twice,
+    // and one that abc2midi refuses for its broken rhythms (March for a
+    // Beginner).
+    EXPECT_LE(apart, 5u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's

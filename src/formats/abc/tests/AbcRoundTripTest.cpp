@@ -489,10 +489,20 @@ TEST_F(AbcRoundTripTest, EndingsInsideOneBarComeBackAsOneBar) {
     m_score.Note(both, kE, 16).m_markWord = 0x8020000;
     CBar& after = m_score.Bar(staff, CBar::kBarLineThinThick);
     m_score.Note(after, kF, 32);
+    // A second tune whose second ending is of the first group, taking the
+    // rest of its bar.
+    m_score.Title("Second ending of the first group");
+    CStaff& other = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(other, CBar::kBarLineLeftRepeat), kLowA, 32);
+    CBar& mixed = m_score.Bar(other, CBar::kBarLineRightRepeat);
+    m_score.Note(mixed, kB, 16);
+    m_score.Note(mixed, kC, 16).m_markWord = 0x10000;
+    m_score.Note(mixed, kD, 16).m_markWord = 0x2;
     const auto read = RoundTrip();
     EXPECT_NE(m_text.find("|:A4 [1 [r:mark 134283264]{g}=c2 [r:mark 67108864]d2 [r:inbar]:|[2 [r:mark 134348800]e4[r:bar 6]|"),
               std::string::npos)
         << m_text;
+    EXPECT_NE(m_text.find("B4 [1 [r:mark 65536]=c4 [r:inbar]:|[2 [r:mark 2]d4[r:bar 6]|"), std::string::npos) << m_text;
     ExpectSameScore(*read);
     std::vector<int> lines;
     std::vector<uint32_t> marks;
@@ -527,6 +537,24 @@ TEST_F(AbcRoundTripTest, EndingsAfterAClosedPartStartTheirRepeatAtItsLine) {
     EXPECT_NE(m_text.find("[r:bar 3]|:"), std::string::npos) << m_text;
     EXPECT_NE(m_text.find("d4 [1 [r:mark 2049]e4|"), std::string::npos) << m_text;
     EXPECT_NE(m_text.find(":|[2 [r:mark 2]g8|]"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+}
+
+// A second ending after the first one's end repeat that closes with an
+// end repeat of its own (the next part opening on it): the second time
+// through, that repeat is passed, so other programs get a plain bar line
+// there, the program its own back.
+TEST_F(AbcRoundTripTest, AnEndRepeatClosingASecondEndingIsPassed) {
+    m_score.Title("Second ending closed by a repeat");
+    CStaff& staff = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(staff, CBar::kBarLineLeftRepeat), kLowA, 32);
+    m_score.Note(m_score.Bar(staff), kB, 32);
+    m_score.Note(m_score.Bar(staff, CBar::kBarLineRightRepeat), kC, 32).m_markWord = 0x801;
+    CStaff& next = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(next), kD, 32).m_markWord = 0x802;
+    m_score.Note(m_score.Bar(next, CBar::kBarLineRightRepeat), kE, 32);
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[2 [r:mark 2050]d8|e8[r:bar 6]|"), std::string::npos) << m_text;
     ExpectSameScore(*read);
 }
 

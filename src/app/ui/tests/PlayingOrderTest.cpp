@@ -284,37 +284,57 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRende
 }
 #endif
 
-// Every corpus tune with endings, exported to ABC by vantra3-render (the
-// program's Export) and played by abc2midi, lasts as long as the oracle's
-// order: endings that open or close inside a bagpipe bar go out with the
-// standard signs abc2midi follows. The few tunes still apart are counted,
-// so that none more join them.
-TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInAbc2midisMidiOfTheAbcExport) {
+// The corpus tunes with endings exported by vantra3-render (the program's
+// Export) and played by another program: how many last otherwise than the
+// oracle's order, by more than 0.3 s, and which.
+class CorpusReadersConformance : public PlayingOrderTest {
+protected:
+    template <typename Seconds>
+    std::pair<size_t, std::string> Apart(const std::string& ext, Seconds secondsOf) {
+        testing::TestFolder folder;
+        const auto chosen = RenderEveryTuneWithEndings(folder.Path(), ext);
+        EXPECT_GT(chosen.size(), 40u);
+        std::pair<size_t, std::string> apart;
+        for (const auto& [tune, copy, seconds] : chosen) {
+            const double played = secondsOf(copy.parent_path() / (copy.stem().string() + "." + ext));
+            if (std::abs(played - seconds) > 0.3) {
+                ++apart.first;
+                apart.second += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(played) +
+                                " s for " + std::to_string(seconds) + " s\n";
+            }
+        }
+        return apart;
+    }
+};
+
+// abc2midi: endings that open or close inside a bagpipe bar go out with
+// the standard signs it follows. Still apart, 5 of the 45 (29 before
+// endings inside a bar, endings running on over a line's end, parts
+// repeated back to a final bar line and end repeats closing a second
+// ending went out in standard form): four whose first ending of one bar
+// has bars after it that both passes play before the end repeat (Pumpkin,
+// Road to Passchendaele, I hae a wife), which standard ABC can only give
+// by writing those bars twice, and one that abc2midi refuses for its
+// broken rhythms (March for a Beginner). Counted, so that none more join.
+TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2midisMidiOfTheAbcExport) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
-    testing::TestFolder folder;
-    const auto chosen = RenderEveryTuneWithEndings(folder.Path(), "abc");
-    ASSERT_GT(chosen.size(), 40u);
-    std::string offenders;
-    size_t apart = 0;
-    for (const auto& [tune, copy, seconds] : chosen) {
+    const auto [apart, offenders] = Apart("abc", [](const fs::path& abc) {
         std::string said;
-        const double midi = Abc2midiSeconds(copy.parent_path() / (copy.stem().string() + ".abc"), said);
-        if (std::abs(midi - seconds) > 0.3) {
-            ++apart;
-            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(midi) + " s for " +
-                         std::to_string(seconds) + " s\n";
-        }
-    }
-    // Still apart, 5 of the 45 (29 before endings inside a bar, endings
-    // running on over a line's end, parts repeated back to a final bar line
-    // and end repeats closing a second ending went out in standard form):
-    // four whose first ending of one bar has bars after it that both passes
-    // play before the end repeat (Pumpkin, Road to Passchendaele, I hae a
-    // wife), which standard ABC can only give by writing those bars twice,
-    // and one that abc2midi refuses for its broken rhythms (March for a
-    // Beginner).
+        return Abc2midiSeconds(abc, said);
+    });
     EXPECT_LE(apart, 5u) << offenders;
+}
+
+// MuseScore (only under `make conformance`): still apart, 25 of 46 (26
+// before a second ending's closing end repeat went out as a plain bar
+// line), most with endings that open or close inside a bar, which one
+// measure cannot carry to other programs. Counted, so that none more join.
+TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseScoresMidiOfTheMusicXmlExport) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
+    const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
+    EXPECT_LE(apart, 25u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's

@@ -326,7 +326,7 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2mi
     EXPECT_LE(apart, 5u) << offenders;
 }
 
-// MuseScore (only under `make conformance`): still apart, 25 of 46 (26
+// MuseScore (only under `make conformance`): still apart, 25 of 45 (26
 // before a second ending's closing end repeat went out as a plain bar
 // line), most with endings that open or close inside a bar, which one
 // measure cannot carry to other programs. Counted, so that none more join.

@@ -76,11 +76,12 @@ bool IsNumberedEnding(uint32_t mark, uint32_t number) {
     return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
 }
 
-// Whether a mark other than an ending's close stands on the bar's first
-// note or the gracenotes before it.
+// Whether a mark other than an ending's close, or its going on from the
+// line before, stands on the bar's first note or the gracenotes before it.
 bool OpensWithMark(const CBar& bar) {
     for (const auto& note : bar.m_notes) {
-        if ((note->m_markWord & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
+        const uint32_t word = note->m_markWord;
+        if (word != (kOpenStart | kOpenEnd) && (word & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
         if (!note->IsGraceNote()) break;
     }
     return false;
@@ -238,6 +239,16 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.lastBarLine = remark + kLines[code];
     }
     m_state.out += m_state.lastBarLine;
+    // A thick-thin bar line opens a part (after a repeated one, say) but
+    // does not end a repeat that is still open.
+    if (code == CBar::kBarLineThinThick || code == CBar::kBarLineDouble ||
+        (code == CBar::kBarLineThickThin && !StartRepeatSinceEndRepeat())) {
+        m_state.sectionEndAt = m_state.out.size() - 2;
+        m_state.sectionEndCode = code;
+        m_state.sectionEndRemarked = !remark.empty();
+    } else if (code >= CBar::kBarLineRightRepeat) {
+        m_state.sectionEndAt = std::string::npos;
+    }
     if (code == CBar::kBarLineRightRepeat) {
         m_state.endRepeatAt = m_state.out.size() - 2;
         m_state.endRepeatRemarked = !remark.empty();
@@ -362,14 +373,26 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
     if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     if (!note.IsInvisible()) {
         const StandardForm ending = StandardEnding(index, word);
-        if (ending.number == 1) {
+        // An ending inside a bar ends the beam group before it, as the
+        // reader takes it back.
+        const bool insideBar = std::any_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                                           [](const CNote* other) { return !other->IsGraceNote(); });
+        if (insideBar && (&note == m_state.repeatBeforeNote || ending.number == 1) && m_state.out.back() != ' ') {
+            m_state.out += ' ';
+        }
+        if (&note == m_state.repeatBeforeNote) {
+            WriteRepeatInsideBar();
+            m_state.out += "[2 ";
+        } else if (ending.number == 1) {
             StartRepeatBeforeFirstEnding();
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
             m_state.repeatMovedTo = ending.repeatTo;
             m_state.repeatMovedFrom = ending.repeatFrom;
+            m_state.repeatBeforeNote = ending.repeatBefore;
         } else if (ending.number == 2) {
             m_state.out += "[2 ";
+            if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
         }
     }
     if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, word));
@@ -382,12 +405,22 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
 // ending that the repeat sign closes, as bagpipe files and the ending keys
 // write it: the repeat sign then moves to the end of the first ending.
 AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
-    if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
-    for (size_t k = 0; k < index; ++k) {
-        if (!m_notes[k]->IsGraceNote()) return {};
+    if (LowHalf(mark) == 0 && IsNumberedEnding(HighHalf(mark), 1)) {
+        return m_state.lastBarCode < 0 || !RepeatOpenForOthers() ? StandardForm{}
+                                                                 : SecondEndingInBar(index, HighHalf(mark));
     }
-    if (IsNumberedEnding(mark, 2)) return {m_state.firstEndingClosed ? 2 : 0};
-    if (m_state.lastBarCode < 0) return {};
+    if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
+    const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                                      [](const CNote* note) { return note->IsGraceNote(); });
+    if (IsNumberedEnding(mark, 2)) {
+        if (!opensBar || !m_state.firstEndingClosed) return {};
+        // The second time through, an end repeat that closes the second
+        // ending is passed: other programs get a plain bar line there.
+        const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
+        const bool passed = end != nullptr && end->GetBarLineType() == CBar::kBarLineRightRepeat;
+        return {2, nullptr, passed ? end : nullptr};
+    }
+    if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
     if (end == nullptr) return {};
     const int line = end->GetBarLineType();
@@ -398,11 +431,11 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
 // The bar the ending opened by note index of bar ends in: the bar of its
 // close, or its own bar when it is not drawn open at its end; an ending
 // still open at a repeat sign or a heavier bar line ends there, and before
-// a bar that opens with a mark of its own. Null when the line ends first.
+// a bar that opens with a mark of its own. Null when the tune ends first.
 const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low) const {
     bool searching = (low & kOpenEnd) != 0;
     bool first = true;
-    for (const CBar* b = bar; b != nullptr; b = m_staff.GetNextBar(b)) {
+    for (const CBar* b = bar; b != nullptr; b = NextBar(b)) {
         if (searching) {
             auto it = b->m_notes.begin();
             if (first)
@@ -412,7 +445,7 @@ const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low)
             }
         }
         first = false;
-        const CBar* next = m_staff.GetNextBar(b);
+        const CBar* next = NextBar(b);
         if (!searching || b->GetBarLineType() > CBar::kBarLineSingle ||
             (next != nullptr && OpensWithMark(*next))) {
             return b;
@@ -421,12 +454,20 @@ const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low)
     return nullptr;
 }
 
+// The bar after bar, on the next line of the tune after a line's last bar.
+const CBar* AbcBarWriter::NextBar(const CBar* bar) const {
+    const CStaff* staff = bar->GetStaff();
+    if (const CBar* next = staff != nullptr ? staff->GetNextBar(bar) : nullptr) return next;
+    const auto it = m_state.nextLineBar.find(bar);
+    return it == m_state.nextLineBar.end() ? nullptr : static_cast<const CBar*>(it->second);
+}
+
 // A first ending ending in bar end with a plain bar line is standard when
 // bars without marks or section lines lead to a bar that opens a second
 // ending, and that ending ends at a repeat sign.
 AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) const {
     const CBar* before = end;
-    for (const CBar* b = m_staff.GetNextBar(end); b != nullptr; before = b, b = m_staff.GetNextBar(b)) {
+    for (const CBar* b = NextBar(end); b != nullptr; before = b, b = NextBar(b)) {
         std::vector<const CNote*> notes;
         for (const auto& note : b->m_notes) notes.push_back(note.get());
         size_t lead = 0;
@@ -447,6 +488,99 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
     return {};
 }
 
+// A first ending opened and closed inside its bar (as bagpipe files write
+// a bar holding the end of a strain and both its endings) is standard when
+// a second ending opens after it in the same bar and runs to the bar's end
+// repeat, every note between them the first ending's: the repeat sign
+// moves before the second ending, where other programs read it as a bar
+// line and the program's reader passes over it.
+AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_t opening) const {
+    const CBar* bar = m_notes[index]->GetBar();
+    if (bar == nullptr || bar->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
+    const auto closes = [](uint32_t half) { return (half & (kOpenStart | kOpenEnd)) == kOpenStart; };
+    bool firstEnded = (opening & kOpenEnd) == 0;  // an ending not drawn open is its note alone
+    size_t second = 0;                             // the note that opens the second ending
+    for (size_t k = index + 1; k < m_notes.size(); ++k) {
+        const CNote& note = *m_notes[k];
+        const uint32_t word = note.m_markWord;
+        // The second ending may be of either group: one of the first group
+        // takes the rest of the bar.
+        const bool inBar = LowHalf(word) == 0 && IsNumberedEnding(HighHalf(word), 2);
+        if (second == 0 && word != 0 && (inBar || IsNumberedEnding(word, 2))) {
+            second = k;
+            while (second < m_notes.size() && m_notes[second]->IsGraceNote()) ++second;
+            if (second == m_notes.size()) return {};
+            firstEnded = inBar && (HighHalf(word) & kOpenEnd) == 0;
+            k = second;
+            continue;
+        }
+        if (note.IsGraceNote()) {
+            if (word != 0) return {};
+            continue;
+        }
+        // A melody note after an ending has closed is played both times.
+        const uint32_t half = LowHalf(word) != 0 ? LowHalf(word) : HighHalf(word);
+        if (firstEnded || (word != 0 && (HighHalf(word) != 0 && LowHalf(word) != 0)) || (word != 0 && !closes(half))) {
+            return {};
+        }
+        if (word != 0) firstEnded = true;
+    }
+    if (second == 0) return {1};
+    return {1, nullptr, bar, m_notes[second]};
+}
+
+// Whether other programs take a first ending written now as closing a
+// repeat: no repeat sign yet in the tune, a start repeat after the last
+// end repeat, or an end repeat that becomes an end and start repeat. (A
+// first ending after a repeat that has ended and no start since is an
+// error to them.)
+bool AbcBarWriter::RepeatOpenForOthers() const {
+    return m_state.endRepeatAt != std::string::npos || m_state.sectionEndAt != std::string::npos ||
+           StartRepeatSinceEndRepeat();
+}
+
+// Whether the tune's text has a start repeat after its last end repeat, or
+// no end repeat yet.
+bool AbcBarWriter::StartRepeatSinceEndRepeat() const {
+    const std::string& out = m_state.out;
+    const size_t tune = out.rfind("X:");
+    const auto last = [&](const char* sign) {
+        const size_t at = out.rfind(sign);
+        return at == std::string::npos || (tune != std::string::npos && at < tune) ? -1L : static_cast<long>(at);
+    };
+    return last(":|") <= std::max(last("|:"), last("::"));
+}
+
+// A part with endings after a section line (a closing or double bar line)
+// with no repeat sign since goes back to that line, as a piper plays it:
+// other programs get a start repeat there, the program its own bar line
+// in a remark.
+void AbcBarWriter::StartRepeatAfterSectionLine() {
+    std::string& out = m_state.out;
+    const size_t at = m_state.sectionEndAt;
+    m_state.sectionEndAt = std::string::npos;
+    static constexpr const char* kSectionLines[] = {"|]", "||", "[|"};
+    const int code = m_state.sectionEndCode;
+    if (at == std::string::npos || code < CBar::kBarLineThinThick || code > CBar::kBarLineThickThin ||
+        out.compare(at, 2, kSectionLines[code - CBar::kBarLineThinThick]) != 0) {
+        return;
+    }
+    out.replace(at, 2, "|:");
+    if (!m_options.extensions || m_state.sectionEndRemarked) return;
+    const std::string remark = AbcNotation::Remark(AbcNotation::kRemarkBarLine, code);
+    out.insert(at, remark);
+    if (m_state.lineStart > at) m_state.lineStart += remark.size();
+}
+
+void AbcBarWriter::WriteRepeatInsideBar() {
+    m_state.repeatBeforeNote = nullptr;
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkInsideBar);
+    m_state.endRepeatAt = m_state.out.size();
+    m_state.endRepeatRemarked = m_options.extensions;
+    m_state.out += ":|";
+    m_state.firstEndingOpen = false;
+}
+
 // Other programs read a first ending after an end repeat only when a start
 // repeat follows that end repeat (a part with endings and no start repeat
 // of its own, after the part before has ended with its repeat, whether the
@@ -458,7 +592,11 @@ void AbcBarWriter::StartRepeatBeforeFirstEnding() {
     std::string& out = m_state.out;
     const size_t at = m_state.endRepeatAt;
     m_state.endRepeatAt = std::string::npos;
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) {
+        StartRepeatAfterSectionLine();
+        return;
+    }
+    m_state.sectionEndAt = std::string::npos;
     if (out.compare(at, 2, ":|") != 0) return;
     out.replace(at, 2, "::");
     if (!m_options.extensions || m_state.endRepeatRemarked) return;

@@ -43,11 +43,18 @@ private:
         int number = 0;                    // 1 or 2, or 0 when other programs cannot follow the ending
         const CBar* repeatTo = nullptr;    // the bar that takes the repeat sign, if moved
         const CBar* repeatFrom = nullptr;  // the bar it moves from
+        const CNote* repeatBefore = nullptr;  // or the note it moves before, opening the second ending in its bar
     };
     StandardForm StandardEnding(size_t index, uint32_t mark) const;
     const CBar* EndingEnd(const CBar* bar, size_t index, uint32_t low) const;
     StandardForm SecondEndingAfter(const CBar* end) const;
+    StandardForm SecondEndingInBar(size_t index, uint32_t opening) const;
+    const CBar* NextBar(const CBar* bar) const;
+    void WriteRepeatInsideBar();
+    bool RepeatOpenForOthers() const;
+    bool StartRepeatSinceEndRepeat() const;
     void StartRepeatBeforeFirstEnding();
+    void StartRepeatAfterSectionLine();
     void CloseInvisibleGroup();
     void CloseGraceGroup();
     void WriteGroupChanges(const CNote& note, bool textsFollow);

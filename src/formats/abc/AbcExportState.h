@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,11 +43,23 @@ struct AbcExportState {
     // with the repeat sign, the bar that has it with a plain bar line.
     const void* repeatMovedTo = nullptr;
     const void* repeatMovedFrom = nullptr;
+    // A second ending that opens inside a bar: the note before which the
+    // first ending's repeat sign is written, as a bar line of other
+    // programs only.
+    const void* repeatBeforeNote = nullptr;
     // Where the last end repeat (":|") stands in the text while no start
     // repeat has followed it, and whether a remark before it already gives
     // the program's own bar line.
     size_t endRepeatAt = std::string::npos;
     bool endRepeatRemarked = false;
+    // Likewise the last closing or double bar line with no repeat sign
+    // since, and its code.
+    size_t sectionEndAt = std::string::npos;
+    int sectionEndCode = 0;
+    bool sectionEndRemarked = false;
+    // The first bar of the next line of a tune after each line's last bar
+    // (the leading staff of a part group), which an ending runs on into.
+    std::map<const void*, const void*> nextLineBar;
     // Start repeats that no end repeat answers, written as plain bar lines.
     std::set<const void*> unpairedStartRepeats;
     std::string lastBarLine;

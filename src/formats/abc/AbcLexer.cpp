@@ -258,7 +258,9 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
 // that the remark's "]" closes; "[r:tie]", "[r:mark n]", "[r:shape n]",
 // "[r:play n]" and "[r:nobar]|" stand for a tie, a mark word, a gracenote
 // shape, a play length and a bar without a bar line; "[r:bar n]" gives the
-// program's own bar line (its code, 0 to 8) for the bar line after it.
+// program's own bar line (its code, 0 to 8) for the bar line after it, and
+// "[r:inbar]" says the bar line after it is written for other programs
+// only (the bar goes on past it).
 // False for any other remark, which is passed over as another tool's field.
 bool AbcLexer::ScanRemark() {
     using K = AbcToken::Kind;
@@ -282,6 +284,11 @@ bool AbcLexer::ScanRemark() {
         m_pos += 3 + AbcNotation::kRemarkNoBarLine.size() + 2;
         token.atLineEnd = AtEnd(m_pos);
         Emit(std::move(token));
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkInsideBar, ']')) {
+        m_insideBar = true;
+        m_pos += 3 + AbcNotation::kRemarkInsideBar.size() + 1;
         return true;
     }
     if (starts(AbcNotation::kRemarkBarLine, ' ')) {

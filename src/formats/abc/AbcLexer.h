@@ -36,8 +36,13 @@ private:
     char At(size_t pos) const { return pos < m_line.size() ? m_line[pos] : '\0'; }
     bool AtEnd(size_t pos) const { return pos >= m_line.size() || m_line[pos] == '*'; }
     AbcToken Make(AbcToken::Kind kind) const;
-    // A bar line after "[r:bar n]" is the program's bar line n.
+    // A bar line after "[r:bar n]" is the program's bar line n; one after
+    // "[r:inbar]" is none of the program's.
     void Emit(AbcToken token) {
+        if (token.kind == AbcToken::Kind::BarLine && m_insideBar) {
+            m_insideBar = false;
+            return;
+        }
         if (token.kind == AbcToken::Kind::BarLine && m_ownBarLine >= 0) {
             token.value = m_ownBarLine;
             m_ownBarLine = -1;
@@ -70,6 +75,7 @@ private:
     size_t m_pos = 0;
     int m_accidental = -1;     // an accidental written before the next note
     int m_ownBarLine = -1;     // the program's own bar line for the next bar line
+    bool m_insideBar = false;  // the next bar line stands inside one of the program's bars
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

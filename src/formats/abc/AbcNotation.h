@@ -56,6 +56,9 @@ public:
     // Before a bar line written otherwise for other programs (a repeat
     // sign moved to where they read it): the program's own bar line.
     static constexpr std::string_view kRemarkBarLine = "bar";
+    // Before a bar line written for other programs inside one of the
+    // program's bars (an ending opening or closing there): the bar goes on.
+    static constexpr std::string_view kRemarkInsideBar = "inbar";
     static std::string Remark(std::string_view name);
     static std::string Remark(std::string_view name, long long value);
     // The opening of a remark holding music, up to the music.

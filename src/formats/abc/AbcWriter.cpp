@@ -69,8 +69,20 @@ void AbcWriter::FindUnpairedStartRepeats() {
     if (open != nullptr) m_state.unpairedStartRepeats.insert(open);
 }
 
+// Each line's last bar leads to the next line's first bar within a tune.
+void AbcWriter::LinkLines() {
+    const CBar* last = nullptr;
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff() && !staff->m_titleText.empty()) last = nullptr;
+        if (!staff->IsPipeStaff() || staff->ContinuesPartGroup() || staff->m_bars.IsEmpty()) continue;
+        if (last != nullptr) m_state.nextLineBar[last] = staff->m_bars.begin()->get();
+        last = std::prev(staff->m_bars.end())->get();
+    }
+}
+
 std::string AbcWriter::Write() {
     FindUnpairedStartRepeats();
+    LinkLines();
     for (const auto& staff : m_doc.m_staffs) {
         if (staff->IsTitleStaff()) {
             if (staff->m_titleText.empty()) {
@@ -95,6 +107,8 @@ void AbcWriter::WriteTuneHeader(const CStaff& staff) {
     m_state.firstEndingClosed = false;
     m_state.repeatMovedTo = m_state.repeatMovedFrom = nullptr;
     m_state.endRepeatAt = std::string::npos;
+    m_state.sectionEndAt = std::string::npos;
+    m_state.repeatBeforeNote = nullptr;
     m_state.tuneWithoutMusic = true;
     m_state.xWritten = true;
     m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));

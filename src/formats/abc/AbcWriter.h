@@ -39,6 +39,7 @@ public:
 
 private:
     void FindUnpairedStartRepeats();
+    void LinkLines();
     void WriteTuneHeader(const CStaff& staff);
     void CloseTuneWithoutMusic();
     void WriteHeaderAndFooter();

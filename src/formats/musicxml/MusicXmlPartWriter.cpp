@@ -208,8 +208,24 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
 // (not closed by a repeat) is followed, after bars both times share, by a
 // second ending that the end repeat closes, the repeat sign goes to the
 // end of the first ending for them. The program's own bar lines come back
-// from the remarks written with both.
-void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff) {
+// from the remarks written with both. A second ending right after the end
+// repeat that closes the first (on this line or the line before) is played
+// the second time through, and an end repeat that closes it is passed
+// then: other programs get a plain bar line there.
+void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineBefore) {
+    const CBar* before = lineBefore;
+    for (const auto& owned : staff.m_bars) {
+        if (owned->HasNoNotes()) continue;
+        const uint32_t opening = OpeningMark(*owned);
+        if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
+            m_othersBarLine.count(before) == 0) {
+            const CBar* second = EndingEndBar(staff, *owned, opening);
+            if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
+                m_othersBarLine[second] = CBar::kBarLineSingle;
+            }
+        }
+        before = owned.get();
+    }
     for (const auto& owned : staff.m_bars) {
         const CBar& bar = *owned;
         const uint32_t mark = OpeningMark(bar);
@@ -234,7 +250,7 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff) {
 }
 
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
-    FindMovedRepeats(staff);
+    FindMovedRepeats(staff, part.previousBar);
     if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
     bool first = true;
     for (const auto& owned : staff.m_bars) {

@@ -87,7 +87,7 @@ private:
                        const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
-    void FindMovedRepeats(const CStaff& staff);
+    void FindMovedRepeats(const CStaff& staff, const CBar* lineBefore);
     bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
     static bool EndingEndsWith(const CBar& bar, const Part& part);
     void StopEnding(pugi::xml_node barline, Part& part);

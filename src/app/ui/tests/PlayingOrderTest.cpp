@@ -155,19 +155,23 @@ bool HasTool(const char* name) {
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// abc2midi's MIDI of an ABC file: its length, or -1 when abc2midi refused
-// it; what it said (a pickup in a repeat draws a warning about its length).
+// abc2midi's MIDI of an ABC file: its length, every tune's file in turn
+// (abc2midi writes one a tune), or -1 when abc2midi refused it; what it
+// said (a pickup in a repeat draws a warning about its length).
 double Abc2midiSeconds(const fs::path& abc, std::string& said) {
-    const fs::path midi = abc.parent_path() / (abc.stem().string() + ".mid");
-    const fs::path log = abc.parent_path() / "abc2midi.log";
-    fs::remove(midi);
-    const std::string command = "cd '" + abc.parent_path().string() + "' && abc2midi '" + abc.filename().string() +
-                                "' -o '" + midi.filename().string() + "' > abc2midi.log 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
+    const fs::path folder = abc.parent_path() / (abc.stem().string() + ".abc2midi");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(abc, folder / "tune.abc");
+    const int status = std::system(("cd '" + folder.string() + "' && abc2midi tune.abc > abc2midi.log 2>&1").c_str());
+    std::ifstream in(folder / "abc2midi.log");
     said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (status != 0 || said.find("Error") != std::string::npos) return -1;
-    return MidiSeconds(midi);
+    double seconds = -1;
+    for (int tune = 1; fs::exists(folder / ("tune" + std::to_string(tune) + ".mid")); ++tune) {
+        seconds = std::max(seconds, 0.0) + MidiSeconds(folder / ("tune" + std::to_string(tune) + ".mid"));
+    }
+    return seconds;
 }
 
 // The bar lines of the score's music bars, in order.
@@ -224,6 +228,25 @@ protected:
         return count;
     }
 
+    // Every corpus tune with endings copied to folder (numbered: names
+    // repeat between the corpus's folders) and written by vantra3-render
+    // to type ext beside its copy: the tune, its copy, the oracle's seconds.
+    std::vector<std::tuple<fs::path, fs::path, double>> RenderEveryTuneWithEndings(const fs::path& folder,
+                                                                                const std::string& ext) {
+        std::vector<std::tuple<fs::path, fs::path, double>> chosen;
+        std::string inputs;
+        ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
+            const fs::path copy = folder / (std::to_string(chosen.size() + 100) + ".bww");
+            fs::copy_file(tune, copy);
+            chosen.emplace_back(tune, copy, order.Seconds());
+            inputs += " '" + copy.string() + "'";
+        });
+        const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to " + ext + " --out-dir '" +
+                                    folder.string() + "'" + inputs + " > /dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+        return chosen;
+    }
+
     ForeignFormatDispatcher m_formats{{40, 30, 35, 40, 45, 50, 55, 60, 80, 100}};
     DocumentServices m_services;
 };
@@ -247,19 +270,8 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
 TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRenderersWaveFile) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     testing::TestFolder folder;
-    std::vector<std::tuple<fs::path, fs::path, double>> chosen;  // the tune, its copy, the oracle's seconds
-    std::string inputs;
-    ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
-        // Numbered copies: names repeat between the corpus's folders.
-        const fs::path copy = folder.Path() / (std::to_string(chosen.size() + 100) + ".bww");
-        fs::copy_file(tune, copy);
-        chosen.emplace_back(tune, copy, order.Seconds());
-        inputs += " '" + copy.string() + "'";
-    });
+    const auto chosen = RenderEveryTuneWithEndings(folder.Path(), "wav");
     ASSERT_GT(chosen.size(), 40u);
-    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to wav --out-dir '" +
-                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string offenders;
     for (const auto& [tune, copy, seconds] : chosen) {
         const double wav = WavSeconds(copy.parent_path() / (copy.stem().string() + ".wav"));
@@ -271,6 +283,59 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsLastsThePipersOrderInTheRende
     EXPECT_EQ(offenders, "");
 }
 #endif
+
+// The corpus tunes with endings exported by vantra3-render (the program's
+// Export) and played by another program: how many last otherwise than the
+// oracle's order, by more than 0.3 s, and which.
+class CorpusReadersConformance : public PlayingOrderTest {
+protected:
+    template <typename Seconds>
+    std::pair<size_t, std::string> Apart(const std::string& ext, Seconds secondsOf) {
+        testing::TestFolder folder;
+        const auto chosen = RenderEveryTuneWithEndings(folder.Path(), ext);
+        EXPECT_GT(chosen.size(), 40u);
+        std::pair<size_t, std::string> apart;
+        for (const auto& [tune, copy, seconds] : chosen) {
+            const double played = secondsOf(copy.parent_path() / (copy.stem().string() + "." + ext));
+            if (std::abs(played - seconds) > 0.3) {
+                ++apart.first;
+                apart.second += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(played) +
+                                " s for " + std::to_string(seconds) + " s\n";
+            }
+        }
+        return apart;
+    }
+};
+
+// abc2midi: endings that open or close inside a bagpipe bar go out with
+// the standard signs it follows. Still apart, 5 of the 45 (29 before
+// endings inside a bar, endings running on over a line's end, parts
+// repeated back to a final bar line and end repeats closing a second
+// ending went out in standard form): four whose first ending of one bar
+// has bars after it that both passes play before the end repeat (Pumpkin,
+// Road to Passchendaele, I hae a wife), which standard ABC can only give
+// by writing those bars twice, and one that abc2midi refuses for its
+// broken rhythms (March for a Beginner). Counted, so that none more join.
+TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2midisMidiOfTheAbcExport) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
+    const auto [apart, offenders] = Apart("abc", [](const fs::path& abc) {
+        std::string said;
+        return Abc2midiSeconds(abc, said);
+    });
+    EXPECT_LE(apart, 5u) << offenders;
+}
+
+// MuseScore (only under `make conformance`): still apart, 25 of 45 (26
+// before a second ending's closing end repeat went out as a plain bar
+// line), most with endings that open or close inside a bar, which one
+// measure cannot carry to other programs. Counted, so that none more join.
+TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseScoresMidiOfTheMusicXmlExport) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
+    const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
+    EXPECT_LE(apart, 25u) << offenders;
+}
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
 // Export) and read back has the tune's bars, on every line where the lines

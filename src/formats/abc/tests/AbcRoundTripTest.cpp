@@ -471,6 +471,93 @@ TEST_F(AbcRoundTripTest, EndingsComeBackTheSame) {
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0x1, 0xC00, 0x2, 0xC00}));
 }
 
+// A bar holding the end of a strain and both its endings, its end repeat
+// after the second as bagpipe files write it: other programs get "[1" and
+// the repeat sign before "[2" inside the bar, the bar's own line plain;
+// the program reads the one bar back, its bar line and marks as they were.
+TEST_F(AbcRoundTripTest, EndingsInsideOneBarComeBackAsOneBar) {
+    m_score.Title("Endings in a bar");
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff, CBar::kBarLineLeftRepeat);
+    m_score.Note(a, kLowA, 16);
+    m_score.Note(a, kB, 16);
+    CBar& both = m_score.Bar(staff, CBar::kBarLineRightRepeat);
+    m_score.Note(both, kLowA, 16);
+    m_score.Grace(both, kHighG);
+    m_score.Note(both, kC, 8).m_markWord = 0x8010000;
+    m_score.Note(both, kD, 8).m_markWord = 0x4000000;
+    m_score.Note(both, kE, 16).m_markWord = 0x8020000;
+    CBar& after = m_score.Bar(staff, CBar::kBarLineThinThick);
+    m_score.Note(after, kF, 32);
+    // A second tune whose second ending is of the first group, taking the
+    // rest of its bar.
+    m_score.Title("Second ending of the first group");
+    CStaff& other = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(other, CBar::kBarLineLeftRepeat), kLowA, 32);
+    CBar& mixed = m_score.Bar(other, CBar::kBarLineRightRepeat);
+    m_score.Note(mixed, kB, 16);
+    m_score.Note(mixed, kC, 16).m_markWord = 0x10000;
+    m_score.Note(mixed, kD, 16).m_markWord = 0x2;
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("|:A4 [1 [r:mark 134283264]{g}=c2 [r:mark 67108864]d2 [r:inbar]:|[2 [r:mark 134348800]e4[r:bar 6]|"),
+              std::string::npos)
+        << m_text;
+    EXPECT_NE(m_text.find("B4 [1 [r:mark 65536]=c4 [r:inbar]:|[2 [r:mark 2]d4[r:bar 6]|"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+    std::vector<int> lines;
+    std::vector<uint32_t> marks;
+    for (const auto& bar : Staffs(*read)[1]->m_bars) {
+        lines.push_back(bar->GetBarLineType());
+        for (const auto& note : bar->m_notes) marks.push_back(note->m_markWord);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineRightRepeat, CBar::kBarLineThinThick}));
+    EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 0x8010000, 0x4000000, 0x8020000, 0}));
+}
+
+// A part with endings and no start repeat after a part closed by a final
+// bar line goes back to that line, as a piper plays it: other programs get
+// a start repeat there (a first ending after a finished repeat and no
+// start is an error to abc2midi), the program its own bar line back. The
+// first ending opens on the last note of its bar and runs on over the next
+// line to the end repeat.
+TEST_F(AbcRoundTripTest, EndingsAfterAClosedPartStartTheirRepeatAtItsLine) {
+    m_score.Title("Endings after a part");
+    CStaff& one = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineLeftRepeat), kLowA, 32);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineRightRepeat), kB, 32);
+    m_score.Note(m_score.Bar(one, CBar::kBarLineThinThick), kC, 32);
+    CStaff& two = m_score.Pipe(2, 4);
+    CBar& opening = m_score.Bar(two);
+    m_score.Note(opening, kD, 16);
+    m_score.Note(opening, kE, 16).m_markWord = 0x801;
+    CStaff& three = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(three, CBar::kBarLineRightRepeat), kF, 32).m_markWord = 0xC00;
+    m_score.Note(m_score.Bar(three, CBar::kBarLineThinThick), kHighG, 32).m_markWord = 0x2;
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[r:bar 3]|:"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("d4 [1 [r:mark 2049]e4|"), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find(":|[2 [r:mark 2]g8|]"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+}
+
+// A second ending after the first one's end repeat that closes with an
+// end repeat of its own (the next part opening on it): the second time
+// through, that repeat is passed, so other programs get a plain bar line
+// there, the program its own back.
+TEST_F(AbcRoundTripTest, AnEndRepeatClosingASecondEndingIsPassed) {
+    m_score.Title("Second ending closed by a repeat");
+    CStaff& staff = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(staff, CBar::kBarLineLeftRepeat), kLowA, 32);
+    m_score.Note(m_score.Bar(staff), kB, 32);
+    m_score.Note(m_score.Bar(staff, CBar::kBarLineRightRepeat), kC, 32).m_markWord = 0x801;
+    CStaff& next = m_score.Pipe(2, 4);
+    m_score.Note(m_score.Bar(next), kD, 32).m_markWord = 0x802;
+    m_score.Note(m_score.Bar(next, CBar::kBarLineRightRepeat), kE, 32);
+    const auto read = RoundTrip();
+    EXPECT_NE(m_text.find("[2 [r:mark 2050]d8|e8[r:bar 6]|"), std::string::npos) << m_text;
+    ExpectSameScore(*read);
+}
+
 // A marked note led in by gracenotes: the bracket is written before the
 // gracenote group (never inside its braces) and comes back on the note.
 TEST_F(AbcRoundTripTest, MarksOfNotesWithGracenotesStandBeforeTheGroup) {

@@ -116,6 +116,16 @@ TEST(MusicXmlExport, AnEndingOpenAtItsEndSpansTheBarsItIsDrawnOver) {
               (std::vector<std::string>{"4", "6", "9"}));
 }
 
+// The second time through, the end repeat closing a second ending that
+// follows the first one's repeat is passed: other programs get none there
+// (MuseScore played the part a third time).
+TEST(MusicXmlExport, AnEndRepeatClosingASecondEndingAfterTheFirstsRepeatIsLeftOut) {
+    auto doc = Parse(Export(*SecondEndingClosedByARepeat()));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"3"});
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@type='start']]/@number"), (std::vector<std::string>{"3", "4"}));
+}
+
 TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
     auto doc = Parse(Export(*TuneWithRepeatsAndEndings()));
     // Bars: opening (7), m1, m2 (6), m3 (8), m4 (6), m5 (7), m6 (6).

@@ -167,6 +167,24 @@ std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars() {
     return doc;
 }
 
+// A first ending closed by its end repeat, and the second ending after it
+// on the next line closed by an end repeat of its own, as bagpipe files
+// write a part whose second ending opens the next line.
+std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat() {
+    auto doc = NewDocument();
+    NoteSpec first = N(8, 32);
+    first.markWord = 0x1;
+    NoteSpec second = N(9, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    StaffSpec line;
+    line.bars = {Bar({N(4, 32)}, 7), Bar({N(5, 32)}), Bar({first}, 6)};
+    AddMusicStaff(*doc, line);
+    StaffSpec next;
+    next.bars = {Bar({second}), Bar({N(6, 32)}, 6)};
+    AddMusicStaff(*doc, next);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -193,6 +211,7 @@ const std::vector<TestScore>& TestScores() {
         {"TimeAndKeyChanges", TimeAndKeyChanges},
         {"RepeatsAndEndings", TuneWithRepeatsAndEndings},
         {"TupletsAndTies", TuneWithTupletsAndTies},
+        {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

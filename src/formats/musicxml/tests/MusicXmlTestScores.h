@@ -24,6 +24,7 @@ std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings();
 // over three bars up to its repeat, a second time, and one running to the
 // end of the next line.
 std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars();
+std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat();
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies();
 
 }  // namespace vantra::musicxmltest

@@ -284,8 +284,9 @@ TEST_F(RenderCommand, EachOutputAndItsFolderAreMadeDurableNotTheWholeFileSystem)
     const fs::path trace = m_dir / "trace";
     for (const auto& args : runs) {
         SCOPED_TRACE(args.back());
-        const Outcome run =
-            Render(args, "", "strace -f -y -qq -e trace=fsync,fdatasync,syncfs,sync -o " + Quoted(trace.string()) + " ");
+        // The leak checker of a sanitizer build cannot run under a tracer.
+        const Outcome run = Render(args, "ASAN_OPTIONS=detect_leaks=0 ",
+                                   "strace -f -y -qq -e trace=fsync,fdatasync,syncfs,sync -o " + Quoted(trace.string()) + " ");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string calls = ReadAll(trace);
         fs::remove(trace);

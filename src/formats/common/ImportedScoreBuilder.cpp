@@ -50,6 +50,7 @@ void ImportedScoreBuilder::BeginMusicStaff(const ImportedStaff& staff) {
     made->m_beats = static_cast<uint8_t>(staff.time.beats);
     made->m_beatUnit = static_cast<uint8_t>(staff.time.unit);
     made->m_tempo = static_cast<uint16_t>(staff.tempoWord);
+    if (staff.restatesTime) made->m_options |= CStaff::kOptionRestatesTime;
     m_nextTop = made->m_rect.bottom;
     m_staff = made.get();
     m_bar = nullptr;

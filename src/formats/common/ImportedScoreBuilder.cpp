@@ -53,6 +53,7 @@ void ImportedScoreBuilder::BeginMusicStaff(const ImportedStaff& staff) {
     // The bar the staff was made with took the default format's sound; it
     // plays at the tune's tempo as the bars read after it do.
     if (CBar* first = made->GetFirstBar()) first->CopyStaffSoundSettings();
+    if (staff.restatesTime) made->m_options |= CStaff::kOptionRestatesTime;
     m_nextTop = made->m_rect.bottom;
     m_staff = made.get();
     m_bar = nullptr;

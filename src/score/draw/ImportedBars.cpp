@@ -123,6 +123,7 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
             copy->m_bars.RemoveAll();
             copy->m_flags &=
                 static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
+            copy->m_options &= ~CStaff::kOptionRestatesTime;
             target = copy.get();
             pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
             lines.push_back(target);

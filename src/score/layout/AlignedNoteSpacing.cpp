@@ -28,10 +28,12 @@ struct BarNeeds {
     std::vector<BarNoteLayout::Onset> mains;
     std::vector<int> between;       // between[i]: fixed room from main i to main i + 1
     std::vector<int> tightBetween;  // the least that room may shrink to
+    std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
     int lead = 0;
     int tail = 0;
     int end = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
+    int spare = 0;            // what of the end margin a column too full may take
     float lastLength = 0.0f;  // spread after the last note (proportional spacing)
 };
 
@@ -43,12 +45,35 @@ bool KeepsOwnLayout(const CBar& bar) {
     return false;
 }
 
-int FixedAdvance(const CNote& note, float squeeze) {
-    return static_cast<int>(static_cast<float>(note.m_advance) * squeeze);
+// The laid-out notes of the bar, each with whether it holds its tight
+// advance however full the column: a drum's note or rest before a flam or
+// drag keeps the gracenotes clear of its head and dot.
+std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar) {
+    const CStaff* staff = bar.GetStaff();
+    const bool drums = staff != nullptr && staff->IsDrumStaff();
+    std::vector<std::pair<CNote*, bool>> notes;
+    for (auto& item : bar.m_notes) {
+        CNote& note = *item;
+        if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
+        if (drums && note.IsGraceNote() && !note.IsNonNote()) {
+            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+                if (it->first->IsNonNote()) continue;
+                it->second = !it->first->IsGraceNote();
+                break;
+            }
+        }
+        notes.emplace_back(&note, false);
+    }
+    return notes;
 }
 
-int TightAdvance(const CNote& note, float squeeze) {
-    return std::min(note.m_tightAdvance, FixedAdvance(note, squeeze));
+int FixedAdvance(const CNote& note, float squeeze, bool holds) {
+    const int fixed = static_cast<int>(static_cast<float>(note.m_advance) * squeeze);
+    return holds ? std::max(fixed, note.m_tightAdvance) : fixed;
+}
+
+int TightAdvance(const CNote& note, float squeeze, bool holds) {
+    return holds ? note.m_tightAdvance : std::min(note.m_tightAdvance, FixedAdvance(note, squeeze, false));
 }
 
 bool Proportional(const CBar& bar) {
@@ -61,31 +86,34 @@ BarNeeds MeasureNeeds(CBar& bar) {
     needs.bar = &bar;
     needs.mains = BarNoteLayout::MainNoteOnsets(bar);
     if (needs.mains.empty()) return needs;
-    const CStaff* staff = bar.GetStaff();
     size_t next = 0;  // the main note the walk reaches next
     int room = 0;
     int tightRoom = 0;
+    int hardRoom = 0;
     int leading = 0;
-    for (auto& item : bar.m_notes) {
+    for (const auto& [item, holds] : LaidOutNotes(bar)) {
         const CNote& note = *item;
-        if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
         if (next < needs.mains.size() && &note == needs.mains[next].note) {
             if (next == 0) {
                 leading = room;
             } else {
                 needs.between.push_back(room);
                 needs.tightBetween.push_back(tightRoom);
+                needs.hardBetween.push_back(hardRoom);
             }
             room = 0;
             tightRoom = 0;
+            hardRoom = 0;
             ++next;
         }
-        room += FixedAdvance(note, bar.m_noteSqueeze);
-        tightRoom += TightAdvance(note, bar.m_noteSqueeze);
+        room += FixedAdvance(note, bar.m_noteSqueeze, holds);
+        tightRoom += TightAdvance(note, bar.m_noteSqueeze, holds);
+        if (holds) hardRoom += note.m_tightAdvance;
     }
     needs.lead = bar.m_notesStart + leading;
     needs.tail = room;
     needs.end = bar.m_rect.Width() - bar.m_endMargin;
+    needs.spare = bar.m_endMargin / 2;
     needs.overrun = std::max(0, needs.mains.back().note->m_layoutPoints[0].x + needs.tail - needs.end);
     if (Proportional(bar)) {
         const CNote& last = *needs.mains.back().note;
@@ -120,6 +148,9 @@ public:
         spread = 0.0f;
         if (Overrun(0.0f) > 0.0f) {
             m_squeeze = kLeastSqueeze;
+            // Closed up as far as they may, the notes take up to half the
+            // room before the bar line rather than run into each other.
+            if (Overrun(0.0f) > 0.0f) m_intoMargin = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
             float high = 1.0f;
@@ -171,7 +202,8 @@ public:
     // column's squeeze.
     float Room(const BarNeeds& b, size_t k) const {
         const float tight = static_cast<float>(b.tightBetween[k]);
-        if (m_squeeze < 0.0f) return tight * (1.0f + m_squeeze);
+        const float hard = static_cast<float>(b.hardBetween[k]);
+        if (m_squeeze < 0.0f) return hard + (tight - hard) * (1.0f + m_squeeze);
         return tight + m_squeeze * (static_cast<float>(b.between[k]) - tight);
     }
 
@@ -194,7 +226,7 @@ private:
         for (const BarNeeds& b : m_bars) {
             const float last =
                 x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
-            worst = std::max(worst, last - static_cast<float>(b.end + b.overrun));
+            worst = std::max(worst, last - static_cast<float>(b.end + b.overrun + (m_intoMargin ? b.spare : 0)));
         }
         return worst;
     }
@@ -204,6 +236,7 @@ private:
     // 1: the notes' own widths; 0: their tight widths; below, a part of
     // those (the gaps between the ink closing up).
     float m_squeeze = 1.0f;
+    bool m_intoMargin = false;
 };
 
 // Moves every laid-out note of the bar with the main note it leads to:
@@ -212,15 +245,13 @@ private:
 // than their own widths, every note closes up in proportion to what it may
 // give, from its width toward its tight width.
 bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector<float>& x) {
-    const CStaff* staff = b.bar->GetStaff();
     std::vector<CNote*> notes;
+    std::vector<bool> holding;
     std::vector<size_t> mainAt;  // where each main note stands in notes
-    for (auto& item : b.bar->m_notes) {
-        CNote& note = *item;
-        if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
-        if (mainAt.size() < b.mains.size() && &note == b.mains[mainAt.size()].note)
-            mainAt.push_back(notes.size());
-        notes.push_back(&note);
+    for (const auto& [note, holds] : LaidOutNotes(*b.bar)) {
+        if (mainAt.size() < b.mains.size() && note == b.mains[mainAt.size()].note) mainAt.push_back(notes.size());
+        notes.push_back(note);
+        holding.push_back(holds);
     }
     std::vector<int> to;
     for (const auto& onset : b.mains)
@@ -237,15 +268,21 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
         const int room = to[k] - to[k - 1];
         if (room >= b.between[k - 1]) continue;
         const int tightRoom = b.tightBetween[k - 1];
+        const int hardRoom = b.hardBetween[k - 1];
         const int give = b.between[k - 1] - tightRoom;
         const float share =
             give > 0 ? std::clamp(static_cast<float>(room - tightRoom) / give, 0.0f, 1.0f) : 0.0f;
-        const float under = room < tightRoom && tightRoom > 0 ? static_cast<float>(room) / tightRoom : 1.0f;
+        // Below the tight widths, what may give closes up in proportion;
+        // a note holding its width keeps it.
+        const float under = room < tightRoom && tightRoom > hardRoom
+                                ? std::max(0.0f, static_cast<float>(room - hardRoom) / (tightRoom - hardRoom))
+                                : 1.0f;
         for (size_t i = mainAt[k - 1]; i + 1 < mainAt[k]; ++i) {
-            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze));
-            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze));
-            placed[i + 1] =
-                placed[i] + static_cast<int>(std::lround((tight + share * (own - tight)) * under));
+            const bool holds = holding[i];
+            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze, holds));
+            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze, holds));
+            const float width = tight + share * (own - tight);
+            placed[i + 1] = placed[i] + static_cast<int>(std::lround(holds ? width : width * under));
         }
     }
     bool moved = false;

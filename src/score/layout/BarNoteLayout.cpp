@@ -196,6 +196,11 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (single && !next.IsGraceNote() && next.m_pitch > before.m_pitch && m_kind != CStaff::kKindDrum) {
             before.m_tightAdvance = std::max(before.m_tightAdvance, m_glyphs.single);
         }
+    } else if (ClearsDrumGrace(before, next)) {
+        // A flam's or drag's gracenote keeps clear of the head or dot
+        // before it however tight the bar.
+        before.m_tightAdvance += Gap();
+        m_unsqueezed.insert(&before);
     } else if (apart) {
         m_gapAfter[&before] = 0;
         // A gracenote high over a dotted note's dot may reach over its right
@@ -204,6 +209,11 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
                              next.m_pitch - before.m_pitch >= kOverDotSteps;
         if (overDot) before.m_tightAdvance -= m_glyphs.dot / 2;
     }
+}
+
+bool BarNoteLayout::ClearsDrumGrace(const CNote& before, const CNote& next) const {
+    return m_kind == CStaff::kKindDrum && !before.IsGraceNote() && !before.IsNonNote() && next.IsGraceNote() &&
+           !next.IsNonNote();
 }
 
 int BarNoteLayout::GapAfter(const CNote& note) const {
@@ -516,7 +526,8 @@ void BarNoteLayout::SetSpacing() {
 int BarNoteLayout::PlacedAdvance(const CNote& note) const {
     const float own = static_cast<float>(note.m_tightAdvance) +
                       m_keep * static_cast<float>(std::max(0, note.m_advance - note.m_tightAdvance));
-    const int advance = static_cast<int>(own * m_squeeze);
+    int advance = static_cast<int>(own * m_squeeze);
+    if (m_unsqueezed.contains(&note)) advance = std::max(advance, note.m_tightAdvance);
     if (note.IsGraceNote()) return advance;
     // A damaged file's bar can ask for any spacing: no advance reaches
     // beyond the positions a file may hold.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "score/layout/BarSpacing.h"
@@ -88,6 +89,8 @@ private:
     bool HasLedger(const CNote& note) const;
     void KeepClear(CNote& before, const CNote& next);
     int GapAfter(const CNote& note) const;
+    // Whether before is a drum's main note or rest with a gracenote next.
+    bool ClearsDrumGrace(const CNote& before, const CNote& next) const;
     int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }
     int PlacedAdvance(const CNote& note) const;
     void Position();
@@ -120,6 +123,8 @@ private:
     // and below: no gap is needed between them.
     static constexpr int kClearSteps = 3;
     std::unordered_map<const CNote*, int> m_gapAfter;
+    // Notes a bar too full never closes up past their tight advance.
+    std::unordered_set<const CNote*> m_unsqueezed;
     // The bar's spacing (see BarSpacing) and the share of the advances
     // and margins that give way that it keeps.
     double m_spacing = 0.0;

@@ -62,6 +62,10 @@ public:
     static constexpr uint32_t kOptionXmlImportDefaults = 0x800;
     static constexpr uint32_t kOptionPageViewForNew = 0x1000;
     static constexpr uint32_t kOptionAllowOle = 0x2000;
+    // The line opens a part or tune with its time signature written again
+    // in the same metre (a source's later part headed only by a remark):
+    // it shows the time signature as a first line does.
+    static constexpr uint32_t kOptionRestatesTime = 0x4000;
 
     // StaffType (m_kind).
     static constexpr uint8_t kKindPipe = 0;
@@ -407,7 +411,8 @@ public:
         staff.m_flags &= static_cast<uint16_t>(~CStaff::kFlagNoMusicDrawing);
         const bool groupFollows =
             staff.ContinuesPartGroup() && previous != nullptr && previous->ShowsFirstTimeSignature();
-        if (opens || groupFollows || timeChanges) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+        const bool restates = (staff.m_options & CStaff::kOptionRestatesTime) != 0;
+        if (opens || groupFollows || timeChanges || restates) staff.m_flags |= CStaff::kFlagFirstTimeSignature;
     }
 
 private:

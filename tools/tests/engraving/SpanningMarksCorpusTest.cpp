@@ -969,5 +969,62 @@ TEST_F(NumberedLines, AreNoTuneStartsAndShowNoTimeSignatureAgain) {
     EXPECT_EQ(pages, 1u);
 }
 
+// A set of tunes and parts, each opening with its time signature written
+// again though the metre stays: the next tune under its own title lines,
+// a part under a heading of its own, and a part after a quoted line with no
+// format. Each such line shows the time signature the source writes there.
+class RestatedTime : public WrittenTunes {};
+
+TEST_F(RestatedTime, ATuneOrPartOpeningWithItsMetreAgainShowsIt) {
+    const std::string bars = "I!'' gg LA_4 B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ''!I\n";
+    const std::string plain = "& sharpf sharpc gg LA_4 B_4 C_4 D_4 ! dbe E_4 C_4 B_4 LA_4 !I\n";
+    const std::string source =
+        "Bagpipe Reader:1.0\n\n"
+        "\"First Tune\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n"
+        "\"March\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n\n"
+        "& sharpf sharpc 4_4 " + bars + plain +
+        "\n\"Second Tune\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n"
+        "\"Trad.\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n\n"
+        "& sharpf sharpc 4_4 " + bars + plain +
+        "\n\"Part 2\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
+        "& sharpf sharpc 4_4 " + bars + plain +
+        "\n\"part 3\"\n\n"
+        "& sharpf sharpc 4_4 " + bars + plain;
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "restated-time", source);
+    const auto lines = corpus::SourceStaffLines(source);
+    ASSERT_EQ(lines.size(), 8u);
+    const std::string faults = TimeSignaturesLeftOut(lines, doc, real);
+    EXPECT_EQ(faults, "");
+    int withTime = 0;
+    WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+        for (const CStaff* staff : MusicStaffs(doc)) withTime += ShowsTimeSignature(printed, *staff) ? 1 : 0;
+        return std::string();
+    });
+    EXPECT_EQ(withTime, 4) << "lines showing the time signature, of " << MusicStaffs(doc).size();
+
+    // Saved and opened again the lines show the same; saved once more, the
+    // file is the same byte for byte.
+    const path dir = corpus::fs::temp_directory_path() / ("vantra-restated-" + std::to_string(::getpid()));
+    corpus::fs::create_directories(dir);
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "once.vt3"));
+    CVantraDoc reopened(services.services);
+    ASSERT_TRUE(reopened.OnOpenDocument(dir / "once.vt3"));
+    int reopenedWithTime = 0;
+    TuneOpening opening;
+    const CStaff* previous = nullptr;
+    for (auto& staff : reopened.m_staffs) {
+        opening.MarkFirstLine(*staff, previous);
+        previous = staff.get();
+        if (!staff->IsTitleStaff() && staff->ShowsFirstTimeSignature()) ++reopenedWithTime;
+    }
+    EXPECT_EQ(reopenedWithTime, 4) << "lines marked to show the time signature";
+    CVantraDoc again(services.services);
+    ASSERT_TRUE(again.OnOpenDocument(dir / "once.vt3"));
+    ASSERT_TRUE(again.OnSaveDocument(dir / "twice.vt3"));
+    EXPECT_EQ(ReadWholeFile(dir / "once.vt3"), ReadWholeFile(dir / "twice.vt3"));
+    corpus::fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vantra

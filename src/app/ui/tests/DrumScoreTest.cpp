@@ -1097,6 +1097,8 @@ bool IsAccent(const corpus::Glyph& g) {
 struct DrumMarkFaults {
     int ties = 0, throughAccents = 0;
     std::string throughAt;
+    int graces = 0, graceOnEarlierInk = 0;
+    std::string graceAt;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1104,6 +1106,29 @@ struct DrumMarkFaults {
 
 // A tie keeps a fifth of a millimetre from an accent.
 constexpr double kTieClearance = 2.0;
+// A flam's or drag's gracenote keeps a fifth of a millimetre from the head
+// or dot before it.
+constexpr double kGraceClearance = 2.0;
+
+bool IsHeadOrDot(const corpus::Glyph& g) { return g.kind == corpus::GlyphKind::Head || g.code == 'D'; }
+
+// Counts the drum gracenotes of one staff and those that come nearer than
+// the clearance to a head or dot drawn left of them.
+void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults& faults) {
+    for (const corpus::Glyph* grace : ink.glyphs) {
+        if (grace->kind != corpus::GlyphKind::GraceHead) continue;
+        ++faults.graces;
+        for (const corpus::Glyph* earlier : ink.glyphs) {
+            if (!IsHeadOrDot(*earlier) || earlier->ink.left >= grace->ink.left) continue;
+            if (grace->ink.DistanceTo(earlier->ink) >= kGraceClearance) continue;
+            ++faults.graceOnEarlierInk;
+            faults.Note(faults.graceAt, at + std::to_string(grace->ink.left) + ": a gracenote " +
+                                            std::to_string(grace->ink.DistanceTo(earlier->ink) / 10.0) +
+                                            " mm from the ink before it");
+            break;
+        }
+    }
+}
 
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -1128,6 +1153,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             box.OffsetRect(0, offset);
             const DrumStaffInk ink = InkOfStaff(printed, box);
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
+            CheckGraceClearance(ink, at, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
@@ -1146,14 +1172,10 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
 
 // Every corpus tune with drum staffs put under its pipes (Insert > Drum
 // Staffs under the Pipes) and a drum part of flams, drags, rolls and
-// accents in the pipes' rhythm, printed: the tie of a roll runs clear of
-// the accents at its ends, also between semiquavers too close for a tie
-// under them (1762 of 5337 ties ran into an accent before).
-TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
-    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
-    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+// accents in the pipes' rhythm, printed and checked; banded counts the
+// tunes that took drum staffs.
+DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes, int& banded) {
     DrumMarkFaults faults;
-    int banded = 0;
     for (const auto& tune : tunes) {
         AppHarness h;
         ScoreViewWidget* view = OpenWithDrumsUnderThePipes(h, tune);
@@ -1165,10 +1187,42 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
         Settle();
         CheckDrumMarks(doc, tune.filename().string(), faults);
     }
+    return faults;
+}
+
+// Every corpus tune with drum staffs put under its pipes (Insert > Drum
+// Staffs under the Pipes) and a drum part of flams, drags, rolls and
+// accents in the pipes' rhythm, printed: the tie of a roll runs clear of
+// the accents at its ends, also between semiquavers too close for a tie
+// under them (1762 of 5337 ties ran into an accent before).
+TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
+    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+    int banded = 0;
+    const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
     ASSERT_GT(banded, 100);
     std::cout << banded << " tunes: " << faults.ties << " drum ties, " << faults.throughAccents << " into accents\n";
     ASSERT_GT(faults.ties, 3000);
     EXPECT_EQ(faults.throughAccents, 0) << faults.throughAt;
+}
+
+// The same drum parts, printed: every flam's and drag's gracenote keeps
+// clear of the head or dot before it, also in bars crowded by the pipes'
+// doublings and grips above (1467 of 19504 came nearer than 0.2 mm
+// before, most of them touching). A line whose drum bars hold more than
+// the whole line's width (Cabar Feidh's fourth part, a flam or drag and
+// a dotted pair on every beat) runs a bar's last tap past its bar line
+// into the next bar's first flam: at most one in a thousand.
+TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
+    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+    int banded = 0;
+    const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
+    ASSERT_GT(banded, 100);
+    std::cout << banded << " tunes: " << faults.graces << " drum gracenotes, " << faults.graceOnEarlierInk
+              << " nearer than " << kGraceClearance / 10.0 << " mm to the ink before them\n";
+    ASSERT_GT(faults.graces, 10000);
+    EXPECT_LE(faults.graceOnEarlierInk * 1000, faults.graces) << faults.graceAt;
 }
 
 }  // namespace

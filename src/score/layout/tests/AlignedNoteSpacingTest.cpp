@@ -171,7 +171,9 @@ TEST_F(AlignedNoteSpacingTest, BarsThatCannotShareASpacingKeepTheirOwn) {
 // together need more room than their own widths give. The column closes
 // its notes up toward their tight widths and still stands the notes that
 // sound together one above the other, inside the bar, their gracenotes
-// before them and no head on another.
+// before them and no head on another; a drag never closes up on the tap
+// before it. A column too full for that even taking half the room before
+// the bar line keeps each bar's own spacing.
 TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAligned) {
     for (const int width : {1300, 1200}) {
         SCOPED_TRACE(width);
@@ -189,16 +191,22 @@ TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAlig
         }
         LayOut();
         ASSERT_NE(X(taps[0]), X(melody[0])) << "laid out alone, the taps stand elsewhere";
-        ASSERT_TRUE(Align());
-        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        const bool aligned = Align();
+        if (width == 1300) ASSERT_TRUE(aligned);
+        if (aligned) {
+            for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        }
         for (CBar* bar : {pipeBar, drumBar}) {
-            EXPECT_LE(X(bar->m_notes.GetTail()), width - bar->m_endMargin) << "the notes stay inside the bar";
+            EXPECT_LE(X(bar->m_notes.GetTail()), width - bar->m_endMargin / 2) << "the notes stay inside the bar";
             const CNote* previous = nullptr;
             for (const auto& note : bar->m_notes) {
                 if (previous != nullptr) {
                     // Closed up by at most a fifth of the tight width: the
-                    // gaps between the ink give it.
-                    EXPECT_GE(X(note.get()) - X(previous), previous->m_tightAdvance * 4 / 5)
+                    // gaps between the ink give it; a tap before a drag
+                    // keeps its tight width, the drag clear of its head.
+                    const bool holds = bar == drumBar && !previous->IsGraceNote() && note->IsGraceNote();
+                    EXPECT_GE(X(note.get()) - X(previous),
+                              holds ? previous->m_tightAdvance : previous->m_tightAdvance * 4 / 5)
                         << "note at " << X(note.get()) << " after " << X(previous);
                 }
                 previous = note.get();

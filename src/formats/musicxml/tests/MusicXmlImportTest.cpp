@@ -108,32 +108,40 @@ TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
 
 // A length no type and dots say (longer than a whole, a quarter and a
 // sixteenth) is typed as the longest type it holds, and a rest that fills
-// a shorter bar as a whole: the duration gives the length; otherwise the
-// type does.
+// a shorter bar as a whole: the duration gives the length, and the dots it
+// holds are drawn (so that the note is written back as it shows);
+// otherwise the type does. Without a type, the duration gives both.
 TEST(MusicXmlImport, LengthsNoTypeSaysTakeTheirDuration) {
     struct Case {
         std::string body;
         int duration;  // in sixteenths of a quarter
         int length;
+        int dots;
     };
     const std::string rest = "<rest/>", pitch = "<pitch><step>A</step><octave>4</octave></pitch>";
+    const std::string untyped = "<!-- no type -->";
     const Case cases[] = {
-        {rest, 80, 80},    // a bar rest of 5/4
-        {rest, 48, 48},    // a bar rest of 3/4
-        {pitch, 127, 127}, // longer than a whole
-        {pitch, 48, 64},   // a whole note stays whole
-        {pitch + "<type>quarter</type>", 20, 20},  // a quarter and a sixteenth
-        {pitch + "<type>eighth</type><dot/>", 12, 12},  // a dotted eighth says its length
-        {pitch + "<type>16th</type>", 16, 4},  // a type a file gives with another duration
-        {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64},
+        {rest, 80, 80, 0},    // a bar rest of 5/4
+        {rest, 48, 48, 1},    // a bar rest of 3/4: a dotted half
+        {rest + untyped, 48, 48, 1},   // the same without a type
+        {rest + untyped, 56, 56, 2},   // a bar rest of 7/8: a double-dotted half
+        {pitch, 127, 127, 0}, // longer than a whole
+        {pitch, 112, 112, 2}, // a whole with two dots
+        {pitch, 48, 64, 0},   // a whole note stays whole
+        {pitch + "<type>quarter</type>", 20, 20, 0},  // a quarter and a sixteenth
+        {pitch + "<type>quarter</type>", 24, 24, 1},  // a quarter and an eighth
+        {pitch + "<type>eighth</type><dot/>", 12, 12, 1},  // a dotted eighth says its length
+        {pitch + "<type>16th</type>", 16, 4, 0},  // a type a file gives with another duration
+        {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64, 0},
     };
     for (const Case& c : cases) {
-        const std::string type = c.body.find("<type>") == std::string::npos ? "<type>whole</type>" : "";
+        const std::string type = c.body.find("type") == std::string::npos ? "<type>whole</type>" : "";
         const std::string note = "<note>" + c.body + "<duration>" + std::to_string(c.duration) + "</duration>" + type + "</note>";
         Imported in(Score({Measure(1, "<attributes><divisions>16</divisions></attributes>" + note)}));
         CNote* read = in.FirstNote();
         ASSERT_NE(read, nullptr) << note;
         EXPECT_EQ(read->m_duration, c.length) << note;
+        EXPECT_EQ(read->GetDots(), c.dots) << note;
     }
 }
 

@@ -8,7 +8,10 @@
 #include "formats/musicxml/MusicXmlValues.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/RecordingSurface.h"
 #include "score/document/HeadingText.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
 
 namespace vantra::musicxmltest {
 namespace {
@@ -143,6 +146,41 @@ TEST(MusicXmlImport, LengthsNoTypeSaysTakeTheirDuration) {
         EXPECT_EQ(read->m_duration, c.length) << note;
         EXPECT_EQ(read->GetDots(), c.dots) << note;
     }
+}
+
+// Bars that change the time in turn (2/4, 3/4, 2/4, ...) fill more than a
+// line: the first layout breaks them into lines, and a line that opens with
+// its change of time shows the time signature, as every bar that changes
+// the time does; so does a last bar that changes the time and holds
+// nothing. (Written back, the file has the same measures either way: shown
+// otherwise, they came back wider when read again.)
+TEST(MusicXmlImport, EveryChangeOfTimeShowsItsTimeSignatureAtALineStartAndInAnEmptyBar) {
+    std::string part;
+    for (int m = 1; m <= 40; ++m) {
+        const int beats = m % 2 == 1 ? 2 : 3;
+        std::string content = "<attributes>" + std::string(m == 1 ? "<divisions>1</divisions>" : "") + "<time><beats>" +
+                              std::to_string(beats) + "</beats><beat-type>4</beat-type></time></attributes>";
+        for (int b = 0; b < beats; ++b) content += Note("A", 4);
+        part += Measure(m, content);
+    }
+    part += Measure(41, "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>");
+    Imported in(Score({part}));
+    ASSERT_TRUE(in.result.Ok());
+    in.doc->m_imported = 1;
+    RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+    ASSERT_TRUE(PrintPreparation::SetImportedOnPaper(*in.doc, measuring));
+    const std::vector<CStaff*> staffs = in.MusicStaffs();
+    ASSERT_GT(staffs.size(), 2u);
+    int bars = 0;
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        int b = 0;
+        for (const auto& bar : staffs[s]->m_bars) {
+            EXPECT_TRUE(bar->ShowsTimeSignature()) << "line " << s + 1 << ", bar " << b + 1;
+            ++b;
+        }
+        bars += b;
+    }
+    EXPECT_EQ(bars, 41);
 }
 
 // A pipe gracenote drawn as a sixteenth or an eighth keeps a shape with one

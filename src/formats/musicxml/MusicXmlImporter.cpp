@@ -576,11 +576,12 @@ void MusicXmlImporter::MakeBar(bool emptyMeasure) {
     bar.SetShowKeySignature(false);
     if (m_s.fifths >= 0 && m_s.fifths <= 7 && m_s.staff->GetKind() != CStaff::kKindDrum) bar.SetKeySignature(m_s.fifths);
     bar.SetTimeSignature(m_s.beats, m_s.beatUnit);
-    if (!emptyMeasure) {
-        bar.SetShowTimeSignature(m_s.timePending);
-        bar.m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
-        m_s.timePending = false;
-    }
+    // A time signature shows in the bar it starts, an empty one too: the
+    // bar is written back with a forward, and read again it must show what
+    // it showed.
+    bar.SetShowTimeSignature(m_s.timePending);
+    bar.m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
+    m_s.timePending = false;
     m_s.staff->AddBar(std::move(made));
     m_s.bar = &bar;
     m_s.ClearNoteHistory();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlNoteWriter.h"
 #include "platform/Text.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -126,7 +127,8 @@ int MusicXmlNoteReader::Respell(int pitch, Fields& f) {
 }
 
 // The written length in 64ths: from "type" and its dot, or, without a type,
-// from "duration" and the part's divisions (which hold the dot already).
+// from "duration" and the part's divisions (which hold the dot already); a
+// length taken from the duration shows the dots it holds.
 void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     const int dots = static_cast<int>(std::distance(note.children("dot").begin(), note.children("dot").end()));
     f.dots = std::min(dots, 2);
@@ -145,6 +147,7 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
         const bool barRest = mask == kWholeMask && note.child("rest");
         if (timed && plain && (between || barRest)) {
             f.length = static_cast<int>(std::min(exact, static_cast<double>(kMaxLength)));
+            f.dots = MusicXmlNoteWriter::DotsOf(f.length);
         }
         return;
     }
@@ -155,7 +158,9 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     const int normal = text::Atoi(tm.child_value("normal-notes"));
     if (actual > 0 && normal > 0) length = length * actual / normal;
     f.length = static_cast<int>(std::lround(std::min(length, static_cast<double>(kMaxLength))));
-    f.dots = 0;
+    // Drawn with the dots its length holds (a bar rest of 3/4 as a dotted
+    // half), as it is written back.
+    f.dots = MusicXmlNoteWriter::DotsOf(f.length);
 }
 
 void MusicXmlNoteReader::ReadNotations(pugi::xml_node notations, Fields& f) {

@@ -133,11 +133,18 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
             bars[i]->SetStaff(target);
             target->m_bars.AddTail(std::move(bars[i]));
         }
+        CBar* first = target->GetFirstBar();
         if (line > 0 && !target->IsAutoFormat()) {
             // A staff formatted by hand shows at its line start what the first line did.
-            CBar* first = target->GetFirstBar();
             first->SetShowClef(showsClef);
             first->SetShowKeySignature(showsKey);
+        } else if (line > 0 && first->ShowsTimeSignature()) {
+            // A line that opens with a change of time goes by the new time
+            // and shows it, as a line of its own in the file would.
+            target->m_timeSigKind = first->m_timeSigKind;
+            target->m_beats = static_cast<uint8_t>(first->m_beats);
+            target->m_beatUnit = static_cast<uint8_t>(first->m_beatUnit);
+            target->m_flags |= CStaff::kFlagFirstTimeSignature;
         }
     }
     return lines;

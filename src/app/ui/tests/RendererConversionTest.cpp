@@ -11,13 +11,16 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,19 +87,32 @@ Picture FileChunks(const fs::path& file) {
 enum class Conversions { Native, NativeAndMusicXml, Abc, MusicXml, Wav };
 
 // Runs vantra3-render over inputs, each to one file of type to in outDir
-// named after it. Returns what it printed when it failed, else empty.
-std::string RenderEach(const std::string& to, const fs::path& outDir, const std::vector<fs::path>& inputs) {
-    QStringList args{"--to", QString::fromStdString(to), "--out-dir",
-                     QString::fromStdString(outDir.string())};
-    for (const fs::path& input : inputs) args << QString::fromStdString(input.string());
-    QProcess render;
-    render.setProcessChannelMode(QProcess::MergedChannels);
-    render.start(VANTRA_RENDER_BIN, args);
-    constexpr int kMostMilliseconds = 10 * 60 * 1000;
-    if (!render.waitForFinished(kMostMilliseconds))
-        return "vantra3-render did not end: " + render.errorString().toStdString();
-    if (render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0) return {};
-    return render.readAll().toStdString();
+// named after it, in runs side by side that share the inputs. Returns what
+// the runs that failed printed, else empty.
+std::string RenderEach(const std::string& to, const fs::path& outDir, const std::vector<fs::path>& inputs,
+                       size_t runs = 1) {
+    runs = std::max<size_t>(1, std::min(runs, inputs.size()));
+    std::vector<std::unique_ptr<QProcess>> renders;
+    for (size_t run = 0; run < runs; ++run) {
+        QStringList args{"--to", QString::fromStdString(to), "--out-dir",
+                         QString::fromStdString(outDir.string())};
+        for (size_t i = inputs.size() * run / runs; i < inputs.size() * (run + 1) / runs; ++i)
+            args << QString::fromStdString(inputs[i].string());
+        auto render = std::make_unique<QProcess>();
+        render->setProcessChannelMode(QProcess::MergedChannels);
+        render->start(VANTRA_RENDER_BIN, args);
+        renders.push_back(std::move(render));
+    }
+    std::string failed;
+    for (const auto& render : renders) {
+        constexpr int kMostMilliseconds = 10 * 60 * 1000;
+        if (!render->waitForFinished(kMostMilliseconds)) {
+            failed += "vantra3-render did not end: " + render->errorString().toStdString();
+        } else if (render->exitStatus() != QProcess::NormalExit || render->exitCode() != 0) {
+            failed += render->readAll().toStdString();
+        }
+    }
+    return failed;
 }
 
 // Runs vantra3-render once: input to each of outputs. Returns what it
@@ -483,6 +499,63 @@ TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRen
     EXPECT_GT(played, 200) << "the program recorded only " << played << " tunes";
     EXPECT_EQ(differing, 0) << differing << " tunes are played otherwise once saved:" << offenders;
     EXPECT_EQ(loud, 0) << loud << " band scores reach full scale";
+}
+
+// Every score of the corpora (the BWW and BMW tunes, the MusicXML files and
+// the ABC tune book) converted to MusicXML by the renderer, and that file
+// converted to MusicXML once more, gives the same bytes: the program reads
+// back what it writes, the measure widths its page gave too, with the fonts
+// the pages are measured in. A file that makes no MusicXML (one without
+// music) is left out, and so is the one tune that loses notes on the way:
+// the notes its piobaireachd movements show as symbols (a hiharin, a grip)
+// are not written to MusicXML, so that its bars come back narrower.
+TEST(RendererMusicXmlRoundTrip, EveryCorpusScoreConvertedToMusicXmlTwiceGivesTheSameFile) {
+    const fs::path losesNotes = fs::path("bww") / "pipescore-fixtures" / "March_for_a_Beginner.bww";
+    std::vector<fs::path> sources;
+    if (fs::is_directory(VANTRA_CORPORA_DIR)) {
+        for (const auto& entry : fs::recursive_directory_iterator(VANTRA_CORPORA_DIR)) {
+            const std::string ext = entry.path().extension().string();
+            const bool score = ext == ".bww" || ext == ".bmw" || ext == ".xml" || ext == ".musicxml" || ext == ".abc";
+            if (score && fs::relative(entry.path(), VANTRA_CORPORA_DIR) != losesNotes) sources.push_back(entry.path());
+        }
+    }
+    if (sources.empty()) GTEST_SKIP() << "no corpora under " << VANTRA_CORPORA_DIR;
+    std::sort(sources.begin(), sources.end());
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const fs::path folder(temporary.path().toStdString());
+    fs::create_directories(folder / "scores");
+    // Numbered copies: names repeat between the corpora's folders.
+    std::vector<fs::path> copies;
+    for (const fs::path& source : sources) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03zu", copies.size() + 1);
+        copies.push_back(folder / "scores" / (number + source.extension().string()));
+        fs::copy_file(source, copies.back());
+    }
+    constexpr size_t kRuns = 4;
+    RenderEach("xml", folder / "first", copies, kRuns);
+    std::vector<fs::path> firsts;
+    for (const fs::path& copy : copies) {
+        const fs::path first = folder / "first" / copy.filename().replace_extension(".xml");
+        if (fs::exists(first)) firsts.push_back(first);
+    }
+    EXPECT_EQ(RenderEach("xml", folder / "second", firsts, kRuns), "");
+    std::string offenders;
+    size_t differing = 0;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const fs::path first = folder / "first" / copies[i].filename().replace_extension(".xml");
+        if (!fs::exists(first)) continue;
+        const Picture want = FileLines(first);
+        const std::string difference = FirstDifference(want, FileLines(folder / "second" / first.filename()));
+        if (difference.empty()) continue;
+        ++differing;
+        offenders += "\n  " + fs::relative(sources[i], VANTRA_CORPORA_DIR).string() + ": " + difference;
+    }
+    std::cout << firsts.size() - differing << " of " << firsts.size() << " scores alike\n";
+    EXPECT_GT(firsts.size(), 350u) << "only " << firsts.size() << " of " << sources.size() << " scores converted";
+    EXPECT_EQ(differing, 0u) << differing << " of " << firsts.size()
+                             << " scores give other MusicXML on their second conversion:" << offenders;
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "formats/musicxml/MusicXmlValues.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/RecordingSurface.h"
 #include "score/document/HeadingText.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
 
 namespace vantra::musicxmltest {
 namespace {
@@ -108,33 +111,76 @@ TEST(MusicXmlImport, NotesGetPitchLengthAndDots) {
 
 // A length no type and dots say (longer than a whole, a quarter and a
 // sixteenth) is typed as the longest type it holds, and a rest that fills
-// a shorter bar as a whole: the duration gives the length; otherwise the
-// type does.
+// a shorter bar as a whole: the duration gives the length, and the dots it
+// holds are drawn (so that the note is written back as it shows);
+// otherwise the type does. Without a type, the duration gives both.
 TEST(MusicXmlImport, LengthsNoTypeSaysTakeTheirDuration) {
     struct Case {
         std::string body;
         int duration;  // in sixteenths of a quarter
         int length;
+        int dots;
     };
     const std::string rest = "<rest/>", pitch = "<pitch><step>A</step><octave>4</octave></pitch>";
+    const std::string untyped = "<!-- no type -->";
     const Case cases[] = {
-        {rest, 80, 80},    // a bar rest of 5/4
-        {rest, 48, 48},    // a bar rest of 3/4
-        {pitch, 127, 127}, // longer than a whole
-        {pitch, 48, 64},   // a whole note stays whole
-        {pitch + "<type>quarter</type>", 20, 20},  // a quarter and a sixteenth
-        {pitch + "<type>eighth</type><dot/>", 12, 12},  // a dotted eighth says its length
-        {pitch + "<type>16th</type>", 16, 4},  // a type a file gives with another duration
-        {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64},
+        {rest, 80, 80, 0},    // a bar rest of 5/4
+        {rest, 48, 48, 1},    // a bar rest of 3/4: a dotted half
+        {rest + untyped, 48, 48, 1},   // the same without a type
+        {rest + untyped, 56, 56, 2},   // a bar rest of 7/8: a double-dotted half
+        {pitch, 127, 127, 0}, // longer than a whole
+        {pitch, 112, 112, 2}, // a whole with two dots
+        {pitch, 48, 64, 0},   // a whole note stays whole
+        {pitch + "<type>quarter</type>", 20, 20, 0},  // a quarter and a sixteenth
+        {pitch + "<type>quarter</type>", 24, 24, 1},  // a quarter and an eighth
+        {pitch + "<type>eighth</type><dot/>", 12, 12, 1},  // a dotted eighth says its length
+        {pitch + "<type>16th</type>", 16, 4, 0},  // a type a file gives with another duration
+        {pitch + "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>", 96, 64, 0},
     };
     for (const Case& c : cases) {
-        const std::string type = c.body.find("<type>") == std::string::npos ? "<type>whole</type>" : "";
+        const std::string type = c.body.find("type") == std::string::npos ? "<type>whole</type>" : "";
         const std::string note = "<note>" + c.body + "<duration>" + std::to_string(c.duration) + "</duration>" + type + "</note>";
         Imported in(Score({Measure(1, "<attributes><divisions>16</divisions></attributes>" + note)}));
         CNote* read = in.FirstNote();
         ASSERT_NE(read, nullptr) << note;
         EXPECT_EQ(read->m_duration, c.length) << note;
+        EXPECT_EQ(read->GetDots(), c.dots) << note;
     }
+}
+
+// Bars that change the time in turn (2/4, 3/4, 2/4, ...) fill more than a
+// line: the first layout breaks them into lines, and a line that opens with
+// its change of time shows the time signature, as every bar that changes
+// the time does; so does a last bar that changes the time and holds
+// nothing. (Written back, the file has the same measures either way: shown
+// otherwise, they came back wider when read again.)
+TEST(MusicXmlImport, EveryChangeOfTimeShowsItsTimeSignatureAtALineStartAndInAnEmptyBar) {
+    std::string part;
+    for (int m = 1; m <= 40; ++m) {
+        const int beats = m % 2 == 1 ? 2 : 3;
+        std::string content = "<attributes>" + std::string(m == 1 ? "<divisions>1</divisions>" : "") + "<time><beats>" +
+                              std::to_string(beats) + "</beats><beat-type>4</beat-type></time></attributes>";
+        for (int b = 0; b < beats; ++b) content += Note("A", 4);
+        part += Measure(m, content);
+    }
+    part += Measure(41, "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>");
+    Imported in(Score({part}));
+    ASSERT_TRUE(in.result.Ok());
+    in.doc->m_imported = 1;
+    RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+    ASSERT_TRUE(PrintPreparation::SetImportedOnPaper(*in.doc, measuring));
+    const std::vector<CStaff*> staffs = in.MusicStaffs();
+    ASSERT_GT(staffs.size(), 2u);
+    int bars = 0;
+    for (size_t s = 0; s < staffs.size(); ++s) {
+        int b = 0;
+        for (const auto& bar : staffs[s]->m_bars) {
+            EXPECT_TRUE(bar->ShowsTimeSignature()) << "line " << s + 1 << ", bar " << b + 1;
+            ++b;
+        }
+        bars += b;
+    }
+    EXPECT_EQ(bars, 41);
 }
 
 // A pipe gracenote drawn as a sixteenth or an eighth keeps a shape with one

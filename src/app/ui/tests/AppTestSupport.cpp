@@ -165,6 +165,15 @@ void TypeKeys(QWidget* target, const QString& words) {
     }
 }
 
+QWindow* FocusViewWindow(QWidget* view) {
+    QWindow* window = view->window()->windowHandle();
+    if (window == nullptr) return nullptr;
+    view->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, kPatienceMs)) return nullptr;
+    view->setFocus();
+    return window;
+}
+
 QImage ShownPage(ScoreViewWidget& view) {
     // A view with the focus shows its caret again whenever it is drawn: it
     // is drawn as when another window has the focus, which then comes back.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -159,6 +160,10 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Presses keys on a widget, one key sequence a word ("R", "Ctrl+E",
 // "Shift+M", "Tab").
 void TypeKeys(QWidget* target, const QString& words);
+// The view's main window made active and the view given the keys, as a
+// click on it does; its window for keys sent through it (past the menus'
+// shortcuts, as the keyboard's go), or null when it never became active.
+QWindow* FocusViewWindow(QWidget* view);
 // Opens a menu of the menu bar with a click on its title and clicks one of
 // its items (the text before the key), with the keys given held for that
 // click; false when either is missing.

@@ -510,17 +510,12 @@ protected:
     void InsertStaff() { testing::InsertStaffWithTime(h, GetParam().time); }
 
     void TypeKeys(const char* keys) {
-        QWindow* window = m_view->window()->windowHandle();
+        QWindow* window = testing::FocusViewWindow(m_view);
         ASSERT_NE(window, nullptr);
-        m_view->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
-        m_view->setFocus();
         for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
             if (word == "InsertStaff") {
                 InsertStaff();
-                m_view->window()->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
-                m_view->setFocus();
+                ASSERT_EQ(testing::FocusViewWindow(m_view), window);
                 continue;
             }
             const QStringList steps = word.split('>');

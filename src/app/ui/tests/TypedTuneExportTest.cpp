@@ -301,11 +301,8 @@ protected:
     // The keys go in through the window, past the menus' shortcuts, as the
     // keyboard's do.
     void TypeKeys(const char* keys) {
-        QWindow* window = m_view->window()->windowHandle();
+        QWindow* window = testing::FocusViewWindow(m_view);
         ASSERT_NE(window, nullptr);
-        m_view->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
-        m_view->setFocus();
         for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
             const QKeyCombination key = QKeySequence::fromString(word)[0];
             QTest::keyClick(window, key.key(), key.keyboardModifiers());

@@ -76,6 +76,20 @@ bool IsNumberedEnding(uint32_t mark, uint32_t number) {
     return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
 }
 
+// A note's mark as other programs number it when the note opens its bar
+// (notes[lead], after the bar's gracenotes): a first or second ending of
+// the second group that runs on, with no mark after it in the bar, takes
+// the whole bar, as one of the first group not drawn open does.
+uint32_t AsWholeBarEnding(const std::vector<const CNote*>& notes, size_t lead, uint32_t mark) {
+    const uint32_t high = HighHalf(mark);
+    if (LowHalf(mark) != 0 || (high & kOpenEnd) == 0) return mark;
+    if (!IsNumberedEnding(high, 1) && !IsNumberedEnding(high, 2)) return mark;
+    for (size_t k = lead + 1; k < notes.size(); ++k) {
+        if (notes[k]->m_markWord != 0) return mark;
+    }
+    return high & ~kOpenEnd;
+}
+
 // Whether a mark other than an ending's close, or its going on from the
 // line before, stands on the bar's first note or the gracenotes before it.
 bool OpensWithMark(const CBar& bar) {
@@ -205,6 +219,7 @@ void AbcBarWriter::WriteEnd(const CBar& bar) {
     // programs take them for the bar line's own.
     WriteJumpMarks(bar.m_flags);
     WriteBarLine(bar);
+    if (&bar == m_state.copyAfter) WriteCopy();
     if (m_state.out.size() >= m_state.lineStart + kLineLength) {
         m_state.lineBreakPending = true;
         m_state.lastBarLine += "\\\r\n";
@@ -228,6 +243,19 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.repeatMovedFrom = nullptr;
     } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
         code = CBar::kBarLineSingle;
+    } else if (&bar == m_state.firstEndingClosesEarly && own == CBar::kBarLineSingle) {
+        code = CBar::kBarLineDouble;
+    }
+    // A first ending that other programs end at a "||" stays open to the
+    // repeat for the program, as the bar's own plain bar line.
+    const bool closesEarly = &bar == m_state.firstEndingClosesEarly;
+    if (closesEarly) m_state.firstEndingClosesEarly = nullptr;
+    // An end repeat after a section line with no repeat sign since goes
+    // back to that line, as a piper plays it: other programs get a start
+    // repeat there (unless a start repeat is still open, which they would
+    // take for one left unanswered).
+    if (code == CBar::kBarLineRightRepeat && m_state.sectionEndAt != std::string::npos && !StartRepeatOpen()) {
+        StartRepeatAfterSectionLine();
     }
     const std::string remark = code == own || !m_options.extensions
                                    ? std::string()
@@ -239,6 +267,10 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.lastBarLine = remark + kLines[code];
     }
     m_state.out += m_state.lastBarLine;
+    if (closesEarly) {
+        m_state.lastBarCode = own;
+        return;
+    }
     // A thick-thin bar line opens a part (after a repeated one, say) but
     // does not end a repeat that is still open.
     if (code == CBar::kBarLineThinThick || code == CBar::kBarLineDouble ||
@@ -257,7 +289,11 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.endRepeatAt = std::string::npos;
     }
     const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
-    m_state.firstEndingClosed = repeat && m_state.firstEndingOpen;
+    // An empty bar with a plain bar line (opening a line, as bagpipe files
+    // have them) leaves the second ending right after the repeat.
+    if (!bar.m_notes.IsEmpty() || code > CBar::kBarLineSingle) {
+        m_state.firstEndingClosed = repeat && m_state.firstEndingOpen;
+    }
     if (repeat || code > CBar::kBarLineSingle) m_state.firstEndingOpen = false;
     m_state.lastBarCode = code;
 }
@@ -390,6 +426,10 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
             m_state.repeatMovedTo = ending.repeatTo;
             m_state.repeatMovedFrom = ending.repeatFrom;
             m_state.repeatBeforeNote = ending.repeatBefore;
+            m_state.firstEndingClosesEarly = ending.closesEarly;
+            m_state.copyAfter = ending.copyAfter;
+            m_state.copyFirst = ending.copyFirst;
+            m_state.copyLast = ending.copyLast;
         } else if (ending.number == 2) {
             m_state.out += "[2 ";
             if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
@@ -405,13 +445,14 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
 // ending that the repeat sign closes, as bagpipe files and the ending keys
 // write it: the repeat sign then moves to the end of the first ending.
 AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
+    const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
+                                      [](const CNote* note) { return note->IsGraceNote(); });
+    if (opensBar) mark = AsWholeBarEnding(m_notes, index, mark);
     if (LowHalf(mark) == 0 && IsNumberedEnding(HighHalf(mark), 1)) {
         return m_state.lastBarCode < 0 || !RepeatOpenForOthers() ? StandardForm{}
                                                                  : SecondEndingInBar(index, HighHalf(mark));
     }
     if (!IsNumberedEnding(mark, 1) && !IsNumberedEnding(mark, 2)) return {};
-    const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
-                                      [](const CNote* note) { return note->IsGraceNote(); });
     if (IsNumberedEnding(mark, 2)) {
         if (!opensBar || !m_state.firstEndingClosed) return {};
         // The second time through, an end repeat that closes the second
@@ -425,7 +466,9 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
     if (end == nullptr) return {};
     const int line = end->GetBarLineType();
     if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return {1};
-    return line <= CBar::kBarLineSingle ? SecondEndingAfter(end) : StandardForm{};
+    if (line > CBar::kBarLineSingle) return {};
+    const StandardForm form = SecondEndingAfter(end);
+    return form.number == 0 && line == CBar::kBarLineSingle ? SharedBarsAfter(end) : form;
 }
 
 // The bar the ending opened by note index of bar ends in: the bar of its
@@ -475,9 +518,11 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
         const bool marked =
             std::any_of(notes.begin(), notes.end(), [](const CNote* n) { return n->m_markWord != 0; });
         // A bagpipe file may open the ending on its note's first gracenote.
-        const uint32_t word = lead < notes.size() && notes[lead]->m_markWord == 0 ? notes.front()->m_markWord
-                              : lead < notes.size()                               ? notes[lead]->m_markWord
-                                                                                  : 0;
+        const uint32_t word = AsWholeBarEnding(notes, lead,
+                                               lead < notes.size() && notes[lead]->m_markWord == 0
+                                                   ? notes.front()->m_markWord
+                                               : lead < notes.size() ? notes[lead]->m_markWord
+                                                                     : 0);
         if (IsNumberedEnding(word, 2)) {
             const CBar* last = EndingEnd(b, lead, LowHalf(word));
             if (last == nullptr || last->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
@@ -486,6 +531,83 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
         if (marked || b->GetBarLineType() > CBar::kBarLineSingle) return {};
     }
     return {};
+}
+
+// A first ending with a plain bar line after which bars that both passes
+// play lead to the end repeat, as bagpipe files write an ending of one bar
+// in a longer line: the first time through those bars follow the ending,
+// the second time they take its place. Other programs end the first ending
+// at a "||" and play on to the repeat. When a second ending of one bar
+// comes first, they need those bars in each ending: the bars are written
+// once more after the first ending, for them only, and the end repeat
+// after the second ending becomes a plain bar line for them.
+AbcBarWriter::StandardForm AbcBarWriter::SharedBarsAfter(const CBar* end) const {
+    const CBar* next = NextBar(end);
+    if (next == nullptr) return {};
+    StandardForm form;
+    form.number = 1;
+    if (SharedBarsTo(next) != nullptr) {
+        form.closesEarly = end;
+        return form;
+    }
+    std::vector<const CNote*> notes;
+    for (const auto& note : next->m_notes) notes.push_back(note.get());
+    size_t lead = 0;
+    while (lead < notes.size() && notes[lead]->IsGraceNote()) ++lead;
+    if (lead == notes.size()) return {};
+    const uint32_t word = AsWholeBarEnding(notes, lead, notes[lead]->m_markWord != 0 ? notes[lead]->m_markWord
+                                                                                      : notes.front()->m_markWord);
+    if (!IsNumberedEnding(word, 2) || next->GetBarLineType() != CBar::kBarLineSingle ||
+        EndingEnd(next, lead, LowHalf(word)) != next) {
+        return {};
+    }
+    const CBar* first = NextBar(next);
+    const CBar* last = first != nullptr ? SharedBarsTo(first) : nullptr;
+    if (last == nullptr || last->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
+    form.copyAfter = end;
+    form.copyFirst = first;
+    form.copyLast = last;
+    return form;
+}
+
+// The end-repeat bar that bars with no ending marks (an ending's close
+// alone aside) and plain bar lines lead to from bar from on, or null.
+const CBar* AbcBarWriter::SharedBarsTo(const CBar* from) const {
+    for (const CBar* b = from; b != nullptr; b = NextBar(b)) {
+        for (const auto& note : b->m_notes) {
+            if ((note->m_markWord & ~(kOpenStart | (kOpenStart << 16))) != 0) return nullptr;
+        }
+        const int line = b->GetBarLineType();
+        if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return b;
+        if (line > CBar::kBarLineSingle) return nullptr;
+    }
+    return nullptr;
+}
+
+// The bars both passes play after a first and a second ending of one bar,
+// written after the first ending for other programs only (the program's
+// reader passes over them to their end repeat): other programs play them
+// there the first time, the second time after the second ending, whose end
+// repeat they pass as a plain bar line.
+void AbcBarWriter::WriteCopy() {
+    const CBar* first = static_cast<const CBar*>(m_state.copyFirst);
+    const CBar* last = static_cast<const CBar*>(m_state.copyLast);
+    m_state.copyAfter = m_state.copyFirst = m_state.copyLast = nullptr;
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkCopy);
+    for (const CBar* b = first; b != nullptr; b = NextBar(b)) {
+        AbcBarWriter copy(m_state, m_options, b->GetStaff() != nullptr ? *b->GetStaff() : m_staff);
+        copy.m_ticksPerBeat = b->m_ticksPerBeat > 0 ? b->m_ticksPerBeat : 16;
+        copy.WriteBody(*b);
+        copy.CloseGraceGroup();
+        copy.CloseInvisibleGroup();
+        m_state.out += b == last ? ":|" : "|";
+        if (b == last) break;
+    }
+    m_state.endRepeatAt = m_state.out.size() - 2;
+    m_state.endRepeatRemarked = false;
+    m_state.firstEndingOpen = false;
+    m_state.firstEndingClosed = true;
+    m_state.repeatMovedFrom = last;
 }
 
 // A first ending opened and closed inside its bar (as bagpipe files write
@@ -542,13 +664,20 @@ bool AbcBarWriter::RepeatOpenForOthers() const {
 // Whether the tune's text has a start repeat after its last end repeat, or
 // no end repeat yet.
 bool AbcBarWriter::StartRepeatSinceEndRepeat() const {
+    return LastInTune(":|") <= std::max(LastInTune("|:"), LastInTune("::"));
+}
+
+// Whether the tune's text has a start repeat after its last end repeat.
+bool AbcBarWriter::StartRepeatOpen() const {
+    return std::max(LastInTune("|:"), LastInTune("::")) > LastInTune(":|");
+}
+
+// Where sign stands last in the tune's text, or -1.
+long AbcBarWriter::LastInTune(const char* sign) const {
     const std::string& out = m_state.out;
     const size_t tune = out.rfind("X:");
-    const auto last = [&](const char* sign) {
-        const size_t at = out.rfind(sign);
-        return at == std::string::npos || (tune != std::string::npos && at < tune) ? -1L : static_cast<long>(at);
-    };
-    return last(":|") <= std::max(last("|:"), last("::"));
+    const size_t at = out.rfind(sign);
+    return at == std::string::npos || (tune != std::string::npos && at < tune) ? -1L : static_cast<long>(at);
 }
 
 // A part with endings after a section line (a closing or double bar line)
@@ -686,7 +815,9 @@ void AbcBarWriter::WriteMainNote(size_t index) {
 }
 
 // The length suffix, or a broken-rhythm sign when the note and the next
-// make a dotted pair under the unit length.
+// make a dotted pair under the unit length. A pair with a fermata on
+// either note keeps its lengths: abc2midi holds a fermata longer before it
+// pairs the notes, and refuses a broken rhythm of unequal notes.
 std::string AbcBarWriter::LengthText(size_t index) {
     const CNote& note = *m_notes[index];
     const int u = m_state.unit;
@@ -703,7 +834,7 @@ std::string AbcBarWriter::LengthText(size_t index) {
     for (size_t k = index + 1; k < m_notes.size() && !next; ++k) {
         if (m_notes[k]->m_duration != 1) next = m_notes[k];
     }
-    if (!next) return text;
+    if (!next || note.HasFermata() || next->HasFermata()) return text;
     const int dotted = u * 3 / 2;
     const int half = u / 2;
     const int longPartner = u == 8 ? 14 : 50;

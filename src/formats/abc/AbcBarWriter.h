@@ -44,15 +44,24 @@ private:
         const CBar* repeatTo = nullptr;    // the bar that takes the repeat sign, if moved
         const CBar* repeatFrom = nullptr;  // the bar it moves from
         const CNote* repeatBefore = nullptr;  // or the note it moves before, opening the second ending in its bar
+        const CBar* closesEarly = nullptr;    // the first ending's bar, its plain bar line written "||"
+        const CBar* copyAfter = nullptr;      // or the first ending's bar, after which the bars both passes
+        const CBar* copyFirst = nullptr;      // play (first to last) are written again
+        const CBar* copyLast = nullptr;
     };
     StandardForm StandardEnding(size_t index, uint32_t mark) const;
     const CBar* EndingEnd(const CBar* bar, size_t index, uint32_t low) const;
     StandardForm SecondEndingAfter(const CBar* end) const;
     StandardForm SecondEndingInBar(size_t index, uint32_t opening) const;
+    StandardForm SharedBarsAfter(const CBar* end) const;
+    const CBar* SharedBarsTo(const CBar* from) const;
+    void WriteCopy();
     const CBar* NextBar(const CBar* bar) const;
     void WriteRepeatInsideBar();
     bool RepeatOpenForOthers() const;
     bool StartRepeatSinceEndRepeat() const;
+    bool StartRepeatOpen() const;
+    long LastInTune(const char* sign) const;
     void StartRepeatBeforeFirstEnding();
     void StartRepeatAfterSectionLine();
     void CloseInvisibleGroup();

@@ -47,6 +47,16 @@ struct AbcExportState {
     // first ending's repeat sign is written, as a bar line of other
     // programs only.
     const void* repeatBeforeNote = nullptr;
+    // A first ending of one bar that bars both passes play follow before
+    // the end repeat: the bar whose plain bar line goes out as "||" (where
+    // other programs end the first ending), or the bar after whose bar
+    // line those bars are written once more, for other programs only,
+    // when a second ending of one bar comes between (the bars first and
+    // last of the copy).
+    const void* firstEndingClosesEarly = nullptr;
+    const void* copyAfter = nullptr;
+    const void* copyFirst = nullptr;
+    const void* copyLast = nullptr;
     // Where the last end repeat (":|") stands in the text while no start
     // repeat has followed it, and whether a remark before it already gives
     // the program's own bar line.

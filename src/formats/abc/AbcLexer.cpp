@@ -260,7 +260,8 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
 // shape, a play length and a bar without a bar line; "[r:bar n]" gives the
 // program's own bar line (its code, 0 to 8) for the bar line after it, and
 // "[r:inbar]" says the bar line after it is written for other programs
-// only (the bar goes on past it).
+// only (the bar goes on past it), and "[r:copy]" the music after it on its
+// line up to and including the next end repeat.
 // False for any other remark, which is passed over as another tool's field.
 bool AbcLexer::ScanRemark() {
     using K = AbcToken::Kind;
@@ -284,6 +285,11 @@ bool AbcLexer::ScanRemark() {
         m_pos += 3 + AbcNotation::kRemarkNoBarLine.size() + 2;
         token.atLineEnd = AtEnd(m_pos);
         Emit(std::move(token));
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkCopy, ']')) {
+        m_copy = true;
+        m_pos += 3 + AbcNotation::kRemarkCopy.size() + 1;
         return true;
     }
     if (starts(AbcNotation::kRemarkInsideBar, ']')) {

@@ -37,8 +37,13 @@ private:
     bool AtEnd(size_t pos) const { return pos >= m_line.size() || m_line[pos] == '*'; }
     AbcToken Make(AbcToken::Kind kind) const;
     // A bar line after "[r:bar n]" is the program's bar line n; one after
-    // "[r:inbar]" is none of the program's.
+    // "[r:inbar]" is none of the program's. After "[r:copy]" nothing is the
+    // program's up to the end repeat that ends the copy (or the line's end).
     void Emit(AbcToken token) {
+        if (m_copy) {
+            m_copy = !(token.kind == AbcToken::Kind::BarLine && token.value == 6);
+            if (token.kind != AbcToken::Kind::StaffEnd) return;
+        }
         if (token.kind == AbcToken::Kind::BarLine && m_insideBar) {
             m_insideBar = false;
             return;
@@ -76,6 +81,7 @@ private:
     int m_accidental = -1;     // an accidental written before the next note
     int m_ownBarLine = -1;     // the program's own bar line for the next bar line
     bool m_insideBar = false;  // the next bar line stands inside one of the program's bars
+    bool m_copy = false;       // music written for other programs only, up to an end repeat
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

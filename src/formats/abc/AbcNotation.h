@@ -59,6 +59,10 @@ public:
     // Before a bar line written for other programs inside one of the
     // program's bars (an ending opening or closing there): the bar goes on.
     static constexpr std::string_view kRemarkInsideBar = "inbar";
+    // Before bars written a second time for other programs only, up to and
+    // including the next end repeat: bars that both passes play after
+    // endings of their own, which other programs need in each ending.
+    static constexpr std::string_view kRemarkCopy = "copy";
     static std::string Remark(std::string_view name);
     static std::string Remark(std::string_view name, long long value);
     // The opening of a remark holding music, up to the music.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,9 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "formats/abc/AbcDocumentBuilder.h"
+#include "formats/abc/AbcWriter.h"
+#include "formats/abc/tests/AbcTestScore.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -308,14 +312,16 @@ protected:
 };
 
 // abc2midi: endings that open or close inside a bagpipe bar go out with
-// the standard signs it follows. Still apart, 5 of the 45 (29 before
+// the standard signs it follows. Still apart, 1 of the 45 (29 before
 // endings inside a bar, endings running on over a line's end, parts
 // repeated back to a final bar line and end repeats closing a second
-// ending went out in standard form): four whose first ending of one bar
-// has bars after it that both passes play before the end repeat (Pumpkin,
-// Road to Passchendaele, I hae a wife), which standard ABC can only give
-// by writing those bars twice, and one that abc2midi refuses for its
-// broken rhythms (March for a Beginner). Counted, so that none more join.
+// ending went out in standard form; 5 before first endings of one bar
+// with bars after them that both passes play went out with a "||" ending
+// them, or those bars written once more for other programs, and before
+// dotted pairs with a fermata kept their lengths): March for a Beginner,
+// a piobaireachd whose movements sound through invisible notes abc2midi
+// never hears (the bars it hears are shorter) and whose fermatas abc2midi
+// holds twice their value. Counted, so that none more join.
 TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2midisMidiOfTheAbcExport) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
@@ -323,7 +329,43 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2mi
         std::string said;
         return Abc2midiSeconds(abc, said);
     });
-    EXPECT_LE(apart, 5u) << offenders;
+    EXPECT_LE(apart, 1u) << offenders;
+}
+
+// Every corpus tune with endings, exported to ABC and read back, plays its
+// melody notes in the same order, its bar lines as they were: what the
+// export writes for other programs alone (repeat signs moved, bars copied
+// into an ending) gives the program its own score back. (An ending that a
+// bagpipe file opens on the first gracenote of an embellishment comes back
+// on its melody note, which may move a gracenote before it into the other
+// ending: The Garb of old Gaul.)
+TEST_F(CorpusReadersConformance, EveryTuneWithEndingsReadBackFromItsAbcExportIsPlayedInTheSameOrder) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    testing::TestFolder folder;
+    const auto chosen = RenderEveryTuneWithEndings(folder.Path(), "abc");
+    ASSERT_GT(chosen.size(), 40u);
+    const auto heard = [](const CVantraDoc& doc) {
+        std::vector<int> pitches;
+        for (const CNote* note : PlayingOrder::Of(doc.m_staffs).Notes()) {
+            if (!note->IsGraceNote()) pitches.push_back(note->m_pitch);
+        }
+        return pitches;
+    };
+    std::string offenders;
+    for (const auto& [tune, copy, seconds] : chosen) {
+        auto source = Open(copy);
+        auto read = Open(copy.parent_path() / (copy.stem().string() + ".abc"));
+        if (!source || !read) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": not read back\n";
+        } else if (heard(*read) != heard(*source)) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " +
+                         std::to_string(heard(*read).size()) + " notes played for " +
+                         std::to_string(heard(*source).size()) + "\n";
+        } else if (BarLines(*read) != BarLines(*source)) {
+            offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": bar lines\n";
+        }
+    }
+    EXPECT_EQ(offenders, "");
 }
 
 // MuseScore (only under `make conformance`): still apart, 25 of 45 (26
@@ -627,6 +669,102 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(ReadersConformance, TypedArrangementTest, ::testing::ValuesIn(kArrangements),
                          [](const ::testing::TestParamInfo<Arrangement>& info) { return info.param.name; });
+
+// Endings of one bar in a longer repeated stretch, as bagpipe files write
+// them, exported to ABC: abc2midi plays each tune in the piper's order, and
+// the program reads the export back to the same order and bar lines. Bars
+// are given as "pitch mark" notes and a bar line code; an empty bar at a
+// line's start carries the start repeat.
+struct OneBarEndingTune {
+    const char* name;
+    std::vector<std::pair<std::vector<std::pair<int, uint32_t>>, int>> bars;
+};
+
+const OneBarEndingTune kOneBarEndingTunes[] = {
+    // A first ending of one bar, then bars both passes play up to the end
+    // repeat (its close on their last note), then a second ending.
+    {"FirstEndingOfOneBarThenBarsBothPassesPlay",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kC, 0x1}, {abctest::kD, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kE, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kF, 0}, {abctest::kB, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kHighG, 0x2}}, CBar::kBarLineSingle},
+      {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick}}},
+    // First and second endings of one bar each (of the second group, as
+    // bagpipe files read them), then a bar both passes play before the
+    // end repeat.
+    {"TwoEndingsOfOneBarThenABarBothPassesPlay",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kC, 0x8010000}, {abctest::kD, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kE, 0x8020000}, {abctest::kF, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kB, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick}}},
+    // A part after a repeated one, closed by a final bar line, repeated
+    // back to that line.
+    {"EndRepeatBackToAFinalBarLine",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kB, 0}}, CBar::kBarLineThinThick},
+      {{{abctest::kC, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0}}, CBar::kBarLineRightRepeat}}},
+    // The first tune's endings, the part closed by a final bar line and a
+    // last empty bar with an end repeat that repeats nothing.
+    {"EmptyEndRepeatAfterTheSecondEnding",
+     {{{}, CBar::kBarLineThickThin},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kC, 0x1}, {abctest::kD, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kE, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kHighG, 0x2}}, CBar::kBarLineSingle},
+      {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick},
+      {{}, CBar::kBarLineRightRepeat}}},
+};
+
+TEST(AbcExportOrder, EndingsOfOneBarArePlayedAndReadBackInThePipersOrder) {
+    RegisterScoreClasses();
+    testing::TestFolder folder;
+    for (const OneBarEndingTune& tune : kOneBarEndingTunes) {
+        SCOPED_TRACE(tune.name);
+        abctest::TestScore score;
+        score.Title(tune.name);
+        CStaff& staff = score.Pipe(2, 4, 80);
+        for (const auto& [notes, line] : tune.bars) {
+            CBar& bar = score.Bar(staff, line);
+            for (const auto& [pitch, mark] : notes) {
+                score.Note(bar, pitch, 32 / static_cast<int>(notes.size())).m_markWord = mark;
+            }
+        }
+        const CVantraDoc& doc = score.Doc();
+        const PlayingOrder order = PlayingOrder::Of(doc.m_staffs);
+        const std::string text = AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, true));
+        const fs::path abc = folder.Path() / (std::string(tune.name) + ".abc");
+        std::ofstream(abc, std::ios::binary) << text;
+        std::string said;
+        if (HasTool("abc2midi")) EXPECT_NEAR(Abc2midiSeconds(abc, said), order.Seconds(), 0.3) << said << text;
+        CVantraDoc read;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        const auto pitches = [](const PlayingOrder& played) {
+            std::vector<int> heard;
+            for (const CNote* note : played.Notes()) heard.push_back(note->m_pitch);
+            return heard;
+        };
+        EXPECT_EQ(pitches(PlayingOrder::Of(read.m_staffs)), pitches(order)) << text;
+        const auto bars = [](const CVantraDoc& score) {
+            std::ostringstream out;
+            for (const auto& line : score.m_staffs) {
+                if (!line->IsPipeStaff()) continue;
+                for (const auto& bar : line->m_bars) {
+                    out << bar->GetBarLineType() << ":";
+                    for (const auto& note : bar->m_notes) out << " " << int(note->m_pitch) << " m" << note->m_markWord;
+                    out << "\n";
+                }
+            }
+            return out.str();
+        };
+        EXPECT_EQ(bars(read), bars(doc)) << text;
+    }
+}
 
 }  // namespace
 }  // namespace vantra

@@ -97,6 +97,19 @@ TEST_F(AbcWriterTest, DottedPairsUnderAnEighthUnitUseBrokenRhythm) {
     EXPECT_EQ(Music(false), "A>B =c<d e4|\r\n\r\n");
 }
 
+// abc2midi lengthens a note with a fermata before it pairs a broken rhythm,
+// and refuses the pair: a dotted pair with a fermata on either note keeps
+// its lengths, and still reads back as the same notes.
+TEST_F(AbcWriterTest, DottedPairsWithAFermataKeepTheirLengths) {
+    CBar& bar = m_score.Bar(m_score.Pipe(4, 4));
+    m_score.Note(bar, kLowA, 12, kBeamed | CNote::kFlagDotted | CNote::kFlagFermata);
+    m_score.Note(bar, kB, 4);
+    m_score.Note(bar, kC, 4, kBeamed);
+    m_score.Note(bar, kD, 12, CNote::kFlagDotted | CNote::kFlagFermata);
+    m_score.Note(bar, kE, 32);
+    EXPECT_EQ(Music(false), "!fermata!A3/2B/ =c/!fermata!d3/2 e4|\r\n\r\n");
+}
+
 // "K:HP" is read by other programs as sharpening every C and F: a C or F
 // outside the chanter's octave always writes its sign, a chanter's C or F
 // that its bar's key leaves natural (shown or not) writes "=", and a note

@@ -296,6 +296,20 @@ void AddArrangement(TestScore& score, const EndingArrangement& arrangement) {
     }
 }
 
+// Each pipe bar of the document: its bar line, its notes' pitches and marks.
+std::string BarsAndMarks(const CVantraDoc& doc) {
+    std::ostringstream out;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsPipeStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            out << bar->GetBarLineType() << ":";
+            for (const auto& n : bar->m_notes) out << " " << int(n->m_pitch) << " m" << n->m_markWord;
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
 // Each arrangement is written with standard endings that abc2midi plays
 // without a warning and abcm2ps brackets, and with the extensions it is
 // read back with its marks and bar lines.
@@ -323,19 +337,65 @@ TEST_P(AbcConformanceTest, EndingArrangementsAreStandardAndReadBack) {
         if (!GetParam()) continue;
         CVantraDoc read;
         ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
-        auto describe = [](const CVantraDoc& doc) {
-            std::ostringstream out;
-            for (const auto& staff : doc.m_staffs) {
-                if (!staff->IsPipeStaff()) continue;
-                for (const auto& bar : staff->m_bars) {
-                    out << bar->GetBarLineType() << ":";
-                    for (const auto& n : bar->m_notes) out << " " << int(n->m_pitch) << " m" << n->m_markWord;
-                    out << "\n";
-                }
-            }
-            return out.str();
-        };
-        EXPECT_EQ(describe(read), describe(score.Doc())) << text;
+        EXPECT_EQ(BarsAndMarks(read), BarsAndMarks(score.Doc())) << text;
+    }
+}
+
+// Endings of one bar in a longer repeated stretch, as bagpipe files write
+// them: a first ending of one bar that bars both passes play follow to the
+// end repeat (its close on their last note) ends at a "||" for other
+// programs; first and second endings of one bar each (of the second group)
+// before such a bar get that bar written again after the first ending.
+// abc2midi plays them without a warning, abcm2ps brackets both endings of
+// both tunes, and with the extensions the program reads them back whole.
+TEST_P(AbcConformanceTest, EndingsOfOneBarBeforeBarsBothPassesPlayAreStandardAndReadBack) {
+    const auto oneBarEnding = [](TestScore& score) {
+        CStaff& staff = score.Pipe(2, 4, 80);
+        score.Bar(staff, CBar::kBarLineLeftRepeat);
+        score.Note(score.Bar(staff), kLowA, 32);
+        CBar& first = score.Bar(staff);
+        score.Note(first, kC, 16).m_markWord = 0x1;
+        score.Note(first, kD, 16);
+        score.Note(score.Bar(staff), kE, 32);
+        CBar& shared = score.Bar(staff, CBar::kBarLineRightRepeat);
+        score.Note(shared, kF, 16);
+        score.Note(shared, kB, 16).m_markWord = CNote::kMarkOpenStart;
+        score.Note(score.Bar(staff, CBar::kBarLineThinThick), kHighG, 32).m_markWord = 0x2;
+        return "[r:bar 2]||";
+    };
+    const auto twoOneBarEndings = [](TestScore& score) {
+        CStaff& staff = score.Pipe(2, 4, 80);
+        score.Bar(staff, CBar::kBarLineLeftRepeat);
+        score.Note(score.Bar(staff), kLowA, 32);
+        CBar& opening = score.Bar(staff);
+        score.Note(opening, kC, 16).m_markWord = 0x8010000;
+        score.Note(opening, kD, 16);
+        CBar& closing = score.Bar(staff);
+        score.Note(closing, kE, 16).m_markWord = 0x8020000;
+        score.Note(closing, kF, 16);
+        score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
+        score.Note(score.Bar(staff, CBar::kBarLineThinThick), kHighA, 32);
+        return "B8:|[2 ";
+    };
+    for (const auto& build : {+oneBarEnding, +twoOneBarEndings}) {
+        TestScore score;
+        score.Title("One bar endings");
+        std::string expected = build(score);
+        if (!GetParam() && expected.rfind("[r:", 0) == 0) expected.erase(0, expected.find(']') + 1);
+        const fs::path file = Export(score, "one-bar-endings.abc");
+        const std::string text = ReadWholeFile(file);
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+        ExpectAccepted(file);
+        const ToolRun midi =
+            RunTool("cd '" + m_folder.string() + "' && abc2midi one-bar-endings.abc", m_folder / "midi.log");
+        EXPECT_EQ(midi.output.find("Warning"), std::string::npos) << midi.output << text;
+        const std::string page = ReadWholeFile(m_folder / "out.ps");
+        EXPECT_NE(page.find("(1)"), std::string::npos) << "the first bracket\n" << text;
+        EXPECT_NE(page.find("(2)"), std::string::npos) << "the second bracket\n" << text;
+        if (!GetParam()) continue;
+        CVantraDoc read;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        EXPECT_EQ(BarsAndMarks(read), BarsAndMarks(score.Doc())) << text;
     }
 }
 

@@ -154,6 +154,20 @@ void AddEdgeCases(TestScore& score) {
     score.Grace(shapes, kHighG);
 }
 
+// Each pipe bar of the document: its bar line, its notes' pitches and marks.
+std::string BarsAndMarks(const CVantraDoc& doc) {
+    std::ostringstream out;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsPipeStaff()) continue;
+        for (const auto& bar : staff->m_bars) {
+            out << bar->GetBarLineType() << ":";
+            for (const auto& n : bar->m_notes) out << " " << int(n->m_pitch) << " m" << n->m_markWord;
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
 class AbcConformanceTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -193,6 +207,24 @@ protected:
         EXPECT_EQ(typeset.status, 0) << typeset.output << text;
         EXPECT_EQ(typeset.output.find("error"), std::string::npos) << typeset.output << text;
         EXPECT_TRUE(fs::exists(ps) && fs::file_size(ps) > 0) << typeset.output;
+    }
+
+    // An export with endings: accepted by both programs, abc2midi plays it
+    // without a warning, abcm2ps draws the first and second brackets, and
+    // with the extensions the program reads back the score's bars and marks.
+    void ExpectEndingsStandardAndReadBack(const fs::path& file, const CVantraDoc& score) {
+        const std::string text = ReadWholeFile(file);
+        ExpectAccepted(file);
+        const ToolRun midi = RunTool("cd '" + m_folder.string() + "' && abc2midi '" + file.filename().string() + "'",
+                                     m_folder / "midi.log");
+        EXPECT_EQ(midi.output.find("Warning"), std::string::npos) << midi.output << text;
+        const std::string page = ReadWholeFile(m_folder / "out.ps");
+        EXPECT_NE(page.find("(1)"), std::string::npos) << "the first bracket\n" << text;
+        EXPECT_NE(page.find("(2)"), std::string::npos) << "the second bracket\n" << text;
+        if (!GetParam()) return;
+        CVantraDoc read;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        EXPECT_EQ(BarsAndMarks(read), BarsAndMarks(score)) << text;
     }
 
     fs::path m_folder;
@@ -296,20 +328,6 @@ void AddArrangement(TestScore& score, const EndingArrangement& arrangement) {
     }
 }
 
-// Each pipe bar of the document: its bar line, its notes' pitches and marks.
-std::string BarsAndMarks(const CVantraDoc& doc) {
-    std::ostringstream out;
-    for (const auto& staff : doc.m_staffs) {
-        if (!staff->IsPipeStaff()) continue;
-        for (const auto& bar : staff->m_bars) {
-            out << bar->GetBarLineType() << ":";
-            for (const auto& n : bar->m_notes) out << " " << int(n->m_pitch) << " m" << n->m_markWord;
-            out << "\n";
-        }
-    }
-    return out.str();
-}
-
 // Each arrangement is written with standard endings that abc2midi plays
 // without a warning and abcm2ps brackets, and with the extensions it is
 // read back with its marks and bar lines.
@@ -327,17 +345,7 @@ TEST_P(AbcConformanceTest, EndingArrangementsAreStandardAndReadBack) {
             at += part.size();
         }
         EXPECT_EQ(text.find(":|", at), std::string::npos) << "no repeat after the second ending\n" << text;
-        ExpectAccepted(file);
-        const ToolRun midi =
-            RunTool("cd '" + m_folder.string() + "' && abc2midi arrangement.abc", m_folder / "midi.log");
-        EXPECT_EQ(midi.output.find("Warning"), std::string::npos) << midi.output << text;
-        const std::string page = ReadWholeFile(m_folder / "out.ps");
-        EXPECT_NE(page.find("(1)"), std::string::npos) << "the first bracket\n" << text;
-        EXPECT_NE(page.find("(2)"), std::string::npos) << "the second bracket\n" << text;
-        if (!GetParam()) continue;
-        CVantraDoc read;
-        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
-        EXPECT_EQ(BarsAndMarks(read), BarsAndMarks(score.Doc())) << text;
+        ExpectEndingsStandardAndReadBack(file, score.Doc());
     }
 }
 
@@ -385,17 +393,7 @@ TEST_P(AbcConformanceTest, EndingsOfOneBarBeforeBarsBothPassesPlayAreStandardAnd
         const fs::path file = Export(score, "one-bar-endings.abc");
         const std::string text = ReadWholeFile(file);
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
-        ExpectAccepted(file);
-        const ToolRun midi =
-            RunTool("cd '" + m_folder.string() + "' && abc2midi one-bar-endings.abc", m_folder / "midi.log");
-        EXPECT_EQ(midi.output.find("Warning"), std::string::npos) << midi.output << text;
-        const std::string page = ReadWholeFile(m_folder / "out.ps");
-        EXPECT_NE(page.find("(1)"), std::string::npos) << "the first bracket\n" << text;
-        EXPECT_NE(page.find("(2)"), std::string::npos) << "the second bracket\n" << text;
-        if (!GetParam()) continue;
-        CVantraDoc read;
-        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
-        EXPECT_EQ(BarsAndMarks(read), BarsAndMarks(score.Doc())) << text;
+        ExpectEndingsStandardAndReadBack(file, score.Doc());
     }
 }
 

@@ -82,6 +82,7 @@ struct MusicXmlImportState {
     int endingGracenotes = 0;                // gracenotes before the ending's note in its measure
     std::string noteText;                    // annotation of the next note
     std::optional<std::string> chordText;    // chord text of the next note
+    int hiddenNotes = 0;                     // notes still to come of a run the program keeps invisible
 
     // Note history for drum embellishments.
     CNote* lastNote = nullptr;

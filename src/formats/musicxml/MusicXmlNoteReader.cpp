@@ -213,6 +213,18 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     return raw;
 }
 
+CNote* MusicXmlNoteReader::MakeAbbreviation(int pitch, int length, uint32_t flags, int shape,
+                                            uint32_t markWord, CBar& bar) {
+    auto made = std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(length), &bar);
+    made->m_flags = flags & ~CNote::kFlagHighlighted;
+    made->m_shape = static_cast<uint8_t>(shape);
+    made->m_markWord = markWord;
+    CNote* raw = made.get();
+    bar.AddNote(std::move(made));
+    if (markWord != 0) raw->AdjustMarkedNoteCounts(0, markWord);
+    return raw;
+}
+
 // The accidental the note stores: the one the file shows, else the one of
 // its sounding pitch. A sharp the key signature gives is stored as a sharp
 // too (the staff prints none for it): the layout takes a note without one

@@ -42,6 +42,9 @@ public:
     Fields Read(pugi::xml_node note, int staffKind, bool keyShown);
     // Makes the note in the current bar and appends it.
     CNote* Make(const Fields& fields, CBar& bar, int staffKind);
+    // Makes the note printed for an abbreviated movement from the fields the
+    // program's remark gives, and appends it: it takes no time of the bar.
+    CNote* MakeAbbreviation(int pitch, int length, uint32_t flags, int shape, uint32_t markWord, CBar& bar);
 
     // The pitch index of a step letter and octave (C4 is 0), or nullopt for
     // a letter outside "CDEFGAB".

@@ -45,8 +45,8 @@ int MusicXmlNoteWriter::TypeIndex(int length) {
     return index > 6 ? 6 : index;
 }
 
-void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
-                               BeamPartners partners) {
+void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff,
+                               const CNote* next, BeamPartners partners, const CNote& beamsOf) {
     pugi::xml_node element = measure.append_child("note");
     const bool grace = note.IsGraceNote();
     if (grace) {
@@ -72,7 +72,7 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
         AddText(tm, "actual-notes", std::to_string(m_tuplets.Actual()));
         AddText(tm, "normal-notes", std::to_string(m_tuplets.Normal()));
     }
-    WriteStemAndBeams(element, note, staff, partners);
+    WriteStemAndBeams(element, note, staff, partners, beamsOf);
     // The accent field is a drum tap's: no other staff shows or plays it.
     const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
     WriteNotations(element, note, next, tupletStart, accent);
@@ -173,13 +173,13 @@ std::string_view MusicXmlNoteWriter::StemOf(const CNote& note, const CStaff& sta
 }
 
 void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff,
-                                           BeamPartners partners) {
+                                           BeamPartners partners, const CNote& beamsOf) {
     if (note.IsRest()) return;
     AddText(element, "stem", std::string(StemOf(note, staff)));
     // A note whose every beam led to notes left out stands alone.
-    if (BeamKindWritten(note.GetBeamState(0), partners) == 0) return;
+    if (BeamKindWritten(beamsOf.GetBeamState(0), partners) == 0) return;
     for (int level = 0; level < 3; ++level) {
-        const int value = BeamKindWritten(note.GetBeamState(level), partners);
+        const int value = BeamKindWritten(beamsOf.GetBeamState(level), partners);
         std::string_view word = CMusicXML::BeamWord(value);
         if (value == 0 || word.empty()) continue;
         pugi::xml_node beam = element.append_child("beam");

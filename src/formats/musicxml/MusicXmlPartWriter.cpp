@@ -397,15 +397,16 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
         if (places[i] != kNotWritten) beamsOf[places[i]] = notes[i];
     }
     NotesWritten done;
+    // The printed notes of movements wait for the next note written, so
+    // that they follow the measure's left bar line.
+    std::vector<const CNote*> printed;
     for (size_t i = 0; i < notes.size(); ++i) {
         const CNote& note = *notes[i];
-        if (note.HasAbbreviation() && !note.IsNonNote()) {
-            WriteNoteTexts(measure, staff, note, false);
-            measure.append_child(pugi::node_comment).set_value(AbbreviationRemark(note).c_str());
-        }
+        if (note.HasAbbreviation() && !note.IsNonNote()) printed.push_back(&note);
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
         if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes);
+        WritePrintedNotes(measure, staff, printed);
         const bool hidden = note.IsInvisible() != 0;
         if (hidden && (i == 0 || !notes[i - 1]->IsInvisible() || Skipped(*notes[i - 1]))) {
             measure.append_child(pugi::node_comment).set_value(HiddenRunRemark(notes, i).c_str());
@@ -428,7 +429,18 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
         }
         ++done.count;
     }
+    WritePrintedNotes(measure, staff, printed);
     return done;
+}
+
+// The texts and the program's remark of each printed note of a movement.
+void MusicXmlPartWriter::WritePrintedNotes(pugi::xml_node measure, const CStaff& staff,
+                                           std::vector<const CNote*>& printed) {
+    for (const CNote* note : printed) {
+        WriteNoteTexts(measure, staff, *note, false);
+        measure.append_child(pugi::node_comment).set_value(AbbreviationRemark(*note).c_str());
+    }
+    printed.clear();
 }
 
 // The run of invisible notes written from notes[first] on, up to the next

@@ -344,18 +344,20 @@ TEST(RoundTripOfATupletInsideAnother, WritesTheSameFileAgain) {
 
 // A bar of 2/4 holding an abbreviated movement: gracenotes and an A, kept
 // invisible, that a printed A with the symbol stands for, then a C beamed
-// to that A and a B; a bar with an invisible A of no movement; a bar with
-// a printed note of a movement whose notes are not there.
+// to that A and a B; a bar with an invisible A of no movement; a bar opened
+// by a start repeat with a printed note of a movement whose notes are not
+// there, named by an annotation.
 std::unique_ptr<CVantraDoc> AbbreviatedMovements() {
     auto doc = NewDocument();
     const uint32_t hidden = CNote::kFlagInvisible;
     const uint32_t symbol = 13u << CNote::kShiftAbbreviation;
+    NoteSpec named{7, 16, 2u << CNote::kShiftAbbreviation};
+    named.annotation = "^Grip";
     StaffSpec spec;
-    spec.bars = {
-        BarSpec{{NoteSpec{11, 1, hidden}, NoteSpec{8, 1, hidden}, NoteSpec{5, 4, hidden},
-                 NoteSpec{5, 4, symbol}, NoteSpec{7, 12, CNote::kFlagDotted}, NoteSpec{6, 16}}},
-        BarSpec{{NoteSpec{5, 16, hidden}, NoteSpec{6, 16}}},
-        BarSpec{{NoteSpec{7, 16, 2u << CNote::kShiftAbbreviation}, NoteSpec{6, 16}, NoteSpec{8, 16}}}};
+    spec.bars = {BarSpec{{NoteSpec{11, 1, hidden}, NoteSpec{8, 1, hidden}, NoteSpec{5, 4, hidden},
+                          NoteSpec{5, 4, symbol}, NoteSpec{7, 12, CNote::kFlagDotted}, NoteSpec{6, 16}}},
+                 BarSpec{{NoteSpec{5, 16, hidden}, NoteSpec{6, 16}}, CBar::kBarLineLeftRepeat},
+                 BarSpec{{named, NoteSpec{6, 16}, NoteSpec{8, 16}}}};
     AddMusicStaff(*doc, spec);
     RecordingSurface surface;
     PrintPreparation(*doc).Prepare(surface);

@@ -429,6 +429,8 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
         }
         ++done.count;
     }
+    // In a measure without notes they follow its left bar line as well.
+    if (done.count == 0 && !printed.empty()) WriteLeftBarline(measure, part, nullptr, 0);
     WritePrintedNotes(measure, staff, printed);
     return done;
 }

@@ -346,7 +346,8 @@ TEST(RoundTripOfATupletInsideAnother, WritesTheSameFileAgain) {
 // invisible, that a printed A with the symbol stands for, then a C beamed
 // to that A and a B; a bar with an invisible A of no movement; a bar opened
 // by a start repeat with a printed note of a movement whose notes are not
-// there, named by an annotation.
+// there, named by an annotation; such a note alone in a bar opened by a
+// start repeat.
 std::unique_ptr<CVantraDoc> AbbreviatedMovements() {
     auto doc = NewDocument();
     const uint32_t hidden = CNote::kFlagInvisible;
@@ -357,7 +358,8 @@ std::unique_ptr<CVantraDoc> AbbreviatedMovements() {
     spec.bars = {BarSpec{{NoteSpec{11, 1, hidden}, NoteSpec{8, 1, hidden}, NoteSpec{5, 4, hidden},
                           NoteSpec{5, 4, symbol}, NoteSpec{7, 12, CNote::kFlagDotted}, NoteSpec{6, 16}}},
                  BarSpec{{NoteSpec{5, 16, hidden}, NoteSpec{6, 16}}, CBar::kBarLineLeftRepeat},
-                 BarSpec{{named, NoteSpec{6, 16}, NoteSpec{8, 16}}}};
+                 BarSpec{{named, NoteSpec{6, 16}, NoteSpec{8, 16}}, CBar::kBarLineLeftRepeat},
+                 BarSpec{{NoteSpec{9, 16, symbol}}}};
     AddMusicStaff(*doc, spec);
     RecordingSurface surface;
     PrintPreparation(*doc).Prepare(surface);
@@ -399,7 +401,7 @@ TEST(RoundTripOfAbbreviatedMovements, PlaysTheMovementElsewhereAndComesBackWhole
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_string(first.c_str()));
     EXPECT_EQ(MeasureNotes(xml), (std::vector<std::string>{"grace-G grace-D A/4-begin C/12-end B/16 ",
-                                                           "A/16-hidden B/16 ", "B/16 D/16 "}))
+                                                           "A/16-hidden B/16 ", "B/16 D/16 ", ""}))
         << first;
     EXPECT_EQ(Describe(*copy), Describe(*doc)) << first;
     RecordingSurface surface;

@@ -174,6 +174,8 @@ void MusicXmlNoteReader::ReadNotations(pugi::xml_node notations, Fields& f) {
             if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tie = true;
         } else if (Is(child, "tuplet")) {
             if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tupletStart = true;
+        } else if (Is(child, "fermata")) {
+            f.fermata = true;
         } else if (Is(child, "ornaments")) {
             if (child.child("tremolo")) f.roll = true;
         } else if (Is(child, "articulations")) {
@@ -201,6 +203,7 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     note.SetTied(f.tie);
     if (f.accent == 1 || f.accent == 2) note.SetAccentChecked(f.accent);
     if (f.roll) note.SetDrumRoll(true);
+    if (f.fermata) note.m_flags |= CNote::kFlagFermata;
     AttachEnding(note);
     bar.m_totalTicks = static_cast<uint16_t>(bar.m_totalTicks + length);
     if (length > 1) bar.m_filledTicks = static_cast<uint16_t>(bar.m_filledTicks + length);

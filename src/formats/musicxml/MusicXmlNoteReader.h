@@ -14,8 +14,8 @@ class CBar;
 class CNote;
 
 // Makes one CNote from a MusicXML "note": pitch or rest, written length,
-// dot, gracenote shape, accidental, tuplet, tie, accent, drum roll and the
-// ending mark, and combines drum gracenotes into drum embellishments.
+// dot, gracenote shape, accidental, tuplet, tie, accent, drum roll, fermata
+// and the ending mark, and combines drum gracenotes into drum embellishments.
 class MusicXmlNoteReader {
 public:
     // The values read from one note element.
@@ -34,6 +34,7 @@ public:
         bool tie = false;
         int accent = 0;
         bool roll = false;
+        bool fermata = false;
     };
 
     explicit MusicXmlNoteReader(MusicXmlImportState& state) : m_s(state) {}

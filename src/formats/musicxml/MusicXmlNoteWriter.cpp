@@ -204,8 +204,12 @@ int MusicXmlNoteWriter::BeamKindWritten(int kind, BeamPartners partners) {
 void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart,
                                         int accent) {
     const bool roll = note.HasDrumRoll() != 0;
-    if (accent == 0 && !roll && !note.IsTied() && !tupletStart && !m_previousTied && !m_stopPending) return;
+    const bool fermata = note.HasFermata() != 0;
+    if (accent == 0 && !roll && !fermata && !note.IsTied() && !tupletStart && !m_previousTied &&
+        !m_stopPending)
+        return;
     pugi::xml_node notations = element.append_child("notations");
+    if (fermata) notations.append_child("fermata").append_attribute("type").set_value("upright");
     if (accent != 0) {
         pugi::xml_node articulations = notations.append_child("articulations");
         articulations.append_child(accent == 1 ? "accent" : "strong-accent").append_attribute("placement").set_value("above");

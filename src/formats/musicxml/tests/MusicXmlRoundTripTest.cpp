@@ -88,8 +88,9 @@ std::string Describe(const CVantraDoc& doc, bool withDots = true) {
                     << (withDots ? n->GetDots() : 0) << " tie " << n->IsTied() << " tuplet "
                     << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0) << " acc "
                     << (n->ShowsAccidental(*staff) ? n->GetAccidental() : 0) << " accent " << n->GetAccent()
-                    << " roll " << n->HasDrumRoll() << " endings " << endings << " text [" << n->m_text
-                    << "] hidden " << n->IsInvisible() << " abbreviation " << n->GetAbbreviation() << "\n";
+                    << " roll " << n->HasDrumRoll() << " endings " << endings << " fermata "
+                    << n->HasFermata() << " text [" << n->m_text << "] hidden " << n->IsInvisible()
+                    << " abbreviation " << n->GetAbbreviation() << "\n";
             }
         }
     }
@@ -434,6 +435,28 @@ TEST(RoundTripOfAbbreviatedMovements, ABrokenRemarkIsPassedOver) {
             notes += std::to_string(n->m_pitch) + (n->IsInvisible() ? "h " : " ");
         EXPECT_EQ(notes, "11h 8h 5h 7 6 ");
     }
+}
+
+// A note held by a fermata goes to MusicXML with one above it, which
+// other programs show and play, and comes back held. Before, the fermatas
+// of bagpipe tunes (a "fermate" of the bagpipe files) were lost.
+TEST(RoundTripOfFermatas, AreWrittenAboveTheirNotesAndReadBack) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    spec.bars = {BarSpec{{NoteSpec{7, 16}, NoteSpec{6, 16, CNote::kFlagFermata}}}};
+    AddMusicStaff(*doc, spec);
+    std::string xml;
+    auto copy = ExportAndImport(*doc, &xml);
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(xml.c_str()));
+    const pugi::xpath_node_set fermatas = parsed.select_nodes("//note/notations/fermata");
+    ASSERT_EQ(fermatas.size(), 1u) << xml;
+    EXPECT_STREQ(fermatas.first().node().attribute("type").value(), "upright");
+    EXPECT_STREQ(fermatas.first().node().parent().parent().child("pitch").child_value("step"), "B");
+    std::string held;
+    for (const auto& n : copy->m_staffs.GetHead()->GetFirstBar()->m_notes)
+        held += n->HasFermata() ? "1" : "0";
+    EXPECT_EQ(held, "01");
 }
 
 TEST(RoundTripOfBagpipeCorpus, KeepsTheMusic) {

@@ -183,6 +183,7 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     const int number = text::Atoi(measure.attribute("number").value());
     m_s.ClearNoteHistory();
     m_s.hiddenNotes = 0;
+    m_s.graceShape = -1;
     m_s.previousBar = m_s.bar;
     m_s.bar = nullptr;
     m_s.words.clear();
@@ -488,6 +489,10 @@ void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
             note->SetInvisible(true);
             --m_s.hiddenNotes;
         }
+        if (m_s.graceShape >= 0 && note->IsGraceNote() && kind != CStaff::kKindDrum) {
+            note->m_shape = static_cast<uint8_t>(m_s.graceShape);
+        }
+        m_s.graceShape = -1;
         TakeNoteTexts(*note);
     }
     LeaveBar();
@@ -517,8 +522,14 @@ void MusicXmlImporter::LeaveBar() {
 void MusicXmlImporter::ReadNoteRemark(std::string_view remark) {
     const std::string_view hidden = MusicXmlText::kHiddenNotesMark;
     const std::string_view abbreviation = MusicXmlText::kAbbreviationMark;
+    const std::string_view graceShape = MusicXmlText::kGraceShapeMark;
     if (remark.substr(0, hidden.size()) == hidden) {
         m_s.hiddenNotes = std::clamp(text::Atoi(remark.substr(hidden.size())), 0, 1 << 16);
+        return;
+    }
+    if (remark.substr(0, graceShape.size()) == graceShape) {
+        const int value = text::Atoi(remark.substr(graceShape.size()));
+        m_s.graceShape = value >= 1 && value <= CNote::kShapeMetronome ? value : -1;
         return;
     }
     if (remark.substr(0, abbreviation.size()) != abbreviation) return;

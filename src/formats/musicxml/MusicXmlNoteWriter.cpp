@@ -37,6 +37,11 @@ int MusicXmlNoteWriter::DotsOf(int length) {
     return length == value + value / 2 ? 1 : 0;
 }
 
+int MusicXmlNoteWriter::GraceShapeRead(int shape) {
+    if (shape >= 4 && shape <= 7) return 4;
+    return shape == 8 || shape == 9 ? 8 : 0;
+}
+
 int MusicXmlNoteWriter::TypeIndex(int length) {
     if (length <= 0) return -1;
     if (length == 1) return 1;

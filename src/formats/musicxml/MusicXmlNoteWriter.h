@@ -53,6 +53,10 @@ public:
     void Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
                BeamPartners partners, const CNote& beamsOf);
 
+    // The shape the reader gives a gracenote of a pipe staff written with
+    // the shape's type (32nd, 16th or eighth): 0, 4 or 8.
+    static int GraceShapeRead(int shape);
+
     // The type index (into the note type words) for a length in 64ths.
     static int TypeIndex(int length);
     static int DotsOf(int length);

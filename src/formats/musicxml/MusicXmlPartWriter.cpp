@@ -415,6 +415,11 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
             measure.append_child(pugi::node_comment).set_value(MarkWordRemark(note.m_markWord, 0).c_str());
         }
         WriteNoteTexts(measure, staff, note, carriesEnding && &note == lead.note);
+        if (note.IsGraceNote() && !staff.IsDrumStaff() &&
+            MusicXmlNoteWriter::GraceShapeRead(note.m_shape) != note.m_shape) {
+            const std::string remark = MusicXmlText::kGraceShapeMark + std::to_string(note.m_shape);
+            measure.append_child(pugi::node_comment).set_value(remark.c_str());
+        }
         // A tie at the end of a bar goes to the first note of the next bar.
         const CNote* next = i + 1 < notes.size() ? notes[i + 1] : nullptr;
         if (next == nullptr) {

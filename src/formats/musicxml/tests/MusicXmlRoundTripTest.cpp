@@ -89,8 +89,8 @@ std::string Describe(const CVantraDoc& doc, bool withDots = true) {
                     << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0) << " acc "
                     << (n->ShowsAccidental(*staff) ? n->GetAccidental() : 0) << " accent " << n->GetAccent()
                     << " roll " << n->HasDrumRoll() << " endings " << endings << " fermata "
-                    << n->HasFermata() << " text [" << n->m_text << "] hidden " << n->IsInvisible()
-                    << " abbreviation " << n->GetAbbreviation() << "\n";
+                    << n->HasFermata() << " shape " << int(n->m_shape) << " text [" << n->m_text
+                    << "] hidden " << n->IsInvisible() << " abbreviation " << n->GetAbbreviation() << "\n";
             }
         }
     }

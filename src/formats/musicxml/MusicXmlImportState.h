@@ -82,6 +82,8 @@ struct MusicXmlImportState {
     int endingGracenotes = 0;                // gracenotes before the ending's note in its measure
     std::string noteText;                    // annotation of the next note
     std::optional<std::string> chordText;    // chord text of the next note
+    int hiddenNotes = 0;                     // notes still to come of a run the program keeps invisible
+    int graceShape = -1;                     // the shape the program's remark gives the next gracenote
 
     // Note history for drum embellishments.
     CNote* lastNote = nullptr;

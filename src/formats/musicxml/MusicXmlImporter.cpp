@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -181,6 +182,8 @@ void MusicXmlImporter::ReadPart(pugi::xml_node part) {
 void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     const int number = text::Atoi(measure.attribute("number").value());
     m_s.ClearNoteHistory();
+    m_s.hiddenNotes = 0;
+    m_s.graceShape = -1;
     m_s.previousBar = m_s.bar;
     m_s.bar = nullptr;
     m_s.words.clear();
@@ -193,6 +196,7 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
             ReadMarkWordRemark(child.value());
             m_s.endingWord = kEndingPending;
         }
+        if (child.type() == pugi::node_comment) ReadNoteRemark(child.value());
         if (child.type() != pugi::node_element) continue;
         if (Is(child, "print")) {
             ReadPrint(child);
@@ -471,13 +475,7 @@ void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
         ++m_s.chordNotesSkipped;
         return;
     }
-    // Words standing before a new system form a title staff above it; words
-    // inside a system become the annotation of the note they stand before.
-    if (!m_s.words.empty() && m_s.newStaffPending) m_texts.PlaceWords();
-    if (m_s.newStaffPending) MakeStaff();
-    const bool drumLeadBar = m_s.staff->GetKind() == CStaff::kKindDrum && m_s.staff->m_bars.GetCount() == 1 &&
-                             m_s.bar == m_s.staff->GetFirstBar();
-    if (m_s.bar == nullptr || drumLeadBar) MakeBar(false);
+    EnterBar();
     if (isNote) {
         const int kind = m_s.staff->GetKind();
         MusicXmlNoteReader::Fields fields = m_notes.Read(node, kind, m_s.staff->ShowsKeySignature() != 0);
@@ -487,11 +485,70 @@ void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
             m_beams.Take(*note, text::Trim(beam.child_value()));
             break;
         }
+        if (m_s.hiddenNotes > 0) {
+            note->SetInvisible(true);
+            --m_s.hiddenNotes;
+        }
+        if (m_s.graceShape >= 0 && note->IsGraceNote() && kind != CStaff::kKindDrum) {
+            note->m_shape = static_cast<uint8_t>(m_s.graceShape);
+        }
+        m_s.graceShape = -1;
         TakeNoteTexts(*note);
     }
+    LeaveBar();
+}
+
+// The bar the next note goes to, with the staff it starts.
+void MusicXmlImporter::EnterBar() {
+    // Words standing before a new system form a title staff above it; words
+    // inside a system become the annotation of the note they stand before.
+    if (!m_s.words.empty() && m_s.newStaffPending) m_texts.PlaceWords();
+    if (m_s.newStaffPending) MakeStaff();
+    const bool drumLeadBar = m_s.staff->GetKind() == CStaff::kKindDrum && m_s.staff->m_bars.GetCount() == 1 &&
+                             m_s.bar == m_s.staff->GetFirstBar();
+    if (m_s.bar == nullptr || drumLeadBar) MakeBar(false);
+}
+
+void MusicXmlImporter::LeaveBar() {
     m_s.newStaffPending = false;
     m_s.pageBreakPending = false;
     m_s.firstOfImport = false;
+}
+
+// The program's own remarks among the notes: a run of notes it keeps
+// invisible, and the note printed for an abbreviated movement, which it
+// makes where the remark stands. A remark whose fields do not hold is
+// passed over.
+void MusicXmlImporter::ReadNoteRemark(std::string_view remark) {
+    const std::string_view hidden = MusicXmlText::kHiddenNotesMark;
+    const std::string_view abbreviation = MusicXmlText::kAbbreviationMark;
+    const std::string_view graceShape = MusicXmlText::kGraceShapeMark;
+    if (remark.substr(0, hidden.size()) == hidden) {
+        m_s.hiddenNotes = std::clamp(text::Atoi(remark.substr(hidden.size())), 0, 1 << 16);
+        return;
+    }
+    if (remark.substr(0, graceShape.size()) == graceShape) {
+        const int value = text::Atoi(remark.substr(graceShape.size()));
+        m_s.graceShape = value >= 1 && value <= CNote::kShapeMetronome ? value : -1;
+        return;
+    }
+    if (remark.substr(0, abbreviation.size()) != abbreviation) return;
+    const std::string fields(remark.substr(abbreviation.size()));
+    int pitch = 0, length = 0, shape = 0, beam = 0;
+    unsigned flags = 0, markWord = 0;
+    if (std::sscanf(fields.c_str(), "%d %d %x %d %x %d", &pitch, &length, &flags, &shape, &markWord, &beam) !=
+        6) {
+        return;
+    }
+    if (pitch < 0 || pitch > CNote::kPitchRest || length < 0 || length > 127 || shape < 0 || shape > 15 ||
+        (flags & CNote::kMaskAbbreviation) == 0) {
+        return;
+    }
+    EnterBar();
+    CNote* note = m_notes.MakeAbbreviation(pitch, length, flags, shape, markWord, *m_s.bar);
+    if (beam >= 2 && beam <= 4) m_beams.Take(*note, CMusicXML::kBeamWords[static_cast<size_t>(beam)]);
+    TakeNoteTexts(*note);
+    LeaveBar();
 }
 
 // The texts read for this note: the program's own annotation and chord

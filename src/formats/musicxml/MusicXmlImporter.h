@@ -68,6 +68,9 @@ private:
     void ReadEnding(pugi::xml_node ending, int measureNumber);
     void ReadSound(pugi::xml_node sound);
     void ReadNoteOrForward(pugi::xml_node node, bool isNote);
+    void EnterBar();
+    void LeaveBar();
+    void ReadNoteRemark(std::string_view remark);
     void TakeNoteTexts(CNote& note);
     void MakeStaff();
     void MakeBar(bool emptyMeasure);

@@ -174,6 +174,8 @@ void MusicXmlNoteReader::ReadNotations(pugi::xml_node notations, Fields& f) {
             if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tie = true;
         } else if (Is(child, "tuplet")) {
             if (std::strcmp(child.attribute("type").value(), "start") == 0) f.tupletStart = true;
+        } else if (Is(child, "fermata")) {
+            f.fermata = true;
         } else if (Is(child, "ornaments")) {
             if (child.child("tremolo")) f.roll = true;
         } else if (Is(child, "articulations")) {
@@ -201,6 +203,7 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     note.SetTied(f.tie);
     if (f.accent == 1 || f.accent == 2) note.SetAccentChecked(f.accent);
     if (f.roll) note.SetDrumRoll(true);
+    if (f.fermata) note.m_flags |= CNote::kFlagFermata;
     AttachEnding(note);
     bar.m_totalTicks = static_cast<uint16_t>(bar.m_totalTicks + length);
     if (length > 1) bar.m_filledTicks = static_cast<uint16_t>(bar.m_filledTicks + length);
@@ -210,6 +213,18 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     if (raw->m_markWord != 0) raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
     m_s.noteBeforeLast = m_s.lastNote;
     m_s.lastNote = raw;
+    return raw;
+}
+
+CNote* MusicXmlNoteReader::MakeAbbreviation(int pitch, int length, uint32_t flags, int shape,
+                                            uint32_t markWord, CBar& bar) {
+    auto made = std::make_unique<CNote>(static_cast<uint8_t>(pitch), static_cast<uint16_t>(length), &bar);
+    made->m_flags = flags & ~CNote::kFlagHighlighted;
+    made->m_shape = static_cast<uint8_t>(shape);
+    made->m_markWord = markWord;
+    CNote* raw = made.get();
+    bar.AddNote(std::move(made));
+    if (markWord != 0) raw->AdjustMarkedNoteCounts(0, markWord);
     return raw;
 }
 

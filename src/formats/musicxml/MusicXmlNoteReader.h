@@ -14,8 +14,8 @@ class CBar;
 class CNote;
 
 // Makes one CNote from a MusicXML "note": pitch or rest, written length,
-// dot, gracenote shape, accidental, tuplet, tie, accent, drum roll and the
-// ending mark, and combines drum gracenotes into drum embellishments.
+// dot, gracenote shape, accidental, tuplet, tie, accent, drum roll, fermata
+// and the ending mark, and combines drum gracenotes into drum embellishments.
 class MusicXmlNoteReader {
 public:
     // The values read from one note element.
@@ -34,6 +34,7 @@ public:
         bool tie = false;
         int accent = 0;
         bool roll = false;
+        bool fermata = false;
     };
 
     explicit MusicXmlNoteReader(MusicXmlImportState& state) : m_s(state) {}
@@ -42,6 +43,9 @@ public:
     Fields Read(pugi::xml_node note, int staffKind, bool keyShown);
     // Makes the note in the current bar and appends it.
     CNote* Make(const Fields& fields, CBar& bar, int staffKind);
+    // Makes the note printed for an abbreviated movement from the fields the
+    // program's remark gives, and appends it: it takes no time of the bar.
+    CNote* MakeAbbreviation(int pitch, int length, uint32_t flags, int shape, uint32_t markWord, CBar& bar);
 
     // The pitch index of a step letter and octave (C4 is 0), or nullopt for
     // a letter outside "CDEFGAB".

@@ -37,6 +37,11 @@ int MusicXmlNoteWriter::DotsOf(int length) {
     return length == value + value / 2 ? 1 : 0;
 }
 
+int MusicXmlNoteWriter::GraceShapeRead(int shape) {
+    if (shape >= 4 && shape <= 7) return 4;
+    return shape == 8 || shape == 9 ? 8 : 0;
+}
+
 int MusicXmlNoteWriter::TypeIndex(int length) {
     if (length <= 0) return -1;
     if (length == 1) return 1;
@@ -45,8 +50,8 @@ int MusicXmlNoteWriter::TypeIndex(int length) {
     return index > 6 ? 6 : index;
 }
 
-void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
-                               BeamPartners partners) {
+void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const CStaff& staff,
+                               const CNote* next, BeamPartners partners, const CNote& beamsOf) {
     pugi::xml_node element = measure.append_child("note");
     const bool grace = note.IsGraceNote();
     if (grace) {
@@ -72,7 +77,7 @@ void MusicXmlNoteWriter::Write(pugi::xml_node measure, const CNote& note, const 
         AddText(tm, "actual-notes", std::to_string(m_tuplets.Actual()));
         AddText(tm, "normal-notes", std::to_string(m_tuplets.Normal()));
     }
-    WriteStemAndBeams(element, note, staff, partners);
+    WriteStemAndBeams(element, note, staff, partners, beamsOf);
     // The accent field is a drum tap's: no other staff shows or plays it.
     const int accent = staff.IsDrumStaff() ? note.GetAccent() : 0;
     WriteNotations(element, note, next, tupletStart, accent);
@@ -173,13 +178,13 @@ std::string_view MusicXmlNoteWriter::StemOf(const CNote& note, const CStaff& sta
 }
 
 void MusicXmlNoteWriter::WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff,
-                                           BeamPartners partners) {
+                                           BeamPartners partners, const CNote& beamsOf) {
     if (note.IsRest()) return;
     AddText(element, "stem", std::string(StemOf(note, staff)));
     // A note whose every beam led to notes left out stands alone.
-    if (BeamKindWritten(note.GetBeamState(0), partners) == 0) return;
+    if (BeamKindWritten(beamsOf.GetBeamState(0), partners) == 0) return;
     for (int level = 0; level < 3; ++level) {
-        const int value = BeamKindWritten(note.GetBeamState(level), partners);
+        const int value = BeamKindWritten(beamsOf.GetBeamState(level), partners);
         std::string_view word = CMusicXML::BeamWord(value);
         if (value == 0 || word.empty()) continue;
         pugi::xml_node beam = element.append_child("beam");
@@ -204,8 +209,12 @@ int MusicXmlNoteWriter::BeamKindWritten(int kind, BeamPartners partners) {
 void MusicXmlNoteWriter::WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart,
                                         int accent) {
     const bool roll = note.HasDrumRoll() != 0;
-    if (accent == 0 && !roll && !note.IsTied() && !tupletStart && !m_previousTied && !m_stopPending) return;
+    const bool fermata = note.HasFermata() != 0;
+    if (accent == 0 && !roll && !fermata && !note.IsTied() && !tupletStart && !m_previousTied &&
+        !m_stopPending)
+        return;
     pugi::xml_node notations = element.append_child("notations");
+    if (fermata) notations.append_child("fermata").append_attribute("type").set_value("upright");
     if (accent != 0) {
         pugi::xml_node articulations = notations.append_child("articulations");
         articulations.append_child(accent == 1 ? "accent" : "strong-accent").append_attribute("placement").set_value("above");

@@ -48,9 +48,14 @@ public:
         bool after = true;
     };
 
-    // Appends the note element for note, which lies in staff.
+    // Appends the note element for note, which lies in staff, with the
+    // beams of beamsOf (the note itself, or the note printed in its place).
     void Write(pugi::xml_node measure, const CNote& note, const CStaff& staff, const CNote* next,
-               BeamPartners partners);
+               BeamPartners partners, const CNote& beamsOf);
+
+    // The shape the reader gives a gracenote of a pipe staff written with
+    // the shape's type (32nd, 16th or eighth): 0, 4 or 8.
+    static int GraceShapeRead(int shape);
 
     // The type index (into the note type words) for a length in 64ths.
     static int TypeIndex(int length);
@@ -62,7 +67,8 @@ private:
     void WriteTypeAndDots(pugi::xml_node element, const CNote& note);
     void WriteAccidental(pugi::xml_node element, const CNote& note, const CStaff& staff);
     static bool PlainLetterReadAsSharp(const CNote& note, const CStaff& staff);
-    void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff, BeamPartners partners);
+    void WriteStemAndBeams(pugi::xml_node element, const CNote& note, const CStaff& staff,
+                           BeamPartners partners, const CNote& beamsOf);
     static int BeamKindWritten(int kind, BeamPartners partners);
     static std::string_view StemOf(const CNote& note, const CStaff& staff);
     void WriteNotations(pugi::xml_node element, const CNote& note, const CNote* next, bool tupletStart, int accent);

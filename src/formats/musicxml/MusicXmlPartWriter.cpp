@@ -102,8 +102,12 @@ MusicXmlPartWriter::MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExpo
       m_millimeters(millimeters),
       m_defaults(defaults) {}
 
+// Notes without a note element: symbols, and the note an abbreviated
+// movement is printed as (the program's remark gives it back). The notes
+// the movement plays, invisible here, are written as notes, so that other
+// programs play them and the measure holds its time.
 bool MusicXmlPartWriter::Skipped(const CNote& note) {
-    return note.HasAbbreviation() || note.IsInvisible() || note.IsNonNote();
+    return note.HasAbbreviation() || note.IsNonNote();
 }
 
 // The grid of the tuplets written: a tuplet opened inside another is not.
@@ -385,38 +389,117 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
     EndingLead lead = FindEndingLead(notes);
     if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
     const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(notes, staff);
+    // The notes whose beams the notes written take: their own, or those of
+    // the printed note of the movement they end.
+    std::vector<const CNote*> beamsOf(notes.begin(), notes.end());
+    const std::vector<size_t> places = WrittenPlaces(notes, staff);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (places[i] != kNotWritten) beamsOf[places[i]] = notes[i];
+    }
     NotesWritten done;
+    // The printed notes of movements wait for the next note written, so
+    // that they follow the measure's left bar line.
+    std::vector<const CNote*> printed;
     for (size_t i = 0; i < notes.size(); ++i) {
         const CNote& note = *notes[i];
+        if (note.HasAbbreviation() && !note.IsNonNote()) printed.push_back(&note);
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
         if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes);
+        WritePrintedNotes(measure, staff, printed);
+        const bool hidden = note.IsInvisible() != 0;
+        if (hidden && (i == 0 || !notes[i - 1]->IsInvisible() || Skipped(*notes[i - 1]))) {
+            measure.append_child(pugi::node_comment).set_value(HiddenRunRemark(notes, i).c_str());
+        }
         if (carriesEnding && &note != lead.note) {
             measure.append_child(pugi::node_comment).set_value(MarkWordRemark(note.m_markWord, 0).c_str());
         }
         WriteNoteTexts(measure, staff, note, carriesEnding && &note == lead.note);
+        if (note.IsGraceNote() && !staff.IsDrumStaff() &&
+            MusicXmlNoteWriter::GraceShapeRead(note.m_shape) != note.m_shape) {
+            const std::string remark = MusicXmlText::kGraceShapeMark + std::to_string(note.m_shape);
+            measure.append_child(pugi::node_comment).set_value(remark.c_str());
+        }
         // A tie at the end of a bar goes to the first note of the next bar.
         const CNote* next = i + 1 < notes.size() ? notes[i + 1] : nullptr;
         if (next == nullptr) {
             const CBar* following = staff.GetNextBar(&bar);
             if (following != nullptr) next = following->m_notes.GetHead();
         }
-        part.notes.Write(measure, note, staff, next, partners[i]);
+        part.notes.Write(measure, note, staff, next, partners[i], *beamsOf[i]);
+        // Other programs show the notes of an abbreviated movement in place
+        // of the note printed for it; hidden notes of no movement stay hidden.
+        if (hidden && !StandsForAbbreviation(notes, i)) {
+            measure.last_child().append_attribute("print-object").set_value("no");
+        }
         ++done.count;
     }
+    // In a measure without notes they follow its left bar line as well.
+    if (done.count == 0 && !printed.empty()) WriteLeftBarline(measure, part, nullptr, 0);
+    WritePrintedNotes(measure, staff, printed);
     return done;
+}
+
+// The texts and the program's remark of each printed note of a movement.
+void MusicXmlPartWriter::WritePrintedNotes(pugi::xml_node measure, const CStaff& staff,
+                                           std::vector<const CNote*>& printed) {
+    for (const CNote* note : printed) {
+        WriteNoteTexts(measure, staff, *note, false);
+        measure.append_child(pugi::node_comment).set_value(AbbreviationRemark(*note).c_str());
+    }
+    printed.clear();
+}
+
+// The run of invisible notes written from notes[first] on, up to the next
+// note that is not one or has no note element.
+size_t MusicXmlPartWriter::HiddenRunEnd(const std::vector<const CNote*>& notes, size_t first) {
+    size_t end = first;
+    while (end < notes.size() && notes[end]->IsInvisible() && !Skipped(*notes[end])) ++end;
+    return end;
+}
+
+// The program's own remark before a run of invisible notes: how many notes
+// follow that it reads back as invisible.
+std::string MusicXmlPartWriter::HiddenRunRemark(const std::vector<const CNote*>& notes, size_t first) {
+    return MusicXmlText::kHiddenNotesMark + std::to_string(HiddenRunEnd(notes, first) - first);
+}
+
+// Whether the invisible note at index is of the run an abbreviation right
+// before or after it stands for.
+bool MusicXmlPartWriter::StandsForAbbreviation(const std::vector<const CNote*>& notes, size_t index) {
+    size_t first = index;
+    while (first > 0 && notes[first - 1]->IsInvisible() && !Skipped(*notes[first - 1])) --first;
+    const size_t end = HiddenRunEnd(notes, index);
+    return (first > 0 && notes[first - 1]->HasAbbreviation()) ||
+           (end < notes.size() && notes[end]->HasAbbreviation());
+}
+
+// The program's own remark that stands where the note printed for an
+// abbreviated movement stands: its pitch, length, flag word, shape, mark
+// word, and the beam the layout gives it (2 begin, 3 continue, 4 end).
+std::string MusicXmlPartWriter::AbbreviationRemark(const CNote& note) {
+    char fields[96];
+    // The layout's bits (the beam joint, the highlight) are left out.
+    const uint32_t flags = note.m_flags & ~(CNote::kFlagHighlighted | CNote::kFlagBeamJoined);
+    std::snprintf(fields, sizeof fields, "%d %d %08X %d %08X %d", note.m_pitch, note.m_duration, flags,
+                  note.m_shape, note.m_markWord, note.GetBeamState(0));
+    return std::string(MusicXmlText::kAbbreviationMark) + fields;
 }
 
 // For each note of a bar, whether its beam joins the notes written before
 // and after it: the layout's beam reaches the next note written, over notes
-// MusicXML leaves out (an embellishment kept as one abbreviated note) only
-// where it runs on through them. A beam that ended at a note left out ends
-// at the note before it, or begins at the note after it.
+// MusicXML leaves out (the printed note of an abbreviated movement whose
+// notes are not there) only where it runs on through them. A beam that
+// ended at a note left out ends at the note before it, or begins at the
+// note after it. The printed note of a movement is written, beams and all,
+// at the movement's last melody note.
 std::vector<MusicXmlNoteWriter::BeamPartners> MusicXmlPartWriter::BeamPartnersOf(const std::vector<const CNote*>& notes,
                                                                                   const CStaff& staff) {
     constexpr int kBegin = 2, kContinue = 3, kEnd = 4;
     std::vector<MusicXmlNoteWriter::BeamPartners> partners(notes.size());
-    std::optional<size_t> written;  // the last note written that a beam may reach
+    const std::vector<size_t> places = WrittenPlaces(notes, staff);
+    std::optional<size_t> written;  // where the last note written that a beam may reach stands
+    int writtenKind = 0;            // its beam
     bool through = true;            // the notes left out since then carry the beam on
     for (size_t i = 0; i < notes.size(); ++i) {
         const CNote& note = *notes[i];
@@ -425,20 +508,45 @@ std::vector<MusicXmlNoteWriter::BeamPartners> MusicXmlPartWriter::BeamPartnersOf
             continue;
         }
         const int kind = note.GetBeamState(0);
-        if (Skipped(note)) {
+        if (places[i] == kNotWritten) {
             through = through && kind == kContinue;
             continue;
         }
-        const int before = written ? notes[*written]->GetBeamState(0) : 0;
-        const bool joined = written && through && (before == kBegin || before == kContinue) &&
+        const bool joined = written && through && (writtenKind == kBegin || writtenKind == kContinue) &&
                             (kind == kContinue || kind == kEnd);
-        partners[i].before = joined;
+        partners[places[i]].before = joined;
         if (written) partners[*written].after = joined;
-        written = i;
+        written = places[i];
+        writtenKind = kind;
         through = true;
     }
     if (written) partners[*written].after = false;
     return partners;
+}
+
+// Where each note of a bar is written: at its own place, nowhere (a symbol,
+// a note printed for an abbreviated movement), or, for the printed note of
+// a movement whose notes come before it, at the movement's last melody
+// note, which takes its beams: the page beams the printed note, and other
+// programs get the movement's notes in its place.
+std::vector<size_t> MusicXmlPartWriter::WrittenPlaces(const std::vector<const CNote*>& notes,
+                                                      const CStaff& staff) {
+    std::vector<size_t> places(notes.size(), kNotWritten);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const CNote& note = *notes[i];
+        if (!Skipped(note)) {
+            places[i] = i;
+            continue;
+        }
+        if (note.IsNonNote() || !BarNoteLayout::IsLaidOut(note, &staff)) continue;
+        for (size_t j = i; j > 0 && notes[j - 1]->IsInvisible() && !Skipped(*notes[j - 1]); --j) {
+            const CNote& played = *notes[j - 1];
+            if (played.IsGraceNote()) continue;
+            if (!played.IsRest() && !BarNoteLayout::IsLaidOut(played, &staff)) places[i] = j - 1;
+            break;
+        }
+    }
+    return places;
 }
 
 // The note whose ending starts the measure: its first note, or the note

@@ -98,6 +98,13 @@ private:
     void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX,
                          int offsetY);
     static bool Skipped(const CNote& note);
+    static size_t HiddenRunEnd(const std::vector<const CNote*>& notes, size_t first);
+    static std::string HiddenRunRemark(const std::vector<const CNote*>& notes, size_t first);
+    static bool StandsForAbbreviation(const std::vector<const CNote*>& notes, size_t index);
+    static std::string AbbreviationRemark(const CNote& note);
+    void WritePrintedNotes(pugi::xml_node measure, const CStaff& staff, std::vector<const CNote*>& printed);
+    static constexpr size_t kNotWritten = static_cast<size_t>(-1);
+    static std::vector<size_t> WrittenPlaces(const std::vector<const CNote*>& notes, const CStaff& staff);
     static std::vector<MusicXmlNoteWriter::BeamPartners> BeamPartnersOf(const std::vector<const CNote*>& notes,
                                                                          const CStaff& staff);
 

@@ -31,6 +31,14 @@ struct MusicXmlText {
     // The program's own bar line where other programs are given another
     // (the end repeat after a second ending, moved to the first).
     static constexpr const char* kOwnBarLineMark = "Vantra-bar-line ";
+    // Before a run of notes the program keeps invisible: how many follow.
+    static constexpr const char* kHiddenNotesMark = "Vantra-hidden-notes ";
+    // Stands for the note printed for an abbreviated movement (which the
+    // notes of the movement, written as notes, take the place of).
+    static constexpr const char* kAbbreviationMark = "Vantra-abbreviation ";
+    // Before a gracenote whose shape (its play length among gracenotes)
+    // its written type does not give back: the shape.
+    static constexpr const char* kGraceShapeMark = "Vantra-grace-shape ";
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title

@@ -505,18 +505,16 @@ TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRen
 // the ABC tune book) converted to MusicXML by the renderer, and that file
 // converted to MusicXML once more, gives the same bytes: the program reads
 // back what it writes, the measure widths its page gave too, with the fonts
-// the pages are measured in. A file that makes no MusicXML (one without
-// music) is left out, and so is the one tune that loses notes on the way:
-// the notes its piobaireachd movements show as symbols (a hiharin, a grip)
-// are not written to MusicXML, so that its bars come back narrower.
+// the pages are measured in, the piobaireachd movements shown as symbols
+// (a hiharin, a taorluath) included. A file that makes no MusicXML (one
+// without music) is left out.
 TEST(RendererMusicXmlRoundTrip, EveryCorpusScoreConvertedToMusicXmlTwiceGivesTheSameFile) {
-    const fs::path losesNotes = fs::path("bww") / "pipescore-fixtures" / "March_for_a_Beginner.bww";
     std::vector<fs::path> sources;
     if (fs::is_directory(VANTRA_CORPORA_DIR)) {
         for (const auto& entry : fs::recursive_directory_iterator(VANTRA_CORPORA_DIR)) {
             const std::string ext = entry.path().extension().string();
             const bool score = ext == ".bww" || ext == ".bmw" || ext == ".xml" || ext == ".musicxml" || ext == ".abc";
-            if (score && fs::relative(entry.path(), VANTRA_CORPORA_DIR) != losesNotes) sources.push_back(entry.path());
+            if (score) sources.push_back(entry.path());
         }
     }
     if (sources.empty()) GTEST_SKIP() << "no corpora under " << VANTRA_CORPORA_DIR;

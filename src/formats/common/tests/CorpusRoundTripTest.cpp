@@ -278,7 +278,7 @@ TEST_F(CorpusRoundTripTest, AbcKeepsNotes) {
 
 // Scores of the corpora whose second export still differs from the first.
 constexpr size_t kMostUnstableNative = 0;
-constexpr size_t kMostUnstableMusicXml = 1;
+constexpr size_t kMostUnstableMusicXml = 0;
 constexpr size_t kMostUnstableAbc = 0;
 
 // Every score of the corpora, one file a score: the BWW and BMW tunes, the
@@ -316,10 +316,9 @@ std::vector<fs::path> EveryCorpusScore(const fs::path& folder) {
 // Exported, opened again and exported once more, a score of the corpora
 // gives the same bytes as its first export, in the program's own format,
 // in MusicXML and in ABC: what the program writes it reads back whole.
-// Every score does so in the program's own format (six MusicXML suite
-// scores once came back with another music size) and in ABC. Not every
-// score does so yet in MusicXML: an exercise book whose lines open with a
-// bar of symbols alone.
+// Every score does so in each of them (six MusicXML suite scores once came
+// back with another music size; a piobaireachd's abbreviated movements once
+// lost their notes in MusicXML).
 // The scores that differ are listed, and their number may only fall. Laid
 // out as printed, as the renderer exports them.
 TEST_F(CorpusRoundTripTest, ExportsReadBackToTheSameBytes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <tuple>
 
 #include <sstream>
@@ -16,8 +17,10 @@
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/tests/MusicXmlTestScores.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "platform/RecordingSurface.h"
 #include "platform/Text.h"
 #include "score/document/HeadingText.h"
+#include "score/draw/PrintPreparation.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra::musicxmltest {
@@ -36,9 +39,12 @@ std::string Heading(std::string text) {
     return text;
 }
 
-// Invisible notes, notes written out from an abbreviation and symbols have
-// no MusicXML form.
-bool IsWritten(const CNote& n) { return !n.IsInvisible() && !n.HasAbbreviation() && !n.IsNonNote(); }
+// Symbols have no MusicXML form. Invisible notes (the notes an abbreviated
+// movement plays among them) and the note printed for such a movement come
+// back through the program's remarks.
+bool IsWritten(const CNote& n) {
+    return !n.IsNonNote();
+}
 
 bool HasWrittenNotes(const CBar& bar) {
     for (const auto& n : bar.m_notes) {
@@ -78,11 +84,13 @@ std::string Describe(const CVantraDoc& doc, bool withDots = true) {
                 int p, q, r;
                 n->GetTuplet(p, q, r);
                 const uint32_t endings = (n->m_markWord | (n->m_markWord >> 16)) & 3;
-                out << "    note " << int(n->m_pitch) << " len " << n->m_duration << " dots " << (withDots ? n->GetDots() : 0)
-                    << " tie " << n->IsTied() << " tuplet " << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0)
-                    << " acc " << (n->ShowsAccidental(*staff) ? n->GetAccidental() : 0) << " accent "
-                    << n->GetAccent() << " roll " << n->HasDrumRoll()
-                    << " endings " << endings << " text [" << n->m_text << "]\n";
+                out << "    note " << int(n->m_pitch) << " len " << n->m_duration << " dots "
+                    << (withDots ? n->GetDots() : 0) << " tie " << n->IsTied() << " tuplet "
+                    << (n->IsTuplet() ? p : 0) << ":" << (n->IsTuplet() ? q : 0) << " acc "
+                    << (n->ShowsAccidental(*staff) ? n->GetAccidental() : 0) << " accent " << n->GetAccent()
+                    << " roll " << n->HasDrumRoll() << " endings " << endings << " fermata "
+                    << n->HasFermata() << " shape " << int(n->m_shape) << " text [" << n->m_text
+                    << "] hidden " << n->IsInvisible() << " abbreviation " << n->GetAbbreviation() << "\n";
             }
         }
     }
@@ -333,6 +341,122 @@ TEST(RoundTripOfATupletInsideAnother, WritesTheSameFileAgain) {
     auto copy = ExportAndImport(*doc, &first);
     EXPECT_EQ(Parse(first).select_node("//divisions").node().text().as_int(), 16 * 3) << first;
     EXPECT_EQ(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}), first);
+}
+
+// A bar of 2/4 holding an abbreviated movement: gracenotes and an A, kept
+// invisible, that a printed A with the symbol stands for, then a C beamed
+// to that A and a B; a bar with an invisible A of no movement; a bar opened
+// by a start repeat with a printed note of a movement whose notes are not
+// there, named by an annotation; such a note alone in a bar opened by a
+// start repeat.
+std::unique_ptr<CVantraDoc> AbbreviatedMovements() {
+    auto doc = NewDocument();
+    const uint32_t hidden = CNote::kFlagInvisible;
+    const uint32_t symbol = 13u << CNote::kShiftAbbreviation;
+    NoteSpec named{7, 16, 2u << CNote::kShiftAbbreviation};
+    named.annotation = "^Grip";
+    StaffSpec spec;
+    spec.bars = {BarSpec{{NoteSpec{11, 1, hidden}, NoteSpec{8, 1, hidden}, NoteSpec{5, 4, hidden},
+                          NoteSpec{5, 4, symbol}, NoteSpec{7, 12, CNote::kFlagDotted}, NoteSpec{6, 16}}},
+                 BarSpec{{NoteSpec{5, 16, hidden}, NoteSpec{6, 16}}, CBar::kBarLineLeftRepeat},
+                 BarSpec{{named, NoteSpec{6, 16}, NoteSpec{8, 16}}, CBar::kBarLineLeftRepeat},
+                 BarSpec{{NoteSpec{9, 16, symbol}}}};
+    AddMusicStaff(*doc, spec);
+    RecordingSurface surface;
+    PrintPreparation(*doc).Prepare(surface);
+    return doc;
+}
+
+// Each measure's notes, as other programs read them: "pitch-step/duration"
+// or "grace-step", with "hidden" for a note they do not print and the
+// beam it begins or ends.
+std::vector<std::string> MeasureNotes(const pugi::xml_document& xml) {
+    std::vector<std::string> measures;
+    for (pugi::xpath_node measure : xml.select_nodes("//measure")) {
+        std::string notes;
+        for (pugi::xml_node note : measure.node().children("note")) {
+            notes += note.child("grace") ? std::string("grace-") : std::string();
+            notes += note.child("pitch").child_value("step");
+            if (!note.child("grace")) notes += std::string("/") + note.child_value("duration");
+            if (std::string(note.attribute("print-object").value()) == "no") notes += "-hidden";
+            if (note.child("beam")) notes += std::string("-") + note.child_value("beam");
+            notes += " ";
+        }
+        measures.push_back(notes);
+    }
+    return measures;
+}
+
+// The notes an abbreviated movement plays go to MusicXML as notes, which
+// other programs show and play in place of the note printed for it (that
+// one takes no time of the bar here), the movement's last note with the
+// printed note's beam; an invisible note of no movement is written hidden.
+// Read back, the bars hold the same notes, invisible and printed alike,
+// and a second export gives the same bytes. Before, the movement's notes
+// and its printed note were left out, and each bar came back a quarter of
+// its time short.
+TEST(RoundTripOfAbbreviatedMovements, PlaysTheMovementElsewhereAndComesBackWhole) {
+    auto doc = AbbreviatedMovements();
+    std::string first;
+    auto copy = ExportAndImport(*doc, &first);
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(first.c_str()));
+    EXPECT_EQ(MeasureNotes(xml), (std::vector<std::string>{"grace-G grace-D A/4-begin C/12-end B/16 ",
+                                                           "A/16-hidden B/16 ", "B/16 D/16 ", ""}))
+        << first;
+    EXPECT_EQ(Describe(*copy), Describe(*doc)) << first;
+    RecordingSurface surface;
+    PrintPreparation(*copy).Prepare(surface);
+    // The widths are the corpus tests' to hold: this score's bars were never
+    // laid out with the measures of a file.
+    const auto withoutWidths = [](const std::string& text) {
+        return std::regex_replace(text, std::regex(" width=\"[0-9]+\""), "");
+    };
+    EXPECT_EQ(withoutWidths(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{})), withoutWidths(first));
+}
+
+// A remark of the program's own that does not hold its fields makes no
+// note and harms nothing else of the measure.
+TEST(RoundTripOfAbbreviatedMovements, ABrokenRemarkIsPassedOver) {
+    auto doc = AbbreviatedMovements();
+    std::string xml = MusicXmlExporter::Write(*doc, MusicXmlExportOptions{});
+    for (const char* broken : {"Vantra-abbreviation 5 4 zz", "Vantra-abbreviation 99 4 0D000000 0 00000000 0",
+                               "Vantra-abbreviation 5 4 00000000 0 00000000 0"}) {
+        SCOPED_TRACE(broken);
+        const size_t at = xml.find("Vantra-abbreviation 5 4");
+        ASSERT_NE(at, std::string::npos);
+        std::string changed = xml;
+        changed.replace(at, xml.find("-->", at) - at, broken);
+        auto copy = NewDocument();
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, changed, MusicXmlImportOptions{}).Ok());
+        const CBar& bar = *copy->m_staffs.GetHead()->GetFirstBar();
+        std::string notes;
+        for (const auto& n : bar.m_notes)
+            notes += std::to_string(n->m_pitch) + (n->IsInvisible() ? "h " : " ");
+        EXPECT_EQ(notes, "11h 8h 5h 7 6 ");
+    }
+}
+
+// A note held by a fermata goes to MusicXML with one above it, which
+// other programs show and play, and comes back held. Before, the fermatas
+// of bagpipe tunes (a "fermate" of the bagpipe files) were lost.
+TEST(RoundTripOfFermatas, AreWrittenAboveTheirNotesAndReadBack) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    spec.bars = {BarSpec{{NoteSpec{7, 16}, NoteSpec{6, 16, CNote::kFlagFermata}}}};
+    AddMusicStaff(*doc, spec);
+    std::string xml;
+    auto copy = ExportAndImport(*doc, &xml);
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(xml.c_str()));
+    const pugi::xpath_node_set fermatas = parsed.select_nodes("//note/notations/fermata");
+    ASSERT_EQ(fermatas.size(), 1u) << xml;
+    EXPECT_STREQ(fermatas.first().node().attribute("type").value(), "upright");
+    EXPECT_STREQ(fermatas.first().node().parent().parent().child("pitch").child_value("step"), "B");
+    std::string held;
+    for (const auto& n : copy->m_staffs.GetHead()->GetFirstBar()->m_notes)
+        held += n->HasFermata() ? "1" : "0";
+    EXPECT_EQ(held, "01");
 }
 
 TEST(RoundTripOfBagpipeCorpus, KeepsTheMusic) {

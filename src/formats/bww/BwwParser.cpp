@@ -515,13 +515,11 @@ void BwwParser::BarLine(const BwwToken& token) {
     }
     if (word == "!I") {
         bar.SetBarType(kBarLineFinal);
-        if (ImportedNote* first = m_assembler.Resolve(m_firstEndingNote)) {
-            first->markWord &= ~kEndingOpenMarks;
-        }
+        const bool closeEndsTheStaff = KeepOrEndTheOpenEnding();
         m_newBarFlags &= ~kRepeatNewBarBits;
         CheckJumpWordsAfterBarLine();
         // Music after a final bar line in the middle of a line goes into a new bar.
-        m_barPending = NextToken() != nullptr;
+        m_barPending = NextToken() != nullptr && !closeEndsTheStaff;
         return;
     }
     if (word[0] == 'I') {
@@ -531,15 +529,35 @@ void BwwParser::BarLine(const BwwToken& token) {
     CheckJumpWordsAfterBarLine();
 }
 
+// A final or end-repeat bar line ends an ending still open at its first
+// note's bar, unless the ending's close follows as the staff's last word:
+// then the ending runs to that bar line, the line's end, and no bar follows
+// it. Returns whether that close ends the staff.
+bool BwwParser::KeepOrEndTheOpenEnding() {
+    const BwwToken* next = NextToken();
+    const bool closeEndsTheStaff = next && next->kind != BwwTokenKind::Quoted &&
+                                   next->text.rfind("_'", 0) == 0 && StaffEndsAfter(m_tokenIndex + 1);
+    if (ImportedNote* first = m_assembler.Resolve(m_firstEndingNote); first && !closeEndsTheStaff) {
+        first->markWord &= ~kEndingOpenMarks;
+    }
+    return closeEndsTheStaff;
+}
+
+// Nothing but the next staff (or the file's end) follows the token at index.
+bool BwwParser::StaffEndsAfter(size_t index) const {
+    if (index + 1 >= m_tokens.size()) {
+        return true;
+    }
+    const BwwToken& after = m_tokens[index + 1];
+    return after.kind != BwwTokenKind::Quoted && !after.text.empty() && after.text[0] == '&';
+}
+
 void BwwParser::RepeatBarLine(const BwwToken& token) {
     if (!RequireStaff(token, "Bar line")) {
         return;
     }
-    m_barPending = true;
     m_assembler.CurrentBar()->SetBarType(kBarLineEndRepeat);
-    if (ImportedNote* first = m_assembler.Resolve(m_firstEndingNote)) {
-        first->markWord &= ~kEndingOpenMarks;
-    }
+    m_barPending = !KeepOrEndTheOpenEnding();
     m_newBarFlags &= ~kRepeatNewBarBits;
     CheckJumpWordsAfterBarLine();
     if (m_tokenIndex + 1 >= m_tokens.size()) {
@@ -674,6 +692,13 @@ void BwwParser::EndEndingInALaterBar(uint32_t word) {
         if (!rest.empty() && std::string_view("'!tI").find(rest[0]) != std::string_view::npos) {
             return;
         }
+        // Closed after the bar line that ends the staff ("''!I _'" or "!I _'"
+        // as the staff's last words): the ending runs to the line's end just
+        // as when the close comes before that bar line, and the staff ends.
+        if (ClosesAfterTheStaffsLastBarLine()) {
+            m_staffEnds = true;
+            return;
+        }
         m_endMarkJustSet = true;
     }
     if (last) {
@@ -682,6 +707,14 @@ void BwwParser::EndEndingInALaterBar(uint32_t word) {
     if (held) {
         held->markWord |= mark;
     }
+}
+
+bool BwwParser::ClosesAfterTheStaffsLastBarLine() const {
+    if (m_tokenIndex == 0 || !StaffEndsAfter(m_tokenIndex)) {
+        return false;
+    }
+    const std::string& before = m_tokens[m_tokenIndex - 1].text;
+    return before == "!I" || before == "''!I";
 }
 
 // The ending opened in the current bar: it moves to the second group.

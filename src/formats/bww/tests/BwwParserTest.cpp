@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vantra {
 namespace {
 
@@ -214,6 +216,46 @@ TEST(BwwParser, EndingsMarkTheirNotes) {
         EXPECT_EQ(MusicStaff(closed.score, 0)->bars[0].notes[0].markWord, c.firstMark) << c.music;
         EXPECT_TRUE(closed.result.Problems().empty()) << c.music;
     }
+}
+
+// Files close an ending that runs to the staff's end as often after the
+// staff's last bar line as before it; both mean the ending covers the bars up
+// to that line, so every note gets the same marks either way.
+TEST(BwwParser, AnEndingClosedAfterTheStaffsLastBarLineRunsToTheLinesEnd) {
+    constexpr uint32_t kBarStart = 0xFFFFFFFFu;
+    auto marks = [kBarStart](const char* music) {
+        const Parsed parsed = ParseMusic(music);
+        EXPECT_TRUE(parsed.result.Problems().empty()) << music;
+        std::vector<uint32_t> words;
+        for (const auto& staff : parsed.score.staffs) {
+            for (const ImportedBar& bar : staff->bars) {
+                words.push_back(kBarStart);  // so an extra empty bar shows
+                for (const ImportedNote& note : bar.notes) words.push_back(note.markWord);
+            }
+        }
+        return words;
+    };
+    struct Pair {
+        const char* closedBefore;
+        const char* closedAfter;
+    };
+    const Pair pairs[] = {
+        {"& '1 LA_4 ! B_4 ! C_4 _' ''!I", "& '1 LA_4 ! B_4 ! C_4 ''!I _'"},
+        {"& '2 LA_4 ! B_4 _' !I", "& '2 LA_4 ! B_4 !I _'"},
+        {"& '1 LA_4 ! B_4 _' ''!I\n& '2 C_4 ! D_4 _' !I", "& '1 LA_4 ! B_4 ''!I _'\n& '2 C_4 ! D_4 !I _'"},
+        {"& '1 LA_4 ! B_4 _' ''!I\n& C_4 !I", "& '1 LA_4 ! B_4\n''!I _'\n& C_4 !I"},
+    };
+    for (const Pair& p : pairs) {
+        const std::vector<uint32_t> before = marks(p.closedBefore);
+        ASSERT_GE(before.size(), 2u) << p.closedBefore;
+        EXPECT_NE(before[1] & 0x800u, 0u) << p.closedBefore;  // open to the line's end
+        EXPECT_EQ(marks(p.closedAfter), before) << p.closedAfter;
+    }
+    // Closed after a bar line with more music on the staff, it ends at the
+    // note before that bar line.
+    const std::vector<uint32_t> midLine = marks("& '1 LA_4 ! B_4 ! _' C_4 !I");
+    const std::vector<uint32_t> expected = {kBarStart, 0x801u, kBarStart, 0x400u, kBarStart, 0u};
+    EXPECT_EQ(midLine, expected);
 }
 
 TEST(BwwParser, TextsInTheMusicBecomeTextStaffsOrAnnotations) {

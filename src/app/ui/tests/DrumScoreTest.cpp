@@ -1099,6 +1099,10 @@ struct DrumMarkFaults {
     std::string throughAt;
     int graces = 0, graceOnEarlierInk = 0;
     std::string graceAt;
+    // Lines whose drum bars hold more than the line even at their
+    // tightest, the gracenotes on them that come near the ink before them,
+    // and the staffs set past their end.
+    int tooFullLines = 0, graceInTooFullLine = 0, pastStaffEnd = 0;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1112,17 +1116,33 @@ constexpr double kGraceClearance = 2.0;
 
 bool IsHeadOrDot(const corpus::Glyph& g) { return g.kind == corpus::GlyphKind::Head || g.code == 'D'; }
 
+// Whether the line holds the bars of both staffs at their tightest: the
+// widest tightest of each column of bars added up, against the room from
+// the first bar's left to the staff's end (on paper, as printed).
+bool HoldsBothStaffs(const CStaff& pipes, const CStaff& drums) {
+    if (pipes.m_bars.GetCount() != drums.m_bars.GetCount()) return true;
+    long long least = 0;
+    auto p = pipes.m_bars.GetHeadPosition();
+    auto d = drums.m_bars.GetHeadPosition();
+    while (p && d) {
+        least += std::max(pipes.m_bars.GetNext(p)->m_spacing.Minimum(), drums.m_bars.GetNext(d)->m_spacing.Minimum());
+    }
+    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left;
+}
+
 // Counts the drum gracenotes of one staff and those that come nearer than
-// the clearance to a head or dot drawn left of them.
-void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults& faults) {
+// the clearance to a head or dot drawn left of them (on a line that holds
+// its bars, or one too full for them).
+void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, bool holds, DrumMarkFaults& faults) {
     for (const corpus::Glyph* grace : ink.glyphs) {
         if (grace->kind != corpus::GlyphKind::GraceHead) continue;
         ++faults.graces;
         for (const corpus::Glyph* earlier : ink.glyphs) {
             if (!IsHeadOrDot(*earlier) || earlier->ink.left >= grace->ink.left) continue;
             if (grace->ink.DistanceTo(earlier->ink) >= kGraceClearance) continue;
-            ++faults.graceOnEarlierInk;
-            faults.Note(faults.graceAt, at + std::to_string(grace->ink.left) + ": a gracenote " +
+            ++(holds ? faults.graceOnEarlierInk : faults.graceInTooFullLine);
+            faults.Note(faults.graceAt, at + (holds ? "" : "(a line too full) ") + std::to_string(grace->ink.left) +
+                                            ": a gracenote " +
                                             std::to_string(grace->ink.DistanceTo(earlier->ink) / 10.0) +
                                             " mm from the ink before it");
             break;
@@ -1147,13 +1167,20 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 break;
             }
         }
+        const CStaff* pipes = nullptr;
         for (const auto& staff : doc.m_staffs) {
-            if (!staff->IsDrumStaff() || staff->GetPageNumber() != page) continue;
+            if (staff->GetPageNumber() != page || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+            if (staff->GetLastBar()->m_rect.right > staff->m_rect.right) ++faults.pastStaffEnd;
+            if (!staff->IsDrumStaff()) pipes = staff.get();
+            if (!staff->IsDrumStaff() || pipes == nullptr) continue;
+            const bool holds = HoldsBothStaffs(*pipes, *staff);
+            if (!holds) ++faults.tooFullLines;
             Rect box = staff->m_rect;
+            box.right = std::max(box.right, staff->GetLastBar()->m_rect.right);
             box.OffsetRect(0, offset);
             const DrumStaffInk ink = InkOfStaff(printed, box);
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
-            CheckGraceClearance(ink, at, faults);
+            CheckGraceClearance(ink, at, holds, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
@@ -1209,10 +1236,13 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
 // The same drum parts, printed: every flam's and drag's gracenote keeps
 // clear of the head or dot before it, also in bars crowded by the pipes'
 // doublings and grips above (1467 of 19504 came nearer than 0.2 mm
-// before, most of them touching). A line whose drum bars hold more than
-// the whole line's width (Cabar Feidh's fourth part, a flam or drag and
-// a dotted pair on every beat) runs a bar's last tap past its bar line
-// into the next bar's first flam: at most one in a thousand.
+// before, most of them touching), on every line that holds its pipe and
+// drum bars at their tightest, and no line runs past its staff's end. A
+// line whose drum bars need more than the whole line (Cabar Feidh's
+// fourth part, a flam or drag and a dotted pair on every beat: 18 lines of
+// 1189) squeezes them within it, and a bar's last tap may run past its bar
+// line into the next bar's first flam: at most one gracenote in a
+// thousand.
 TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1220,9 +1250,13 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
     ASSERT_GT(banded, 100);
     std::cout << banded << " tunes: " << faults.graces << " drum gracenotes, " << faults.graceOnEarlierInk
-              << " nearer than " << kGraceClearance / 10.0 << " mm to the ink before them\n";
+              << " nearer than " << kGraceClearance / 10.0 << " mm to the ink before them; " << faults.tooFullLines
+              << " lines too full for their drum bars, " << faults.graceInTooFullLine << " gracenotes near on them; "
+              << faults.pastStaffEnd << " staffs past their end\n";
     ASSERT_GT(faults.graces, 10000);
-    EXPECT_LE(faults.graceOnEarlierInk * 1000, faults.graces) << faults.graceAt;
+    EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
+    EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
+    EXPECT_EQ(faults.pastStaffEnd, 0);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct BarNeeds {
     std::vector<int> tightBetween;  // the least that room may shrink to
     std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
     int lead = 0;
+    int leadGive = 0;  // what of the lead the header gives closed up (clef, key and time)
     int tail = 0;
     int end = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
@@ -111,6 +112,7 @@ BarNeeds MeasureNeeds(CBar& bar) {
         if (holds) hardRoom += note.m_tightAdvance;
     }
     needs.lead = bar.m_notesStart + leading;
+    needs.leadGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
     needs.tail = room;
     needs.end = bar.m_rect.Width() - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
@@ -151,6 +153,10 @@ public:
             // Closed up as far as they may, the notes take up to half the
             // room before the bar line rather than run into each other.
             if (Overrun(0.0f) > 0.0f) m_intoMargin = true;
+            // A line's first bar too narrow even so (a pickup after the
+            // clef, key and time) closes its header up too, as each bar's
+            // own layout does at its tightest.
+            if (Overrun(0.0f) > 0.0f) m_closedLeads = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
             float high = 1.0f;
@@ -197,6 +203,7 @@ public:
     }
 
     const std::vector<BarNeeds>& Bars() const { return m_bars; }
+    bool ClosesLeads() const { return m_closedLeads; }
 
     // The room bar b gives from its main note k to the next at the
     // column's squeeze.
@@ -212,7 +219,7 @@ private:
     float Need(const BarNeeds& b, size_t i, const std::vector<float>& x, float spread) const {
         for (size_t k = 0; k < b.mains.size(); ++k) {
             if (IndexOf(b.mains[k].time) != i) continue;
-            if (k == 0) return static_cast<float>(b.lead);
+            if (k == 0) return static_cast<float>(m_closedLeads ? b.lead - b.leadGive : b.lead);
             const float before = b.mains[k - 1].time;
             return x[IndexOf(before)] + Room(b, k - 1) + (m_times[i] - before) * spread;
         }
@@ -237,6 +244,7 @@ private:
     // those (the gaps between the ink closing up).
     float m_squeeze = 1.0f;
     bool m_intoMargin = false;
+    bool m_closedLeads = false;
 };
 
 // Moves every laid-out note of the bar with the main note it leads to:
@@ -319,8 +327,9 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     for (const BarNeeds& b : column.Bars()) {
         if (!MoveNotes(b, column, x)) continue;
         moved = true;
-        // The notes start after the header at its natural width.
-        b.bar->m_leadKeep = 1.0f;
+        // The notes start after the header at its natural width, or
+        // closed up where the column closed the headers up.
+        b.bar->m_leadKeep = column.ClosesLeads() ? 0.0f : 1.0f;
         b.bar->LayoutBeamsAgain();
     }
     return moved;

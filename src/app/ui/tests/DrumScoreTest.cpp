@@ -109,6 +109,16 @@ std::vector<std::pair<int, int>> BarEdges(const CStaff& staff) {
     return edges;
 }
 
+// Writes a BWW file of the title and the music lines (each ended by CR LF)
+// in the folder.
+std::filesystem::path WriteBwwTune(const std::filesystem::path& folder, const std::string& title,
+                                   const std::string& music) {
+    const std::filesystem::path path = folder / (title + ".bww");
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\n\"" << title << "\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n" << music;
+    return path;
+}
+
 // A two-bar pipe tune in 2/4, four quavers a bar, some with gracenotes and
 // doublings before them, written as a BWW file.
 std::filesystem::path WriteTwoBarTune(const std::filesystem::path& folder) {
@@ -749,12 +759,8 @@ TEST(DrumScoreTest, ACrotchetChosenAfterADotCutStaysACrotchet) {
 // A pipe tune in 2/4 that opens with a quaver pickup, then two bars of four
 // quavers, written as a BWW file.
 std::filesystem::path WritePickupTune(const std::filesystem::path& folder) {
-    const std::filesystem::path path = folder / "Pickup.bww";
-    std::ofstream out(path, std::ios::binary);
-    out << "Bagpipe Reader:1.0\r\n"
-           "\"Pickup\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
-           "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
-    return path;
+    return WriteBwwTune(folder, "Pickup",
+                        "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n");
 }
 
 TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
@@ -957,9 +963,11 @@ ScoreViewWidget* OpenWithDrumsUnderThePipes(AppHarness& h, const std::filesystem
 // program prints the score and as vantra3-render prints the saved file,
 // also where doublings, grips and throws crowd the pipe bar and flams and
 // drags the drum bar (3125 of 18604 stood apart in print before, most of
-// them 4 to 8 mm left of their pipe notes, under the gracenotes). Columns
+// them 4 to 8 mm left of their pipe notes, under the gracenotes; 46 still
+// did while a column too full kept its bars' own layouts rather than close
+// up the clef, key and time before its notes). Columns
 // whose notes need more than their bar's width even closed up keep their
-// own spacing: at most one in a hundred.
+// own spacing: at most one in five hundred.
 TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrint) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1013,7 +1021,7 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     ASSERT_GT(printed.together, 10000);
     for (const auto& [what, c] :
          {std::pair{"on screen", &screen}, {"printed", &printed}, {"rendered", &rendered}}) {
-        EXPECT_LE(c->apart * 100, c->together)
+        EXPECT_LE(c->apart * 500, c->together)
             << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
     }
 }
@@ -1150,7 +1158,11 @@ void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, bool ho
     }
 }
 
-void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
+// Prints the score as the program does and hands each page's recording to
+// check, with the page number and the offset that moves a staff's
+// rectangle onto the page.
+void ForEachPrintedPage(CVantraDoc& doc,
+                        const std::function<void(int page, const corpus::RecordedPage& printed, int offset)>& check) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
     QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
@@ -1167,6 +1179,13 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 break;
             }
         }
+        check(page, printed, offset);
+    }
+    preparation.Restore();
+}
+
+void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         const CStaff* pipes = nullptr;
         for (const auto& staff : doc.m_staffs) {
             if (staff->GetPageNumber() != page || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
@@ -1193,8 +1212,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 }
             }
         }
-    }
-    preparation.Restore();
+    });
 }
 
 // Every corpus tune with drum staffs put under its pipes (Insert > Drum
@@ -1257,6 +1275,72 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
     EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
+}
+
+// A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
+// after the clef, key and time, then a line of crowded bars, written as a
+// BWW file.
+std::filesystem::path WriteFourFourPickupTune(const std::filesystem::path& folder) {
+    return WriteBwwTune(folder, "Brave Pickup",
+                        "& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
+                        "! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 "
+                        "! thrd D_4 gg Fr_8 'f Dl_16 dbc Cr_8 El_8 dbc Cr_8 eg LAl_8 "
+                        "! grp B_4 dbe E_4 strla Er_8 'e Fl_16 gg Er_16 'e Dl_32 gg Cr_16 'c Bl_32 !t\r\n");
+}
+
+// The left edge of the first note head printed on the staff's first page,
+// in 0.1 mm; NaN when there is none.
+double FirstPrintedHead(CVantraDoc& doc, const CStaff& staff) {
+    double first = std::nan("");
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        if (page != staff.GetPageNumber()) return;
+        Rect box = staff.m_rect;
+        box.OffsetRect(0, offset);
+        for (const corpus::Glyph* g : InkOfStaff(printed, box).glyphs) {
+            if (g->kind == corpus::GlyphKind::Head && !(g->ink.left >= first)) first = g->ink.left;
+        }
+    });
+    return first;
+}
+
+// Under a 4/4 tune whose quaver pickup stands close after the clef, key and
+// time, the drummer types the pickup's tap (plain, with a flam, with a
+// drag) with Insert > Drum Staffs under the Pipes and the keys: the tap
+// stands right under the pipes' pickup note on the screen and in print.
+// Before, the pickup bar too narrow for the drums' and the pipes' notes
+// at their natural starts, each kept its own layout: the plain tap printed
+// 2.0 mm left of the pipe note (the flam's 0.7 mm), 31 units on the
+// screen.
+TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime) {
+    const char* const typed[] = {"Ctrl+8 R", "Ctrl+8 Ctrl+E F R", "Ctrl+8 Ctrl+E D R"};
+    for (const char* keysTyped : typed) {
+        SCOPED_TRACE(keysTyped);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        const CStaff& pipes = *staffs[0];
+        const CStaff& drums = *staffs[1];
+        QWidget* keys = view->viewport();
+        view->setFocus();
+        testing::TypeKeys(keys, keysTyped);
+        view->viewport()->repaint();
+        Settle();
+        const CBar& pipePickup = *pipes.GetFirstBar();
+        const CBar& drumPickup = *drums.GetFirstBar();
+        ASSERT_EQ(MainNotes(drumPickup).size(), 1u);
+        ASSERT_EQ(MainNotes(pipePickup).size(), 1u);
+        EXPECT_NEAR(drumPickup.m_rect.left + MainNotes(drumPickup)[0]->m_layoutPoints[0].x,
+                    pipePickup.m_rect.left + MainNotes(pipePickup)[0]->m_layoutPoints[0].x, 1)
+            << "on the screen";
+        CVantraDoc& doc = view->View().GetDocument();
+        const double pipeHead = FirstPrintedHead(doc, pipes);
+        const double drumHead = FirstPrintedHead(doc, drums);
+        ASSERT_FALSE(std::isnan(pipeHead));
+        ASSERT_FALSE(std::isnan(drumHead));
+        EXPECT_NEAR(drumHead, pipeHead, 1.0) << "printed, in 0.1 mm";
+    }
 }
 
 }  // namespace

@@ -1343,5 +1343,67 @@ TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime
     }
 }
 
+// A roll tied into a triplet, typed under the pipes with the keys (Ctrl+R
+// rolls the tap and ties it on, then the triplet's first tap and Ctrl+T):
+// in print the tie reaches from the rolled tap to the triplet's first,
+// where there is room ending half a step before its head, and where the
+// triplet of semiquavers stands so close that the heads almost touch,
+// arching on over the next head.
+// Before, the close tie was drawn over the rolled tap's head alone, never
+// reaching past it toward the note it ties into.
+TEST(DrumScoreTest, ARollTiedIntoATripletReachesItsFirstTapInPrint) {
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+    ASSERT_EQ(staffs.size(), 2u);
+    const CStaff& drums = *staffs[1];
+    view->setFocus();
+    // The pickup; a rolled crotchet tied into a triplet of quavers; a
+    // rolled quaver tied into a triplet of semiquavers.
+    testing::TypeKeys(view->viewport(), "Ctrl+8 R Ctrl+4 R Ctrl+R Ctrl+8 L Ctrl+T R L Ctrl+4 R L "
+                                        "Ctrl+8 R Ctrl+R Ctrl+6 L Ctrl+T R L Ctrl+8 R Ctrl+4 R L");
+    view->viewport()->repaint();
+    Settle();
+    const CBar* bar1 = drums.GetNextBar(drums.GetFirstBar());
+    const CBar* bar2 = drums.GetNextBar(bar1);
+    ASSERT_EQ(MainNotes(*bar1).size(), 6u);
+    ASSERT_EQ(MainNotes(*bar2).size(), 7u);
+    for (const CBar* bar : {bar1, bar2}) {
+        ASSERT_TRUE(MainNotes(*bar)[0]->HasDrumRoll() && MainNotes(*bar)[0]->IsTied());
+        ASSERT_TRUE(MainNotes(*bar)[1]->IsTuplet());
+    }
+    CVantraDoc& doc = view->View().GetDocument();
+    std::vector<corpus::InkBox> heads;
+    std::vector<std::pair<double, double>> ties;
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        if (page != drums.GetPageNumber()) return;
+        Rect box = drums.m_rect;
+        box.OffsetRect(0, offset);
+        const DrumStaffInk ink = InkOfStaff(printed, box);
+        for (const corpus::Glyph* g : ink.glyphs) {
+            if (g->kind == corpus::GlyphKind::Head) heads.push_back(g->ink);
+        }
+        for (const corpus::Stroke* tie : ink.ties) ties.emplace_back(tie->points.front().x, tie->points.back().x);
+    });
+    std::sort(heads.begin(), heads.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+    std::sort(ties.begin(), ties.end());
+    // The pickup, six taps of bar 1, then bar 2's: the tied taps are the
+    // second and the eighth heads.
+    ASSERT_GE(heads.size(), 9u);
+    ASSERT_EQ(ties.size(), 2u);
+    const struct {
+        const char* what;
+        size_t from;
+    } tied[] = {{"a crotchet roll into a triplet of quavers", 1}, {"a quaver roll into a triplet of semiquavers", 7}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(tied[k].what);
+        const corpus::InkBox& leaves = heads[tied[k].from];
+        const corpus::InkBox& reaches = heads[tied[k].from + 1];
+        EXPECT_GT(ties[k].second, leaves.right) << "the tie reaches past the head it leaves";
+        EXPECT_GE(ties[k].second, reaches.left - 6) << "the tie reaches the head it ties into";
+        EXPECT_LE(ties[k].second, reaches.right) << "the tie stays within the head it ties into";
+    }
+}
+
 }  // namespace
 }  // namespace vantra

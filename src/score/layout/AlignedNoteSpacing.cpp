@@ -30,7 +30,9 @@ struct BarNeeds {
     std::vector<int> tightBetween;  // the least that room may shrink to
     std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
     int lead = 0;
-    int leadGive = 0;  // what of the lead the header gives closed up (clef, key and time)
+    // The lead closed up: the header (clef, key and time) at its tightest,
+    // or where the bar's own layout put its first note if that is nearer.
+    int closedLead = 0;
     int tail = 0;
     int end = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
@@ -112,7 +114,8 @@ BarNeeds MeasureNeeds(CBar& bar) {
         if (holds) hardRoom += note.m_tightAdvance;
     }
     needs.lead = bar.m_notesStart + leading;
-    needs.leadGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
+    const int headerGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
+    needs.closedLead = std::min(needs.lead - headerGive, needs.mains.front().note->m_layoutPoints[0].x);
     needs.tail = room;
     needs.end = bar.m_rect.Width() - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
@@ -154,8 +157,9 @@ public:
             // room before the bar line rather than run into each other.
             if (Overrun(0.0f) > 0.0f) m_intoMargin = true;
             // A line's first bar too narrow even so (a pickup after the
-            // clef, key and time) closes its header up too, as each bar's
-            // own layout does at its tightest.
+            // clef, key and time) closes its header and the gracenotes
+            // before its first note up too, as each bar's own layout does
+            // at its tightest.
             if (Overrun(0.0f) > 0.0f) m_closedLeads = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
@@ -219,7 +223,7 @@ private:
     float Need(const BarNeeds& b, size_t i, const std::vector<float>& x, float spread) const {
         for (size_t k = 0; k < b.mains.size(); ++k) {
             if (IndexOf(b.mains[k].time) != i) continue;
-            if (k == 0) return static_cast<float>(m_closedLeads ? b.lead - b.leadGive : b.lead);
+            if (k == 0) return static_cast<float>(m_closedLeads ? b.closedLead : b.lead);
             const float before = b.mains[k - 1].time;
             return x[IndexOf(before)] + Room(b, k - 1) + (m_times[i] - before) * spread;
         }

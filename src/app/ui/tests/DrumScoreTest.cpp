@@ -965,9 +965,10 @@ ScoreViewWidget* OpenWithDrumsUnderThePipes(AppHarness& h, const std::filesystem
 // drags the drum bar (3125 of 18604 stood apart in print before, most of
 // them 4 to 8 mm left of their pipe notes, under the gracenotes; 46 still
 // did while a column too full kept its bars' own layouts rather than close
-// up the clef, key and time before its notes). Columns
-// whose notes need more than their bar's width even closed up keep their
-// own spacing: at most one in five hundred.
+// up the clef, key and time and the gracenotes before its first notes, a
+// pickup at a line's start above all). Columns whose notes need more than
+// their bar's width even closed up keep their own spacing: at most one in
+// two thousand.
 TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrint) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1021,7 +1022,7 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     ASSERT_GT(printed.together, 10000);
     for (const auto& [what, c] :
          {std::pair{"on screen", &screen}, {"printed", &printed}, {"rendered", &rendered}}) {
-        EXPECT_LE(c->apart * 500, c->together)
+        EXPECT_LE(c->apart * 2000, c->together)
             << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
     }
 }
@@ -1288,19 +1289,42 @@ std::filesystem::path WriteFourFourPickupTune(const std::filesystem::path& folde
                         "! grp B_4 dbe E_4 strla Er_8 'e Fl_16 gg Er_16 'e Dl_32 gg Cr_16 'c Bl_32 !t\r\n");
 }
 
-// The left edge of the first note head printed on the staff's first page,
-// in 0.1 mm; NaN when there is none.
-double FirstPrintedHead(CVantraDoc& doc, const CStaff& staff) {
-    double first = std::nan("");
+// The left edges of the note heads printed on the staff, left to right,
+// in 0.1 mm.
+std::vector<double> PrintedHeads(CVantraDoc& doc, const CStaff& staff) {
+    std::vector<double> heads;
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         if (page != staff.GetPageNumber()) return;
         Rect box = staff.m_rect;
         box.OffsetRect(0, offset);
         for (const corpus::Glyph* g : InkOfStaff(printed, box).glyphs) {
-            if (g->kind == corpus::GlyphKind::Head && !(g->ink.left >= first)) first = g->ink.left;
+            if (g->kind == corpus::GlyphKind::Head) heads.push_back(g->ink.left);
         }
     });
-    return first;
+    std::sort(heads.begin(), heads.end());
+    return heads;
+}
+
+// The taps of the drum pickup stand under the pipe pickup's notes (as many
+// as taps): on the screen, by the notes' places, and printed, by the heads'
+// ink.
+void ExpectPickupTapsUnderPipeNotes(CVantraDoc& doc, const CStaff& pipes, const CStaff& drums, size_t taps) {
+    const CBar& pipePickup = *pipes.GetFirstBar();
+    const CBar& drumPickup = *drums.GetFirstBar();
+    ASSERT_EQ(MainNotes(drumPickup).size(), taps);
+    ASSERT_EQ(MainNotes(pipePickup).size(), taps);
+    for (size_t i = 0; i < taps; ++i) {
+        EXPECT_NEAR(drumPickup.m_rect.left + MainNotes(drumPickup)[i]->m_layoutPoints[0].x,
+                    pipePickup.m_rect.left + MainNotes(pipePickup)[i]->m_layoutPoints[0].x, 1)
+            << "tap " << i + 1 << " on the screen";
+    }
+    const std::vector<double> pipeHeads = PrintedHeads(doc, pipes);
+    const std::vector<double> drumHeads = PrintedHeads(doc, drums);
+    ASSERT_GE(pipeHeads.size(), taps);
+    ASSERT_EQ(drumHeads.size(), taps);
+    for (size_t i = 0; i < taps; ++i) {
+        EXPECT_NEAR(drumHeads[i], pipeHeads[i], 1.0) << "tap " << i + 1 << " printed, in 0.1 mm";
+    }
 }
 
 // Under a 4/4 tune whose quaver pickup stands close after the clef, key and
@@ -1312,35 +1336,49 @@ double FirstPrintedHead(CVantraDoc& doc, const CStaff& staff) {
 // 2.0 mm left of the pipe note (the flam's 0.7 mm), 31 units on the
 // screen.
 TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime) {
-    const char* const typed[] = {"Ctrl+8 R", "Ctrl+8 Ctrl+E F R", "Ctrl+8 Ctrl+E D R"};
-    for (const char* keysTyped : typed) {
-        SCOPED_TRACE(keysTyped);
+    for (const char* keys : {"Ctrl+8 R", "Ctrl+8 Ctrl+E F R", "Ctrl+8 Ctrl+E D R"}) {
+        SCOPED_TRACE(keys);
         AppHarness h;
         ScoreViewWidget* view = nullptr;
-        const std::vector<const CStaff*> staffs =
-            OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
         ASSERT_EQ(staffs.size(), 2u);
-        const CStaff& pipes = *staffs[0];
-        const CStaff& drums = *staffs[1];
-        QWidget* keys = view->viewport();
         view->setFocus();
-        testing::TypeKeys(keys, keysTyped);
+        testing::TypeKeys(view->viewport(), keys);
         view->viewport()->repaint();
         Settle();
-        const CBar& pipePickup = *pipes.GetFirstBar();
-        const CBar& drumPickup = *drums.GetFirstBar();
-        ASSERT_EQ(MainNotes(drumPickup).size(), 1u);
-        ASSERT_EQ(MainNotes(pipePickup).size(), 1u);
-        EXPECT_NEAR(drumPickup.m_rect.left + MainNotes(drumPickup)[0]->m_layoutPoints[0].x,
-                    pipePickup.m_rect.left + MainNotes(pipePickup)[0]->m_layoutPoints[0].x, 1)
-            << "on the screen";
-        CVantraDoc& doc = view->View().GetDocument();
-        const double pipeHead = FirstPrintedHead(doc, pipes);
-        const double drumHead = FirstPrintedHead(doc, drums);
-        ASSERT_FALSE(std::isnan(pipeHead));
-        ASSERT_FALSE(std::isnan(drumHead));
-        EXPECT_NEAR(drumHead, pipeHead, 1.0) << "printed, in 0.1 mm";
+        ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), *staffs[0], *staffs[1], 1);
     }
+}
+
+// A part that opens on its own line with a pickup (a dotted pair, its
+// first note with a doubling) after the clef and key, the line crowded
+// with grips and doublings (the fourth part of a corpus tune): the taps
+// the drummer types under the pickup (a flam on the first) stand right
+// under the pipe notes on the screen and in print. Before, the column
+// closed up its headers only, and they printed 4.5 and 3.9 mm left of
+// them (70 and 59 units on the screen).
+TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(
+        h,
+        WriteBwwTune(h.folder.Path(), "Second Part",
+                     "& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
+                     "! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 !t\r\n"
+                     "& sharpf sharpc dbha HAr_8 'ha HGl_16 ! tg F_4 dbha HAr_8 'ha HGl_16 tg Fr_8 HAl_8 "
+                     "hdbf Fr_8 abr LAl_8 ! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 strlg LA_4 thrd Dr_8 'd El_16 "
+                     "! gg Fr_8 HAl_8 abr LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
+                     "! gg F_4 ^tf Fr_8 HGr_16 'hg Fl_32 dbe E_4 dbha HAr_8 'ha HGl_16 !t\r\n"),
+        view);
+    ASSERT_EQ(staffs.size(), 4u);
+    const CStaff& pipes = *staffs[2];
+    const CStaff& drums = *staffs[3];
+    ClickInBar(*view, *drums.GetFirstBar());
+    view->setFocus();
+    testing::TypeKeys(view->viewport(), "Ctrl+8 Ctrl+E F R . Ctrl+6 L");
+    view->viewport()->repaint();
+    Settle();
+    ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), pipes, drums, 2);
 }
 
 // A roll tied into a triplet, typed under the pipes with the keys (Ctrl+R

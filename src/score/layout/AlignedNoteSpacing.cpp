@@ -1,6 +1,7 @@
 #include "score/layout/AlignedNoteSpacing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct BarNeeds {
     int closedLead = 0;
     int tail = 0;
     int end = 0;
+    int width = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
     int spare = 0;            // what of the end margin a column too full may take
     float lastLength = 0.0f;  // spread after the last note (proportional spacing)
@@ -117,7 +119,8 @@ BarNeeds MeasureNeeds(CBar& bar) {
     const int headerGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
     needs.closedLead = std::min(needs.lead - headerGive, needs.mains.front().note->m_layoutPoints[0].x);
     needs.tail = room;
-    needs.end = bar.m_rect.Width() - bar.m_endMargin;
+    needs.width = bar.m_rect.Width();
+    needs.end = needs.width - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
     needs.overrun = std::max(0, needs.mains.back().note->m_layoutPoints[0].x + needs.tail - needs.end);
     if (Proportional(bar)) {
@@ -138,6 +141,7 @@ public:
     explicit ColumnSpacing(std::vector<BarNeeds> bars) : m_bars(std::move(bars)) {
         for (const BarNeeds& b : m_bars) {
             for (const auto& onset : b.mains) m_times.push_back(onset.time);
+            m_reach = std::max(m_reach, b.end + b.overrun);
         }
         std::sort(m_times.begin(), m_times.end());
         m_times.erase(std::unique(m_times.begin(), m_times.end(),
@@ -161,6 +165,10 @@ public:
             // before its first note up too, as each bar's own layout does
             // at its tightest.
             if (Overrun(0.0f) > 0.0f) m_closedLeads = true;
+            // The notes under a bar whose own layout already ran past its
+            // end may run as far, within their bar line: they stand under
+            // its notes.
+            if (Overrun(0.0f) > 0.0f) m_sharedReach = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
             float high = 1.0f;
@@ -237,7 +245,10 @@ private:
         for (const BarNeeds& b : m_bars) {
             const float last =
                 x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
-            worst = std::max(worst, last - static_cast<float>(b.end + b.overrun + (m_intoMargin ? b.spare : 0)));
+            const int spare = m_intoMargin ? b.spare : 0;
+            int reach = b.end + b.overrun + spare;
+            if (m_sharedReach) reach = std::max(reach, std::min(m_reach + spare, b.width));
+            worst = std::max(worst, last - static_cast<float>(reach));
         }
         return worst;
     }
@@ -249,6 +260,8 @@ private:
     float m_squeeze = 1.0f;
     bool m_intoMargin = false;
     bool m_closedLeads = false;
+    bool m_sharedReach = false;
+    int m_reach = INT_MIN;  // where the notes of the bar that ran farthest end
 };
 
 // Moves every laid-out note of the bar with the main note it leads to:

@@ -966,9 +966,8 @@ ScoreViewWidget* OpenWithDrumsUnderThePipes(AppHarness& h, const std::filesystem
 // them 4 to 8 mm left of their pipe notes, under the gracenotes; 46 still
 // did while a column too full kept its bars' own layouts rather than close
 // up the clef, key and time and the gracenotes before its first notes, a
-// pickup at a line's start above all). Columns whose notes need more than
-// their bar's width even closed up keep their own spacing: at most one in
-// two thousand.
+// pickup at a line's start above all, and 6 where a bar's own layout ran
+// close to its bar line and the others might not follow it there).
 TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrint) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1022,7 +1021,7 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     ASSERT_GT(printed.together, 10000);
     for (const auto& [what, c] :
          {std::pair{"on screen", &screen}, {"printed", &printed}, {"rendered", &rendered}}) {
-        EXPECT_LE(c->apart * 2000, c->together)
+        EXPECT_EQ(c->apart, 0)
             << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
     }
 }
@@ -1350,35 +1349,53 @@ TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime
     }
 }
 
-// A part that opens on its own line with a pickup (a dotted pair, its
-// first note with a doubling) after the clef and key, the line crowded
-// with grips and doublings (the fourth part of a corpus tune): the taps
-// the drummer types under the pickup (a flam on the first) stand right
-// under the pipe notes on the screen and in print. Before, the column
-// closed up its headers only, and they printed 4.5 and 3.9 mm left of
-// them (70 and 59 units on the screen).
+// A part that opens on its own line with a pickup after the clef and key,
+// the line crowded with grips, doublings and throws (the fourth part of
+// Meeting of the Waters, the third of Cabar Feidh): the taps the drummer
+// types under the pickup stand right under its pipe notes on the screen
+// and in print. Before, the column found no room for both bars' notes and
+// kept each bar's own layout: a dotted pair with a doubling before it had
+// its taps (a flam on the first) printed 4.5 and 3.9 mm left of its notes,
+// and under a plain quaver whose own layout already ran close to the bar
+// line the tap stood 3.8 mm left of it.
 TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
-    AppHarness h;
-    ScoreViewWidget* view = nullptr;
-    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(
-        h,
-        WriteBwwTune(h.folder.Path(), "Second Part",
-                     "& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
-                     "! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 !t\r\n"
-                     "& sharpf sharpc dbha HAr_8 'ha HGl_16 ! tg F_4 dbha HAr_8 'ha HGl_16 tg Fr_8 HAl_8 "
-                     "hdbf Fr_8 abr LAl_8 ! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 strlg LA_4 thrd Dr_8 'd El_16 "
-                     "! gg Fr_8 HAl_8 abr LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
-                     "! gg F_4 ^tf Fr_8 HGr_16 'hg Fl_32 dbe E_4 dbha HAr_8 'ha HGl_16 !t\r\n"),
-        view);
-    ASSERT_EQ(staffs.size(), 4u);
-    const CStaff& pipes = *staffs[2];
-    const CStaff& drums = *staffs[3];
-    ClickInBar(*view, *drums.GetFirstBar());
-    view->setFocus();
-    testing::TypeKeys(view->viewport(), "Ctrl+8 Ctrl+E F R . Ctrl+6 L");
-    view->viewport()->repaint();
-    Settle();
-    ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), pipes, drums, 2);
+    const struct {
+        const char* line;
+        const char* keys;
+        size_t taps;
+    } cases[] = {
+        {"& sharpf sharpc dbha HAr_8 'ha HGl_16 ! tg F_4 dbha HAr_8 'ha HGl_16 tg Fr_8 HAl_8 hdbf Fr_8 abr LAl_8 "
+         "! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 strlg LA_4 thrd Dr_8 'd El_16 "
+         "! gg Fr_8 HAl_8 abr LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
+         "! gg F_4 ^tf Fr_8 HGr_16 'hg Fl_32 dbe E_4 dbha HAr_8 'ha HGl_16 !t\r\n",
+         "Ctrl+8 Ctrl+E F R . Ctrl+6 L", 2},
+        {"& sharpf sharpc E_8 ! ggrpc C_4 dbhg HGr_8 Cl_8 dbe Er_8 Cl_8 dbhg HGr_8 'hg El_16 "
+         "! gg C_4 grp Er_8 'e Fl_16 dbhg HGr_8 El_8 dbc Cr_8 El_8 "
+         "! thrd D_4 dbha HAr_8 Dl_8 dbf Fr_8 Dl_8 dbha HAr_8 'ha Fl_16 "
+         "! thrd Dr_8 'd El_16 gg Fr_8 'f HGl_16 dbha HAr_8 'ha HGl_16 hdbf Fr_8 HAl_8 !t\r\n",
+         "Ctrl+8 R", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(
+            h,
+            WriteBwwTune(h.folder.Path(), "Second Part",
+                         std::string("& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 "
+                                     "dbc Cr_8 El_8 ! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 !t\r\n") +
+                             c.line),
+            view);
+        ASSERT_EQ(staffs.size(), 4u);
+        const CStaff& pipes = *staffs[2];
+        const CStaff& drums = *staffs[3];
+        ClickInBar(*view, *drums.GetFirstBar());
+        view->setFocus();
+        testing::TypeKeys(view->viewport(), c.keys);
+        view->viewport()->repaint();
+        Settle();
+        ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), pipes, drums, c.taps);
+    }
 }
 
 // A roll tied into a triplet, typed under the pipes with the keys (Ctrl+R

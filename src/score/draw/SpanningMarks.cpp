@@ -627,16 +627,22 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end, int
         to = end != nullptr ? BeforeGracenotes(*end) : lineEnd;
         y += (m_geo.g < 0 ? -1 : 1) * Trunc(3.5f * step);
     }
-    DrawDrumTie(from, to, y);
+    // A tie to a head with no flam or drag before it may reach on over the
+    // head, as far as its middle, where the notes stand too close for it.
+    const bool plainEnd = end != nullptr && !GracenotesBefore(*end);
+    DrawDrumTie(from, to, y, plainEnd ? HeadX(*end) + m_geo.headWidth / 2 : to);
 }
 
 // A drum tie: a low arc whose two ends stand on one level, rising a sixth of
 // its length (between three quarters of a step and two steps); ends too
-// close together draw it at least two steps long, from over the first head.
-void SpanningMarks::DrawDrumTie(int fromX, int toX, int y) const {
+// close together draw it at least two steps long, reaching on toward
+// reachX (over the next head) and, if that is not room enough, from over
+// the first head.
+void SpanningMarks::DrawDrumTie(int fromX, int toX, int y, int reachX) const {
     const float step = std::fabs(m_geo.g);
     const int least = Trunc(2.0f * step);
     fromX += Trunc(step / 4);
+    if (toX - fromX < least) toX = std::max(toX, std::min(reachX, fromX + least));
     if (toX - fromX < least) fromX = toX - least;
     const float rise = std::clamp(static_cast<float>(toX - fromX) / 6.0f, 0.75f * step, 2.0f * step);
     const int up = m_geo.g < 0 ? -1 : 1;

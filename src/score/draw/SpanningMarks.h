@@ -84,7 +84,7 @@ private:
     int BeforeGracenotes(const CNote& note) const;
     int DrumTieStart(const CNote& note) const;
     int DrumTieEnd(const CNote& note) const;
-    void DrawDrumTie(int fromX, int toX, int y) const;
+    void DrawDrumTie(int fromX, int toX, int y, int reachX) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end, int y) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);

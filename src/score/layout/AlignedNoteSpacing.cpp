@@ -1,6 +1,7 @@
 #include "score/layout/AlignedNoteSpacing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -30,8 +31,12 @@ struct BarNeeds {
     std::vector<int> tightBetween;  // the least that room may shrink to
     std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
     int lead = 0;
+    // The lead closed up: the header (clef, key and time) at its tightest,
+    // or where the bar's own layout put its first note if that is nearer.
+    int closedLead = 0;
     int tail = 0;
     int end = 0;
+    int width = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
     int spare = 0;            // what of the end margin a column too full may take
     float lastLength = 0.0f;  // spread after the last note (proportional spacing)
@@ -111,8 +116,11 @@ BarNeeds MeasureNeeds(CBar& bar) {
         if (holds) hardRoom += note.m_tightAdvance;
     }
     needs.lead = bar.m_notesStart + leading;
+    const int headerGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
+    needs.closedLead = std::min(needs.lead - headerGive, needs.mains.front().note->m_layoutPoints[0].x);
     needs.tail = room;
-    needs.end = bar.m_rect.Width() - bar.m_endMargin;
+    needs.width = bar.m_rect.Width();
+    needs.end = needs.width - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
     needs.overrun = std::max(0, needs.mains.back().note->m_layoutPoints[0].x + needs.tail - needs.end);
     if (Proportional(bar)) {
@@ -133,6 +141,7 @@ public:
     explicit ColumnSpacing(std::vector<BarNeeds> bars) : m_bars(std::move(bars)) {
         for (const BarNeeds& b : m_bars) {
             for (const auto& onset : b.mains) m_times.push_back(onset.time);
+            m_reach = std::max(m_reach, b.end + b.overrun);
         }
         std::sort(m_times.begin(), m_times.end());
         m_times.erase(std::unique(m_times.begin(), m_times.end(),
@@ -151,6 +160,15 @@ public:
             // Closed up as far as they may, the notes take up to half the
             // room before the bar line rather than run into each other.
             if (Overrun(0.0f) > 0.0f) m_intoMargin = true;
+            // A line's first bar too narrow even so (a pickup after the
+            // clef, key and time) closes its header and the gracenotes
+            // before its first note up too, as each bar's own layout does
+            // at its tightest.
+            if (Overrun(0.0f) > 0.0f) m_closedLeads = true;
+            // The notes under a bar whose own layout already ran past its
+            // end may run as far, within their bar line: they stand under
+            // its notes.
+            if (Overrun(0.0f) > 0.0f) m_sharedReach = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
             float high = 1.0f;
@@ -197,6 +215,7 @@ public:
     }
 
     const std::vector<BarNeeds>& Bars() const { return m_bars; }
+    bool ClosesLeads() const { return m_closedLeads; }
 
     // The room bar b gives from its main note k to the next at the
     // column's squeeze.
@@ -212,7 +231,7 @@ private:
     float Need(const BarNeeds& b, size_t i, const std::vector<float>& x, float spread) const {
         for (size_t k = 0; k < b.mains.size(); ++k) {
             if (IndexOf(b.mains[k].time) != i) continue;
-            if (k == 0) return static_cast<float>(b.lead);
+            if (k == 0) return static_cast<float>(m_closedLeads ? b.closedLead : b.lead);
             const float before = b.mains[k - 1].time;
             return x[IndexOf(before)] + Room(b, k - 1) + (m_times[i] - before) * spread;
         }
@@ -226,7 +245,10 @@ private:
         for (const BarNeeds& b : m_bars) {
             const float last =
                 x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
-            worst = std::max(worst, last - static_cast<float>(b.end + b.overrun + (m_intoMargin ? b.spare : 0)));
+            const int spare = m_intoMargin ? b.spare : 0;
+            int reach = b.end + b.overrun + spare;
+            if (m_sharedReach) reach = std::max(reach, std::min(m_reach + spare, b.width));
+            worst = std::max(worst, last - static_cast<float>(reach));
         }
         return worst;
     }
@@ -237,6 +259,9 @@ private:
     // those (the gaps between the ink closing up).
     float m_squeeze = 1.0f;
     bool m_intoMargin = false;
+    bool m_closedLeads = false;
+    bool m_sharedReach = false;
+    int m_reach = INT_MIN;  // where the notes of the bar that ran farthest end
 };
 
 // Moves every laid-out note of the bar with the main note it leads to:
@@ -319,8 +344,9 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     for (const BarNeeds& b : column.Bars()) {
         if (!MoveNotes(b, column, x)) continue;
         moved = true;
-        // The notes start after the header at its natural width.
-        b.bar->m_leadKeep = 1.0f;
+        // The notes start after the header at its natural width, or
+        // closed up where the column closed the headers up.
+        b.bar->m_leadKeep = column.ClosesLeads() ? 0.0f : 1.0f;
         b.bar->LayoutBeamsAgain();
     }
     return moved;

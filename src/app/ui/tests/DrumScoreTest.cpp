@@ -109,6 +109,16 @@ std::vector<std::pair<int, int>> BarEdges(const CStaff& staff) {
     return edges;
 }
 
+// Writes a BWW file of the title and the music lines (each ended by CR LF)
+// in the folder.
+std::filesystem::path WriteBwwTune(const std::filesystem::path& folder, const std::string& title,
+                                   const std::string& music) {
+    const std::filesystem::path path = folder / (title + ".bww");
+    std::ofstream out(path, std::ios::binary);
+    out << "Bagpipe Reader:1.0\r\n\"" << title << "\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n" << music;
+    return path;
+}
+
 // A two-bar pipe tune in 2/4, four quavers a bar, some with gracenotes and
 // doublings before them, written as a BWW file.
 std::filesystem::path WriteTwoBarTune(const std::filesystem::path& folder) {
@@ -749,12 +759,8 @@ TEST(DrumScoreTest, ACrotchetChosenAfterADotCutStaysACrotchet) {
 // A pipe tune in 2/4 that opens with a quaver pickup, then two bars of four
 // quavers, written as a BWW file.
 std::filesystem::path WritePickupTune(const std::filesystem::path& folder) {
-    const std::filesystem::path path = folder / "Pickup.bww";
-    std::ofstream out(path, std::ios::binary);
-    out << "Bagpipe Reader:1.0\r\n"
-           "\"Pickup\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
-           "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n";
-    return path;
+    return WriteBwwTune(folder, "Pickup",
+                        "& sharpf sharpc 2_4 LAr_8 ! LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t\r\n");
 }
 
 TEST(DrumScoreTest, TheDrumBarUnderAPickupIsFullWithThePickupsLength) {
@@ -957,9 +963,11 @@ ScoreViewWidget* OpenWithDrumsUnderThePipes(AppHarness& h, const std::filesystem
 // program prints the score and as vantra3-render prints the saved file,
 // also where doublings, grips and throws crowd the pipe bar and flams and
 // drags the drum bar (3125 of 18604 stood apart in print before, most of
-// them 4 to 8 mm left of their pipe notes, under the gracenotes). Columns
-// whose notes need more than their bar's width even closed up keep their
-// own spacing: at most one in a hundred.
+// them 4 to 8 mm left of their pipe notes, under the gracenotes; 46 still
+// did while a column too full kept its bars' own layouts rather than close
+// up the clef, key and time and the gracenotes before its first notes, a
+// pickup at a line's start above all, and 6 where a bar's own layout ran
+// close to its bar line and the others might not follow it there).
 TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrint) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1013,7 +1021,7 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     ASSERT_GT(printed.together, 10000);
     for (const auto& [what, c] :
          {std::pair{"on screen", &screen}, {"printed", &printed}, {"rendered", &rendered}}) {
-        EXPECT_LE(c->apart * 100, c->together)
+        EXPECT_EQ(c->apart, 0)
             << what << ": " << c->apart << " apart, the farthest by " << c->farthest << " mm in " << c->worst;
     }
 }
@@ -1099,6 +1107,10 @@ struct DrumMarkFaults {
     std::string throughAt;
     int graces = 0, graceOnEarlierInk = 0;
     std::string graceAt;
+    // Lines whose drum bars hold more than the line even at their
+    // tightest, the gracenotes on them that come near the ink before them,
+    // and the staffs set past their end.
+    int tooFullLines = 0, graceInTooFullLine = 0, pastStaffEnd = 0;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1112,17 +1124,33 @@ constexpr double kGraceClearance = 2.0;
 
 bool IsHeadOrDot(const corpus::Glyph& g) { return g.kind == corpus::GlyphKind::Head || g.code == 'D'; }
 
+// Whether the line holds the bars of both staffs at their tightest: the
+// widest tightest of each column of bars added up, against the room from
+// the first bar's left to the staff's end (on paper, as printed).
+bool HoldsBothStaffs(const CStaff& pipes, const CStaff& drums) {
+    if (pipes.m_bars.GetCount() != drums.m_bars.GetCount()) return true;
+    long long least = 0;
+    auto p = pipes.m_bars.GetHeadPosition();
+    auto d = drums.m_bars.GetHeadPosition();
+    while (p && d) {
+        least += std::max(pipes.m_bars.GetNext(p)->m_spacing.Minimum(), drums.m_bars.GetNext(d)->m_spacing.Minimum());
+    }
+    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left;
+}
+
 // Counts the drum gracenotes of one staff and those that come nearer than
-// the clearance to a head or dot drawn left of them.
-void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults& faults) {
+// the clearance to a head or dot drawn left of them (on a line that holds
+// its bars, or one too full for them).
+void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, bool holds, DrumMarkFaults& faults) {
     for (const corpus::Glyph* grace : ink.glyphs) {
         if (grace->kind != corpus::GlyphKind::GraceHead) continue;
         ++faults.graces;
         for (const corpus::Glyph* earlier : ink.glyphs) {
             if (!IsHeadOrDot(*earlier) || earlier->ink.left >= grace->ink.left) continue;
             if (grace->ink.DistanceTo(earlier->ink) >= kGraceClearance) continue;
-            ++faults.graceOnEarlierInk;
-            faults.Note(faults.graceAt, at + std::to_string(grace->ink.left) + ": a gracenote " +
+            ++(holds ? faults.graceOnEarlierInk : faults.graceInTooFullLine);
+            faults.Note(faults.graceAt, at + (holds ? "" : "(a line too full) ") + std::to_string(grace->ink.left) +
+                                            ": a gracenote " +
                                             std::to_string(grace->ink.DistanceTo(earlier->ink) / 10.0) +
                                             " mm from the ink before it");
             break;
@@ -1130,7 +1158,11 @@ void CheckGraceClearance(const DrumStaffInk& ink, const std::string& at, DrumMar
     }
 }
 
-void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
+// Prints the score as the program does and hands each page's recording to
+// check, with the page number and the offset that moves a staff's
+// rectangle onto the page.
+void ForEachPrintedPage(CVantraDoc& doc,
+                        const std::function<void(int page, const corpus::RecordedPage& printed, int offset)>& check) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
     QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
@@ -1147,13 +1179,27 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 break;
             }
         }
+        check(page, printed, offset);
+    }
+    preparation.Restore();
+}
+
+void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        const CStaff* pipes = nullptr;
         for (const auto& staff : doc.m_staffs) {
-            if (!staff->IsDrumStaff() || staff->GetPageNumber() != page) continue;
+            if (staff->GetPageNumber() != page || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+            if (staff->GetLastBar()->m_rect.right > staff->m_rect.right) ++faults.pastStaffEnd;
+            if (!staff->IsDrumStaff()) pipes = staff.get();
+            if (!staff->IsDrumStaff() || pipes == nullptr) continue;
+            const bool holds = HoldsBothStaffs(*pipes, *staff);
+            if (!holds) ++faults.tooFullLines;
             Rect box = staff->m_rect;
+            box.right = std::max(box.right, staff->GetLastBar()->m_rect.right);
             box.OffsetRect(0, offset);
             const DrumStaffInk ink = InkOfStaff(printed, box);
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
-            CheckGraceClearance(ink, at, faults);
+            CheckGraceClearance(ink, at, holds, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
@@ -1166,8 +1212,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 }
             }
         }
-    }
-    preparation.Restore();
+    });
 }
 
 // Every corpus tune with drum staffs put under its pipes (Insert > Drum
@@ -1209,10 +1254,13 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
 // The same drum parts, printed: every flam's and drag's gracenote keeps
 // clear of the head or dot before it, also in bars crowded by the pipes'
 // doublings and grips above (1467 of 19504 came nearer than 0.2 mm
-// before, most of them touching). A line whose drum bars hold more than
-// the whole line's width (Cabar Feidh's fourth part, a flam or drag and
-// a dotted pair on every beat) runs a bar's last tap past its bar line
-// into the next bar's first flam: at most one in a thousand.
+// before, most of them touching), on every line that holds its pipe and
+// drum bars at their tightest, and no line runs past its staff's end. A
+// line whose drum bars need more than the whole line (Cabar Feidh's
+// fourth part, a flam or drag and a dotted pair on every beat: 18 lines of
+// 1189) squeezes them within it, and a bar's last tap may run past its bar
+// line into the next bar's first flam: at most one gracenote in a
+// thousand.
 TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1220,9 +1268,196 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
     ASSERT_GT(banded, 100);
     std::cout << banded << " tunes: " << faults.graces << " drum gracenotes, " << faults.graceOnEarlierInk
-              << " nearer than " << kGraceClearance / 10.0 << " mm to the ink before them\n";
+              << " nearer than " << kGraceClearance / 10.0 << " mm to the ink before them; " << faults.tooFullLines
+              << " lines too full for their drum bars, " << faults.graceInTooFullLine << " gracenotes near on them; "
+              << faults.pastStaffEnd << " staffs past their end\n";
     ASSERT_GT(faults.graces, 10000);
-    EXPECT_LE(faults.graceOnEarlierInk * 1000, faults.graces) << faults.graceAt;
+    EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
+    EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
+    EXPECT_EQ(faults.pastStaffEnd, 0);
+}
+
+// A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
+// after the clef, key and time, then a line of crowded bars, written as a
+// BWW file.
+std::filesystem::path WriteFourFourPickupTune(const std::filesystem::path& folder) {
+    return WriteBwwTune(folder, "Brave Pickup",
+                        "& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
+                        "! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 "
+                        "! thrd D_4 gg Fr_8 'f Dl_16 dbc Cr_8 El_8 dbc Cr_8 eg LAl_8 "
+                        "! grp B_4 dbe E_4 strla Er_8 'e Fl_16 gg Er_16 'e Dl_32 gg Cr_16 'c Bl_32 !t\r\n");
+}
+
+// The left edges of the note heads printed on the staff, left to right,
+// in 0.1 mm.
+std::vector<double> PrintedHeads(CVantraDoc& doc, const CStaff& staff) {
+    std::vector<double> heads;
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        if (page != staff.GetPageNumber()) return;
+        Rect box = staff.m_rect;
+        box.OffsetRect(0, offset);
+        for (const corpus::Glyph* g : InkOfStaff(printed, box).glyphs) {
+            if (g->kind == corpus::GlyphKind::Head) heads.push_back(g->ink.left);
+        }
+    });
+    std::sort(heads.begin(), heads.end());
+    return heads;
+}
+
+// The taps of the drum pickup stand under the pipe pickup's notes (as many
+// as taps): on the screen, by the notes' places, and printed, by the heads'
+// ink.
+void ExpectPickupTapsUnderPipeNotes(CVantraDoc& doc, const CStaff& pipes, const CStaff& drums, size_t taps) {
+    const CBar& pipePickup = *pipes.GetFirstBar();
+    const CBar& drumPickup = *drums.GetFirstBar();
+    ASSERT_EQ(MainNotes(drumPickup).size(), taps);
+    ASSERT_EQ(MainNotes(pipePickup).size(), taps);
+    for (size_t i = 0; i < taps; ++i) {
+        EXPECT_NEAR(drumPickup.m_rect.left + MainNotes(drumPickup)[i]->m_layoutPoints[0].x,
+                    pipePickup.m_rect.left + MainNotes(pipePickup)[i]->m_layoutPoints[0].x, 1)
+            << "tap " << i + 1 << " on the screen";
+    }
+    const std::vector<double> pipeHeads = PrintedHeads(doc, pipes);
+    const std::vector<double> drumHeads = PrintedHeads(doc, drums);
+    ASSERT_GE(pipeHeads.size(), taps);
+    ASSERT_EQ(drumHeads.size(), taps);
+    for (size_t i = 0; i < taps; ++i) {
+        EXPECT_NEAR(drumHeads[i], pipeHeads[i], 1.0) << "tap " << i + 1 << " printed, in 0.1 mm";
+    }
+}
+
+// Under a 4/4 tune whose quaver pickup stands close after the clef, key and
+// time, the drummer types the pickup's tap (plain, with a flam, with a
+// drag) with Insert > Drum Staffs under the Pipes and the keys: the tap
+// stands right under the pipes' pickup note on the screen and in print.
+// Before, the pickup bar too narrow for the drums' and the pipes' notes
+// at their natural starts, each kept its own layout: the plain tap printed
+// 2.0 mm left of the pipe note (the flam's 0.7 mm), 31 units on the
+// screen.
+TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime) {
+    for (const char* keys : {"Ctrl+8 R", "Ctrl+8 Ctrl+E F R", "Ctrl+8 Ctrl+E D R"}) {
+        SCOPED_TRACE(keys);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        view->setFocus();
+        testing::TypeKeys(view->viewport(), keys);
+        view->viewport()->repaint();
+        Settle();
+        ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), *staffs[0], *staffs[1], 1);
+    }
+}
+
+// A part that opens on its own line with a pickup after the clef and key,
+// the line crowded with grips, doublings and throws (the fourth part of
+// Meeting of the Waters, the third of Cabar Feidh): the taps the drummer
+// types under the pickup stand right under its pipe notes on the screen
+// and in print. Before, the column found no room for both bars' notes and
+// kept each bar's own layout: a dotted pair with a doubling before it had
+// its taps (a flam on the first) printed 4.5 and 3.9 mm left of its notes,
+// and under a plain quaver whose own layout already ran close to the bar
+// line the tap stood 3.8 mm left of it.
+TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
+    const struct {
+        const char* line;
+        const char* keys;
+        size_t taps;
+    } cases[] = {
+        {"& sharpf sharpc dbha HAr_8 'ha HGl_16 ! tg F_4 dbha HAr_8 'ha HGl_16 tg Fr_8 HAl_8 hdbf Fr_8 abr LAl_8 "
+         "! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 strlg LA_4 thrd Dr_8 'd El_16 "
+         "! gg Fr_8 HAl_8 abr LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
+         "! gg F_4 ^tf Fr_8 HGr_16 'hg Fl_32 dbe E_4 dbha HAr_8 'ha HGl_16 !t\r\n",
+         "Ctrl+8 Ctrl+E F R . Ctrl+6 L", 2},
+        {"& sharpf sharpc E_8 ! ggrpc C_4 dbhg HGr_8 Cl_8 dbe Er_8 Cl_8 dbhg HGr_8 'hg El_16 "
+         "! gg C_4 grp Er_8 'e Fl_16 dbhg HGr_8 El_8 dbc Cr_8 El_8 "
+         "! thrd D_4 dbha HAr_8 Dl_8 dbf Fr_8 Dl_8 dbha HAr_8 'ha Fl_16 "
+         "! thrd Dr_8 'd El_16 gg Fr_8 'f HGl_16 dbha HAr_8 'ha HGl_16 hdbf Fr_8 HAl_8 !t\r\n",
+         "Ctrl+8 R", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(
+            h,
+            WriteBwwTune(h.folder.Path(), "Second Part",
+                         std::string("& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 "
+                                     "dbc Cr_8 El_8 ! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 !t\r\n") +
+                             c.line),
+            view);
+        ASSERT_EQ(staffs.size(), 4u);
+        const CStaff& pipes = *staffs[2];
+        const CStaff& drums = *staffs[3];
+        ClickInBar(*view, *drums.GetFirstBar());
+        view->setFocus();
+        testing::TypeKeys(view->viewport(), c.keys);
+        view->viewport()->repaint();
+        Settle();
+        ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), pipes, drums, c.taps);
+    }
+}
+
+// A roll tied into a triplet, typed under the pipes with the keys (Ctrl+R
+// rolls the tap and ties it on, then the triplet's first tap and Ctrl+T):
+// in print the tie reaches from the rolled tap to the triplet's first,
+// where there is room ending half a step before its head, and where the
+// triplet of semiquavers stands so close that the heads almost touch,
+// arching on over the next head.
+// Before, the close tie was drawn over the rolled tap's head alone, never
+// reaching past it toward the note it ties into.
+TEST(DrumScoreTest, ARollTiedIntoATripletReachesItsFirstTapInPrint) {
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+    ASSERT_EQ(staffs.size(), 2u);
+    const CStaff& drums = *staffs[1];
+    view->setFocus();
+    // The pickup; a rolled crotchet tied into a triplet of quavers; a
+    // rolled quaver tied into a triplet of semiquavers.
+    testing::TypeKeys(view->viewport(), "Ctrl+8 R Ctrl+4 R Ctrl+R Ctrl+8 L Ctrl+T R L Ctrl+4 R L "
+                                        "Ctrl+8 R Ctrl+R Ctrl+6 L Ctrl+T R L Ctrl+8 R Ctrl+4 R L");
+    view->viewport()->repaint();
+    Settle();
+    const CBar* bar1 = drums.GetNextBar(drums.GetFirstBar());
+    const CBar* bar2 = drums.GetNextBar(bar1);
+    ASSERT_EQ(MainNotes(*bar1).size(), 6u);
+    ASSERT_EQ(MainNotes(*bar2).size(), 7u);
+    for (const CBar* bar : {bar1, bar2}) {
+        ASSERT_TRUE(MainNotes(*bar)[0]->HasDrumRoll() && MainNotes(*bar)[0]->IsTied());
+        ASSERT_TRUE(MainNotes(*bar)[1]->IsTuplet());
+    }
+    CVantraDoc& doc = view->View().GetDocument();
+    std::vector<corpus::InkBox> heads;
+    std::vector<std::pair<double, double>> ties;
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        if (page != drums.GetPageNumber()) return;
+        Rect box = drums.m_rect;
+        box.OffsetRect(0, offset);
+        const DrumStaffInk ink = InkOfStaff(printed, box);
+        for (const corpus::Glyph* g : ink.glyphs) {
+            if (g->kind == corpus::GlyphKind::Head) heads.push_back(g->ink);
+        }
+        for (const corpus::Stroke* tie : ink.ties) ties.emplace_back(tie->points.front().x, tie->points.back().x);
+    });
+    std::sort(heads.begin(), heads.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+    std::sort(ties.begin(), ties.end());
+    // The pickup, six taps of bar 1, then bar 2's: the tied taps are the
+    // second and the eighth heads.
+    ASSERT_GE(heads.size(), 9u);
+    ASSERT_EQ(ties.size(), 2u);
+    const struct {
+        const char* what;
+        size_t from;
+    } tied[] = {{"a crotchet roll into a triplet of quavers", 1}, {"a quaver roll into a triplet of semiquavers", 7}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(tied[k].what);
+        const corpus::InkBox& leaves = heads[tied[k].from];
+        const corpus::InkBox& reaches = heads[tied[k].from + 1];
+        EXPECT_GT(ties[k].second, leaves.right) << "the tie reaches past the head it leaves";
+        EXPECT_GE(ties[k].second, reaches.left - 6) << "the tie reaches the head it ties into";
+        EXPECT_LE(ties[k].second, reaches.right) << "the tie stays within the head it ties into";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "view/CVantraView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Surface.h"
@@ -92,6 +93,7 @@ GeometryInput CVantraView::MakeGeometryInput() const {
     GeometryInput in;
     in.page = &m_doc->m_pageSettings;
     in.border = EffectiveBorder();
+    in.roomAbove = m_roomAbove;
     in.headerHeight = m_doc->m_headerHeight;
     in.footerHeight = m_doc->m_footerHeight;
     in.scaleWord = m_doc->m_scaleWord;
@@ -158,6 +160,7 @@ void CVantraView::OnUpdate(int hint) {
     // A freshly imported score has its bars measured and its lines set
     // once, on paper as it prints, before the view scales it to its zoom.
     if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);
+    m_roomAbove = RoomAboveFirstStaff();
     const GeometryInput in = MakeGeometryInput();
     const PageFrame frame = ViewGeometry::Compute(in);
     // Before the first layout the staffs stand where the document's zoom
@@ -171,6 +174,9 @@ void CVantraView::OnUpdate(int hint) {
     ApplyFrame(frame, zoomChanged);
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged, oldZoom);
+    // A title over a first line with endings grows to hold their brackets
+    // under its texts, as on paper; the staffs under it move down.
+    if (m_painter != nullptr && m_painter->FitTitles(*m_doc)) LayoutForView(false, 0.0f);
     SpanAfterLayout(in, frame);
     UpdateScrollSizes();
 
@@ -184,6 +190,24 @@ void CVantraView::OnUpdate(int hint) {
     } else {
         m_host->Invalidate(nullptr);
     }
+}
+
+// In the continuous view the first staff stands under the border, above
+// which nothing scrolls into sight: when what the staff carries above it
+// (an ending's bracket and number lifted over a doubling, gracenotes) reaches
+// higher than the border less a millimetre, the staffs go down by the rest.
+// The page view has the page's top margin there, as on paper.
+bool CVantraView::RoomAboveChanged() {
+    if (m_painter == nullptr) return false;
+    const bool titles = m_painter->FitTitles(*m_doc);
+    return RoomAboveFirstStaff() != m_roomAbove || titles;
+}
+
+int CVantraView::RoomAboveFirstStaff() {
+    constexpr int kClearOfTheTop = 10;
+    if (IsPageView() || m_painter == nullptr || m_doc->m_staffs.IsEmpty()) return 0;
+    const int reach = m_painter->ReachAbove(*m_doc, *m_doc->m_staffs.GetHead());
+    return reach > 0 ? std::max(0, reach + kClearOfTheTop - EffectiveBorder()) : 0;
 }
 
 void CVantraView::UpdateScrollSizes() {

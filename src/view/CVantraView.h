@@ -634,6 +634,15 @@ private:
     bool IsPageView() const;
     void SetPrintRange(PrintInfo& info, int pages) const;
     int EffectiveBorder() const;
+    // The room the continuous view keeps over its first staff besides its
+    // border (0.1 mm), for what that staff carries above it.
+    int RoomAboveFirstStaff();
+    int m_roomAbove = 0;
+    // Whether an edit changed what the continuous view's first staff or a
+    // staff under a title carries above it, so that the score is to be laid
+    // out again (a title it grew or whose room for the music it changed is
+    // already so).
+    bool RoomAboveChanged();
 
     // Caret steps.
     Rect CaretRectWithStaff() const;

@@ -349,7 +349,9 @@ void CVantraView::AfterEdit() {
     m_bStructureChanged = true;
     ReformatStaffs();
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
-    if (m_bWholeScoreChanged || m_pCurStaff == nullptr) {
+    // An edit of the first staff or of a staff under a title may need more
+    // room above it (an ending's bracket, a doubling): the staffs move.
+    if (m_bWholeScoreChanged || m_pCurStaff == nullptr || RoomAboveChanged()) {
         m_bWholeScoreChanged = false;
         MarkModified(true);
         // Laying the whole score out again spreads each staff's bars over

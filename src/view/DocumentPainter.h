@@ -38,6 +38,23 @@ public:
     // footer heights, the bands the page keeps free for them (as printing
     // measures them). A painter without fonts keeps the heights there are.
     virtual void MeasureHeaderFooter(CVantraDoc& doc) { (void)doc; }
+    // Grows each title or text staff right over a music staff to hold
+    // what the music reaches above its staff (ending brackets with their
+    // numbers, gracenotes) under its texts, as the print does; true when
+    // one grew or changed the room it keeps for the music. A painter
+    // without fonts does nothing.
+    virtual bool FitTitles(CVantraDoc& doc) {
+        (void)doc;
+        return false;
+    }
+    // How far what a music staff carries above it (ending brackets with
+    // their numbers, gracenotes, texts over them) reaches above the staff,
+    // on the paper's scale (0.1 mm). A painter without fonts knows of none.
+    virtual int ReachAbove(CVantraDoc& doc, const CStaff& staff) {
+        (void)doc;
+        (void)staff;
+        return 0;
+    }
     // Measures one music staff's bars the same way, before the view spreads
     // them after an edit: a bar just inserted or just filled has its width
     // from its notes at once, not from the drawing before the edit.

@@ -89,6 +89,8 @@ PageFrame ViewGeometry::ContinuousFrame(const GeometryInput& in, ZoomFactors zoo
     // The strip's paper is the printable area grown by the scaled border.
     const int grow = f.printRect.left;
     f.pageRect = Rect(f.printRect.left - grow, f.printRect.top + grow, f.printRect.right + grow, f.printRect.bottom - grow);
+    // The music goes down by the room its first staff needs above it.
+    f.printRect.OffsetRect(0, -ScaleTrunc(in.roomAbove, zy));
     return f;
 }
 
@@ -118,7 +120,8 @@ void ViewGeometry::SpanStrip(const GeometryInput& in, const StripInput& strip, Z
         if (extentRect.bottom != bottom) extentRect.bottom = bottom;
     }
     const int b = in.border;
-    pageRect = Rect(printRect.left - b, printRect.top + b, printRect.right + b, printRect.bottom - b);
+    pageRect = Rect(printRect.left - b, printRect.top + b + ScaleTrunc(in.roomAbove, zoom.y), printRect.right + b,
+                    printRect.bottom - b);
     totalExtent = Size(pageRect.right, -pageRect.bottom);
 }
 

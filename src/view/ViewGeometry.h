@@ -21,6 +21,7 @@ struct ZoomFactors {
 struct GeometryInput {
     const PageSettings* page = nullptr;  // paper and margins (0.1 mm)
     int border = 0;                      // around the pages; 0 while embedded
+    int roomAbove = 0;                   // continuous view: kept over the first staff besides the border
     int headerHeight = 0;
     int footerHeight = 0;
     uint16_t scaleWord = 0;

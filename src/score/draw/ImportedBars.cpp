@@ -288,6 +288,32 @@ void ImportedBars::MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuri
     for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
 }
 
+int ImportedBars::ReachAbove(CVantraDoc& doc, const CStaff& staff, Surface& paper) {
+    if (staff.IsTitleStaff() || staff.m_bars.IsEmpty()) return 0;
+    // A copy of the staff set at the paper's scale (its rectangle and its
+    // bars' divided by the zoom, the document at zoom 1), as the print lays
+    // it out: the window's staff keeps its notes where the window laid them.
+    // Its top goes to 0, so that what is measured does not change with the
+    // rounding of where the staff stands.
+    const float zoom = MeasuredZoom(doc);
+    const int top = staff.m_rect.top;
+    const auto onPaper = [zoom, top](Rect& r) {
+        const auto paper = [zoom](int v) { return static_cast<int>(std::lround(static_cast<float>(v) / zoom)); };
+        r = Rect(paper(r.left), paper(r.top - top), paper(r.right), paper(r.bottom - top));
+    };
+    CStaff copy(staff);
+    onPaper(copy.m_rect);
+    copy.m_lineSpace /= zoom;
+    for (auto& bar : copy.m_bars) onPaper(bar->m_rect);
+    const float scaleX = doc.m_scaleX;
+    doc.m_scaleX = doc.m_scaleY = 1.0f;
+    DrawUnseen(doc, copy, paper);
+    const int reach = GracenoteReachAbove(doc, copy, paper);
+    doc.m_scaleX = scaleX;
+    doc.m_scaleY = zoom;
+    return reach;
+}
+
 bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {
     bool grown = false;
     for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
@@ -302,6 +328,38 @@ bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {
         grown = GrowTitle(doc, *staff, measuring) || grown;
     }
     return grown;
+}
+
+bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper) {
+    // A window's staffs set on paper stand where its zoom rounded them, a
+    // unit off the print's here and there, and their measures come out a
+    // unit or two off the print's: a title fitted on paper (an imported
+    // tune's, or one fitted before) keeps its room and its height unless
+    // the music or the texts need more than that.
+    constexpr int kRounding = 2;
+    const float zoom = MeasuredZoom(doc);
+    bool changed = false;
+    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = doc.m_staffs.GetNext(pos);
+        if (staff == nullptr || !staff->IsTitleStaff()) continue;
+        CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
+        const int reach = below != nullptr ? ReachAbove(doc, *below, paper) : 0;
+        const CStaff::HeadingPlan plan = staff->m_headingPlan;
+        if (reach != staff->m_textClearance &&
+            (staff->m_textClearance == 0 || std::abs(reach - staff->m_textClearance) > kRounding)) {
+            staff->m_textClearance = reach;
+            changed = true;
+        }
+        // The texts measured on paper, in the staff's rectangle there.
+        const int needed = StaffDrawer::MeasureTitle(*staff, &doc, paper, 1.0f / zoom);
+        staff->m_headingPlan = plan;  // the window's own, kept for its drawing
+        const float height = std::max(staff->m_lineSpace, static_cast<float>(staff->m_rect.top - staff->m_rect.bottom));
+        if (static_cast<float>(needed) <= height / zoom + static_cast<float>(kRounding)) continue;
+        staff->m_lineSpace = static_cast<float>(needed) * zoom;
+        staff->m_rect.bottom = staff->m_rect.top - static_cast<int>(staff->m_lineSpace);
+        changed = true;
+    }
+    return changed;
 }
 
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {

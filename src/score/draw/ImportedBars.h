@@ -35,6 +35,18 @@ public:
     // laid out as last measured. Returns whether a staff grew; the staffs
     // under it are then still to be laid out again.
     static bool FitTitles(CVantraDoc& doc, Surface& measuring);
+    // The same for a window's staffs, laid out at its zoom: the music under
+    // each title and the title's texts are measured as the print lays them
+    // out (paper: a printing surface), so that a title stands as high at
+    // every zoom as on paper. Returns whether a title grew or changed the
+    // room it keeps for the music.
+    static bool FitTitlesAtZoom(CVantraDoc& doc, Surface& paper);
+    // How far what a music staff's notes carry above it (gracenotes, ending
+    // brackets with their numbers, texts lifted over them) reaches above
+    // its rectangle on paper (0.1 mm), the staff being one of a window's,
+    // laid out at its zoom: a copy of it is measured as the print lays it
+    // out (paper: a printing surface). 0 for a title or an empty staff.
+    static int ReachAbove(CVantraDoc& doc, const CStaff& staff, Surface& paper);
 };
 
 }  // namespace vantra

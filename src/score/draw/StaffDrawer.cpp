@@ -409,9 +409,13 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
 
 int StaffDrawer::MeasureTitle(CStaff& staff, CVantraDoc* doc, Surface& surface, float staffToSurface) {
     const float scale = TitleScale(doc, surface);
-    Rect inner = TitleInner(staff, surface, 0, 0);
+    // The staff's rectangle in the surface's units, then less the insets,
+    // which are the surface's own: inset at a window's zoom and scaled, they
+    // would count for more or less than the insets added back below.
     const auto toSurface = [&](int v) { return static_cast<int>(static_cast<float>(v) * staffToSurface); };
-    inner = Rect(toSurface(inner.left), toSurface(inner.top), toSurface(inner.right), toSurface(inner.bottom));
+    const Rect& r = staff.m_rect;
+    const Rect inner =
+        InsetTitle(Rect(toSurface(r.left), toSurface(r.top), toSurface(r.right), toSurface(r.bottom)), surface);
     const CStaff::HeadingPlan& plan = PlanTitle(staff, doc, surface, ExpandTitleTexts(staff, doc), inner, scale);
     return plan.height + 2 * kTitleInsetY;
 }

@@ -30,6 +30,18 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     return fitted;
 }
 
+bool PageDrawingPainter::FitTitles(CVantraDoc& doc) {
+    bool grown = false;
+    QtSurface::MeasureWith([&](Surface& paper) { grown = ImportedBars::FitTitlesAtZoom(doc, paper); });
+    return grown;
+}
+
+int PageDrawingPainter::ReachAbove(CVantraDoc& doc, const CStaff& staff) {
+    int reach = 0;
+    QtSurface::MeasureWith([&](Surface& paper) { reach = ImportedBars::ReachAbove(doc, staff, paper); });
+    return reach;
+}
+
 void PageDrawingPainter::MeasureBarsAtZoom(CVantraDoc& doc) {
     // Measured at the paper's scale, as the fit measured them, and turned
     // into the units of the view's zoom: the bars come out as wide at every

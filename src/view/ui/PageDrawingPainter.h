@@ -16,6 +16,8 @@ public:
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;
     void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;
+    bool FitTitles(CVantraDoc& doc) override;
+    int ReachAbove(CVantraDoc& doc, const CStaff& staff) override;
 };
 
 }  // namespace vantra

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -42,6 +43,8 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "platform/qt/QtSurface.h"
 #include "view/PrintJob.h"
 #include "playback/PlayScore.h"
 #include "playback/PlaybackEnvironment.h"
@@ -187,6 +190,16 @@ QImage ShownPage(ScoreViewWidget& view) {
         QApplication::sendEvent(&view, &in);
     }
     return page;
+}
+
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look) {
+    QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    const SurfaceMapping mapping = view.View().Port().Mapping();
+    QtSurface fonts(painter, mapping, false);
+    MeasuredRecording screen(fonts, mapping, false, {100000, 100000});
+    view.View().OnPaint(screen);
+    look(screen);
 }
 
 std::vector<double> PaperPlaces(const CVantraDoc& doc) {

@@ -25,6 +25,7 @@ class QImage;
 class QMenuBar;
 
 namespace vantra {
+class MeasuredRecording;
 class CBar;
 class MainFrame;
 class CStaff;
@@ -171,6 +172,9 @@ bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemT
                    Qt::KeyboardModifiers held = Qt::NoModifier);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
+// The view's drawing as it paints now, recorded with the screen's fonts
+// measuring its texts, given to look.
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look);
 
 // Types a zoom percentage into the tool bar's zoom box and presses Enter,
 // as a user does (a missing box fails the calling test).

@@ -54,6 +54,35 @@ Picture StaffsBarsAndNotes(const CVantraDoc& doc) {
     return lines;
 }
 
+// The same, but with the titles' heights left out: each staff stands by its
+// distance from the staff above, and its bars by their places in it.
+Picture MusicStaffsBarsAndNotes(const CVantraDoc& doc) {
+    Picture lines;
+    const CStaff* above = nullptr;
+    for (const auto& staff : doc.m_staffs) {
+        const Rect& r = staff->m_rect;
+        const std::string gap = above != nullptr ? std::to_string(above->m_rect.bottom - r.top) : "-";
+        above = staff.get();
+        if (staff->IsTitleStaff()) {
+            lines.push_back("title " + std::to_string(r.left) + "," + std::to_string(r.right) + " under " + gap);
+            continue;
+        }
+        lines.push_back("staff " + std::to_string(r.left) + "," + std::to_string(r.right) + " high " +
+                        std::to_string(r.top - r.bottom) + " under " + gap);
+        for (const auto& bar : staff->m_bars) {
+            std::string line = "bar " + std::to_string(bar->m_rect.left) + "," + std::to_string(bar->m_rect.right) +
+                               " from " + std::to_string(r.top - bar->m_rect.top) + " to " +
+                               std::to_string(r.top - bar->m_rect.bottom) + ":";
+            for (const auto& n : bar->m_notes) {
+                if (n->IsRest() || n->IsNonNote()) continue;
+                line += " " + std::to_string(n->m_pitch) + "/" + std::to_string(n->m_duration);
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 // The window sizes the tunes are shown at: one narrow enough that the view
 // lays the score out below the paper's scale, one at about the paper's.
 constexpr QSize kNarrowWindow(500, 700), kWideWindow(1000, 700);
@@ -80,6 +109,11 @@ protected:
     Picture Geometry(AppDocument* doc, const QSize& window) {
         ShowInWindow(window);
         return StaffsBarsAndNotes(*doc->Score());
+    }
+    // The same without the titles' heights.
+    Picture MusicGeometry(AppDocument* doc, const QSize& window) {
+        ShowInWindow(window);
+        return MusicStaffsBarsAndNotes(*doc->Score());
     }
 
     // Opens the file in the program, saves it with Save As under the name
@@ -186,9 +220,12 @@ TEST_F(SaveAsRoundTripTest, EveryCorpusTuneReopensFromTheEarlierVt3AsItWasDrawn)
 // category stand in the bottom row) nor for rests (it keeps a placeholder),
 // and, being older than version 3000, reopens with the space above the
 // staff lines of its time: its staffs, bars and pitched notes come back
-// where they were, not its whole page.
+// where they were, not its whole page. A title whose texts then need more
+// height than it had grows to hold them, on the screen as on paper, and the
+// staffs under it stand as far from it as before.
 TEST_F(SaveAsRoundTripTest, EveryCorpusTuneReopensFromVtmWithItsStaffsBarsAndNotes) {
-    ExpectEveryCorpusTuneKept("Tune.vtm", kVtm, [this](AppDocument* doc) { return Geometry(doc, kNarrowWindow); });
+    ExpectEveryCorpusTuneKept("Tune.vtm", kVtm,
+                              [this](AppDocument* doc) { return MusicGeometry(doc, kNarrowWindow); });
 }
 
 TEST(SaveAsProposal, AVt3NameProposesTheCurrentFileVersion) {

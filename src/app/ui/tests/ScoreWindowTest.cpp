@@ -86,12 +86,12 @@ int PdfPageCount(const QString& path) {
 
 // Starts the program with a copy of the file open in a shown, sized main
 // window; the active document window, or null.
-ChildFrame* OpenShown(AppHarness& h, const fs::path& source) {
+ChildFrame* OpenShown(AppHarness& h, const fs::path& source, int height = 800) {
     const fs::path copy = h.folder / source.filename();
     fs::copy_file(source, copy);
     if (!h.Start({copy.string()})) return nullptr;
     MainFrame* frame = h.App().Frame();
-    frame->resize(1100, 800);
+    frame->resize(1100, height);
     frame->show();
     Settle();
     h.App().UpdateUi();
@@ -127,6 +127,11 @@ int StaffLineRows(MainFrame* window, ScoreViewWidget& view) {
     return LongDarkRows(shot, area, std::max(area.width() / 3, 20));
 }
 
+// The native score's title is as high as on paper, where it grows to hold
+// what its first staff carries above the staff under its large texts: the
+// window is tall enough to show that staff below it.
+constexpr int kTallWindow = 1200;
+
 TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
     struct Case {
         const char* what;
@@ -143,7 +148,7 @@ TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
             continue;
         }
         AppHarness h;
-        ChildFrame* frame = OpenShown(h, c.file);
+        ChildFrame* frame = OpenShown(h, c.file, kTallWindow);
         ASSERT_NE(frame, nullptr);
         ScoreViewWidget* view = frame->ScoreView();
         ASSERT_NE(view, nullptr);
@@ -797,7 +802,7 @@ TEST(ScoreWindowTest, ZoomBoxShowsTheTrueSizeOfTheScoreOnTheScreen) {
 
 TEST(ScoreWindowTest, PageViewSwitchesTheLayoutBackAndForthAndTheStaffsStay) {
     AppHarness h;
-    ChildFrame* frame = OpenShown(h, kFixture);
+    ChildFrame* frame = OpenShown(h, kFixture, kTallWindow);
     ASSERT_NE(frame, nullptr);
     ScoreViewWidget& view = *frame->ScoreView();
     CVantraDoc& doc = view.View().GetDocument();

@@ -110,13 +110,11 @@ const CStaff* FirstMusicStaff(const CVantraDoc& doc) {
 
 // The first staff's header as the view draws it now.
 std::optional<HeaderPlacement> ShownHeader(ScoreViewWidget& view) {
-    QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    const SurfaceMapping mapping = view.View().Port().Mapping();
-    QtSurface fonts(painter, mapping, false);
-    MeasuredRecording screen(fonts, mapping, false, {100000, 100000});
-    view.View().OnPaint(screen);
-    return FindHeader(screen, *FirstMusicStaff(view.View().GetDocument()), 0);
+    std::optional<HeaderPlacement> header;
+    testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) {
+        header = FindHeader(screen, *FirstMusicStaff(view.View().GetDocument()), 0);
+    });
+    return header;
 }
 
 // The first staff's header on the printed page, at the paper's scale.

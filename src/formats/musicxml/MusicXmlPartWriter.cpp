@@ -324,24 +324,134 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
 }
 
 void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff) {
+    std::vector<const CNote*> notes;
+    for (const auto& n : bar.m_notes) notes.push_back(n.get());
     if (IsPickup(bar, part)) part.nextMeasure = 0;
     const bool laterPickup = IsLaterPickup(staff, bar, part);
-    pugi::xml_node measure = BeginMeasure(part, bar);
-    if (laterPickup) measure.append_attribute("implicit").set_value("yes");
-    if (firstOfStaff) WritePrint(measure, staff, part);
-    WriteAttributes(measure, staff, bar, part);
-    part.started = true;
-    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
-    const NotesWritten done = WriteNotes(measure, staff, bar, part);
-    if (done.count == 0) {
-        WriteLeftBarline(measure, part, nullptr, 0);
-        pugi::xml_node forward = measure.append_child("forward");
-        AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
-        AddText(forward, "voice", "1");
-        AddText(forward, "staff", "1");
+    std::vector<size_t> starts = InsideBarStarts(notes);
+    starts.insert(starts.begin(), 0);
+    starts.push_back(notes.size());
+    // Bagpipe music writes the end repeat after the second ending, here
+    // inside the bar: other programs get it before the second ending.
+    std::optional<size_t> repeatBack;
+    for (size_t s = 1; s + 1 < starts.size(); ++s) {
+        const EndingLead lead = FindEndingLead({notes.begin() + starts[s], notes.begin() + starts[s + 1]});
+        if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord) == "2" &&
+            bar.GetBarLineType() == CBar::kBarLineRightRepeat) {
+            repeatBack = s - 1;
+            m_othersBarLine[&bar] = CBar::kBarLineSingle;
+        }
     }
-    WriteRightBarline(measure, bar, part);
+    std::vector<pugi::xml_node> measures;
+    for (size_t s = 0; s + 1 < starts.size(); ++s) {
+        pugi::xml_node measure = BeginMeasure(part, bar);
+        measures.push_back(measure);
+        if (s == 0) {
+            if (laterPickup) measure.append_attribute("implicit").set_value("yes");
+            if (firstOfStaff) WritePrint(measure, staff, part);
+            WriteAttributes(measure, staff, bar, part);
+            part.started = true;
+            if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
+        } else if (!measure.attribute("implicit")) {
+            measure.append_attribute("implicit").set_value("yes");
+        }
+        const NotesWritten done = WriteNotes(measure, staff, bar, part, notes, starts[s], starts[s + 1], s > 0);
+        if (done.count == 0) {
+            WriteLeftBarline(measure, part, nullptr, 0);
+            pugi::xml_node forward = measure.append_child("forward");
+            AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
+            AddText(forward, "voice", "1");
+            AddText(forward, "staff", "1");
+        }
+        if (s + 2 < starts.size()) WriteInsideBarRight(measure, part, repeatBack == s);
+    }
+    if (measures.size() > 1) ShareWidth(measures, notes, starts);
+    WriteRightBarline(measures.back(), bar, part);
     part.previousBar = &bar;
+}
+
+// Where the bar's notes are split into measures (after the first, which
+// starts at 0): an ending that opens inside the bar starts a measure (with
+// the gracenotes that lead to its note), and an ending of the marks' high
+// half (one that opens and closes inside its bar) ends one after its last
+// note: its note alone unless drawn open at its end, then up to the note
+// that closes it or opens another ending. Every measure holds a note
+// written. Only scores of one part are split: the measures of other parts
+// would have to be split alike.
+std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const std::vector<const CNote*>& notes) const {
+    std::vector<size_t> starts;
+    if (m_gridOfIndex.size() > 1) return starts;
+    const auto opens = [](const CNote& note) { return !EndingNumbers(note.m_markWord).empty(); };
+    const auto high = [](const CNote& note) { return note.m_markWord >> 16; };
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (Skipped(*notes[i]) || !opens(*notes[i])) continue;
+        size_t from = i;
+        while (from > 0 && notes[from - 1]->IsGraceNote() && notes[from - 1]->m_markWord == 0) --from;
+        starts.push_back(from);
+        if ((high(*notes[i]) & 3) == 0) continue;
+        size_t last = i;
+        if (high(*notes[i]) & CNote::kMarkOpenEnd) {
+            for (size_t k = i + 1; k < notes.size() && !opens(*notes[k]); ++k) {
+                last = k;
+                if ((high(*notes[k]) & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart) break;
+            }
+        }
+        while (last + 1 < notes.size() && notes[last]->IsGraceNote()) ++last;
+        starts.push_back(last + 1);
+    }
+    // A measure without a note written (or with gracenotes alone) is none.
+    const auto written = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (!Skipped(*notes[k]) && !notes[k]->IsGraceNote()) return true;
+        }
+        return false;
+    };
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<size_t> kept;
+    size_t from = 0;
+    for (size_t start : starts) {
+        if (start == 0 || start >= notes.size() || !written(from, start)) continue;
+        kept.push_back(start);
+        from = start;
+    }
+    while (!kept.empty() && !written(kept.back(), notes.size())) kept.pop_back();
+    return kept;
+}
+
+// The bar's width shared among its measures by the time their notes take
+// (whole tenths, adding up to the bar's).
+void MusicXmlPartWriter::ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<const CNote*>& notes,
+                                    const std::vector<size_t>& starts) {
+    const long long width = measures.front().attribute("width").as_llong();
+    std::vector<long long> ticks;
+    for (size_t s = 0; s + 1 < starts.size(); ++s) {
+        long long t = 0;
+        for (size_t k = starts[s]; k < starts[s + 1]; ++k) {
+            if (!notes[k]->IsGraceNote() && !Skipped(*notes[k])) t += notes[k]->m_duration;
+        }
+        ticks.push_back(t);
+    }
+    const long long total = std::max(std::accumulate(ticks.begin(), ticks.end(), 0LL), 1LL);
+    long long before = 0, done = 0;
+    for (size_t s = 0; s < measures.size(); ++s) {
+        before += ticks[s];
+        const long long edge = s + 1 == measures.size() ? width : width * before / total;
+        measures[s].attribute("width").set_value(edge - done);
+        done = edge;
+    }
+}
+
+// The bar line between two measures of one bar: for other programs only,
+// stopping the ending open there (an ending stops before another opens)
+// and carrying the end repeat moved before a second ending.
+void MusicXmlPartWriter::WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack) {
+    pugi::xml_node barline = measure.append_child("barline");
+    barline.append_attribute("location").set_value("right");
+    barline.append_child(pugi::node_comment).set_value(MusicXmlText::kInsideBarMark);
+    AddText(barline, "bar-style", repeatBack ? "light-heavy" : "regular");
+    if (!part.openEndings.empty()) StopEnding(barline, part);
+    if (repeatBack) barline.append_child("repeat").append_attribute("direction").set_value("backward");
 }
 
 // The first bar of the first part holding less than a beat is the pickup,
@@ -379,18 +489,19 @@ bool MusicXmlPartWriter::IsLaterPickup(const CStaff& staff, const CBar& bar, con
 // the program's own remark before their note, which other programs pass
 // over: a measure is never split where a mark stands.
 MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node measure, const CStaff& staff,
-                                                                const CBar& bar, Part& part) {
-    std::vector<const CNote*> notes;
-    for (const auto& n : bar.m_notes) notes.push_back(n.get());
-    EndingLead lead = FindEndingLead(notes);
+                                                                const CBar& bar, Part& part,
+                                                                const std::vector<const CNote*>& notes, size_t from,
+                                                                size_t to, bool continues) {
+    const std::vector<const CNote*> own(notes.begin() + from, notes.begin() + to);
+    EndingLead lead = FindEndingLead(own);
     if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
-    const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(notes, staff);
+    const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(own, staff);
     NotesWritten done;
-    for (size_t i = 0; i < notes.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         const CNote& note = *notes[i];
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
-        if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes);
+        if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes, continues);
         if (carriesEnding && &note != lead.note) {
             measure.append_child(pugi::node_comment).set_value(MarkWordRemark(note.m_markWord, 0).c_str());
         }
@@ -401,7 +512,7 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
             const CBar* following = staff.GetNextBar(&bar);
             if (following != nullptr) next = following->m_notes.GetHead();
         }
-        part.notes.Write(measure, note, staff, next, partners[i]);
+        part.notes.Write(measure, note, staff, next, partners[i - from]);
         ++done.count;
     }
     return done;
@@ -622,7 +733,14 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
 // ---------------------------------------------------------------- bar lines and endings
 
 void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote,
-                                          int gracenotesBefore) {
+                                          int gracenotesBefore, bool continues) {
+    if (continues) {
+        pugi::xml_node barline = measure.append_child("barline");
+        barline.append_attribute("location").set_value("left");
+        barline.append_child(pugi::node_comment).set_value(MusicXmlText::kInsideBarMark);
+        if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, gracenotesBefore, part);
+        return;
+    }
     const CBar* opening = part.openingBar;
     part.openingBar = nullptr;
     const bool openingLine = opening != nullptr;

@@ -24,8 +24,8 @@ class MusicXmlPageGeometry;
 // Writes the part list and the parts of a score. Staffs are visited in
 // order; a music staff's part index chooses its part (P1 collects single
 // staffs and the first staffs of groups, P2 the second staffs, and so on);
-// each bar becomes a measure, and a note carrying ending marks in the
-// middle of a bar splits it into two measures.
+// each bar becomes a measure, and a bar whose endings open or close inside
+// it becomes a measure for each stretch between those places.
 class MusicXmlPartWriter {
 public:
     // defaults: the "defaults" element, which gets the staff layout.
@@ -74,7 +74,15 @@ private:
     static EndingLead FindEndingLead(const std::vector<const CNote*>& notes);
     static std::string MarkWordRemark(uint32_t markWord, int gracenotesBefore);
     bool IsPickup(const CBar& bar, const Part& part) const;
-    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
+    // The notes [from, to) of the bar's notes; a measure that goes on in
+    // the bar of the measure before it (continues) opens with a bar line
+    // saying so.
+    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
+                            const std::vector<const CNote*>& notes, size_t from, size_t to, bool continues);
+    std::vector<size_t> InsideBarStarts(const std::vector<const CNote*>& notes) const;
+    void WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack);
+    static void ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<const CNote*>& notes,
+                           const std::vector<size_t>& starts);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
     pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
     static const CBar* OpeningBefore(const CBar& bar, const Part& part);
@@ -82,7 +90,8 @@ private:
     void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
     void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
-    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore);
+    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore,
+                          bool continues = false);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,
                        const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);

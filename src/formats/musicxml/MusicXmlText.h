@@ -31,6 +31,10 @@ struct MusicXmlText {
     // The program's own bar line where other programs are given another
     // (the end repeat after a second ending, moved to the first).
     static constexpr const char* kOwnBarLineMark = "Vantra-bar-line ";
+    // In the bar lines of a bar written as several measures (split where
+    // endings open or close inside it): the measures go on in one bar, and
+    // the bar lines between them are for other programs only.
+    static constexpr const char* kInsideBarMark = "Vantra-inside-bar";
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title

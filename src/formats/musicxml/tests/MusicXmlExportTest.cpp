@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,23 +186,32 @@ TEST(MusicXmlExport, ClefAndStaffNumbersAreOne) {
     }
 }
 
-// An ending that opens in the middle of a bar leaves the bar one measure:
-// its mark goes in the program's remark right before its note, which the
-// program reads back (the bar was split into two measures, the second
-// opening with an invisible bar line, which other programs count as a bar).
-TEST(MusicXmlExport, MidBarEndingKeepsItsBarOneMeasure) {
+// An ending that opens in the middle of a bar splits the bar for other
+// programs: the notes from the ending's note on go in a measure of their
+// own, implicit (left out of the bars they number), whose left bar line
+// opens the ending and carries the program's remarks; the ending runs on
+// to the heavier bar line. The program reads the one bar back, its mark on
+// its note.
+TEST(MusicXmlExport, MidBarEndingStartsAMeasureOfItsOwnAndComesBackOneBar) {
     const std::unique_ptr<CVantraDoc> tune = TestScores()[5].make();
     ASSERT_EQ(TestScores()[5].name, "MidBarEnding");
     const std::string written = Export(*tune);
     auto doc = Parse(written);
-    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_TRUE(Values(doc, "//bar-style[text()='none']").empty());
-    EXPECT_TRUE(Values(doc, "//ending/@number").empty());
-    const pugi::xpath_node remark =
-        doc.select_node("//measure[@number='2']/note[2]/preceding-sibling::node()[1]");
-    ASSERT_TRUE(remark);
-    EXPECT_EQ(remark.node().type(), pugi::node_comment);
-    EXPECT_STREQ(remark.node().value(), "Vantra-mark-word 00000802");
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure/@implicit"), (std::vector<std::string>{"yes"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='2']/note/duration"), (std::vector<std::string>{"16"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note/duration"), (std::vector<std::string>{"16"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='left']/ending/@type"),
+              (std::vector<std::string>{"start"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/barline[@location='right']/ending/@type"),
+              (std::vector<std::string>{"stop"}));
+    EXPECT_EQ(Values(doc, "//ending/@number"), (std::vector<std::string>{"2", "2"}));
+    std::vector<std::string> remarks;
+    for (pugi::xml_node n : doc.select_node("//measure[@number='3']/barline[@location='left']").node().children()) {
+        if (n.type() == pugi::node_comment) remarks.push_back(n.value());
+    }
+    EXPECT_EQ(remarks, (std::vector<std::string>{"Vantra-inside-bar", "Vantra-mark-word 00000802"}));
+
     auto copy = NewDocument();
     ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
     std::vector<std::vector<uint32_t>> marks;
@@ -212,6 +222,45 @@ TEST(MusicXmlExport, MidBarEndingKeepsItsBarOneMeasure) {
         }
     }
     EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{{0, 0}, {0, 0x802}, {0}}));
+}
+
+// A bar holding the end of a strain and both its endings, its end repeat
+// after the second: other programs get three measures (the shared notes,
+// the first ending closed by the end repeat, the second ending after it
+// with a plain bar line), the two later ones implicit; the program reads
+// the one bar back with its marks and its own bar line, and writes the
+// same file again.
+TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) {
+    const std::string written = Export(*EndingsInsideOneBar());
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Values(doc, "//measure[@implicit='yes']/@number"), (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note/duration"), (std::vector<std::string>{"8", "8"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note[1]/grace/../pitch/step"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(Values(doc, "//ending/@number"), (std::vector<std::string>{"1", "1", "2", "2"}));
+    EXPECT_EQ(Values(doc, "//ending/@type"), (std::vector<std::string>{"start", "stop", "start", "stop"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='right']/repeat/@direction"),
+              (std::vector<std::string>{"backward"}));
+    EXPECT_EQ(Values(doc, "//repeat/@direction"), (std::vector<std::string>{"forward", "backward"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/barline[@location='right']/bar-style"),
+              (std::vector<std::string>{"regular"}));
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<int> lines;
+    std::vector<std::vector<uint32_t>> marks;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            lines.push_back(bar->GetBarLineType());
+            marks.emplace_back();
+            for (const auto& note : bar->m_notes) marks.back().push_back(note->m_markWord);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineRightRepeat, CBar::kBarLineThinThick}));
+    EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{
+                         {0, 0}, {0, 0, 0x08010000, 0x04000000, 0x08020000}, {0}}));
+    // Written again alike (the widths are the layout's: the built score has none).
+    const std::regex widths(" width=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
 }
 
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {

@@ -185,6 +185,24 @@ std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat() {
     return doc;
 }
 
+// A bar holding the end of a strain and both its endings, the end repeat
+// after the second, as bagpipe files write it: the first ending's note led
+// by a gracenote, the note that closes it, and the second ending's note.
+std::unique_ptr<CVantraDoc> EndingsInsideOneBar() {
+    auto doc = NewDocument();
+    NoteSpec first = N(6, 8);
+    first.markWord = (0x1 | CNote::kMarkOpenEnd) << 16;
+    NoteSpec close = N(7, 8);
+    close.markWord = CNote::kMarkOpenStart << 16;
+    NoteSpec second = N(8, 16);
+    second.markWord = (0x2 | CNote::kMarkOpenEnd) << 16;
+    StaffSpec s;
+    s.bars = {Bar({N(4, 16), N(5, 16)}, 7), Bar({N(4, 16), Grace(12), first, close, second}, 6),
+              Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -212,6 +230,7 @@ const std::vector<TestScore>& TestScores() {
         {"RepeatsAndEndings", TuneWithRepeatsAndEndings},
         {"TupletsAndTies", TuneWithTupletsAndTies},
         {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
+        {"EndingsInsideOneBar", EndingsInsideOneBar},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

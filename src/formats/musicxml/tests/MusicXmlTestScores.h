@@ -25,6 +25,7 @@ std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings();
 // end of the next line.
 std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars();
 std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat();
+std::unique_ptr<CVantraDoc> EndingsInsideOneBar();
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies();
 
 }  // namespace vantra::musicxmltest

@@ -379,6 +379,7 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
     int own = -1;  // the program's own bar line, where other programs were given another
     bool insideBar = false;
+    bool othersOnly = false;
     for (pugi::xml_node child : barline.children()) {
         const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
         if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) ReadMarkWordRemark(child.value());
@@ -386,7 +387,11 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
             own = std::clamp(std::atoi(child.value() + std::strlen(MusicXmlText::kOwnBarLineMark)), 0, 8);
         }
         insideBar = insideBar || comment == MusicXmlText::kInsideBarMark;
+        othersOnly = othersOnly || comment == MusicXmlText::kOthersOnlyMark;
     }
+    // Without the program's own bar line, one for other programs only is
+    // none of the program's.
+    if (othersOnly && own < 0) return;
     // A bar line inside one of the program's bars is there for other
     // programs only; the measure after it goes on in that bar.
     if (insideBar) {

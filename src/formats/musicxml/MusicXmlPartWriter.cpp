@@ -134,6 +134,7 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
         if (!staff->IsTitleStaff()) staffsOfIndex[staff->GetPartIndex()].push_back(staff.get());
     }
     for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
+    FindOthersForwardRepeats();
 
     // The score's first staff, when it is a title staff, is written as credits.
     const CStaff* credited = m_doc.m_staffs.GetHead();
@@ -215,7 +216,16 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
 void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineBefore) {
     const CBar* before = lineBefore;
     for (const auto& owned : staff.m_bars) {
-        if (owned->HasNoNotes()) continue;
+        if (owned->HasNoNotes()) {
+            // An end repeat in an empty bar after a bar line that ends a
+            // part or a repeat repeats nothing.
+            const int after = before != nullptr ? before->GetBarLineType() : CBar::kBarLineSingle;
+            const bool closed = after == CBar::kBarLineThinThick || after == CBar::kBarLineDouble ||
+                                after == CBar::kBarLineRightRepeat || after == CBar::kBarLineRightLeftRepeat;
+            if (owned->GetBarLineType() == CBar::kBarLineRightRepeat && closed && owned.get() == staff.GetLastBar())
+                m_othersBarLine[owned.get()] = CBar::kBarLineSingle;
+            continue;
+        }
         const uint32_t opening = OpeningMark(*owned);
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
@@ -230,12 +240,16 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         const CBar& bar = *owned;
         const uint32_t mark = OpeningMark(bar);
         if ((mark & 0x3FF) != 1) continue;
+        // An ending running on to the end of its line ends there for other programs.
         const CBar* first = EndingEndBar(staff, bar, mark);
-        if (first == nullptr || first->GetBarLineType() > CBar::kBarLineSingle) continue;
-        for (const CBar* b = staff.GetNextBar(first); b != nullptr; b = staff.GetNextBar(b)) {
+        if (first == nullptr) first = staff.GetLastBar();
+        if (first->GetBarLineType() > CBar::kBarLineSingle) continue;
+        for (const CBar* b = NextBarOfPart(*first); b != nullptr; b = NextBarOfPart(*b)) {
+            const CStaff& line = *b->GetStaff();
+            if (b == line.GetFirstBar() && b->HasNoNotes() && line.GetNextBar(b) != nullptr) continue;
             const uint32_t opening = OpeningMark(*b);
             if ((opening & 0x3FF) == 2) {
-                const CBar* second = EndingEndBar(staff, *b, opening);
+                const CBar* second = EndingEndBar(line, *b, opening);
                 if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
                     m_othersBarLine[first] = CBar::kBarLineRightRepeat;
                     m_othersBarLine[second] = CBar::kBarLineSingle;
@@ -247,6 +261,79 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
             if (marked || b->GetBarLineType() > CBar::kBarLineSingle) break;
         }
     }
+}
+
+// An end repeat with no start repeat goes back to the start of its part:
+// after the last bar line that ends a part (a final or double bar line, or
+// an end repeat), or the start of a later tune. Other programs go back elsewhere (MuseScore to
+// a start repeat already played, and then plays on), so the part's first
+// bar gets a start repeat for them alone.
+void MusicXmlPartWriter::FindOthersForwardRepeats() {
+    struct Walk {
+        bool afterSection = false;  // a part-ending bar line or a later tune since the last repeat sign
+        const CBar* first = nullptr;  // the first bar with notes after it
+        bool started = false;
+    };
+    std::map<int, Walk> walks;
+    bool newTune = false;
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff()) {
+            newTune = newTune || !staff->m_titleText.empty();
+            continue;
+        }
+        Walk& walk = walks[staff->GetPartIndex()];
+        if (newTune && walk.started) {
+            walk.afterSection = true;
+            walk.first = nullptr;
+        }
+        newTune = false;
+        for (const auto& owned : staff->m_bars) {
+            const CBar& bar = *owned;
+            if (!bar.HasNoNotes()) {
+                walk.started = true;
+                // A second ending right after an end repeat is played the
+                // second time through that repeat: no new part yet.
+                const bool second = std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) {
+                    return EndingNumbers(n->m_markWord) == "2";
+                });
+                if (walk.afterSection && walk.first == nullptr && second) walk.afterSection = false;
+                if (walk.afterSection && walk.first == nullptr) walk.first = &bar;
+            }
+            const int code = bar.GetBarLineType();
+            if (code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) {
+                if (walk.first != nullptr) m_othersForward.insert(walk.first);
+                walk.afterSection = code == CBar::kBarLineRightRepeat;
+                walk.first = nullptr;
+            } else if (code == CBar::kBarLineLeftRepeat) {
+                walk.afterSection = false;
+                walk.first = nullptr;
+            } else if (code == CBar::kBarLineThinThick || code == CBar::kBarLineDouble) {
+                walk.afterSection = walk.started;
+                walk.first = nullptr;
+            }
+        }
+    }
+}
+
+// The bar after this one in its part: on its line, else the first bar of
+// the part's next line (none past a title that starts another tune).
+const CBar* MusicXmlPartWriter::NextBarOfPart(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return nullptr;
+    if (const CBar* next = staff->GetNextBar(&bar)) return next;
+    bool found = false;
+    for (const auto& other : m_doc.m_staffs) {
+        if (!found) {
+            found = other.get() == staff;
+            continue;
+        }
+        if (other->IsTitleStaff()) {
+            if (!other->m_titleText.empty()) return nullptr;
+            continue;
+        }
+        if (other->GetPartIndex() == staff->GetPartIndex()) return other->GetFirstBar();
+    }
+    return nullptr;
 }
 
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
@@ -344,6 +431,10 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
     }
     std::vector<pugi::xml_node> measures;
     for (size_t s = 0; s + 1 < starts.size(); ++s) {
+        if (s == 0 && m_othersForward.count(&bar) != 0 && !part.deferredForward) {
+            part.deferredForward = true;
+            part.othersForward = true;
+        }
         pugi::xml_node measure = BeginMeasure(part, bar);
         measures.push_back(measure);
         if (s == 0) {
@@ -753,10 +844,14 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     if (!styled && endingNote == nullptr && !plainOpening) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("left");
-    if (plainOpening) {
+    // A start repeat for other programs only: the program keeps the
+    // opening bar line there is, or none.
+    if (part.othersForward) barline.append_child(pugi::node_comment).set_value(MusicXmlText::kOthersOnlyMark);
+    if (plainOpening || (part.othersForward && openingLine)) {
         const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(code);
         barline.append_child(pugi::node_comment).set_value(remark.c_str());
     }
+    part.othersForward = false;
     if (forward) {
         AddText(barline, "bar-style", "heavy-light");
     } else if (styled) {

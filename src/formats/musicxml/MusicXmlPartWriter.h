@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ private:
         bool started = false;          // the first measure is written
         bool drumClef = false;         // the clef written last is the percussion clef
         bool deferredForward = false;  // the next measure starts with a forward repeat
+        bool othersForward = false;    // that repeat is for other programs only
         std::vector<std::string> openEndings;
         // Whether the ending opened last goes on over the bars after its own.
         bool endingRunsOn = false;
@@ -97,6 +99,8 @@ private:
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
     void FindMovedRepeats(const CStaff& staff, const CBar* lineBefore);
+    void FindOthersForwardRepeats();
+    const CBar* NextBarOfPart(const CBar& bar) const;
     bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
     static bool EndingEndsWith(const CBar& bar, const Part& part);
     void StopEnding(pugi::xml_node barline, Part& part);
@@ -126,6 +130,7 @@ private:
     // of a system take it over.
     std::map<int, double> m_systemDistances;
     std::map<const CBar*, int> m_othersBarLine;  // bar lines written otherwise for other programs
+    std::set<const CBar*> m_othersForward;       // bars given a start repeat for other programs only
     bool m_staffDistanceWritten = false;
     int m_catchUp = 1;
     int m_currentPage = 1;

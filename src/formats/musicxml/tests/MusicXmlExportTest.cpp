@@ -263,6 +263,41 @@ TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) 
     EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
 }
 
+// A part repeated with no start repeat of its own goes back to its own
+// start, after the end repeat of the part before: other programs get a
+// start repeat there (they went back to the first part's), which the
+// program reads as none. The first ending runs on to the end of its line
+// and the end repeat after the second ending, on the next line, moves to
+// the first ending's end for them.
+TEST(MusicXmlExport, APartRepeatedWithoutAStartRepeatGetsOneForOtherProgramsOnly) {
+    const std::string written = Export(*PartRepeatedWithoutStartRepeat());
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='forward']]/@number"),
+              (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"2", "4"}));
+    const auto remarks = [&](const char* barline) {
+        std::vector<std::string> found;
+        for (pugi::xml_node n : doc.select_node(barline).node().children()) {
+            if (n.type() == pugi::node_comment) found.push_back(n.value());
+        }
+        return found;
+    };
+    EXPECT_EQ(remarks("//measure[@number='3']/barline[@location='left']"),
+              (std::vector<std::string>{"Vantra-for-others"}));
+    EXPECT_EQ(remarks("//measure[@number='5']/barline[@location='right']"),
+              (std::vector<std::string>{"Vantra-bar-line 6"}));
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<int> lines;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) lines.push_back(bar->GetBarLineType());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{7, 2, 6, 2, 2, 6, 3}));
+    const std::regex widths(" width=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
+}
+
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     auto doc = Parse(Export(*TestScores()[1].make()));
     ASSERT_EQ(TestScores()[1].name, "TitlesOnly");

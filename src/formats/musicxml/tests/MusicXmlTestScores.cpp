@@ -203,6 +203,27 @@ std::unique_ptr<CVantraDoc> EndingsInsideOneBar() {
     return doc;
 }
 
+// A second part with an end repeat and no start repeat after a part that
+// ends with its own repeat; a first ending running on to the end of its
+// line, and the second ending on the next line closed by the end repeat.
+std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat() {
+    auto doc = NewDocument();
+    StaffSpec one;
+    one.bars = {Bar({}, 7), Bar({N(4, 32)}), Bar({N(5, 32)}, 6)};
+    AddMusicStaff(*doc, one);
+    NoteSpec first = N(7, 32);
+    first.markWord = 0x1 | CNote::kMarkOpenEnd;
+    NoteSpec second = N(8, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    StaffSpec two;
+    two.bars = {Bar({N(6, 32)}), Bar({first})};
+    AddMusicStaff(*doc, two);
+    StaffSpec three;
+    three.bars = {Bar({second}, 6), Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, three);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -231,6 +252,7 @@ const std::vector<TestScore>& TestScores() {
         {"TupletsAndTies", TuneWithTupletsAndTies},
         {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
         {"EndingsInsideOneBar", EndingsInsideOneBar},
+        {"PartRepeatedWithoutStartRepeat", PartRepeatedWithoutStartRepeat},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

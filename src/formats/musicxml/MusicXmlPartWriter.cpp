@@ -68,24 +68,6 @@ uint32_t OpeningMark(const CBar& bar) {
     return first != nullptr ? first->m_markWord & 0xFFFF : 0;
 }
 
-// The bar in which the ending the bar opens ends: its own, unless the
-// ending runs on; then the bar of the note that closes it, of a bar line
-// heavier than a single one, or before a bar that opens with a mark. Null
-// when the line ends first.
-const CBar* EndingEndBar(const CStaff& staff, const CBar& bar, uint32_t mark) {
-    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
-    const auto closes = [](const auto& note) {
-        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
-    };
-    for (const CBar* b = &bar; b != nullptr; b = staff.GetNextBar(b)) {
-        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
-        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
-        const CBar* next = staff.GetNextBar(b);
-        if (next != nullptr && OpeningMark(*next) != 0) return b;
-    }
-    return nullptr;
-}
-
 int FifthsOf(const CBar& bar) {
     return std::min(bar.GetKeySignature(), 7);
 }
@@ -229,7 +211,7 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         const uint32_t opening = OpeningMark(*owned);
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
-            const CBar* second = EndingEndBar(staff, *owned, opening);
+            const CBar* second = EndingEndBar(*owned, opening);
             if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
                 m_othersBarLine[second] = CBar::kBarLineSingle;
             }
@@ -240,16 +222,12 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         const CBar& bar = *owned;
         const uint32_t mark = OpeningMark(bar);
         if ((mark & 0x3FF) != 1) continue;
-        // An ending running on to the end of its line ends there for other programs.
-        const CBar* first = EndingEndBar(staff, bar, mark);
-        if (first == nullptr) first = staff.GetLastBar();
+        const CBar* first = EndingEndBar(bar, mark);
         if (first->GetBarLineType() > CBar::kBarLineSingle) continue;
-        for (const CBar* b = NextBarOfPart(*first); b != nullptr; b = NextBarOfPart(*b)) {
-            const CStaff& line = *b->GetStaff();
-            if (b == line.GetFirstBar() && b->HasNoNotes() && line.GetNextBar(b) != nullptr) continue;
+        for (const CBar* b = NextMeasureBar(*first); b != nullptr; b = NextMeasureBar(*b)) {
             const uint32_t opening = OpeningMark(*b);
             if ((opening & 0x3FF) == 2) {
-                const CBar* second = EndingEndBar(line, *b, opening);
+                const CBar* second = EndingEndBar(*b, opening);
                 if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
                     m_othersBarLine[first] = CBar::kBarLineRightRepeat;
                     m_othersBarLine[second] = CBar::kBarLineSingle;
@@ -313,6 +291,35 @@ void MusicXmlPartWriter::FindOthersForwardRepeats() {
             }
         }
     }
+}
+
+// The bar in which the ending the bar opens ends: its own, unless the
+// ending runs on; then the bar of the note that closes it, of a bar line
+// heavier than a single one, or before a bar that opens another ending,
+// over the ends of lines (a line opening with the ending's continuation
+// mark goes on with it); the part's last bar when none comes first.
+const CBar* MusicXmlPartWriter::EndingEndBar(const CBar& bar, uint32_t mark) const {
+    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
+    const auto closes = [](const auto& note) {
+        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
+    };
+    for (const CBar* b = &bar;; b = NextMeasureBar(*b)) {
+        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
+        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
+        const CBar* next = NextMeasureBar(*b);
+        if (next == nullptr || (OpeningMark(*next) & 3) != 0) return b;
+    }
+}
+
+// The bar after this one written as a measure: the next of its part, the
+// empty bar that opens a line (its clef and key) passed over.
+const CBar* MusicXmlPartWriter::NextMeasureBar(const CBar& bar) const {
+    for (const CBar* b = NextBarOfPart(bar); b != nullptr; b = NextBarOfPart(*b)) {
+        const CStaff& line = *b->GetStaff();
+        if (b == line.GetFirstBar() && b->HasNoNotes() && line.GetNextBar(b) != nullptr) continue;
+        return b;
+    }
+    return nullptr;
 }
 
 // The bar after this one in its part: on its line, else the first bar of
@@ -927,17 +934,17 @@ std::string MusicXmlPartWriter::MarkWordRemark(uint32_t markWord, int gracenotes
 // Whether the open ending stops at the end of the bar. An ending closed
 // by a later note of its bar ends with the bar (an ending the keys put on
 // a bar covers that bar, whatever its last note); one drawn open at its
-// end goes on as the page draws it: over the bars after its own up to a
-// bar line heavier than a single one (the repeat sign that closes a first
-// time), the end of its line, or the next bar opening with a mark.
-bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
+// end goes on as a piper plays it: over the bars after its own, across the
+// ends of lines, up to a bar line heavier than a single one (the repeat
+// sign that closes a first time), the next bar opening another ending,
+// or the end of the tune.
+bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) const {
     if (!part.endingRunsOn || bar.GetBarLineType() > CBar::kBarLineSingle || ClosesEnding(bar)) return true;
-    const CStaff* staff = bar.GetStaff();
-    const CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
+    const CBar* next = NextMeasureBar(bar);
     if (next == nullptr) return true;
     for (const auto& note : next->m_notes) {
         if (Skipped(*note)) continue;
-        if (note->m_markWord != 0) return true;
+        if (!EndingNumbers(note->m_markWord).empty()) return true;
         if (!note->IsGraceNote()) break;
     }
     return false;

@@ -101,8 +101,10 @@ private:
     void FindMovedRepeats(const CStaff& staff, const CBar* lineBefore);
     void FindOthersForwardRepeats();
     const CBar* NextBarOfPart(const CBar& bar) const;
+    const CBar* NextMeasureBar(const CBar& bar) const;
+    const CBar* EndingEndBar(const CBar& bar, uint32_t mark) const;
     bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
-    static bool EndingEndsWith(const CBar& bar, const Part& part);
+    bool EndingEndsWith(const CBar& bar, const Part& part) const;
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);

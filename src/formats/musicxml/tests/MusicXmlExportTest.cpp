@@ -298,6 +298,21 @@ TEST(MusicXmlExport, APartRepeatedWithoutAStartRepeatGetsOneForOtherProgramsOnly
     EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
 }
 
+// A first ending that opens on a bar's last note and goes on over the end
+// of its line stands, for other programs, over the notes a piper plays the
+// first time only: from its note (a measure of its own) over the next line
+// up to the end repeat, where it stopped at the end of its line before.
+TEST(MusicXmlExport, AFirstEndingGoesOnOverTheEndOfItsLine) {
+    auto doc = Parse(Export(*EndingRunningOnOverALineEnd()));
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@number='1' and @type='start']]/@number"),
+              (std::vector<std::string>{"3"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@number='1' and @type='stop']]/@number"),
+              (std::vector<std::string>{"5"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"5"}));
+}
+
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     auto doc = Parse(Export(*TestScores()[1].make()));
     ASSERT_EQ(TestScores()[1].name, "TitlesOnly");

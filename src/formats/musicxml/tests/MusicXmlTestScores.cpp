@@ -224,6 +224,29 @@ std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat() {
     return doc;
 }
 
+// A first ending opening on the last note of a line's last bar and going
+// on over the next line, whose first note carries the ending's
+// continuation mark, to the end repeat; the second ending on the line after.
+std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd() {
+    auto doc = NewDocument();
+    NoteSpec first = N(7, 16);
+    first.markWord = 0x1 | CNote::kMarkOpenEnd;
+    NoteSpec goesOn = N(8, 32);
+    goesOn.markWord = CNote::kMarkOpenStart | CNote::kMarkOpenEnd;
+    NoteSpec second = N(9, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    StaffSpec one;
+    one.bars = {Bar({}, 7), Bar({N(4, 32)}), Bar({N(5, 16), first})};
+    AddMusicStaff(*doc, one);
+    StaffSpec two;
+    two.bars = {Bar({goesOn}), Bar({N(6, 32)}, 6)};
+    AddMusicStaff(*doc, two);
+    StaffSpec three;
+    three.bars = {Bar({second}), Bar({N(4, 32)}, 3)};
+    AddMusicStaff(*doc, three);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -253,6 +276,7 @@ const std::vector<TestScore>& TestScores() {
         {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
         {"EndingsInsideOneBar", EndingsInsideOneBar},
         {"PartRepeatedWithoutStartRepeat", PartRepeatedWithoutStartRepeat},
+        {"EndingRunningOnOverALineEnd", EndingRunningOnOverALineEnd},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

@@ -447,7 +447,7 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
         if (s == 0) {
             if (laterPickup) measure.append_attribute("implicit").set_value("yes");
             if (firstOfStaff) WritePrint(measure, staff, part);
-            WriteAttributes(measure, staff, bar, part);
+            WriteAttributes(measure, staff, bar, part, firstOfStaff);
             part.started = true;
             if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
         } else if (!measure.attribute("implicit")) {
@@ -455,9 +455,12 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
         }
         const NotesWritten done = WriteNotes(measure, staff, bar, part, notes, starts[s], starts[s + 1], s > 0);
         if (done.count == 0) {
+            // A bar without notes takes no time when played (a bar holding
+            // only a text or a mark, an empty bar after a part's end): the
+            // shortest measure, which other programs play as no time either.
             WriteLeftBarline(measure, part, nullptr, 0);
             pugi::xml_node forward = measure.append_child("forward");
-            AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
+            AddText(forward, "duration", "1");
             AddText(forward, "voice", "1");
             AddText(forward, "staff", "1");
         }
@@ -771,7 +774,7 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
 }
 
 void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar,
-                                         Part& part) {
+                                         Part& part, bool firstOfStaff) {
     pugi::xml_node attributes = measure.append_child("attributes");
     const bool firstOfPart = !part.started;
     if (firstOfPart) AddText(attributes, "divisions", std::to_string(16LL * part.grid));
@@ -821,10 +824,14 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
     }
     if (!attributes.first_child()) measure.remove_child(attributes);
     // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
-    // minim in 2/2); MusicXML's counts crotchets.
-    if (firstOfPart && (staff.m_tempo & 0xFF) != 0) {
+    // minim in 2/2); MusicXML's counts crotchets. A later staff whose tempo
+    // differs from the last one written (the next tune of a set, or one in
+    // another time at the same beats) gives its own.
+    if ((firstOfPart || firstOfStaff) && (staff.m_tempo & 0xFF) != 0) {
         const double crotchets = (staff.m_tempo & 0xFF) * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
-        measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
+        if (firstOfPart || crotchets != part.lastTempo)
+            measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
+        part.lastTempo = crotchets;
     }
 }
 

@@ -48,6 +48,7 @@ private:
         int lastKey = -1;
         int lastBeats = 0;
         int lastUnit = 0;
+        double lastTempo = 0;          // crotchets a minute, the last <sound> written
         bool lastShownNone = false;    // the last <time> written is not printed
         bool started = false;          // the first measure is written
         bool drumClef = false;         // the clef written last is the percussion clef
@@ -91,7 +92,8 @@ private:
     int WidthInTenths(const CBar& bar, int left) const;
     void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
-    void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
+    void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
+                         bool firstOfStaff = false);
     void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore,
                           bool continues = false);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,

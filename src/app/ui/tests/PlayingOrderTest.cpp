@@ -326,19 +326,23 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInAbc2mi
     EXPECT_LE(apart, 5u) << offenders;
 }
 
-// MuseScore (only under `make conformance`): still apart, 7 of 45 (11
-// before a first ending went on over the end of its line as a piper plays
-// it; 15 before a part repeated without a start repeat got one for other
-// programs and the end repeat after a second ending moved to a first
-// ending on the line before; 25 before a bar whose endings open or close
-// inside it went out as a measure for each stretch between them; 26 before
-// a second ending's closing end repeat went out as a plain bar line).
-// Counted, so that none more join.
+// MuseScore (only under `make conformance`): still apart, 2 of 45, a
+// tune of one bar whose only note MuseScore plays as a first ending that
+// no repeat leads to, and the tune whose abbreviated piobaireachd
+// movements MusicXML does not carry (March for a Beginner). 7 before a bar
+// without notes went out as the shortest measure and a later tune of a set
+// with its own tempo; 11 before a first ending went on over the end of its
+// line as a piper plays it; 15 before a part repeated without a start
+// repeat got one for other programs and the end repeat after a second
+// ending moved to a first ending on the line before; 25 before a bar whose
+// endings open or close inside it went out as a measure for each stretch
+// between them; 26 before a second ending's closing end repeat went out
+// as a plain bar line. Counted, so that none more join.
 TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseScoresMidiOfTheMusicXmlExport) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
     const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
-    EXPECT_LE(apart, 7u) << offenders;
+    EXPECT_LE(apart, 2u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's

@@ -313,6 +313,19 @@ TEST(MusicXmlExport, AFirstEndingGoesOnOverTheEndOfItsLine) {
               (std::vector<std::string>{"5"}));
 }
 
+// A bar without notes plays no time: other programs get the shortest
+// measure (they played a bar's rest), and an end repeat in an empty bar
+// after the part's final bar line, which repeats nothing, goes out plain
+// (they played the part again).
+TEST(MusicXmlExport, AnEmptyBarTakesNoTimeAndItsRepeatOfNothingGoesOutPlain) {
+    auto doc = Parse(Export(*EmptyBarAfterThePartsEnd()));
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/forward/duration"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"2"}));
+    pugi::xml_node line = doc.select_node("//measure[@number='4']/barline[@location='right']").node();
+    EXPECT_STREQ(line.first_child().value(), "Vantra-bar-line 6");
+}
+
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     auto doc = Parse(Export(*TestScores()[1].make()));
     ASSERT_EQ(TestScores()[1].name, "TitlesOnly");

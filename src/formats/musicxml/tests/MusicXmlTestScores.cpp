@@ -247,6 +247,16 @@ std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd() {
     return doc;
 }
 
+// A part ending with a final bar line, then an empty bar with an end
+// repeat, as some bagpipe files close a tune: the repeat repeats nothing.
+std::unique_ptr<CVantraDoc> EmptyBarAfterThePartsEnd() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    s.bars = {Bar({N(4, 32)}, 7), Bar({N(5, 32)}, 6), Bar({N(6, 32)}, 3), Bar({}, 6)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -277,6 +287,7 @@ const std::vector<TestScore>& TestScores() {
         {"EndingsInsideOneBar", EndingsInsideOneBar},
         {"PartRepeatedWithoutStartRepeat", PartRepeatedWithoutStartRepeat},
         {"EndingRunningOnOverALineEnd", EndingRunningOnOverALineEnd},
+        {"EmptyBarAfterThePartsEnd", EmptyBarAfterThePartsEnd},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

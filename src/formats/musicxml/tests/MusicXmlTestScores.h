@@ -28,6 +28,7 @@ std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat();
 std::unique_ptr<CVantraDoc> EndingsInsideOneBar();
 std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat();
 std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd();
+std::unique_ptr<CVantraDoc> EmptyBarAfterThePartsEnd();
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies();
 
 }  // namespace vantra::musicxmltest

@@ -458,9 +458,12 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
             // A bar without notes takes no time when played (a bar holding
             // only a text or a mark, an empty bar after a part's end): the
             // shortest measure, which other programs play as no time either.
+            // Where other parts stand beside it, its bar's whole time, as
+            // the measures beside it have.
             WriteLeftBarline(measure, part, nullptr, 0);
             pugi::xml_node forward = measure.append_child("forward");
-            AddText(forward, "duration", "1");
+            const long long ticks = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) * part.grid : 1;
+            AddText(forward, "duration", std::to_string(ticks));
             AddText(forward, "voice", "1");
             AddText(forward, "staff", "1");
         }

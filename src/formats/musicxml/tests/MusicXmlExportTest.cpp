@@ -324,6 +324,17 @@ TEST(MusicXmlExport, AnEmptyBarTakesNoTimeAndItsRepeatOfNothingGoesOutPlain) {
               (std::vector<std::string>{"2"}));
     pugi::xml_node line = doc.select_node("//measure[@number='4']/barline[@location='right']").node();
     EXPECT_STREQ(line.first_child().value(), "Vantra-bar-line 6");
+    // With a second part beside it, the empty bar keeps its whole time, as
+    // the measures of the other part have.
+    auto band = EmptyBarAfterThePartsEnd();
+    StaffSpec drums;
+    drums.partIndex = 1;
+    drums.kind = 1;
+    drums.bars = {BarSpec{{NoteSpec{6, 32}}}, BarSpec{{NoteSpec{6, 32}}}, BarSpec{{NoteSpec{6, 32}}}, BarSpec{}};
+    AddMusicStaff(*band, drums);
+    auto both = Parse(Export(*band));
+    EXPECT_EQ(Values(both, "//part[@id='P1']/measure[@number='4']/forward/duration"),
+              (std::vector<std::string>{"32"}));
 }
 
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {

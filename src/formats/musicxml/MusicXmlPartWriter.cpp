@@ -553,7 +553,8 @@ void MusicXmlPartWriter::WriteInsideBarRight(pugi::xml_node measure, Part& part,
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("right");
     barline.append_child(pugi::node_comment).set_value(MusicXmlText::kInsideBarMark);
-    AddText(barline, "bar-style", repeatBack ? "light-heavy" : "regular");
+    // No line is drawn inside a bar, but for the repeat.
+    AddText(barline, "bar-style", repeatBack ? "light-heavy" : "none");
     if (!part.openEndings.empty()) StopEnding(barline, part);
     if (repeatBack) barline.append_child("repeat").append_attribute("direction").set_value("backward");
 }

@@ -242,8 +242,8 @@ TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) 
     EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='right']/repeat/@direction"),
               (std::vector<std::string>{"backward"}));
     EXPECT_EQ(Values(doc, "//repeat/@direction"), (std::vector<std::string>{"forward", "backward"}));
-    EXPECT_EQ(Values(doc, "//measure[@number='4']/barline[@location='right']/bar-style"),
-              (std::vector<std::string>{"regular"}));
+    EXPECT_EQ(Values(doc, "//barline[@location='right']/bar-style"),
+              (std::vector<std::string>{"none", "light-heavy", "regular", "light-heavy"}));
     auto copy = NewDocument();
     ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
     std::vector<int> lines;

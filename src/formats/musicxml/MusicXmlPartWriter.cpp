@@ -422,19 +422,29 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
     for (const auto& n : bar.m_notes) notes.push_back(n.get());
     if (IsPickup(bar, part)) part.nextMeasure = 0;
     const bool laterPickup = IsLaterPickup(staff, bar, part);
-    std::vector<size_t> starts = InsideBarStarts(notes);
+    std::vector<size_t> starts = InsideBarStarts(bar, notes);
     starts.insert(starts.begin(), 0);
     starts.push_back(notes.size());
     // Bagpipe music writes the end repeat after the second ending, here
     // inside the bar: other programs get it before the second ending.
-    std::optional<size_t> repeatBack;
+    Split split;
     for (size_t s = 1; s + 1 < starts.size(); ++s) {
         const EndingLead lead = FindEndingLead({notes.begin() + starts[s], notes.begin() + starts[s + 1]});
         if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord) == "2" &&
             bar.GetBarLineType() == CBar::kBarLineRightRepeat) {
-            repeatBack = s - 1;
+            split.repeatBack = s - 1;
             m_othersBarLine[&bar] = CBar::kBarLineSingle;
         }
+    }
+    for (size_t s = 0; s + 1 < starts.size(); ++s) split.ticks.push_back(Ticks(notes, starts[s], starts[s + 1]));
+    // The empty bar of a staff under the pipes is split as the pipes' bar is.
+    if (const CBar* leader = LeaderOf(bar); leader != nullptr && m_splits.count(leader) != 0 && notes.empty()) {
+        split = m_splits[leader];
+        starts.assign(split.ticks.size() + 1, 0);
+        if (split.repeatBack && bar.GetBarLineType() == CBar::kBarLineRightRepeat)
+            m_othersBarLine[&bar] = CBar::kBarLineSingle;
+    } else if (split.ticks.size() > 1) {
+        m_splits[&bar] = split;
     }
     std::vector<pugi::xml_node> measures;
     for (size_t s = 0; s + 1 < starts.size(); ++s) {
@@ -459,19 +469,86 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
             // only a text or a mark, an empty bar after a part's end): the
             // shortest measure, which other programs play as no time either.
             // Where other parts stand beside it, its bar's whole time, as
-            // the measures beside it have.
-            WriteLeftBarline(measure, part, nullptr, 0);
+            // the measures beside it have (or the time of the pipes'
+            // measure it stands under).
+            WriteLeftBarline(measure, part, nullptr, 0, s > 0);
             pugi::xml_node forward = measure.append_child("forward");
-            const long long ticks = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) * part.grid : 1;
-            AddText(forward, "duration", std::to_string(ticks));
+            const long long whole = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) : 0;
+            const long long ticks = split.ticks.size() > 1 ? split.ticks[s] : whole;
+            AddText(forward, "duration", std::to_string(ticks > 0 ? ticks * part.grid : 1));
             AddText(forward, "voice", "1");
             AddText(forward, "staff", "1");
         }
-        if (s + 2 < starts.size()) WriteInsideBarRight(measure, part, repeatBack == s);
+        if (s + 2 < starts.size()) WriteInsideBarRight(measure, part, split.repeatBack == s);
     }
-    if (measures.size() > 1) ShareWidth(measures, notes, starts);
+    if (measures.size() > 1) ShareWidth(measures, split.ticks);
     WriteRightBarline(measures.back(), bar, part);
     part.previousBar = &bar;
+}
+
+// The time the written notes [from, to) take, in ticks.
+long long MusicXmlPartWriter::Ticks(const std::vector<const CNote*>& notes, size_t from, size_t to) {
+    long long ticks = 0;
+    for (size_t k = from; k < to; ++k) {
+        if (!notes[k]->IsGraceNote() && !Skipped(*notes[k])) ticks += notes[k]->m_duration;
+    }
+    return ticks;
+}
+
+// The staffs a part group's first staff leads (drums under the pipes) and
+// the bars at the place of this one in them: its own bar's place in the
+// staff that leads its group, or none when its staff leads none.
+const CBar* MusicXmlPartWriter::LeaderOf(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr || !staff->ContinuesPartGroup()) return nullptr;
+    const CStaff* leader = nullptr;
+    for (const auto& other : m_doc.m_staffs) {
+        if (other.get() == staff) break;
+        if (!other->IsTitleStaff() && !other->ContinuesPartGroup()) leader = other.get();
+    }
+    return leader != nullptr ? BarAt(*leader, IndexOf(bar)) : nullptr;
+}
+
+size_t MusicXmlPartWriter::IndexOf(const CBar& bar) {
+    size_t index = 0;
+    for (const auto& b : bar.GetStaff()->m_bars) {
+        if (b.get() == &bar) break;
+        ++index;
+    }
+    return index;
+}
+
+const CBar* MusicXmlPartWriter::BarAt(const CStaff& staff, size_t index) {
+    for (const auto& b : staff.m_bars) {
+        if (index-- == 0) return b.get();
+    }
+    return nullptr;
+}
+
+// Whether the bar may be split into measures: in a score of one part, or
+// when every other part stands beside it in its group with an empty bar
+// there (drum staffs put under the pipes before any drum notes), which is
+// split alike; not where other parts would fill the measures with bars of
+// their own, nor the first bar of a line, nor a bar of tuplets.
+bool MusicXmlPartWriter::MaySplit(const CBar& bar) const {
+    if (m_gridOfIndex.size() <= 1) return true;
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr || staff->ContinuesPartGroup() || &bar == staff->GetFirstBar()) return false;
+    if (std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) { return n->IsTuplet(); })) return false;
+    const size_t index = IndexOf(bar);
+    size_t beside = 0;
+    bool after = false;
+    for (const auto& other : m_doc.m_staffs) {
+        if (!after) {
+            after = other.get() == staff;
+            continue;
+        }
+        if (!other->ContinuesPartGroup()) break;
+        const CBar* under = BarAt(*other, index);
+        if (under == nullptr || !under->HasNoNotes()) return false;
+        ++beside;
+    }
+    return beside + 1 == m_gridOfIndex.size();
 }
 
 // Where the bar's notes are split into measures (after the first, which
@@ -480,11 +557,10 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
 // half (one that opens and closes inside its bar) ends one after its last
 // note: its note alone unless drawn open at its end, then up to the note
 // that closes it or opens another ending. Every measure holds a note
-// written. Only scores of one part are split: the measures of other parts
-// would have to be split alike.
-std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const std::vector<const CNote*>& notes) const {
+// written.
+std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const {
     std::vector<size_t> starts;
-    if (m_gridOfIndex.size() > 1) return starts;
+    if (!MaySplit(bar)) return starts;
     const auto opens = [](const CNote& note) { return !EndingNumbers(note.m_markWord).empty(); };
     const auto high = [](const CNote& note) { return note.m_markWord >> 16; };
     for (size_t i = 0; i < notes.size(); ++i) {
@@ -523,19 +599,10 @@ std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const std::vector<const 
     return kept;
 }
 
-// The bar's width shared among its measures by the time their notes take
-// (whole tenths, adding up to the bar's).
-void MusicXmlPartWriter::ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<const CNote*>& notes,
-                                    const std::vector<size_t>& starts) {
+// The bar's width shared among its measures by the time they take (whole
+// tenths, adding up to the bar's).
+void MusicXmlPartWriter::ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<long long>& ticks) {
     const long long width = measures.front().attribute("width").as_llong();
-    std::vector<long long> ticks;
-    for (size_t s = 0; s + 1 < starts.size(); ++s) {
-        long long t = 0;
-        for (size_t k = starts[s]; k < starts[s + 1]; ++k) {
-            if (!notes[k]->IsGraceNote() && !Skipped(*notes[k])) t += notes[k]->m_duration;
-        }
-        ticks.push_back(t);
-    }
     const long long total = std::max(std::accumulate(ticks.begin(), ticks.end(), 0LL), 1LL);
     long long before = 0, done = 0;
     for (size_t s = 0; s < measures.size(); ++s) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,10 +83,14 @@ private:
     // saying so.
     NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
                             const std::vector<const CNote*>& notes, size_t from, size_t to, bool continues);
-    std::vector<size_t> InsideBarStarts(const std::vector<const CNote*>& notes) const;
+    std::vector<size_t> InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const;
+    bool MaySplit(const CBar& bar) const;
+    const CBar* LeaderOf(const CBar& bar) const;
+    static size_t IndexOf(const CBar& bar);
+    static const CBar* BarAt(const CStaff& staff, size_t index);
+    static long long Ticks(const std::vector<const CNote*>& notes, size_t from, size_t to);
     void WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack);
-    static void ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<const CNote*>& notes,
-                           const std::vector<size_t>& starts);
+    static void ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<long long>& ticks);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
     pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
     static const CBar* OpeningBefore(const CBar& bar, const Part& part);
@@ -135,6 +140,13 @@ private:
     std::map<int, double> m_systemDistances;
     std::map<const CBar*, int> m_othersBarLine;  // bar lines written otherwise for other programs
     std::set<const CBar*> m_othersForward;       // bars given a start repeat for other programs only
+    // A bar split into measures: the time of each, and the one the end
+    // repeat moved before the second ending closes.
+    struct Split {
+        std::vector<long long> ticks;
+        std::optional<size_t> repeatBack;
+    };
+    std::map<const CBar*, Split> m_splits;
     bool m_staffDistanceWritten = false;
     int m_catchUp = 1;
     int m_currentPage = 1;

@@ -263,6 +263,50 @@ TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) 
     EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
 }
 
+// Drum staffs put under the pipes before any drum notes are split as the
+// pipes' bar is, so both parts keep the same measures, each as long as
+// the pipes' one beside it, the end repeat moved alike; the program reads
+// one bar back in each staff. A drum bar with notes keeps the pipes' bar
+// one measure.
+TEST(MusicXmlExport, AnEmptyDrumStaffUnderEndingsInsideOneBarIsSplitAlike) {
+    for (const bool drumNotes : {false, true}) {
+        auto band = EndingsInsideOneBar();
+        CStaff* pipes = band->m_staffs.GetTail();
+        StaffSpec drums;
+        drums.partIndex = 1;
+        drums.kind = 1;
+        drums.bars = {BarSpec{{NoteSpec{6, 32}}, 7}, BarSpec{{}, 6}, BarSpec{{}, 3}};
+        if (drumNotes) drums.bars[1].notes = {NoteSpec{6, 48}};
+        CStaff* under = AddMusicStaff(*band, drums);
+        pipes->m_flags |= CStaff::kFlagContinuedByNext;
+        under->m_flags |= CStaff::kFlagContinuesGroup;
+        const std::string written = Export(*band);
+        auto doc = Parse(written);
+        const std::vector<std::string> numbers =
+            drumNotes ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{"1", "2", "3", "4", "5"};
+        EXPECT_EQ(Values(doc, "//part[@id='P1']/measure/@number"), numbers) << drumNotes;
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/@number"), numbers) << drumNotes;
+        if (drumNotes) continue;
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/forward/duration"),
+                  (std::vector<std::string>{"16", "16", "16", "32"}));
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[barline/repeat[@direction='backward']]/@number"),
+                  (std::vector<std::string>{"3"}));
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[@implicit='yes']/@number"),
+                  (std::vector<std::string>{"3", "4"}));
+        auto copy = NewDocument();
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+        // (The drum staff comes back with its opening bar before them.)
+        std::vector<std::vector<int>> lines;
+        for (const auto& staff : copy->m_staffs) {
+            lines.emplace_back();
+            for (const auto& bar : staff->m_bars) {
+                if (bar.get() != staff->GetFirstBar() || !bar->HasNoNotes()) lines.back().push_back(bar->GetBarLineType());
+            }
+        }
+        EXPECT_EQ(lines, (std::vector<std::vector<int>>{{7, 6, 3}, {7, 6, 3}}));
+    }
+}
+
 // A part repeated with no start repeat of its own goes back to its own
 // start, after the end repeat of the part before: other programs get a
 // start repeat there (they went back to the first part's), which the

@@ -352,7 +352,12 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
         const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(), [&](const auto& b) {
             return b.get() != &bar && !b->HasNoNotes();
         });
-        if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && laterNotes) {
+        // An empty drum staff under the pipes opens as the pipes' staff does.
+        const CBar* leader = LeaderOf(bar);
+        const bool leaderOpens = leader != nullptr && leader->HasNoNotes() && leader->GetStaff()->GetNextBar(leader) != nullptr &&
+                                 std::any_of(leader->GetStaff()->m_bars.begin(), leader->GetStaff()->m_bars.end(),
+                                             [](const auto& b) { return !b->HasNoNotes(); });
+        if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && (laterNotes || leaderOpens)) {
             // The empty first bar is the staff's opening bar line, not a measure.
             part.previousBar = &bar;
             part.openingBar = &bar;
@@ -473,7 +478,12 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
             // measure it stands under).
             WriteLeftBarline(measure, part, nullptr, 0, s > 0);
             pugi::xml_node forward = measure.append_child("forward");
-            const long long whole = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) : 0;
+            long long whole = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) : 0;
+            if (const CBar* leader = LeaderOf(bar); leader != nullptr) {
+                std::vector<const CNote*> beside;
+                for (const auto& n : leader->m_notes) beside.push_back(n.get());
+                if (const long long ticks = Ticks(beside, 0, beside.size()); ticks > 0) whole = ticks;
+            }
             const long long ticks = split.ticks.size() > 1 ? split.ticks[s] : whole;
             AddText(forward, "duration", std::to_string(ticks > 0 ? ticks * part.grid : 1));
             AddText(forward, "voice", "1");
@@ -896,13 +906,16 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
     if (!attributes.first_child()) measure.remove_child(attributes);
     // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
     // minim in 2/2); MusicXML's counts crotchets. A later staff whose tempo
-    // differs from the last one written (the next tune of a set, or one in
-    // another time at the same beats) gives its own.
-    if ((firstOfPart || firstOfStaff) && (staff.m_tempo & 0xFF) != 0) {
-        const double crotchets = (staff.m_tempo & 0xFF) * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
-        if (firstOfPart || crotchets != part.lastTempo)
+    // differs from the last one written, in crotchets (the next tune of a
+    // set, or one in another time at the same beats) or in its beats (which
+    // a reader keeps for the staffs after a tempo), gives its own.
+    const int beats = staff.m_tempo & 0xFF;
+    if ((firstOfPart || firstOfStaff) && beats != 0) {
+        const double crotchets = beats * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
+        if (firstOfPart || crotchets != part.lastTempo || beats != part.lastTempoBeats)
             measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
         part.lastTempo = crotchets;
+        part.lastTempoBeats = beats;
     }
 }
 
@@ -1031,7 +1044,10 @@ bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) const
 // The bar's own line, with the open ending stopped where it ends.
 void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part) {
     const int own = bar.GetBarLineType();
-    const auto moved = m_othersBarLine.find(&bar);
+    // A staff under the pipes moves its bar line as the pipes' bar beside it does.
+    const CBar* leader = LeaderOf(bar);
+    const bool followsLeader = leader != nullptr && leader->GetBarLineType() == own && m_othersBarLine.count(leader) != 0;
+    const auto moved = m_othersBarLine.find(followsLeader ? leader : &bar);
     const int code = moved != m_othersBarLine.end() ? moved->second : own;
     const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
     if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)

@@ -50,6 +50,7 @@ private:
         int lastBeats = 0;
         int lastUnit = 0;
         double lastTempo = 0;          // crotchets a minute, the last <sound> written
+        int lastTempoBeats = 0;        // and the beats a minute of its staff
         bool lastShownNone = false;    // the last <time> written is not printed
         bool started = false;          // the first measure is written
         bool drumClef = false;         // the clef written last is the percussion clef

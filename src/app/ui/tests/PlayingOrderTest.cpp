@@ -450,6 +450,44 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePip
     EXPECT_EQ(offenders, "");
 }
 
+// Every corpus tune with endings, with empty drum staffs put under the
+// pipes by the command and exported to MusicXML, played by MuseScore (only
+// under `make conformance`): the drum part goes out measure for measure
+// with the pipes, so MuseScore plays the band as long as the oracle's
+// order. Still apart, 15 of 45 (36 before the drum part's empty bars took
+// the time of the pipes' bars beside them and its opening bar and moved
+// repeats followed the pipes'), not yet gone through one by one. Counted,
+// so that none more join.
+TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsAndEmptyDrumStaffsLastsThePipersOrderInMuseScore) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
+    int checked = 0;
+    size_t apart = 0;
+    std::string offenders;
+    for (const fs::path& tune : testing::CorpusBwwTunes()) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        const CVantraDoc& score = h.App().Frame()->Documents()->ActiveFrame()->ScoreView()->View().GetDocument();
+        const PlayingOrder order = PlayingOrder::Of(score.m_staffs);
+        if (order.hasEndings && !order.hasJumps) {
+            h.App().ExecuteCommand(appcmd::kInsertDrumStaffs);
+            const fs::path xml = h.folder / ("Band" + std::to_string(checked++) + ".xml");
+            h.dialogs.saveAnswers.push_back({xml.string(), 4});
+            h.App().ExecuteCommand(appcmd::kExport);
+            testing::Settle();
+            const double played = MuseScoreSeconds(xml);
+            if (std::abs(played - order.Seconds()) > 0.3) {
+                ++apart;
+                offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(played) +
+                             " s for " + std::to_string(order.Seconds()) + " s\n";
+            }
+        }
+        h.App().CloseDocument(doc);
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_LE(apart, 15u) << offenders;
+}
+
 // ---------------------------------------------------------------- typed with the guide's keys
 
 // An arrangement typed as the guide says: the keys pressed in the window

@@ -307,6 +307,43 @@ TEST(MusicXmlExport, AnEmptyDrumStaffUnderEndingsInsideOneBarIsSplitAlike) {
     }
 }
 
+// An empty drum staff under the pipes (as Insert > Drum Staffs under the
+// Pipes puts it, before any drum notes) goes out measure for measure with
+// the pipes: its empty opening bar is the staff's opening bar line as the
+// pipes' is, each empty bar lasts as long as the pipes' bar beside it (the
+// pickup no longer a whole bar in other programs), and the end repeat the
+// pipes move to the first ending moves with them.
+TEST(MusicXmlExport, AnEmptyDrumStaffUnderThePipesKeepsTheirMeasures) {
+    auto band = NewDocument();
+    NoteSpec first{7, 32};
+    first.markWord = 0x1;
+    NoteSpec second{8, 32};
+    second.markWord = 0x2;
+    StaffSpec pipes;
+    pipes.bars = {BarSpec{{}, 7}, BarSpec{{NoteSpec{4, 8}}}, BarSpec{{NoteSpec{5, 32}}}, BarSpec{{first}},
+                  BarSpec{{second}, 6}};
+    CStaff* top = AddMusicStaff(*band, pipes);
+    StaffSpec drums;
+    drums.partIndex = 1;
+    drums.kind = 1;
+    drums.bars = {BarSpec{{}, 7}, BarSpec{}, BarSpec{}, BarSpec{}, BarSpec{{}, 6}};
+    CStaff* under = AddMusicStaff(*band, drums);
+    top->m_flags |= CStaff::kFlagContinuedByNext;
+    under->m_flags |= CStaff::kFlagContinuesGroup;
+    auto doc = Parse(Export(*band));
+    EXPECT_EQ(Values(doc, "//part[@id='P1']/measure/@number"), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure").size(), 4u);
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/forward/duration"),
+              (std::vector<std::string>{"8", "32", "32", "32"}));
+    for (const char* part : {"P1", "P2"}) {
+        const std::string repeats = std::string("//part[@id='") + part + "']/measure/barline/repeat/@direction";
+        EXPECT_EQ(Values(doc, repeats.c_str()), (std::vector<std::string>{"forward", "backward"})) << part;
+        const std::string backward =
+            std::string("//part[@id='") + part + "']/measure[barline/repeat[@direction='backward']]/preceding-sibling::measure";
+        EXPECT_EQ(doc.select_nodes(backward.c_str()).size(), 2u) << part;
+    }
+}
+
 // A part repeated with no start repeat of its own goes back to its own
 // start, after the end repeat of the part before: other programs get a
 // start repeat there (they went back to the first part's), which the

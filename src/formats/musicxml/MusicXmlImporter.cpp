@@ -187,6 +187,7 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     m_s.previousBar = m_s.bar;
     m_s.bar = nullptr;
     m_s.words.clear();
+    m_insideBar = false;
     for (pugi::xml_node child : measure.children()) {
         if (child.type() == pugi::node_comment &&
             std::strncmp(child.value(), MusicXmlText::kMarkWordMark,
@@ -381,12 +382,29 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
     int own = -1;  // the program's own bar line, where other programs were given another
+    bool insideBar = false;
+    bool othersOnly = false;
     for (pugi::xml_node child : barline.children()) {
         const std::string_view comment = child.type() == pugi::node_comment ? child.value() : "";
         if (comment.rfind(MusicXmlText::kMarkWordMark, 0) == 0) ReadMarkWordRemark(child.value());
         if (comment.rfind(MusicXmlText::kOwnBarLineMark, 0) == 0) {
             own = std::clamp(std::atoi(child.value() + std::strlen(MusicXmlText::kOwnBarLineMark)), 0, 8);
         }
+        insideBar = insideBar || comment == MusicXmlText::kInsideBarMark;
+        othersOnly = othersOnly || comment == MusicXmlText::kOthersOnlyMark;
+    }
+    // Without the program's own bar line, one for other programs only is
+    // none of the program's.
+    if (othersOnly && own < 0) return;
+    // A bar line inside one of the program's bars is there for other
+    // programs only; the measure after it goes on in that bar.
+    if (insideBar) {
+        if (std::strcmp(barline.attribute("location").value(), "left") == 0 && m_s.bar == nullptr &&
+            m_s.previousBar != nullptr && !m_s.newStaffPending && m_s.staff != nullptr) {
+            m_s.bar = m_s.previousBar;
+            m_insideBar = true;
+        }
+        return;
     }
     if (ContinuesPreviousBar(barline, style)) return;
     if (pugi::xml_node repeat = barline.child("repeat")) {
@@ -647,12 +665,12 @@ void MusicXmlImporter::MakeBar(bool emptyMeasure) {
 
 // The width the file gives the measure, for the bar it went into. A bar
 // written as two measures (split where an ending starts) is as wide as the
-// wider of them.
+// wider of them; one the program split, as wide as its measures together.
 void MusicXmlImporter::TakeWidth(pugi::xml_node measure) {
     const double tenths = measure.attribute("width").as_double(0.0);
     if (m_s.bar == nullptr || !(tenths > 0.0)) return;
     double& width = m_fileWidths[m_s.bar];
-    width = std::max(width, std::min(tenths, kMaxWidth));
+    width = m_insideBar ? std::min(width + tenths, kMaxWidth) : std::max(width, std::min(tenths, kMaxWidth));
 }
 
 // The staff keeps the widths the file gives its bars, when it gives one to

@@ -89,6 +89,9 @@ private:
     MusicXmlNoteReader m_notes;
     std::vector<CStaff*> m_partStaffs;  // music staffs the current part made
     std::map<const CBar*, double> m_fileWidths;  // bar -> width the file gives it, in tenths
+    // The measure goes on in the bar of the measure before it, as the
+    // program's remark says (one bar split where its endings open or close).
+    bool m_insideBar = false;
     MusicXmlBeams m_beams;                       // the part's beams as the file draws them
     double m_lineWidth = 0.0;                    // tenths between the page's and the system's margins
     int m_savedBarsPerStaff = 1;

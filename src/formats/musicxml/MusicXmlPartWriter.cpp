@@ -68,24 +68,6 @@ uint32_t OpeningMark(const CBar& bar) {
     return first != nullptr ? first->m_markWord & 0xFFFF : 0;
 }
 
-// The bar in which the ending the bar opens ends: its own, unless the
-// ending runs on; then the bar of the note that closes it, of a bar line
-// heavier than a single one, or before a bar that opens with a mark. Null
-// when the line ends first.
-const CBar* EndingEndBar(const CStaff& staff, const CBar& bar, uint32_t mark) {
-    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
-    const auto closes = [](const auto& note) {
-        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
-    };
-    for (const CBar* b = &bar; b != nullptr; b = staff.GetNextBar(b)) {
-        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
-        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
-        const CBar* next = staff.GetNextBar(b);
-        if (next != nullptr && OpeningMark(*next) != 0) return b;
-    }
-    return nullptr;
-}
-
 int FifthsOf(const CBar& bar) {
     return std::min(bar.GetKeySignature(), 7);
 }
@@ -138,6 +120,7 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
         if (!staff->IsTitleStaff()) staffsOfIndex[staff->GetPartIndex()].push_back(staff.get());
     }
     for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
+    FindOthersForwardRepeats();
 
     // The score's first staff, when it is a title staff, is written as credits.
     const CStaff* credited = m_doc.m_staffs.GetHead();
@@ -219,11 +202,20 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
 void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineBefore) {
     const CBar* before = lineBefore;
     for (const auto& owned : staff.m_bars) {
-        if (owned->HasNoNotes()) continue;
+        if (owned->HasNoNotes()) {
+            // An end repeat in an empty bar after a bar line that ends a
+            // part or a repeat repeats nothing.
+            const int after = before != nullptr ? before->GetBarLineType() : CBar::kBarLineSingle;
+            const bool closed = after == CBar::kBarLineThinThick || after == CBar::kBarLineDouble ||
+                                after == CBar::kBarLineRightRepeat || after == CBar::kBarLineRightLeftRepeat;
+            if (owned->GetBarLineType() == CBar::kBarLineRightRepeat && closed && owned.get() == staff.GetLastBar())
+                m_othersBarLine[owned.get()] = CBar::kBarLineSingle;
+            continue;
+        }
         const uint32_t opening = OpeningMark(*owned);
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
-            const CBar* second = EndingEndBar(staff, *owned, opening);
+            const CBar* second = EndingEndBar(*owned, opening);
             if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
                 m_othersBarLine[second] = CBar::kBarLineSingle;
             }
@@ -234,12 +226,12 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         const CBar& bar = *owned;
         const uint32_t mark = OpeningMark(bar);
         if ((mark & 0x3FF) != 1) continue;
-        const CBar* first = EndingEndBar(staff, bar, mark);
-        if (first == nullptr || first->GetBarLineType() > CBar::kBarLineSingle) continue;
-        for (const CBar* b = staff.GetNextBar(first); b != nullptr; b = staff.GetNextBar(b)) {
+        const CBar* first = EndingEndBar(bar, mark);
+        if (first->GetBarLineType() > CBar::kBarLineSingle) continue;
+        for (const CBar* b = NextMeasureBar(*first); b != nullptr; b = NextMeasureBar(*b)) {
             const uint32_t opening = OpeningMark(*b);
             if ((opening & 0x3FF) == 2) {
-                const CBar* second = EndingEndBar(staff, *b, opening);
+                const CBar* second = EndingEndBar(*b, opening);
                 if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
                     m_othersBarLine[first] = CBar::kBarLineRightRepeat;
                     m_othersBarLine[second] = CBar::kBarLineSingle;
@@ -253,6 +245,108 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
     }
 }
 
+// An end repeat with no start repeat goes back to the start of its part:
+// after the last bar line that ends a part (a final or double bar line, or
+// an end repeat), or the start of a later tune. Other programs go back elsewhere (MuseScore to
+// a start repeat already played, and then plays on), so the part's first
+// bar gets a start repeat for them alone.
+void MusicXmlPartWriter::FindOthersForwardRepeats() {
+    struct Walk {
+        bool afterSection = false;  // a part-ending bar line or a later tune since the last repeat sign
+        const CBar* first = nullptr;  // the first bar with notes after it
+        bool started = false;
+    };
+    std::map<int, Walk> walks;
+    bool newTune = false;
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff()) {
+            newTune = newTune || !staff->m_titleText.empty();
+            continue;
+        }
+        Walk& walk = walks[staff->GetPartIndex()];
+        if (newTune && walk.started) {
+            walk.afterSection = true;
+            walk.first = nullptr;
+        }
+        newTune = false;
+        for (const auto& owned : staff->m_bars) {
+            const CBar& bar = *owned;
+            if (!bar.HasNoNotes()) {
+                walk.started = true;
+                // A second ending right after an end repeat is played the
+                // second time through that repeat: no new part yet.
+                const bool second = std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) {
+                    return EndingNumbers(n->m_markWord) == "2";
+                });
+                if (walk.afterSection && walk.first == nullptr && second) walk.afterSection = false;
+                if (walk.afterSection && walk.first == nullptr) walk.first = &bar;
+            }
+            const int code = bar.GetBarLineType();
+            if (code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) {
+                if (walk.first != nullptr) m_othersForward.insert(walk.first);
+                walk.afterSection = code == CBar::kBarLineRightRepeat;
+                walk.first = nullptr;
+            } else if (code == CBar::kBarLineLeftRepeat) {
+                walk.afterSection = false;
+                walk.first = nullptr;
+            } else if (code == CBar::kBarLineThinThick || code == CBar::kBarLineDouble) {
+                walk.afterSection = walk.started;
+                walk.first = nullptr;
+            }
+        }
+    }
+}
+
+// The bar in which the ending the bar opens ends: its own, unless the
+// ending runs on; then the bar of the note that closes it, of a bar line
+// heavier than a single one, or before a bar that opens another ending,
+// over the ends of lines (a line opening with the ending's continuation
+// mark goes on with it); the part's last bar when none comes first.
+const CBar* MusicXmlPartWriter::EndingEndBar(const CBar& bar, uint32_t mark) const {
+    if (!(mark & CNote::kMarkOpenEnd)) return &bar;
+    const auto closes = [](const auto& note) {
+        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
+    };
+    for (const CBar* b = &bar;; b = NextMeasureBar(*b)) {
+        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
+        if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
+        const CBar* next = NextMeasureBar(*b);
+        if (next == nullptr || (OpeningMark(*next) & 3) != 0) return b;
+    }
+}
+
+// The bar after this one written as a measure: the next of its part, the
+// empty bar that opens a line (its clef and key) passed over.
+const CBar* MusicXmlPartWriter::NextMeasureBar(const CBar& bar) const {
+    for (const CBar* b = NextBarOfPart(bar); b != nullptr; b = NextBarOfPart(*b)) {
+        const CStaff& line = *b->GetStaff();
+        if (b == line.GetFirstBar() && b->HasNoNotes() && line.GetNextBar(b) != nullptr) continue;
+        return b;
+    }
+    return nullptr;
+}
+
+// The bar after this one in its part: on its line, else the first bar of
+// the part's next line (none past a title that starts another tune).
+const CBar* MusicXmlPartWriter::NextBarOfPart(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return nullptr;
+    if (const CBar* next = staff->GetNextBar(&bar)) return next;
+    bool found = false;
+    for (const auto& other : m_doc.m_staffs) {
+        if (!found) {
+            found = other.get() == staff;
+            continue;
+        }
+        if (other->IsTitleStaff()) {
+            if (!other->m_titleText.empty()) return nullptr;
+            continue;
+        }
+        if (other->GetPartIndex() == staff->GetPartIndex()) return other->GetFirstBar();
+    }
+    return nullptr;
+}
+
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
     FindMovedRepeats(staff, part.previousBar);
     if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
@@ -262,7 +356,12 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
         const bool laterNotes = std::any_of(staff.m_bars.begin(), staff.m_bars.end(), [&](const auto& b) {
             return b.get() != &bar && !b->HasNoNotes();
         });
-        if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && laterNotes) {
+        // An empty drum staff under the pipes opens as the pipes' staff does.
+        const CBar* leader = LeaderOf(bar);
+        const bool leaderOpens = leader != nullptr && leader->HasNoNotes() && leader->GetStaff()->GetNextBar(leader) != nullptr &&
+                                 std::any_of(leader->GetStaff()->m_bars.begin(), leader->GetStaff()->m_bars.end(),
+                                             [](const auto& b) { return !b->HasNoNotes(); });
+        if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && (laterNotes || leaderOpens)) {
             // The empty first bar is the staff's opening bar line, not a measure.
             part.previousBar = &bar;
             part.openingBar = &bar;
@@ -328,24 +427,217 @@ int MusicXmlPartWriter::WidthInTenths(const CBar& bar, int left) const {
 }
 
 void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff) {
+    std::vector<const CNote*> notes;
+    for (const auto& n : bar.m_notes) notes.push_back(n.get());
     if (IsPickup(bar, part)) part.nextMeasure = 0;
     const bool laterPickup = IsLaterPickup(staff, bar, part);
-    pugi::xml_node measure = BeginMeasure(part, bar);
-    if (laterPickup) measure.append_attribute("implicit").set_value("yes");
-    if (firstOfStaff) WritePrint(measure, staff, part);
-    WriteAttributes(measure, staff, bar, part);
-    part.started = true;
-    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
-    const NotesWritten done = WriteNotes(measure, staff, bar, part);
-    if (done.count == 0) {
-        WriteLeftBarline(measure, part, nullptr, 0);
-        pugi::xml_node forward = measure.append_child("forward");
-        AddText(forward, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
-        AddText(forward, "voice", "1");
-        AddText(forward, "staff", "1");
+    std::vector<size_t> starts = InsideBarStarts(bar, notes);
+    starts.insert(starts.begin(), 0);
+    starts.push_back(notes.size());
+    // Bagpipe music writes the end repeat after the second ending, here
+    // inside the bar: other programs get it before the second ending.
+    Split split;
+    for (size_t s = 1; s + 1 < starts.size(); ++s) {
+        const EndingLead lead = FindEndingLead({notes.begin() + starts[s], notes.begin() + starts[s + 1]});
+        if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord) == "2" &&
+            bar.GetBarLineType() == CBar::kBarLineRightRepeat) {
+            split.repeatBack = s - 1;
+            m_othersBarLine[&bar] = CBar::kBarLineSingle;
+        }
     }
-    WriteRightBarline(measure, bar, part);
+    for (size_t s = 0; s + 1 < starts.size(); ++s) split.ticks.push_back(Ticks(notes, starts[s], starts[s + 1]));
+    // The empty bar of a staff under the pipes is split as the pipes' bar is.
+    if (const CBar* leader = LeaderOf(bar); leader != nullptr && m_splits.count(leader) != 0 && notes.empty()) {
+        split = m_splits[leader];
+        starts.assign(split.ticks.size() + 1, 0);
+        if (split.repeatBack && bar.GetBarLineType() == CBar::kBarLineRightRepeat)
+            m_othersBarLine[&bar] = CBar::kBarLineSingle;
+    } else if (split.ticks.size() > 1) {
+        m_splits[&bar] = split;
+    }
+    std::vector<pugi::xml_node> measures;
+    for (size_t s = 0; s + 1 < starts.size(); ++s) {
+        if (s == 0 && m_othersForward.count(&bar) != 0 && !part.deferredForward) {
+            part.deferredForward = true;
+            part.othersForward = true;
+        }
+        pugi::xml_node measure = BeginMeasure(part, bar);
+        measures.push_back(measure);
+        if (s == 0) {
+            if (laterPickup) measure.append_attribute("implicit").set_value("yes");
+            if (firstOfStaff) WritePrint(measure, staff, part);
+            WriteAttributes(measure, staff, bar, part, firstOfStaff);
+            part.started = true;
+            if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
+        } else if (!measure.attribute("implicit")) {
+            measure.append_attribute("implicit").set_value("yes");
+        }
+        const NotesWritten done = WriteNotes(measure, staff, bar, part, notes, starts[s], starts[s + 1], s > 0);
+        if (done.count == 0) {
+            // A bar without notes takes no time when played (a bar holding
+            // only a text or a mark, an empty bar after a part's end): the
+            // shortest measure, which other programs play as no time either.
+            // Where other parts stand beside it, its bar's whole time, as
+            // the measures beside it have (or the time of the pipes'
+            // measure it stands under).
+            WriteLeftBarline(measure, part, nullptr, 0, s > 0);
+            pugi::xml_node forward = measure.append_child("forward");
+            long long whole = m_gridOfIndex.size() > 1 ? static_cast<long long>(bar.m_capacity) : 0;
+            if (const CBar* leader = LeaderOf(bar); leader != nullptr) {
+                std::vector<const CNote*> beside;
+                for (const auto& n : leader->m_notes) beside.push_back(n.get());
+                if (const long long ticks = Ticks(beside, 0, beside.size()); ticks > 0) whole = ticks;
+            }
+            const long long ticks = split.ticks.size() > 1 ? split.ticks[s] : whole;
+            AddText(forward, "duration", std::to_string(ticks > 0 ? ticks * part.grid : 1));
+            AddText(forward, "voice", "1");
+            AddText(forward, "staff", "1");
+        }
+        if (s + 2 < starts.size()) WriteInsideBarRight(measure, part, split.repeatBack == s);
+    }
+    if (measures.size() > 1) ShareWidth(measures, split.ticks);
+    WriteRightBarline(measures.back(), bar, part);
     part.previousBar = &bar;
+}
+
+// The time the written notes [from, to) take, in ticks.
+long long MusicXmlPartWriter::Ticks(const std::vector<const CNote*>& notes, size_t from, size_t to) {
+    long long ticks = 0;
+    for (size_t k = from; k < to; ++k) {
+        if (!notes[k]->IsGraceNote() && !Skipped(*notes[k])) ticks += notes[k]->m_duration;
+    }
+    return ticks;
+}
+
+// The staffs a part group's first staff leads (drums under the pipes) and
+// the bars at the place of this one in them: its own bar's place in the
+// staff that leads its group, or none when its staff leads none.
+const CBar* MusicXmlPartWriter::LeaderOf(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr || !staff->ContinuesPartGroup()) return nullptr;
+    const CStaff* leader = nullptr;
+    for (const auto& other : m_doc.m_staffs) {
+        if (other.get() == staff) break;
+        if (!other->IsTitleStaff() && !other->ContinuesPartGroup()) leader = other.get();
+    }
+    return leader != nullptr ? BarAt(*leader, IndexOf(bar)) : nullptr;
+}
+
+size_t MusicXmlPartWriter::IndexOf(const CBar& bar) {
+    size_t index = 0;
+    for (const auto& b : bar.GetStaff()->m_bars) {
+        if (b.get() == &bar) break;
+        ++index;
+    }
+    return index;
+}
+
+const CBar* MusicXmlPartWriter::BarAt(const CStaff& staff, size_t index) {
+    for (const auto& b : staff.m_bars) {
+        if (index-- == 0) return b.get();
+    }
+    return nullptr;
+}
+
+// Whether the bar may be split into measures: in a score of one part, or
+// when every other part stands beside it in its group with an empty bar
+// there (drum staffs put under the pipes before any drum notes), which is
+// split alike; not where other parts would fill the measures with bars of
+// their own, nor the first bar of a line, nor a bar of tuplets.
+bool MusicXmlPartWriter::MaySplit(const CBar& bar) const {
+    if (m_gridOfIndex.size() <= 1) return true;
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr || staff->ContinuesPartGroup() || &bar == staff->GetFirstBar()) return false;
+    if (std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) { return n->IsTuplet(); })) return false;
+    const size_t index = IndexOf(bar);
+    size_t beside = 0;
+    bool after = false;
+    for (const auto& other : m_doc.m_staffs) {
+        if (!after) {
+            after = other.get() == staff;
+            continue;
+        }
+        if (!other->ContinuesPartGroup()) break;
+        const CBar* under = BarAt(*other, index);
+        if (under == nullptr || !under->HasNoNotes()) return false;
+        ++beside;
+    }
+    return beside + 1 == m_gridOfIndex.size();
+}
+
+// Where the bar's notes are split into measures (after the first, which
+// starts at 0): an ending that opens inside the bar starts a measure (with
+// the gracenotes that lead to its note), and an ending of the marks' high
+// half (one that opens and closes inside its bar) ends one after its last
+// note: its note alone unless drawn open at its end, then up to the note
+// that closes it or opens another ending. Every measure holds a note
+// written.
+std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const {
+    std::vector<size_t> starts;
+    if (!MaySplit(bar)) return starts;
+    const auto opens = [](const CNote& note) { return !EndingNumbers(note.m_markWord).empty(); };
+    const auto high = [](const CNote& note) { return note.m_markWord >> 16; };
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (Skipped(*notes[i]) || !opens(*notes[i])) continue;
+        size_t from = i;
+        while (from > 0 && notes[from - 1]->IsGraceNote() && notes[from - 1]->m_markWord == 0) --from;
+        starts.push_back(from);
+        if ((high(*notes[i]) & 3) == 0) continue;
+        size_t last = i;
+        if (high(*notes[i]) & CNote::kMarkOpenEnd) {
+            for (size_t k = i + 1; k < notes.size() && !opens(*notes[k]); ++k) {
+                last = k;
+                if ((high(*notes[k]) & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart) break;
+            }
+        }
+        while (last + 1 < notes.size() && notes[last]->IsGraceNote()) ++last;
+        starts.push_back(last + 1);
+    }
+    // A measure without a note written (or with gracenotes alone) is none.
+    const auto written = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (!Skipped(*notes[k]) && !notes[k]->IsGraceNote()) return true;
+        }
+        return false;
+    };
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<size_t> kept;
+    size_t from = 0;
+    for (size_t start : starts) {
+        if (start == 0 || start >= notes.size() || !written(from, start)) continue;
+        kept.push_back(start);
+        from = start;
+    }
+    while (!kept.empty() && !written(kept.back(), notes.size())) kept.pop_back();
+    return kept;
+}
+
+// The bar's width shared among its measures by the time they take (whole
+// tenths, adding up to the bar's).
+void MusicXmlPartWriter::ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<long long>& ticks) {
+    const long long width = measures.front().attribute("width").as_llong();
+    const long long total = std::max(std::accumulate(ticks.begin(), ticks.end(), 0LL), 1LL);
+    long long before = 0, done = 0;
+    for (size_t s = 0; s < measures.size(); ++s) {
+        before += ticks[s];
+        const long long edge = s + 1 == measures.size() ? width : width * before / total;
+        measures[s].attribute("width").set_value(edge - done);
+        done = edge;
+    }
+}
+
+// The bar line between two measures of one bar: for other programs only,
+// stopping the ending open there (an ending stops before another opens)
+// and carrying the end repeat moved before a second ending.
+void MusicXmlPartWriter::WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack) {
+    pugi::xml_node barline = measure.append_child("barline");
+    barline.append_attribute("location").set_value("right");
+    barline.append_child(pugi::node_comment).set_value(MusicXmlText::kInsideBarMark);
+    // No line is drawn inside a bar, but for the repeat.
+    AddText(barline, "bar-style", repeatBack ? "light-heavy" : "none");
+    if (!part.openEndings.empty()) StopEnding(barline, part);
+    if (repeatBack) barline.append_child("repeat").append_attribute("direction").set_value("backward");
 }
 
 // The first bar of the first part holding less than a beat is the pickup,
@@ -383,33 +675,34 @@ bool MusicXmlPartWriter::IsLaterPickup(const CStaff& staff, const CBar& bar, con
 // the program's own remark before their note, which other programs pass
 // over: a measure is never split where a mark stands.
 MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node measure, const CStaff& staff,
-                                                                const CBar& bar, Part& part) {
-    std::vector<const CNote*> notes;
-    for (const auto& n : bar.m_notes) notes.push_back(n.get());
-    EndingLead lead = FindEndingLead(notes);
+                                                                const CBar& bar, Part& part,
+                                                                const std::vector<const CNote*>& notes, size_t from,
+                                                                size_t to, bool continues) {
+    const std::vector<const CNote*> own(notes.begin() + from, notes.begin() + to);
+    EndingLead lead = FindEndingLead(own);
     if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
-    const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(notes, staff);
+    const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(own, staff);
     // The notes whose beams the notes written take: their own, or those of
     // the printed note of the movement they end.
-    std::vector<const CNote*> beamsOf(notes.begin(), notes.end());
-    const std::vector<size_t> places = WrittenPlaces(notes, staff);
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (places[i] != kNotWritten) beamsOf[places[i]] = notes[i];
+    std::vector<const CNote*> beamsOf(own.begin(), own.end());
+    const std::vector<size_t> places = WrittenPlaces(own, staff);
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (places[i] != kNotWritten) beamsOf[places[i]] = own[i];
     }
     NotesWritten done;
     // The printed notes of movements wait for the next note written, so
     // that they follow the measure's left bar line.
     std::vector<const CNote*> printed;
-    for (size_t i = 0; i < notes.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         const CNote& note = *notes[i];
         if (note.HasAbbreviation() && !note.IsNonNote()) printed.push_back(&note);
         if (Skipped(note)) continue;
         const bool carriesEnding = note.m_markWord != 0;
-        if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes);
+        if (done.count == 0) WriteLeftBarline(measure, part, lead.note, lead.gracenotes, continues);
         WritePrintedNotes(measure, staff, printed);
         const bool hidden = note.IsInvisible() != 0;
-        if (hidden && (i == 0 || !notes[i - 1]->IsInvisible() || Skipped(*notes[i - 1]))) {
-            measure.append_child(pugi::node_comment).set_value(HiddenRunRemark(notes, i).c_str());
+        if (hidden && (i == from || !notes[i - 1]->IsInvisible() || Skipped(*notes[i - 1]))) {
+            measure.append_child(pugi::node_comment).set_value(HiddenRunRemark(own, i - from).c_str());
         }
         if (carriesEnding && &note != lead.note) {
             measure.append_child(pugi::node_comment).set_value(MarkWordRemark(note.m_markWord, 0).c_str());
@@ -426,16 +719,16 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
             const CBar* following = staff.GetNextBar(&bar);
             if (following != nullptr) next = following->m_notes.GetHead();
         }
-        part.notes.Write(measure, note, staff, next, partners[i], *beamsOf[i]);
+        part.notes.Write(measure, note, staff, next, partners[i - from], *beamsOf[i - from]);
         // Other programs show the notes of an abbreviated movement in place
         // of the note printed for it; hidden notes of no movement stay hidden.
-        if (hidden && !StandsForAbbreviation(notes, i)) {
+        if (hidden && !StandsForAbbreviation(own, i - from)) {
             measure.last_child().append_attribute("print-object").set_value("no");
         }
         ++done.count;
     }
     // In a measure without notes they follow its left bar line as well.
-    if (done.count == 0 && !printed.empty()) WriteLeftBarline(measure, part, nullptr, 0);
+    if (done.count == 0 && !printed.empty()) WriteLeftBarline(measure, part, nullptr, 0, continues);
     WritePrintedNotes(measure, staff, printed);
     return done;
 }
@@ -670,7 +963,7 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
 }
 
 void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar,
-                                         Part& part) {
+                                         Part& part, bool firstOfStaff) {
     pugi::xml_node attributes = measure.append_child("attributes");
     const bool firstOfPart = !part.started;
     if (firstOfPart) AddText(attributes, "divisions", std::to_string(16LL * part.grid));
@@ -720,17 +1013,31 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
     }
     if (!attributes.first_child()) measure.remove_child(attributes);
     // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
-    // minim in 2/2); MusicXML's counts crotchets.
-    if (firstOfPart && (staff.m_tempo & 0xFF) != 0) {
-        const double crotchets = (staff.m_tempo & 0xFF) * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
-        measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
+    // minim in 2/2); MusicXML's counts crotchets. A later staff whose tempo
+    // differs from the last one written, in crotchets (the next tune of a
+    // set, or one in another time at the same beats) or in its beats (which
+    // a reader keeps for the staffs after a tempo), gives its own.
+    const int beats = staff.m_tempo & 0xFF;
+    if ((firstOfPart || firstOfStaff) && beats != 0) {
+        const double crotchets = beats * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
+        if (firstOfPart || crotchets != part.lastTempo || beats != part.lastTempoBeats)
+            measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
+        part.lastTempo = crotchets;
+        part.lastTempoBeats = beats;
     }
 }
 
 // ---------------------------------------------------------------- bar lines and endings
 
 void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote,
-                                          int gracenotesBefore) {
+                                          int gracenotesBefore, bool continues) {
+    if (continues) {
+        pugi::xml_node barline = measure.append_child("barline");
+        barline.append_attribute("location").set_value("left");
+        barline.append_child(pugi::node_comment).set_value(MusicXmlText::kInsideBarMark);
+        if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, gracenotesBefore, part);
+        return;
+    }
     const CBar* opening = part.openingBar;
     part.openingBar = nullptr;
     const bool openingLine = opening != nullptr;
@@ -743,10 +1050,14 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     if (!styled && endingNote == nullptr && !plainOpening) return;
     pugi::xml_node barline = measure.append_child("barline");
     barline.append_attribute("location").set_value("left");
-    if (plainOpening) {
+    // A start repeat for other programs only: the program keeps the
+    // opening bar line there is, or none.
+    if (part.othersForward) barline.append_child(pugi::node_comment).set_value(MusicXmlText::kOthersOnlyMark);
+    if (plainOpening || (part.othersForward && openingLine)) {
         const std::string remark = std::string(MusicXmlText::kOwnBarLineMark) + std::to_string(code);
         barline.append_child(pugi::node_comment).set_value(remark.c_str());
     }
+    part.othersForward = false;
     if (forward) {
         AddText(barline, "bar-style", "heavy-light");
     } else if (styled) {
@@ -822,17 +1133,17 @@ std::string MusicXmlPartWriter::MarkWordRemark(uint32_t markWord, int gracenotes
 // Whether the open ending stops at the end of the bar. An ending closed
 // by a later note of its bar ends with the bar (an ending the keys put on
 // a bar covers that bar, whatever its last note); one drawn open at its
-// end goes on as the page draws it: over the bars after its own up to a
-// bar line heavier than a single one (the repeat sign that closes a first
-// time), the end of its line, or the next bar opening with a mark.
-bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
+// end goes on as a piper plays it: over the bars after its own, across the
+// ends of lines, up to a bar line heavier than a single one (the repeat
+// sign that closes a first time), the next bar opening another ending,
+// or the end of the tune.
+bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) const {
     if (!part.endingRunsOn || bar.GetBarLineType() > CBar::kBarLineSingle || ClosesEnding(bar)) return true;
-    const CStaff* staff = bar.GetStaff();
-    const CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
+    const CBar* next = NextMeasureBar(bar);
     if (next == nullptr) return true;
     for (const auto& note : next->m_notes) {
         if (Skipped(*note)) continue;
-        if (note->m_markWord != 0) return true;
+        if (!EndingNumbers(note->m_markWord).empty()) return true;
         if (!note->IsGraceNote()) break;
     }
     return false;
@@ -841,7 +1152,10 @@ bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) {
 // The bar's own line, with the open ending stopped where it ends.
 void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part) {
     const int own = bar.GetBarLineType();
-    const auto moved = m_othersBarLine.find(&bar);
+    // A staff under the pipes moves its bar line as the pipes' bar beside it does.
+    const CBar* leader = LeaderOf(bar);
+    const bool followsLeader = leader != nullptr && leader->GetBarLineType() == own && m_othersBarLine.count(leader) != 0;
+    const auto moved = m_othersBarLine.find(followsLeader ? leader : &bar);
     const int code = moved != m_othersBarLine.end() ? moved->second : own;
     const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
     if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)

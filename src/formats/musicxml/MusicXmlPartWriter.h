@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,8 @@ class MusicXmlPageGeometry;
 // Writes the part list and the parts of a score. Staffs are visited in
 // order; a music staff's part index chooses its part (P1 collects single
 // staffs and the first staffs of groups, P2 the second staffs, and so on);
-// each bar becomes a measure, and a note carrying ending marks in the
-// middle of a bar splits it into two measures.
+// each bar becomes a measure, and a bar whose endings open or close inside
+// it becomes a measure for each stretch between those places.
 class MusicXmlPartWriter {
 public:
     // defaults: the "defaults" element, which gets the staff layout.
@@ -47,10 +49,13 @@ private:
         int lastKey = -1;
         int lastBeats = 0;
         int lastUnit = 0;
+        double lastTempo = 0;          // crotchets a minute, the last <sound> written
+        int lastTempoBeats = 0;        // and the beats a minute of its staff
         bool lastShownNone = false;    // the last <time> written is not printed
         bool started = false;          // the first measure is written
         bool drumClef = false;         // the clef written last is the percussion clef
         bool deferredForward = false;  // the next measure starts with a forward repeat
+        bool othersForward = false;    // that repeat is for other programs only
         std::vector<std::string> openEndings;
         // Whether the ending opened last goes on over the bars after its own.
         bool endingRunsOn = false;
@@ -74,22 +79,40 @@ private:
     static EndingLead FindEndingLead(const std::vector<const CNote*>& notes);
     static std::string MarkWordRemark(uint32_t markWord, int gracenotesBefore);
     bool IsPickup(const CBar& bar, const Part& part) const;
-    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
+    // The notes [from, to) of the bar's notes; a measure that goes on in
+    // the bar of the measure before it (continues) opens with a bar line
+    // saying so.
+    NotesWritten WriteNotes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
+                            const std::vector<const CNote*>& notes, size_t from, size_t to, bool continues);
+    std::vector<size_t> InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const;
+    bool MaySplit(const CBar& bar) const;
+    const CBar* LeaderOf(const CBar& bar) const;
+    static size_t IndexOf(const CBar& bar);
+    static const CBar* BarAt(const CStaff& staff, size_t index);
+    static long long Ticks(const std::vector<const CNote*>& notes, size_t from, size_t to);
+    void WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack);
+    static void ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<long long>& ticks);
     void WriteNoteTexts(pugi::xml_node measure, const CStaff& staff, const CNote& note, bool carriesEnding);
     pugi::xml_node BeginMeasure(Part& part, const CBar& bar);
     static const CBar* OpeningBefore(const CBar& bar, const Part& part);
     int WidthInTenths(const CBar& bar, int left) const;
     void WritePrint(pugi::xml_node measure, const CStaff& staff, const Part& part);
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
-    void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part);
-    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore);
+    void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
+                         bool firstOfStaff = false);
+    void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore,
+                          bool continues = false);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,
                        const FontSpec& font);
     void WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore, Part& part);
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
     void FindMovedRepeats(const CStaff& staff, const CBar* lineBefore);
+    void FindOthersForwardRepeats();
+    const CBar* NextBarOfPart(const CBar& bar) const;
+    const CBar* NextMeasureBar(const CBar& bar) const;
+    const CBar* EndingEndBar(const CBar& bar, uint32_t mark) const;
     bool IsLaterPickup(const CStaff& staff, const CBar& bar, const Part& part) const;
-    static bool EndingEndsWith(const CBar& bar, const Part& part);
+    bool EndingEndsWith(const CBar& bar, const Part& part) const;
     void StopEnding(pugi::xml_node barline, Part& part);
     void WriteFiller(Part& part, const CBar& bar, int upTo);
     void WriteEmptyPart(pugi::xml_node root, pugi::xml_node partList);
@@ -124,6 +147,14 @@ private:
     // of a system take it over.
     std::map<int, double> m_systemDistances;
     std::map<const CBar*, int> m_othersBarLine;  // bar lines written otherwise for other programs
+    std::set<const CBar*> m_othersForward;       // bars given a start repeat for other programs only
+    // A bar split into measures: the time of each, and the one the end
+    // repeat moved before the second ending closes.
+    struct Split {
+        std::vector<long long> ticks;
+        std::optional<size_t> repeatBack;
+    };
+    std::map<const CBar*, Split> m_splits;
     bool m_staffDistanceWritten = false;
     int m_catchUp = 1;
     int m_currentPage = 1;

@@ -39,6 +39,13 @@ struct MusicXmlText {
     // Before a gracenote whose shape (its play length among gracenotes)
     // its written type does not give back: the shape.
     static constexpr const char* kGraceShapeMark = "Vantra-grace-shape ";
+    // In the bar lines of a bar written as several measures (split where
+    // endings open or close inside it): the measures go on in one bar, and
+    // the bar lines between them are for other programs only.
+    static constexpr const char* kInsideBarMark = "Vantra-inside-bar";
+    // In a bar line written for other programs only (a start repeat where
+    // the program's repeat goes back to without one).
+    static constexpr const char* kOthersOnlyMark = "Vantra-for-others";
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title

@@ -368,15 +368,23 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsReadBackFromItsAbcExportIsP
     EXPECT_EQ(offenders, "");
 }
 
-// MuseScore (only under `make conformance`): still apart, 25 of 45 (26
-// before a second ending's closing end repeat went out as a plain bar
-// line), most with endings that open or close inside a bar, which one
-// measure cannot carry to other programs. Counted, so that none more join.
+// MuseScore (only under `make conformance`): still apart, 2 of 45, a
+// tune of one bar whose only note MuseScore plays as a first ending that
+// no repeat leads to, and the tune whose abbreviated piobaireachd
+// movements MusicXML does not carry (March for a Beginner). 7 before a bar
+// without notes went out as the shortest measure and a later tune of a set
+// with its own tempo; 11 before a first ending went on over the end of its
+// line as a piper plays it; 15 before a part repeated without a start
+// repeat got one for other programs and the end repeat after a second
+// ending moved to a first ending on the line before; 25 before a bar whose
+// endings open or close inside it went out as a measure for each stretch
+// between them; 26 before a second ending's closing end repeat went out
+// as a plain bar line. Counted, so that none more join.
 TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseScoresMidiOfTheMusicXmlExport) {
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
     const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
-    EXPECT_LE(apart, 25u) << offenders;
+    EXPECT_LE(apart, 2u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
@@ -482,6 +490,44 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePip
     }
     EXPECT_GT(checked, 40);
     EXPECT_EQ(offenders, "");
+}
+
+// Every corpus tune with endings, with empty drum staffs put under the
+// pipes by the command and exported to MusicXML, played by MuseScore (only
+// under `make conformance`): the drum part goes out measure for measure
+// with the pipes, so MuseScore plays the band as long as the oracle's
+// order. Still apart, 15 of 45 (36 before the drum part's empty bars took
+// the time of the pipes' bars beside them and its opening bar and moved
+// repeats followed the pipes'), not yet gone through one by one. Counted,
+// so that none more join.
+TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsAndEmptyDrumStaffsLastsThePipersOrderInMuseScore) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
+    int checked = 0;
+    size_t apart = 0;
+    std::string offenders;
+    for (const fs::path& tune : testing::CorpusBwwTunes()) {
+        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        if (doc == nullptr) continue;
+        const CVantraDoc& score = h.App().Frame()->Documents()->ActiveFrame()->ScoreView()->View().GetDocument();
+        const PlayingOrder order = PlayingOrder::Of(score.m_staffs);
+        if (order.hasEndings && !order.hasJumps) {
+            h.App().ExecuteCommand(appcmd::kInsertDrumStaffs);
+            const fs::path xml = h.folder / ("Band" + std::to_string(checked++) + ".xml");
+            h.dialogs.saveAnswers.push_back({xml.string(), 4});
+            h.App().ExecuteCommand(appcmd::kExport);
+            testing::Settle();
+            const double played = MuseScoreSeconds(xml);
+            if (std::abs(played - order.Seconds()) > 0.3) {
+                ++apart;
+                offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + std::to_string(played) +
+                             " s for " + std::to_string(order.Seconds()) + " s\n";
+            }
+        }
+        h.App().CloseDocument(doc);
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_LE(apart, 15u) << offenders;
 }
 
 // ---------------------------------------------------------------- typed with the guide's keys

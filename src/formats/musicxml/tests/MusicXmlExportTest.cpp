@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,23 +186,32 @@ TEST(MusicXmlExport, ClefAndStaffNumbersAreOne) {
     }
 }
 
-// An ending that opens in the middle of a bar leaves the bar one measure:
-// its mark goes in the program's remark right before its note, which the
-// program reads back (the bar was split into two measures, the second
-// opening with an invisible bar line, which other programs count as a bar).
-TEST(MusicXmlExport, MidBarEndingKeepsItsBarOneMeasure) {
+// An ending that opens in the middle of a bar splits the bar for other
+// programs: the notes from the ending's note on go in a measure of their
+// own, implicit (left out of the bars they number), whose left bar line
+// opens the ending and carries the program's remarks; the ending runs on
+// to the heavier bar line. The program reads the one bar back, its mark on
+// its note.
+TEST(MusicXmlExport, MidBarEndingStartsAMeasureOfItsOwnAndComesBackOneBar) {
     const std::unique_ptr<CVantraDoc> tune = TestScores()[5].make();
     ASSERT_EQ(TestScores()[5].name, "MidBarEnding");
     const std::string written = Export(*tune);
     auto doc = Parse(written);
-    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_TRUE(Values(doc, "//bar-style[text()='none']").empty());
-    EXPECT_TRUE(Values(doc, "//ending/@number").empty());
-    const pugi::xpath_node remark =
-        doc.select_node("//measure[@number='2']/note[2]/preceding-sibling::node()[1]");
-    ASSERT_TRUE(remark);
-    EXPECT_EQ(remark.node().type(), pugi::node_comment);
-    EXPECT_STREQ(remark.node().value(), "Vantra-mark-word 00000802");
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure/@implicit"), (std::vector<std::string>{"yes"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='2']/note/duration"), (std::vector<std::string>{"16"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note/duration"), (std::vector<std::string>{"16"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='left']/ending/@type"),
+              (std::vector<std::string>{"start"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/barline[@location='right']/ending/@type"),
+              (std::vector<std::string>{"stop"}));
+    EXPECT_EQ(Values(doc, "//ending/@number"), (std::vector<std::string>{"2", "2"}));
+    std::vector<std::string> remarks;
+    for (pugi::xml_node n : doc.select_node("//measure[@number='3']/barline[@location='left']").node().children()) {
+        if (n.type() == pugi::node_comment) remarks.push_back(n.value());
+    }
+    EXPECT_EQ(remarks, (std::vector<std::string>{"Vantra-inside-bar", "Vantra-mark-word 00000802"}));
+
     auto copy = NewDocument();
     ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
     std::vector<std::vector<uint32_t>> marks;
@@ -212,6 +222,200 @@ TEST(MusicXmlExport, MidBarEndingKeepsItsBarOneMeasure) {
         }
     }
     EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{{0, 0}, {0, 0x802}, {0}}));
+}
+
+// A bar holding the end of a strain and both its endings, its end repeat
+// after the second: other programs get three measures (the shared notes,
+// the first ending closed by the end repeat, the second ending after it
+// with a plain bar line), the two later ones implicit; the program reads
+// the one bar back with its marks and its own bar line, and writes the
+// same file again.
+TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) {
+    const std::string written = Export(*EndingsInsideOneBar());
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Values(doc, "//measure[@implicit='yes']/@number"), (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note/duration"), (std::vector<std::string>{"8", "8"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/note[1]/grace/../pitch/step"), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(Values(doc, "//ending/@number"), (std::vector<std::string>{"1", "1", "2", "2"}));
+    EXPECT_EQ(Values(doc, "//ending/@type"), (std::vector<std::string>{"start", "stop", "start", "stop"}));
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='right']/repeat/@direction"),
+              (std::vector<std::string>{"backward"}));
+    EXPECT_EQ(Values(doc, "//repeat/@direction"), (std::vector<std::string>{"forward", "backward"}));
+    EXPECT_EQ(Values(doc, "//barline[@location='right']/bar-style"),
+              (std::vector<std::string>{"none", "light-heavy", "regular", "light-heavy"}));
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<int> lines;
+    std::vector<std::vector<uint32_t>> marks;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            lines.push_back(bar->GetBarLineType());
+            marks.emplace_back();
+            for (const auto& note : bar->m_notes) marks.back().push_back(note->m_markWord);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineRightRepeat, CBar::kBarLineThinThick}));
+    EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{
+                         {0, 0}, {0, 0, 0x08010000, 0x04000000, 0x08020000}, {0}}));
+    // Written again alike (the widths are the layout's: the built score has none).
+    const std::regex widths(" width=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
+}
+
+// Drum staffs put under the pipes before any drum notes are split as the
+// pipes' bar is, so both parts keep the same measures, each as long as
+// the pipes' one beside it, the end repeat moved alike; the program reads
+// one bar back in each staff. A drum bar with notes keeps the pipes' bar
+// one measure.
+TEST(MusicXmlExport, AnEmptyDrumStaffUnderEndingsInsideOneBarIsSplitAlike) {
+    for (const bool drumNotes : {false, true}) {
+        auto band = EndingsInsideOneBar();
+        CStaff* pipes = band->m_staffs.GetTail();
+        StaffSpec drums;
+        drums.partIndex = 1;
+        drums.kind = 1;
+        drums.bars = {BarSpec{{NoteSpec{6, 32}}, 7}, BarSpec{{}, 6}, BarSpec{{}, 3}};
+        if (drumNotes) drums.bars[1].notes = {NoteSpec{6, 48}};
+        CStaff* under = AddMusicStaff(*band, drums);
+        pipes->m_flags |= CStaff::kFlagContinuedByNext;
+        under->m_flags |= CStaff::kFlagContinuesGroup;
+        const std::string written = Export(*band);
+        auto doc = Parse(written);
+        const std::vector<std::string> numbers =
+            drumNotes ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{"1", "2", "3", "4", "5"};
+        EXPECT_EQ(Values(doc, "//part[@id='P1']/measure/@number"), numbers) << drumNotes;
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/@number"), numbers) << drumNotes;
+        if (drumNotes) continue;
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/forward/duration"),
+                  (std::vector<std::string>{"16", "16", "16", "32"}));
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[barline/repeat[@direction='backward']]/@number"),
+                  (std::vector<std::string>{"3"}));
+        EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[@implicit='yes']/@number"),
+                  (std::vector<std::string>{"3", "4"}));
+        auto copy = NewDocument();
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+        // (The drum staff comes back with its opening bar before them.)
+        std::vector<std::vector<int>> lines;
+        for (const auto& staff : copy->m_staffs) {
+            lines.emplace_back();
+            for (const auto& bar : staff->m_bars) {
+                if (bar.get() != staff->GetFirstBar() || !bar->HasNoNotes()) lines.back().push_back(bar->GetBarLineType());
+            }
+        }
+        EXPECT_EQ(lines, (std::vector<std::vector<int>>{{7, 6, 3}, {7, 6, 3}}));
+    }
+}
+
+// An empty drum staff under the pipes (as Insert > Drum Staffs under the
+// Pipes puts it, before any drum notes) goes out measure for measure with
+// the pipes: its empty opening bar is the staff's opening bar line as the
+// pipes' is, each empty bar lasts as long as the pipes' bar beside it (the
+// pickup no longer a whole bar in other programs), and the end repeat the
+// pipes move to the first ending moves with them.
+TEST(MusicXmlExport, AnEmptyDrumStaffUnderThePipesKeepsTheirMeasures) {
+    auto band = NewDocument();
+    NoteSpec first{7, 32};
+    first.markWord = 0x1;
+    NoteSpec second{8, 32};
+    second.markWord = 0x2;
+    StaffSpec pipes;
+    pipes.bars = {BarSpec{{}, 7}, BarSpec{{NoteSpec{4, 8}}}, BarSpec{{NoteSpec{5, 32}}}, BarSpec{{first}},
+                  BarSpec{{second}, 6}};
+    CStaff* top = AddMusicStaff(*band, pipes);
+    StaffSpec drums;
+    drums.partIndex = 1;
+    drums.kind = 1;
+    drums.bars = {BarSpec{{}, 7}, BarSpec{}, BarSpec{}, BarSpec{}, BarSpec{{}, 6}};
+    CStaff* under = AddMusicStaff(*band, drums);
+    top->m_flags |= CStaff::kFlagContinuedByNext;
+    under->m_flags |= CStaff::kFlagContinuesGroup;
+    auto doc = Parse(Export(*band));
+    EXPECT_EQ(Values(doc, "//part[@id='P1']/measure/@number"), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure").size(), 4u);
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure/forward/duration"),
+              (std::vector<std::string>{"8", "32", "32", "32"}));
+    for (const char* part : {"P1", "P2"}) {
+        const std::string repeats = std::string("//part[@id='") + part + "']/measure/barline/repeat/@direction";
+        EXPECT_EQ(Values(doc, repeats.c_str()), (std::vector<std::string>{"forward", "backward"})) << part;
+        const std::string backward =
+            std::string("//part[@id='") + part + "']/measure[barline/repeat[@direction='backward']]/preceding-sibling::measure";
+        EXPECT_EQ(doc.select_nodes(backward.c_str()).size(), 2u) << part;
+    }
+}
+
+// A part repeated with no start repeat of its own goes back to its own
+// start, after the end repeat of the part before: other programs get a
+// start repeat there (they went back to the first part's), which the
+// program reads as none. The first ending runs on to the end of its line
+// and the end repeat after the second ending, on the next line, moves to
+// the first ending's end for them.
+TEST(MusicXmlExport, APartRepeatedWithoutAStartRepeatGetsOneForOtherProgramsOnly) {
+    const std::string written = Export(*PartRepeatedWithoutStartRepeat());
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='forward']]/@number"),
+              (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"2", "4"}));
+    const auto remarks = [&](const char* barline) {
+        std::vector<std::string> found;
+        for (pugi::xml_node n : doc.select_node(barline).node().children()) {
+            if (n.type() == pugi::node_comment) found.push_back(n.value());
+        }
+        return found;
+    };
+    EXPECT_EQ(remarks("//measure[@number='3']/barline[@location='left']"),
+              (std::vector<std::string>{"Vantra-for-others"}));
+    EXPECT_EQ(remarks("//measure[@number='5']/barline[@location='right']"),
+              (std::vector<std::string>{"Vantra-bar-line 6"}));
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    std::vector<int> lines;
+    for (const auto& staff : copy->m_staffs) {
+        for (const auto& bar : staff->m_bars) lines.push_back(bar->GetBarLineType());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{7, 2, 6, 2, 2, 6, 3}));
+    const std::regex widths(" width=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
+}
+
+// A first ending that opens on a bar's last note and goes on over the end
+// of its line stands, for other programs, over the notes a piper plays the
+// first time only: from its note (a measure of its own) over the next line
+// up to the end repeat, where it stopped at the end of its line before.
+TEST(MusicXmlExport, AFirstEndingGoesOnOverTheEndOfItsLine) {
+    auto doc = Parse(Export(*EndingRunningOnOverALineEnd()));
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@number='1' and @type='start']]/@number"),
+              (std::vector<std::string>{"3"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@number='1' and @type='stop']]/@number"),
+              (std::vector<std::string>{"5"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"5"}));
+}
+
+// A bar without notes plays no time: other programs get the shortest
+// measure (they played a bar's rest), and an end repeat in an empty bar
+// after the part's final bar line, which repeats nothing, goes out plain
+// (they played the part again).
+TEST(MusicXmlExport, AnEmptyBarTakesNoTimeAndItsRepeatOfNothingGoesOutPlain) {
+    auto doc = Parse(Export(*EmptyBarAfterThePartsEnd()));
+    EXPECT_EQ(Values(doc, "//measure[@number='4']/forward/duration"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              (std::vector<std::string>{"2"}));
+    pugi::xml_node line = doc.select_node("//measure[@number='4']/barline[@location='right']").node();
+    EXPECT_STREQ(line.first_child().value(), "Vantra-bar-line 6");
+    // With a second part beside it, the empty bar keeps its whole time, as
+    // the measures of the other part have.
+    auto band = EmptyBarAfterThePartsEnd();
+    StaffSpec drums;
+    drums.partIndex = 1;
+    drums.kind = 1;
+    drums.bars = {BarSpec{{NoteSpec{6, 32}}}, BarSpec{{NoteSpec{6, 32}}}, BarSpec{{NoteSpec{6, 32}}}, BarSpec{}};
+    AddMusicStaff(*band, drums);
+    auto both = Parse(Export(*band));
+    EXPECT_EQ(Values(both, "//part[@id='P1']/measure[@number='4']/forward/duration"),
+              (std::vector<std::string>{"32"}));
 }
 
 TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {

@@ -283,6 +283,40 @@ TEST(RoundTripOfTheTempo, IsWrittenInCrotchetsAndReadBackInTheTimesBeats) {
     }
 }
 
+// A set of tunes, each staff at its own tempo: a later staff whose tempo in
+// crotchets differs from the last written gives its own (a 9/8 tune after
+// a 2/4 one at the same beats a minute, then a slower tune), and so does one
+// at the same crotchets in other beats (a 3/4 tune at 120 after a 9/8 one
+// at 80), which a reader would otherwise give the beats before; a staff at
+// the same tempo none; read back, every staff has its tempo.
+TEST(RoundTripOfTheTempo, IsWrittenAgainWhereALaterStaffChangesIt) {
+    auto doc = NewDocument();
+    std::vector<int> tempos;
+    for (const auto& [beats, unit, tempo] :
+         {std::tuple{2, 4, 90}, std::tuple{2, 4, 90}, std::tuple{9, 8, 90}, std::tuple{9, 8, 80}, std::tuple{3, 4, 120}}) {
+        StaffSpec spec;
+        spec.beats = beats;
+        spec.unit = unit;
+        spec.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+        CStaff* staff = AddMusicStaff(*doc, spec);
+        staff->m_tempo = static_cast<uint16_t>((staff->m_tempo & 0xFF00) | tempo);
+        tempos.push_back(tempo);
+    }
+    std::string xml;
+    const auto copy = ExportAndImport(*doc, &xml);
+    std::vector<std::string> written;
+    for (const pugi::xpath_node& n : Parse(xml).select_nodes("//measure[sound]")) {
+        written.push_back(std::string(n.node().attribute("number").value()) + ":" +
+                          n.node().child("sound").attribute("tempo").value());
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"1:90", "3:135", "4:120", "5:120"})) << xml;
+    std::vector<int> read;
+    for (const auto& s : copy->m_staffs) {
+        if (!s->IsTitleStaff()) read.push_back(s->m_tempo & 0xFF);
+    }
+    EXPECT_EQ(read, tempos);
+}
+
 // A tune whose first line opens with an empty bar (a segno before its
 // notes) shows its time signature there, unprinted in free metre: the
 // measure that holds that bar writes it, as the tune read back does, so a

@@ -185,6 +185,78 @@ std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat() {
     return doc;
 }
 
+// A bar holding the end of a strain and both its endings, the end repeat
+// after the second, as bagpipe files write it: the first ending's note led
+// by a gracenote, the note that closes it, and the second ending's note.
+std::unique_ptr<CVantraDoc> EndingsInsideOneBar() {
+    auto doc = NewDocument();
+    NoteSpec first = N(6, 8);
+    first.markWord = (0x1 | CNote::kMarkOpenEnd) << 16;
+    NoteSpec close = N(7, 8);
+    close.markWord = CNote::kMarkOpenStart << 16;
+    NoteSpec second = N(8, 16);
+    second.markWord = (0x2 | CNote::kMarkOpenEnd) << 16;
+    StaffSpec s;
+    s.bars = {Bar({N(4, 16), N(5, 16)}, 7), Bar({N(4, 16), Grace(12), first, close, second}, 6),
+              Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
+// A second part with an end repeat and no start repeat after a part that
+// ends with its own repeat; a first ending running on to the end of its
+// line, and the second ending on the next line closed by the end repeat.
+std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat() {
+    auto doc = NewDocument();
+    StaffSpec one;
+    one.bars = {Bar({}, 7), Bar({N(4, 32)}), Bar({N(5, 32)}, 6)};
+    AddMusicStaff(*doc, one);
+    NoteSpec first = N(7, 32);
+    first.markWord = 0x1 | CNote::kMarkOpenEnd;
+    NoteSpec second = N(8, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    StaffSpec two;
+    two.bars = {Bar({N(6, 32)}), Bar({first})};
+    AddMusicStaff(*doc, two);
+    StaffSpec three;
+    three.bars = {Bar({second}, 6), Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, three);
+    return doc;
+}
+
+// A first ending opening on the last note of a line's last bar and going
+// on over the next line, whose first note carries the ending's
+// continuation mark, to the end repeat; the second ending on the line after.
+std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd() {
+    auto doc = NewDocument();
+    NoteSpec first = N(7, 16);
+    first.markWord = 0x1 | CNote::kMarkOpenEnd;
+    NoteSpec goesOn = N(8, 32);
+    goesOn.markWord = CNote::kMarkOpenStart | CNote::kMarkOpenEnd;
+    NoteSpec second = N(9, 32);
+    second.markWord = 0x2 | CNote::kMarkOpenEnd;
+    StaffSpec one;
+    one.bars = {Bar({}, 7), Bar({N(4, 32)}), Bar({N(5, 16), first})};
+    AddMusicStaff(*doc, one);
+    StaffSpec two;
+    two.bars = {Bar({goesOn}), Bar({N(6, 32)}, 6)};
+    AddMusicStaff(*doc, two);
+    StaffSpec three;
+    three.bars = {Bar({second}), Bar({N(4, 32)}, 3)};
+    AddMusicStaff(*doc, three);
+    return doc;
+}
+
+// A part ending with a final bar line, then an empty bar with an end
+// repeat, as some bagpipe files close a tune: the repeat repeats nothing.
+std::unique_ptr<CVantraDoc> EmptyBarAfterThePartsEnd() {
+    auto doc = NewDocument();
+    StaffSpec s;
+    s.bars = {Bar({N(4, 32)}, 7), Bar({N(5, 32)}, 6), Bar({N(6, 32)}, 3), Bar({}, 6)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies() {
     auto doc = NewDocument();
     StaffSpec s;
@@ -212,6 +284,10 @@ const std::vector<TestScore>& TestScores() {
         {"RepeatsAndEndings", TuneWithRepeatsAndEndings},
         {"TupletsAndTies", TuneWithTupletsAndTies},
         {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
+        {"EndingsInsideOneBar", EndingsInsideOneBar},
+        {"PartRepeatedWithoutStartRepeat", PartRepeatedWithoutStartRepeat},
+        {"EndingRunningOnOverALineEnd", EndingRunningOnOverALineEnd},
+        {"EmptyBarAfterThePartsEnd", EmptyBarAfterThePartsEnd},
         {"NoTimeSignature", NoTimeSignature},
     };
     return scores;

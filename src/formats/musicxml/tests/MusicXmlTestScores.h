@@ -25,6 +25,10 @@ std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings();
 // end of the next line.
 std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars();
 std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat();
+std::unique_ptr<CVantraDoc> EndingsInsideOneBar();
+std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat();
+std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd();
+std::unique_ptr<CVantraDoc> EmptyBarAfterThePartsEnd();
 std::unique_ptr<CVantraDoc> TuneWithTupletsAndTies();
 
 }  // namespace vantra::musicxmltest

@@ -194,12 +194,6 @@ std::unique_ptr<RendererRun> StartRender(const fs::path& input, const std::vecto
     return std::make_unique<RendererRun>(args, fs::path(outputs.front()).replace_extension(".log"));
 }
 
-// Runs vantra3-render once: input to each of outputs. Returns what it
-// printed when it failed, else empty.
-std::string RenderTo(const fs::path& input, const std::vector<fs::path>& outputs) {
-    return StartRender(input, outputs)->Finish();
-}
-
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
 // renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
@@ -228,16 +222,27 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         return tunes;
     }
     // A tune without a note to play makes no wave file, which the comparison
-    // with the program's recording finds: the renderer's complaint is not
-    // the test's failure.
+    // with the program's recording finds: the renderer's complaint about it
+    // is not the test's failure, a complaint about a tune it played is.
     if (conversions == Conversions::Wav) {
-        RenderEach("wav", folder / "wav", copies);
+        constexpr size_t kRunsAtOnce = 4;
+        RenderEach("wav", folder / "wav", copies, kRunsAtOnce);
         // Asked for pages as well, the renderer plays the tune in the run
-        // that prints it.
+        // that prints it: a run for each tune, a few side by side.
         fs::create_directories(folder / "wav-pdf");
+        std::deque<std::pair<std::unique_ptr<RendererRun>, fs::path>> runs;
+        const auto finishOldest = [&runs] {
+            const std::string failed = runs.front().first->Finish();
+            EXPECT_TRUE(failed.empty() || !fs::exists(runs.front().second))
+                << "vantra3-render complains about a tune it played: " << failed;
+            runs.pop_front();
+        };
         for (std::size_t i = 0; i < tunes.size(); ++i) {
-            RenderTo(copies[i], {fs::path(tunes[i].wavWithPages).replace_extension(".pdf"), tunes[i].wavWithPages});
+            if (runs.size() >= kRunsAtOnce) finishOldest();
+            const fs::path& wav = tunes[i].wavWithPages;
+            runs.emplace_back(StartRender(copies[i], {fs::path(wav).replace_extension(".pdf"), wav}), wav);
         }
+        while (!runs.empty()) finishOldest();
         return tunes;
     }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");

@@ -194,15 +194,41 @@ std::unique_ptr<RendererRun> StartRender(const fs::path& input, const std::vecto
     return std::make_unique<RendererRun>(args, fs::path(outputs.front()).replace_extension(".log"));
 }
 
+// One in how many of the corpus's BWW tunes this build plays through the
+// program and the renderer: all of them, and under ThreadSanitizer one in
+// eight (one in VANTRA_PLAYBACK_TUNE_STRIDE when set). That build is
+// unoptimised and checks every memory access, recording a tune some 35
+// times slower (the band scores of one tune in eight take 5 minutes, of all
+// of them they would take 40); its threads do the same for every tune, and
+// the optimised build compares every tune byte for byte.
+size_t PlaybackStride() {
+#if defined(__SANITIZE_THREAD__)
+    if (const char* set = std::getenv("VANTRA_PLAYBACK_TUNE_STRIDE"))
+        return std::max<size_t>(1, std::strtoul(set, nullptr, 10));
+    return 8;
+#else
+    return 1;
+#endif
+}
+
+// The corpus's BWW tunes, one in every stride.
+std::vector<fs::path> EveryNthCorpusTune(size_t stride) {
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    std::vector<fs::path> tunes;
+    for (size_t i = 0; i < all.size(); i += stride) tunes.push_back(all[i]);
+    return tunes;
+}
+
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
-// renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
-// the corpus is absent; a failed run fails the calling test.
+// renderer: to .vt3 (and to .xml and that to .vt3), to .abc, or played to
+// .wav (the tunes PlaybackStride leaves). Empty when the corpus is absent; a
+// failed run fails the calling test.
 std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions conversions) {
     std::vector<ConvertedTune> tunes;
     std::vector<fs::path> copies, xmls;
     fs::create_directories(folder / "bww");
-    for (const fs::path& source : testing::CorpusBwwTunes()) {
+    for (const fs::path& source : EveryNthCorpusTune(conversions == Conversions::Wav ? PlaybackStride() : 1)) {
         char number[16];
         std::snprintf(number, sizeof number, "%03zu", tunes.size() + 1);
         const std::string name = number;
@@ -470,12 +496,13 @@ protected:
 // stopped): the file is the one the renderer plays the tune into, byte for
 // byte, whether the wave file is all it is asked for or it prints the tune
 // in the same run. What is played never depends on how or whether a window
-// laid the tune out.
+// laid the tune out. (Under ThreadSanitizer, the tunes PlaybackStride
+// leaves.)
 TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFile) {
     const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Wav);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     const auto played = std::count_if(tunes.begin(), tunes.end(), [](const ConvertedTune& t) { return fs::exists(t.wav); });
-    EXPECT_GT(played, 200) << "the renderer played only " << played << " tunes";
+    EXPECT_GT(played, 200 / static_cast<int>(PlaybackStride())) << "the renderer played only " << played << " tunes";
     h.App().Frame()->resize(500, 700);
     const fs::path recorded = h.folder / "Recorded.wav";
     ExpectAlike(
@@ -512,37 +539,19 @@ int FullScaleSamples(const fs::path& wav) {
     return count;
 }
 
-// The corpus's BWW tunes this build plays through the program and the
-// renderer: all of them, and under ThreadSanitizer one in eight (one in
-// VANTRA_PLAYBACK_TUNE_STRIDE when set). That build is unoptimised and
-// checks every memory access, playing a tune some 35 times slower (one in
-// eight take 5 minutes, all of them would take 40); its threads do the same for every
-// tune, and the optimised build compares every tune byte for byte.
-std::vector<fs::path> PlayedTunes(size_t& stride) {
-    stride = 1;
-#if defined(__SANITIZE_THREAD__)
-    stride = 8;
-    if (const char* set = std::getenv("VANTRA_PLAYBACK_TUNE_STRIDE"))
-        stride = std::max<size_t>(1, std::strtoul(set, nullptr, 10));
-#endif
-    const std::vector<fs::path> all = testing::CorpusBwwTunes();
-    std::vector<fs::path> tunes;
-    for (size_t i = 0; i < all.size(); i += stride) tunes.push_back(all[i]);
-    return tunes;
-}
-
 // Each tune opened in the program and saved as a native file, and once more
 // made a band score (Insert > Drum Staffs under the Pipes) and saved, its
 // drum staffs empty and then with taps typed in its first drum bar: each
 // recorded with File > Create Wave File is the file vantra3-render plays the
 // saved score into, byte for byte, whether the wave file is all it is asked
 // for or it prints the score in the same run; and no band score's mix
-// reaches full scale. The renderer plays each saved score in the background
+// reaches full scale (under ThreadSanitizer, for the tunes PlaybackStride
+// leaves). The renderer plays each saved score in the background
 // while the program goes on, a few runs at a time; each score's files are
 // compared as its runs end, and removed.
 TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRendererPlaysIt) {
-    size_t stride = 1;
-    const std::vector<fs::path> tunes = PlayedTunes(stride);
+    const size_t stride = PlaybackStride();
+    const std::vector<fs::path> tunes = EveryNthCorpusTune(stride);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     h.App().Frame()->resize(700, 700);
     h.App().Frame()->show();

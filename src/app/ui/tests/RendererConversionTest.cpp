@@ -9,19 +9,29 @@
 // are compared in this process, as the calls that draw them.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
@@ -86,59 +96,139 @@ Picture FileChunks(const fs::path& file) {
 // What a test has the renderer make of every tune.
 enum class Conversions { Native, NativeAndMusicXml, Abc, MusicXml, Wav };
 
+// A run of vantra3-render in the background, its output (both streams) in
+// a file. Started with posix_spawn, not QProcess: this Qt starts a program
+// through a vfork-like clone, which ThreadSanitizer takes for a fork of the
+// whole test process, so that it stops checking the thread that started it
+// and ends the process at the next thread any part of it starts.
+class RendererRun {
+public:
+    RendererRun(const QStringList& args, const fs::path& log) : m_log(log) {
+        std::vector<std::string> words{VANTRA_RENDER_BIN};
+        for (const QString& arg : args) words.push_back(arg.toStdString());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int error = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) {
+            m_pid = -1;
+            m_failure = std::string("vantra3-render did not start: ") + std::strerror(error);
+        }
+    }
+    RendererRun(const RendererRun&) = delete;
+    RendererRun& operator=(const RendererRun&) = delete;
+    ~RendererRun() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        Reap(0);
+    }
+
+    // Waits for the run to end; what it printed when it failed (or did not
+    // end within most), else empty.
+    std::string Finish(std::chrono::seconds most = std::chrono::minutes(10)) {
+        if (m_pid <= 0) return m_failure;
+        const auto until = std::chrono::steady_clock::now() + most;
+        int status = 0;
+        while (!Reap(WNOHANG, &status)) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(m_pid, SIGKILL);
+                Reap(0);
+                return "vantra3-render did not end in " + std::to_string(most.count()) + " s";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+        std::string printed;
+        for (const std::string& line : FileLines(m_log)) printed += line + "\n";
+        return printed.empty() ? "vantra3-render failed with status " + std::to_string(status) : printed;
+    }
+
+private:
+    // Collects the ended run; false while it runs (with WNOHANG).
+    bool Reap(int options, int* status = nullptr) {
+        int ignored = 0;
+        pid_t ended;
+        do ended = ::waitpid(m_pid, status != nullptr ? status : &ignored, options);
+        while (ended < 0 && errno == EINTR);
+        if (ended == 0) return false;
+        m_pid = -1;
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    fs::path m_log;
+    std::string m_failure;
+};
+
 // Runs vantra3-render over inputs, each to one file of type to in outDir
 // named after it, in runs side by side that share the inputs. Returns what
 // the runs that failed printed, else empty.
 std::string RenderEach(const std::string& to, const fs::path& outDir, const std::vector<fs::path>& inputs,
                        size_t runs = 1) {
     runs = std::max<size_t>(1, std::min(runs, inputs.size()));
-    std::vector<std::unique_ptr<QProcess>> renders;
+    fs::create_directories(outDir);
+    std::vector<std::unique_ptr<RendererRun>> renders;
     for (size_t run = 0; run < runs; ++run) {
         QStringList args{"--to", QString::fromStdString(to), "--out-dir",
                          QString::fromStdString(outDir.string())};
         for (size_t i = inputs.size() * run / runs; i < inputs.size() * (run + 1) / runs; ++i)
             args << QString::fromStdString(inputs[i].string());
-        auto render = std::make_unique<QProcess>();
-        render->setProcessChannelMode(QProcess::MergedChannels);
-        render->start(VANTRA_RENDER_BIN, args);
-        renders.push_back(std::move(render));
+        const std::string log = outDir.filename().string() + "-render-" + std::to_string(run + 1) + ".log";
+        renders.push_back(std::make_unique<RendererRun>(args, outDir.parent_path() / log));
     }
     std::string failed;
-    for (const auto& render : renders) {
-        constexpr int kMostMilliseconds = 10 * 60 * 1000;
-        if (!render->waitForFinished(kMostMilliseconds)) {
-            failed += "vantra3-render did not end: " + render->errorString().toStdString();
-        } else if (render->exitStatus() != QProcess::NormalExit || render->exitCode() != 0) {
-            failed += render->readAll().toStdString();
-        }
-    }
+    for (const auto& render : renders) failed += render->Finish();
     return failed;
 }
 
-// Runs vantra3-render once: input to each of outputs. Returns what it
-// printed when it failed, else empty.
-std::string RenderTo(const fs::path& input, const std::vector<fs::path>& outputs) {
+// Starts vantra3-render on input, to each of outputs.
+std::unique_ptr<RendererRun> StartRender(const fs::path& input, const std::vector<fs::path>& outputs) {
     QStringList args{QString::fromStdString(input.string())};
     for (const fs::path& output : outputs) args << QString::fromStdString(output.string());
-    QProcess render;
-    render.setProcessChannelMode(QProcess::MergedChannels);
-    render.start(VANTRA_RENDER_BIN, args);
-    constexpr int kMostMilliseconds = 60 * 1000;
-    if (!render.waitForFinished(kMostMilliseconds))
-        return "vantra3-render did not end: " + render.errorString().toStdString();
-    if (render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0) return {};
-    return render.readAll().toStdString();
+    return std::make_unique<RendererRun>(args, fs::path(outputs.front()).replace_extension(".log"));
+}
+
+// One in how many of the corpus's BWW tunes this build plays through the
+// program and the renderer: all of them, and under ThreadSanitizer one in
+// eight (one in VANTRA_PLAYBACK_TUNE_STRIDE when set). That build is
+// unoptimised and checks every memory access, recording a tune some 35
+// times slower (the band scores of one tune in eight take 5 minutes, of all
+// of them they would take 40); its threads do the same for every tune, and
+// the optimised build compares every tune byte for byte.
+size_t PlaybackStride() {
+#if defined(__SANITIZE_THREAD__)
+    if (const char* set = std::getenv("VANTRA_PLAYBACK_TUNE_STRIDE"))
+        return std::max<size_t>(1, std::strtoul(set, nullptr, 10));
+    return 8;
+#else
+    return 1;
+#endif
+}
+
+// The corpus's BWW tunes, one in every stride.
+std::vector<fs::path> EveryNthCorpusTune(size_t stride) {
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    std::vector<fs::path> tunes;
+    for (size_t i = 0; i < all.size(); i += stride) tunes.push_back(all[i]);
+    return tunes;
 }
 
 // Every BWW tune of the corpus, copied into folder under a numbered name
 // (names repeat between the corpus's folders) and converted by the
-// renderer: to .vt3 (and to .xml and that to .vt3), or to .abc. Empty when
-// the corpus is absent; a failed run fails the calling test.
+// renderer: to .vt3 (and to .xml and that to .vt3), to .abc, or played to
+// .wav (the tunes PlaybackStride leaves). Empty when the corpus is absent; a
+// failed run fails the calling test.
 std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions conversions) {
     std::vector<ConvertedTune> tunes;
     std::vector<fs::path> copies, xmls;
     fs::create_directories(folder / "bww");
-    for (const fs::path& source : testing::CorpusBwwTunes()) {
+    for (const fs::path& source : EveryNthCorpusTune(conversions == Conversions::Wav ? PlaybackStride() : 1)) {
         char number[16];
         std::snprintf(number, sizeof number, "%03zu", tunes.size() + 1);
         const std::string name = number;
@@ -158,16 +248,27 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         return tunes;
     }
     // A tune without a note to play makes no wave file, which the comparison
-    // with the program's recording finds: the renderer's complaint is not
-    // the test's failure.
+    // with the program's recording finds: the renderer's complaint about it
+    // is not the test's failure, a complaint about a tune it played is.
     if (conversions == Conversions::Wav) {
-        RenderEach("wav", folder / "wav", copies);
+        constexpr size_t kRunsAtOnce = 4;
+        RenderEach("wav", folder / "wav", copies, kRunsAtOnce);
         // Asked for pages as well, the renderer plays the tune in the run
-        // that prints it.
+        // that prints it: a run for each tune, a few side by side.
         fs::create_directories(folder / "wav-pdf");
+        std::deque<std::pair<std::unique_ptr<RendererRun>, fs::path>> runs;
+        const auto finishOldest = [&runs] {
+            const std::string failed = runs.front().first->Finish();
+            EXPECT_TRUE(failed.empty() || !fs::exists(runs.front().second))
+                << "vantra3-render complains about a tune it played: " << failed;
+            runs.pop_front();
+        };
         for (std::size_t i = 0; i < tunes.size(); ++i) {
-            RenderTo(copies[i], {fs::path(tunes[i].wavWithPages).replace_extension(".pdf"), tunes[i].wavWithPages});
+            if (runs.size() >= kRunsAtOnce) finishOldest();
+            const fs::path& wav = tunes[i].wavWithPages;
+            runs.emplace_back(StartRender(copies[i], {fs::path(wav).replace_extension(".pdf"), wav}), wav);
         }
+        while (!runs.empty()) finishOldest();
         return tunes;
     }
     EXPECT_EQ(RenderEach("vt3", folder / "vt3", copies), "");
@@ -395,12 +496,13 @@ protected:
 // stopped): the file is the one the renderer plays the tune into, byte for
 // byte, whether the wave file is all it is asked for or it prints the tune
 // in the same run. What is played never depends on how or whether a window
-// laid the tune out.
+// laid the tune out. (Under ThreadSanitizer, the tunes PlaybackStride
+// leaves.)
 TEST_F(RendererPlayback, EveryCorpusTuneRecordedAsAWaveFileIsTheRenderersWaveFile) {
     const std::vector<ConvertedTune> tunes = ConvertCorpus(h.folder.Path(), Conversions::Wav);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     const auto played = std::count_if(tunes.begin(), tunes.end(), [](const ConvertedTune& t) { return fs::exists(t.wav); });
-    EXPECT_GT(played, 200) << "the renderer played only " << played << " tunes";
+    EXPECT_GT(played, 200 / static_cast<int>(PlaybackStride())) << "the renderer played only " << played << " tunes";
     h.App().Frame()->resize(500, 700);
     const fs::path recorded = h.folder / "Recorded.wav";
     ExpectAlike(
@@ -443,60 +545,107 @@ int FullScaleSamples(const fs::path& wav) {
 // recorded with File > Create Wave File is the file vantra3-render plays the
 // saved score into, byte for byte, whether the wave file is all it is asked
 // for or it prints the score in the same run; and no band score's mix
-// reaches full scale.
+// reaches full scale (under ThreadSanitizer, for the tunes PlaybackStride
+// leaves). The renderer plays each saved score in the background
+// while the program goes on, a few runs at a time; each score's files are
+// compared as its runs end, and removed.
 TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRendererPlaysIt) {
-    const std::vector<fs::path> tunes = testing::CorpusBwwTunes();
+    const size_t stride = PlaybackStride();
+    const std::vector<fs::path> tunes = EveryNthCorpusTune(stride);
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
     h.App().Frame()->resize(700, 700);
     h.App().Frame()->show();
-    const fs::path recorded = h.folder / "Recorded.wav", saved = h.folder / "Saved.vt3";
-    const fs::path alone = h.folder / "Alone.wav", pages = h.folder / "Pages.wav";
-    // What the program records of the open score and the renderer plays of
-    // it once saved; empty when they are alike.
-    const auto difference = [&](const std::string& kind) -> std::string {
-        for (const fs::path& file : {recorded, saved, alone, pages}) fs::remove(file);
-        h.dialogs.saveAnswers.push_back({saved.string(), 0});
-        if (!h.App().ExecuteCommand(appcmd::kFileSaveAs) || !fs::exists(saved))
-            return kind + " not saved: " + h.ui.LastText();
-        h.dialogs.saveAnswers.push_back({recorded.string(), 0});
-        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop))
-            return kind + " not recorded: " + h.ui.LastText();
-        RenderTo(saved, {alone});
-        RenderTo(saved, {fs::path(pages).replace_extension(".pdf"), pages});
-        const Picture program = FileChunks(recorded);
-        for (const fs::path& rendered : {alone, pages}) {
-            const std::string differs = FirstDifference(program, FileChunks(rendered));
-            if (!differs.empty()) return kind + ", " + rendered.stem().string() + ": " + differs;
-        }
-        return {};
+    // One score saved and recorded by the program, and the renderer's runs
+    // that play the saved file alone and while printing it.
+    struct Playing {
+        size_t tune;
+        std::string kind;
+        fs::path saved, recorded, alone, pages;
+        std::unique_ptr<RendererRun> playsAlone, playsPrinting;
     };
-    std::string offenders;
-    int differing = 0, played = 0, loud = 0;
-    for (const fs::path& tune : tunes) {
-        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+    std::deque<Playing> playing;
+    std::vector<std::string> differences(tunes.size());  // each tune's first, by kind
+    const auto noteDifference = [&](size_t tune, const std::string& difference) {
+        if (differences[tune].empty()) differences[tune] = difference;
+    };
+    // Compares the oldest score's recording with the renderer's files, once
+    // both runs ended.
+    const auto finishOldest = [&] {
+        Playing& oldest = playing.front();
+        const Picture program = FileChunks(oldest.recorded);
+        for (const auto& [run, rendered] : {std::pair{oldest.playsAlone.get(), oldest.alone},
+                                            std::pair{oldest.playsPrinting.get(), oldest.pages}}) {
+            const std::string how = run == oldest.playsAlone.get() ? "played alone" : "played while printed";
+            // A score without a note to play is recorded by neither; one the
+            // program recorded, the renderer plays without a complaint.
+            const std::string failed = run->Finish();
+            std::string differs = FirstDifference(program, FileChunks(rendered));
+            if (differs.empty() && !failed.empty() && fs::exists(oldest.recorded)) differs = failed;
+            if (!differs.empty()) noteDifference(oldest.tune, oldest.kind + ", " + how + ": " + differs);
+        }
+        for (const fs::path& file : {oldest.saved, oldest.recorded, oldest.alone, oldest.pages}) {
+            for (const char* extension : {".vt3", ".wav", ".pdf", ".log"})
+                fs::remove(fs::path(file).replace_extension(extension));
+        }
+        playing.pop_front();
+    };
+    constexpr size_t kScoresAtOnce = 3;
+    int scores = 0, loud = 0;
+    // Saves and records the open score and has the renderer play the saved
+    // file; whether the program recorded it.
+    const auto play = [&](size_t tune, const std::string& kind) {
+        const std::string name = "Score" + std::to_string(++scores);
+        Playing score{tune, kind, h.folder / (name + ".vt3"), h.folder / (name + "-Recorded.wav"),
+                      h.folder / (name + "-Alone.wav"), h.folder / (name + "-Pages.wav"), nullptr, nullptr};
+        h.dialogs.saveAnswers.push_back({score.saved.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kFileSaveAs) || !fs::exists(score.saved)) {
+            noteDifference(tune, kind + " not saved: " + h.ui.LastText());
+            return false;
+        }
+        h.dialogs.saveAnswers.push_back({score.recorded.string(), 0});
+        if (!h.App().ExecuteCommand(appcmd::kRecordWave) || !h.App().ExecuteCommand(appcmd::kStop)) {
+            noteDifference(tune, kind + " not recorded: " + h.ui.LastText());
+            return false;
+        }
+        while (playing.size() >= kScoresAtOnce) finishOldest();
+        score.playsAlone = StartRender(score.saved, {score.alone});
+        score.playsPrinting =
+            StartRender(score.saved, {fs::path(score.pages).replace_extension(".pdf"), score.pages});
+        const bool recorded = fs::exists(score.recorded);
+        loud += recorded && kind != "native file" && FullScaleSamples(score.recorded) > 0 ? 1 : 0;
+        playing.push_back(std::move(score));
+        return recorded;
+    };
+    int played = 0;
+    for (size_t i = 0; i < tunes.size(); ++i) {
+        AppDocument* doc = h.App().OpenDocumentFile(tunes[i].string());
         if (doc == nullptr) continue;
         h.App().Frame()->grab();
-        std::string differs = difference("native file");
-        played += fs::exists(recorded) ? 1 : 0;
-        if (differs.empty() && fs::exists(recorded) && h.App().ExecuteCommand(appcmd::kInsertDrumStaffs)) {
-            differs = difference("band score");
-            loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+        const bool recorded = play(i, "native file");
+        played += recorded ? 1 : 0;
+        if (recorded && h.App().ExecuteCommand(appcmd::kInsertDrumStaffs)) {
+            play(i, "band score");
             // Taps typed where the command leaves the caret, the first drum bar.
             ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-            if (differs.empty() && frame != nullptr && frame->ScoreView() != nullptr) {
+            if (frame != nullptr && frame->ScoreView() != nullptr) {
                 frame->ScoreView()->setFocus();
                 testing::TypeKeys(frame->ScoreView()->viewport(), "R L R L Ctrl+Home");
-                differs = difference("band score with drums");
-                loud += fs::exists(recorded) && FullScaleSamples(recorded) > 0 ? 1 : 0;
+                play(i, "band score with drums");
             }
         }
         h.App().CloseDocument(doc);
-        if (differs.empty()) continue;
-        ++differing;
-        offenders += "\n  " + fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + differs;
     }
-    std::cout << tunes.size() - differing << " of " << tunes.size() << " tunes alike\n";
-    EXPECT_GT(played, 200) << "the program recorded only " << played << " tunes";
+    while (!playing.empty()) finishOldest();
+    std::string offenders;
+    int differing = 0;
+    for (size_t i = 0; i < tunes.size(); ++i) {
+        if (differences[i].empty()) continue;
+        ++differing;
+        offenders += "\n  " + fs::relative(tunes[i], VANTRA_CORPORA_DIR).string() + ": " + differences[i];
+    }
+    std::cout << tunes.size() - differing << " of " << tunes.size() << " tunes alike"
+              << (stride > 1 ? " (one in " + std::to_string(stride) + " of the corpus)" : std::string()) << "\n";
+    EXPECT_GT(played, 200 / static_cast<int>(stride)) << "the program recorded only " << played << " tunes";
     EXPECT_EQ(differing, 0) << differing << " tunes are played otherwise once saved:" << offenders;
     EXPECT_EQ(loud, 0) << loud << " band scores reach full scale";
 }

@@ -305,7 +305,8 @@ TEST(RoundTripOfTheTempo, IsWrittenAgainWhereALaterStaffChangesIt) {
     std::string xml;
     const auto copy = ExportAndImport(*doc, &xml);
     std::vector<std::string> written;
-    for (const pugi::xpath_node& n : Parse(xml).select_nodes("//measure[sound]")) {
+    const pugi::xml_document file = Parse(xml);  // outlives the nodes walked below
+    for (const pugi::xpath_node& n : file.select_nodes("//measure[sound]")) {
         written.push_back(std::string(n.node().attribute("number").value()) + ":" +
                           n.node().child("sound").attribute("tempo").value());
     }

@@ -227,7 +227,10 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
     for (const auto& owned : staff.m_bars) {
         if (owned->HasNoNotes()) {
             // An end repeat in an empty bar after a bar line that ends a
-            // part or a repeat repeats nothing.
+            // part or a repeat repeats nothing. (An empty drum bar under
+            // the pipes' bar with notes follows the pipes' bar line.)
+            const CBar* leader = LeaderOf(*owned);
+            if (leader != nullptr && !leader->HasNoNotes()) continue;
             const int after = before != nullptr ? before->GetBarLineType() : CBar::kBarLineSingle;
             const bool closed = after == CBar::kBarLineThinThick || after == CBar::kBarLineDouble ||
                                 after == CBar::kBarLineRightRepeat || after == CBar::kBarLineRightLeftRepeat;

@@ -498,8 +498,10 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePip
 // pipes by the command and exported to MusicXML, played by MuseScore (only
 // under `make conformance`): the drum part goes out measure for measure
 // with the pipes, so MuseScore plays the band as long as the oracle's
-// order. Still apart, 14 of 45 (15 before endings each marked inside a
-// bar they fill got the end repeat after the first ending; 36 before the drum part's empty bars took
+// order. Still apart, 13 of 45 (14 before an empty drum bar under the
+// pipes' end repeat after a part's final bar line kept the repeat; 15
+// before endings each marked inside a bar they fill got the end repeat
+// after the first ending; 36 before the drum part's empty bars took
 // the time of the pipes' bars beside them and its opening bar and moved
 // repeats followed the pipes'), not yet gone through one by one. Counted,
 // so that none more join.
@@ -530,7 +532,7 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsAndEmptyDrumStaffsLastsThePipers
         h.App().CloseDocument(doc);
     }
     EXPECT_GT(checked, 40);
-    EXPECT_LE(apart, 14u) << offenders;
+    EXPECT_LE(apart, 13u) << offenders;
 }
 
 // ---------------------------------------------------------------- typed with the guide's keys

@@ -294,6 +294,32 @@ TEST(MusicXmlExport, EndingsFillingTheirOwnBarsGetTheEndRepeatAfterTheFirst) {
     EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
 }
 
+// A part repeated on a line of its own after a part that ends with a final
+// bar line, empty drum staffs put under each line: the drum part repeats
+// the second part with the pipes (its end repeat, in an empty bar after
+// the first part's final bar line, went out as a plain bar line, so that
+// MuseScore played the repeated part once).
+TEST(MusicXmlExport, AnEmptyDrumLineUnderARepeatedPartRepeatsWithThePipes) {
+    auto band = NewDocument();
+    const auto addLine = [&](std::vector<BarSpec> pipesBars, std::vector<BarSpec> drumBars) {
+        StaffSpec pipes;
+        pipes.bars = std::move(pipesBars);
+        StaffSpec drums;
+        drums.partIndex = 1;
+        drums.kind = 1;
+        drums.bars = std::move(drumBars);
+        AddMusicStaff(*band, pipes)->m_flags |= CStaff::kFlagContinuedByNext;
+        AddMusicStaff(*band, drums)->m_flags |= CStaff::kFlagContinuesGroup;
+    };
+    addLine({BarSpec{{NoteSpec{4, 32}}, 2}, BarSpec{{NoteSpec{5, 32}}, 3}}, {BarSpec{{}, 2}, BarSpec{{}, 3}});
+    addLine({BarSpec{{NoteSpec{6, 32}}, 7}, BarSpec{{NoteSpec{7, 32}}, 6}}, {BarSpec{{}, 7}, BarSpec{{}, 6}});
+    auto doc = Parse(Export(*band));
+    EXPECT_EQ(Values(doc, "//part[@id='P1']/measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"4"});
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"4"});
+}
+
 // Drum staffs put under the pipes before any drum notes are split as the
 // pipes' bar is, so both parts keep the same measures, each as long as
 // the pipes' one beside it, the end repeat moved alike; the program reads

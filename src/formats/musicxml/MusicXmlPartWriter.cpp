@@ -68,6 +68,29 @@ uint32_t OpeningMark(const CBar& bar) {
     return first != nullptr ? first->m_markWord & 0xFFFF : 0;
 }
 
+// The marks of the ending that opens the bar and runs to its end: the
+// opening note's low half, or its high half (an ending inside the bar)
+// when that ending opens with the bar and no note after closes it or opens
+// another, given as an ending that does not run on past the bar.
+uint32_t WholeBarEndingMark(const CBar& bar) {
+    const uint32_t low = OpeningMark(bar);
+    if ((low & 3) != 0) return low;
+    const CNote* opening = nullptr;
+    for (const auto& note : bar.m_notes) {
+        if (opening != nullptr) {
+            const uint32_t later = note->m_markWord >> 16;
+            if ((later & 3) != 0 || (later & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart ||
+                (note->m_markWord & 3) != 0)
+                return low;
+        } else if (note->m_markWord != 0 || !note->IsGraceNote()) {
+            opening = note.get();
+        }
+    }
+    const uint32_t high = opening != nullptr ? opening->m_markWord >> 16 : 0;
+    if ((high & 3) == 0 || (high & CNote::kMarkOpenEnd) == 0) return low;
+    return high & 0x3FF;
+}
+
 int FifthsOf(const CBar& bar) {
     return std::min(bar.GetKeySignature(), 7);
 }
@@ -204,7 +227,10 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
     for (const auto& owned : staff.m_bars) {
         if (owned->HasNoNotes()) {
             // An end repeat in an empty bar after a bar line that ends a
-            // part or a repeat repeats nothing.
+            // part or a repeat repeats nothing. (An empty drum bar under
+            // the pipes' bar with notes follows the pipes' bar line.)
+            const CBar* leader = LeaderOf(*owned);
+            if (leader != nullptr && !leader->HasNoNotes()) continue;
             const int after = before != nullptr ? before->GetBarLineType() : CBar::kBarLineSingle;
             const bool closed = after == CBar::kBarLineThinThick || after == CBar::kBarLineDouble ||
                                 after == CBar::kBarLineRightRepeat || after == CBar::kBarLineRightLeftRepeat;
@@ -224,12 +250,12 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
     }
     for (const auto& owned : staff.m_bars) {
         const CBar& bar = *owned;
-        const uint32_t mark = OpeningMark(bar);
+        const uint32_t mark = WholeBarEndingMark(bar);
         if ((mark & 0x3FF) != 1) continue;
         const CBar* first = EndingEndBar(bar, mark);
         if (first->GetBarLineType() > CBar::kBarLineSingle) continue;
         for (const CBar* b = NextMeasureBar(*first); b != nullptr; b = NextMeasureBar(*b)) {
-            const uint32_t opening = OpeningMark(*b);
+            const uint32_t opening = WholeBarEndingMark(*b);
             if ((opening & 0x3FF) == 2) {
                 const CBar* second = EndingEndBar(*b, opening);
                 if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {

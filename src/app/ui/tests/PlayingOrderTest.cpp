@@ -368,10 +368,12 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsReadBackFromItsAbcExportIsP
     EXPECT_EQ(offenders, "");
 }
 
-// MuseScore (only under `make conformance`): still apart, 2 of 45, a
+// MuseScore (only under `make conformance`): still apart, 1 of 45, a
 // tune of one bar whose only note MuseScore plays as a first ending that
-// no repeat leads to, and the tune whose abbreviated piobaireachd
-// movements MusicXML does not carry (March for a Beginner). 7 before a bar
+// no repeat leads to. 2 before first and second endings each marked
+// inside a bar they fill kept the end repeat after the second, so that
+// MuseScore never played the second ending nor the bars before it again
+// (March for a Beginner, a piobaireachd: 365.5 s for 386.4 s). 7 before a bar
 // without notes went out as the shortest measure and a later tune of a set
 // with its own tempo; 11 before a first ending went on over the end of its
 // line as a piper plays it; 15 before a part repeated without a start
@@ -384,7 +386,7 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseSc
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
     const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
-    EXPECT_LE(apart, 2u) << offenders;
+    EXPECT_LE(apart, 1u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
@@ -496,7 +498,10 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsPlaysWithEmptyDrumStaffsAsThePip
 // pipes by the command and exported to MusicXML, played by MuseScore (only
 // under `make conformance`): the drum part goes out measure for measure
 // with the pipes, so MuseScore plays the band as long as the oracle's
-// order. Still apart, 15 of 45 (36 before the drum part's empty bars took
+// order. Still apart, 13 of 45 (14 before an empty drum bar under the
+// pipes' end repeat after a part's final bar line kept the repeat; 15
+// before endings each marked inside a bar they fill got the end repeat
+// after the first ending; 36 before the drum part's empty bars took
 // the time of the pipes' bars beside them and its opening bar and moved
 // repeats followed the pipes'), not yet gone through one by one. Counted,
 // so that none more join.
@@ -527,7 +532,7 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsAndEmptyDrumStaffsLastsThePipers
         h.App().CloseDocument(doc);
     }
     EXPECT_GT(checked, 40);
-    EXPECT_LE(apart, 15u) << offenders;
+    EXPECT_LE(apart, 13u) << offenders;
 }
 
 // ---------------------------------------------------------------- typed with the guide's keys

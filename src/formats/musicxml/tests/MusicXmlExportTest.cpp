@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -38,6 +39,19 @@ std::vector<std::string> Values(const pugi::xml_document& doc, const char* xpath
         values.emplace_back(n.attribute() ? n.attribute().value() : n.node().child_value());
     }
     return values;
+}
+
+// The bar lines of a score's bars, and the mark words of each bar's notes.
+std::pair<std::vector<int>, std::vector<std::vector<uint32_t>>> BarLinesAndMarks(const CVantraDoc& score) {
+    std::pair<std::vector<int>, std::vector<std::vector<uint32_t>>> found;
+    for (const auto& staff : score.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            found.first.push_back(bar->GetBarLineType());
+            found.second.emplace_back();
+            for (const auto& note : bar->m_notes) found.second.back().push_back(note->m_markWord);
+        }
+    }
+    return found;
 }
 
 class ExportValidates : public ::testing::TestWithParam<TestScore> {};
@@ -246,21 +260,64 @@ TEST(MusicXmlExport, EndingsInsideOneBarAreMeasuresOfTheirOwnAndComeBackOneBar) 
               (std::vector<std::string>{"none", "light-heavy", "regular", "light-heavy"}));
     auto copy = NewDocument();
     ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
-    std::vector<int> lines;
-    std::vector<std::vector<uint32_t>> marks;
-    for (const auto& staff : copy->m_staffs) {
-        for (const auto& bar : staff->m_bars) {
-            lines.push_back(bar->GetBarLineType());
-            marks.emplace_back();
-            for (const auto& note : bar->m_notes) marks.back().push_back(note->m_markWord);
-        }
-    }
+    const auto [lines, marks] = BarLinesAndMarks(*copy);
     EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineRightRepeat, CBar::kBarLineThinThick}));
     EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{
                          {0, 0}, {0, 0, 0x08010000, 0x04000000, 0x08020000}, {0}}));
     // Written again alike (the widths are the layout's: the built score has none).
     const std::regex widths(" width=\"[0-9]+\"");
     EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
+}
+
+// Endings each marked inside a bar they fill (piobaireachd files write
+// them so), the end repeat after the second: other programs get the end
+// repeat at the first ending's end and a plain bar line after the second
+// (MuseScore never played the second ending, and so the bars before it
+// once only); the program reads its own bar lines and marks back, and
+// writes the same file again.
+TEST(MusicXmlExport, EndingsFillingTheirOwnBarsGetTheEndRepeatAfterTheFirst) {
+    const std::string written = Export(*EndingsFillingTheirOwnBars());
+    auto doc = Parse(written);
+    EXPECT_EQ(Values(doc, "//measure/@number"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/ending[@type='start']]/@number"), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(Values(doc, "//measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(Values(doc, "//measure[@number='3']/barline[@location='right']/bar-style"),
+              std::vector<std::string>{"regular"});
+    auto copy = NewDocument();
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+    const auto [lines, marks] = BarLinesAndMarks(*copy);
+    EXPECT_EQ(lines, (std::vector<int>{CBar::kBarLineLeftRepeat, CBar::kBarLineSingle, CBar::kBarLineRightRepeat,
+                                       CBar::kBarLineThinThick}));
+    EXPECT_EQ(marks, (std::vector<std::vector<uint32_t>>{{0}, {0x08010000, 0, 0}, {0x08020000}, {0}}));
+    const std::regex widths(" width=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(Export(*copy), widths, ""), std::regex_replace(written, widths, ""));
+}
+
+// A part repeated on a line of its own after a part that ends with a final
+// bar line, empty drum staffs put under each line: the drum part repeats
+// the second part with the pipes (its end repeat, in an empty bar after
+// the first part's final bar line, went out as a plain bar line, so that
+// MuseScore played the repeated part once).
+TEST(MusicXmlExport, AnEmptyDrumLineUnderARepeatedPartRepeatsWithThePipes) {
+    auto band = NewDocument();
+    const auto addLine = [&](std::vector<BarSpec> pipesBars, std::vector<BarSpec> drumBars) {
+        StaffSpec pipes;
+        pipes.bars = std::move(pipesBars);
+        StaffSpec drums;
+        drums.partIndex = 1;
+        drums.kind = 1;
+        drums.bars = std::move(drumBars);
+        AddMusicStaff(*band, pipes)->m_flags |= CStaff::kFlagContinuedByNext;
+        AddMusicStaff(*band, drums)->m_flags |= CStaff::kFlagContinuesGroup;
+    };
+    addLine({BarSpec{{NoteSpec{4, 32}}, 2}, BarSpec{{NoteSpec{5, 32}}, 3}}, {BarSpec{{}, 2}, BarSpec{{}, 3}});
+    addLine({BarSpec{{NoteSpec{6, 32}}, 7}, BarSpec{{NoteSpec{7, 32}}, 6}}, {BarSpec{{}, 7}, BarSpec{{}, 6}});
+    auto doc = Parse(Export(*band));
+    EXPECT_EQ(Values(doc, "//part[@id='P1']/measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"4"});
+    EXPECT_EQ(Values(doc, "//part[@id='P2']/measure[barline/repeat[@direction='backward']]/@number"),
+              std::vector<std::string>{"4"});
 }
 
 // Drum staffs put under the pipes before any drum notes are split as the

@@ -203,6 +203,22 @@ std::unique_ptr<CVantraDoc> EndingsInsideOneBar() {
     return doc;
 }
 
+// A first and a second ending each marked inside its own bar (the marks'
+// high half, as bagpipe files give endings closed in their bar), each
+// opening with its bar and running to its end, the first's mark on the
+// gracenote that leads its note; the end repeat after the second.
+std::unique_ptr<CVantraDoc> EndingsFillingTheirOwnBars() {
+    auto doc = NewDocument();
+    NoteSpec lead = Grace(12);
+    lead.markWord = (0x1 | CNote::kMarkOpenEnd) << 16;
+    NoteSpec second = N(8, 32);
+    second.markWord = (0x2 | CNote::kMarkOpenEnd) << 16;
+    StaffSpec s;
+    s.bars = {Bar({N(4, 32)}, 7), Bar({lead, N(6, 16), N(7, 16)}), Bar({second}, 6), Bar({N(9, 32)}, 3)};
+    AddMusicStaff(*doc, s);
+    return doc;
+}
+
 // A second part with an end repeat and no start repeat after a part that
 // ends with its own repeat; a first ending running on to the end of its
 // line, and the second ending on the next line closed by the end repeat.
@@ -285,6 +301,7 @@ const std::vector<TestScore>& TestScores() {
         {"TupletsAndTies", TuneWithTupletsAndTies},
         {"SecondEndingClosedByARepeat", SecondEndingClosedByARepeat},
         {"EndingsInsideOneBar", EndingsInsideOneBar},
+        {"EndingsFillingTheirOwnBars", EndingsFillingTheirOwnBars},
         {"PartRepeatedWithoutStartRepeat", PartRepeatedWithoutStartRepeat},
         {"EndingRunningOnOverALineEnd", EndingRunningOnOverALineEnd},
         {"EmptyBarAfterThePartsEnd", EmptyBarAfterThePartsEnd},

@@ -26,6 +26,7 @@ std::unique_ptr<CVantraDoc> TuneWithRepeatsAndEndings();
 std::unique_ptr<CVantraDoc> TuneWithEndingsOverSeveralBars();
 std::unique_ptr<CVantraDoc> SecondEndingClosedByARepeat();
 std::unique_ptr<CVantraDoc> EndingsInsideOneBar();
+std::unique_ptr<CVantraDoc> EndingsFillingTheirOwnBars();
 std::unique_ptr<CVantraDoc> PartRepeatedWithoutStartRepeat();
 std::unique_ptr<CVantraDoc> EndingRunningOnOverALineEnd();
 std::unique_ptr<CVantraDoc> EmptyBarAfterThePartsEnd();

@@ -192,17 +192,20 @@ void CVantraView::OnUpdate(int hint) {
     }
 }
 
-// In the continuous view the first staff stands under the border, above
-// which nothing scrolls into sight: when what the staff carries above it
-// (an ending's bracket and number lifted over a doubling, gracenotes) reaches
-// higher than the border less a millimetre, the staffs go down by the rest.
-// The page view has the page's top margin there, as on paper.
+// After an edit: whether a title had to grow to hold what the staff under it
+// carries, or the room kept above the first staff changed; either way the
+// staffs below move and the whole score is laid out again.
 bool CVantraView::RoomAboveChanged() {
     if (m_painter == nullptr) return false;
     const bool titles = m_painter->FitTitles(*m_doc);
     return RoomAboveFirstStaff() != m_roomAbove || titles;
 }
 
+// In the continuous view the first staff stands under the border, above
+// which nothing scrolls into sight: when what the staff carries above it
+// (an ending's bracket and number lifted over a doubling, gracenotes) reaches
+// higher than the border less a millimetre, the staffs go down by the rest.
+// The page view has the page's top margin there, as on paper.
 int CVantraView::RoomAboveFirstStaff() {
     constexpr int kClearOfTheTop = 10;
     if (IsPageView() || m_painter == nullptr || m_doc->m_staffs.IsEmpty()) return 0;

@@ -534,21 +534,29 @@ void BwwParser::BarLine(const BwwToken& token) {
 // then the ending runs to that bar line, the line's end, and no bar follows
 // it. Returns whether that close ends the staff.
 bool BwwParser::KeepOrEndTheOpenEnding() {
-    const BwwToken* next = NextToken();
-    const bool closeEndsTheStaff = next && next->kind != BwwTokenKind::Quoted &&
-                                   next->text.rfind("_'", 0) == 0 && StaffEndsAfter(m_tokenIndex + 1);
+    const bool closeEndsTheStaff = EndingClosesAfterTheBarLine(m_tokenIndex);
     if (ImportedNote* first = m_assembler.Resolve(m_firstEndingNote); first && !closeEndsTheStaff) {
         first->markWord &= ~kEndingOpenMarks;
     }
     return closeEndsTheStaff;
 }
 
-// Nothing but the next staff (or the file's end) follows the token at index.
-bool BwwParser::StaffEndsAfter(size_t index) const {
-    if (index + 1 >= m_tokens.size()) {
+// The token at barLine is a final or end-repeat bar line and an ending's
+// close follows it as the last word of the line (which a bar line ending a
+// line makes the staff's end) or right before the next staff.
+bool BwwParser::EndingClosesAfterTheBarLine(size_t barLine) const {
+    if (barLine + 1 >= m_tokens.size()) {
+        return false;
+    }
+    const std::string& bar = m_tokens[barLine].text;
+    const BwwToken& close = m_tokens[barLine + 1];
+    if ((bar != "!I" && bar != "''!I") || close.kind == BwwTokenKind::Quoted || close.text.rfind("_'", 0) != 0) {
+        return false;
+    }
+    if (barLine + 2 >= m_tokens.size()) {
         return true;
     }
-    const BwwToken& after = m_tokens[index + 1];
+    const BwwToken& after = m_tokens[barLine + 2];
     return after.kind != BwwTokenKind::Quoted && !after.text.empty() && after.text[0] == '&';
 }
 
@@ -695,7 +703,7 @@ void BwwParser::EndEndingInALaterBar(uint32_t word) {
         // Closed after the bar line that ends the staff ("''!I _'" or "!I _'"
         // as the staff's last words): the ending runs to the line's end just
         // as when the close comes before that bar line, and the staff ends.
-        if (ClosesAfterTheStaffsLastBarLine()) {
+        if (m_tokenIndex > 0 && EndingClosesAfterTheBarLine(m_tokenIndex - 1)) {
             m_staffEnds = true;
             return;
         }
@@ -707,14 +715,6 @@ void BwwParser::EndEndingInALaterBar(uint32_t word) {
     if (held) {
         held->markWord |= mark;
     }
-}
-
-bool BwwParser::ClosesAfterTheStaffsLastBarLine() const {
-    if (m_tokenIndex == 0 || !StaffEndsAfter(m_tokenIndex)) {
-        return false;
-    }
-    const std::string& before = m_tokens[m_tokenIndex - 1].text;
-    return before == "!I" || before == "''!I";
 }
 
 // The ending opened in the current bar: it moves to the second group.

@@ -71,9 +71,8 @@ private:
     std::optional<EndingOpening> PopEndingOpening();
     void CloseEnding(const BwwToken& token);
     void EndEndingInALaterBar(uint32_t word);
-    bool ClosesAfterTheStaffsLastBarLine() const;
     bool KeepOrEndTheOpenEnding();
-    bool StaffEndsAfter(size_t index) const;
+    bool EndingClosesAfterTheBarLine(size_t barLine) const;
     uint32_t EndEndingInItsBar(const NoteRef& opening, uint32_t word);
     void CloseCompanion(const NoteRef& companion, uint32_t word);
     void CloseBisEnding();

@@ -306,11 +306,12 @@ int ImportedBars::ReachAbove(CVantraDoc& doc, const CStaff& staff, Surface& pape
     copy.m_lineSpace /= zoom;
     for (auto& bar : copy.m_bars) onPaper(bar->m_rect);
     const float scaleX = doc.m_scaleX;
+    const float scaleY = doc.m_scaleY;
     doc.m_scaleX = doc.m_scaleY = 1.0f;
     DrawUnseen(doc, copy, paper);
     const int reach = GracenoteReachAbove(doc, copy, paper);
     doc.m_scaleX = scaleX;
-    doc.m_scaleY = zoom;
+    doc.m_scaleY = scaleY;
     return reach;
 }
 

@@ -121,8 +121,6 @@ public:
     // time); 0 when it is not short, or short by design (a pickup).
     int ShortBy(const CBar& bar) const;
     CBar* BarInNextGroup(const CStaff& staff) const;
-    const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
-    CBar* BarAfterInPart(const CBar& bar) const;
     bool InvalidatesAtOnce() const override { return m_bEntryFlag; }
     void InvalidateLogical(const Rect& logical) override;
     CEditBlock* OpenUndoBlock() const override;
@@ -712,6 +710,8 @@ private:
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
+    const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
+    CBar* BarAfterInPart(const CBar& bar) const;
     CBar* BarBeforeInPart(const CBar& bar) const;
     void OnInsertStaff(int command);
     // lineType: the new bar's bar line (-1: as a new bar has it).

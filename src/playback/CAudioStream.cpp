@@ -180,6 +180,13 @@ CBeatBlock* CAudioStream::GetBlock(int index) const {
     return m_blocks[static_cast<std::size_t>(index)].get();
 }
 
+int CAudioStream::GetBlockEnd() const {
+    for (auto i = m_blocks.size(); i > 0; --i) {
+        if (m_blocks[i - 1]) return static_cast<int>(i);
+    }
+    return 0;
+}
+
 int CAudioStream::GetPendingCount() const {
     std::lock_guard lock(m_pendingMutex);
     return static_cast<int>(m_pending.size());

@@ -50,6 +50,8 @@ public:
     CBeatBlock* GetBlock(int index) const;
     CBeatBlock* GetNewestBlock() const { return m_newestBlock; }
     int GetBlockSlots() const { return static_cast<int>(m_blocks.size()); }
+    // One past the last block the stream holds (0 when it holds none).
+    int GetBlockEnd() const;
     int GetLastBlockTaken() const { return m_lastBlock; }
 
     int ComputeBlockLength(int n);

@@ -1,5 +1,6 @@
 #include "playback/CAudioStreamServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -43,6 +44,13 @@ bool CAudioStreamServices::StartStreams(std::string* error) {
     std::unique_lock lock(m_mutex);
     m_stop = false;
     m_blockCounter = 0;
+    // Every stream ends at the same block, after the last beat any voice
+    // holds: a stream that ran out of blocks before the others would answer
+    // that it has finished while they still take theirs, and the count
+    // would never move on.
+    for (auto& stream : m_streams) {
+        if (stream) m_blockCount = std::max(m_blockCount, stream->GetBlockEnd());
+    }
     for (auto& stream : m_streams) {
         if (stream) stream->AddBlock(m_blockCount, nullptr);
     }

@@ -69,14 +69,19 @@ bool NoteScheduler::ScheduleScore() {
         if (!ScheduleOne(score, i == 0)) {
             if (i == 0 || m_failed || Stopped()) break;
         }
-        m_blockEnd = std::max(m_blockEnd, m_nextBlock);
+        ExtendBlockEnd();
     }
     ClosePickups();
-    m_blockEnd = std::max(m_blockEnd, m_nextBlock);
+    ExtendBlockEnd();
     const bool ok = !m_failed && !Stopped() && m_blockEnd > m_firstMusicBlock;
     m_services.SetBlockCount(ok ? std::max(m_blockEnd, m_metronomeCounter) : 0);
     return ok;
 }
+
+// The playback lasts to the end of the longest part of every line: the
+// part scheduled last (the drums under the pipes) may end before the lead,
+// its last bars empty, and the index then stands behind the lead's beats.
+void NoteScheduler::ExtendBlockEnd() { m_blockEnd = std::max({m_blockEnd, m_nextBlock, m_lineEnd}); }
 
 // Every bar of the copies is timed before anything is scheduled, as the bar
 // layout times the bars it lays out: what is played never depends on which

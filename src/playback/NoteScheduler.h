@@ -54,6 +54,7 @@ private:
     };
 
     void TimeScores();
+    void ExtendBlockEnd();
     bool ScheduleOne(PlayScore& score, bool first);
     bool TakesPart(const PlayScore& score, const PlayScore& firstScore, int& group);
     void CountBeats(int& beats, Voice& voice, const CNote& note, const CBar& bar);

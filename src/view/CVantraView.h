@@ -654,6 +654,10 @@ private:
     void ScrollBy(Point delta, const Rect& strip);
 
     // Replay steps.
+    // The parameter of a "Paste Bar" step whose bars took the pasted notes
+    // where they stand (a further part of a group keeps its bars one for one
+    // with the lead's): replayed as the bars' notes swapped back.
+    static constexpr int kBarsFilledInPlace = 1;
     void PutBackStaffs(CEditBlock& block, bool thenTakeOut);
     void TakeOutStaffs(CEditBlock& block, std::vector<ArchiveObject*> targets);
     void PutBackBars(CEditBlock& block, bool thenTakeOut);
@@ -703,6 +707,12 @@ private:
     void DeleteSelection();
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
+    void KeepBarForUndo(CEditBlock& block, CBar& bar);
+    void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
+    void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
+    const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
+    CBar* BarAfterInPart(const CBar& bar) const;
+    CBar* BarBeforeInPart(const CBar& bar) const;
     void OnInsertStaff(int command);
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);
@@ -767,6 +777,7 @@ private:
     // Clipboard and drag steps.
     PasteOutcome PasteStaffs(const std::string& bytes, int effect, Point device);
     PasteOutcome PasteBars(const std::string& bytes, int effect, Point device);
+    PasteOutcome FillPartBars(std::vector<std::unique_ptr<CBar>>& bars, CBar* first, int selected);
     PasteOutcome PasteNotes(const std::string& bytes, int effect, Point device);
     bool IsOwnDrag() const { return s_pDragSource != nullptr && s_pDragSource == m_dragSelection.first; }
     bool IsDraggedObject(const ArchiveObject* object) const;

@@ -355,6 +355,16 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
         staff = StaffFromPoint(device);
     }
     if (staff == nullptr || staff->IsTitleStaff()) return outcome;
+    if (staff->ContinuesPartGroup()) {
+        CBar* at = over ? dynamic_cast<CBar*>(selection.first) : nullptr;
+        if (!over && effect == kDropNone) {
+            at = m_pCurBar != nullptr && m_pCurBar->GetStaff() == staff ? m_pCurBar : staff->GetFirstBar();
+        } else if (!over) {
+            int hits = 0;
+            at = staff->HitTestBar(*this, nullptr, device.x, device.y, hits);
+        }
+        if (at != nullptr) return FillPartBars(bars, at, over ? selection.count : 0);
+    }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kPasteBar, nullptr, opened);
     m_pCurStaff = staff;
@@ -380,6 +390,36 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
     m_bStructureChanged = true;
     m_doc->NumberBars();
     const bool changed = !block->m_targets.empty() || !block->m_saved.empty();
+    FinishEdit(block, opened, changed);
+    outcome.done = changed;
+    return outcome;
+}
+
+// A further part of a group (the drums under the pipes) keeps its bars one
+// for one with the lead's: the pasted bars give their notes to the part's
+// bars from the first on, each bar keeping its place, width and bar line,
+// and run on into the same part of the next line. Bars selected past the
+// pasted ones are emptied, as the selection is replaced. One undo step
+// swaps the bars' notes back.
+PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars, CBar* first, int selected) {
+    PasteOutcome outcome;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kPasteBar, nullptr, opened);
+    if (opened) block->SetParam(kBarsFilledInPlace);
+    EndTracking(false);
+    const size_t count = std::max(bars.size(), static_cast<size_t>(std::max(selected, 0)));
+    std::vector<CBar*> filled;
+    for (CBar* target = first; target != nullptr && filled.size() < count; target = BarAfterInPart(*target)) {
+        RefillBar(*block, *target, filled.size() < bars.size() ? bars[filled.size()].get() : nullptr);
+        filled.push_back(target);
+    }
+    for (const CBar* bar : filled) UntieIntoEmptyBar(*block, *bar);
+    m_pCurBar = filled.back();
+    m_pCurStaff = m_pCurBar->GetStaff();
+    m_pCurNote = m_pCurBar->m_notes.GetTail();
+    // Bars filled on the next line: the score is laid out again as a whole.
+    if (m_pCurStaff != first->GetStaff()) m_bWholeScoreChanged = true;
+    const bool changed = !block->m_targets.empty();
     FinishEdit(block, opened, changed);
     outcome.done = changed;
     return outcome;

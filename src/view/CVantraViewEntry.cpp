@@ -935,22 +935,55 @@ void CVantraView::EmptyBars(CBar* first, int count) {
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
     EndTracking(false);
     m_pCurNote = nullptr;
+    const CBar* firstEmptied = nullptr;
     auto pos = staff->m_bars.Find(first);
     for (int i = 0; i < count && pos; ++i) {
         CBar* bar = staff->m_bars.GetNext(pos);
         if (bar->HasNoNotes()) continue;
-        auto saved = std::make_unique<CBar>();
-        saved->AssignFrom(bar);
-        saved->SetStaff(staff);
-        block->AddSaved(std::move(saved));
-        block->AddTarget(bar);
-        DeleteNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), nullptr);
+        RefillBar(*block, *bar, nullptr);
+        if (firstEmptied == nullptr) firstEmptied = bar;
     }
+    if (firstEmptied != nullptr) UntieIntoEmptyBar(*block, *firstEmptied);
     m_pCurStaff = staff;
     m_pCurBar = first;
     m_pCurNote = nullptr;
     FinishEdit(block, opened, true);
     ResetEntryState();
+}
+
+// The bar as it was goes into the step once, to be swapped back.
+void CVantraView::KeepBarForUndo(CEditBlock& block, CBar& bar) {
+    if (std::find(block.m_targets.begin(), block.m_targets.end(), &bar) != block.m_targets.end()) return;
+    auto saved = std::make_unique<CBar>();
+    saved->AssignFrom(&bar);
+    saved->SetStaff(bar.GetStaff());
+    block.AddSaved(std::move(saved));
+    block.AddTarget(&bar);
+}
+
+// The bar's notes make way for the source bar's (none without one).
+void CVantraView::RefillBar(CEditBlock& block, CBar& bar, CBar* source) {
+    KeepBarForUndo(block, bar);
+    if (!bar.HasNoNotes()) DeleteNotes(bar.m_notes.GetHead(), static_cast<int>(bar.m_notes.GetCount()), nullptr);
+    if (source == nullptr) return;
+    while (std::unique_ptr<CNote> note = source->m_notes.RemoveHead()) {
+        CNote* raw = note.get();
+        NoteEditRules::CountNote(bar, raw->m_duration, +1);
+        bar.AddNote(std::move(note));
+        raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
+    }
+}
+
+// A tie runs from a note to the next one: the note before a bar left
+// without notes loses its tie with the note it ended on, instead of arching
+// over the empty bar to whatever note comes after it.
+void CVantraView::UntieIntoEmptyBar(CEditBlock& block, const CBar& bar) {
+    if (!bar.HasNoNotes()) return;
+    CBar* before = BarBeforeInPart(bar);
+    CNote* last = before != nullptr ? before->m_notes.GetTail() : nullptr;
+    if (last == nullptr || !last->IsTied()) return;
+    KeepBarForUndo(block, *before);
+    last->SetTied(false);
 }
 
 // ---------------------------------------------------------------- insert

@@ -97,26 +97,54 @@ CBar* CVantraView::BarAfterStaff(const CStaff& staff) const {
 // The first bar of the staff at the same place in the next line of parts,
 // when that staff is of the same kind.
 CBar* CVantraView::BarInNextGroup(const CStaff& staff) const {
-    const auto& staffs = m_doc->m_staffs;
-    auto pos = staffs.Find(&staff);
+    const CStaff* target = SamePartBeside(staff, true);
+    return target != nullptr ? target->GetFirstBar() : nullptr;
+}
+
+// The staff at the same place in the next (or the previous) line of parts,
+// when that staff is of the same kind.
+const CStaff* CVantraView::SamePartBeside(const CStaff& staff, bool next) const {
+    const CStaff* first = &staff;
     int index = 0;
-    for (auto back = pos; back;) {
-        staffs.GetPrev(back);
-        if (!back || staffs.GetAt(back)->EndsPartGroup()) break;
+    while (first != nullptr && first->ContinuesPartGroup()) {
+        first = NeighbourStaff(first, false);
         ++index;
     }
-    const CStaff* last = &staff;
-    while (pos && !last->EndsPartGroup()) {
-        staffs.GetNext(pos);
-        last = pos ? staffs.GetAt(pos) : nullptr;
-        if (last == nullptr) return nullptr;
+    if (first == nullptr) return nullptr;
+    const CStaff* target = nullptr;
+    if (next) {
+        const CStaff* last = first;
+        while (last != nullptr && !last->EndsPartGroup()) last = NeighbourStaff(last, true);
+        target = last != nullptr ? NeighbourStaff(last, true) : nullptr;
+    } else {
+        target = NeighbourStaff(first, false);
+        while (target != nullptr && target->ContinuesPartGroup()) target = NeighbourStaff(target, false);
     }
-    const CStaff* target = NeighbourStaff(last, true);
     for (int i = 0; i < index && target != nullptr; ++i) {
         target = target->EndsPartGroup() ? nullptr : NeighbourStaff(target, true);
     }
     if (target == nullptr || target->IsTitleStaff() || target->GetKind() != staff.GetKind()) return nullptr;
-    return target->GetFirstBar();
+    return target;
+}
+
+// The bar after a bar of a part played with others: the next bar of its
+// line, else the first bar of the same part in the next line.
+CBar* CVantraView::BarAfterInPart(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return nullptr;
+    if (CBar* next = staff->GetNextBar(&bar)) return next;
+    return BarAfterStaff(*staff);
+}
+
+// The bar before a bar of a part played with others: the bar before it in
+// its line, else the last bar of the same part in the line before.
+CBar* CVantraView::BarBeforeInPart(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return nullptr;
+    if (CBar* previous = staff->GetPrevBar(&bar)) return previous;
+    if (!staff->IsInPartGroup()) return nullptr;
+    const CStaff* before = SamePartBeside(*staff, false);
+    return before != nullptr ? before->GetLastBar() : nullptr;
 }
 
 void CVantraView::KeyNavigate(int key, int flags) {

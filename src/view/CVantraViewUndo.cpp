@@ -163,7 +163,10 @@ void CVantraView::Replay(int direction) {
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
     const int index = block->m_nCommand - UndoActions::kFirst;
     const int c = index >= 0 && index < UndoActions::kCount ? index + (redo ? 20 : 0) : -1;
-    if (IsIn(c, {4, 5, 8, 9, 16, 17, 20, 21, 24, 25, 36, 37})) {
+    const bool filledInPlace = block->m_nCommand == UndoActions::kPasteBar && block->m_nParam1 == kBarsFilledInPlace;
+    if (filledInPlace) {
+        SwapBars(*block);
+    } else if (IsIn(c, {4, 5, 8, 9, 16, 17, 20, 21, 24, 25, 36, 37})) {
         PutBackStaffs(*block, !IsIn(block->m_nCommand, {UndoActions::kDeleteStaff, UndoActions::kDeleteTitle}));
     } else if (IsIn(c, {0, 1, 28, 29})) {
         TakeOutStaffs(*block, TakeTargets(*block));
@@ -382,7 +385,15 @@ void CVantraView::SwapBars(CEditBlock& block) {
         // The bar keeps the width its drawing measured until it is measured
         // again; the copy rules would reset it.
         const int32_t measured = bar->m_fixedWidth;
+        // The bar's notes are replaced by copies: the caret stays in the
+        // bar, after the last of them.
+        const bool caretInBar = m_pCurNote != nullptr && m_pCurNote->GetBar() == bar;
         bar->AssignFrom(saved.get());
+        if (caretInBar) {
+            m_pCurStaff = bar->GetStaff();
+            m_pCurBar = bar;
+            m_pCurNote = bar->m_notes.GetTail();
+        }
         bar->m_fixedWidth = measured;
         block.AddSaved(std::move(current));
     }

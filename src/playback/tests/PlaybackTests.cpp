@@ -340,6 +340,70 @@ TEST_F(PlaybackTest, PlayingStartsAtTheStartPositionReachedThroughTheRepeats) {
     EXPECT_EQ(order, "2.2 1.1 1.2 2.1 2.2 3.1 3.2 ");
 }
 
+// Pipes and drums played together, two lines of two bars at 80: the drums
+// of the second line stop after its first bar, the bar under the pipes'
+// last bar left empty (as drums copied into the first bars of the last
+// line leave it).
+test::TestScore BandWhoseDrumsStopEarly() {
+    test::TestScore score;
+    for (int line = 0; line < 2; ++line) {
+        score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+        score.AddBars(2);
+        CStaff& drums = score.AddStaff(CStaff::kKindDrum, 80, 2);
+        drums.m_flags |= CStaff::kFlagContinuesGroup;
+        drums.SetPartIndex(1);
+        score.AddBars(line == 0 ? 2 : 1, 7);
+        if (line == 1) score.AddBar();
+    }
+    return score;
+}
+
+// How long the recorded file sounds, in seconds.
+double SoundingSeconds(const std::filesystem::path& file) {
+    const auto wav = ReadWavFile(file);
+    if (!wav) return -1.0;
+    const auto samples = test::Pcm16ToDoubles(wav->data.data(), wav->data.size());
+    std::size_t last = samples.size();
+    while (last > 0 && samples[last - 1] == 0) --last;
+    return static_cast<double>(last) / wav->format.samplesPerSec;
+}
+
+// A band whose drums have nothing to play in the last bars plays to the end
+// of its pipes, whether the scheduler counted the beats of every part or
+// stopped counting where the drums stop: the stream whose blocks run out
+// first waits at the end for the others. It used to stop the count there,
+// the other streams waiting for it without end; the bound on the played
+// time is the watchdog.
+TEST_F(PlaybackTest, ABandWhoseDrumsStopBeforeThePipesPlaysToThePipesEnd) {
+    struct Case {
+        const char* name;
+        bool countShort;  // the block count cut back to where the drums stop
+    };
+    for (const Case c : {Case{"as scheduled", false}, Case{"counted to the drums' end", true}}) {
+        SCOPED_TRACE(c.name);
+        const test::TestScore score = BandWhoseDrumsStopEarly();
+        PlaybackRequest request = Request(score);
+        request.recordToWave = true;
+        const std::string take = std::string("band ") + (c.countShort ? "short" : "scheduled");
+        request.wavePath = {(m_folder.Path() / take).string(), ".wav"};
+        FixedSoundControls controls;
+        SteppedPlayback playback(m_env, std::move(request), controls);
+        ASSERT_TRUE(playback.Start());
+        for (int i = 0; i < 100 && playback.Thread().GetState() != kPlayStart; ++i) ASSERT_TRUE(playback.Step());
+        ASSERT_EQ(playback.Thread().GetState(), kPlayStart);
+        CAudioStreamServices& services = playback.Thread().Services();
+        // 4 bars of 2 beats of the pipes.
+        EXPECT_EQ(services.GetBlockCount(), 8);
+        if (c.countShort) services.SetBlockCount(6);
+        ASSERT_TRUE(playback.RunToEnd(60s)) << "the playback ends";
+        // 8 beats of 750 ms; the drums' last stroke is struck in the sixth.
+        EXPECT_NEAR(SoundingSeconds(m_folder.File(take + "_0.wav")), 6.0, 0.01) << "the pipes";
+        const double drums = SoundingSeconds(m_folder.File(take + "_1.wav"));
+        EXPECT_GT(drums, 3.75) << "the drums";
+        EXPECT_LT(drums, 4.5) << "the drums";
+    }
+}
+
 TEST(PlayClockTest, MinutesAndSecondsInTheClockFont) {
     EXPECT_EQ(FormatPlayClock(12 * 60 + 5), "RS[QV");
     EXPECT_EQ(FormatPlayClock(0), "QQ[QQ");

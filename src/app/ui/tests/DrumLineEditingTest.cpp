@@ -283,5 +283,82 @@ TEST_F(DrumLineEditing, ATripletKeySaysWhatItTookAndWhatItLeftTheBar) {
     }
 }
 
+// A roll ties its tap to the next one. Deleting the drum bar that holds
+// the tap it ties into (Ctrl+click, Delete) takes the tie with it, in the
+// same line and across the line's end, instead of leaving it arching over
+// the emptied bar to the next tap there is; one Undo brings back the bar and
+// the tie.
+TEST_F(DrumLineEditing, DeletingTheDrumBarARollTiesIntoTakesTheTie) {
+    // The last taps of both drum bars of the first line rolled, each tied
+    // into the next bar's first tap.
+    testing::TypeKeys(keys, "R  R L R L Ctrl+R  R L R L Ctrl+R  R L R L");
+    const auto barOf = [](const CStaff& staff, size_t index) { return staff.m_bars.GetAt(staff.m_bars.FindIndex(index)); };
+    struct Case {
+        const char* name;
+        const CBar* rolledIn;
+        CBar* deleted;
+    };
+    const std::vector<Case> cases = {
+        {"the next bar of the line", barOf(*staffs[1], 1), barOf(*staffs[1], 2)},
+        {"the first bar of the next line", barOf(*staffs[1], 2), barOf(*staffs[3], 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CNote* rolled = c.rolledIn->m_notes.GetTail();
+        ASSERT_TRUE(rolled->HasDrumRoll() && rolled->IsTied());
+        ASSERT_EQ(c.deleted->m_notes.GetCount(), 4u) << "the taps the roll ties into";
+        view->viewport()->repaint();
+        Settle();
+        const Rect box = view->View().LogicalToDevice(c.deleted->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier,
+                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+        ASSERT_EQ(view->View().Selection().first, c.deleted) << "Ctrl+click selects the drum bar";
+        Key(keys, Qt::Key_Delete);
+        EXPECT_TRUE(c.deleted->HasNoNotes());
+        EXPECT_EQ(NotesPerBar(*staffs[1]).size(), 3u) << "the drum bars stay under the pipe bars";
+        EXPECT_TRUE(rolled->HasDrumRoll()) << "the roll stays";
+        EXPECT_FALSE(rolled->IsTied()) << "the tie goes with the tap it ended on";
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.deleted->m_notes.GetCount(), 4u);
+        EXPECT_TRUE(rolled->IsTied()) << "one Undo brings the tie back";
+    }
+}
+
+// One drum bar copied (its last tap rolled into the next bar) and pasted
+// over two selected drum bars of the next line: the first takes the copied
+// taps, the second is emptied as the selection is replaced, and the pasted
+// roll's tie goes with the tap it tied into; no drum bar is added or taken
+// away, and one Undo gives both bars back.
+TEST_F(DrumLineEditing, ABarPastedOverTwoDrumBarsEmptiesTheSecond) {
+    testing::TypeKeys(keys, "R  R L R L Ctrl+R  R L R L  R L R L  R L B L");
+    const CStaff& next = *staffs[3];
+    ASSERT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4}));
+    ASSERT_EQ(NotesPerBar(next), (std::vector<size_t>{4, 4}));
+    const std::vector<int> copied = testing::BarPitches(staffs[1]->m_bars.GetAt(staffs[1]->m_bars.FindIndex(1)));
+    const std::vector<int> before = Pitches(next);
+    const auto click = [&](const CBar* bar, Qt::KeyboardModifiers modifiers) {
+        view->viewport()->repaint();
+        Settle();
+        const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, modifiers, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+    };
+    click(staffs[1]->m_bars.GetAt(staffs[1]->m_bars.FindIndex(1)), Qt::ControlModifier);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    click(next.GetFirstBar(), Qt::ControlModifier);
+    click(next.GetLastBar(), Qt::ShiftModifier);
+    ASSERT_EQ(view->View().Selection().count, 2);
+    Key(keys, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4})) << "the line copied from is as it was";
+    ASSERT_EQ(NotesPerBar(next), (std::vector<size_t>{4, 0}));
+    EXPECT_EQ(testing::BarPitches(next.GetFirstBar()), copied);
+    EXPECT_TRUE(next.GetFirstBar()->m_notes.GetTail()->HasDrumRoll());
+    EXPECT_FALSE(next.GetFirstBar()->m_notes.GetTail()->IsTied()) << "the tap the roll tied into was taken out";
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pitches(next), before);
+    EXPECT_EQ(NotesPerBar(next), (std::vector<size_t>{4, 4}));
+}
+
 }  // namespace
 }  // namespace vantra

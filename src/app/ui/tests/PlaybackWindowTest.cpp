@@ -13,10 +13,13 @@
 #include <QAbstractButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
@@ -36,9 +39,11 @@
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
 #include "score/document/CVantraDoc.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "view/CVantraView.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "platform/qt/tests/EventWaits.h"
 
@@ -623,12 +628,24 @@ std::vector<int> FilledTicks(const CStaff& staff) {
     return ticks;
 }
 
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The samples of a recording that reach full scale.
+int FullScaleSamples(const WavData& wav) {
+    int count = 0;
+    for (const double sample : Samples(wav)) count += std::abs(sample) >= 32767.0 / 32768.0 ? 1 : 0;
+    return count;
+}
 
 class BandPlaybackTest : public PlaybackWindowTest {
 protected:
     // Opens the march in the window, the view keyed.
-    void OpenMarch() {
-        Open(kMarchWithPickup);
+    void OpenMarch(const char* march = kMarchWithPickup) {
+        Open(march);
         ShowWindow();
         m_view->repaint();
         m_view->setFocus();
@@ -730,6 +747,36 @@ protected:
         return path;
     }
 
+#ifdef VANTRA_RENDER_BIN
+    // The score recorded with Create wave file (from the caret), saved as
+    // name and played by vantra3-render, into a wave file alone and with its
+    // pages: both are the program's recording, byte for byte, and nowhere
+    // does the mix reach full scale. The recording.
+    WavData ExpectRendererPlaysTheRecording(const std::string& name, const std::string& what) {
+        const WavData recorded = Record(name + ".wav");
+        const std::string program = ReadFileBytes(m_harness.folder / (name + ".wav"));
+        const std::filesystem::path score = SaveAs(name + ".vt3");
+        for (const std::string& outputs : {std::string("alone.wav"), std::string("pages.pdf pages.wav")}) {
+            std::string command = Quoted(VANTRA_RENDER_BIN) + " " + Quoted(score.string());
+            std::filesystem::path wav;
+            for (std::size_t at = 0; at < outputs.size();) {
+                const std::size_t end = std::min(outputs.find(' ', at), outputs.size());
+                const std::filesystem::path out = m_harness.folder / (name + " " + outputs.substr(at, end - at));
+                command += " " + Quoted(out.string());
+                if (out.extension() == ".wav") wav = out;
+                at = end + 1;
+            }
+            EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << what << ": " << command;
+            const std::string rendered = ReadFileBytes(wav);
+            EXPECT_EQ(rendered.size(), program.size()) << what << ": " << outputs;
+            EXPECT_TRUE(rendered == program) << what << ": the renderer's " << outputs
+                                             << " is not the program's recording";
+        }
+        EXPECT_EQ(FullScaleSamples(recorded), 0) << what;
+        return recorded;
+    }
+#endif
+
     // The drum bars of the first part begin with the pipe bars over them,
     // both times the part is played: the pipe bars' ticks at the strict
     // tempo say when. The rest in the fifth bar is silent.
@@ -828,20 +875,6 @@ TEST_F(BandPlaybackTest, ThePipesOfABandScoreSoundAsThePipesAlone) {
     ExpectDrumsWithThePipes(DrumsOf(shortBar, pipes), rate, "a drum bar a semiquaver short");
 }
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-
-// The samples of a recording that reach full scale.
-int FullScaleSamples(const WavData& wav) {
-    int count = 0;
-    for (const double sample : Samples(wav)) count += std::abs(sample) >= 32767.0 / 32768.0 ? 1 : 0;
-    return count;
-}
-
 // The first sample from `from` seconds on where two recordings differ by more
 // than one step of 16 bits, in seconds; -1 when none does.
 double FirstDifferenceFrom(const WavData& a, const WavData& b, double from) {
@@ -873,36 +906,13 @@ TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
     // Recorded from the caret: the band plays from its start, whether the
     // caret is in the first drum bar (where Insert > Drum Staffs under the
     // Pipes leaves it) or in the first pipe bar.
-    const auto expectRendererPlays = [this](const std::string& name, const std::string& what) -> WavData {
-        const WavData recorded = Record(name + ".wav");
-        const std::string program = ReadFileBytes(m_harness.folder / (name + ".wav"));
-        const std::filesystem::path score = SaveAs(name + ".vt3");
-        for (const std::string outputs : {std::string("alone.wav"), std::string("pages.pdf pages.wav")}) {
-            std::string command = Quoted(VANTRA_RENDER_BIN) + " " + Quoted(score.string());
-            std::filesystem::path wav;
-            for (std::size_t at = 0; at < outputs.size();) {
-                const std::size_t end = std::min(outputs.find(' ', at), outputs.size());
-                const std::filesystem::path out = m_harness.folder / (name + " " + outputs.substr(at, end - at));
-                command += " " + Quoted(out.string());
-                if (out.extension() == ".wav") wav = out;
-                at = end + 1;
-            }
-            EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-            const std::string rendered = ReadFileBytes(wav);
-            EXPECT_EQ(rendered.size(), program.size()) << what << ": " << outputs;
-            EXPECT_TRUE(rendered == program) << what << ": the renderer's " << outputs
-                                             << " is not the program's recording";
-        }
-        EXPECT_EQ(FullScaleSamples(recorded), 0) << what;
-        return recorded;
-    };
-    const WavData empty = expectRendererPlays("Empty drums", "empty drum staffs");
+    const WavData empty = ExpectRendererPlaysTheRecording("Empty drums", "empty drum staffs");
     EXPECT_EQ(FirstDifferenceFrom(empty, pipes, 0.0), -1.0) << "empty drum staffs sound as the pipes alone";
 
     TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L R L  R Ctrl+R L Ctrl+E D R L  R M L R Shift+M L  Tab Ctrl+T R L R R L"
                    "  R L Shift+R L  Ctrl+E F R L R L  R Ctrl+R L R L  R L R");
     Key(keys, Qt::Key_Home, Qt::ControlModifier);
-    const WavData drums = expectRendererPlays("Drums", "the first part's drums typed");
+    const WavData drums = ExpectRendererPlaysTheRecording("Drums", "the first part's drums typed");
     // The pipes (voice 0) with their drones and the drums (voice 1), each
     // in a file of its own beside the mix.
     ExpectVoiceFilesBeside(m_harness.folder / "Drums.wav", {"Drums_0.wav", "Drums_0_drones.wav", "Drums_1.wav"});
@@ -940,6 +950,183 @@ TEST_F(BandPlaybackTest, TheRendererPlaysASavedBandScoreWithEmptyDrumsAsLongAsTh
     const double together = render(band, "Band.wav");
     EXPECT_GT(alone, 80.0);
     EXPECT_NEAR(together, alone, 0.25);
+#endif
+}
+
+// A 4/4 march that opens with a quaver pickup, at 90, in four lines of four
+// bars; no test had opened it before.
+const char* const kUnseenMarch = "pipeband-music/to_process/alle tunes van de Seaforth 1999-2014/Wha Saw the 42nd.bww";
+
+// What a drummer wrote in a bar: each note's hand, value, shape and flags
+// (accents, roll, tie, triplet).
+using BarWriting = std::vector<std::tuple<int, int, int, std::uint32_t>>;
+
+BarWriting WritingOf(const CBar& bar) {
+    BarWriting writing;
+    for (const auto& note : bar.m_notes) writing.emplace_back(note->m_pitch, note->m_duration, note->m_shape, note->m_flags);
+    return writing;
+}
+
+// What every bar of every staff holds, staff by staff.
+std::vector<std::vector<BarWriting>> ScoreWriting(const CVantraDoc& doc) {
+    std::vector<std::vector<BarWriting>> score;
+    for (const CStaff* staff : MusicStaffs(doc)) {
+        score.emplace_back();
+        for (const auto& bar : staff->m_bars) score.back().push_back(WritingOf(*bar));
+    }
+    return score;
+}
+
+CBar* BarOf(const CStaff& staff, std::size_t index) {
+    auto pos = staff.m_bars.FindIndex(index);
+    return pos ? staff.m_bars.GetAt(pos) : nullptr;
+}
+
+// Each drum staff holds as many bars as the pipe staff over it, edge for
+// edge.
+void ExpectDrumBarsOneForOne(const CVantraDoc& doc, const std::string& what) {
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    for (std::size_t i = 0; i + 1 < staffs.size(); i += 2) {
+        const CStaff& pipes = *staffs[i];
+        const CStaff& drums = *staffs[i + 1];
+        ASSERT_TRUE(drums.IsDrumStaff()) << what;
+        ASSERT_EQ(drums.m_bars.GetCount(), pipes.m_bars.GetCount()) << what << ": line " << i / 2 + 1;
+        for (std::size_t b = 0; b < pipes.m_bars.GetCount(); ++b) {
+            EXPECT_EQ(BarOf(drums, b)->m_rect.left, BarOf(pipes, b)->m_rect.left) << what << ": line " << i / 2 + 1 << ", bar " << b;
+            EXPECT_EQ(BarOf(drums, b)->m_rect.right, BarOf(pipes, b)->m_rect.right) << what << ": line " << i / 2 + 1 << ", bar " << b;
+        }
+    }
+}
+
+// The taps of the drum bar that sound with a note of the pipe bar over it
+// stand under that note, on the screen; how many do.
+int ExpectTapsUnderTheirPipeNotes(CBar& pipes, CBar& drums, const std::string& what) {
+    int together = 0;
+    for (const auto& tap : BarNoteLayout::MainNoteOnsets(drums)) {
+        for (const auto& note : BarNoteLayout::MainNoteOnsets(pipes)) {
+            if (std::fabs(note.time - tap.time) > 0.01f) continue;
+            ++together;
+            EXPECT_NEAR(drums.m_rect.left + tap.note->m_layoutPoints[0].x, pipes.m_rect.left + note.note->m_layoutPoints[0].x, 1)
+                << what << ", the tap at " << tap.time << " ticks";
+        }
+    }
+    return together;
+}
+
+// A drummer's band score edited as drummers edit: Wha Saw the 42nd opened
+// from its file, drum staffs put under the pipes (Alt+I, D), two drum bars
+// typed after the pickup (hands, a flam, a drag, rolls tied to the taps
+// they release into, accents, a triplet), then copied (Ctrl+click, Shift+
+// click, Ctrl+C) and pasted over two empty drum bars of the last line and,
+// separately, at the caret in the first line's last drum bar, from where
+// they run on into the next drum line. The drum bars stay one for one
+// under the pipe bars, the pasted taps stand under the pipe notes they
+// sound with as the typed ones do, and one Undo gives back the score as it
+// was. The band then plays to its end as long as the pipes alone, the
+// renderer's wave file of the saved score being the program's recording.
+// Before, the paste over the selected bars removed them and inserted bars
+// laid out on their own, the paste at the caret inserted two drum bars
+// more than the pipes had, and the band's recording waited without end at
+// the pasted bars of the last line (the renderer refused the score).
+TEST_F(BandPlaybackTest, DrumBarsCopiedAndPastedUnderThePipesPlayAndStandUnderTheirNotes) {
+#ifndef VANTRA_RENDER_BIN
+    GTEST_SKIP() << "no renderer in this build";
+#else
+    OpenMarch(kUnseenMarch);
+    m_harness.App().Frame()->resize(1300, 1500);
+    Settle();
+    QWidget* keys = m_view->viewport();
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData pipes = Record("Pipes.wav");
+    InsertDrumStaffs();
+    CVantraDoc& doc = Score();
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    ASSERT_EQ(staffs.size(), 8u) << "four lines of pipes, each with its drums";
+    const CStaff& firstDrums = *staffs[1];
+    const CStaff& lastDrums = *staffs[7];
+    ASSERT_GE(firstDrums.m_bars.GetCount(), 5u) << "the pickup and four bars";
+    TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L Ctrl+4 R Ctrl+R Ctrl+8 L Ctrl+E D R M L R"
+                   "  Tab Ctrl+T R L R Ctrl+4 R Ctrl+R Ctrl+8 L Shift+M R L R");
+    const BarWriting bar1 = WritingOf(*BarOf(firstDrums, 1));
+    const BarWriting bar2 = WritingOf(*BarOf(firstDrums, 2));
+    ASSERT_EQ(bar1.size(), 10u) << "a flam, a drag's two gracenotes and seven taps";
+    ASSERT_EQ(bar2.size(), 8u) << "a triplet and five taps";
+    ASSERT_TRUE(BarOf(firstDrums, 3)->HasNoNotes());
+    const auto clickBar = [&](const CBar& bar, Qt::KeyboardModifiers modifiers) {
+        m_view->repaint();
+        const Rect box = m_view->View().LogicalToDevice(bar.m_rect).Normalized();
+        const QPoint at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(keys->rect().contains(at)) << "the bar is on the screen";
+        QTest::mouseClick(keys, Qt::LeftButton, modifiers, at);
+        Settle();
+    };
+    clickBar(*BarOf(firstDrums, 1), Qt::ControlModifier);
+    clickBar(*BarOf(firstDrums, 2), Qt::ShiftModifier);
+    ASSERT_EQ(m_view->View().Selection().kind, CVantraView::kKindBars);
+    ASSERT_EQ(m_view->View().Selection().count, 2);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+
+    struct Paste {
+        const char* what;
+        std::vector<std::pair<const CStaff*, std::size_t>> select;  // the bars Ctrl+clicked and Shift+clicked
+        std::pair<const CStaff*, std::size_t> caret;               // else the bar clicked into
+        std::vector<std::pair<const CStaff*, std::size_t>> filled;  // the bars that take the two copied
+    };
+    const Paste pastes[] = {
+        {"over two empty drum bars of the last line", {{&lastDrums, 0}, {&lastDrums, 1}}, {}, {{&lastDrums, 0}, {&lastDrums, 1}}},
+        {"at the caret in the first line's last drum bar", {}, {&firstDrums, 4}, {{&firstDrums, 4}, {staffs[3], 0}}},
+    };
+    for (const Paste& paste : pastes) {
+        SCOPED_TRACE(paste.what);
+        const auto before = ScoreWriting(doc);
+        std::vector<std::pair<bool, int>> frames;  // each filled bar's clef and bar line
+        for (const auto& [drums, index] : paste.filled) {
+            frames.emplace_back(BarOf(*drums, index)->ShowsClef() != 0, BarOf(*drums, index)->GetBarLineType());
+        }
+        if (paste.select.empty()) {
+            clickBar(*BarOf(*paste.caret.first, paste.caret.second), Qt::NoModifier);
+        } else {
+            clickBar(*BarOf(*paste.select[0].first, paste.select[0].second), Qt::ControlModifier);
+            clickBar(*BarOf(*paste.select[1].first, paste.select[1].second), Qt::ShiftModifier);
+            ASSERT_EQ(m_view->View().Selection().count, 2);
+        }
+        Key(keys, Qt::Key_V, Qt::ControlModifier);
+        m_view->repaint();
+        ASSERT_NO_FATAL_FAILURE(ExpectDrumBarsOneForOne(doc, paste.what));
+        EXPECT_EQ(WritingOf(*BarOf(*paste.filled[0].first, paste.filled[0].second)), bar1);
+        EXPECT_EQ(WritingOf(*BarOf(*paste.filled[1].first, paste.filled[1].second)), bar2);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const CBar& filled = *BarOf(*paste.filled[i].first, paste.filled[i].second);
+            EXPECT_EQ(std::make_pair(filled.ShowsClef() != 0, filled.GetBarLineType()), frames[i])
+                << "pasted bar " << i + 1 << " keeps its clef and bar line";
+        }
+        // The pasted taps and the typed ones stand under the pipe notes,
+        // as pasted and once the paste is undone and redone.
+        const auto expectColumns = [&](const std::string& when) {
+            m_view->repaint();
+            Settle();
+            int together = 0;
+            for (const auto& [drums, index] : paste.filled) {
+                const auto at = std::find(staffs.begin(), staffs.end(), drums);
+                together += ExpectTapsUnderTheirPipeNotes(*BarOf(**(at - 1), index), *BarOf(*drums, index), "pasted, " + when);
+            }
+            for (std::size_t index : {1u, 2u}) {
+                together += ExpectTapsUnderTheirPipeNotes(*BarOf(*staffs[0], index), *BarOf(firstDrums, index), "typed, " + when);
+            }
+            EXPECT_GE(together, 20) << when << ": most taps sound with a pipe note";
+        };
+        expectColumns("pasted");
+        const auto pasted = ScoreWriting(doc);
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(ScoreWriting(doc), before) << "one Undo gives the score back";
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(ScoreWriting(doc), pasted) << "Redo pastes again";
+        expectColumns("redone");
+    }
+
+    Key(keys, Qt::Key_Home, Qt::ControlModifier);
+    const WavData band = ExpectRendererPlaysTheRecording("Pasted drums", "the drum bars pasted");
+    EXPECT_NEAR(SoundingSeconds(band), SoundingSeconds(pipes), 0.25) << "the band plays to the pipes' end";
 #endif
 }
 

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "controls/ListBoxEx.h"
 #include "input/KeyString.h"
 #include "input/KeyboardMapFile.h"
@@ -193,6 +196,20 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     s.panels->findChild<QCheckBox*>("StaffPageBreak")->click();
     EXPECT_FALSE(staff->HasPageBreak());
     EXPECT_FALSE(s.panels->findChild<QCheckBox*>("StaffPageBreak")->isEnabled());
+}
+
+// Closes a modal window when a check on it ends, even by a failed ASSERT.
+struct RejectWhenDone {
+    QDialog* dialog;
+    ~RejectWhenDone() { dialog->reject(); }
+};
+
+// Play > Record Keyboard, then keys typed on the score.
+void RecordKeys(AppHarness& h, ScoreWindow& s, const std::vector<Qt::Key>& keys) {
+    h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
+    Settle();
+    s.view->setFocus();
+    for (Qt::Key key : keys) testing::Key(s.view->viewport(), key);
 }
 
 TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
@@ -373,11 +390,8 @@ TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
         AppHarness h;
         ASSERT_FALSE(StartWithOwnMap(h).empty());
         ScoreWindow s(h);
-        h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
-        Settle();
+        RecordKeys(h, s, c.typed);
         ASSERT_NE(h.App().MacroWindow(), nullptr);
-        s.view->setFocus();
-        for (Qt::Key key : c.typed) testing::Key(s.view->viewport(), key);
         ASSERT_EQ(h.App().MacroWindow()->Recorder().Text(), c.macro);
 
         QWindow* window = s.window->windowHandle();
@@ -409,6 +423,97 @@ TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
         EXPECT_EQ(h.App().MacroWindow(), nullptr) << "the recording has ended";
         EXPECT_FALSE(h.App().Router().Query(appcmd::kRecordKeyboard).checked);
     }
+}
+
+// A stopped recording's new row opens its name for editing in place, all
+// of it selected: what the user types there names the macro in the map.
+TEST(KeyboardToolsTest, AStoppedRecordingOpensItsRowsNameForTyping) {
+    AppHarness h;
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    ScoreWindow s(h);
+    RecordKeys(h, s, {Qt::Key_G, Qt::Key_A});
+    ASSERT_NE(h.App().MacroWindow(), nullptr);
+    std::string named;
+    bool editing = false;
+    const auto stop = [&] { QTest::mouseClick(h.App().MacroWindow()->findChild<QPushButton*>("MacroStop"), Qt::LeftButton); };
+    WithModal(stop, [&](QDialog* dialog) {
+        const RejectWhenDone closer{dialog};
+        auto* page = dialog->findChild<KeyboardPage*>();
+        ASSERT_NE(page, nullptr);
+        ListBoxEx* commands = page->Commands();
+        editing = QTest::qWaitFor([commands] { return commands->IsEditing(); }, testing::kPatienceMs);
+        ASSERT_TRUE(editing) << "the name of the new row did not open for editing";
+        QLineEdit* editor = commands->Editor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText(), "Macro1");
+        EXPECT_TRUE(commands->RowRect(commands->CurrentRow()).intersects(editor->geometry()))
+            << "the editor stands over the macro's row";
+        QTest::keyClicks(editor, "Low run");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(commands->IsEditing());
+        EXPECT_EQ(page->CommandText(commands->CurrentRow()), "Low run");
+        for (const KeyBinding& b : page->Model().Bindings()) {
+            if (b.name.rfind("UserDefined.Low", 0) == 0 || b.name.rfind("UserDefined.Macro", 0) == 0)
+                named += b.name + "=" + b.command + ";";
+        }
+    });
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(named, "UserDefined.Low_run=GA;");
+}
+
+// Over the command list, a row whose command and keys are too long for
+// the list shows its command in a tip at the row; a row that fits shows
+// none, and the list's use is told where no row is.
+TEST(KeyboardToolsTest, ALongRowOfTheCommandListShowsItsCommandInATip) {
+    AppHarness h;
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    struct Seen {
+        QString row;
+        bool shown;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    const auto tipAt = [&](ListBoxEx* commands, const QString& row, QPoint at) {
+        QWidget* viewport = commands->viewport();
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, testing::kPatienceMs);
+        QTest::mouseMove(viewport, at);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        seen.push_back({row, QToolTip::isVisible(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+    };
+    WithModal([&] { ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "&Keyboard...")); },
+              [&](QDialog* dialog) {
+                  const RejectWhenDone closer{dialog};
+                  auto* page = dialog->findChild<KeyboardPage*>();
+                  ASSERT_NE(page, nullptr);
+                  ClickRow(page->Categories(), RowOf(page->Categories(), "Cursor"));
+                  ListBoxEx* commands = page->Commands();
+                  const int longRow = page->FindCommandRow("Select After Last Staff");
+                  const int shortRow = page->FindCommandRow("Left");
+                  ASSERT_GE(longRow, 0);
+                  ASSERT_GE(shortRow, 0);
+                  // The list just too narrow for the long row's command and keys.
+                  const QFontMetrics metrics(commands->font());
+                  commands->setFixedWidth(metrics.horizontalAdvance(page->CommandText(longRow)) +
+                                          metrics.horizontalAdvance(page->KeyText(longRow)) + 20);
+                  Settle();
+                  for (int row : {longRow, shortRow}) {
+                      commands->EnsureVisible(row);
+                      tipAt(commands, page->CommandText(row), commands->RowRect(row).center());
+                  }
+                  // Play has a few rows: the list's foot holds none.
+                  ClickRow(page->Categories(), RowOf(page->Categories(), "Play"));
+                  Settle();
+                  tipAt(commands, "(below the rows)", QPoint(5, commands->viewport()->height() - 3));
+              });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].shown);
+    EXPECT_EQ(seen[0].text.toStdString(), "Select After Last Staff");
+    EXPECT_FALSE(seen[1].shown) << seen[1].text.toStdString();
+    EXPECT_TRUE(seen[2].shown);
+    EXPECT_TRUE(seen[2].text.contains("double-click")) << seen[2].text.toStdString();
 }
 
 // The Keyboard page in the Preferences: a key removed there is gone from

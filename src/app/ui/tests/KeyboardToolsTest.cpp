@@ -307,8 +307,9 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreSaysWhichStaffKindACommandIsFor) {
         if (staff->IsTitleStaff() && !staff->m_titleText.empty()) inNotes = staff->m_titleText == "Notes";
         if (!inNotes || staff->IsTitleStaff()) continue;
         for (const auto& bar : staff->m_bars) {
-            for (const auto& note : bar->m_notes)
-                byKey[note->m_text.substr(1)].push_back(note->GetUserText());
+            if (bar->m_notes.IsEmpty()) continue;
+            const CNote* labelled = bar->m_notes.GetHead();
+            byKey[labelled->m_text.substr(1)].push_back(labelled->GetUserText());
         }
     }
     ASSERT_FALSE(byKey.empty()) << "no Notes section was drawn";
@@ -638,14 +639,16 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
     EXPECT_FALSE(w.view->View().CanUndo());
     EXPECT_TRUE(w.doc->IsModified());
     // Every entry of the map is labelled once in the list of all entries,
-    // after the section title "User Defined Shortcuts".
+    // after the section title "User Defined Shortcuts", on its bar's first
+    // note.
     std::vector<std::string> names;
     bool inList = false;
     for (const auto& staff : w.doc->m_staffs) {
         if (staff->IsTitleStaff() && staff->m_titleText == "User Defined Shortcuts") inList = true;
         if (!inList || staff->IsTitleStaff()) continue;
         for (const auto& bar : staff->m_bars) {
-            for (const auto& note : bar->m_notes) names.push_back(note->GetUserText());
+            for (const auto& note : bar->m_notes)
+                if (!note->GetUserText().empty()) names.push_back(note->GetUserText());
         }
     }
     ASSERT_EQ(names.size(), static_cast<size_t>(table.Count()));
@@ -653,35 +656,50 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
     EXPECT_EQ(names.back(), KeymapChart::BarFor(table, table.Count() - 1).name);
 }
 
-// On a drum score the chart is still written on pipe staffs, where its
-// notes are plain notes (not drum taps with accents) and the command names
-// stand above the staff, clear of the heads.
-TEST(KeyboardToolsTest, TheKeyboardMapScoreOfADrumScoreIsWrittenOnPipeStaffs) {
+// View > Keyboard Map Score on a drum score: each bar of the chart holds
+// what its entry types, on the staff the entry is for: the bar labelled G a
+// low G, the rest a rest, the right hand tap a tap on a drum staff, the tie
+// two tied low As, End repeat a rest and an end-repeat line. New staffs of
+// the score stay drum staffs.
+TEST(KeyboardToolsTest, TheKeyboardMapScoreTypesEachEntryOnTheStaffItIsFor) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = testing::NewScoreView(h);
     ASSERT_NE(view, nullptr);
     CVantraDoc& doc = view->View().GetDocument();
-    // The score's staffs are drum staffs.
     doc.m_defaultFormat.kind = CStaff::kKindDrum;
     testing::WhenNextDialogShows();
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     ASSERT_TRUE(doc.m_staffs.GetTail()->IsDrumStaff());
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
     h.App().UpdateUi();
-    h.App().Router().Action(appcmd::kKeyboardMapScore)->trigger();
+    Settle();
+    ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "Keyboard Map &Score"));
     Settle();
     view->viewport()->repaint();
     Settle();
-    int charted = 0;
-    bool inChart = false;
+    // The first bar labelled with each name (the sections come before the
+    // list of every entry): its staff's kind and its notes.
+    std::map<std::string, std::string> shown;
     for (const auto& staff : doc.m_staffs) {
-        if (staff->IsTitleStaff() && staff->m_titleText == "Keyboard Map") inChart = true;
-        if (!inChart || staff->IsTitleStaff()) continue;
-        EXPECT_TRUE(staff->IsPipeStaff()) << staff->m_bars.GetCount() << " bars";
-        for (const auto& bar : staff->m_bars) charted += static_cast<int>(bar->m_notes.GetCount());
+        for (const auto& bar : staff->m_bars) {
+            if (bar->m_notes.IsEmpty()) continue;
+            const std::string label = bar->m_notes.GetHead()->GetUserText();
+            if (label.empty() || shown.count(label) != 0) continue;
+            std::string text = staff->IsDrumStaff() ? "drum" : staff->IsPipeStaff() ? "pipe" : "other";
+            for (const auto& note : bar->m_notes)
+                text += " " + std::to_string(note->m_pitch) + (note->IsTied() ? "-" : "");
+            if (bar->GetBarLineType() == 6) text += " :|";
+            shown[label] = text;
+        }
     }
-    EXPECT_GT(charted, 20);
+    EXPECT_EQ(shown["G"], "pipe 4");
+    EXPECT_EQ(shown["Rest"], "pipe 21");
+    EXPECT_EQ(shown["Right (Drums)"], "drum 7");
+    EXPECT_EQ(shown["Tie"], "pipe 5- 5");
+    EXPECT_EQ(shown["End repeat"], "pipe 21 :|");
     EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindDrum) << "new staffs of the score are drums still";
 }
 

@@ -13,6 +13,11 @@
 #include "collection/ui/CollectionView.h"
 
 namespace vantra {
+namespace {
+
+constexpr int kChooserWidth = 160;
+
+}  // namespace
 
 CollectionPanes::CollectionPanes(QMainWindow* window) : QObject(window), m_window(window) {
     m_bar = new QToolBar("Filter text", window);
@@ -78,6 +83,11 @@ bool CollectionPanes::FilterShown() const { return !m_bar->isHidden(); }
 
 void CollectionPanes::ToggleFieldChooser() {
     m_chooserPane->setVisible(m_chooserPane->isHidden());
+    // Narrow the first time it shows: it lists a few column names.
+    if (!m_chooserSized && !m_chooserPane->isHidden()) {
+        m_window->resizeDocks({m_chooserPane}, {kChooserWidth}, Qt::Horizontal);
+        m_chooserSized = true;
+    }
     FillChooser();
 }
 

@@ -63,6 +63,7 @@ private:
     QListWidget* m_chooser = nullptr;
     std::vector<QPointer<CollectionView>> m_views;
     QPointer<CollectionView> m_active;
+    bool m_chooserSized = false;
 };
 
 }  // namespace vantra

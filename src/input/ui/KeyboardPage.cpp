@@ -31,10 +31,11 @@ const char* const kContextChoices = "Pipes|Drums|Other|All";
 // A row of the command list is read in a tip when its command and keys
 // take more than the list's width less this many pixels.
 constexpr int kLongRowMargin = 32;
+// Rich text, so that the tip wraps instead of running off the screen.
 const char* const kCommandsTip =
-    "The commands of the category with their keys. In the UserDefined category, double-click a command (or press "
-    "F2) to rename it and choose its staffs; drag it, or press Alt and an arrow key, to move it; the buttons above "
-    "add, delete and move commands";
+    "<p>The commands of the category with their keys. In the UserDefined category, double-click a command (or "
+    "press F2) to rename it and choose its staffs; drag it, or press Alt and an arrow key, to move it; the buttons "
+    "above add, delete and move commands</p>";
 
 // The syntax-check button's picture: a green tick.
 QIcon CheckIcon() {

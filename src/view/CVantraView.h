@@ -699,9 +699,21 @@ private:
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
-    // The key chart: a staff of a row, each of its bars typed as note
-    // entry and labelled with its entry (a bar that types no note holds a
-    // space that carries the label).
+    // The key chart: its staffs appended and typed; a staff of a row, each
+    // of its bars typed as note entry and labelled with its entry (a bar
+    // that types no note holds a space that carries the label). The user's
+    // entry values are kept around the typing.
+    struct EntryState {
+        std::array<int, 3> durations;
+        int forced;
+        int embellishment;
+        std::vector<int> waiting;
+        bool valueEntered;
+        CBar* keyedEnding;
+    };
+    EntryState KeepEntryState() const;
+    void RestoreEntryState(const EntryState& state);
+    CStaff* AppendChart(const KeyBindingTable& table, uint8_t pipeKey, int& added);
     std::unique_ptr<CStaff> MakeChartStaff(const KeymapChartRow& row, int top, uint8_t pipeKey);
     void TypeChartBars(CStaff& staff, const KeymapChartRow& row, const CommandStringExecutor& executor);
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);

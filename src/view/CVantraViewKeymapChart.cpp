@@ -55,40 +55,17 @@ private:
 
 CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
     EndTracking(false);
-    const std::vector<KeymapChartRow> rows = KeymapChart::Build(table);
     m_doc->SetReformatPending();
     const DefaultStaffFormat kept = m_doc->m_defaultFormat;
     // The entry values and what waits for the next note are the user's:
     // the chart's typing leaves them as they were.
-    const auto durations = m_aEntryDurations;
-    const int forced = m_nForceMode;
-    const int embellishment = m_nEmbellishment;
-    const std::vector<int> waiting = m_waitingModifiers;
-    const bool valueEntered = m_bValueEntered;
-    CBar* keyedEnding = m_pKeyedEndingBar;
-    const CommandStringExecutor executor(table);
+    const EntryState entry = KeepEntryState();
     // Pipe staffs show the score's key when it is written for the pipes.
     const uint8_t pipeKey = kept.kind == CStaff::kKindPipe ? kept.key : kChartKey;
-    int top = m_doc->m_staffs.IsEmpty() ? 0 : m_doc->m_staffs.GetTail()->m_rect.bottom;
-    CStaff* heading = nullptr;
     int added = 0;
-    for (const KeymapChartRow& row : rows) {
-        std::unique_ptr<CStaff> staff = MakeChartStaff(row, top, pipeKey);
-        top = staff->m_rect.bottom;
-        CStaff* raw = staff.get();
-        m_doc->m_staffs.AddTail(std::move(staff));
-        if (!row.title) TypeChartBars(*raw, row, executor);
-        if (heading == nullptr) heading = raw;
-        ++added;
-    }
+    CStaff* heading = AppendChart(table, pipeKey, added);
     m_doc->m_defaultFormat = kept;
-    ResetEntryState();
-    m_aEntryDurations = durations;
-    m_nForceMode = forced;
-    m_nEmbellishment = embellishment;
-    m_waitingModifiers = waiting;
-    m_bValueEntered = valueEntered;
-    m_pKeyedEndingBar = keyedEnding;
+    RestoreEntryState(entry);
     if (heading != nullptr) {
         PageLayout layout(PageLayoutFields::Of(*m_doc));
         const Rect area = heading->m_rect;
@@ -108,6 +85,39 @@ CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
     OnUpdate(kHintRelayoutAll);
     ScrollCurrentIntoView();
     return heading;
+}
+
+// The chart's staffs after the score's last, typed: the heading, and how
+// many staffs were added.
+CStaff* CVantraView::AppendChart(const KeyBindingTable& table, uint8_t pipeKey, int& added) {
+    const CommandStringExecutor executor(table);
+    int top = m_doc->m_staffs.IsEmpty() ? 0 : m_doc->m_staffs.GetTail()->m_rect.bottom;
+    CStaff* heading = nullptr;
+    for (const KeymapChartRow& row : KeymapChart::Build(table)) {
+        std::unique_ptr<CStaff> staff = MakeChartStaff(row, top, pipeKey);
+        top = staff->m_rect.bottom;
+        CStaff* raw = staff.get();
+        m_doc->m_staffs.AddTail(std::move(staff));
+        if (!row.title) TypeChartBars(*raw, row, executor);
+        if (heading == nullptr) heading = raw;
+        ++added;
+    }
+    return heading;
+}
+
+CVantraView::EntryState CVantraView::KeepEntryState() const {
+    return {m_aEntryDurations, m_nForceMode, m_nEmbellishment, m_waitingModifiers, m_bValueEntered,
+            m_pKeyedEndingBar};
+}
+
+void CVantraView::RestoreEntryState(const EntryState& state) {
+    ResetEntryState();
+    m_aEntryDurations = state.durations;
+    m_nForceMode = state.forced;
+    m_nEmbellishment = state.embellishment;
+    m_waitingModifiers = state.waiting;
+    m_bValueEntered = state.valueEntered;
+    m_pKeyedEndingBar = state.keyedEnding;
 }
 
 // Title lines and the staffs of a row, in 4/4; a staff's bars do not move

@@ -111,7 +111,9 @@ std::string CollectionLayout::EncodeSection() const {
     WriteColumnList(out, m_sortOrder);
     WriteColumnList(out, m_groupOrder);
     out.U8(m_groupByBoxShown ? 1 : 0);
-    out.ShortText(Windows1252::FromUtf8(m_filterText));  // from version 2
+    // Version 2 added a filter text, which the collection no longer keeps
+    // (the filter bar's text is the main window's): written empty.
+    out.ShortText("");
     return out.Result();
 }
 
@@ -129,7 +131,7 @@ CollectionLayout CollectionLayout::DecodeSection(std::string_view payload, uint1
     layout.m_sortOrder = ReadColumnList(in);
     layout.m_groupOrder = ReadColumnList(in);
     layout.m_groupByBoxShown = in.U8() != 0;
-    if (version >= 2) layout.m_filterText = Windows1252::ToUtf8(in.ShortText());
+    if (version >= 2) in.ShortText();  // a filter text, read past
     // Later versions may append fields; this version and earlier ones must
     // end here.
     if (version <= kVersion && in.Remaining() != 0) Damaged("its table layout is longer than it says.");

@@ -61,7 +61,6 @@ public:
     std::vector<int> m_sortOrder;                  // columns, most significant first
     std::vector<int> m_groupOrder;                 // columns, outermost first
     bool m_groupByBoxShown = false;
-    std::string m_filterText;  // the filter window's text, kept with the collection
 
     // Version written by this program; sections of later versions are read as
     // far as this version understands them.

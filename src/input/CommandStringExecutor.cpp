@@ -46,7 +46,20 @@ CommandStringResult CommandStringExecutor::Run(int binding, CommandStringSink& s
 {
     if (level > kMaxNesting)
         return CommandStringResult::TooDeep;
-    std::string_view s = m_table.Binding(binding).command;
+    return RunString(m_table.Binding(binding).command, sink, level);
+}
+
+CommandStringResult CommandStringExecutor::RunText(std::string_view text, CommandStringSink& sink) const
+{
+    if (!IsCommandIdText(text))
+        return RunString(text, sink, 1);
+    if (std::optional<uint32_t> id = ParseCommandId(text))
+        DeliverId(*id, sink);
+    return CommandStringResult::Done;
+}
+
+CommandStringResult CommandStringExecutor::RunString(std::string_view s, CommandStringSink& sink, int level) const
+{
     for (size_t i = 0; i < s.size(); ++i) {
         // Too deep stops the whole run: a string that named itself several
         // times would otherwise multiply its runs at every level.

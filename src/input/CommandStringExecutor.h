@@ -28,9 +28,14 @@ public:
     // Runs the command string of the binding. The whole run, nested strings
     // included, adds to one undo block of the view.
     CommandStringResult Execute(int binding, CommandStringSink& sink) const;
+    // Runs a command text as a binding would hold it: an id text delivers
+    // its command, anything else runs as a command string naming the
+    // table's bindings. No undo block is opened.
+    CommandStringResult RunText(std::string_view text, CommandStringSink& sink) const;
 
 private:
     CommandStringResult Run(int binding, CommandStringSink& sink, int level) const;
+    CommandStringResult RunString(std::string_view s, CommandStringSink& sink, int level) const;
     CommandStringResult HandleChar(std::string_view s, size_t& i, CommandStringSink& sink, int level) const;
     void HandleDigit(char c, CommandStringSink& sink) const;
     void HandleLetter(char c, char next, CommandStringSink& sink) const;

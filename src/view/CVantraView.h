@@ -33,7 +33,10 @@
 namespace vantra {
 
 class ArchiveObject;
+class CommandStringExecutor;
 class KeyBindingTable;
+struct KeymapChartBar;
+struct KeymapChartRow;
 class CBar;
 class CEditBlock;
 class CNote;
@@ -188,6 +191,10 @@ public:
     static bool HandlesCommand(int id);
     // The same ids as ranges, first and last included.
     static std::span<const std::pair<int, int>> CommandRanges();
+    // The commands that enter or change notes, bar lines and endings, which
+    // the key chart types into its bars; the caret, windows and files are
+    // none of them.
+    static bool IsNoteEntryCommand(int id);
     ViewCommandState QueryCommand(int id) const;
     void OnCommand(int id);
     // After a command or a click: when the current note is another than the
@@ -696,6 +703,24 @@ private:
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
+    // The key chart: its staffs appended and typed; a staff of a row, each
+    // of its bars typed as note entry and labelled with its entry (a bar
+    // that types no note holds a space that carries the label). The user's
+    // entry values are kept around the typing.
+    struct EntryState {
+        std::array<int, 3> durations;
+        int forced;
+        int embellishment;
+        std::vector<int> waiting;
+        bool valueEntered;
+        CBar* keyedEnding;
+    };
+    EntryState KeepEntryState() const;
+    void RestoreEntryState(const EntryState& state);
+    CStaff* AppendChart(const KeyBindingTable& table, uint8_t pipeKey, int& added);
+    std::unique_ptr<CStaff> MakeChartStaff(const KeymapChartRow& row, int top, uint8_t pipeKey);
+    void TypeChartBars(CStaff& staff, const KeymapChartRow& row, const CommandStringExecutor& executor);
+    void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);

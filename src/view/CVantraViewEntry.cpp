@@ -146,6 +146,13 @@ bool CVantraView::HandlesCommand(int id) {
     return false;
 }
 
+bool CVantraView::IsNoteEntryCommand(int id) {
+    return In(id, kNoteFirst, kNoteLast) || In(id, kForceFirst, kForceLast) ||
+           In(id, kEmbellishmentFirst, kEmbellishmentLast) || In(id, kBarlineFirst, kBarlineLast) ||
+           In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast) ||
+           In(id, kDurationIncrease, kSpacingReset);
+}
+
 bool CVantraView::IsMusicStaff() const { return m_pCurStaff != nullptr && !m_pCurStaff->IsTitleStaff(); }
 
 // Where the caret stands outside every bar: what holds no note there, and
@@ -166,9 +173,7 @@ std::string CVantraView::NoPlaceText() const {
 }
 
 std::string CVantraView::RefusalText(int id) const {
-    const bool entry = In(id, kNoteFirst, kNoteLast) || In(id, kForceFirst, kForceLast) ||
-                       In(id, kEmbellishmentFirst, kEmbellishmentLast) || In(id, kBarlineFirst, kBarlineLast) ||
-                       In(id, kShapeFirst, kShapeLast) || In(id, kShapeAltFirst, kShapeAltLast);
+    const bool entry = IsNoteEntryCommand(id) && !In(id, kDurationIncrease, kSpacingReset);
     if (!entry || (IsMusicStaff() && m_pCurBar != nullptr)) return {};
     return NoPlaceText();
 }

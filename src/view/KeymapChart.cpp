@@ -1,10 +1,16 @@
 #include "view/KeymapChart.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
 
+#include "input/CommandIds.h"
+#include "input/CommandText.h"
 #include "input/KeyBindingTable.h"
 #include "input/KeyString.h"
 #include "input/KeyboardPageModel.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 namespace {
@@ -26,17 +32,161 @@ std::string CommandName(const std::string& name) {
     }
 }
 
-void AddStaffs(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table, const std::vector<int>& entries,
-               int perRow, bool padRows) {
-    for (size_t first = 0; first < entries.size(); first += static_cast<size_t>(perRow)) {
-        if (first > 0) rows.push_back({true, "", {}});
-        KeymapChartRow row;
-        for (size_t i = first; i < first + static_cast<size_t>(perRow); ++i) {
-            if (i < entries.size()) {
-                row.bars.push_back(KeymapChart::BarFor(table, entries[i]));
-            } else if (padRows) {
-                row.bars.push_back({});
-            }
+// The staff an entry's bar is typed on: the one its binding is for, pipes
+// for a binding of every staff.
+uint8_t StaffKindOf(const KeyBinding& binding) {
+    switch (ContextOfName(binding.name)) {
+        case KeyboardPageModel::kDrums: return CStaff::kKindDrum;
+        case KeyboardPageModel::kOther: return CStaff::kKindOther;
+        default: return CStaff::kKindPipe;
+    }
+}
+
+std::optional<uint32_t> IdOf(const char* name) {
+    const CommandInfo* info = FindCommandByName(name);
+    return info != nullptr ? std::optional<uint32_t>(info->id) : std::nullopt;
+}
+
+std::string Typed(const char* name) {
+    const std::optional<uint32_t> id = IdOf(name);
+    return id ? FormatCommandId(*id) : std::string();
+}
+
+// The notes the chart writes a modifier on and after: the first takes the
+// modifier, the others follow it (a tie's second note is the first again).
+// They stand low on the staff, clear of the label over its top lines: low
+// A and G on the pipes, E, D and C on other staffs, taps on the drums.
+struct ChartNotes {
+    std::string first, second, third;
+};
+
+ChartNotes NotesFor(uint8_t kind) {
+    if (kind == CStaff::kKindDrum) return {Typed("DrumRightHand"), Typed("DrumLeftHand"), Typed("DrumRightHand")};
+    if (kind == CStaff::kKindOther) return {Typed("NoteE"), Typed("NoteD"), Typed("NoteC")};
+    return {Typed("NoteLowA"), Typed("NoteLowG"), Typed("NoteLowA")};
+}
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
+    const std::optional<uint32_t> id = ParseCommandId(text);
+    return id && std::any_of(names.begin(), names.end(), [&](const char* name) { return IdOf(name) == id; });
+}
+
+// A note, crotchet on the even places of a row and left at the entry
+// value on the others, so that a row shows both.
+std::vector<std::string> NoteTyped(const std::string& text, size_t place) {
+    if (place % 2 != 0) return {text};
+    return {text, Typed("ShapeQuarter")};
+}
+
+// A modifier on a note; a tie between two crotchets, a triplet of quavers
+// and the dot-cut pairs with the note they take.
+std::vector<std::string> ModifierTyped(const std::string& text, uint8_t kind) {
+    const ChartNotes n = NotesFor(kind);
+    const std::string quarter = Typed("ShapeQuarter");
+    const std::string eighth = Typed("ShapeEighth");
+    if (IsOneOf(text, {"Tie"})) return {n.first, quarter, text, n.first, quarter};
+    if (IsOneOf(text, {"Triplet", "TripletAlternate"})) return {n.first, eighth, text, n.second, eighth, n.third, eighth};
+    if (IsOneOf(text, {"DotCut", "CutDot"})) return {n.first, eighth, text, n.second};
+    return {n.first, text};
+}
+
+// A bar line or an ending, after a crotchet rest.
+std::vector<std::string> BarEndingTyped(const std::string& text) { return {Typed("Rest"), Typed("ShapeQuarter"), text}; }
+
+bool IsBarEnding(const std::string& text) {
+    return IsOneOf(text, {"BarNone", "BarDotted", "BarSingle", "BarEndPart", "BarDouble", "BarBeginPart",
+                          "BarEndRepeat", "BarBeginRepeat", "BarEndBeginRepeat", "FirstEnding", "SecondEnding"});
+}
+
+enum class Section { Notes, Modifiers, BarEndings };
+
+// The staff a section writes an entry on. The chanter takes a sharp only
+// on C and F and no flat: accidentals bound for every staff are shown on a
+// staff of other instruments.
+uint8_t SectionKindOf(const KeyBinding& binding, Section section) {
+    const bool untagged = ContextOfName(binding.name) == KeyboardPageModel::kNoContext;
+    if (section == Section::Modifiers && untagged && IsOneOf(binding.command, {"Sharp", "Flat"}))
+        return CStaff::kKindOther;
+    return StaffKindOf(binding);
+}
+
+std::vector<std::string> SectionTyped(Section section, const std::string& text, uint8_t kind, size_t place) {
+    switch (section) {
+        case Section::Notes: return NoteTyped(text, place);
+        case Section::Modifiers: return ModifierTyped(text, kind);
+        default: return BarEndingTyped(text);
+    }
+}
+
+// The staff most entries of a row of the list of every entry are bound
+// for, bindings of every staff counting for the pipes.
+uint8_t RowKind(const KeyBindingTable& table, const std::vector<int>& entries) {
+    std::array<int, 3> votes{};
+    for (int entry : entries) ++votes[StaffKindOf(table.Binding(entry))];
+    return static_cast<uint8_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+}
+
+void AddSpacerUnlessFirst(std::vector<KeymapChartRow>& rows, bool first) {
+    if (!first) rows.push_back({true, "", CStaff::kKindPipe, {}});
+}
+
+// How many of the entries from start make a row: six, or four when one of
+// their names is too long for a sixth of the line, so that each name
+// stands over its own bar.
+size_t RowLength(const KeyBindingTable& table, const std::vector<int>& entries, size_t start) {
+    const size_t end = std::min(entries.size(), start + KeymapChart::kSectionRow);
+    for (size_t i = start; i < end; ++i) {
+        if (KeymapChart::BarFor(table, entries[i]).name.size() > KeymapChart::kShortName)
+            return std::min(end - start, static_cast<size_t>(KeymapChart::kLongNameRow));
+    }
+    return end - start;
+}
+
+// A section's entries of one staff kind, in rows.
+void AddSectionRows(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table, Section section,
+                    const std::vector<int>& entries, uint8_t kind, bool& first) {
+    for (size_t start = 0; start < entries.size();) {
+        AddSpacerUnlessFirst(rows, first);
+        first = false;
+        KeymapChartRow row{false, "", kind, {}};
+        const size_t length = RowLength(table, entries, start);
+        for (size_t i = start; i < start + length; ++i) {
+            KeymapChartBar bar = KeymapChart::BarFor(table, entries[i]);
+            bar.typed = SectionTyped(section, table.Binding(entries[i]).command, kind, i - start);
+            row.bars.push_back(std::move(bar));
+        }
+        rows.push_back(std::move(row));
+        start += length;
+    }
+}
+
+void AddSection(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table, const char* category,
+                const char* heading, Section section) {
+    std::array<std::vector<int>, 3> byKind;
+    for (int i = 0; i < table.Count(); ++i) {
+        const KeyBinding& binding = table.Binding(i);
+        if (CategoryOf(binding.name) != category) continue;
+        if (section == Section::BarEndings && !IsBarEnding(binding.command)) continue;
+        byKind[SectionKindOf(binding, section)].push_back(i);
+    }
+    if (std::all_of(byKind.begin(), byKind.end(), [](const auto& entries) { return entries.empty(); })) return;
+    rows.push_back({true, heading, CStaff::kKindPipe, {}});
+    bool first = true;
+    for (uint8_t kind : {CStaff::kKindPipe, CStaff::kKindDrum, CStaff::kKindOther})
+        AddSectionRows(rows, table, section, byKind[kind], kind, first);
+}
+
+// Every entry in map order, in rows of four padded with empty bars.
+void AddEveryEntry(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table) {
+    for (int start = 0; start < table.Count(); start += KeymapChart::kAllRow) {
+        rows.push_back({true, start == 0 ? "User Defined Shortcuts" : "", CStaff::kKindPipe, {}});
+        std::vector<int> entries;
+        for (int i = start; i < std::min(table.Count(), start + KeymapChart::kAllRow); ++i) entries.push_back(i);
+        KeymapChartRow row{false, "", RowKind(table, entries), {}};
+        for (int i = start; i < start + KeymapChart::kAllRow; ++i) {
+            KeymapChartBar bar = KeymapChart::BarFor(table, i);
+            if (bar.entry >= 0) bar.typed = {table.Binding(i).command};
+            row.bars.push_back(std::move(bar));
         }
         rows.push_back(std::move(row));
     }
@@ -47,29 +197,16 @@ void AddStaffs(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table, 
 KeymapChartBar KeymapChart::BarFor(const KeyBindingTable& table, int entry) {
     if (!table.IsValidIndex(entry)) return {};
     const KeyBinding& binding = table.Binding(entry);
-    return {entry, binding.code != 0 ? GetKeyString(binding.code) : std::string(), CommandName(binding.name)};
+    return {entry, binding.code != 0 ? GetKeyString(binding.code) : std::string(), CommandName(binding.name), {}};
 }
 
 std::vector<KeymapChartRow> KeymapChart::Build(const KeyBindingTable& table) {
     std::vector<KeymapChartRow> rows;
-    rows.push_back({true, "Keyboard Map", {}});
-    static const std::pair<const char*, const char*> kSections[] = {
-        {"Note", "Notes"}, {"NoteModifier", "Note Modifiers"}, {"Bar", "Bar Endings"}};
-    for (const auto& [category, heading] : kSections) {
-        std::vector<int> entries;
-        for (int i = 0; i < table.Count(); ++i) {
-            if (CategoryOf(table.Binding(i).name) == category) entries.push_back(i);
-        }
-        if (entries.empty()) continue;
-        rows.push_back({true, heading, {}});
-        AddStaffs(rows, table, entries, kSectionRow, false);
-    }
-    std::vector<int> all(static_cast<size_t>(table.Count()));
-    for (int i = 0; i < table.Count(); ++i) all[static_cast<size_t>(i)] = i;
-    if (!all.empty()) {
-        rows.push_back({true, "User Defined Shortcuts", {}});
-        AddStaffs(rows, table, all, kAllRow, true);
-    }
+    rows.push_back({true, "Keyboard Map", CStaff::kKindPipe, {}});
+    AddSection(rows, table, "Note", "Notes", Section::Notes);
+    AddSection(rows, table, "NoteModifier", "Note Modifiers", Section::Modifiers);
+    AddSection(rows, table, "Bar", "Bar Endings", Section::BarEndings);
+    AddEveryEntry(rows, table);
     return rows;
 }
 

@@ -319,6 +319,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     const std::string saved = m_store->GetString(kSettingsSection, kLayoutEntry).value_or("");
     m_frame->RestoreLayout(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
     if (shiftHeld) m_frame->ResetShortcutPane();
+    SetUpCollectionPanes();
     // Which of the shortcut pane's groups were open (all at first).
     const std::string groups = m_store->GetString(kSettingsSection, kShortcutGroupsEntry).value_or("7");
     m_frame->ShortcutPanels()->SetExpandedGroups(std::atoi(groups.c_str()));

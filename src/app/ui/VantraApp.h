@@ -38,6 +38,7 @@ namespace vantra {
 
 class AppDocument;
 class ChildFrame;
+class CollectionPanes;
 class CommandRouter;
 class ScoreViewWidget;
 class CommandMap;
@@ -153,6 +154,8 @@ public:
     const std::filesystem::path& KeyMapPath() const { return m_keyMapPath; }
     // The main window's key handling through the key bindings.
     FrameKeyDispatch* Keys() const { return m_keys.get(); }
+    // The filter bar and field chooser every collection window shares.
+    CollectionPanes* SharedCollectionPanes() const { return m_collectionPanes; }
 
     // Opens a file as the command line, the shell, File Open and the recent
     // list do; an open document of the same path is activated instead.
@@ -273,6 +276,7 @@ private:
     void AddCollectionCommands(ChildFrame* frame);
     void ConnectCollectionView(ChildFrame* frame);
     void AddCollectionAppCommands();
+    void SetUpCollectionPanes();
     // Adds the tunes of score files to a collection (Add Tunes, files
     // dropped on it): each file is read without opening a window (an open
     // score is used as it is now); files that cannot be read or hold no
@@ -419,6 +423,7 @@ private:
     MacroRecorderWindow* m_macroWindow = nullptr;
     std::string m_pendingMacro;
     InstrumentPanel* m_instruments = nullptr;
+    CollectionPanes* m_collectionPanes = nullptr;  // owned by the main window
     ViewAppState m_viewState;
     RecentFileList m_recentFiles = RecentFileList::Files();
     RecentFileList m_recentProjects = RecentFileList::Projects();

@@ -16,6 +16,7 @@
 #include "collection/CCollectionDoc.h"
 #include "collection/ScoreTuneSummary.h"
 #include "collection/TuneSummaryMerge.h"
+#include "collection/ui/CollectionPanes.h"
 #include "collection/ui/CollectionView.h"
 #include "platform/UiServices.h"
 
@@ -86,10 +87,21 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
     }, inCollection);
 }
 
+// Made after the saved window layout is restored, so that the panes start
+// hidden: a collection brings them up.
+void VantraApp::SetUpCollectionPanes() {
+    m_collectionPanes = new CollectionPanes(m_frame.get());
+    connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, m_collectionPanes, [this](ChildFrame* active) {
+        m_collectionPanes->Activate(active != nullptr ? active->Collection() : nullptr);
+    });
+}
+
 void VantraApp::ConnectCollectionView(ChildFrame* frame) {
     CollectionView* view = frame->Collection();
     AppDocument* doc = frame->Document();
     view->SetTimeSignatureList(Settings().GetSettingString(kSettingTimeSignatureList));
+    view->SetPanes(m_collectionPanes);
+    m_collectionPanes->AddView(view);
     connect(view, &CollectionView::OpenRequested, this, [this](const std::vector<std::string>& paths) {
         for (const std::string& path : paths) OpenDocumentFile(path);
     });

@@ -125,8 +125,24 @@ TEST(CollectionFile, OwnSectionFillsMissingColumnsAndSkipsLaterFields) {
     EXPECT_EQ(contents.m_layout.m_columns[0].m_column, kColTitle);
     EXPECT_EQ(contents.m_layout.m_columns[0].m_caption, "T");
     EXPECT_EQ(contents.m_layout.m_columns[1].m_column, kColCategory);
-    EXPECT_EQ(contents.m_layout.m_filterText, "abc");
     EXPECT_EQ(contents.m_lines, std::vector<std::string>{kRow});
+}
+
+// One earlier release kept the filter bar's text in the section (version
+// 2). Such a file opens with its rows, columns and filter flag; the text is
+// read past and never written again.
+TEST(CollectionFile, AFilterTextKeptByAnEarlierReleaseIsReadPast) {
+    std::string bytes = OwnSection(2, kOneColumn + "\x06\0walrus"s) + kRow + "\r\n\0"s;
+    bytes[0] = 1;  // the filter bar showed
+    const CollectionFileContents contents = CollectionFile::Decode(bytes);
+    EXPECT_TRUE(contents.m_layout.m_filterShown);
+    EXPECT_EQ(contents.m_layout.m_columns[0].m_caption, "T");
+    EXPECT_EQ(contents.m_lines, std::vector<std::string>{kRow});
+    const std::string written = CollectionFile::Encode(contents.m_layout, contents.m_lines);
+    EXPECT_EQ(written.find("walrus"), std::string::npos);
+    const CollectionFileContents again = CollectionFile::Decode(written);
+    EXPECT_TRUE(again.m_layout == contents.m_layout);
+    EXPECT_EQ(again.m_lines, contents.m_lines);
 }
 
 struct DamagedCase {

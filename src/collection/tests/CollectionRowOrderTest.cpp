@@ -112,8 +112,6 @@ TEST(CollectionLayoutTest, MovingAndHidingColumnsKeepsEveryColumnOnce) {
     EXPECT_EQ(layout.m_columns.front().m_column, kColTitle);
     EXPECT_EQ(layout.m_columns.size(), static_cast<size_t>(kCollectionColumnCount));
     EXPECT_TRUE(CollectionLayout::DecodeSection(layout.EncodeSection(), CollectionLayout::kVersion) == layout);
-    layout.m_filterText = "caller";
-    EXPECT_EQ(CollectionLayout::DecodeSection(layout.EncodeSection(), CollectionLayout::kVersion).m_filterText, "caller");
 }
 
 TEST(CollectionEditingTest, InsertTakesCategoryAndSignatureOfTheFirstSelectedRow) {

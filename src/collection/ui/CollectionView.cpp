@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -33,6 +32,7 @@
 #include "collection/CollectionPrintout.h"
 #include "collection/KeyboardMapTable.h"
 #include "collection/CollectionRecordTable.h"
+#include "collection/ui/CollectionPanes.h"
 #include "collection/ui/CollectionTableModel.h"
 
 namespace vantra {
@@ -267,47 +267,10 @@ void CollectionView::BuildWidgets() {
     });
     outer->addWidget(m_groupBox);
 
-    m_filterBar = new QWidget(this);
-    auto* filterRow = new QHBoxLayout(m_filterBar);
-    filterRow->setContentsMargins(6, 3, 6, 3);
-    filterRow->addWidget(new QLabel("Filter text:", m_filterBar));
-    m_filterEdit = new QLineEdit(m_filterBar);
-    m_filterEdit->setClearButtonEnabled(true);
-    filterRow->addWidget(m_filterEdit, 1);
-    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // The text is kept with the collection, as the window's other state.
-        std::string& kept = m_doc->Model().Layout().m_filterText;
-        const bool changed = kept != text.toStdString();
-        kept = text.toStdString();
-        m_model->SetFilterText(kept);
-        Rearrange();
-        if (changed) Changed();
-    });
-    outer->addWidget(m_filterBar);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
     m_table = new CollectionTable(this);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CellDelegate(this));
-    body->addWidget(m_table, 1);
-
-    auto* chooserPane = new QWidget(this);
-    chooserPane->setObjectName("FieldChooser");
-    auto* chooserLayout = new QVBoxLayout(chooserPane);
-    chooserLayout->setContentsMargins(4, 4, 4, 4);
-    chooserLayout->addWidget(new QLabel("Field Chooser", chooserPane));
-    m_fieldChooser = new QListWidget(chooserPane);
-    m_fieldChooser->setToolTip("Double-click a field to show its column again");
-    chooserLayout->addWidget(m_fieldChooser);
-    chooserPane->setMaximumWidth(160);
-    chooserPane->hide();
-    body->addWidget(chooserPane);
-    outer->addLayout(body, 1);
-    connect(m_fieldChooser, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        m_doc->Model().Layout().SetVisible(item->data(Qt::UserRole).toInt(), true);
-        LayoutChanged();
-    });
+    outer->addWidget(m_table, 1);
 
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionsMovable(true);
@@ -400,21 +363,11 @@ void CollectionView::UpdateSideWidgets() {
     m_groupLabel->setText(grouped.isEmpty()
                               ? QString("No grouping: right-click a column heading and choose \"Group by this field\".")
                               : "Grouped by: " + grouped.join(QString::fromUtf8(" \u203A ")));
-    m_filterBar->setVisible(layout.m_filterShown);
-    if (layout.m_filterShown && m_filterEdit->text().toStdString() != layout.m_filterText) {
-        m_filterEdit->setText(QString::fromStdString(layout.m_filterText));
-    }
-    m_fieldChooser->clear();
-    for (const CollectionColumnState& column : layout.m_columns) {
-        if (column.m_visible) continue;
-        auto* item = new QListWidgetItem(column.m_caption.empty() ? QString("(context)") : Qs(column.m_caption));
-        item->setData(Qt::UserRole, column.m_column);
-        m_fieldChooser->addItem(item);
-    }
     const bool editable = m_model->AllowEdit() && IsCollection();
     m_table->setEditTriggers(editable ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                             QAbstractItemView::AnyKeyPressed
                                       : QAbstractItemView::NoEditTriggers);
+    emit ColumnsChanged();
 }
 
 void CollectionView::Changed() {
@@ -656,24 +609,31 @@ void CollectionView::ToggleGroupByBox() {
 bool CollectionView::GroupByBoxShown() const { return m_doc->Model().Layout().m_groupByBoxShown; }
 
 void CollectionView::ToggleFilterWindow() {
-    CollectionLayout& layout = m_doc->Model().Layout();
-    layout.m_filterShown = !layout.m_filterShown;
-    if (!layout.m_filterShown) m_filterEdit->clear();
-    UpdateSideWidgets();
-    if (layout.m_filterShown) m_filterEdit->setFocus();
-    Changed();
+    if (m_panes != nullptr) m_panes->ToggleFilter(this);
 }
 
-bool CollectionView::FilterShown() const { return m_doc->Model().Layout().m_filterShown; }
+bool CollectionView::FilterShown() const { return m_panes != nullptr && m_panes->FilterShown(); }
 
-void CollectionView::SetFilterText(const QString& text) { m_filterEdit->setText(text); }
+// The filter is not part of the collection: changing it changes nothing to
+// save.
+void CollectionView::SetFilterText(const QString& text) {
+    if (m_model->FilterText() == text.toStdString()) return;
+    m_model->SetFilterText(text.toStdString());
+    Rearrange();
+}
+
+void CollectionView::SetFilterWindowShown(bool shown) { m_doc->Model().Layout().m_filterShown = shown; }
+
+void CollectionView::ShowColumn(int column) {
+    m_doc->Model().Layout().SetVisible(column, true);
+    LayoutChanged();
+}
 
 void CollectionView::ToggleFieldChooser() {
-    QWidget* pane = m_fieldChooser->parentWidget();
-    pane->setVisible(!pane->isVisibleTo(this));
+    if (m_panes != nullptr) m_panes->ToggleFieldChooser();
 }
 
-bool CollectionView::FieldChooserShown() const { return m_fieldChooser->parentWidget()->isVisibleTo(this); }
+bool CollectionView::FieldChooserShown() const { return m_panes != nullptr && m_panes->FieldChooserShown(); }
 
 // ---------------------------------------------------------------- header
 

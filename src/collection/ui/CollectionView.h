@@ -6,8 +6,6 @@
 #include <vector>
 
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QMimeData;
 
@@ -15,6 +13,7 @@ namespace vantra {
 
 class CCollectionDoc;
 class CCollectionRecord;
+class CollectionPanes;
 class CollectionTableModel;
 class CollectionView;
 
@@ -38,10 +37,11 @@ private:
 };
 
 // A collection window's view: the table of tunes with its group-by box,
-// filter bar and field chooser, the header and row menus, and the
-// commands of a collection (insert, delete, open, cut, copy, paste). The
-// rows and their rules live in the collection library; this shows them
-// and turns the user's actions into calls.
+// the header and row menus, and the commands of a collection (insert,
+// delete, open, cut, copy, paste). The filter bar and the field chooser
+// are the main window's, shared by every collection window. The rows and
+// their rules live in the collection library; this shows them and turns
+// the user's actions into calls.
 class CollectionView : public QWidget {
     Q_OBJECT
 public:
@@ -84,11 +84,21 @@ public:
     bool AllowEdit() const;
     void ToggleGroupByBox();
     bool GroupByBoxShown() const;
+    // The main window's filter bar and field chooser, which the Filter
+    // Window and Field Chooser commands show and hide (none: they are off).
+    void SetPanes(CollectionPanes* panes) { m_panes = panes; }
     void ToggleFilterWindow();
     bool FilterShown() const;
     void ToggleFieldChooser();
     bool FieldChooserShown() const;
+    // The rows shown are those whose cells contain the text (all for none).
     void SetFilterText(const QString& text);
+    // Whether the collection keeps its filter window shown (saved with it).
+    void SetFilterWindowShown(bool shown);
+    // Shows a hidden column again, as the field chooser asks.
+    void ShowColumn(int column);
+    // The collection changed (rows, layout): the document is marked modified.
+    void Changed();
 
     // The table as the window arranges it, as a page to print.
     std::string Printout() const;
@@ -134,12 +144,13 @@ signals:
     void StatusChanged(const QString& text);
     // The collection changed (rows, layout); the document is marked modified.
     void Modified();
+    // The columns or their order changed (a field chooser lists the hidden ones).
+    void ColumnsChanged();
 
 private:
     friend class CollectionTable;
     void BuildWidgets();
     void ApplyLayoutToHeader();
-    void Changed();
     void LayoutChanged();
     void Rearrange();
     void OnHeaderClicked(int section);
@@ -161,9 +172,7 @@ private:
     CollectionTable* m_table = nullptr;
     QWidget* m_groupBox = nullptr;
     QLabel* m_groupLabel = nullptr;
-    QWidget* m_filterBar = nullptr;
-    QLineEdit* m_filterEdit = nullptr;
-    QListWidget* m_fieldChooser = nullptr;
+    CollectionPanes* m_panes = nullptr;
     std::string m_timeSignatureList;
     std::vector<const CCollectionRecord*> m_dragged;
     bool m_applyingLayout = false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "score/model/CBar.h"
+
 namespace vantra {
 
 int PipePitchOfLetter(char letter) {
@@ -23,18 +25,9 @@ uint32_t PipeSharpFlags(int pitch) {
     return (pitch == 7 || pitch == 10) ? kNoteSharp : 0;
 }
 
-// Eighth-note time counts dotted quarters when the eighths go in threes, and
-// every eighth otherwise (5/8, 7/8), as the score model's bars do.
-int ImportedTimeSignature::BeatCount() const {
-    return (unit == 8 && beats % 3 == 0) ? beats / 3 : beats;
-}
+int ImportedTimeSignature::BeatCount() const { return CBar::BeatCount(beats, unit); }
 
-int ImportedTimeSignature::TicksPerBeat() const {
-    if (unit == 8) {
-        return beats % 3 == 0 ? 24 : 8;
-    }
-    return unit == 2 ? 32 : 16;
-}
+int ImportedTimeSignature::TicksPerBeat() const { return CBar::TicksPerBeat(beats, unit); }
 
 bool ImportedTimeSignature::IsAllowedSize(int beats, int unit) {
     const bool unitAllowed = unit == 1 || unit == 2 || unit == 4 || unit == 8 || unit == 16;

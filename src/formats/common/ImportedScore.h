@@ -80,10 +80,9 @@ struct ImportedTimeSignature {
         return {kNoneShown, counted.beats, counted.unit};
     }
 
-    // Beats counted in the bar: a third of the eighths when they go in threes.
+    // Beats counted in the bar and the ticks (64ths of a whole note) of
+    // each, as the score model's bars count them.
     int BeatCount() const;
-    // Ticks (64ths of a whole note) per counted beat: 24 (dotted quarter) or 8
-    // (eighth) in eighth-note time, 32 for unit 2, else 16.
     int TicksPerBeat() const;
     int BarTicks() const { return BeatCount() * TicksPerBeat(); }
     // True for 1 to 255 beats of a whole, half, quarter, eighth or sixteenth.

@@ -130,6 +130,29 @@ TEST(CommandStringExecutor, RefusesAnIndexOutsideTheMap)
     EXPECT_TRUE(sink.calls.empty());
 }
 
+// A command text run on its own, as a binding would hold it: an id text
+// delivers its command, a command string runs over the map's bindings;
+// neither opens an undo block.
+TEST(CommandStringExecutor, RunsACommandTextOfNoBinding)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"0x7021", {"frame 0x7021"}},
+        {"0x6056", {"view 0x6056"}},
+        {"0x2040", {"syscmd 0xF040"}},
+        {"0x", {}},
+        {"G[Dot][UserDefined.Run]", {"view 0x6055", "frame 0x7021", "frame 0x7400", "view 0x6056", "view 0x7018"}},
+    };
+    KeyBindingTable table(BaseMap());
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        EXPECT_EQ(CommandStringExecutor(table).RunText(c.text, sink), CommandStringResult::Done);
+        EXPECT_EQ(sink.calls, c.calls) << c.text;
+    }
+}
+
 // Chains of command strings, each running the next; the last enters a note.
 KeyBindingTable Chain(int length)
 {

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "controls/ContextIcons.h"
@@ -26,6 +28,14 @@ const char* const kContextNames[] = {"", "Pipes", "Drums", "Other", "Colln"};
 // The drop-down over a user command's context column: the staff kinds,
 // then All (no context).
 const char* const kContextChoices = "Pipes|Drums|Other|All";
+// A row of the command list is read in a tip when its command and keys
+// take more than the list's width less this many pixels.
+constexpr int kLongRowMargin = 32;
+// Rich text, so that the tip wraps instead of running off the screen.
+const char* const kCommandsTip =
+    "<p>The commands of the category with their keys. In the UserDefined category, double-click a command (or "
+    "press F2) to rename it and choose its staffs; drag it, or press Alt and an arrow key, to move it; the buttons "
+    "above add, delete and move commands</p>";
 
 // The syntax-check button's picture: a green tick.
 QIcon CheckIcon() {
@@ -73,9 +83,7 @@ void KeyboardPage::BuildLists() {
     m_commands->SetColumnEditable(1, true);
     m_commands->EnableInPlaceEditor(1, ListBoxEx::kEditorEdit);
     m_commands->EnableInPlaceEditor(0, ListBoxEx::kEditorCombo, kContextChoices);
-    m_commands->setToolTip("The commands of the category with their keys. In the UserDefined category, double-click "
-                           "a command (or press F2) to rename it and choose its staffs; drag it, or press Alt and "
-                           "an arrow key, to move it; the buttons above add, delete and move commands");
+    m_commands->viewport()->installEventFilter(this);
     m_strip = new ListBoxButtonStrip(this);
     m_strip->setObjectName("KeyCommandStrip");
     m_strip->SetListBox(m_commands);
@@ -460,7 +468,49 @@ void KeyboardPage::InsertMacro(const std::string& text) {
     FillCategories();
     SelectCategory(m_model->UserDefinedCategory());
     SelectBinding(binding);
+    m_nameMacro = true;
+    if (isVisible()) QMetaObject::invokeMethod(this, &KeyboardPage::OpenMacroName, Qt::QueuedConnection);
     emit edited();
+}
+
+void KeyboardPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The editor opens once the page has its size, over the row it edits.
+    if (m_nameMacro) QMetaObject::invokeMethod(this, &KeyboardPage::OpenMacroName, Qt::QueuedConnection);
+}
+
+void KeyboardPage::OpenMacroName() {
+    if (!m_nameMacro || !isVisible()) return;
+    m_nameMacro = false;
+    const int row = m_commands->CurrentRow();
+    if (InUserCategory() && m_commands->Model().IsValidRow(row)) m_commands->BeginEdit(row, 1);
+}
+
+bool KeyboardPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_commands->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        return ShowCommandTip(help->pos(), help->globalPos());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool KeyboardPage::ShowCommandTip(const QPoint& pos, const QPoint& globalPos) {
+    QWidget* viewport = m_commands->viewport();
+    const int row = m_commands->RowAt(pos);
+    if (!m_commands->Model().IsValidRow(row)) {
+        QToolTip::showText(globalPos, kCommandsTip, viewport);
+        return true;
+    }
+    const QString command = CommandText(row);
+    const QFontMetrics metrics(m_commands->font());
+    const int wanted = metrics.horizontalAdvance(command) + metrics.horizontalAdvance(KeyText(row));
+    if (wanted <= viewport->width() - kLongRowMargin) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QRect rect = m_commands->RowRect(row);
+    QToolTip::showText(viewport->mapToGlobal(rect.topLeft() + QPoint(3, 3)), command, viewport, rect);
+    return true;
 }
 
 bool KeyboardPage::SaveMap() {

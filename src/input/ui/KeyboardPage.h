@@ -34,7 +34,8 @@ public:
     ~KeyboardPage() override;
 
     KeyboardPageModel& Model() { return *m_model; }
-    // Puts a recorded macro in as a new user command and selects it.
+    // Puts a recorded macro in as a new user command and selects it; its
+    // name opens for editing in place as soon as the page shows.
     void InsertMacro(const std::string& text);
     // Stores a user command text still being edited; false when it does not
     // pass the check (the page then shows why).
@@ -59,8 +60,17 @@ signals:
     // The map or the file to save it in was changed (a sheet's Apply lights up).
     void edited();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildLists();
+    // The name of the macro just put in opens for editing in place.
+    void OpenMacroName();
+    // The tip over the command list: a row too long to read whole shows
+    // its command; elsewhere the list says how it is used.
+    bool ShowCommandTip(const QPoint& pos, const QPoint& globalPos);
     void FillCategories();
     void FillCommands();
     void OnCommandSelected();
@@ -101,6 +111,7 @@ private:
     QLineEdit* m_path = nullptr;
     int m_editBinding = -1;   // the user command the text edit shows
     bool m_editing = false;   // the text edit is being changed
+    bool m_nameMacro = false; // a macro was put in whose name is still to be typed
 };
 
 }  // namespace vantra

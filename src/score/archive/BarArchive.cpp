@@ -64,6 +64,16 @@ void WriteBar(Archive& ar, const CBar& bar) {
     ar.WriteObjectList(notes);
 }
 
+// Bars in sixteenths, 32nds, 64ths or whole notes were once stored counted
+// in quarters (a 6/16 bar holding six crotchets): their beats and length
+// are counted from the time signature again. Other bars keep what they
+// were stored with.
+void RecountTime(CBar& bar) {
+    const int unit = bar.m_beatUnit;
+    const bool recounted = unit == 1 || unit == 16 || unit == 32 || unit == 64;
+    if (recounted && bar.m_beats >= 1 && bar.m_beats <= 255) bar.SetTimeSignature(bar.m_beats, unit);
+}
+
 void ReadFixedFields(Archive& ar, CBar& bar) {
     bar.m_rect.left = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     bar.m_rect.top = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
@@ -78,6 +88,7 @@ void ReadFixedFields(Archive& ar, CBar& bar) {
     bar.m_totalTicks = ar.ReadWord();
     bar.m_capacity = ar.ReadWord();
     bar.m_filledTicks = 0;
+    RecountTime(bar);
 }
 
 void ReadVersionedFields(Archive& ar, CBar& bar, uint16_t v) {

@@ -15,6 +15,13 @@ constexpr uint8_t kPipeGraceShapeLimit = 9;  // gracenote kinds 0..9 are pipe gr
 
 bool HasLowMarks(const CNote& note) { return (note.m_markWord & 0xFFFF) != 0; }
 
+// A unit that divides the whole note's 64 ticks (1, 2, 4 ... 64).
+bool IsKnownUnit(int unit) { return unit > 0 && unit <= 64 && 64 % unit == 0; }
+
+// Compound time: eighths and shorter units go in threes when the beats
+// divide by three (6/8, 9/16, 12/32); 5/8 and 7/8 count every eighth.
+bool GoesInThrees(int beats, int unit) { return IsKnownUnit(unit) && unit >= 8 && beats > 0 && beats % 3 == 0; }
+
 }  // namespace
 
 CBar::CBar(const CBar& source, CStaff* staff) : CBar() {
@@ -122,15 +129,17 @@ void CBar::SetTimeSignature(int beats, int unit) {
     m_beats = static_cast<uint16_t>(beats);
     m_beatUnit = static_cast<uint16_t>(unit);
     m_ticksPerBeat = static_cast<uint16_t>(TicksPerBeat(beats, unit));
-    // Compound time: the eighths go in threes.
-    m_beatCount = static_cast<uint16_t>(m_ticksPerBeat == 24 ? beats / 3 : beats);
+    m_beatCount = static_cast<uint16_t>(BeatCount(beats, unit));
     m_capacity = static_cast<uint16_t>(m_ticksPerBeat * m_beatCount);
 }
 
 int CBar::TicksPerBeat(int beats, int unit) {
-    if (unit == 8) return beats % 3 == 0 ? 24 : 8;  // 5/8, 7/8 and the like: every eighth is a beat
-    return unit == 2 ? 32 : 16;
+    if (!IsKnownUnit(unit)) return 16;
+    const int ticks = 64 / unit;
+    return GoesInThrees(beats, unit) ? 3 * ticks : ticks;
 }
+
+int CBar::BeatCount(int beats, int unit) { return GoesInThrees(beats, unit) ? beats / 3 : beats; }
 
 void CBar::SetBarLineType(int type) {
     m_flags = (m_flags & ~kMaskBarLine) | (static_cast<uint32_t>(type) & kMaskBarLine);

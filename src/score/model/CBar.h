@@ -91,10 +91,14 @@ public:
 
     // --- time signature
     void SetTimeSignature(int beats, int unit);
-    // The 64ths a beat of the time signature lasts: a dotted quarter in
-    // compound eighths (6/8, 9/8), an eighth in other eighths, a half in
-    // halves, a quarter otherwise.
+    // The 64ths a beat of the time signature lasts: the unit's own length
+    // (a half in x/2, a semiquaver in 5/16, a whole note in x/1), or three
+    // units where eighths or shorter units go in threes (a dotted quarter
+    // in 6/8, a dotted eighth in 6/16). An unknown unit counts quarters.
     static int TicksPerBeat(int beats, int unit);
+    // The beats of a bar of the time signature: the beats written, or a
+    // third of them where the units go in threes.
+    static int BeatCount(int beats, int unit);
 
     // --- flag word
     int GetBarLineType() const { return static_cast<int>(m_flags & kMaskBarLine); }

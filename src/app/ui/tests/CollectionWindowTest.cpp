@@ -33,6 +33,7 @@
 #include "platform/qt/tests/EventWaits.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
+#include "collection/ui/CollectionPanes.h"
 #include "collection/ui/CollectionTableModel.h"
 #include "collection/ui/CollectionView.h"
 
@@ -40,6 +41,7 @@ namespace vantra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Settle;
 
 // Three tunes of the shared corpus, copied beside the collection so that the
 // collection stores them by bare file name.
@@ -298,8 +300,7 @@ TEST_F(CollectionWindowTest, HeaderMenuAndHeadingDragArrangeColumns) {
     EXPECT_EQ(model->SectionOf(kColComposer), -1);
     // The field chooser lists the hidden columns; a double click shows one again.
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kFieldChooser));
-    auto* chooser = view->findChild<QListWidget*>();
-    ASSERT_NE(chooser, nullptr);
+    QListWidget* chooser = app.SharedCollectionPanes()->Chooser();
     ASSERT_TRUE(chooser->isVisible());
     const QList<QListWidgetItem*> composer = chooser->findItems("Composer", Qt::MatchExactly);
     ASSERT_EQ(composer.size(), 1);
@@ -311,9 +312,8 @@ TEST_F(CollectionWindowTest, HeaderMenuAndHeadingDragArrangeColumns) {
     EXPECT_NE(model->SectionOf(kColComposer), -1);
     // The filter window keeps the rows that contain the text typed.
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kFilterWindow));
-    auto* filter = view->findChild<QLineEdit*>();
-    ASSERT_NE(filter, nullptr);
-    ASSERT_TRUE(filter->isVisible());
+    QLineEdit* filter = app.SharedCollectionPanes()->FilterEdit();
+    ASSERT_TRUE(filter->isVisibleTo(app.Frame()));
     QTest::keyClicks(filter, "walrus");
     EXPECT_EQ(model->DataRowCount(), 1);
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kFilterWindow));
@@ -328,6 +328,74 @@ TEST_F(CollectionWindowTest, HeaderMenuAndHeadingDragArrangeColumns) {
     EXPECT_EQ(view->Document().Model().Layout().Column(kColTitle)->m_alignment, kAlignCenter);
     EXPECT_EQ(view->Document().Model().RecordsToLines(true).front().rfind("^Title\t<Category\t", 0), 0u)
         << view->Document().Model().RecordsToLines(true).front();
+}
+
+// The filter bar and the field chooser are the main window's, shared by
+// every collection window: the text typed into the bar filters both open
+// collections; hidden, the bar filters neither and keeps its text, which
+// filters again when the bar shows; the field chooser lists the hidden
+// columns of the collection in use; closing a collection window while the
+// bar shows hides it and clears the other collection's filter.
+TEST_F(CollectionWindowTest, TwoCollectionsShareTheFilterBarAndTheFieldChooser) {
+    VantraApp& app = h.App();
+    MainFrame* window = app.Frame();
+    window->resize(1000, 700);
+    window->show();
+    std::vector<CollectionView*> views;
+    std::vector<ChildFrame*> frames;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+        h.dialogs.openAnswers.push_back(m_tunes);
+        ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+        views.push_back(View());
+        frames.push_back(ActiveFrame());
+    }
+    const auto rows = [&] {
+        return std::vector<int>{views[0]->TableModel()->DataRowCount(), views[1]->TableModel()->DataRowCount()};
+    };
+    ASSERT_EQ(rows(), (std::vector<int>{3, 3}));
+    CollectionPanes* panes = app.SharedCollectionPanes();
+    QLineEdit* filter = panes->FilterEdit();
+
+    ASSERT_TRUE(testing::ClickMenuItem(window->menuBar(), "&Collection", "&Filter Window"));
+    Settle();
+    ASSERT_TRUE(panes->FilterShown());
+    EXPECT_TRUE(views[1]->Document().Model().Layout().m_filterShown);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "walrus");
+    EXPECT_EQ(rows(), (std::vector<int>{1, 1})) << "both collections are filtered";
+
+    ASSERT_TRUE(testing::ClickMenuItem(window->menuBar(), "&Collection", "&Filter Window"));
+    Settle();
+    EXPECT_FALSE(panes->FilterShown());
+    EXPECT_EQ(rows(), (std::vector<int>{3, 3})) << "a hidden bar filters nothing";
+    ASSERT_TRUE(testing::ClickMenuItem(window->menuBar(), "&Collection", "&Filter Window"));
+    Settle();
+    EXPECT_EQ(filter->text(), "walrus") << "the bar keeps its text";
+    EXPECT_EQ(rows(), (std::vector<int>{1, 1}));
+
+    // The field chooser follows the collection in use.
+    QMenu* menu = views[1]->BuildHeaderMenu(views[1]->TableModel()->SectionOf(kColComposer));
+    for (QAction* action : menu->findChildren<QAction*>())
+        if (action->text() == "&Remove column") action->trigger();
+    menu->deleteLater();
+    ASSERT_TRUE(testing::ClickMenuItem(window->menuBar(), "&Collection", "Field &Chooser"));
+    Settle();
+    ASSERT_TRUE(panes->FieldChooserShown());
+    EXPECT_EQ(panes->Chooser()->findItems("Composer", Qt::MatchExactly).size(), 1);
+    window->Documents()->Activate(frames[0]);
+    Settle();
+    EXPECT_TRUE(panes->Chooser()->findItems("Composer", Qt::MatchExactly).isEmpty())
+        << "the first collection shows its composers";
+
+    // Closing the second window while the bar shows.
+    views[1]->Document().SetModifiedFlag(false);
+    window->Documents()->Activate(frames[1]);
+    Settle();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kFileClose));
+    Settle();
+    EXPECT_FALSE(panes->FilterShown());
+    EXPECT_EQ(views[0]->TableModel()->DataRowCount(), 3) << "the other collection's filter is cleared";
 }
 
 TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {

@@ -1,7 +1,7 @@
 // The folders the program's dialogs propose and take: a location typed into
 // New Project, the folder of the file in hand for a collection's Save and
-// Print; and the filter text a collection keeps. Real keys and clicks on
-// the windows.
+// Print; and whether a collection keeps its filter bar showing. Real keys
+// and clicks on the windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/SaveProposal.h"
@@ -23,6 +25,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/NewProjectDialog.h"
 #include "app/ui/SplashWnd.h"
+#include "collection/ui/CollectionPanes.h"
 #include "collection/ui/CollectionView.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/qt/tests/EventWaits.h"
@@ -148,24 +151,19 @@ TEST(ScoreFoldersTest, ANewTunesSaveAsAndExportProposeTheFolderUsedLast) {
     }
 }
 
-// The text typed into a collection's filter window is kept with the
-// collection: saved, closed and opened again, the window shows it and the
-// table is filtered by it (the file kept only that the window was shown).
-TEST(CollectionFoldersTest, TheFilterTextIsKeptWithTheCollection) {
+// A collection keeps whether the filter bar showed for it, not the bar's
+// text, which is the main window's: saved with the bar up, closed (which
+// hides the bar) and opened again, the bar is up with the text it kept.
+TEST(CollectionFoldersTest, ACollectionKeepsWhetherTheFilterBarShowedNotItsText) {
     testing::AppHarness h;
     ASSERT_TRUE(h.Start({}));
     SplashWnd::HideSplashScreen();
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
-    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-    ASSERT_NE(frame, nullptr);
-    CollectionView* view = frame->Collection();
-    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFilterWindow));
-    ASSERT_TRUE(view->FilterShown());
-    auto* filter = view->findChild<QLineEdit*>();
-    ASSERT_NE(filter, nullptr);
-    QTest::mouseClick(filter, Qt::LeftButton);
-    QTest::keyClicks(filter, "walrus");
+    CollectionPanes* panes = h.App().SharedCollectionPanes();
+    ASSERT_TRUE(panes->FilterShown());
+    QTest::mouseClick(panes->FilterEdit(), Qt::LeftButton);
+    QTest::keyClicks(panes->FilterEdit(), "walrus");
     Settle();
 
     const std::filesystem::path band = h.folder / "Band.col";
@@ -173,15 +171,17 @@ TEST(CollectionFoldersTest, TheFilterTextIsKeptWithTheCollection) {
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSave));
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
     ASSERT_EQ(h.App().GetDocumentCount(), 0);
+    EXPECT_FALSE(panes->FilterShown()) << "closing the collection hid the bar";
+    std::ifstream file(band, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("walrus"), std::string::npos) << "the text is not the collection's";
+
     ASSERT_NE(h.App().OpenDocumentFile(band.string()), nullptr);
-    frame = h.App().Frame()->Documents()->ActiveFrame();
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
     ASSERT_NE(frame, nullptr);
-    view = frame->Collection();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->FilterShown());
-    filter = view->findChild<QLineEdit*>();
-    ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->text(), "walrus");
+    EXPECT_TRUE(panes->FilterShown());
+    EXPECT_EQ(panes->FilterEdit()->text(), "walrus");
     EXPECT_EQ(frame->Document()->Title().rfind("* ", 0), std::string::npos) << "opening it changed nothing";
 }
 

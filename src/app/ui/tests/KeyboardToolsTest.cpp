@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "controls/ListBoxEx.h"
 #include "input/KeyString.h"
 #include "input/KeyboardMapFile.h"
@@ -195,6 +198,20 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     EXPECT_FALSE(s.panels->findChild<QCheckBox*>("StaffPageBreak")->isEnabled());
 }
 
+// Closes a modal window when a check on it ends, even by a failed ASSERT.
+struct RejectWhenDone {
+    QDialog* dialog;
+    ~RejectWhenDone() { dialog->reject(); }
+};
+
+// Play > Record Keyboard, then keys typed on the score.
+void RecordKeys(AppHarness& h, ScoreWindow& s, const std::vector<Qt::Key>& keys) {
+    h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
+    Settle();
+    s.view->setFocus();
+    for (Qt::Key key : keys) testing::Key(s.view->viewport(), key);
+}
+
 TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
     AppHarness h;
     const fs::path map = h.folder / "keys.map";
@@ -290,8 +307,9 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreSaysWhichStaffKindACommandIsFor) {
         if (staff->IsTitleStaff() && !staff->m_titleText.empty()) inNotes = staff->m_titleText == "Notes";
         if (!inNotes || staff->IsTitleStaff()) continue;
         for (const auto& bar : staff->m_bars) {
-            for (const auto& note : bar->m_notes)
-                byKey[note->m_text.substr(1)].push_back(note->GetUserText());
+            if (bar->m_notes.IsEmpty()) continue;
+            const CNote* labelled = bar->m_notes.GetHead();
+            byKey[labelled->m_text.substr(1)].push_back(labelled->GetUserText());
         }
     }
     ASSERT_FALSE(byKey.empty()) << "no Notes section was drawn";
@@ -373,11 +391,8 @@ TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
         AppHarness h;
         ASSERT_FALSE(StartWithOwnMap(h).empty());
         ScoreWindow s(h);
-        h.App().Router().Action(appcmd::kRecordKeyboard)->trigger();
-        Settle();
+        RecordKeys(h, s, c.typed);
         ASSERT_NE(h.App().MacroWindow(), nullptr);
-        s.view->setFocus();
-        for (Qt::Key key : c.typed) testing::Key(s.view->viewport(), key);
         ASSERT_EQ(h.App().MacroWindow()->Recorder().Text(), c.macro);
 
         QWindow* window = s.window->windowHandle();
@@ -409,6 +424,97 @@ TEST(KeyboardToolsTest, StopRecordingByTheMenuOrItsKeyKeepsTheMacro) {
         EXPECT_EQ(h.App().MacroWindow(), nullptr) << "the recording has ended";
         EXPECT_FALSE(h.App().Router().Query(appcmd::kRecordKeyboard).checked);
     }
+}
+
+// A stopped recording's new row opens its name for editing in place, all
+// of it selected: what the user types there names the macro in the map.
+TEST(KeyboardToolsTest, AStoppedRecordingOpensItsRowsNameForTyping) {
+    AppHarness h;
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    ScoreWindow s(h);
+    RecordKeys(h, s, {Qt::Key_G, Qt::Key_A});
+    ASSERT_NE(h.App().MacroWindow(), nullptr);
+    std::string named;
+    bool editing = false;
+    const auto stop = [&] { QTest::mouseClick(h.App().MacroWindow()->findChild<QPushButton*>("MacroStop"), Qt::LeftButton); };
+    WithModal(stop, [&](QDialog* dialog) {
+        const RejectWhenDone closer{dialog};
+        auto* page = dialog->findChild<KeyboardPage*>();
+        ASSERT_NE(page, nullptr);
+        ListBoxEx* commands = page->Commands();
+        editing = QTest::qWaitFor([commands] { return commands->IsEditing(); }, testing::kPatienceMs);
+        ASSERT_TRUE(editing) << "the name of the new row did not open for editing";
+        QLineEdit* editor = commands->Editor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText(), "Macro1");
+        EXPECT_TRUE(commands->RowRect(commands->CurrentRow()).intersects(editor->geometry()))
+            << "the editor stands over the macro's row";
+        QTest::keyClicks(editor, "Low run");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(commands->IsEditing());
+        EXPECT_EQ(page->CommandText(commands->CurrentRow()), "Low run");
+        for (const KeyBinding& b : page->Model().Bindings()) {
+            if (b.name.rfind("UserDefined.Low", 0) == 0 || b.name.rfind("UserDefined.Macro", 0) == 0)
+                named += b.name + "=" + b.command + ";";
+        }
+    });
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(named, "UserDefined.Low_run=GA;");
+}
+
+// Over the command list, a row whose command and keys are too long for
+// the list shows its command in a tip at the row; a row that fits shows
+// none, and the list's use is told where no row is.
+TEST(KeyboardToolsTest, ALongRowOfTheCommandListShowsItsCommandInATip) {
+    AppHarness h;
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    struct Seen {
+        QString row;
+        bool shown;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    const auto tipAt = [&](ListBoxEx* commands, const QString& row, QPoint at) {
+        QWidget* viewport = commands->viewport();
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, testing::kPatienceMs);
+        QTest::mouseMove(viewport, at);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        seen.push_back({row, QToolTip::isVisible(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+    };
+    WithModal([&] { ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "&Keyboard...")); },
+              [&](QDialog* dialog) {
+                  const RejectWhenDone closer{dialog};
+                  auto* page = dialog->findChild<KeyboardPage*>();
+                  ASSERT_NE(page, nullptr);
+                  ClickRow(page->Categories(), RowOf(page->Categories(), "Cursor"));
+                  ListBoxEx* commands = page->Commands();
+                  const int longRow = page->FindCommandRow("Select After Last Staff");
+                  const int shortRow = page->FindCommandRow("Left");
+                  ASSERT_GE(longRow, 0);
+                  ASSERT_GE(shortRow, 0);
+                  // The list just too narrow for the long row's command and keys.
+                  const QFontMetrics metrics(commands->font());
+                  commands->setFixedWidth(metrics.horizontalAdvance(page->CommandText(longRow)) +
+                                          metrics.horizontalAdvance(page->KeyText(longRow)) + 20);
+                  Settle();
+                  for (int row : {longRow, shortRow}) {
+                      commands->EnsureVisible(row);
+                      tipAt(commands, page->CommandText(row), commands->RowRect(row).center());
+                  }
+                  // Play has a few rows: the list's foot holds none.
+                  ClickRow(page->Categories(), RowOf(page->Categories(), "Play"));
+                  Settle();
+                  tipAt(commands, "(below the rows)", QPoint(5, commands->viewport()->height() - 3));
+              });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].shown);
+    EXPECT_EQ(seen[0].text.toStdString(), "Select After Last Staff");
+    EXPECT_FALSE(seen[1].shown) << seen[1].text.toStdString();
+    EXPECT_TRUE(seen[2].shown);
+    EXPECT_TRUE(seen[2].text.contains("double-click")) << seen[2].text.toStdString();
 }
 
 // The Keyboard page in the Preferences: a key removed there is gone from
@@ -533,14 +639,16 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
     EXPECT_FALSE(w.view->View().CanUndo());
     EXPECT_TRUE(w.doc->IsModified());
     // Every entry of the map is labelled once in the list of all entries,
-    // after the section title "User Defined Shortcuts".
+    // after the section title "User Defined Shortcuts", on its bar's first
+    // note.
     std::vector<std::string> names;
     bool inList = false;
     for (const auto& staff : w.doc->m_staffs) {
         if (staff->IsTitleStaff() && staff->m_titleText == "User Defined Shortcuts") inList = true;
         if (!inList || staff->IsTitleStaff()) continue;
         for (const auto& bar : staff->m_bars) {
-            for (const auto& note : bar->m_notes) names.push_back(note->GetUserText());
+            for (const auto& note : bar->m_notes)
+                if (!note->GetUserText().empty()) names.push_back(note->GetUserText());
         }
     }
     ASSERT_EQ(names.size(), static_cast<size_t>(table.Count()));
@@ -548,35 +656,50 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreCommandDrawsTheMapIntoTheScore) {
     EXPECT_EQ(names.back(), KeymapChart::BarFor(table, table.Count() - 1).name);
 }
 
-// On a drum score the chart is still written on pipe staffs, where its
-// notes are plain notes (not drum taps with accents) and the command names
-// stand above the staff, clear of the heads.
-TEST(KeyboardToolsTest, TheKeyboardMapScoreOfADrumScoreIsWrittenOnPipeStaffs) {
+// View > Keyboard Map Score on a drum score: each bar of the chart holds
+// what its entry types, on the staff the entry is for: the bar labelled G a
+// low G, the rest a rest, the right hand tap a tap on a drum staff, the tie
+// two tied low As, End repeat a rest and an end-repeat line. New staffs of
+// the score stay drum staffs.
+TEST(KeyboardToolsTest, TheKeyboardMapScoreTypesEachEntryOnTheStaffItIsFor) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = testing::NewScoreView(h);
     ASSERT_NE(view, nullptr);
     CVantraDoc& doc = view->View().GetDocument();
-    // The score's staffs are drum staffs.
     doc.m_defaultFormat.kind = CStaff::kKindDrum;
     testing::WhenNextDialogShows();
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
     Settle();
     ASSERT_TRUE(doc.m_staffs.GetTail()->IsDrumStaff());
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
     h.App().UpdateUi();
-    h.App().Router().Action(appcmd::kKeyboardMapScore)->trigger();
+    Settle();
+    ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "Keyboard Map &Score"));
     Settle();
     view->viewport()->repaint();
     Settle();
-    int charted = 0;
-    bool inChart = false;
+    // The first bar labelled with each name (the sections come before the
+    // list of every entry): its staff's kind and its notes.
+    std::map<std::string, std::string> shown;
     for (const auto& staff : doc.m_staffs) {
-        if (staff->IsTitleStaff() && staff->m_titleText == "Keyboard Map") inChart = true;
-        if (!inChart || staff->IsTitleStaff()) continue;
-        EXPECT_TRUE(staff->IsPipeStaff()) << staff->m_bars.GetCount() << " bars";
-        for (const auto& bar : staff->m_bars) charted += static_cast<int>(bar->m_notes.GetCount());
+        for (const auto& bar : staff->m_bars) {
+            if (bar->m_notes.IsEmpty()) continue;
+            const std::string label = bar->m_notes.GetHead()->GetUserText();
+            if (label.empty() || shown.count(label) != 0) continue;
+            std::string text = staff->IsDrumStaff() ? "drum" : staff->IsPipeStaff() ? "pipe" : "other";
+            for (const auto& note : bar->m_notes)
+                text += " " + std::to_string(note->m_pitch) + (note->IsTied() ? "-" : "");
+            if (bar->GetBarLineType() == 6) text += " :|";
+            shown[label] = text;
+        }
     }
-    EXPECT_GT(charted, 20);
+    EXPECT_EQ(shown["G"], "pipe 4");
+    EXPECT_EQ(shown["Rest"], "pipe 21");
+    EXPECT_EQ(shown["Right (Drums)"], "drum 7");
+    EXPECT_EQ(shown["Tie"], "pipe 5- 5");
+    EXPECT_EQ(shown["End repeat"], "pipe 21 :|");
     EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindDrum) << "new staffs of the score are drums still";
 }
 

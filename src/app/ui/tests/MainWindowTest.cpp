@@ -90,7 +90,8 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
             bar->windowTitle() == "Standard" || bar->windowTitle() == "Play" || bar->windowTitle() == "Tools";
         EXPECT_EQ(bar->isVisibleTo(frame), shown) << bar->windowTitle().toStdString();
     }
-    EXPECT_EQ(toolbars, 15);
+    // The fifteen of the Customize dialog and the collections' filter bar.
+    EXPECT_EQ(toolbars, 16);
     EXPECT_EQ(frame->toolBarArea(frame->Toolbar("Barlines")), Qt::RightToolBarArea);
     EXPECT_EQ(frame->ShortcutPane()->windowTitle(), "Shortcut Pane");
     EXPECT_EQ(frame->dockWidgetArea(frame->ShortcutPane()), Qt::LeftDockWidgetArea);

@@ -184,6 +184,42 @@ TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn
     }
 }
 
+// A bar holds its time signature's units at their own length: six
+// semiquavers fill a 6/16 bar (it once took six crotchets), three
+// demisemiquavers a 3/32 bar, two semibreves a 2/1 bar; the next note
+// typed goes on into the next bar.
+TEST(WritingMusicTest, ABarInSixteenthsOrOtherShortOrWholeUnitsTakesThatManyAndNoMore) {
+    struct Case {
+        int beats, unit;
+        Qt::Key value;  // with Ctrl: the entry value
+        int length;     // of one note, in ticks
+    };
+    const Case cases[] = {{6, 16, Qt::Key_6, 4}, {5, 16, Qt::Key_6, 4}, {3, 32, Qt::Key_3, 2}, {2, 1, Qt::Key_1, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + "/" + std::to_string(c.unit));
+        AppHarness h;
+        h.settings.push_back({11, "1"});  // auto-advance
+        ASSERT_TRUE(h.Start({}));
+        ScoreViewWidget* view = NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        CStaff* staff = view->View().GetDocument().m_staffs.GetHead();
+        staff->m_beats = static_cast<uint8_t>(c.beats);
+        staff->m_beatUnit = static_cast<uint8_t>(c.unit);
+        for (auto& bar : staff->m_bars) bar->SetTimeSignature(c.beats, c.unit);
+        CBar* first = staff->GetFirstBar();
+        CBar* second = staff->GetNextBar(first);
+        ASSERT_NE(second, nullptr);
+        QWidget* keys = view->viewport();
+        Key(keys, c.value, Qt::ControlModifier);
+        for (int i = 0; i <= c.beats; ++i) Key(keys, Qt::Key_G);
+        std::vector<int> lengths;
+        for (const auto& note : first->m_notes) lengths.push_back(note->m_duration);
+        EXPECT_EQ(lengths, std::vector<int>(static_cast<size_t>(c.beats), c.length));
+        EXPECT_EQ(first->m_filledTicks, first->m_capacity) << "the bar is full, not overfilled";
+        EXPECT_EQ(second->m_notes.GetCount(), 1u) << "the note after them opens the next bar";
+    }
+}
+
 // Notes typed past the last bar of a full staff line go on into the next
 // line when it is a music staff; a title between the lines stops them, and
 // the last bar takes them (overfilled) as before.

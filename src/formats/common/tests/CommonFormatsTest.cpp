@@ -54,7 +54,8 @@ TEST(ImportedTimeSignature, BarLengthsInTicks) {
         int barTicks;
     };
     const Case cases[] = {{2, 4, 2, 32},  {4, 4, 4, 64}, {2, 2, 2, 64}, {6, 8, 2, 48}, {9, 8, 3, 72},
-                          {12, 8, 4, 96}, {7, 8, 7, 56}, {2, 8, 2, 16}, {3, 8, 1, 24}};
+                          {12, 8, 4, 96}, {7, 8, 7, 56}, {2, 8, 2, 16}, {3, 8, 1, 24},
+                          {6, 16, 2, 24}, {5, 16, 5, 20}, {3, 1, 3, 192}};
     for (const Case& c : cases) {
         const ImportedTimeSignature time{6, c.beats, c.unit};
         EXPECT_EQ(time.BeatCount(), c.beatCount) << c.beats << "/" << c.unit;

@@ -66,6 +66,32 @@ TEST_F(RoundTripTest, NoTimeSignatureComesBackAtEveryLevel) {
     }
 }
 
+// A bar stored with the beats and length once given to sixteenths, 32nds,
+// 64ths and whole notes (sixteen ticks a beat whatever the unit) is counted
+// from its time signature when read; a bar of any other unit keeps what it
+// was stored with.
+TEST_F(RoundTripTest, BarsInShortOrWholeUnitsAreCountedAgainWhenRead) {
+    struct Case {
+        int beats, unit;
+        int beatCount, ticksPerBeat, capacity;  // as read back
+    };
+    const Case cases[] = {{6, 16, 2, 12, 24}, {5, 32, 5, 2, 10}, {3, 1, 3, 64, 192}, {6, 8, 6, 16, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + "/" + std::to_string(c.unit));
+        CBar& bar = BarAt(StaffAt(*m_doc, 1), 0);
+        bar.m_beats = static_cast<uint16_t>(c.beats);
+        bar.m_beatUnit = static_cast<uint16_t>(c.unit);
+        bar.m_beatCount = static_cast<uint16_t>(c.beats);
+        bar.m_ticksPerBeat = 16;
+        bar.m_capacity = static_cast<uint16_t>(16 * c.beats);
+        CVantraDoc reloaded = Reload(SaveType::Current);
+        const CBar& back = BarAt(StaffAt(reloaded, 1), 0);
+        EXPECT_EQ(back.m_beatCount, c.beatCount);
+        EXPECT_EQ(back.m_ticksPerBeat, c.ticksPerBeat);
+        EXPECT_EQ(back.m_capacity, c.capacity);
+    }
+}
+
 TEST_F(RoundTripTest, LevelTwoKeepsNotesAndDropsWhatVersion3008Lacks) {
     CVantraDoc back = Reload(SaveType::Previous);
     EXPECT_EQ(back.m_formatFlags, m_doc->Defaults().formatFlags);  // not stored at level 2

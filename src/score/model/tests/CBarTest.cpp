@@ -26,16 +26,22 @@ TEST_P(BarTimeSignature, DerivesTheTickArithmetic) {
     EXPECT_EQ(bar.m_capacity, c.capacity);
 }
 
-// Eighths go in threes only when the beats are a multiple of three;
-// otherwise every eighth is a beat of 8 ticks, so 5/8 and 7/8 hold their
-// full length and 1/8 and 2/8 are no longer empty bars.
+// Every unit has its own length (a whole note is 64 ticks): eighths and
+// shorter units go in threes only when the beats are a multiple of three,
+// otherwise every unit is a beat, so 5/8 and 7/8 hold their full length
+// and 1/8 and 2/8 are no longer empty bars. A 6/16 bar holds six
+// semiquavers, not six crotchets.
 INSTANTIATE_TEST_SUITE_P(Table, BarTimeSignature,
                          ::testing::Values(TimeCase{6, 8, 2, 24, 48}, TimeCase{2, 2, 2, 32, 64},
                                            TimeCase{3, 4, 3, 16, 48}, TimeCase{9, 8, 3, 24, 72},
                                            TimeCase{12, 8, 4, 24, 96}, TimeCase{3, 8, 1, 24, 24},
                                            TimeCase{7, 8, 7, 8, 56}, TimeCase{5, 8, 5, 8, 40},
                                            TimeCase{1, 8, 1, 8, 8}, TimeCase{2, 8, 2, 8, 16},
-                                           TimeCase{4, 4, 4, 16, 64}, TimeCase{3, 16, 3, 16, 48}));
+                                           TimeCase{4, 4, 4, 16, 64}, TimeCase{3, 16, 1, 12, 12},
+                                           TimeCase{6, 16, 2, 12, 24}, TimeCase{5, 16, 5, 4, 20},
+                                           TimeCase{7, 32, 7, 2, 14}, TimeCase{12, 32, 4, 6, 24},
+                                           TimeCase{9, 64, 3, 3, 9}, TimeCase{4, 64, 4, 1, 4},
+                                           TimeCase{2, 1, 2, 64, 128}, TimeCase{3, 1, 3, 64, 192}));
 
 TEST(BarFlags, BarLineTypeIsMasked) {
     CBar bar;

@@ -127,6 +127,24 @@ TEST_F(AtomicFileTest, DeferredSyncsLeaveOutEachFlushAndSyncTheFoldersOnce) {
     ExpectOldFileAlone();
 }
 
+// A new file whose save fails in a batch (the disk full when the last
+// bytes go out, or the close failing) was never made: the batch's sync has
+// nothing of it to make durable and says nothing more than the save did.
+TEST_F(AtomicFileTest, AFailedSaveInABatchLeavesNothingForTheSyncToReport) {
+    for (auto at : {FailingSink::FailAt::Write, FailingSink::FailAt::Close}) {
+        AtomicFile::DeferredSync batch;
+        {
+            AtomicFile file(Target(), FailingSink::Wrapper(at));
+            file.Write("new content");
+            EXPECT_THROW(file.Commit(), FileError);
+        }
+        EXPECT_TRUE(m_folder.Listing().empty());
+        std::string error;
+        EXPECT_TRUE(batch.Sync(error)) << error;
+        EXPECT_EQ(error, "");
+    }
+}
+
 TEST_F(AtomicFileTest, AbortAndDestructionLeaveTargetAndRemoveTemporary) {
     WriteOld();
     {

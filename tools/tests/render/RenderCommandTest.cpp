@@ -53,6 +53,16 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The lines the renderer itself wrote to stderr (not the toolkit's notes).
+std::vector<std::string> RenderMessages(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("vantra3-render: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 class RenderCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -221,9 +231,10 @@ TEST_F(RenderCommand, ABCAndMusicXmlScoresPlayToWav) {
 }
 
 // The page outputs and the playback are written through the safe-save file: a write that
-// fails part way (here the file-size limit, as a full disk would) leaves the
-// old file byte for byte and no temporary beside it, and a temporary that a
-// killed render left behind goes with the next render of that file.
+// fails part way (here the file-size limit, as a full disk would, also when
+// the last bytes go out as the file is closed) leaves the old file byte for
+// byte and no temporary beside it, and a temporary that a killed render left
+// behind goes with the next render of that file.
 TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     const fs::path input = kFixtures / "pipe-march-2-4.vt3";
     std::vector<std::string> types{"pdf", "png", "svg"};
@@ -231,13 +242,23 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     for (const std::string& ext : types) {
         SCOPED_TRACE(ext);
         const std::string page = ext == "pdf" || ext == "wav" ? "out." + ext : "out-1." + ext;
-        WriteAll(m_dir / page, "the old output");
-        // 8 blocks of 512 bytes: far less than a page.
-        const Outcome failed = Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");
-        EXPECT_EQ(failed.exitCode, 1);
-        EXPECT_FALSE(failed.err.empty());
+        for (bool hadOld : {false, true}) {
+            SCOPED_TRACE(hadOld ? "replacing an old output" : "a new output");
+            if (hadOld) WriteAll(m_dir / page, "the old output");
+            // 8 blocks of 512 bytes: far less than a page.
+            const Outcome failed =
+                Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");
+            EXPECT_EQ(failed.exitCode, 1);
+            // One message, naming the output and the true cause; nothing
+            // about making durable a file that was never made.
+            const std::vector<std::string> said = RenderMessages(failed.err);
+            ASSERT_EQ(said.size(), 1u) << failed.err;
+            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": File too large."),
+                      std::string::npos)
+                << said[0];
+            EXPECT_EQ(Listing(m_dir), hadOld ? std::vector<std::string>{page} : std::vector<std::string>{});
+        }
         EXPECT_EQ(ReadAll(m_dir / page), "the old output");
-        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{page});
 
         const std::string leftover = "." + page + ".Zq3x9A";
         WriteAll(m_dir / leftover, "half a page");

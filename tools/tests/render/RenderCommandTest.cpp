@@ -127,6 +127,39 @@ TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
     EXPECT_TRUE(fs::exists(m_dir / "a" / "march-1.svg"));
 }
 
+// Each input of a batch that fails is named in its message, whatever went
+// wrong with it: read, found empty, or played without a note to record.
+TEST_F(RenderCommand, EveryFailureOfABatchNamesItsInput) {
+    std::vector<std::string> types{"pdf"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    WriteAll(m_dir / "bar-lines-only.bww", "& sharpf sharpc 4_4 ! !t\n");
+    WriteAll(m_dir / "empty.abc", "");
+    WriteAll(m_dir / "broken.xml", "<score-partwise><part");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> failing{
+        {"bar-lines-only.bww", {"wav"}},
+        {"empty.abc", {"pdf", "wav"}},
+        {"broken.xml", {"pdf", "wav"}},
+        {"missing.bww", {"pdf", "wav"}},
+    };
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        std::vector<std::string> args{"--to", ext, "--out-dir", (m_dir / "out").string(),
+                                      (kFixtures / "pipe-march-2-4.bww").string()};
+        std::vector<std::string> failed;
+        for (const auto& [name, failsTo] : failing) {
+            args.push_back((m_dir / name).string());
+            if (std::find(failsTo.begin(), failsTo.end(), ext) != failsTo.end()) failed.push_back(name);
+        }
+        const Outcome run = Render(args);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<std::string> said = RenderMessages(run.err);
+        ASSERT_EQ(said.size(), failed.size()) << run.err;
+        for (std::size_t i = 0; i < failed.size(); ++i) {
+            EXPECT_NE(said[i].find((m_dir / failed[i]).string()), std::string::npos) << said[i];
+        }
+    }
+}
+
 // Every PDF of a batch stands alone: its fonts embedded as subsets with a
 // map back to the characters, so its texts can be selected and searched.
 // A font is embedded once, or twice where some of its glyphs stand for

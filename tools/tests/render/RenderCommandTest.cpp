@@ -303,6 +303,34 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     }
 }
 
+// Every score of the corpora (the bagpipe tunes and the MusicXML suite)
+// exported to MusicXML by the renderer, read back and exported again gives
+// the same bytes: the program reads back whole what it writes, laid out
+// with the fonts it prints with.
+TEST_F(RenderCommand, CorpusMusicXmlExportsReadBackToTheSameBytes) {
+    const fs::path corpora(VANTRA_CORPORA_DIR);
+    if (!fs::is_directory(corpora)) GTEST_SKIP() << "no corpora under " << corpora;
+    std::vector<std::string> first{"--to", "xml", "--out-dir", (m_dir / "first").string()};
+    for (const auto& entry : fs::recursive_directory_iterator(corpora)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".bww" || ext == ".bmw" || ext == ".xml") first.push_back(entry.path().string());
+    }
+    Render(first);
+    const std::vector<std::string> exported = Listing(m_dir / "first");
+    ASSERT_GT(exported.size(), 300u);
+    std::vector<std::string> second{"--to", "xml", "--out-dir", (m_dir / "second").string()};
+    for (const std::string& name : exported) second.push_back((m_dir / "first" / name).string());
+    const Outcome again = Render(second);
+    EXPECT_EQ(again.exitCode, 0) << again.err.substr(0, 2000);
+    std::string changed;
+    size_t count = 0;
+    for (const std::string& name : exported) {
+        if (ReadAll(m_dir / "second" / name) == ReadAll(m_dir / "first" / name)) continue;
+        if (++count <= 10) changed += "\n  " + name;
+    }
+    EXPECT_EQ(count, 0u) << count << " of " << exported.size() << " change on the second export:" << changed;
+}
+
 // Playing a score to WAV needs no fonts: the command does it without loading
 // any GUI library, and pages are drawn by a GUI application without widgets.
 // The dynamic loader's trace says which libraries a run loaded.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <algorithm>
 
@@ -209,20 +208,13 @@ TEST_F(AtomicFileTest, TemporaryThatCannotBeOpenedKeepsExistingFile) {
 // message of a full disk named ".tune.mus.XXXXXX".
 TEST_F(AtomicFileTest, AFailedWriteNamesTheTargetNotTheTemporary) {
     WriteOld();
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = 100000;
-    void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     std::optional<FileError> failure;
     try {
+        const testing::FileSizeLimit limit(100000);
         WriteFileAtomically(Target(), NoiseBytes(300000));
     } catch (const FileError& e) {
         failure = e;
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->Path(), Target());
     EXPECT_EQ(std::string(failure->what()).rfind("Cannot write \"" + Target().string() + "\": ", 0), 0u)

@@ -25,7 +25,9 @@ constexpr unsigned long long kFullBelow = 1 << 20;
 // The largest PDF read back to be checked.
 constexpr std::uintmax_t kMostBytes = std::uintmax_t{1} << 30;
 
-bool IsSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
 
 // The number at the start of text past blanks; at moves past it.
 std::optional<unsigned long long> NumberAt(std::string_view text, std::size_t& at) {
@@ -76,7 +78,8 @@ int ShortWriteCause(const std::filesystem::path& written) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(written, ec);
     struct rlimit limit {};
-    if (!ec && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= limit.rlim_cur) {
+    if (!ec && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size >= limit.rlim_cur) {
         return EFBIG;
     }
     struct statvfs room {};
@@ -103,7 +106,8 @@ void PrintedPdfFile::Commit() {
         const int cause = ShortWriteCause(WritePath());
         m_file.Abort();
         if (cause != 0) throw FileError::FromErrno(cause, m_file.Target(), "write");
-        throw FileError(FileError::kGeneric, EIO, m_file.Target(), "write", "The PDF was cut off before its end.");
+        throw FileError(FileError::kGeneric, EIO, m_file.Target(), "write",
+                        "The PDF was cut off before its end.");
     }
     m_file.Commit();
 }

@@ -86,7 +86,8 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
                                " could not be played (no playable note, or a sample is missing).");
     }
     if (recording->Tracks() == 0) {
-        return Fail(error, "Nothing was recorded from " + (path.empty() ? "the score" : path) + ": it has no note to play.");
+        return Fail(error, "Nothing was recorded from " + (path.empty() ? "the score" : path) +
+                               ": it has no note to play.");
     }
     double seconds = 0;
     if (!recording->Save(wav, error, &seconds)) return false;

@@ -60,7 +60,8 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
                 [view] { return Enabled(true, view->FieldChooserShown()); });
     commands.On(appcmd::kPrint, [this, view, doc] {
         std::string error;
-        if (!view->Print(QString::fromStdString(ProposedFileOf(doc, ".pdf")), error)) Tell(error, MB_OK | MB_ICONWARNING);
+        if (!view->Print(QString::fromStdString(ProposedFileOf(doc, ".pdf")), error))
+            Tell(error, MB_OK | MB_ICONWARNING);
     });
     commands.On(appcmd::kPrintPreview, [view] { view->PrintPreview(); });
     commands.On(appcmd::kAddTunes, [this, doc] { OnAddTunes(doc); }, inCollection);

@@ -181,7 +181,8 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
         appcmd::kPrint,
         [this, &view, pdf] {
             std::string error;
-            if (ScorePrinting::PrintWithDialog(view, m_frame.get(), pdf(), &error) == PrintJob::Result::Failed &&
+            if (ScorePrinting::PrintWithDialog(view, m_frame.get(), pdf(), &error) ==
+                    PrintJob::Result::Failed &&
                 !error.empty()) {
                 Tell(error, MB_OK | MB_ICONWARNING);
             }

@@ -25,17 +25,17 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/qt/FileNames.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
 #include "collection/CollectionFile.h"
 #include "collection/CollectionFileError.h"
 #include "collection/CollectionPrintout.h"
-#include "collection/KeyboardMapTable.h"
 #include "collection/CollectionRecordTable.h"
+#include "collection/KeyboardMapTable.h"
 #include "collection/ui/CollectionTableModel.h"
 #include "platform/FileError.h"
 #include "platform/PrintedPdfFile.h"
+#include "platform/qt/FileNames.h"
 
 namespace vantra {
 

@@ -366,7 +366,8 @@ void MusicXmlTextReader::ReadDirection(pugi::xml_node direction) {
     int titleHeight = 0;
     for (pugi::xml_node child : direction.children()) {
         if (child.type() == pugi::node_comment) {
-            if (const char* mark = std::strstr(child.value(), MusicXmlText::kTitleStaffMark); mark != nullptr) {
+            if (const char* mark = std::strstr(child.value(), MusicXmlText::kTitleStaffMark);
+                mark != nullptr) {
                 newStaff = true;
                 titleHeight = m_s.TenthsToUnits(std::atof(mark + std::strlen(MusicXmlText::kTitleStaffMark)));
             } else {

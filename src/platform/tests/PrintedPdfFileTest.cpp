@@ -35,11 +35,11 @@ TEST(PrintedPdfFile, OnlyAWholePdfIsWhole) {
     };
     std::vector<Broken> broken{
         {"an object's bytes lost", pdf.substr(0, object2 + 8) + pdf.substr(object2 + 20)},
-        {"startxref past the table", pdf.substr(0, pdf.rfind("startxref")) + "startxref\n" + std::to_string(xref + 1) +
-                                         " \n%%EOF\n"},
+        {"startxref past the table",
+         pdf.substr(0, pdf.rfind("startxref")) + "startxref\n" + std::to_string(xref + 1) + " \n%%EOF\n"},
         {"no startxref", pdf.substr(0, pdf.rfind("startxref")) + "%%EOF\n"},
-        {"a table without its trailer", pdf.substr(0, pdf.find("trailer")) + "startxref\n" + std::to_string(xref) +
-                                            " \n%%EOF\n"},
+        {"a table without its trailer",
+         pdf.substr(0, pdf.find("trailer")) + "startxref\n" + std::to_string(xref) + " \n%%EOF\n"},
         {"nothing but the end", "%%EOF\n"},
     };
     for (const Broken& b : broken) EXPECT_FALSE(PrintedPdfFile::IsWhole(b.pdf)) << b.what;
@@ -64,7 +64,8 @@ TEST(PrintedPdfFile, OnlyAWholePdfReplacesTheFileChosen) {
             FAIL() << "a PDF cut off was put in place";
         } catch (const FileError& e) {
             EXPECT_EQ(e.Path(), target);
-            EXPECT_EQ(std::string(e.what()), "Cannot write \"" + target.string() + "\": The PDF was cut off before its end.");
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write \"" + target.string() + "\": The PDF was cut off before its end.");
         }
         EXPECT_EQ(ReadPlain(target), "the old PDF");
         EXPECT_EQ(folder.Listing(), std::vector<std::string>{"tune.pdf"});

@@ -37,8 +37,8 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
 // printed and the PDF it wrote is whole (the toolkit's printer says nothing
 // when its writes fail). A cancelled or failed job, a full disk or a crash
 // leaves the file that was there as it was.
-PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent,
-                                        std::string* error) {
+PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info,
+                                        QWidget* progressParent, std::string* error) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return PrintPages(view, printer, info, progressParent);
     const QString target = printer.outputFileName();
@@ -82,7 +82,8 @@ PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer,
     return PrintJob(view, device).Run(info);
 }
 
-PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& path, PrintInfo info, std::string* error) {
+PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& path, PrintInfo info,
+                                           std::string* error) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, view);
     printer.setOutputFormat(QPrinter::PdfFormat);

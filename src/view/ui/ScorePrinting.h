@@ -29,8 +29,8 @@ public:
     // The print dialog, then the job with a progress dialog that can cancel.
     // Printing to a file proposes pdf. A PDF file that could not be written
     // fails the job, with error saying why.
-    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf = QString(),
-                                            std::string* error = nullptr);
+    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent,
+                                            const QString& pdf = QString(), std::string* error = nullptr);
     // The pages from..to (all by default) into a PDF file.
     static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo(),
                                        std::string* error = nullptr);
@@ -38,8 +38,8 @@ public:
     // PDF file replaces the file of that name only once every page printed
     // and the whole PDF is there; else the job fails, error naming the file
     // and the cause.
-    static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent,
-                                    std::string* error = nullptr);
+    static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info,
+                                    QWidget* progressParent, std::string* error = nullptr);
     static void Preview(CVantraView& view, QWidget* parent);
     // The last page the print dialog offers: the pages of the print layout
     // on this printer (at least 1), which the screen layout (one endless

@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -234,7 +234,8 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             SCOPED_TRACE(roomy ? "with room" : "without room");
             const size_t messages = h.ui.Messages().size();
             testing::WhenNextDialogShows([&](QDialog& dialog) {
-                if (QLineEdit* file = testing::ChoosePrintToFile(dialog)) file->setText(QString::fromStdString(pdf.string()));
+                if (QLineEdit* file = testing::ChoosePrintToFile(dialog))
+                    file->setText(QString::fromStdString(pdf.string()));
             });
             {
                 std::optional<testing::FileSizeLimit> limit;
@@ -251,7 +252,8 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": File too large.");
             EXPECT_EQ(ReadAll(pdf), "the old PDF");
             for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
-                EXPECT_EQ(entry.path().filename().string().rfind("." + pdf.filename().string(), 0), std::string::npos)
+                EXPECT_EQ(entry.path().filename().string().rfind("." + pdf.filename().string(), 0),
+                          std::string::npos)
                     << "a temporary left: " << entry.path();
             }
         }

@@ -51,7 +51,8 @@ TEST(TextLineRoundTrip, ATextLineComesBackAsHighAsItWasAndIsWrittenAgainAlike) {
         {"between two tunes", title + kTune + kSeconds + second + kTune},
         {"after the last tune", title + kTune + kSeconds},
         {"between and after", title + kTune + kSeconds + second + kTune + kSeconds},
-        {"two after the last tune", title + kTune + kSeconds + "\"Thirds\",(I,C,0,0,Times New Roman,11,400,0,0,0,0,0,0)\n"},
+        {"two after the last tune",
+         title + kTune + kSeconds + "\"Thirds\",(I,C,0,0,Times New Roman,11,400,0,0,0,0,0,0)\n"},
     };
     RegisterScoreClasses();
     testing::BuiltInDocumentServices built;

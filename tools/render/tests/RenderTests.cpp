@@ -197,7 +197,7 @@ Loudness LoudnessOf(const std::filesystem::path& wav) {
 // drums at the Seconds volume), the taps rise above the chanter's level
 // and the drum voice as a whole stays within a few dB of the chanter.
 // Before, the snare stood 15.6 dB under the chanter, its loudest moments
-// 10 dB under the chanter's level.
+// 8 dB under the chanter's RMS (now 4 dB over it).
 TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {
     const auto folder = std::filesystem::temp_directory_path() / ("vantra-render-band-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);

@@ -297,7 +297,8 @@ void VantraApp::OnOpenRecentProject(int id) {
 // ---------------------------------------------------------------- New Project
 
 // The folders of earlier projects are offered, the latest proposed; before
-// the first project, the folder used last, as the other dialogs propose it.
+// the first project, the folder used last, as the other dialogs propose it,
+// else the folder of the tune in hand (one opened from the command line).
 void VantraApp::OnFileNewProject() {
     std::vector<std::string> history;
     for (int i = 1; i <= kFolderHistorySize; ++i) {
@@ -305,8 +306,11 @@ void VantraApp::OnFileNewProject() {
         if (!folder.empty()) history.push_back(std::move(folder));
     }
     if (history.empty()) {
-        const std::string home = Paths::HomeFolder(Paths::Environment::System()).string();
-        history.push_back(SaveProposal::Folder("", FolderUsedLast(), home));
+        std::string last = FolderUsedLast();
+        if (last.empty() && ActiveDocument() != nullptr)
+            last = SaveProposal::FolderOf(ActiveDocument()->PathName());
+        history.push_back(
+            SaveProposal::Folder("", last, Paths::HomeFolder(Paths::Environment::System()).string()));
     }
     const std::optional<NewProjectChoice> choice =
         m_options.newProjectPrompt ? m_options.newProjectPrompt(history.empty() ? std::string() : history.front())

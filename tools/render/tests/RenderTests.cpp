@@ -192,10 +192,11 @@ Loudness LoudnessOf(const std::filesystem::path& wav) {
 
 // A band's snare is clearly heard beside the pipes. The fixture is the
 // march of the drawing fixtures with Insert > Drum Staffs under the Pipes
-// and every drum bar typed full of plain quaver taps (R L R L), as a
-// drummer types them; played at the sound panel's default volumes (the
-// drums at the Seconds volume), the taps rise above the chanter's level
-// and the drum voice as a whole stays within a few dB of the chanter.
+// and its drum bars filled with plain taps typed in the program (R and L in
+// turn, none accented), as a drummer types them; played at the sound
+// panel's default volumes (the drums at the Seconds volume), the taps rise
+// above the chanter's level and the drum voice as a whole stays within a
+// few dB of the chanter.
 // Before, the snare stood 15.6 dB under the chanter, its loudest moments
 // 8 dB under the chanter's RMS (now 4 dB over it).
 TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {

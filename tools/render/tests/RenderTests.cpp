@@ -200,7 +200,8 @@ Loudness LoudnessOf(const std::filesystem::path& wav) {
 // Before, the snare stood 15.6 dB under the chanter, its loudest moments
 // 8 dB under the chanter's RMS (now 4 dB over it).
 TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {
-    const auto folder = std::filesystem::temp_directory_path() / ("vantra-render-band-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantra-render-band-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     RenderOptions options;
     options.sampleLibrary = kSamples;
@@ -214,7 +215,8 @@ TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {
     const Loudness chanter = LoudnessOf(folder / "stream_0.wav");
     const Loudness snare = LoudnessOf(folder / "stream_1.wav");
     EXPECT_GT(snare.loudest, chanter.rms + 2) << "the taps stand above the pipes";
-    EXPECT_GT(snare.rms, chanter.rms - 6) << "the snare " << chanter.rms - snare.rms << " dB under the chanter";
+    EXPECT_GT(snare.rms, chanter.rms - 6)
+        << "the snare " << chanter.rms - snare.rms << " dB under the chanter";
     EXPECT_LT(snare.rms, chanter.rms) << "and under the melody";
     std::filesystem::remove_all(folder);
 }

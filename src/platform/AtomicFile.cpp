@@ -158,6 +158,11 @@ struct DeferredFolders {
         return folders;
     }
 
+    bool Active() {
+        std::lock_guard lock(mutex);
+        return active;
+    }
+
     // Notes the folder and the target's temporaries' prefix when syncs are
     // deferred; false when they are not.
     bool Note(const std::filesystem::path& folder, const std::string& prefix, const std::filesystem::path& file) {
@@ -344,9 +349,7 @@ void AtomicFile::WriteToSink(const void* data, std::size_t n) {
 
 void AtomicFile::Commit() {
     RequireOpen("save");
-    // Deferred, the folder is noted first: syncing it once more than needed
-    // does no harm. Its stale temporaries then go when it is synced.
-    const bool deferred = DeferredFolders::Instance().Note(FolderOf(m_target), TempPrefix(), m_target);
+    const bool deferred = DeferredFolders::Instance().Active();
     try {
         FinishTemp(!deferred);
         RenameOverTarget();
@@ -356,7 +359,10 @@ void AtomicFile::Commit() {
     }
     m_sink.reset();
     m_tempPath.clear();
-    if (deferred) return;
+    // Deferred, only a target that was renamed into place is noted: a save
+    // that failed has nothing to make durable. Its folder's stale
+    // temporaries then go when it is synced.
+    if (deferred && DeferredFolders::Instance().Note(FolderOf(m_target), TempPrefix(), m_target)) return;
     RemoveStaleTemporaries();
     SyncFolder();
 }

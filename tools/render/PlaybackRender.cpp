@@ -79,9 +79,15 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
         SteppedPlayback playback(environment, std::move(request), controls);
         ended = playback.Start() && playback.RunToEnd(std::chrono::hours(4));
     }
+    // Each message names the score played, as every line of a batch does.
+    const std::string path = doc.GetPathName();
     if (!ended) {
-        const std::string name = doc.GetPathName().empty() ? std::string("The score") : doc.GetPathName();
-        return Fail(error, name + " could not be played (no playable note, or a sample is missing).");
+        return Fail(error, (path.empty() ? "The score" : path) +
+                               " could not be played (no playable note, or a sample is missing).");
+    }
+    if (recording->Tracks() == 0) {
+        return Fail(error, "Nothing was recorded from " + (path.empty() ? "the score" : path) +
+                               ": it has no note to play.");
     }
     double seconds = 0;
     if (!recording->Save(wav, error, &seconds)) return false;

@@ -20,7 +20,13 @@ The library holds three samples, 11025 Hz mono 16-bit:
   2 "Drums": the pipe-band snare: rudiment gracenotes in blocks 0-4 (flam,
     drag, open drag, four-stroke ruff, Swiss ruff), a rim click in block 5,
     taps at three accent levels in blocks 6-8, the roll in block 9 (looped)
-    and the accented roll starts in blocks 10-11.
+    and the accented roll starts in blocks 10-11. A pipe band's snare is
+    played hard and cuts through the pipes: every stroke is struck firmly
+    (accents a few dB above a plain tap, not the soundfont's whole range
+    of touch) and its crack is driven through a soft saturation, so that a
+    plain tap stands above the chanter's level in the mix (in a band played
+    at the sound panel's default volumes, the first 50 ms of a tap about
+    4 dB over the chanter's RMS) while no block passes 0.9 of full scale.
   3 "Metronome": a wood-block click in block 5 (and block 8).
 """
 
@@ -260,8 +266,21 @@ def drone_block(work):
     return loop
 
 
+# How hard the snare's strokes are driven into the saturation: 1 is clean,
+# 3 lifts a stroke's body by some 6 dB against its first peak.
+SNARE_DRIVE = 3.0
+
+
+def driven(blocks, drive):
+    """The blocks through a tanh saturation, the loudest peak of them all
+    taken as full drive, so that the strokes keep their order of loudness."""
+    top = max(max(abs(v) for v in b) for b in blocks.values())
+    return {k: [math.tanh(drive * v / top) for v in b] for k, b in blocks.items()}
+
+
 def drum_blocks(work):
-    soft, tap, medium, strong = 45, 80, 105, 127
+    soft, tap, medium, strong = 60, 100, 115, 127
+    roll_stroke = 80
     roll_gap = 1 / 24.0
     designs = {
         0: ([(0.0, SNARE, soft)], 0.25),                                          # flam
@@ -273,8 +292,8 @@ def drum_blocks(work):
         6: ([(0.0, SNARE, tap)], 0.4),
         7: ([(0.0, SNARE, medium)], 0.4),
         8: ([(0.0, SNARE, strong)], 0.4),
-        10: ([(0.0, SNARE, medium)] + [(roll_gap * i, SNARE, 70) for i in range(1, 6)], 6 * roll_gap),
-        11: ([(0.0, SNARE, strong)] + [(roll_gap * i, SNARE, 70) for i in range(1, 6)], 6 * roll_gap),
+        10: ([(0.0, SNARE, medium)] + [(roll_gap * i, SNARE, roll_stroke) for i in range(1, 6)], 6 * roll_gap),
+        11: ([(0.0, SNARE, strong)] + [(roll_gap * i, SNARE, roll_stroke) for i in range(1, 6)], 6 * roll_gap),
     }
     blocks = {}
     for index, (strokes, seconds) in designs.items():
@@ -282,9 +301,9 @@ def drum_blocks(work):
         blocks[index] = one_shot(x, seconds, 0.1)
     # The roll: a steady stream of strokes, cut to a whole number of strokes
     # from the middle so that it loops.
-    x = render(hits([(0.1 + roll_gap * i, SNARE, 70) for i in range(40)]), 2.2, work)
+    x = render(hits([(0.1 + roll_gap * i, SNARE, roll_stroke) for i in range(40)]), 2.2, work)
     blocks[9] = one_shot(x, 12 * roll_gap, 0.1 + 12 * roll_gap)[:int(round(12 * roll_gap * RATE))]
-    return blocks
+    return driven(blocks, SNARE_DRIVE)
 
 
 def metronome_blocks(work):

@@ -362,6 +362,7 @@ private:
     // wave file, a PDF): its own name and folder with the extension, an
     // untitled one's title in the folder used last.
     std::string ProposedFileOf(const AppDocument* doc, const char* extension) const;
+    std::string FolderUsedLast() const;
     void OnSoundPanel();
     void OnSoundPanelClose();
     // Places a panel shown for the first time where it was left in the last

@@ -59,8 +59,11 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
                 [view] { return Enabled(true, view->FilterShown()); });
     commands.On(appcmd::kFieldChooser, [view] { view->ToggleFieldChooser(); },
                 [view] { return Enabled(true, view->FieldChooserShown()); });
-    commands.On(appcmd::kPrint,
-                [this, view, doc] { view->Print(QString::fromStdString(ProposedFileOf(doc, ".pdf"))); });
+    commands.On(appcmd::kPrint, [this, view, doc] {
+        std::string error;
+        if (!view->Print(QString::fromStdString(ProposedFileOf(doc, ".pdf")), error))
+            Tell(error, MB_OK | MB_ICONWARNING);
+    });
     commands.On(appcmd::kPrintPreview, [view] { view->PrintPreview(); });
     commands.On(appcmd::kAddTunes, [this, doc] { OnAddTunes(doc); }, inCollection);
     auto* collectionDoc = static_cast<CollectionDocument*>(doc);

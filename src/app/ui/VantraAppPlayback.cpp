@@ -395,10 +395,14 @@ void VantraApp::OnRepeatLoop(ChildFrame* frame, int kind) {
 // title in the folder used last, else in the home folder.
 std::string VantraApp::ProposedFileOf(const AppDocument* doc, const char* extension) const {
     if (doc == nullptr) return {};
-    const std::string lastFolder = m_store->GetString("Settings", "SaveDir").value_or(
-        m_store->GetString("Settings", "OpenDir").value_or(""));
-    return SaveProposal::ForDocument(doc->PathName(), doc->Title(), extension, lastFolder,
+    return SaveProposal::ForDocument(doc->PathName(), doc->Title(), extension, FolderUsedLast(),
                                      Paths::HomeFolder(Paths::Environment::System()).string());
+}
+
+// The folder a file was last saved to, else opened from ("" before either).
+std::string VantraApp::FolderUsedLast() const {
+    return m_store->GetString("Settings", "SaveDir")
+        .value_or(m_store->GetString("Settings", "OpenDir").value_or(""));
 }
 
 // F6 "Create wave file of output": the tune plays as it is recorded; what

@@ -15,6 +15,7 @@
 #include "app/HelpGuide.h"
 #include "app/MailHandOver.h"
 #include "app/ProjectRules.h"
+#include "app/SaveProposal.h"
 #include "app/UpdateCheck.h"
 #include "app/net/WebFetch.h"
 #include "app/ui/AppCommands.h"
@@ -27,12 +28,13 @@
 #include "app/ui/VantraApp.h"
 #include "controls/ContextHelp.h"
 #include "input/ui/InstrumentPanel.h"
-#include "playback/ui/SoundPanel.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/ui/SoundPanel.h"
 #include "score/document/CVantraDoc.h"
 
 namespace vantra {
@@ -294,11 +296,21 @@ void VantraApp::OnOpenRecentProject(int id) {
 
 // ---------------------------------------------------------------- New Project
 
+// The folders of earlier projects are offered, the latest proposed; before
+// the first project, the folder used last, as the other dialogs propose it,
+// else the folder of the tune in hand (one opened from the command line).
 void VantraApp::OnFileNewProject() {
     std::vector<std::string> history;
     for (int i = 1; i <= kFolderHistorySize; ++i) {
         std::string folder = m_store->GetString(kFolderHistory, "Folder" + std::to_string(i)).value_or("");
         if (!folder.empty()) history.push_back(std::move(folder));
+    }
+    if (history.empty()) {
+        std::string last = FolderUsedLast();
+        if (last.empty() && ActiveDocument() != nullptr)
+            last = SaveProposal::FolderOf(ActiveDocument()->PathName());
+        history.push_back(
+            SaveProposal::Folder("", last, Paths::HomeFolder(Paths::Environment::System()).string()));
     }
     const std::optional<NewProjectChoice> choice =
         m_options.newProjectPrompt ? m_options.newProjectPrompt(history.empty() ? std::string() : history.front())

@@ -175,8 +175,19 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
     // Printing to a file proposes the tune's own PDF, as the other save
     // dialogs propose their files.
     auto pdf = [this, frame] { return QString::fromStdString(ProposedFileOf(frame->Document(), ".pdf")); };
-    commands.On(appcmd::kPrint, [this, &view, pdf] { ScorePrinting::PrintWithDialog(view, m_frame.get(), pdf()); },
-                [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    // A PDF file that could not be written is said, the file it was to
+    // replace left as it was.
+    commands.On(
+        appcmd::kPrint,
+        [this, &view, pdf] {
+            std::string error;
+            if (ScorePrinting::PrintWithDialog(view, m_frame.get(), pdf(), &error) ==
+                    PrintJob::Result::Failed &&
+                !error.empty()) {
+                Tell(error, MB_OK | MB_ICONWARNING);
+            }
+        },
+        [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     ScoreViewWidget* widget = frame->ScoreView();

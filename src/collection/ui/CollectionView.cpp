@@ -24,16 +24,18 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/qt/FileNames.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
 #include "collection/CollectionFile.h"
 #include "collection/CollectionFileError.h"
 #include "collection/CollectionPrintout.h"
-#include "collection/KeyboardMapTable.h"
 #include "collection/CollectionRecordTable.h"
+#include "collection/KeyboardMapTable.h"
 #include "collection/ui/CollectionPanes.h"
 #include "collection/ui/CollectionTableModel.h"
+#include "platform/FileError.h"
+#include "platform/PrintedPdfFile.h"
+#include "platform/qt/FileNames.h"
 
 namespace vantra {
 
@@ -779,7 +781,7 @@ std::string CollectionView::Printout() const {
     return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText());
 }
 
-void CollectionView::Print(const QString& pdf) {
+bool CollectionView::Print(const QString& pdf, std::string& error) {
     QPrinter printer;
     // Printing to a file proposes the collection's own name in its folder,
     // where the dialog proposed print.pdf in the home folder; a printer
@@ -790,11 +792,26 @@ void CollectionView::Print(const QString& pdf) {
         if (native) printer.setOutputFormat(QPrinter::NativeFormat);
     }
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return true;
     if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
     QTextDocument page;
     page.setHtml(QString::fromStdString(Printout()));
-    page.print(&printer);
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+        page.print(&printer);
+        return true;
+    }
+    // A PDF file is saved as every other file: the file chosen stays until
+    // a whole PDF replaces it.
+    try {
+        PrintedPdfFile file(printer.outputFileName().toStdString());
+        printer.setOutputFileName(QString::fromStdString(file.WritePath().string()));
+        page.print(&printer);
+        file.Commit();
+        return true;
+    } catch (const FileError& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 void CollectionView::PrintPreview() {

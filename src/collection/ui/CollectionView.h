@@ -103,8 +103,10 @@ public:
     // The table as the window arranges it, as a page to print.
     std::string Printout() const;
     // Print (with the printer dialog) and Print Preview of the table.
-    // Print proposes pdf (the collection's own name) for printing to a file.
-    void Print(const QString& pdf = QString());
+    // Print proposes pdf (the collection's own name) for printing to a file;
+    // false, with error naming the file and the cause, when the PDF file
+    // could not be written.
+    bool Print(const QString& pdf, std::string& error);
     void PrintPreview();
 
     // "first of count" or "first - last of count", as the status bar shows it.

@@ -159,10 +159,11 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
         }
     }
     if (m_parts.empty()) WriteEmptyPart(root, partList);
-    // Title staffs after the last system go at the end of the first part.
+    // Title staffs after the last system go at the end of the first part,
+    // each with its height: no system's layout below gives it.
     pugi::xml_node last = m_parts.empty() ? pugi::xml_node() : m_parts.front()->element.last_child();
     for (const CStaff* title : m_pendingTitles) {
-        if (last) WriteTitleStaff(last, *title, m_page.Of(*title).rect, 0, 0);
+        if (last) WriteTitleStaff(last, *title, m_page.Of(*title).rect, 0, 0, true);
     }
     m_pendingTitles.clear();
     if (m_parts.size() < 2) {
@@ -1270,12 +1271,14 @@ void MusicXmlPartWriter::WritePendingTitles(pugi::xml_node measure, const CStaff
 }
 
 void MusicXmlPartWriter::WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference,
-                                         int offsetX, int offsetY) {
+                                         int offsetX, int offsetY, bool withHeight) {
     pugi::xml_node before = measure.last_child();
     m_headings.WriteTitleTexts(measure, m_page.Of(title).titles, m_options, &reference, offsetX, offsetY);
     pugi::xml_node first = before ? before.next_sibling() : measure.first_child();
     if (first && std::string_view(first.name()) == "direction") {
-        first.prepend_child(pugi::node_comment).set_value(MusicXmlText::kTitleStaffMark);
+        std::string mark = MusicXmlText::kTitleStaffMark;
+        if (withHeight) mark += " " + FormatTenths(m_headings.UnitsToTenths(m_page.LineSpace(title)));
+        first.prepend_child(pugi::node_comment).set_value(mark.c_str());
     }
 }
 

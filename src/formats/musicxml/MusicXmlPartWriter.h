@@ -119,7 +119,7 @@ private:
     void WritePendingTitles(pugi::xml_node measure, const CStaff& staff);
     static bool ShowsWords(const CStaff& title);
     void WriteTitleStaff(pugi::xml_node measure, const CStaff& title, const Rect& reference, int offsetX,
-                         int offsetY);
+                         int offsetY, bool withHeight = false);
     static bool Skipped(const CNote& note);
     static size_t HiddenRunEnd(const std::vector<const CNote*>& notes, size_t first);
     static std::string HiddenRunRemark(const std::vector<const CNote*>& notes, size_t first);

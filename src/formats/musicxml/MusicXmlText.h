@@ -19,7 +19,9 @@ struct MusicXmlText {
     static constexpr int kKindCategory = 56;
     static constexpr int kKindComposer = 77;
     // The comment that opens the words of each title staff written into the
-    // music, so that consecutive title staffs come back apart.
+    // music, so that consecutive title staffs come back apart. After the
+    // last system, where no system's layout gives their heights, each one's
+    // height in tenths follows the mark.
     static constexpr const char* kTitleStaffMark = "Vantra-title-staff";
     // Comments that mark a direction as the annotation ("^" text above the
     // note, or a text kept as it is) or the chord text of the note after it,
@@ -71,6 +73,7 @@ struct MusicXmlText {
     int32_t alignment = -1;   // 0..8, -1 not given
     int32_t stackedHeight = 0;
     uint8_t newStaff = 0;     // words: the first text of a further title staff
+    int32_t titleHeight = 0;  // words: that title staff's height (units) where the mark gives it
 };
 
 }  // namespace vantra

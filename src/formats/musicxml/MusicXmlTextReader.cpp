@@ -1,6 +1,7 @@
 #include "formats/musicxml/MusicXmlTextReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "formats/musicxml/MusicXmlValues.h"
@@ -323,6 +324,8 @@ bool HasText(const CStaff& staff) {
 void MusicXmlTextReader::PlaceWord(const MusicXmlText& t) {
     if (m_s.titleStaff == nullptr || (t.newStaff && HasText(*m_s.titleStaff))) MakeTitleStaff(m_s.musicTop);
     CStaff& staff = *m_s.titleStaff;
+    // A title staff after the last system is as high as the file says.
+    if (t.titleHeight > 0) staff.m_heightFromFile = t.titleHeight;
     const bool defaults = m_s.options.useDefaults;
     struct Slot {
         std::string& text;
@@ -360,10 +363,13 @@ void MusicXmlTextReader::ReadDirection(pugi::xml_node direction) {
     if (ReadNoteText(direction)) return;
     std::string marker;
     bool newStaff = false;
+    int titleHeight = 0;
     for (pugi::xml_node child : direction.children()) {
         if (child.type() == pugi::node_comment) {
-            if (std::strstr(child.value(), MusicXmlText::kTitleStaffMark) != nullptr) {
+            if (const char* mark = std::strstr(child.value(), MusicXmlText::kTitleStaffMark);
+                mark != nullptr) {
                 newStaff = true;
+                titleHeight = m_s.TenthsToUnits(std::atof(mark + std::strlen(MusicXmlText::kTitleStaffMark)));
             } else {
                 marker = child.value();
             }
@@ -373,6 +379,7 @@ void MusicXmlTextReader::ReadDirection(pugi::xml_node direction) {
             } else if (pugi::xml_node words = child.child("words")) {
                 ReadWords(words, marker);
                 m_s.words.back().newStaff = newStaff ? 1 : 0;
+                m_s.words.back().titleHeight = std::max(titleHeight, 0);
             }
         }
     }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <algorithm>
 
@@ -127,6 +126,24 @@ TEST_F(AtomicFileTest, DeferredSyncsLeaveOutEachFlushAndSyncTheFoldersOnce) {
     ExpectOldFileAlone();
 }
 
+// A new file whose save fails in a batch (the disk full when the last
+// bytes go out, or the close failing) was never made: the batch's sync has
+// nothing of it to make durable and says nothing more than the save did.
+TEST_F(AtomicFileTest, AFailedSaveInABatchLeavesNothingForTheSyncToReport) {
+    for (auto at : {FailingSink::FailAt::Write, FailingSink::FailAt::Close}) {
+        AtomicFile::DeferredSync batch;
+        {
+            AtomicFile file(Target(), FailingSink::Wrapper(at));
+            file.Write("new content");
+            EXPECT_THROW(file.Commit(), FileError);
+        }
+        EXPECT_TRUE(m_folder.Listing().empty());
+        std::string error;
+        EXPECT_TRUE(batch.Sync(error)) << error;
+        EXPECT_EQ(error, "");
+    }
+}
+
 TEST_F(AtomicFileTest, AbortAndDestructionLeaveTargetAndRemoveTemporary) {
     WriteOld();
     {
@@ -191,20 +208,13 @@ TEST_F(AtomicFileTest, TemporaryThatCannotBeOpenedKeepsExistingFile) {
 // message of a full disk named ".tune.mus.XXXXXX".
 TEST_F(AtomicFileTest, AFailedWriteNamesTheTargetNotTheTemporary) {
     WriteOld();
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = 100000;
-    void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     std::optional<FileError> failure;
     try {
+        const testing::FileSizeLimit limit(100000);
         WriteFileAtomically(Target(), NoiseBytes(300000));
     } catch (const FileError& e) {
         failure = e;
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->Path(), Target());
     EXPECT_EQ(std::string(failure->what()).rfind("Cannot write \"" + Target().string() + "\": ", 0), 0u)

@@ -8,8 +8,8 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
-#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
+#include "platform/PrintedPdfFile.h"
 #include "score/document/CVantraDoc.h"
 #include "view/CVantraView.h"
 #include "view/ui/QtPrintDevice.h"
@@ -33,29 +33,27 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
 }
 
 // Printing to a PDF file goes through the safe-save file: the printer writes
-// the safe-save file's temporary, which replaces the chosen file only when
-// the whole job has printed. A cancelled or failed job, a full disk or a
-// crash leaves the file that was there as it was.
-PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent) {
+// its temporary, which replaces the chosen file only when the whole job has
+// printed and the PDF it wrote is whole (the toolkit's printer says nothing
+// when its writes fail). A cancelled or failed job, a full disk or a crash
+// leaves the file that was there as it was.
+PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info,
+                                        QWidget* progressParent, std::string* error) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return PrintPages(view, printer, info, progressParent);
     const QString target = printer.outputFileName();
-    std::unique_ptr<AtomicFile> file;
     try {
-        file = std::make_unique<AtomicFile>(std::filesystem::path(target.toStdString()));
-    } catch (const FileError&) {
+        PrintedPdfFile file(std::filesystem::path(target.toStdString()));
+        printer.setOutputFileName(QString::fromStdString(file.WritePath().string()));
+        const PrintJob::Result result = PrintPages(view, printer, info, progressParent);
+        printer.setOutputFileName(target);
+        if (result == PrintJob::Result::Printed) file.Commit();
+        return result;  // a job that did not print takes the temporary with it
+    } catch (const FileError& e) {
+        printer.setOutputFileName(target);
+        if (error != nullptr) *error = e.what();
         return PrintJob::Result::Failed;
     }
-    printer.setOutputFileName(QString::fromStdString(file->TempPath().string()));
-    const PrintJob::Result result = PrintPages(view, printer, info, progressParent);
-    printer.setOutputFileName(target);
-    if (result != PrintJob::Result::Printed) return result;  // the temporary goes with the file
-    try {
-        file->Commit();
-    } catch (const FileError&) {
-        return PrintJob::Result::Failed;
-    }
-    return result;
 }
 
 PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info,
@@ -84,12 +82,13 @@ PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer,
     return PrintJob(view, device).Run(info);
 }
 
-PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& path, PrintInfo info) {
+PrintJob::Result ScorePrinting::PrintToPdf(CVantraView& view, const QString& path, PrintInfo info,
+                                           std::string* error) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, view);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return PrintOn(view, printer, info, nullptr);
+    return PrintOn(view, printer, info, nullptr, error);
 }
 
 int ScorePrinting::DialogPageCount(CVantraView& view, QPrinter& printer) {
@@ -105,7 +104,8 @@ void ScorePrinting::ProposePdf(QPrinter& printer, const QString& pdf) {
     if (native) printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
-PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf) {
+PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf,
+                                                std::string* error) {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, view);
     ProposePdf(printer, pdf);
@@ -120,7 +120,7 @@ PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* pare
         info.toPage = printer.toPage();
         info.rangeChosen = true;
     }
-    return PrintOn(view, printer, info, parent);
+    return PrintOn(view, printer, info, parent, error);
 }
 
 void ScorePrinting::Preview(CVantraView& view, QWidget* parent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "view/PrintJob.h"
@@ -25,13 +27,19 @@ public:
     static void ProposePdf(QPrinter& printer, const QString& pdf);
 
     // The print dialog, then the job with a progress dialog that can cancel.
-    // Printing to a file proposes pdf.
-    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent, const QString& pdf = QString());
+    // Printing to a file proposes pdf. A PDF file that could not be written
+    // fails the job, with error saying why.
+    static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent,
+                                            const QString& pdf = QString(), std::string* error = nullptr);
     // The pages from..to (all by default) into a PDF file.
-    static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo());
+    static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo(),
+                                       std::string* error = nullptr);
     // Runs the job on a printer already set up (the preview's, a test's). A
-    // PDF file replaces the file of that name only once every page printed.
-    static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
+    // PDF file replaces the file of that name only once every page printed
+    // and the whole PDF is there; else the job fails, error naming the file
+    // and the cause.
+    static PrintJob::Result PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info,
+                                    QWidget* progressParent, std::string* error = nullptr);
     static void Preview(CVantraView& view, QWidget* parent);
     // The last page the print dialog offers: the pages of the print layout
     // on this printer (at least 1), which the screen layout (one endless

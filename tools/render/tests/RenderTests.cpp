@@ -9,10 +9,12 @@
 #include "platform/ReadFile.h"
 #include "playback/PlayScore.h"
 #include "playback/ScoreScanner.h"
+#include "playback/SoundPanelState.h"
 #include "playback/WavReader.h"
 #include "playback/tests/PitchAnalysis.h"
 #include "score/document/CVantraDoc.h"
 #include "score/layout/BarTiming.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 namespace {
@@ -152,6 +154,70 @@ TEST(RenderTest, TheWaveIsTheSumOfWhatEachStreamPlayed) {
     while (sounding > 0 && sum[sounding - 1] == 0) --sounding;
     EXPECT_EQ(sum.size(), sounding + mixed->format.samplesPerSec / 2) << "half a second after the sound";
     EXPECT_EQ(test::SamplesOffTheLimitedSum(sum, a, b, mixed->format.samplesPerSec), 0u);
+    std::filesystem::remove_all(folder);
+}
+
+// The level of a recording in dB of full scale over the time it sounds
+// (from its first to its last sample above a hundredth of full scale): its
+// RMS, and the RMS of its loudest 50 ms windows (the 95th percentile).
+struct Loudness {
+    double rms = -200;
+    double loudest = -200;
+};
+
+Loudness LoudnessOf(const std::filesystem::path& wav) {
+    const auto read = ReadWavFile(wav);
+    EXPECT_TRUE(read) << wav;
+    if (!read) return {};
+    const std::vector<double> samples = test::Pcm16ToDoubles(read->data.data(), read->data.size());
+    const auto sounds = [](double v) { return std::abs(v) > 0.01; };
+    const auto first = std::find_if(samples.begin(), samples.end(), sounds);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), sounds).base();
+    if (first >= last) return {};
+    const auto db = [](double sumOfSquares, std::ptrdiff_t n) {
+        return 10.0 * std::log10(std::max(sumOfSquares / static_cast<double>(n), 1e-20));
+    };
+    const std::ptrdiff_t window = read->format.samplesPerSec / 20;
+    std::vector<double> windows;
+    double sum = 0;
+    for (auto at = first; at < last; ++at) sum += *at * *at;
+    for (auto at = first; last - at >= window; at += window) {
+        double part = 0;
+        for (auto v = at; v < at + window; ++v) part += *v * *v;
+        windows.push_back(db(part, window));
+    }
+    std::sort(windows.begin(), windows.end());
+    return {db(sum, last - first), windows.empty() ? -200 : windows[windows.size() * 95 / 100]};
+}
+
+// A band's snare is clearly heard beside the pipes. The fixture is the
+// march of the drawing fixtures with Insert > Drum Staffs under the Pipes
+// and its drum bars filled with plain taps typed in the program (R and L in
+// turn, none accented), as a drummer types them; played at the sound
+// panel's default volumes (the drums at the Seconds volume), the taps rise
+// above the chanter's level and the drum voice as a whole stays within a
+// few dB of the chanter.
+// Before, the snare stood 15.6 dB under the chanter, its loudest moments
+// 8 dB under the chanter's RMS (now 4 dB over it).
+TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantra-render-band-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    RenderOptions options;
+    options.sampleLibrary = kSamples;
+    SoundPanelState panel;
+    panel.LoadVolumes(ConfigSettingsTable());
+    options.controls = panel.Snapshot();
+    options.keepRecordings = folder;
+    std::string error;
+    const auto band = std::filesystem::path(VANTRA_SOURCE_DIR) / "tools/render/tests/data/band-march-2-4.vt3";
+    ASSERT_TRUE(RenderScoreToWav(band, folder / "band.wav", options, &error)) << error;
+    const Loudness chanter = LoudnessOf(folder / "stream_0.wav");
+    const Loudness snare = LoudnessOf(folder / "stream_1.wav");
+    EXPECT_GT(snare.loudest, chanter.rms + 2) << "the taps stand above the pipes";
+    EXPECT_GT(snare.rms, chanter.rms - 6)
+        << "the snare " << chanter.rms - snare.rms << " dB under the chanter";
+    EXPECT_LT(snare.rms, chanter.rms) << "and under the melody";
     std::filesystem::remove_all(folder);
 }
 

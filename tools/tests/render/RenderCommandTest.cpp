@@ -53,6 +53,16 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The lines the renderer itself wrote to stderr (not the toolkit's notes).
+std::vector<std::string> RenderMessages(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("vantra3-render: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 class RenderCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,6 +125,39 @@ TEST_F(RenderCommand, ManyScoresInOneCallEachToItsOwnOutputWithASummary) {
     const Outcome beside = Render({"--to", "svg", (m_dir / "a" / "march.bww").string()});
     EXPECT_EQ(beside.exitCode, 0) << beside.err;
     EXPECT_TRUE(fs::exists(m_dir / "a" / "march-1.svg"));
+}
+
+// Each input of a batch that fails is named in its message, whatever went
+// wrong with it: read, found empty, or played without a note to record.
+TEST_F(RenderCommand, EveryFailureOfABatchNamesItsInput) {
+    std::vector<std::string> types{"pdf"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    WriteAll(m_dir / "bar-lines-only.bww", "& sharpf sharpc 4_4 ! !t\n");
+    WriteAll(m_dir / "empty.abc", "");
+    WriteAll(m_dir / "broken.xml", "<score-partwise><part");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> failing{
+        {"bar-lines-only.bww", {"wav"}},
+        {"empty.abc", {"pdf", "wav"}},
+        {"broken.xml", {"pdf", "wav"}},
+        {"missing.bww", {"pdf", "wav"}},
+    };
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        std::vector<std::string> args{"--to", ext, "--out-dir", (m_dir / "out").string(),
+                                      (kFixtures / "pipe-march-2-4.bww").string()};
+        std::vector<std::string> failed;
+        for (const auto& [name, failsTo] : failing) {
+            args.push_back((m_dir / name).string());
+            if (std::find(failsTo.begin(), failsTo.end(), ext) != failsTo.end()) failed.push_back(name);
+        }
+        const Outcome run = Render(args);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<std::string> said = RenderMessages(run.err);
+        ASSERT_EQ(said.size(), failed.size()) << run.err;
+        for (std::size_t i = 0; i < failed.size(); ++i) {
+            EXPECT_NE(said[i].find((m_dir / failed[i]).string()), std::string::npos) << said[i];
+        }
+    }
 }
 
 // Every PDF of a batch stands alone: its fonts embedded as subsets with a
@@ -221,9 +264,10 @@ TEST_F(RenderCommand, ABCAndMusicXmlScoresPlayToWav) {
 }
 
 // The page outputs and the playback are written through the safe-save file: a write that
-// fails part way (here the file-size limit, as a full disk would) leaves the
-// old file byte for byte and no temporary beside it, and a temporary that a
-// killed render left behind goes with the next render of that file.
+// fails part way (here the file-size limit, as a full disk would, also when
+// the last bytes go out as the file is closed) leaves the old file byte for
+// byte and no temporary beside it, and a temporary that a killed render left
+// behind goes with the next render of that file.
 TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     const fs::path input = kFixtures / "pipe-march-2-4.vt3";
     std::vector<std::string> types{"pdf", "png", "svg"};
@@ -231,13 +275,23 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
     for (const std::string& ext : types) {
         SCOPED_TRACE(ext);
         const std::string page = ext == "pdf" || ext == "wav" ? "out." + ext : "out-1." + ext;
-        WriteAll(m_dir / page, "the old output");
-        // 8 blocks of 512 bytes: far less than a page.
-        const Outcome failed = Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");
-        EXPECT_EQ(failed.exitCode, 1);
-        EXPECT_FALSE(failed.err.empty());
+        for (bool hadOld : {false, true}) {
+            SCOPED_TRACE(hadOld ? "replacing an old output" : "a new output");
+            if (hadOld) WriteAll(m_dir / page, "the old output");
+            // 8 blocks of 512 bytes: far less than a page.
+            const Outcome failed =
+                Render({input.string(), (m_dir / ("out." + ext)).string()}, "trap '' XFSZ; ulimit -f 8; ");
+            EXPECT_EQ(failed.exitCode, 1);
+            // One message, naming the output and the true cause; nothing
+            // about making durable a file that was never made.
+            const std::vector<std::string> said = RenderMessages(failed.err);
+            ASSERT_EQ(said.size(), 1u) << failed.err;
+            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": File too large."),
+                      std::string::npos)
+                << said[0];
+            EXPECT_EQ(Listing(m_dir), hadOld ? std::vector<std::string>{page} : std::vector<std::string>{});
+        }
         EXPECT_EQ(ReadAll(m_dir / page), "the old output");
-        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{page});
 
         const std::string leftover = "." + page + ".Zq3x9A";
         WriteAll(m_dir / leftover, "half a page");
@@ -247,6 +301,34 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
         EXPECT_EQ(Listing(m_dir), std::vector<std::string>{page});
         fs::remove(m_dir / page);
     }
+}
+
+// Every score of the corpora (the bagpipe tunes and the MusicXML suite)
+// exported to MusicXML by the renderer, read back and exported again gives
+// the same bytes: the program reads back whole what it writes, laid out
+// with the fonts it prints with.
+TEST_F(RenderCommand, CorpusMusicXmlExportsReadBackToTheSameBytes) {
+    const fs::path corpora(VANTRA_CORPORA_DIR);
+    if (!fs::is_directory(corpora)) GTEST_SKIP() << "no corpora under " << corpora;
+    std::vector<std::string> first{"--to", "xml", "--out-dir", (m_dir / "first").string()};
+    for (const auto& entry : fs::recursive_directory_iterator(corpora)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".bww" || ext == ".bmw" || ext == ".xml") first.push_back(entry.path().string());
+    }
+    Render(first);
+    const std::vector<std::string> exported = Listing(m_dir / "first");
+    ASSERT_GT(exported.size(), 300u);
+    std::vector<std::string> second{"--to", "xml", "--out-dir", (m_dir / "second").string()};
+    for (const std::string& name : exported) second.push_back((m_dir / "first" / name).string());
+    const Outcome again = Render(second);
+    EXPECT_EQ(again.exitCode, 0) << again.err.substr(0, 2000);
+    std::string changed;
+    size_t count = 0;
+    for (const std::string& name : exported) {
+        if (ReadAll(m_dir / "second" / name) == ReadAll(m_dir / "first" / name)) continue;
+        if (++count <= 10) changed += "\n  " + name;
+    }
+    EXPECT_EQ(count, 0u) << count << " of " << exported.size() << " change on the second export:" << changed;
 }
 
 // Playing a score to WAV needs no fonts: the command does it without loading

@@ -261,6 +261,21 @@ void ChooseComboItem(QComboBox* combo, int index) {
     Settle();
 }
 
+QLineEdit* ChoosePrintToFile(QDialog& dialog) {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    auto* file = dialog.findChild<QLineEdit*>("filename");
+    EXPECT_NE(printers, nullptr);
+    EXPECT_NE(file, nullptr);
+    if (printers == nullptr || file == nullptr) return nullptr;
+    if (printers->currentIndex() != printers->count() - 1) {
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, kPatienceMs));
+        ChooseComboItem(printers, printers->count() - 1);
+    }
+    EXPECT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();
+    return file;
+}
+
 MainFrame* ShowActiveMainWindow(AppHarness& h) {
     MainFrame* window = h.App().Frame();
     window->resize(1100, 800);

@@ -22,6 +22,7 @@
 class QComboBox;
 class QDialog;
 class QImage;
+class QLineEdit;
 class QMenuBar;
 
 namespace vantra {
@@ -183,6 +184,11 @@ void TypeZoom(AppHarness& h, const QString& percent);
 // Opens an entry of a combo box's list with the mouse, as a user does
 // (a failed step fails the calling test).
 void ChooseComboItem(QComboBox* combo, int index);
+
+// In the print dialog, chooses "Print to File (PDF)" with the mouse (it is
+// already chosen when no printer is installed); the box of the file's name,
+// or null (a failed step fails the calling test).
+QLineEdit* ChoosePrintToFile(QDialog& dialog);
 
 // Each staff's top and bottom below the top of the music area, on the
 // paper's scale (0.1 mm): the layout divided by its zoom.

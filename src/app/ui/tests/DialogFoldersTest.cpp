@@ -83,6 +83,66 @@ TEST(NewProjectDialogTest, ATypedLocationIsTheProjectsFolder) {
     ASSERT_NO_FATAL_FAILURE(TypeLocation(proposed, "~/" + relative, QDir::homePath().toStdString() + "/" + relative));
 }
 
+// The folder the New Project dialog proposes; with a name, the dialog
+// then takes it and the project is made there, else it is cancelled.
+std::string ProposedProjectFolder(testing::AppHarness& h, const std::string& typedName = "") {
+    std::string location;
+    testing::WhenShown([] { return qobject_cast<NewProjectDialog*>(QApplication::activeModalWidget()); },
+                       [&](QWidget* shown) {
+                           auto* dialog = static_cast<NewProjectDialog*>(shown);
+                           if (auto* box = dialog->findChild<QComboBox*>("location"))
+                               location = box->currentText().toStdString();
+                           auto* name = dialog->findChild<QLineEdit*>("name");
+                           if (typedName.empty() || name == nullptr) {
+                               dialog->reject();
+                               return;
+                           }
+                           dialog->activateWindow();
+                           QTest::keyClicks(name, QString::fromStdString(typedName));
+                           Key(name, Qt::Key_Return);
+                       });
+    h.App().Router().Action(appcmd::kNewProject)->trigger();
+    Settle();
+    return location;
+}
+
+// File > New Project proposes the folder used last, as the other dialogs
+// do (it proposed the home folder): home before anything was opened or
+// saved, the folder a tune was opened from after that, and once a project
+// was made, the folder of the latest project. A tune opened from the
+// command line gives its folder.
+TEST(NewProjectDialogTest, ProposesTheFolderUsedLast) {
+    {
+        testing::AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        SplashWnd::HideSplashScreen();
+        h.App().Frame()->show();
+        Settle();
+        EXPECT_EQ(ProposedProjectFolder(h), QDir::homePath().toStdString()) << "nothing used yet";
+
+        const std::filesystem::path band = h.folder / "band";
+        std::filesystem::create_directories(band);
+        h.dialogs.openAnswers.push_back(
+            {testing::WriteBwwTune(band / "March.bww", "March", {"& sharpf sharpc 2_4 LAr_8 Bl_8 !t"})
+                 .string()});
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
+        EXPECT_EQ(ProposedProjectFolder(h, "Band"), band.string()) << "the folder a tune was opened from";
+        EXPECT_EQ(h.App().ProjectPath(), (band / "Band.vtj").string());
+
+        std::filesystem::create_directories(h.folder / "sets");
+        h.store.SetString("Settings", "SaveDir", (h.folder / "sets").string());
+        EXPECT_EQ(ProposedProjectFolder(h), band.string()) << "the latest project's folder";
+    }
+    testing::AppHarness started;
+    const std::filesystem::path reels = started.folder / "reels";
+    std::filesystem::create_directories(reels);
+    ASSERT_TRUE(started.Start(
+        {testing::WriteBwwTune(reels / "Reel.bww", "Reel", {"& sharpf sharpc 2_4 LAr_8 Bl_8 !t"}).string()}));
+    SplashWnd::HideSplashScreen();
+    Settle();
+    EXPECT_EQ(ProposedProjectFolder(started), reels.string()) << "the folder of the tune opened at the start";
+}
+
 // A collection's Save As proposes the file in hand, and its Print the
 // collection's own name as a PDF beside it (they proposed the collection's
 // title in the home folder and print.pdf there); a collection never saved

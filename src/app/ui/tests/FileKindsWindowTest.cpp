@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -16,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QtFileDialogs.h"
 #include "app/ui/SplashWnd.h"
@@ -211,6 +214,49 @@ TEST_F(FileKindsWindowTest, ExportAndCreateWaveFileLeaveAWriteProtectedFileAlone
         EXPECT_EQ(ReadAll(locked), "kept");
         EXPECT_EQ(h.playback.plays, 0) << "nothing played into a file that cannot be written";
         EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+// File > Print to a PDF file, from a tune and from a collection, where the
+// whole PDF cannot be written (here past the file-size limit, as on a full
+// disk): the message names the file and says why, and the PDF that was
+// there is kept byte for byte. With room again, the print replaces it.
+TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
+    const fs::path score = h.folder / "Reel.bww";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
+    ASSERT_TRUE(Start({score.string()}));
+    for (const char* window : {"tune", "collection"}) {
+        SCOPED_TRACE(window);
+        if (std::string(window) == "collection") ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+        const fs::path pdf = h.folder / (std::string(window) + ".pdf");
+        std::ofstream(pdf) << "the old PDF";
+        for (const bool roomy : {false, true}) {
+            SCOPED_TRACE(roomy ? "with room" : "without room");
+            const size_t messages = h.ui.Messages().size();
+            testing::WhenNextDialogShows([&](QDialog& dialog) {
+                if (QLineEdit* file = testing::ChoosePrintToFile(dialog))
+                    file->setText(QString::fromStdString(pdf.string()));
+            });
+            {
+                std::optional<testing::FileSizeLimit> limit;
+                if (!roomy) limit.emplace(4096);
+                h.App().Router().Action(appcmd::kPrint)->trigger();
+                testing::Settle();
+            }
+            if (roomy) {
+                EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
+                EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+                continue;
+            }
+            ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+            EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": File too large.");
+            EXPECT_EQ(ReadAll(pdf), "the old PDF");
+            for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
+                EXPECT_EQ(entry.path().filename().string().rfind("." + pdf.filename().string(), 0),
+                          std::string::npos)
+                    << "a temporary left: " << entry.path();
+            }
+        }
     }
 }
 

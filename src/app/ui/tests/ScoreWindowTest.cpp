@@ -518,18 +518,7 @@ TEST(ScoreWindowTest, PrintingToAFileProposesThePdfBesideTheTune) {
     ASSERT_NE(frame, nullptr);
     QString proposed;
     testing::WhenNextDialogShows([&](QDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        auto* file = dialog.findChild<QLineEdit*>("filename");
-        ASSERT_NE(printers, nullptr);
-        ASSERT_NE(file, nullptr);
-        // Without a printer installed the file is the one choice, and chosen.
-        if (printers->currentIndex() != printers->count() - 1) {
-            dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testing::kPatienceMs));
-            testing::ChooseComboItem(printers, printers->count() - 1);
-        }
-        ASSERT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();
-        proposed = file->text();
+        if (QLineEdit* file = testing::ChoosePrintToFile(dialog)) proposed = file->text();
     });
     h.App().Router().Action(appcmd::kPrint)->trigger();
     Settle();

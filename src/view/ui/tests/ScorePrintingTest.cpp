@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "platform/Surface.h"
+#include "platform/tests/FileTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
+#include "score/edit/NoteEditRules.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
-#include "score/edit/NoteEditRules.h"
 #include "score/model/CStaff.h"
 #include "score/model/StaffBuildContext.h"
 #include "view/CVantraView.h"
@@ -152,6 +153,32 @@ TEST_F(ScorePrintingTest, PdfReplacesAnOldFileWholeAndLeavesNoTemporary) {
     }
     ASSERT_EQ(ScorePrinting::PrintToPdf(widget->View(), path), PrintJob::Result::Printed);
     EXPECT_EQ(PdfPageCount(path), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"score.pdf"});
+}
+
+// A print that cannot write its whole PDF (here past the file-size limit,
+// as on a full disk, where the toolkit's printer writes on without a word)
+// fails, says why, and leaves the PDF that was there as it was.
+TEST_F(ScorePrintingTest, AnExistingPdfSurvivesAFailedPrint) {
+    PageDrawingPainter drawing;
+    widget->View().SetPainter(&drawing);
+    const QString path = dir.filePath("score.pdf");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    std::string error;
+    PrintJob::Result result;
+    {
+        const testing::FileSizeLimit limit(4096);
+        result = ScorePrinting::PrintToPdf(widget->View(), path, PrintInfo(), &error);
+    }
+    EXPECT_EQ(result, PrintJob::Result::Failed);
+    EXPECT_EQ(error, "Cannot write \"" + path.toStdString() + "\": File too large.");
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"score.pdf"});
 }
 

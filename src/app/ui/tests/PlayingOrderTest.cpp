@@ -588,6 +588,26 @@ const Arrangement kArrangements[] = {
      "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW
      "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6",
      2 * 4 * 3 + 2 * 4 * 3, 0},
+    // A march as a new user types it by the guide, in 2/4: part 1 (a start
+    // repeat, a pickup, eight bars and the end repeat) over three lines,
+    // each new line from Insert > Staff with its last bar left empty; part
+    // 2 on a new line, its start repeat after part 1's end repeat and the
+    // empty bar after it, a pickup, four bars, a first ending with an empty
+    // bar after it, and the second ending opening a new line whose other
+    // bars stay empty: 53 crotchets at 80.
+    {"march_typed", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D InsertStaff E F A B C D InsertStaff E F A B C D Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D InsertStaff A B C D Ctrl+B Shift+! E F "
+     "InsertStaff Ctrl+B Shift+@ A B Ctrl+B 6",
+     0.75 * 53, 2},
+    // Three parts on new lines, the second's endings in the middle of its
+    // last line with an empty bar after their end repeat, the third with a
+    // start repeat of its own.
+    {"three_parts", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F A B Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B Ctrl+B Shift+! C D "
+     "Ctrl+B Shift+@ E F Ctrl+B 6 InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D Ctrl+B 6",
+     2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 4 * 1.5) + 2 * 1.5 + 2 * (0.1875 + 2 * 1.5), 3},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {

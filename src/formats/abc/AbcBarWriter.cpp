@@ -185,14 +185,25 @@ void AbcBarWriter::WritePartAndVoice(const CBar& bar) {
     const int part = bar.GetPartNumber();
     if (part != m_state.lastPart) {
         m_state.lastPart = part;
-        // Only parts A to Z have a letter.
-        if (part >= 1 && part <= 26) m_state.FieldLine(std::string("P:") + static_cast<char>('@' + part));
+        // Only parts A to Z have a letter; empty bars left after the music
+        // (a line's last bars) open no part of their own.
+        if (part >= 1 && part <= 26 && PartHasMusicFrom(bar)) {
+            m_state.FieldLine(std::string("P:") + static_cast<char>('@' + part));
+        }
     }
     if (m_state.voicePending) {
         m_state.voicePending = false;
         m_state.lastPart = part;
         m_state.FieldLine("V:" + text::FormatInt(m_state.voice));
     }
+}
+
+// Whether the bar, or a bar after it in its part, holds notes.
+bool AbcBarWriter::PartHasMusicFrom(const CBar& bar) const {
+    for (const CBar* b = &bar; b != nullptr && b->GetPartNumber() == bar.GetPartNumber(); b = NextBar(b)) {
+        if (!b->m_notes.IsEmpty()) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- body and end
@@ -243,6 +254,8 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.repeatMovedFrom = nullptr;
     } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
         code = CBar::kBarLineSingle;
+    } else if (own == CBar::kBarLineRightLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
+        code = CBar::kBarLineRightRepeat;
     } else if (&bar == m_state.firstEndingClosesEarly && own == CBar::kBarLineSingle) {
         code = CBar::kBarLineDouble;
     }
@@ -250,12 +263,16 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     // repeat for the program, as the bar's own plain bar line.
     const bool closesEarly = &bar == m_state.firstEndingClosesEarly;
     if (closesEarly) m_state.firstEndingClosesEarly = nullptr;
-    // An end repeat after a section line with no repeat sign since goes
-    // back to that line, as a piper plays it: other programs get a start
-    // repeat there (unless a start repeat is still open, which they would
-    // take for one left unanswered).
-    if (code == CBar::kBarLineRightRepeat && m_state.sectionEndAt != std::string::npos && !StartRepeatOpen()) {
-        StartRepeatAfterSectionLine();
+    // An end repeat with no start repeat open goes back to the last end
+    // repeat, or the section line after it, as a piper plays it: other
+    // programs get a start repeat there (they refuse an end and start
+    // repeat, or an ending, that follows an end repeat unanswered). An end
+    // repeat that a second ending follows stays one: they go back there
+    // by themselves, and take a start repeat there for one of the second
+    // ending.
+    if ((code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) && !StartRepeatOpen() &&
+        !m_state.endRepeatBeforeSecondEnding) {
+        StartRepeatAtLastEnd();
     }
     const std::string remark = code == own || !m_options.extensions
                                    ? std::string()
@@ -283,10 +300,18 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     }
     if (code == CBar::kBarLineRightRepeat) {
         m_state.endRepeatAt = m_state.out.size() - 2;
+        m_state.endRepeatBeforeSecondEnding = false;
+        m_state.endRepeatRemarked = !remark.empty();
+    } else if (own == CBar::kBarLineRightRepeat && code == CBar::kBarLineSingle) {
+        // The program's end repeat, passed by other programs (its sign
+        // written earlier): a later repeat goes back to here all the same.
+        m_state.endRepeatAt = m_state.out.size() - 1;
+        m_state.endRepeatBeforeSecondEnding = false;
         m_state.endRepeatRemarked = !remark.empty();
     } else if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat || code > 8 ||
                (code >= CBar::kBarLineThinThick && code <= CBar::kBarLineThickThin)) {
         m_state.endRepeatAt = std::string::npos;
+        m_state.endRepeatBeforeSecondEnding = false;
     }
     const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     // An empty bar with a plain bar line (opening a line, as bagpipe files
@@ -418,9 +443,10 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
         }
         if (&note == m_state.repeatBeforeNote) {
             WriteRepeatInsideBar();
+            m_state.endRepeatBeforeSecondEnding = true;
             m_state.out += "[2 ";
         } else if (ending.number == 1) {
-            StartRepeatBeforeFirstEnding();
+            StartRepeatAtLastEnd();
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
             m_state.repeatMovedTo = ending.repeatTo;
@@ -431,6 +457,7 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
             m_state.copyFirst = ending.copyFirst;
             m_state.copyLast = ending.copyLast;
         } else if (ending.number == 2) {
+            m_state.endRepeatBeforeSecondEnding = m_state.endRepeatAt != std::string::npos;
             m_state.out += "[2 ";
             if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
         }
@@ -604,6 +631,7 @@ void AbcBarWriter::WriteCopy() {
         if (b == last) break;
     }
     m_state.endRepeatAt = m_state.out.size() - 2;
+    m_state.endRepeatBeforeSecondEnding = false;
     m_state.endRepeatRemarked = false;
     m_state.firstEndingOpen = false;
     m_state.firstEndingClosed = true;
@@ -705,27 +733,36 @@ void AbcBarWriter::WriteRepeatInsideBar() {
     m_state.repeatBeforeNote = nullptr;
     if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkInsideBar);
     m_state.endRepeatAt = m_state.out.size();
+    m_state.endRepeatBeforeSecondEnding = false;
     m_state.endRepeatRemarked = m_options.extensions;
     m_state.out += ":|";
     m_state.firstEndingOpen = false;
 }
 
-// Other programs read a first ending after an end repeat only when a start
-// repeat follows that end repeat (a part with endings and no start repeat
-// of its own, after the part before has ended with its repeat, whether the
-// part opens with its first ending or with bars before it): the last end
-// repeat written, with no start repeat or heavier bar line since, becomes
-// an end and start repeat ("::"), the program's own bar line given in a
-// remark.
-void AbcBarWriter::StartRepeatBeforeFirstEnding() {
+// Other programs read a first ending, or an end repeat, after an end
+// repeat only when a start repeat follows that end repeat (a part with no
+// start repeat of its own, after the part before has ended with its
+// repeat, whether the part opens with its first ending or with bars before
+// it): the last end repeat written, with no start repeat or heavier bar
+// line since, becomes an end and start repeat ("::"), the program's own
+// bar line given in a remark; the plain bar line written for an end repeat
+// that they pass (after a second ending) becomes a start repeat. With no
+// end repeat since it, a section line takes the start repeat.
+void AbcBarWriter::StartRepeatAtLastEnd() {
     std::string& out = m_state.out;
     const size_t at = m_state.endRepeatAt;
     m_state.endRepeatAt = std::string::npos;
+    m_state.endRepeatBeforeSecondEnding = false;
     if (at == std::string::npos) {
         StartRepeatAfterSectionLine();
         return;
     }
     m_state.sectionEndAt = std::string::npos;
+    if (at < out.size() && out[at] == '|') {
+        out.insert(at + 1, 1, ':');
+        if (m_state.lineStart > at) ++m_state.lineStart;
+        return;
+    }
     if (out.compare(at, 2, ":|") != 0) return;
     out.replace(at, 2, "::");
     if (!m_options.extensions || m_state.endRepeatRemarked) return;

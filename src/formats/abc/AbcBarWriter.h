@@ -28,6 +28,7 @@ private:
     void WriteHeading(const CBar& bar);
     void WriteTimeFields(const CBar& bar);
     void WritePartAndVoice(const CBar& bar);
+    bool PartHasMusicFrom(const CBar& bar) const;
     // Bar body and end.
     void WriteBody(const CBar& bar);
     void WriteEnd(const CBar& bar);
@@ -62,7 +63,7 @@ private:
     bool StartRepeatSinceEndRepeat() const;
     bool StartRepeatOpen() const;
     long LastInTune(const char* sign) const;
-    void StartRepeatBeforeFirstEnding();
+    void StartRepeatAtLastEnd();
     void StartRepeatAfterSectionLine();
     void CloseInvisibleGroup();
     void CloseGraceGroup();

@@ -608,6 +608,14 @@ const Arrangement kArrangements[] = {
      "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B Ctrl+B Shift+! C D "
      "Ctrl+B Shift+@ E F Ctrl+B 6 InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D Ctrl+B 6",
      2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 4 * 1.5) + 2 * 1.5 + 2 * (0.1875 + 2 * 1.5), 3},
+    // The first ending ends its line, the second opens a new one whose
+    // other bars stay empty, and a third part with an end repeat alone goes
+    // back to the bars after the second ending.
+    {"first_ending_ends_line", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F A B Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F Ctrl+B Shift+! A B "
+     "InsertStaff Ctrl+B Shift+@ C D Ctrl+B 6 InsertStaff A B C D E F A B Ctrl+B 6",
+     2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 6 * 1.5) + 2 * 1.5 + 2 * 4 * 1.5, 2},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
@@ -790,6 +798,31 @@ const OneBarEndingTune kOneBarEndingTunes[] = {
       {{{abctest::kHighG, 0x2}}, CBar::kBarLineSingle},
       {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick},
       {{}, CBar::kBarLineRightRepeat}}},
+    // A part repeated by an end repeat alone after a part whose end repeat
+    // closes its second ending: it goes back to that end repeat.
+    {"EndRepeatAloneAfterASecondEnding",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kB, 0x801}, {abctest::kC, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0x802}, {abctest::kE, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat},
+      {{}, CBar::kBarLineSingle},
+      {{{abctest::kF, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kHighG, 0}}, CBar::kBarLineRightRepeat}}},
+    // Three parts: the second repeated by its end repeat alone, the third
+    // with endings and no start repeat of its own.
+    {"EndingsAfterTwoEndRepeats",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kB, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kC, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0x801}, {abctest::kE, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kF, 0x802}, {abctest::kHighG, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat}}},
+    // An end and start repeat after a part's end repeat.
+    {"EndAndStartRepeatAfterAnEndRepeat",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kB, 0}}, CBar::kBarLineRightLeftRepeat},
+      {{{abctest::kC, 0}}, CBar::kBarLineRightRepeat}}},
 };
 
 TEST(AbcExportOrder, EndingsOfOneBarArePlayedAndReadBackInThePipersOrder) {

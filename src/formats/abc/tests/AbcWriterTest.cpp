@@ -153,7 +153,7 @@ TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
 TEST_F(AbcWriterTest, TwoTitlesWithoutMusicCloseTheFirstTune) {
     m_score.Title("First");
     m_score.Title("Second");
-    EXPECT_EQ(Write(false), "X:1\r\nT:First\r\n\r\nK:HP\r\n\r\nX:2\r\nT:Second\r\nK:HP\r\n\r\n");
+    EXPECT_EQ(Write(false), "X:1\r\nT:First\r\nK:HP\r\n\r\nX:2\r\nT:Second\r\nK:HP\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, BarLinesByType) {
@@ -162,14 +162,24 @@ TEST_F(AbcWriterTest, BarLinesByType) {
         TestScore score;
         CStaff& staff = score.Pipe(2, 4);
         score.Note(score.Bar(staff, type), kLowA, 32);
-        // A start repeat that no end repeat answers is written plain.
-        if (type == CBar::kBarLineLeftRepeat) score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
+        // A start repeat that no end repeat answers is written plain, an
+        // end and start repeat as an end repeat: an end repeat follows.
+        const bool starts = type == CBar::kBarLineLeftRepeat || type == CBar::kBarLineRightLeftRepeat;
+        if (starts) score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
         AbcWriterOptions plain;
         plain.extensions = false;
         const std::string text = AbcWriter::WriteDocument(score.Doc(), plain);
-        const std::string after = type == CBar::kBarLineLeftRepeat ? "B8" : "\r\n";
+        const std::string after = starts ? "B8" : "\r\n";
         EXPECT_NE(text.find(std::string("A8") + expected[type] + after), std::string::npos) << type << "\n"
                                                                                             << text;
+    }
+    {
+        // An end and start repeat that nothing answers: an end repeat for
+        // other programs, the program's own bar line in a remark.
+        TestScore score;
+        score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineRightLeftRepeat), kLowA, 32);
+        EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:bar 8]:|\r\n"),
+                  std::string::npos);
     }
     TestScore score;
     score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineNone), kLowA, 32);
@@ -251,6 +261,23 @@ TEST_F(AbcWriterTest, PartChangeInsideALineContinuesIt) {
     b.SetPartNumber(2, true);
     m_score.Note(b, kB, 32);
     EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\nB8|\r\n\r\n");
+}
+
+// Empty bars left after the last music (numbered as a part of their own,
+// as the bars after a closing end repeat are) stay as written, without a
+// part label over nothing; a part whose empty bar leads to its music keeps
+// its label where it opens.
+TEST_F(AbcWriterTest, EmptyBarsAfterTheMusicOpenNoPart) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff);
+    a.SetPartNumber(1, true);
+    m_score.Note(a, kLowA, 32);
+    m_score.Bar(staff).SetPartNumber(2, true);
+    CBar& b = m_score.Bar(staff);
+    b.SetPartNumber(2, false);
+    m_score.Note(b, kB, 32);
+    for (int i = 0; i < 2; ++i) m_score.Bar(staff).SetPartNumber(3, i == 0);
+    EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\n  |B8| | |\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, TuneInTheSameTimeGoesStraightToItsKey) {

@@ -195,6 +195,13 @@ void AbcBarWriter::WritePartAndVoice(const CBar& bar) {
         m_state.voicePending = false;
         m_state.lastPart = part;
         m_state.FieldLine("V:" + text::FormatInt(m_state.voice));
+        // A MIDI player gives each voice a channel of its own and has 15
+        // besides the drums' tenth: further voices share them.
+        constexpr int kChannels = 15;
+        if (m_state.voice > kChannels) {
+            const int channel = (m_state.voice - 1) % kChannels + 1;
+            m_state.FieldLine("%%MIDI channel " + text::FormatInt(channel < 10 ? channel : channel + 1));
+        }
     }
 }
 
@@ -355,7 +362,7 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     // Texts stand before a gracenote group, never inside its braces.
     if (!note.IsNonNote()) WriteGroupChanges(note, texts);
-    if (!note.m_text.empty()) m_state.out += AbcWriter::QuotedText(note.m_text);
+    if (!note.m_text.empty()) WriteAnnotation(note.m_text);
     if (!note.m_userText.empty()) m_state.out += AbcWriter::QuotedText(note.m_userText);
     if (note.IsNonNote()) {
         m_state.out += 'y';
@@ -380,6 +387,20 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     if (note.IsTied()) WriteTie(index);
     EndGroupIfDue(index);
+}
+
+// A note's annotation text. One without a position ("^" above, "_" below
+// and the others ABC knows) is a chord name to other programs, which
+// refuse most texts as one: they get it above the note, and the program a
+// remark saying the "^" is theirs alone. (Others pass over the music of an
+// invisible group whole.)
+void AbcBarWriter::WriteAnnotation(const std::string& text) {
+    if (m_state.invisibleGroup || std::string_view("^_<>@").find(text.front()) != std::string_view::npos) {
+        m_state.out += AbcWriter::QuotedText(text);
+        return;
+    }
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkPlainText);
+    m_state.out += AbcWriter::QuotedText("^" + text);
 }
 
 // ABC ties a note only to the next note of the same pitch: a tie on a
@@ -836,9 +857,25 @@ void AbcBarWriter::WriteGracenote(const CNote& note) {
     }
 }
 
+// How many notes the tuplet that the note opens takes as other programs see
+// the bar: its own count, cut where another tuplet starts or the bar ends
+// (the program times it so), never running on into the next.
+int AbcBarWriter::TupletNotes(size_t index) const {
+    int p = 0, q = 0, r = 0;
+    m_notes[index]->GetTuplet(p, q, r);
+    if (m_notes[index]->IsInvisible()) return r;  // in a remark of the program's own
+    int notes = 0;
+    for (size_t k = index; k < m_notes.size() && notes < r; ++k) {
+        const CNote& other = *m_notes[k];
+        if (k > index && other.IsTuplet()) break;
+        if (!other.IsGraceNote() && !other.IsInvisible() && !other.IsNonNote()) ++notes;
+    }
+    return notes > 0 ? notes : r;
+}
+
 void AbcBarWriter::WriteMainNote(size_t index) {
     const CNote& note = *m_notes[index];
-    if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText();
+    if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText(TupletNotes(index));
     m_state.out += AccidentalOf(note, m_staff) + LetterOf(note);
     if (m_state.skipNextLength) {
         m_state.skipNextLength = false;
@@ -848,7 +885,7 @@ void AbcBarWriter::WriteMainNote(size_t index) {
     if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
     }
-    if (!note.IsInvisible()) AdvanceBeat(note);
+    if (!note.IsInvisible()) AdvanceBeat(index);
 }
 
 // The length suffix, or a broken-rhythm sign when the note and the next
@@ -892,10 +929,11 @@ std::string AbcBarWriter::LengthText(size_t index) {
     return sign;
 }
 
-void AbcBarWriter::AdvanceBeat(const CNote& note) {
+void AbcBarWriter::AdvanceBeat(size_t index) {
+    const CNote& note = *m_notes[index];
     int p = 0, q = 0, r = 0;
     if ((note.m_flags & CNote::kFlagTuplet) && note.GetTuplet(p, q, r) >= 0 && p > 0 && r > 0) {
-        m_tupletLeft = r;
+        m_tupletLeft = TupletNotes(index);
         m_tupletRatio = static_cast<double>(q) / p;
         m_tupletSum = 0.0;
     }

@@ -188,6 +188,21 @@ TEST_F(AbcWriterTest, BarLinesByType) {
               std::string::npos);
 }
 
+// A tuplet that the next tuplet, or the bar's end, cuts short (as the
+// program times it) takes only the notes it has: other programs refuse a
+// tuplet opening inside another and would run one on into the next bar.
+TEST_F(AbcWriterTest, ATupletCutShortTakesTheNotesItHas) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kB, 8);
+    m_score.Note(bar, kC, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kD, 8);
+    m_score.Note(bar, kE, 8);
+    m_score.Note(bar, kF, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kHighG, 8);
+    EXPECT_EQ(Music(false), "(3:2:2A2 B2 (3=c2 d2 e2 (3:2:2=f2 g2|\r\n\r\n");
+}
+
 TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
     CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
     m_score.Grace(bar, kHighG, 3);
@@ -278,6 +293,20 @@ TEST_F(AbcWriterTest, EmptyBarsAfterTheMusicOpenNoPart) {
     m_score.Note(b, kB, 32);
     for (int i = 0; i < 2; ++i) m_score.Bar(staff).SetPartNumber(3, i == 0);
     EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\n  |B8| | |\r\n\r\n");
+}
+
+// A MIDI player has 15 channels besides the drums' tenth: voices beyond
+// them say which they share.
+TEST_F(AbcWriterTest, VoicesBeyondFifteenShareMidiChannels) {
+    constexpr int kVoices = 17;
+    for (int v = 1; v <= kVoices; ++v) {
+        CStaff& staff = m_score.Pipe(2, 4);
+        staff.m_flags |= (v > 1 ? CStaff::kFlagContinuesGroup : 0) | (v < kVoices ? CStaff::kFlagContinuedByNext : 0);
+        m_score.Note(m_score.Bar(staff), kLowA, 32);
+    }
+    const std::string text = Write(false);
+    EXPECT_EQ(text.find("%%MIDI"), text.find("V:16\r\n%%MIDI channel 1\r\n") + 6) << text;
+    EXPECT_NE(text.find("V:17\r\n%%MIDI channel 2\r\n"), std::string::npos) << text;
 }
 
 TEST_F(AbcWriterTest, TuneInTheSameTimeGoesStraightToItsKey) {

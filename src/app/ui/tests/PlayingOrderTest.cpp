@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -192,6 +193,23 @@ std::vector<int> BarLines(const CVantraDoc& doc) {
 // none. Only `make conformance` asks for it (VANTRA_CONFORMANCE set), with
 // MuseScore 3 installed; ordinary test runs leave it out.
 bool MuseScoreWanted() { return std::getenv("VANTRA_CONFORMANCE") != nullptr && HasTool("mscore3"); }
+
+// How long MuseScore plays a MusicXML export in the oracle's order: it
+// gives a measure without notes a 64th's time, never none, so each bar
+// without notes that the order passes before its last note adds one; but
+// an empty bar that opens a line, which the export writes as the line's
+// opening bar line.
+double MuseScoreExpected(const PlayingOrder& order) {
+    double seconds = order.Seconds();
+    if (order.stretches.empty()) return seconds;
+    const auto last = std::find(order.walk.rbegin(), order.walk.rend(), order.stretches.back().bar);
+    for (auto bar = order.walk.begin(); bar != last.base(); ++bar) {
+        const CStaff* line = (*bar)->GetStaff();
+        const bool opensLine = line != nullptr && line->GetFirstBar() == *bar;
+        if ((*bar)->m_notes.IsEmpty() && !opensLine) seconds += PlayingOrder::TickSeconds(**bar);
+    }
+    return seconds;
+}
 
 double MuseScoreSeconds(const fs::path& xml) {
     const fs::path midi = xml.parent_path() / (xml.stem().string() + ".mscore.mid");
@@ -731,7 +749,7 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
         EXPECT_EQ(tree.select_nodes("//measure[@implicit='yes']").size(), static_cast<size_t>(arrangement.pickups));
         EXPECT_EQ(BarLines(read), BarLines(doc)) << "MusicXML read back";
     }
-    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), seconds, 0.3) << "MuseScore\n" << written;
+    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), MuseScoreExpected(order), 0.3) << "MuseScore\n" << written;
 
     // File > Export as ABC, read by abc2midi.
     if (!HasTool("abc2midi")) return;

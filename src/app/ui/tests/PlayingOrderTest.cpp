@@ -386,9 +386,10 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsReadBackFromItsAbcExportIsP
     EXPECT_EQ(offenders, "");
 }
 
-// MuseScore (only under `make conformance`): still apart, 1 of 45, a
-// tune of one bar whose only note MuseScore plays as a first ending that
-// no repeat leads to. 2 before first and second endings each marked
+// MuseScore (only under `make conformance`): none apart. 1 before a first
+// ending that no repeat leads to went out as an ending, which MuseScore
+// plays nowhere (a tune of one bar, its only note). 2 before first and
+// second endings each marked
 // inside a bar they fill kept the end repeat after the second, so that
 // MuseScore never played the second ending nor the bars before it again
 // (March for a Beginner, a piobaireachd: 365.5 s for 386.4 s). 7 before a bar
@@ -404,7 +405,7 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseSc
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
     const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
-    EXPECT_LE(apart, 1u) << offenders;
+    EXPECT_EQ(apart, 0u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's

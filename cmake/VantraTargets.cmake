@@ -4,7 +4,9 @@
 
 set_property(GLOBAL PROPERTY VANTRA_TOOLKIT_FREE_TARGETS "")
 set(VANTRA_TEST_DATA_ROOT ${CMAKE_SOURCE_DIR}/src)
-get_filename_component(VANTRA_CORPORA_DIR ${CMAKE_SOURCE_DIR}/../shared/corpora ABSOLUTE)
+# The shared tune corpora, beside the checkout unless given at configure time.
+get_filename_component(vantra_default_corpora ${CMAKE_SOURCE_DIR}/../shared/corpora ABSOLUTE)
+set(VANTRA_CORPORA_DIR ${vantra_default_corpora} CACHE PATH "Folder of the shared tune corpora read by tests")
 
 # vantra_library(NAME DIR <folder under src> [QT] [DEPS targets...] [EXCLUDE subfolders...])
 # Collects every .cpp below the folder, except tests/ and ui/ (a ui/ folder is

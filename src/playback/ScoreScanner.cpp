@@ -39,6 +39,35 @@ int BarKind(const CBar* bar) {
     return kind > kKindEndBeginRepeat ? kKindNone : kind;
 }
 
+bool IsEmptyPlainBar(const CBar& bar) { return bar.m_notes.IsEmpty() && BarKind(&bar) <= kKindSingle; }
+
+// Whether the bar opens a second ending, or is an empty bar with a plain
+// bar line that leads to one through more such bars, over the ends of
+// lines (the empty bars a new line is given at its end, the empty bar
+// holding a line's clef and key): the first bar with notes or another bar
+// line after them says. A title with a text starts another tune.
+bool LeadsToSecondEnding(const CStaffList& staffs, const CBar& bar) {
+    if (OpensSecondEnding(bar)) return true;
+    if (!IsEmptyPlainBar(bar) || bar.GetStaff() == nullptr) return false;
+    const CStaff* staff = bar.GetStaff();
+    auto barPos = staff->m_bars.Find(&bar);
+    staff->m_bars.GetNext(barPos);
+    auto staffPos = staffs.Find(staff);
+    staffs.GetNext(staffPos);
+    for (;;) {
+        while (barPos) {
+            const CBar* next = staff->m_bars.GetNext(barPos);
+            if (!IsEmptyPlainBar(*next)) return OpensSecondEnding(*next);
+        }
+        do {
+            if (!staffPos) return false;
+            staff = staffs.GetNext(staffPos);
+            if (staff->IsTitleStaff() && !staff->m_titleText.empty()) return false;
+        } while (staff->IsTitleStaff() || staff->IsLegendOnly() || staff->ContinuesPartGroup());
+        barPos = staff->m_bars.GetHeadPosition();
+    }
+}
+
 }  // namespace
 
 ScoreScanner::ScoreScanner(CStaffList& staffs, int maxPartIndex, Report report)
@@ -631,10 +660,10 @@ void ScoreScanner::AdvanceBar() {
     // The second time through ends with the part, unless the bar after the
     // end repeat (or after plain empty bars that follow it) opens the second
     // ending (a first ending closed by the repeat): that ending is the
-    // second time's.
+    // second time's. Empty bars that lead elsewhere (to the next part's
+    // start repeat) end it.
     if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart &&
-        (OpensSecondEnding(*MarksBar()) ||
-         (MarksBar()->m_notes.IsEmpty() && BarKind(MarksBar()) <= kKindSingle))) {
+        LeadsToSecondEnding(m_staffs, *MarksBar())) {
         m_secondPassPart = MarksBar()->GetPartNumber();
     }
     if (m_secondPassPart != -1 && MarksBar()->GetPartNumber() != m_secondPassPart) {

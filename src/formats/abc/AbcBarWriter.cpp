@@ -185,14 +185,32 @@ void AbcBarWriter::WritePartAndVoice(const CBar& bar) {
     const int part = bar.GetPartNumber();
     if (part != m_state.lastPart) {
         m_state.lastPart = part;
-        // Only parts A to Z have a letter.
-        if (part >= 1 && part <= 26) m_state.FieldLine(std::string("P:") + static_cast<char>('@' + part));
+        // Only parts A to Z have a letter; empty bars left after the music
+        // (a line's last bars) open no part of their own.
+        if (part >= 1 && part <= 26 && PartHasMusicFrom(bar)) {
+            m_state.FieldLine(std::string("P:") + static_cast<char>('@' + part));
+        }
     }
     if (m_state.voicePending) {
         m_state.voicePending = false;
         m_state.lastPart = part;
         m_state.FieldLine("V:" + text::FormatInt(m_state.voice));
+        // A MIDI player gives each voice a channel of its own and has 15
+        // besides the drums' tenth: further voices share them.
+        constexpr int kChannels = 15;
+        if (m_state.voice > kChannels) {
+            const int channel = (m_state.voice - 1) % kChannels + 1;
+            m_state.FieldLine("%%MIDI channel " + text::FormatInt(channel < 10 ? channel : channel + 1));
+        }
     }
+}
+
+// Whether the bar, or a bar after it in its part, holds notes.
+bool AbcBarWriter::PartHasMusicFrom(const CBar& bar) const {
+    for (const CBar* b = &bar; b != nullptr && b->GetPartNumber() == bar.GetPartNumber(); b = NextBar(b)) {
+        if (!b->m_notes.IsEmpty()) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- body and end
@@ -243,6 +261,8 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.repeatMovedFrom = nullptr;
     } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
         code = CBar::kBarLineSingle;
+    } else if (own == CBar::kBarLineRightLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
+        code = CBar::kBarLineRightRepeat;
     } else if (&bar == m_state.firstEndingClosesEarly && own == CBar::kBarLineSingle) {
         code = CBar::kBarLineDouble;
     }
@@ -250,12 +270,16 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     // repeat for the program, as the bar's own plain bar line.
     const bool closesEarly = &bar == m_state.firstEndingClosesEarly;
     if (closesEarly) m_state.firstEndingClosesEarly = nullptr;
-    // An end repeat after a section line with no repeat sign since goes
-    // back to that line, as a piper plays it: other programs get a start
-    // repeat there (unless a start repeat is still open, which they would
-    // take for one left unanswered).
-    if (code == CBar::kBarLineRightRepeat && m_state.sectionEndAt != std::string::npos && !StartRepeatOpen()) {
-        StartRepeatAfterSectionLine();
+    // An end repeat with no start repeat open goes back to the last end
+    // repeat, or the section line after it, as a piper plays it: other
+    // programs get a start repeat there (they refuse an end and start
+    // repeat, or an ending, that follows an end repeat unanswered). An end
+    // repeat that a second ending follows stays one: they go back there
+    // by themselves, and take a start repeat there for one of the second
+    // ending.
+    if ((code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) && !StartRepeatOpen() &&
+        !m_state.endRepeatBeforeSecondEnding) {
+        StartRepeatAtLastEnd();
     }
     const std::string remark = code == own || !m_options.extensions
                                    ? std::string()
@@ -283,10 +307,18 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     }
     if (code == CBar::kBarLineRightRepeat) {
         m_state.endRepeatAt = m_state.out.size() - 2;
+        m_state.endRepeatBeforeSecondEnding = false;
+        m_state.endRepeatRemarked = !remark.empty();
+    } else if (own == CBar::kBarLineRightRepeat && code == CBar::kBarLineSingle) {
+        // The program's end repeat, passed by other programs (its sign
+        // written earlier): a later repeat goes back to here all the same.
+        m_state.endRepeatAt = m_state.out.size() - 1;
+        m_state.endRepeatBeforeSecondEnding = false;
         m_state.endRepeatRemarked = !remark.empty();
     } else if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat || code > 8 ||
                (code >= CBar::kBarLineThinThick && code <= CBar::kBarLineThickThin)) {
         m_state.endRepeatAt = std::string::npos;
+        m_state.endRepeatBeforeSecondEnding = false;
     }
     const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
     // An empty bar with a plain bar line (opening a line, as bagpipe files
@@ -330,7 +362,7 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     // Texts stand before a gracenote group, never inside its braces.
     if (!note.IsNonNote()) WriteGroupChanges(note, texts);
-    if (!note.m_text.empty()) m_state.out += AbcWriter::QuotedText(note.m_text);
+    if (!note.m_text.empty()) WriteAnnotation(note.m_text);
     if (!note.m_userText.empty()) m_state.out += AbcWriter::QuotedText(note.m_userText);
     if (note.IsNonNote()) {
         m_state.out += 'y';
@@ -355,6 +387,20 @@ void AbcBarWriter::WriteNote(size_t index) {
     }
     if (note.IsTied()) WriteTie(index);
     EndGroupIfDue(index);
+}
+
+// A note's annotation text. One without a position ("^" above, "_" below
+// and the others ABC knows) is a chord name to other programs, which
+// refuse most texts as one: they get it above the note, and the program a
+// remark saying the "^" is theirs alone. (Others pass over the music of an
+// invisible group whole.)
+void AbcBarWriter::WriteAnnotation(const std::string& text) {
+    if (m_state.invisibleGroup || std::string_view("^_<>@").find(text.front()) != std::string_view::npos) {
+        m_state.out += AbcWriter::QuotedText(text);
+        return;
+    }
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkPlainText);
+    m_state.out += AbcWriter::QuotedText("^" + text);
 }
 
 // ABC ties a note only to the next note of the same pitch: a tie on a
@@ -418,9 +464,10 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
         }
         if (&note == m_state.repeatBeforeNote) {
             WriteRepeatInsideBar();
+            m_state.endRepeatBeforeSecondEnding = true;
             m_state.out += "[2 ";
         } else if (ending.number == 1) {
-            StartRepeatBeforeFirstEnding();
+            StartRepeatAtLastEnd();
             m_state.out += "[1 ";
             m_state.firstEndingOpen = true;
             m_state.repeatMovedTo = ending.repeatTo;
@@ -431,6 +478,7 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
             m_state.copyFirst = ending.copyFirst;
             m_state.copyLast = ending.copyLast;
         } else if (ending.number == 2) {
+            m_state.endRepeatBeforeSecondEnding = m_state.endRepeatAt != std::string::npos;
             m_state.out += "[2 ";
             if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
         }
@@ -604,6 +652,7 @@ void AbcBarWriter::WriteCopy() {
         if (b == last) break;
     }
     m_state.endRepeatAt = m_state.out.size() - 2;
+    m_state.endRepeatBeforeSecondEnding = false;
     m_state.endRepeatRemarked = false;
     m_state.firstEndingOpen = false;
     m_state.firstEndingClosed = true;
@@ -705,27 +754,36 @@ void AbcBarWriter::WriteRepeatInsideBar() {
     m_state.repeatBeforeNote = nullptr;
     if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkInsideBar);
     m_state.endRepeatAt = m_state.out.size();
+    m_state.endRepeatBeforeSecondEnding = false;
     m_state.endRepeatRemarked = m_options.extensions;
     m_state.out += ":|";
     m_state.firstEndingOpen = false;
 }
 
-// Other programs read a first ending after an end repeat only when a start
-// repeat follows that end repeat (a part with endings and no start repeat
-// of its own, after the part before has ended with its repeat, whether the
-// part opens with its first ending or with bars before it): the last end
-// repeat written, with no start repeat or heavier bar line since, becomes
-// an end and start repeat ("::"), the program's own bar line given in a
-// remark.
-void AbcBarWriter::StartRepeatBeforeFirstEnding() {
+// Other programs read a first ending, or an end repeat, after an end
+// repeat only when a start repeat follows that end repeat (a part with no
+// start repeat of its own, after the part before has ended with its
+// repeat, whether the part opens with its first ending or with bars before
+// it): the last end repeat written, with no start repeat or heavier bar
+// line since, becomes an end and start repeat ("::"), the program's own
+// bar line given in a remark; the plain bar line written for an end repeat
+// that they pass (after a second ending) becomes a start repeat. With no
+// end repeat since it, a section line takes the start repeat.
+void AbcBarWriter::StartRepeatAtLastEnd() {
     std::string& out = m_state.out;
     const size_t at = m_state.endRepeatAt;
     m_state.endRepeatAt = std::string::npos;
+    m_state.endRepeatBeforeSecondEnding = false;
     if (at == std::string::npos) {
         StartRepeatAfterSectionLine();
         return;
     }
     m_state.sectionEndAt = std::string::npos;
+    if (at < out.size() && out[at] == '|') {
+        out.insert(at + 1, 1, ':');
+        if (m_state.lineStart > at) ++m_state.lineStart;
+        return;
+    }
     if (out.compare(at, 2, ":|") != 0) return;
     out.replace(at, 2, "::");
     if (!m_options.extensions || m_state.endRepeatRemarked) return;
@@ -799,9 +857,25 @@ void AbcBarWriter::WriteGracenote(const CNote& note) {
     }
 }
 
+// How many notes the tuplet that the note opens takes as other programs see
+// the bar: its own count, cut where another tuplet starts or the bar ends
+// (the program times it so), never running on into the next.
+int AbcBarWriter::TupletNotes(size_t index) const {
+    int p = 0, q = 0, r = 0;
+    m_notes[index]->GetTuplet(p, q, r);
+    if (m_notes[index]->IsInvisible()) return r;  // in a remark of the program's own
+    int notes = 0;
+    for (size_t k = index; k < m_notes.size() && notes < r; ++k) {
+        const CNote& other = *m_notes[k];
+        if (k > index && other.IsTuplet()) break;
+        if (!other.IsGraceNote() && !other.IsInvisible() && !other.IsNonNote()) ++notes;
+    }
+    return notes > 0 ? notes : r;
+}
+
 void AbcBarWriter::WriteMainNote(size_t index) {
     const CNote& note = *m_notes[index];
-    if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText();
+    if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText(TupletNotes(index));
     m_state.out += AccidentalOf(note, m_staff) + LetterOf(note);
     if (m_state.skipNextLength) {
         m_state.skipNextLength = false;
@@ -811,7 +885,7 @@ void AbcBarWriter::WriteMainNote(size_t index) {
     if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
     }
-    if (!note.IsInvisible()) AdvanceBeat(note);
+    if (!note.IsInvisible()) AdvanceBeat(index);
 }
 
 // The length suffix, or a broken-rhythm sign when the note and the next
@@ -855,10 +929,11 @@ std::string AbcBarWriter::LengthText(size_t index) {
     return sign;
 }
 
-void AbcBarWriter::AdvanceBeat(const CNote& note) {
+void AbcBarWriter::AdvanceBeat(size_t index) {
+    const CNote& note = *m_notes[index];
     int p = 0, q = 0, r = 0;
     if ((note.m_flags & CNote::kFlagTuplet) && note.GetTuplet(p, q, r) >= 0 && p > 0 && r > 0) {
-        m_tupletLeft = r;
+        m_tupletLeft = TupletNotes(index);
         m_tupletRatio = static_cast<double>(q) / p;
         m_tupletSum = 0.0;
     }

@@ -28,6 +28,8 @@ private:
     void WriteHeading(const CBar& bar);
     void WriteTimeFields(const CBar& bar);
     void WritePartAndVoice(const CBar& bar);
+    void WriteAnnotation(const std::string& text);
+    bool PartHasMusicFrom(const CBar& bar) const;
     // Bar body and end.
     void WriteBody(const CBar& bar);
     void WriteEnd(const CBar& bar);
@@ -62,7 +64,7 @@ private:
     bool StartRepeatSinceEndRepeat() const;
     bool StartRepeatOpen() const;
     long LastInTune(const char* sign) const;
-    void StartRepeatBeforeFirstEnding();
+    void StartRepeatAtLastEnd();
     void StartRepeatAfterSectionLine();
     void CloseInvisibleGroup();
     void CloseGraceGroup();
@@ -72,7 +74,8 @@ private:
     void WriteGracenote(const CNote& note);
     void WriteMainNote(size_t index);
     std::string LengthText(size_t index);
-    void AdvanceBeat(const CNote& note);
+    void AdvanceBeat(size_t index);
+    int TupletNotes(size_t index) const;
     void EndGroupIfDue(size_t index);
 
     AbcExportState& m_state;

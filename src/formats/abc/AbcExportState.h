@@ -62,6 +62,7 @@ struct AbcExportState {
     // the program's own bar line.
     size_t endRepeatAt = std::string::npos;
     bool endRepeatRemarked = false;
+    bool endRepeatBeforeSecondEnding = false;  // a second ending ("[2") follows it
     // Likewise the last closing or double bar line with no repeat sign
     // since, and its code.
     size_t sectionEndAt = std::string::npos;

@@ -139,6 +139,11 @@ void AbcLexer::ScanDecoration() {
 void AbcLexer::ScanText() {
     AbcToken token = Make(AbcToken::Kind::Text);
     token.text = QuotedTextAt(m_pos);
+    if (m_plainText && !token.text.empty() && token.text[0] == '^') {
+        token.text.erase(0, 1);
+        token.annotation = true;
+    }
+    m_plainText = false;
     Emit(std::move(token));
 }
 
@@ -260,8 +265,9 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
 // shape, a play length and a bar without a bar line; "[r:bar n]" gives the
 // program's own bar line (its code, 0 to 8) for the bar line after it, and
 // "[r:inbar]" says the bar line after it is written for other programs
-// only (the bar goes on past it), and "[r:copy]" the music after it on its
-// line up to and including the next end repeat.
+// only (the bar goes on past it), "[r:copy]" the music after it on its
+// line up to and including the next end repeat, and "[r:text]" that the
+// "^" opening the next quoted text is written for other programs only.
 // False for any other remark, which is passed over as another tool's field.
 bool AbcLexer::ScanRemark() {
     using K = AbcToken::Kind;
@@ -290,6 +296,11 @@ bool AbcLexer::ScanRemark() {
     if (starts(AbcNotation::kRemarkCopy, ']')) {
         m_copy = true;
         m_pos += 3 + AbcNotation::kRemarkCopy.size() + 1;
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkPlainText, ']')) {
+        m_plainText = true;
+        m_pos += 3 + AbcNotation::kRemarkPlainText.size() + 1;
         return true;
     }
     if (starts(AbcNotation::kRemarkInsideBar, ']')) {

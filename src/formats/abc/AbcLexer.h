@@ -82,6 +82,7 @@ private:
     int m_ownBarLine = -1;     // the program's own bar line for the next bar line
     bool m_insideBar = false;  // the next bar line stands inside one of the program's bars
     bool m_copy = false;       // music written for other programs only, up to an end repeat
+    bool m_plainText = false;  // the next quoted text had its "^" written for other programs only
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

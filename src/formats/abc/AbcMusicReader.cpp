@@ -216,7 +216,9 @@ void AbcMusicReader::SetBarFlags(uint32_t bits, bool ownBar) {
 
 void AbcMusicReader::Text(const AbcToken& token) {
     const std::string& text = token.text;
-    if (!text.empty() && std::string_view("^_<>@").find(text[0]) != std::string_view::npos) {
+    if (token.annotation) {
+        m_state.annotation = text;
+    } else if (!text.empty() && std::string_view("^_<>@").find(text[0]) != std::string_view::npos) {
         if (text == "@ ") {
             AbcToken symbol = token;
             symbol.kind = AbcToken::Kind::Note;

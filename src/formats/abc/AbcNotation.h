@@ -63,6 +63,10 @@ public:
     // including the next end repeat: bars that both passes play after
     // endings of their own, which other programs need in each ending.
     static constexpr std::string_view kRemarkCopy = "copy";
+    // Before a note text without a position, written with "^" in front for
+    // other programs (which take a text without one for a chord name): the
+    // text as the program has it, without the "^".
+    static constexpr std::string_view kRemarkPlainText = "text";
     static std::string Remark(std::string_view name);
     static std::string Remark(std::string_view name, long long value);
     // The opening of a remark holding music, up to the music.

@@ -56,6 +56,7 @@ struct AbcToken {
     uint32_t mark = 0;  // for a mark remark: the word
     int p = 0, q = 0, r = 0;  // tuplet counts as written, 0 when missing
     bool atLineEnd = false;   // nothing but the end of the line follows
+    bool annotation = false;  // for a text: a note's annotation, whatever it starts with
     // For "]": a blank before or after it, the character after the run
     // of "]", and whether an ending opens within the next four characters.
     bool blankBefore = false;

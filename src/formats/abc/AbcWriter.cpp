@@ -47,7 +47,8 @@ std::string AbcWriter::QuotedText(std::string_view text) {
 // A start repeat that no end repeat follows in its tune before the next
 // start repeat (the program plays from the later one, and plays nothing
 // again when none follows) is written as a plain bar line, for other
-// programs refuse a start repeat left open.
+// programs refuse a start repeat left open; an end and start repeat whose
+// start is left open so, as an end repeat.
 void AbcWriter::FindUnpairedStartRepeats() {
     const CBar* open = nullptr;
     for (const auto& staff : m_doc.m_staffs) {
@@ -61,8 +62,10 @@ void AbcWriter::FindUnpairedStartRepeats() {
             if (line == CBar::kBarLineLeftRepeat) {
                 if (open != nullptr) m_state.unpairedStartRepeats.insert(open);
                 open = bar.get();
-            } else if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) {
+            } else if (line == CBar::kBarLineRightRepeat) {
                 open = nullptr;
+            } else if (line == CBar::kBarLineRightLeftRepeat) {
+                open = bar.get();
             }
         }
     }
@@ -99,14 +102,16 @@ std::string AbcWriter::Write() {
 }
 
 void AbcWriter::WriteTuneHeader(const CStaff& staff) {
-    if (!m_state.firstTune) m_state.Line("");
-    CloseTuneWithoutMusic();
+    // The blank line that ends a tune comes after a tune without music has
+    // its key: a blank line ends the header, and a tune needs one.
+    if (!CloseTuneWithoutMusic() && !m_state.firstTune) m_state.Line("");
     m_state.lastPart = 0;
     m_state.lastBarCode = -1;
     m_state.firstEndingOpen = false;
     m_state.firstEndingClosed = false;
     m_state.repeatMovedTo = m_state.repeatMovedFrom = nullptr;
     m_state.endRepeatAt = std::string::npos;
+    m_state.endRepeatBeforeSecondEnding = false;
     m_state.sectionEndAt = std::string::npos;
     m_state.repeatBeforeNote = nullptr;
     m_state.firstEndingClosesEarly = m_state.copyAfter = m_state.copyFirst = m_state.copyLast = nullptr;
@@ -125,12 +130,13 @@ void AbcWriter::WriteTuneHeader(const CStaff& staff) {
 }
 
 // A tune whose header was written without any music still needs its "K:"
-// line before the next tune starts.
-void AbcWriter::CloseTuneWithoutMusic() {
-    if (!m_state.tuneWithoutMusic) return;
+// line before the next tune starts; true when it was written.
+bool AbcWriter::CloseTuneWithoutMusic() {
+    if (!m_state.tuneWithoutMusic) return false;
     m_state.Line("K:HP");
     m_state.Line("");
     m_state.headerPending = false;
+    return true;
 }
 
 // A heading with no text in any of its three parts.

@@ -41,7 +41,7 @@ private:
     void FindUnpairedStartRepeats();
     void LinkLines();
     void WriteTuneHeader(const CStaff& staff);
-    void CloseTuneWithoutMusic();
+    bool CloseTuneWithoutMusic();
     void WriteHeaderAndFooter();
     void WriteHeading(std::string_view directive, const std::string& heading, const std::string& byDefault);
     static bool IsBlank(std::string_view heading);

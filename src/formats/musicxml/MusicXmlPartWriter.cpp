@@ -144,6 +144,7 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
     }
     for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
     FindOthersForwardRepeats();
+    FindTunesWithoutRepeats();
 
     // The score's first staff, when it is a title staff, is written as credits.
     const CStaff* credited = m_doc.m_staffs.GetHead();
@@ -270,6 +271,29 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
             if (marked || b->GetBarLineType() > CBar::kBarLineSingle) break;
         }
     }
+}
+
+// The lines of each tune that has no end repeat.
+void MusicXmlPartWriter::FindTunesWithoutRepeats() {
+    std::vector<const CStaff*> tune;
+    bool repeats = false;
+    auto close = [&] {
+        if (!repeats) m_unrepeated.insert(tune.begin(), tune.end());
+        tune.clear();
+        repeats = false;
+    };
+    for (const auto& staff : m_doc.m_staffs) {
+        if (staff->IsTitleStaff()) {
+            if (!staff->m_titleText.empty()) close();
+            continue;
+        }
+        tune.push_back(staff.get());
+        for (const auto& bar : staff->m_bars) {
+            const int line = bar->GetBarLineType();
+            repeats = repeats || line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
+        }
+    }
+    close();
 }
 
 // An end repeat with no start repeat goes back to the start of its part:
@@ -1093,6 +1117,7 @@ void MusicXmlPartWriter::WriteLeftBarline(pugi::xml_node measure, Part& part, co
     if (endingNote != nullptr) WriteEndingStart(barline, *endingNote, gracenotesBefore, part);
     if (forward) barline.append_child("repeat").append_attribute("direction").set_value("forward");
     part.deferredForward = false;
+    if (!barline.first_child()) measure.remove_child(barline);  // an ending given by its remark alone
 }
 
 // A note's text as a direction above it, led by the comment that tells the
@@ -1116,6 +1141,17 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
                                           Part& part) {
     const CStaff& staff = *note.GetStaff();
     const std::string numbers = EndingNumbers(note.m_markWord);
+    const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
+    const bool labelled = !note.m_text.empty() && note.m_text[0] == '^';
+    if ((half & 1) != 0 && !labelled && m_unrepeated.count(&staff) != 0) {
+        // A first ending that no repeat leads to is played straight
+        // through, where other programs play such an ending nowhere
+        // (MuseScore played nothing of it): the program has it from its
+        // remark on the note (a label of its own goes in the ending).
+        barline.parent().insert_child_before(pugi::node_comment, barline)
+            .set_value(MarkWordRemark(note.m_markWord, gracenotesBefore).c_str());
+        return;
+    }
     barline.append_child(pugi::node_comment)
         .set_value(MarkWordRemark(note.m_markWord, gracenotesBefore).c_str());
     part.openEndings.push_back(numbers);
@@ -1129,10 +1165,7 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
         for (const char* code : {"&[AlignStaff]", "&[AlignBar]", "&[Tempo]"})
             label = text::Replace(label, code, "");
     }
-    if (label.empty()) {
-        const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
-        label = FormatRepeatEndingLabel(static_cast<uint16_t>(half));
-    }
+    if (label.empty()) label = FormatRepeatEndingLabel(static_cast<uint16_t>(half));
     if (label.empty()) return;
     ending.text().set(label.c_str());
     const FontSpec& font = staff.m_fonts[CStaff::kFontAnnotation];

@@ -108,6 +108,7 @@ private:
     void WriteRightBarline(pugi::xml_node measure, const CBar& bar, Part& part);
     void FindMovedRepeats(const CStaff& staff, const CBar* lineBefore);
     void FindOthersForwardRepeats();
+    void FindTunesWithoutRepeats();
     const CBar* NextBarOfPart(const CBar& bar) const;
     const CBar* NextMeasureBar(const CBar& bar) const;
     const CBar* EndingEndBar(const CBar& bar, uint32_t mark) const;
@@ -148,6 +149,7 @@ private:
     std::map<int, double> m_systemDistances;
     std::map<const CBar*, int> m_othersBarLine;  // bar lines written otherwise for other programs
     std::set<const CBar*> m_othersForward;       // bars given a start repeat for other programs only
+    std::set<const CStaff*> m_unrepeated;        // the lines of tunes without an end repeat
     // A bar split into measures: the time of each, and the one the end
     // repeat moved before the second ending closes.
     struct Split {

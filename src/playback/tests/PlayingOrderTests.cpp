@@ -25,7 +25,8 @@ constexpr std::uint32_t kOpen1 = 0x801, kOpen2 = 0x802, kClose = 0x400;
 // shared note, then the first ending's note, then the second's, each
 // ending running on to the next mark or the bar line); "j" too, with a
 // first ending of one note not drawn open and a second ending of two notes;
-// "/" starts a line.
+// "_" is an empty bar (as a new line leaves them at its end); "/" starts a
+// line.
 void Build(TestScore& score, const std::string& tune) {
     score.AddStaff();
     std::istringstream words(tune);
@@ -37,8 +38,8 @@ void Build(TestScore& score, const std::string& tune) {
         int line = CBar::kBarLineSingle;
         if (word.size() >= 2 && word.compare(word.size() - 2, 2, ":|") == 0) line = CBar::kBarLineRightRepeat;
         if (word.size() >= 2 && word.compare(word.size() - 2, 2, "||") == 0) line = CBar::kBarLineThinThick;
-        if (word == "|:") {
-            score.AddBar(CBar::kBarLineLeftRepeat);
+        if (word == "|:" || word == "_") {
+            score.AddBar(word == "_" ? CBar::kBarLineSingle : CBar::kBarLineLeftRepeat);
             continue;
         }
         score.AddBar(line);
@@ -125,6 +126,12 @@ const Arrangement kArrangements[] = {
      "1 2 3 4 1 2 3 5 6"},
     {"a second part with its own repeat", "|: a b:| |: c 1[] 2[]:| d||", "2 3 2 3 5 6 5 7 8"},
     {"the endings' part ends the tune with a final bar", "|: a 1[] 2[]:| / b c||", "2 3 2 4 5 6"},
+    {"empty bars after an end repeat, the next part's start repeat on a new line",
+     "|: a b:| _ / |: c 1[] _ / 2[]:| _ _", "2 3 2 3 6 7 6 9"},
+    {"empty bars after the second ending's end repeat, then a repeated part", "|: a 1[] 2[]:| _ _ / |: b:|",
+     "2 3 2 4 8 8"},
+    {"empty bars between a first ending's repeat and the second ending", "|: a 1[]:| _ / _ 2[] b||",
+     "2 3 2 6 7"},
 };
 
 class PlayingOrderTest : public ::testing::TestWithParam<Arrangement> {};

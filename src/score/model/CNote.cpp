@@ -229,9 +229,16 @@ void CNote::SetTuplet(int p, int q, int r, int form) {
 }
 
 std::string CNote::FormatTupletText() const {
+    int p, q, r;
+    GetTuplet(p, q, r);
+    return FormatTupletText(r);
+}
+
+std::string CNote::FormatTupletText(int notes) const {
     if (m_tupletWord == 0) return "";
     int p, q, r;
     GetTuplet(p, q, r);
+    r = notes;
     bool showR = r != p;
     bool showQ = showR || q != DefaultTupletQ(p);
     std::string label = "(" + std::to_string(p);

@@ -143,6 +143,8 @@ public:
     int GetTuplet(int& p, int& q, int& r) const;
     void SetTuplet(int p, int q, int r, int form);
     std::string FormatTupletText() const;
+    // The same for a tuplet of the first `notes` of its notes.
+    std::string FormatTupletText(int notes) const;
     // The Q that a tuplet of p notes takes when none is given: depends on
     // the beat unit of the note's bar.
     int DefaultTupletQ(int p) const;

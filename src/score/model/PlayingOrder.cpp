@@ -134,6 +134,7 @@ PlayingOrder PlayingOrder::Of(const ObjectList<CStaff>& staffs) {
             order.runaway = true;
             break;
         }
+        order.walk.push_back(bars[b].bar);
         const std::size_t endNote = b + 1 < bars.size() ? bars[b + 1].firstNote : notes.size();
         for (std::size_t k = bars[b].firstNote; k < endNote; ++k) {
             const Note& n = notes[k];
@@ -181,15 +182,19 @@ std::vector<const CNote*> PlayingOrder::Notes() const {
     return played;
 }
 
+double PlayingOrder::TickSeconds(const CBar& bar) {
+    const CStaff* staff = bar.GetStaff();
+    int tempo = bar.m_tempo & 0xFF;
+    if (tempo == 0 && staff != nullptr) tempo = staff->m_tempo & 0xFF;
+    if (tempo == 0) tempo = 80;
+    return 60.0 / tempo / (bar.m_ticksPerBeat > 0 ? bar.m_ticksPerBeat : 16);
+}
+
 double PlayingOrder::Seconds() const {
     double seconds = 0;
     for (const PlayedStretch& stretch : stretches) {
         const CBar& bar = *stretch.bar;
-        const CStaff* staff = bar.GetStaff();
-        int tempo = bar.m_tempo & 0xFF;
-        if (tempo == 0 && staff != nullptr) tempo = staff->m_tempo & 0xFF;
-        if (tempo == 0) tempo = 80;
-        const double tickSeconds = 60.0 / tempo / (bar.m_ticksPerBeat > 0 ? bar.m_ticksPerBeat : 16);
+        const double tickSeconds = TickSeconds(bar);
         // A tuplet's notes take the share its numbers give them.
         float ratio = 1.0f;
         int toGo = 0;

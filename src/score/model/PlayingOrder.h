@@ -29,6 +29,7 @@ struct PlayedStretch {
 
 struct PlayingOrder {
     std::vector<PlayedStretch> stretches;
+    std::vector<const CBar*> walk;  // every bar entered, in order, bars without notes too
     bool hasEndings = false;   // some note opens a first or second ending
     bool hasJumps = false;     // D.S., D.C., fine, coda, "bis" or part variations: not followed
     bool runaway = false;      // a bar was met more often than any repeat allows
@@ -42,6 +43,8 @@ struct PlayingOrder {
     // written value (a tuplet's notes their share), gracenotes taking
     // their time from the notes they lead to.
     double Seconds() const;
+    // How long a 64th lasts at the bar's tempo.
+    static double TickSeconds(const CBar& bar);
 };
 
 }  // namespace vantra

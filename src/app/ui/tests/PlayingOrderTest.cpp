@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -193,6 +194,23 @@ std::vector<int> BarLines(const CVantraDoc& doc) {
 // MuseScore 3 installed; ordinary test runs leave it out.
 bool MuseScoreWanted() { return std::getenv("VANTRA_CONFORMANCE") != nullptr && HasTool("mscore3"); }
 
+// How long MuseScore plays a MusicXML export in the oracle's order: it
+// gives a measure without notes a 64th's time, never none, so each bar
+// without notes that the order passes before its last note adds one; but
+// an empty bar that opens a line, which the export writes as the line's
+// opening bar line.
+double MuseScoreExpected(const PlayingOrder& order) {
+    double seconds = order.Seconds();
+    if (order.stretches.empty()) return seconds;
+    const auto last = std::find(order.walk.rbegin(), order.walk.rend(), order.stretches.back().bar);
+    for (auto bar = order.walk.begin(); bar != last.base(); ++bar) {
+        const CStaff* line = (*bar)->GetStaff();
+        const bool opensLine = line != nullptr && line->GetFirstBar() == *bar;
+        if ((*bar)->m_notes.IsEmpty() && !opensLine) seconds += PlayingOrder::TickSeconds(**bar);
+    }
+    return seconds;
+}
+
 double MuseScoreSeconds(const fs::path& xml) {
     const fs::path midi = xml.parent_path() / (xml.stem().string() + ".mscore.mid");
     fs::remove(midi);
@@ -368,9 +386,10 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsReadBackFromItsAbcExportIsP
     EXPECT_EQ(offenders, "");
 }
 
-// MuseScore (only under `make conformance`): still apart, 1 of 45, a
-// tune of one bar whose only note MuseScore plays as a first ending that
-// no repeat leads to. 2 before first and second endings each marked
+// MuseScore (only under `make conformance`): none apart. 1 before a first
+// ending that no repeat leads to went out as an ending, which MuseScore
+// plays nowhere (a tune of one bar, its only note). 2 before first and
+// second endings each marked
 // inside a bar they fill kept the end repeat after the second, so that
 // MuseScore never played the second ending nor the bars before it again
 // (March for a Beginner, a piobaireachd: 365.5 s for 386.4 s). 7 before a bar
@@ -386,7 +405,7 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseSc
     if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
     if (!MuseScoreWanted()) GTEST_SKIP() << "MuseScore is heard only under make conformance";
     const auto [apart, offenders] = Apart("xml", MuseScoreSeconds);
-    EXPECT_LE(apart, 1u) << offenders;
+    EXPECT_EQ(apart, 0u) << offenders;
 }
 
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
@@ -588,6 +607,34 @@ const Arrangement kArrangements[] = {
      "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW
      "Ctrl+B Shift+! " BAR4E NEW "Ctrl+B Shift+@ " BAR4 "Ctrl+B 6",
      2 * 4 * 3 + 2 * 4 * 3, 0},
+    // A march as a new user types it by the guide, in 2/4: part 1 (a start
+    // repeat, a pickup, eight bars and the end repeat) over three lines,
+    // each new line from Insert > Staff with its last bar left empty; part
+    // 2 on a new line, its start repeat after part 1's end repeat and the
+    // empty bar after it, a pickup, four bars, a first ending with an empty
+    // bar after it, and the second ending opening a new line whose other
+    // bars stay empty: 53 crotchets at 80.
+    {"march_typed", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D InsertStaff E F A B C D InsertStaff E F A B C D Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D InsertStaff A B C D Ctrl+B Shift+! E F "
+     "InsertStaff Ctrl+B Shift+@ A B Ctrl+B 6",
+     0.75 * 53, 2},
+    // Three parts on new lines, the second's endings in the middle of its
+    // last line with an empty bar after their end repeat, the third with a
+    // start repeat of its own.
+    {"three_parts", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F A B Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B Ctrl+B Shift+! C D "
+     "Ctrl+B Shift+@ E F Ctrl+B 6 InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D Ctrl+B 6",
+     2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 4 * 1.5) + 2 * 1.5 + 2 * (0.1875 + 2 * 1.5), 3},
+    // The first ending ends its line, the second opens a new one whose
+    // other bars stay empty, and a third part with an end repeat alone goes
+    // back to the bars after the second ending.
+    {"first_ending_ends_line", "2/4",
+     "Home Ctrl+B 7 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F A B Ctrl+B 6 "
+     "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F Ctrl+B Shift+! A B "
+     "InsertStaff Ctrl+B Shift+@ C D Ctrl+B 6 InsertStaff A B C D E F A B Ctrl+B 6",
+     2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 6 * 1.5) + 2 * 1.5 + 2 * 4 * 1.5, 2},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {
@@ -703,7 +750,7 @@ TEST_P(TypedArrangementTest, IsPlayedAsAPiperReadsIt) {
         EXPECT_EQ(tree.select_nodes("//measure[@implicit='yes']").size(), static_cast<size_t>(arrangement.pickups));
         EXPECT_EQ(BarLines(read), BarLines(doc)) << "MusicXML read back";
     }
-    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), seconds, 0.3) << "MuseScore\n" << written;
+    if (MuseScoreWanted()) EXPECT_NEAR(MuseScoreSeconds(xml), MuseScoreExpected(order), 0.3) << "MuseScore\n" << written;
 
     // File > Export as ABC, read by abc2midi.
     if (!HasTool("abc2midi")) return;
@@ -770,6 +817,31 @@ const OneBarEndingTune kOneBarEndingTunes[] = {
       {{{abctest::kHighG, 0x2}}, CBar::kBarLineSingle},
       {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick},
       {{}, CBar::kBarLineRightRepeat}}},
+    // A part repeated by an end repeat alone after a part whose end repeat
+    // closes its second ending: it goes back to that end repeat.
+    {"EndRepeatAloneAfterASecondEnding",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kB, 0x801}, {abctest::kC, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0x802}, {abctest::kE, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat},
+      {{}, CBar::kBarLineSingle},
+      {{{abctest::kF, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kHighG, 0}}, CBar::kBarLineRightRepeat}}},
+    // Three parts: the second repeated by its end repeat alone, the third
+    // with endings and no start repeat of its own.
+    {"EndingsAfterTwoEndRepeats",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kB, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kC, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0x801}, {abctest::kE, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kF, 0x802}, {abctest::kHighG, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat}}},
+    // An end and start repeat after a part's end repeat.
+    {"EndAndStartRepeatAfterAnEndRepeat",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kB, 0}}, CBar::kBarLineRightLeftRepeat},
+      {{{abctest::kC, 0}}, CBar::kBarLineRightRepeat}}},
 };
 
 TEST(AbcExportOrder, EndingsOfOneBarArePlayedAndReadBackInThePipersOrder) {

@@ -14,6 +14,8 @@
 
 #include "formats/abc/AbcWriter.h"
 #include "formats/common/BagpipeDocumentImport.h"
+#include "formats/common/tests/BuiltInDocumentServices.h"
+#include "score/archive/ScoreClasses.h"
 #include "platform/ReadFile.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -118,15 +120,14 @@ std::string Check(const fs::path& folder, const std::string& text, bool irregula
     return faults;
 }
 
-TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
-    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
-    if (!HasTool("abc2midi") || !HasTool("abcm2ps")) GTEST_SKIP() << "abc2midi or abcm2ps is not installed";
-    std::vector<fs::path> tunes;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
-    }
-    std::sort(tunes.begin(), tunes.end());
+// Exports every score that open reads into a document (false when it
+// reads none) as ABC, with and without the program's extensions, three
+// scores at a time, each worker in a folder of its own; check says what is
+// wrong with one export, or nothing. How many exports were checked, and
+// the offenders, one a line.
+template <typename Open, typename Check>
+std::pair<int, std::string> ExportEvery(const std::vector<fs::path>& scores, const fs::path& corpus, Open open,
+                                        Check check) {
     const fs::path base = fs::temp_directory_path() / ("vantra-abc-corpus-" + std::to_string(::getpid()));
     std::atomic<size_t> next{0};
     std::mutex mutex;
@@ -135,20 +136,18 @@ TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
     auto work = [&](int worker) {
         const fs::path folder = base / std::to_string(worker);
         fs::create_directories(folder);
-        for (size_t i = next++; i < tunes.size(); i = next++) {
-            CVantraDoc doc;
-            const ImportResult read =
-                BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tunes[i]), kGracenoteLengths);
-            if (!read.Ok() || doc.m_staffs.IsEmpty()) continue;
-            const bool irregular = HasIrregularBars(doc);
+        testing::BuiltInDocumentServices services;
+        for (size_t i = next++; i < scores.size(); i = next++) {
+            CVantraDoc doc(services.services);
+            if (!open(doc, scores[i]) || doc.m_staffs.IsEmpty()) continue;
             for (const bool extensions : {true, false}) {
                 const std::string text =
                     AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, extensions));
-                const std::string faults = Check(folder, text, irregular);
+                const std::string faults = check(folder, text, doc);
                 std::lock_guard<std::mutex> lock(mutex);
                 ++checked;
                 if (!faults.empty()) {
-                    offenders.push_back(tunes[i].lexically_relative(corpus).string() +
+                    offenders.push_back(scores[i].lexically_relative(corpus).string() +
                                         (extensions ? " (extensions on):" : " (extensions off):") + faults);
                 }
             }
@@ -159,11 +158,65 @@ TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
     for (auto& t : workers) t.join();
     std::error_code ignored;
     fs::remove_all(base, ignored);
-    EXPECT_GT(checked, 300);
     std::sort(offenders.begin(), offenders.end());
     std::string list;
     for (const std::string& o : offenders) list += o.substr(0, 600) + "\n";
-    EXPECT_TRUE(offenders.empty()) << offenders.size() << " exports refused:\n" << list;
+    return {checked, list};
+}
+
+TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
+    if (!HasTool("abc2midi") || !HasTool("abcm2ps")) GTEST_SKIP() << "abc2midi or abcm2ps is not installed";
+    std::vector<fs::path> tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    const auto [checked, offenders] = ExportEvery(
+        tunes, corpus,
+        [](CVantraDoc& doc, const fs::path& tune) {
+            return BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tune), kGracenoteLengths).Ok();
+        },
+        [](const fs::path& folder, const std::string& text, const CVantraDoc& doc) {
+            return Check(folder, text, HasIrregularBars(doc));
+        });
+    EXPECT_GT(checked, 300);
+    EXPECT_EQ(offenders, "");
+}
+
+// Every score of the corpora in a format the program opens (BWW and BMW
+// tunes, the ABC tune book, the MusicXML test suite and MuseScore's
+// MusicXML), exported as ABC with and without the program's extensions,
+// is read by abc2midi without an error: repeats, endings, tuplets, texts,
+// voices and tunes without music as other programs take them.
+TEST(AbcCorpusConformanceTest, EveryCorpusScoreGoesToAbcThatAbc2midiReadsWithoutAnError) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR);
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus under " << corpus;
+    if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
+    RegisterScoreClasses();
+    std::vector<fs::path> scores;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        const std::string ext = entry.path().extension().string();
+        const bool schema = entry.path().string().find("schema") != std::string::npos;
+        if (!schema && (ext == ".bww" || ext == ".bmw" || ext == ".abc" || ext == ".xml" || ext == ".musicxml")) {
+            scores.push_back(entry.path());
+        }
+    }
+    std::sort(scores.begin(), scores.end());
+    const auto [checked, offenders] = ExportEvery(
+        scores, corpus, [](CVantraDoc& doc, const fs::path& score) { return doc.OnOpenDocument(score); },
+        [](const fs::path& folder, const std::string& text, const CVantraDoc&) {
+            std::ofstream(folder / "tune.abc", std::ios::binary) << text;
+            int status = 0;
+            const std::string said =
+                RunTool("cd '" + folder.string() + "' && abc2midi tune.abc -o tune.mid", folder / "log", status);
+            const size_t error = said.find("Error");
+            if (status == 0 && error == std::string::npos) return std::string();
+            return " " + said.substr(error == std::string::npos ? 0 : error, 200);
+        });
+    EXPECT_GT(checked, 700);
+    EXPECT_EQ(offenders, "");
 }
 
 }  // namespace

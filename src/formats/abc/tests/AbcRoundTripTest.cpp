@@ -282,6 +282,29 @@ TEST_F(AbcRoundTripTest, MetreChangesAndQuotedTextsComeBack) {
     EXPECT_EQ(music->m_beatUnit, 8) << m_text;
 }
 
+// A note text without a position (an ending's label read from another
+// program's file) is a text above the note to other programs, which take a
+// quoted text without one for a chord name: the program gets its text back
+// as it was.
+TEST_F(AbcRoundTripTest, NoteTextsWithoutAPositionGoOutAsTextsAboveAndComeBack) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& bar = m_score.Bar(staff);
+    CNote& marked = m_score.Note(bar, kLowA, 16);
+    marked.m_markWord = 0x801;
+    marked.m_text = "2 of 2";
+    m_score.Note(bar, kB, 16).m_text = "_below";
+    for (const bool extensions : {true, false}) {
+        SCOPED_TRACE(extensions ? "extensions on" : "extensions off");
+        const auto read = RoundTrip(extensions);
+        EXPECT_NE(m_text.find("\"^2 of 2\""), std::string::npos) << m_text;
+        EXPECT_NE(m_text.find("\"_below\""), std::string::npos) << m_text;
+        const std::vector<const CNote*> notes = NotesOf(*read, 0);
+        ASSERT_EQ(notes.size(), 2u) << m_text;
+        EXPECT_EQ(notes[0]->m_text, extensions ? "2 of 2" : "^2 of 2") << m_text;
+        EXPECT_EQ(notes[1]->m_text, "_below") << m_text;
+    }
+}
+
 TEST_F(AbcRoundTripTest, TempoWordsTravelAsQLinesAndSettings) {
     const int tempos[] = {0, 96, 0x5A60};  // none, 96, 96 with 90 for the repeat
     for (int tempo : tempos) {

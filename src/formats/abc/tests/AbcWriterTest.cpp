@@ -153,7 +153,7 @@ TEST_F(AbcWriterTest, CAndFSayWhatTheyAreWhereKHpWouldMisleadOthers) {
 TEST_F(AbcWriterTest, TwoTitlesWithoutMusicCloseTheFirstTune) {
     m_score.Title("First");
     m_score.Title("Second");
-    EXPECT_EQ(Write(false), "X:1\r\nT:First\r\n\r\nK:HP\r\n\r\nX:2\r\nT:Second\r\nK:HP\r\n\r\n");
+    EXPECT_EQ(Write(false), "X:1\r\nT:First\r\nK:HP\r\n\r\nX:2\r\nT:Second\r\nK:HP\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, BarLinesByType) {
@@ -162,20 +162,45 @@ TEST_F(AbcWriterTest, BarLinesByType) {
         TestScore score;
         CStaff& staff = score.Pipe(2, 4);
         score.Note(score.Bar(staff, type), kLowA, 32);
-        // A start repeat that no end repeat answers is written plain.
-        if (type == CBar::kBarLineLeftRepeat) score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
+        // A start repeat that no end repeat answers is written plain, an
+        // end and start repeat as an end repeat: an end repeat follows.
+        const bool starts = type == CBar::kBarLineLeftRepeat || type == CBar::kBarLineRightLeftRepeat;
+        if (starts) score.Note(score.Bar(staff, CBar::kBarLineRightRepeat), kB, 32);
         AbcWriterOptions plain;
         plain.extensions = false;
         const std::string text = AbcWriter::WriteDocument(score.Doc(), plain);
-        const std::string after = type == CBar::kBarLineLeftRepeat ? "B8" : "\r\n";
+        const std::string after = starts ? "B8" : "\r\n";
         EXPECT_NE(text.find(std::string("A8") + expected[type] + after), std::string::npos) << type << "\n"
                                                                                             << text;
+    }
+    {
+        // An end and start repeat that nothing answers: an end repeat for
+        // other programs, the program's own bar line in a remark.
+        TestScore score;
+        score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineRightLeftRepeat), kLowA, 32);
+        EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:bar 8]:|\r\n"),
+                  std::string::npos);
     }
     TestScore score;
     score.Note(score.Bar(score.Pipe(2, 4), CBar::kBarLineNone), kLowA, 32);
     // A bar without a bar line: a plain one for other programs, marked by a remark.
     EXPECT_NE(AbcWriter::WriteDocument(score.Doc(), AbcWriterOptions()).find("A8[r:nobar]|\r\n"),
               std::string::npos);
+}
+
+// A tuplet that the next tuplet, or the bar's end, cuts short (as the
+// program times it) takes only the notes it has: other programs refuse a
+// tuplet opening inside another and would run one on into the next bar.
+TEST_F(AbcWriterTest, ATupletCutShortTakesTheNotesItHas) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kB, 8);
+    m_score.Note(bar, kC, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kD, 8);
+    m_score.Note(bar, kE, 8);
+    m_score.Note(bar, kF, 8).SetTuplet(3, 2, 3, 0);
+    m_score.Note(bar, kHighG, 8);
+    EXPECT_EQ(Music(false), "(3:2:2A2 B2 (3=c2 d2 e2 (3:2:2=f2 g2|\r\n\r\n");
 }
 
 TEST_F(AbcWriterTest, GracenotesWriteTheirShapeOrPlayLength) {
@@ -251,6 +276,37 @@ TEST_F(AbcWriterTest, PartChangeInsideALineContinuesIt) {
     b.SetPartNumber(2, true);
     m_score.Note(b, kB, 32);
     EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\nB8|\r\n\r\n");
+}
+
+// Empty bars left after the last music (numbered as a part of their own,
+// as the bars after a closing end repeat are) stay as written, without a
+// part label over nothing; a part whose empty bar leads to its music keeps
+// its label where it opens.
+TEST_F(AbcWriterTest, EmptyBarsAfterTheMusicOpenNoPart) {
+    CStaff& staff = m_score.Pipe(2, 4);
+    CBar& a = m_score.Bar(staff);
+    a.SetPartNumber(1, true);
+    m_score.Note(a, kLowA, 32);
+    m_score.Bar(staff).SetPartNumber(2, true);
+    CBar& b = m_score.Bar(staff);
+    b.SetPartNumber(2, false);
+    m_score.Note(b, kB, 32);
+    for (int i = 0; i < 2; ++i) m_score.Bar(staff).SetPartNumber(3, i == 0);
+    EXPECT_EQ(Music(false), "P:A\r\nA8|\\\r\nP:B\r\n  |B8| | |\r\n\r\n");
+}
+
+// A MIDI player has 15 channels besides the drums' tenth: voices beyond
+// them say which they share.
+TEST_F(AbcWriterTest, VoicesBeyondFifteenShareMidiChannels) {
+    constexpr int kVoices = 17;
+    for (int v = 1; v <= kVoices; ++v) {
+        CStaff& staff = m_score.Pipe(2, 4);
+        staff.m_flags |= (v > 1 ? CStaff::kFlagContinuesGroup : 0) | (v < kVoices ? CStaff::kFlagContinuedByNext : 0);
+        m_score.Note(m_score.Bar(staff), kLowA, 32);
+    }
+    const std::string text = Write(false);
+    EXPECT_EQ(text.find("%%MIDI"), text.find("V:16\r\n%%MIDI channel 1\r\n") + 6) << text;
+    EXPECT_NE(text.find("V:17\r\n%%MIDI channel 2\r\n"), std::string::npos) << text;
 }
 
 TEST_F(AbcWriterTest, TuneInTheSameTimeGoesStraightToItsKey) {

@@ -258,9 +258,11 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     for (uint32_t mark : marks) {
         NoteSpec marked{4, 16};
         marked.markWord = mark;
-        // A numbered ending over its bar opens on the bar's first note.
+        // A numbered ending over its bar opens on the bar's first note; a
+        // repeat leads to it.
         const bool numbered = ((mark | mark >> 16) & 3) != 0;
-        s.bars.push_back(numbered ? BarSpec{{marked, NoteSpec{5, 16}}} : BarSpec{{NoteSpec{5, 16}, marked}});
+        s.bars.push_back(numbered ? BarSpec{{marked, NoteSpec{5, 16}}, CBar::kBarLineRightRepeat}
+                                  : BarSpec{{NoteSpec{5, 16}, marked}});
     }
     AddMusicStaff(*doc, s);
     MusicXmlExportOptions options;
@@ -294,6 +296,37 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     }
     EXPECT_EQ(read, marks);
     EXPECT_EQ(texts, std::vector<std::string>(marks.size()));
+}
+
+// A first ending in a tune without an end repeat is played straight
+// through by a piper, where other programs play a first ending that no
+// repeat leads to nowhere: it goes out as the program's remark alone and
+// comes back on its note. With an end repeat after it, it is an ending.
+TEST(MusicXmlLayoutExport, AFirstEndingThatNoRepeatLeadsToIsTheProgramsRemarkAlone) {
+    for (const int last : {CBar::kBarLineThinThick, CBar::kBarLineRightRepeat}) {
+        SCOPED_TRACE(last);
+        auto doc = NewDocument();
+        StaffSpec s;
+        NoteSpec marked{5, 16};
+        marked.markWord = 0x801;
+        s.bars = {BarSpec{{NoteSpec{4, 16}, NoteSpec{6, 16}}}, BarSpec{{marked, NoteSpec{7, 16}}, last}};
+        AddMusicStaff(*doc, s);
+        const std::string written = MusicXmlExporter::Write(*doc, MusicXmlExportOptions{});
+        auto xml = Parse(written);
+        const bool repeated = last == CBar::kBarLineRightRepeat;
+        EXPECT_EQ(xml.select_nodes("//ending").size(), repeated ? 2u : 0u) << written;
+        EXPECT_EQ(xml.select_nodes("//comment()[. = 'Vantra-mark-word 00000801']").size(), 1u) << written;
+        if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(written), "");
+        auto copy = NewDocument();
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
+        std::vector<uint32_t> read;
+        for (const auto& staff : copy->m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                for (const auto& note : bar->m_notes) read.push_back(note->m_markWord);
+            }
+        }
+        EXPECT_EQ(read, (std::vector<uint32_t>{0, 0, 0x801, 0})) << written;
+    }
 }
 
 // A measure of notes in 4/4, each "step/length in 64ths/first beam" (the

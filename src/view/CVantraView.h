@@ -722,7 +722,12 @@ private:
     int PreviousMelodyPitch() const;
     std::optional<EmbellishmentExpansion::Sequence> EmbellishmentFor(int index, uint32_t noteCommand, bool& pipe);
     bool InsertSequence(const EmbellishmentExpansion::Sequence& sequence, bool pipe, CEditBlock* block);
-    void KeepMelodyAttributes(const CNote& kept);
+    void KeepMelodyAttributes(const CNote& kept, bool keepValue);
+    void KeepGroupStart(const std::vector<CNote>& written, size_t gracenotes);
+    std::vector<CNote> SelectedNoteGroup() const;
+    bool RetypeSelectedNote(uint32_t word, CEditBlock* block, bool& done);
+    std::optional<EmbellishmentExpansion::Sequence> RetypedEmbellishment(const std::vector<CNote>& written,
+                                                                         uint32_t word, bool& pipe) const;
     CNote* MelodyGroup(CNote* note, int& count, CNote*& melody) const;
     ViewCommandState NoteCommandState(int id) const;
     // Navigation steps.

@@ -418,7 +418,9 @@ void CVantraView::OnNoteCommand(int id) {
     if (!ExpandEmbellishment(static_cast<uint32_t>(id))) {
         bool opened = false;
         CEditBlock* block = EditBlock(0, m_pCurNote, opened);
-        const bool done = InsertNote(static_cast<uint32_t>(id) & ~kOtherForm, block);
+        const uint32_t word = static_cast<uint32_t>(id) & ~kOtherForm;
+        bool done = false;
+        if (!RetypeSelectedNote(word, block, done)) done = InsertNote(word, block);
         FinishEdit(block, opened, done);
     }
     CloseKeyedEnding();
@@ -540,13 +542,15 @@ bool CVantraView::ExpandEmbellishment(uint32_t noteCommand) {
         Beep();
         return sequence->outcome == EmbellishmentExpansion::Outcome::Refused;
     }
-    // The selected note's own attributes go over to the new melody note.
-    CNote* selected = m_selection.kind == kKindNotes ? m_pCurNote : nullptr;
-    std::unique_ptr<CNote> kept = selected != nullptr ? std::make_unique<CNote>(*selected) : nullptr;
+    // What is written on the selected note goes over to the new group.
+    const std::vector<CNote> written = SelectedNoteGroup();
     bool opened = false;
     CEditBlock* block = EditBlock(0, m_pCurNote, opened);
     const bool done = InsertSequence(*sequence, pipe, block);
-    if (done && kept != nullptr && kept->m_duration > 1 && m_pCurNote != nullptr) KeepMelodyAttributes(*kept);
+    if (done && !written.empty() && m_pCurNote != nullptr) {
+        KeepMelodyAttributes(written.back(), true);
+        KeepGroupStart(written, sequence->gracenotes.size());
+    }
     FinishEdit(block, opened, true);
     return true;
 }
@@ -587,21 +591,6 @@ bool CVantraView::InsertSequence(const EmbellishmentExpansion::Sequence& sequenc
     const uint32_t melody = pipe ? static_cast<uint32_t>(0x6000 | (kLowestC + sequence.melody))
                                  : static_cast<uint32_t>(sequence.melody == 7 ? kRightTap : kLeftTap);
     return InsertNote(melody, block);
-}
-
-// A replaced melody note hands its value, tuplet, marks and texts to the
-// new one.
-void CVantraView::KeepMelodyAttributes(const CNote& kept) {
-    CNote* note = m_pCurNote;
-    CBar* bar = note->GetBar();
-    NoteEditRules::CountNote(*bar, note->m_duration, -1);
-    note->m_duration = kept.m_duration;
-    NoteEditRules::CountNote(*bar, note->m_duration, +1);
-    note->m_tupletWord = kept.m_tupletWord;
-    note->m_flags = (kept.m_flags & ~0xE0u) | (note->m_flags & CNote::kFlagInvisible);
-    note->m_markWord = kept.m_markWord;
-    note->m_userText = kept.m_userText;
-    note->m_text = kept.m_text;
 }
 
 // A space (a note of pitch 255 and duration 1) after the current note.

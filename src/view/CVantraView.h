@@ -752,6 +752,8 @@ private:
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
     ArchiveObject* LastSelected(int kind, ArchiveObject* first, int count) const;
     void InsertNoteWithTool(Point device);
+    void DeleteNoteWithTool(Point device);
+    CNote* NoteRunAt(Point device, int& count);
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;
     LogFont ZoomedSymbolFont(LogFont font) const;

@@ -52,8 +52,15 @@ void PrintTo(const Written& w, std::ostream* os) {
 std::vector<Written> Melody(const CBar& bar) {
     std::vector<Written> notes;
     for (const auto& note : bar.m_notes) {
-        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted() != 0});
     }
+    return notes;
+}
+
+// Every note of a bar, gracenotes too.
+std::vector<Written> Notes(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted() != 0});
     return notes;
 }
 
@@ -183,6 +190,37 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     EXPECT_EQ(view->View().Selection().count, 1);
 }
 
+// The Delete tool's click takes what Delete takes after a click with the
+// pointer: a doubled D with its doubling, a gracenote clicked on its own
+// head alone. One Undo puts back exactly what was there. (The doubling
+// stayed behind, and Undo brought back another note in front of it.)
+TEST_F(KeyedEditsTest, TheDeleteToolTakesTheNoteClickedWithItsEmbellishment) {
+    TypeKeys(keys, "Ctrl+4 A Ctrl+E D D");
+    CBar& bar = *staff->GetFirstBar();
+    const std::vector<Written> typed = Notes(bar);
+    ASSERT_EQ(typed, (std::vector<Written>{{kA, 16, false}, {11, 1, false}, {kD, 1, false}, {kE, 1, false},
+                                           {kD, 16, false}}));
+    Key(keys, Qt::Key_Escape);
+    struct Case {
+        const char* what;
+        int note;
+        std::vector<Written> left;
+    };
+    const std::vector<Case> cases = {
+        {"the D", 4, {typed[0]}},
+        {"the doubling's D gracenote", 2, {typed[0], typed[1], typed[3], typed[4]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ChooseTool(h, "Delete");
+        ClickHead(*bar.m_notes.GetAt(bar.m_notes.FindIndex(c.note)));
+        EXPECT_EQ(Notes(bar), c.left);
+        TypeKeys(keys, "Ctrl+Z");
+        EXPECT_EQ(Notes(bar), typed) << "one Undo";
+        Key(keys, Qt::Key_Escape);
+    }
+}
+
 // The pitches of a staff's notes, bar after bar.
 std::vector<int> StaffPitches(const CStaff& staff) {
     std::vector<int> pitches;
@@ -276,13 +314,6 @@ TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
 }
 
 // ---------------------------------------------------------------- the mouse after the keys
-
-// Every note of a bar, gracenotes too.
-std::vector<Written> Notes(const CBar& bar) {
-    std::vector<Written> notes;
-    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
-    return notes;
-}
 
 // A doubling (Ctrl+E D) and a Dot Cut keyed before a note placed with the
 // Quaver tool go on that note, as on a note typed: the bars clicked hold

@@ -353,6 +353,12 @@ public:
     // (and for any tool that is not a note-value tool).
     static int SteppedTool(int tool, bool shorter);
     int ToolCommand() const { return m_nToolCommand; }
+    // Escape, with or without modifiers: it gives the pointer back, in
+    // every window of the program (the Tools bar shows one tool).
+    static bool IsEscapeCommand(int id);
+    // The pointer tool again, as its button gives it.
+    void TakePointer() { OnTool(kPointerTool); }
+    static constexpr int kPointerTool = 32772;
     // The zoom a Ctrl+wheel step goes to from the current percentage.
     static int NextZoomPercent(int percent, bool in);
     bool ToolIsDotted() const { return m_nToolState != 0; }

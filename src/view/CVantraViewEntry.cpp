@@ -789,6 +789,8 @@ void CVantraView::OnTool(int id) {
 
 // ---------------------------------------------------------------- keys
 
+bool CVantraView::IsEscapeCommand(int id) { return (id & ~0xE00) == kEscape; }
+
 void CVantraView::OnEscape() {
     m_host->StopPlayback();
     // A loop mark left from a loop played before goes too.

@@ -313,6 +313,41 @@ TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
     for (const auto& note : bars[0]->m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "an ending mark left";
 }
 
+// ---------------------------------------------------------------- overfilled bars
+
+// A note that overfills a bar says so in the status bar, not only with a
+// beep that a machine without sound never gives: a note typed after the
+// last note of a full bar gone back to with the arrow keys, and a quaver
+// placed with the mouse in a full bar. The line keeps saying it while notes
+// go on into that bar. (Only the beep told of these.)
+TEST_F(KeyedEditsTest, ANoteThatOverfillsABarSaysSoInTheStatusBar) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_GE(bars.size(), 3u);
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E");
+    ASSERT_EQ(bars[1]->m_filledTicks, bars[1]->m_capacity);
+    const QString notice = "The bar is full: the note overfills it";
+
+    for (int i = 0; i < 12 && view->View().CurrentNote() != bars[1]->m_notes.GetTail(); ++i) Key(keys, Qt::Key_Left);
+    ASSERT_EQ(view->View().CurrentNote(), bars[1]->m_notes.GetTail()) << "the caret after bar 2's last note";
+    EXPECT_FALSE(Status().startsWith(notice));
+    Key(keys, Qt::Key_C);
+    ASSERT_EQ(bars[1]->m_notes.GetCount(), 5u) << "the note went into the full bar";
+    EXPECT_TRUE(Status().startsWith(notice)) << Status().toStdString();
+    Key(keys, Qt::Key_D);
+    EXPECT_TRUE(Status().startsWith(notice)) << "after the next note too: " << Status().toStdString();
+    TypeKeys(keys, "Ctrl+Z Ctrl+Z");
+    EXPECT_FALSE(Status().startsWith(notice)) << "Undo takes the notice with the notes";
+
+    testing::ChooseTool(h, "Quaver");
+    const QPoint at = PitchPoint(*bars[0], 0.95, kE);
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    ASSERT_EQ(bars[0]->m_notes.GetCount(), 5u) << "the quaver went into the full bar";
+    EXPECT_TRUE(Status().startsWith(notice)) << Status().toStdString();
+}
+
 // ---------------------------------------------------------------- the mouse after the keys
 
 // A doubling (Ctrl+E D) and a Dot Cut keyed before a note placed with the

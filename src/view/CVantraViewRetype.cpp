@@ -67,10 +67,11 @@ bool CVantraView::RetypeSelectedNote(uint32_t word, CEditBlock* block, bool& don
         done = InsertSequence(*remade, pipe, block);
     } else {
         // The gracenotes stay: only the note itself is typed over.
-        auto pos = m_pCurBar != nullptr ? m_pCurBar->m_notes.Find(dynamic_cast<CNote*>(m_selection.first))
-                                        : CNoteList::Position();
-        for (size_t i = 1; i < written.size() && pos; ++i) m_pCurBar->m_notes.GetNext(pos);
-        if (pos) m_selection.first = m_pCurBar->m_notes.GetAt(pos);
+        CNote* first = dynamic_cast<CNote*>(m_selection.first);
+        const CNoteList& notes = first->GetBar()->m_notes;
+        auto pos = notes.Find(first);
+        for (size_t i = 1; i < written.size() && pos; ++i) notes.GetNext(pos);
+        if (pos) m_selection.first = notes.GetAt(pos);
         m_selection.count = 1;
         done = InsertNote(word, block);
     }

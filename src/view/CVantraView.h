@@ -698,6 +698,7 @@ private:
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
+    void KeepEndingClosed(CBar& bar);
     std::string EntryValueOffText(int value) const;
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);

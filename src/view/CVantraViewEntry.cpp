@@ -871,6 +871,9 @@ void CVantraView::DeleteSelection() {
         EmptyBars(firstBar, selection.count);
         return;
     }
+    CNote* firstNote = dynamic_cast<CNote*>(selection.first);
+    CBar* noteBar = firstNote != nullptr ? firstNote->GetBar() : nullptr;
+    const bool closed = noteBar != nullptr && EndingClosesInItsBar(*noteBar);
     bool opened = false;
     CEditBlock* block = EditBlock(selection.kind + 201, nullptr, opened);
     EndTracking(false);
@@ -892,6 +895,7 @@ void CVantraView::DeleteSelection() {
         OnUpdate(0);
     }
     FinishEdit(block, opened, true);
+    if (closed) KeepEndingClosed(*noteBar);
     ResetEntryState();
 }
 

@@ -458,13 +458,21 @@ protected:
     // its gracenotes, and types a letter over it (the quaver chosen first
     // stays the value of the notes typed).
     void TypeOver(const CNote& note, const char* key) {
-        m_view->viewport()->repaint();
+        ClickHead(note);
+        TypeKeys(key);
+    }
+
+    // Clicks a note's head with the tool in hand, the mouse coming to it
+    // from the window's edge (so its head lights, as under a real mouse).
+    void ClickHead(const CNote& note) {
+        QWidget* area = m_view->viewport();
+        area->repaint();
         const Rect head = View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
         const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-        QTest::mouseMove(m_view->viewport(), at);
-        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(area, QPoint(2, area->height() - 2));
+        QTest::mouseMove(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
         Settle();
-        TypeKeys(key);
     }
 
     std::vector<const CBar*> bars;
@@ -529,6 +537,33 @@ TEST_F(RetypedEndingTest, ANoteOfAnEndingTypedOverKeepsTheEndingAndItsEmbellishm
     EXPECT_EQ(abcText.find("[2 ", opening), abcText.find("[2 ", repeat))
         << "the first ending ends at the repeat, before the second opens\n" << abcText;
     PlayAndTypeset("retyped", abcText);
+}
+
+// The doubled B that ends the second ending, deleted with the Delete tool
+// or with Delete after a click on it, goes with its doubling, and the A
+// before it closes the ending, which stays over its bar; one Undo gives
+// back what was there. (The ending ran on over the bars after it.)
+TEST_F(RetypedEndingTest, AnEndingsLastNoteDeletedLeavesTheEndingClosedOnItsBar) {
+    const std::string opens = " mark " + std::to_string(kEndingSecond | CNote::kMarkOpenEnd);
+    const std::string closes = " mark " + std::to_string(CNote::kMarkOpenStart);
+    const CBar& bar = *bars[2];
+    const std::vector<std::string> typed = Written(bar);
+    ASSERT_EQ(typed.size(), 7u);
+    const std::vector<std::string> left = {"9/8" + opens, "7/8", "5/8" + closes};
+    struct Way {
+        const char* what;
+        bool tool;
+    };
+    for (const Way way : {Way{"the Delete tool", true}, Way{"Delete after a click", false}}) {
+        SCOPED_TRACE(way.what);
+        if (way.tool) testing::ChooseTool(h, "Delete");
+        ClickHead(*bar.m_notes.GetTail());
+        if (!way.tool) TypeKeys("Delete");
+        EXPECT_EQ(Written(bar), left);
+        TypeKeys("Ctrl+Z");
+        EXPECT_EQ(Written(bar), typed) << "one Undo";
+        TypeKeys("Escape");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GuideKeys, KeyedEndingsExportTest, ::testing::ValuesIn(kKeyedTunes),

@@ -226,7 +226,7 @@ void ScoreEditView::BarOverfilled(const CBar& bar) {
     Beep();
     const CStaff* staff = bar.GetStaff();
     const bool followed = staff != nullptr && (staff->GetNextBar(&bar) != nullptr || BarAfterStaff(*staff) != nullptr);
-    Explain(followed ? "The bar is full: the note overfills it. Tab goes on to the next bar."
+    Explain(followed ? "Full bar: the note overfills it. Tab goes on to the next bar."
                      : "The bar is full and no bar follows it: the note overfills it. Insert > Bar (Ctrl+Shift+B) "
                        "adds a bar, Insert > Staff a line.");
 }

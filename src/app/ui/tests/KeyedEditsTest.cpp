@@ -326,7 +326,7 @@ TEST_F(KeyedEditsTest, ANoteThatOverfillsABarSaysSoInTheStatusBar) {
     ASSERT_GE(bars.size(), 3u);
     TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E");
     ASSERT_EQ(bars[1]->m_filledTicks, bars[1]->m_capacity);
-    const QString notice = "The bar is full: the note overfills it";
+    const QString notice = "Full bar: the note overfills it";
 
     for (int i = 0; i < 12 && view->View().CurrentNote() != bars[1]->m_notes.GetTail(); ++i) Key(keys, Qt::Key_Left);
     ASSERT_EQ(view->View().CurrentNote(), bars[1]->m_notes.GetTail()) << "the caret after bar 2's last note";

@@ -360,6 +360,12 @@ public:
     // (and for any tool that is not a note-value tool).
     static int SteppedTool(int tool, bool shorter);
     int ToolCommand() const { return m_nToolCommand; }
+    // Escape, with or without modifiers: it gives the pointer back, in
+    // every window of the program (the Tools bar shows one tool).
+    static bool IsEscapeCommand(int id);
+    // The pointer tool again, as its button gives it.
+    void TakePointer() { OnTool(kPointerTool); }
+    static constexpr int kPointerTool = 32772;
     // The zoom a Ctrl+wheel step goes to from the current percentage.
     static int NextZoomPercent(int percent, bool in);
     bool ToolIsDotted() const { return m_nToolState != 0; }
@@ -703,6 +709,7 @@ private:
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);
     static bool EndingClosesInItsBar(const CBar& bar);
+    void KeepEndingClosed(CBar& bar);
     // The key chart: its staffs appended and typed; a staff of a row, each
     // of its bars typed as note entry and labelled with its entry (a bar
     // that types no note holds a space that carries the label). The user's
@@ -757,7 +764,12 @@ private:
     int PreviousMelodyPitch() const;
     std::optional<EmbellishmentExpansion::Sequence> EmbellishmentFor(int index, uint32_t noteCommand, bool& pipe);
     bool InsertSequence(const EmbellishmentExpansion::Sequence& sequence, bool pipe, CEditBlock* block);
-    void KeepMelodyAttributes(const CNote& kept);
+    void KeepMelodyAttributes(const CNote& kept, bool keepValue);
+    void KeepGroupStart(const std::vector<CNote>& written, size_t gracenotes);
+    std::vector<CNote> SelectedNoteGroup() const;
+    bool RetypeSelectedNote(uint32_t word, CEditBlock* block, bool& done);
+    std::optional<EmbellishmentExpansion::Sequence> RetypedEmbellishment(const std::vector<CNote>& written,
+                                                                         uint32_t word, bool& pipe) const;
     CNote* MelodyGroup(CNote* note, int& count, CNote*& melody) const;
     ViewCommandState NoteCommandState(int id) const;
     // Navigation steps.
@@ -782,6 +794,8 @@ private:
     void SetSelection(int kind, ArchiveObject* first, int count, const Rect& logical, const Rect& limit);
     ArchiveObject* LastSelected(int kind, ArchiveObject* first, int count) const;
     void InsertNoteWithTool(Point device);
+    void DeleteNoteWithTool(Point device);
+    CNote* NoteRunAt(Point device, int& count);
     void ResizeSelectionTo(Point device);
     int StaffSymbolHeight(const CStaff& staff) const;
     LogFont ZoomedSymbolFont(LogFont font) const;

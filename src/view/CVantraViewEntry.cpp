@@ -423,7 +423,9 @@ void CVantraView::OnNoteCommand(int id) {
     if (!ExpandEmbellishment(static_cast<uint32_t>(id))) {
         bool opened = false;
         CEditBlock* block = EditBlock(0, m_pCurNote, opened);
-        const bool done = InsertNote(static_cast<uint32_t>(id) & ~kOtherForm, block);
+        const uint32_t word = static_cast<uint32_t>(id) & ~kOtherForm;
+        bool done = false;
+        if (!RetypeSelectedNote(word, block, done)) done = InsertNote(word, block);
         FinishEdit(block, opened, done);
     }
     CloseKeyedEnding();
@@ -545,13 +547,15 @@ bool CVantraView::ExpandEmbellishment(uint32_t noteCommand) {
         Beep();
         return sequence->outcome == EmbellishmentExpansion::Outcome::Refused;
     }
-    // The selected note's own attributes go over to the new melody note.
-    CNote* selected = m_selection.kind == kKindNotes ? m_pCurNote : nullptr;
-    std::unique_ptr<CNote> kept = selected != nullptr ? std::make_unique<CNote>(*selected) : nullptr;
+    // What is written on the selected note goes over to the new group.
+    const std::vector<CNote> written = SelectedNoteGroup();
     bool opened = false;
     CEditBlock* block = EditBlock(0, m_pCurNote, opened);
     const bool done = InsertSequence(*sequence, pipe, block);
-    if (done && kept != nullptr && kept->m_duration > 1 && m_pCurNote != nullptr) KeepMelodyAttributes(*kept);
+    if (done && !written.empty() && m_pCurNote != nullptr) {
+        KeepMelodyAttributes(written.back(), true);
+        KeepGroupStart(written, sequence->gracenotes.size());
+    }
     FinishEdit(block, opened, true);
     return true;
 }
@@ -592,21 +596,6 @@ bool CVantraView::InsertSequence(const EmbellishmentExpansion::Sequence& sequenc
     const uint32_t melody = pipe ? static_cast<uint32_t>(0x6000 | (kLowestC + sequence.melody))
                                  : static_cast<uint32_t>(sequence.melody == 7 ? kRightTap : kLeftTap);
     return InsertNote(melody, block);
-}
-
-// A replaced melody note hands its value, tuplet, marks and texts to the
-// new one.
-void CVantraView::KeepMelodyAttributes(const CNote& kept) {
-    CNote* note = m_pCurNote;
-    CBar* bar = note->GetBar();
-    NoteEditRules::CountNote(*bar, note->m_duration, -1);
-    note->m_duration = kept.m_duration;
-    NoteEditRules::CountNote(*bar, note->m_duration, +1);
-    note->m_tupletWord = kept.m_tupletWord;
-    note->m_flags = (kept.m_flags & ~0xE0u) | (note->m_flags & CNote::kFlagInvisible);
-    note->m_markWord = kept.m_markWord;
-    note->m_userText = kept.m_userText;
-    note->m_text = kept.m_text;
 }
 
 // A space (a note of pitch 255 and duration 1) after the current note.
@@ -805,6 +794,8 @@ void CVantraView::OnTool(int id) {
 
 // ---------------------------------------------------------------- keys
 
+bool CVantraView::IsEscapeCommand(int id) { return (id & ~0xE00) == kEscape; }
+
 void CVantraView::OnEscape() {
     m_host->StopPlayback();
     // A loop mark left from a loop played before goes too.
@@ -885,6 +876,9 @@ void CVantraView::DeleteSelection() {
         EmptyBars(firstBar, selection.count);
         return;
     }
+    CNote* firstNote = dynamic_cast<CNote*>(selection.first);
+    CBar* noteBar = firstNote != nullptr ? firstNote->GetBar() : nullptr;
+    const bool closed = noteBar != nullptr && EndingClosesInItsBar(*noteBar);
     bool opened = false;
     CEditBlock* block = EditBlock(selection.kind + 201, nullptr, opened);
     EndTracking(false);
@@ -906,6 +900,7 @@ void CVantraView::DeleteSelection() {
         OnUpdate(0);
     }
     FinishEdit(block, opened, true);
+    if (closed) KeepEndingClosed(*noteBar);
     ResetEntryState();
 }
 

@@ -297,11 +297,14 @@ void CVantraView::NavigateRight(bool deleting, int flags) {
 // staff laid out again.
 void CVantraView::DeleteNoteRun(CNote* first, int count, bool backspace) {
     if (m_app->m_bPlaying != 0 || first == nullptr) return;
+    CBar* bar = first->GetBar();
+    const bool closed = bar != nullptr && EndingClosesInItsBar(*bar);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
     if (backspace) block->SetParam(1);
     DeleteItems(kKindNotes, first, first->m_rect, count, block, false);
     FinishEdit(block, opened, true);
+    if (closed) KeepEndingClosed(*bar);
 }
 
 // Up and Down keep the caret's column and find the bar and note under it

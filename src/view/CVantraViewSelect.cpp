@@ -158,23 +158,25 @@ void CVantraView::InsertNoteWithTool(Point device) {
     ClearHover();
     m_pReportedNote = nullptr;  // it may be among them
     m_host->ScoreObjectsRemoved();
+    if (m_nToolCommand == kToolDelete) {
+        DeleteNoteWithTool(device);
+        return;
+    }
     CStaff* staff = StaffFromPoint(device);
     if (staff == nullptr || staff->IsTitleStaff()) return;
     int count = 0;
     CBar* bar = staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
     const int pitch = PitchAtPoint(device);
-    const bool deleting = m_nToolCommand == kToolDelete;
-    if (bar == nullptr || (!deleting && pitch < 0)) return;
+    if (bar == nullptr || pitch < 0) return;
     m_pCurStaff = staff;
     m_pCurBar = bar;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertNote, nullptr, opened);
-    const int command = deleting ? NoteEditRules::kDelete : NoteEditRules::kInsertOrReplace;
     const int notesBefore = bar->m_notes.GetCount();
-    const bool done = bar->InsertNoteAtPoint(*this, device.x, device.y, command, m_nToolCommand - kToolPointer,
-                                             m_nToolState, pitch, block);
-    const bool placed = done && !deleting && m_pCurNote != nullptr && bar->m_notes.GetCount() > notesBefore;
-    if (done && !deleting && m_pCurNote != nullptr) {
+    const bool done = bar->InsertNoteAtPoint(*this, device.x, device.y, NoteEditRules::kInsertOrReplace,
+                                             m_nToolCommand - kToolPointer, m_nToolState, pitch, block);
+    const bool placed = done && m_pCurNote != nullptr && static_cast<int>(bar->m_notes.GetCount()) > notesBefore;
+    if (done && m_pCurNote != nullptr) {
         if (staff->ShowsInvisibleNotes()) m_pCurNote->SetInvisible(true);
         // Redo puts the note back after the note it followed.
         auto pos = bar->m_notes.Find(m_pCurNote);
@@ -184,6 +186,33 @@ void CVantraView::InsertNoteWithTool(Point device) {
     if (placed) TakePendingValueFor(*m_pCurNote);
     FinishEdit(block, opened, done);
     if (placed && m_nEmbellishment >= 0) EmbellishPlacedNote(m_pCurNote);
+}
+
+// The Delete tool takes the note under the mouse as Delete takes the note
+// a click selects: a melody note with its embellishment, a gracenote
+// clicked on its own head alone. One Undo puts back what was there.
+void CVantraView::DeleteNoteWithTool(Point device) {
+    int count = 0;
+    CNote* first = NoteRunAt(device, count);
+    if (first == nullptr) return;
+    CBar* bar = first->GetBar();
+    auto before = bar->m_notes.Find(first);
+    bar->m_notes.GetPrev(before);
+    m_pCurNote = before ? bar->m_notes.GetAt(before) : nullptr;
+    DeleteNoteRun(first, count, false);
+}
+
+// The notes a click on a note takes: the note whose head is under the
+// point (else whose box holds it) becomes current, and a melody note comes
+// with the gracenotes of its embellishment; null when no note is there.
+CNote* CVantraView::NoteRunAt(Point device, int& count) {
+    if (!SelectNoteAt(device)) return nullptr;
+    count = 1;
+    if (m_pCurNote->IsGraceNote()) return m_pCurNote;
+    CNote* last = nullptr;
+    CNote* start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
+    count = std::max(count, 1);
+    return start;
 }
 
 // ---------------------------------------------------------------- state
@@ -713,15 +742,8 @@ void CVantraView::OnLButtonUp(Point device) {
         if (!changed) {
             ClearHover();
             SetCurrentAtPoint(device);
-            if (SelectNoteAt(device)) {
-                int count = 1;
-                CNote* start = m_pCurNote;
-                if (!m_pCurNote->IsGraceNote()) {
-                    CNote* last = nullptr;
-                    start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
-                }
-                SelectNoteRun(start, std::max(count, 1));
-            }
+            int count = 0;
+            if (CNote* start = NoteRunAt(device, count)) SelectNoteRun(start, count);
         }
         return;
     }

@@ -515,6 +515,19 @@ void CVantraView::CloseKeyedEnding() {
     FinishEdit(block, opened, changed);
 }
 
+// A deletion took the note that closed its bar's ending: the bar's last
+// note left closes it, in a step joined to the deletion, so that the
+// ending stays its bar instead of running on over the bars after it.
+void CVantraView::KeepEndingClosed(CBar& bar) {
+    if (bar.m_notes.IsEmpty() || EndingClosesInItsBar(bar) || m_pPanelEditBlock != nullptr) return;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, bar.m_notes.GetHead(), opened);
+    CloseEnding(bar, *block, true);
+    const bool changed = !block->m_targets.empty();
+    if (changed) block->m_bJoinsPrevious = true;
+    FinishEdit(block, opened, changed);
+}
+
 bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
     CNote* note = m_pCurNote;
     if (note == nullptr || note->m_shape > 9) return false;

@@ -156,6 +156,19 @@ EmbellishmentExpansion::Sequence EmbellishmentExpansion::Pipe(int index, int mel
     return Taorluath(melody, previous);
 }
 
+int EmbellishmentExpansion::PipeIndexOf(const std::vector<int>& gracenotes, int melody, int previous, bool& altD) {
+    if (gracenotes.empty()) return -1;
+    for (int index = 0; index < kOwnMelodyFirst; ++index) {
+        for (const bool strikesToC : {false, true}) {
+            const Sequence s = Pipe(index, melody, previous, strikesToC);
+            if (s.outcome != Outcome::Expand || s.gracenotes != gracenotes) continue;
+            altD = strikesToC;
+            return index;
+        }
+    }
+    return -1;
+}
+
 EmbellishmentExpansion::Sequence EmbellishmentExpansion::Drum(int index, bool rightHand) {
     constexpr int kLeft = 5;
     constexpr int kRight = 7;

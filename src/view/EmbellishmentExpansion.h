@@ -36,6 +36,12 @@ public:
     static Sequence Pipe(int index, int melody, int previous, bool altD);
     // A drum rudiment (index 28..32) before a tap of the right or left hand.
     static Sequence Drum(int index, bool rightHand);
+
+    // The pipe embellishment written before a melody note (index 0..21, the
+    // ones that bring no melody note of their own) whose gracenotes before
+    // melody, after previous, are these; -1 when none is. altD tells that
+    // they are its form with the strikes of D going to C.
+    static int PipeIndexOf(const std::vector<int>& gracenotes, int melody, int previous, bool& altD);
 };
 
 }  // namespace vantra

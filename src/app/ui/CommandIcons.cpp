@@ -1,6 +1,7 @@
 #include "app/ui/CommandIcons.h"
 
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -207,6 +208,28 @@ QPixmap DrawnPixmap(int id, int size) {
     return pixmap;
 }
 
+// The look of a command that is off: the drawing in pale grey. The
+// toolkit's own greying keeps the dark ink of the clipboard's icons nearly
+// as it is, so that a greyed Cut, Copy or Paste looked like one that works.
+QPixmap Greyed(const QPixmap& drawn) {
+    QImage image = drawn.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 150 + qGray(line[x]) * 105 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 3);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+// Adds the drawing of a command's icon at a size, and its greyed look.
+void AddDrawing(QIcon& icon, int id, int size) {
+    const QPixmap drawn = DrawnPixmap(id, size);
+    icon.addPixmap(drawn);
+    icon.addPixmap(Greyed(drawn), QIcon::Disabled);
+}
+
 // The program's drawing of an icon, each of its sizes drawn the first time
 // it is asked for: a toolbar shows one size only. A request takes the size
 // the whole icon would (the smallest that is at least as large, else the
@@ -245,7 +268,7 @@ private:
                 break;
             }
         }
-        if (m_drawn[pick].isNull()) m_drawn[pick] = QIcon(DrawnPixmap(m_id, kDrawnSizes[pick]));
+        if (m_drawn[pick].isNull()) AddDrawing(m_drawn[pick], m_id, kDrawnSizes[pick]);
         return m_drawn[pick];
     }
 
@@ -299,7 +322,7 @@ const char* CommandIcons::ThemeName(int id) {
 QIcon CommandIcons::DrawnForCommand(int id) {
     if (*ThemeName(id) == '\0') return {};
     QIcon icon;
-    for (int size : kDrawnSizes) icon.addPixmap(DrawnPixmap(id, size));
+    for (int size : kDrawnSizes) AddDrawing(icon, id, size);
     return icon;
 }
 

@@ -265,6 +265,7 @@ private:
     void AddScoreCommands(ChildFrame* frame);
     void AddScoreViewCommands(ChildFrame* frame);
     void AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands);
+    void GivePointerBackEverywhere();
     // The Note Properties command of a score window (the sheet runs over the
     // main window).
     void AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& commands);

@@ -216,6 +216,16 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
     AddScoreViewPlayCommands(frame);
 }
 
+// Escape gives the pointer back in every score window, not only in the one
+// it was pressed in: the Tools bar shows the tool of the window in front,
+// and a Delete tool left armed in another tab made the next click there
+// delete a note, or do nothing where none was.
+void VantraApp::GivePointerBackEverywhere() {
+    for (ChildFrame* frame : m_frame->Documents()->FramesInTabOrder()) {
+        if (ScoreViewWidget* view = frame->ScoreView()) view->View().TakePointer();
+    }
+}
+
 // The view's editing commands: the ranges of ids it carries out, each
 // asking the view for its state, so that menus, toolbars and keys agree.
 void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands) {
@@ -225,6 +235,7 @@ void VantraApp::AddEditingCommands(ScoreViewWidget& widget, CommandMap& commands
             first, last,
             [this, &view, &widget](int id) {
                 view.OnCommand(id);
+                if (CVantraView::IsEscapeCommand(id)) GivePointerBackEverywhere();
                 if (m_macroWindow != nullptr) m_macroWindow->Recorder().OnViewCommand(static_cast<uint32_t>(id));
                 // After a menu or toolbar click the keys go on to the score.
                 if (!widget.hasFocus()) widget.setFocus(Qt::OtherFocusReason);

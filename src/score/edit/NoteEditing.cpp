@@ -162,12 +162,8 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;
         }
-        if (duration > CNote::kGraceDuration) {
-            view.Explain("The bar is full and no bar follows it: the note overfills it. Insert > Bar "
-                         "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
-        }
     }
-    if (duration > CNote::kGraceDuration) view.Beep();
+    if (duration > CNote::kGraceDuration) view.BarOverfilled(bar);
     return false;
 }
 
@@ -223,6 +219,18 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
 
 int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
 
+// Every note that overfills a bar says so again, so that the line keeps
+// saying it while notes go on into that bar. With no bar after it (the
+// last bar of the line, nothing to go on to) the way to add one is named.
+void ScoreEditView::BarOverfilled(const CBar& bar) {
+    Beep();
+    const CStaff* staff = bar.GetStaff();
+    const bool followed = staff != nullptr && (staff->GetNextBar(&bar) != nullptr || BarAfterStaff(*staff) != nullptr);
+    Explain(followed ? "Full bar: the note overfills it. Tab goes on to the next bar."
+                     : "The bar is full and no bar follows it: the note overfills it. Insert > Bar (Ctrl+Shift+B) "
+                       "adds a bar, Insert > Staff a line.");
+}
+
 bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,
                              CEditBlock* block) {
     const bool deleting = command == NoteEditRules::kDelete;
@@ -238,7 +246,7 @@ bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int
     CNote* hit = m_notes.GetAt(found.hit);
     if (!deleting && duration > CNote::kGraceDuration &&
         m_filledTicks + duration - (hit != nullptr ? hit->m_duration : 0) > m_capacity) {
-        view.Beep();
+        view.BarOverfilled(*this);
     }
     bool done = false;
     if (deleting) {

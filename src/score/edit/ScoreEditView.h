@@ -70,6 +70,9 @@ public:
     // Says in the status bar why an edit went as it did (a full bar that
     // nothing follows, say); a view without a status bar says nothing.
     virtual void Explain(const std::string& text) { (void)text; }
+    // A note went into bar past its length: a beep, and the status bar says
+    // so (a machine without sound gives no beep), with how to go on.
+    void BarOverfilled(const CBar& bar);
 
 protected:
     ScoreEditView() = default;

@@ -49,6 +49,52 @@ TEST(EmbellishmentExpansionTest, PipeEmbellishmentsByMelodyAndPreviousNote) {
     EXPECT_EQ(heavy.invisibleIndex, 2) << "the second low G plays but does not print";
 }
 
+// Gracenotes written before a melody note are known again as the
+// embellishment that writes them there, so that a retyped note can take it
+// to its new pitch; those no key writes before that note are none.
+TEST(EmbellishmentExpansionTest, WrittenGracenotesAreKnownAgainByTheirMelodyNote) {
+    struct Case {
+        const char* what;
+        std::vector<int> gracenotes;
+        int melody, previous;
+        int index;
+        bool altD;
+    };
+    const Case cases[] = {
+        {"doubling on D", {g, d, e}, d, -1, 0, false},
+        {"thumb doubling on E", {ha, e, f}, e, -1, 1, false},
+        {"strike on D to C", {g, d, c}, d, -1, 3, true},
+        {"grip after D", {lg, b, lg}, e, d, 6, false},
+        {"a doubling on D is none on E", {g, d, e}, e, -1, -1, false},
+        {"a birl's gracenotes are those of a double strike on A", {lg, la, lg}, la, -1, 13, false},
+        {"a heavy D throw's gracenotes come with their own D", {lg, d, lg, c}, d, -1, -1, false},
+        {"gracenotes typed one by one", {g, b}, c, -1, -1, false},
+        {"no gracenotes", {}, c, -1, -1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        bool altD = !k.altD;
+        EXPECT_EQ(EmbellishmentExpansion::PipeIndexOf(k.gracenotes, k.melody, k.previous, altD), k.index);
+        if (k.index >= 0) {
+            EXPECT_EQ(altD, k.altD);
+        }
+    }
+    // Every embellishment a key writes before a note is known again as one
+    // that writes the same gracenotes there.
+    for (int index = 0; index < EmbellishmentExpansion::kOwnMelodyFirst; ++index) {
+        for (int melody = lg; melody <= ha; ++melody) {
+            for (const int previous : {-1, lg, d}) {
+                const auto written = EmbellishmentExpansion::Pipe(index, melody, previous, false);
+                if (written.outcome != Outcome::Expand || written.gracenotes.empty()) continue;
+                bool altD = false;
+                const int known = EmbellishmentExpansion::PipeIndexOf(written.gracenotes, melody, previous, altD);
+                ASSERT_GE(known, 0) << index << " before " << melody;
+                EXPECT_EQ(EmbellishmentExpansion::Pipe(known, melody, previous, altD).gracenotes, written.gracenotes);
+            }
+        }
+    }
+}
+
 TEST(EmbellishmentExpansionTest, DrumRudimentsMirrorForTheLeftHand) {
     const auto flam = EmbellishmentExpansion::Drum(28, false);
     EXPECT_EQ(flam.gracenotes, (std::vector<int>{7}));

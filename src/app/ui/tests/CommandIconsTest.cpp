@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <map>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/CommandRouter.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -116,6 +119,54 @@ TEST(CommandIconsTest, TheDesktopThemeGivesIconsAndHicolorIsNotSearched) {
 
     QIcon::setThemeSearchPaths(oldPaths);
     QIcon::setThemeName(oldTheme);
+}
+
+// How much dark ink a widget shows: the sum over its pixels of how far each
+// is from white.
+double InkOf(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ink += 255 - qGray(image.pixel(x, y));
+    }
+    return ink;
+}
+
+// With no score open Cut, Copy and Paste are off on the Standard bar as in
+// the Edit menu, and their buttons look it: drawn far paler than once they
+// work (notes selected with the keys, then copied). The toolkit's greying
+// left their dark ink nearly as it was, and they looked on.
+TEST(CommandIconsTest, ToolbarButtonsOfCommandsThatAreOffLookGreyed) {
+    testing::AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    testing::ShowActiveMainWindow(h);
+    MainFrame* window = h.App().Frame();
+    QToolBar* bar = window->Toolbar("Standard");
+    ASSERT_NE(bar, nullptr);
+    const int ids[] = {appcmd::kCut, appcmd::kCopy, appcmd::kPaste};
+    std::map<int, QToolButton*> buttons;
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr) buttons[button->defaultAction()->data().toInt()] = button;
+    }
+    QMenu* edit = window->TopMenu("&Edit");
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    std::map<int, double> off;
+    for (int id : ids) {
+        ASSERT_TRUE(buttons.count(id)) << id;
+        EXPECT_FALSE(h.App().Router().Action(id)->isEnabled()) << id << " is off in the Edit menu";
+        EXPECT_FALSE(buttons[id]->isEnabled()) << id << " is off on the toolbar";
+        off[id] = InkOf(*buttons[id]);
+    }
+
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    testing::TypeKeys(view->viewport(), "A B C Shift+Left Shift+Left Ctrl+C");
+    h.App().UpdateUi();
+    for (int id : ids) {
+        ASSERT_TRUE(buttons[id]->isEnabled()) << id << " works with notes selected and copied";
+        EXPECT_LT(off[id], 0.6 * InkOf(*buttons[id])) << id << " looks greyed when off";
+    }
 }
 
 // The Window menu shows its commands with their icons.

@@ -52,8 +52,15 @@ void PrintTo(const Written& w, std::ostream* os) {
 std::vector<Written> Melody(const CBar& bar) {
     std::vector<Written> notes;
     for (const auto& note : bar.m_notes) {
-        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
+        if (!note->IsGraceNote()) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted() != 0});
     }
+    return notes;
+}
+
+// Every note of a bar, gracenotes too.
+std::vector<Written> Notes(const CBar& bar) {
+    std::vector<Written> notes;
+    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted() != 0});
     return notes;
 }
 
@@ -183,6 +190,37 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     EXPECT_EQ(view->View().Selection().count, 1);
 }
 
+// The Delete tool's click takes what Delete takes after a click with the
+// pointer: a doubled D with its doubling, a gracenote clicked on its own
+// head alone. One Undo puts back exactly what was there. (The doubling
+// stayed behind, and Undo brought back another note in front of it.)
+TEST_F(KeyedEditsTest, TheDeleteToolTakesTheNoteClickedWithItsEmbellishment) {
+    TypeKeys(keys, "Ctrl+4 A Ctrl+E D D");
+    CBar& bar = *staff->GetFirstBar();
+    const std::vector<Written> typed = Notes(bar);
+    ASSERT_EQ(typed, (std::vector<Written>{{kA, 16, false}, {11, 1, false}, {kD, 1, false}, {kE, 1, false},
+                                           {kD, 16, false}}));
+    Key(keys, Qt::Key_Escape);
+    struct Case {
+        const char* what;
+        int note;
+        std::vector<Written> left;
+    };
+    const std::vector<Case> cases = {
+        {"the D", 4, {typed[0]}},
+        {"the doubling's D gracenote", 2, {typed[0], typed[1], typed[3], typed[4]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ChooseTool(h, "Delete");
+        ClickHead(*bar.m_notes.GetAt(bar.m_notes.FindIndex(c.note)));
+        EXPECT_EQ(Notes(bar), c.left);
+        TypeKeys(keys, "Ctrl+Z");
+        EXPECT_EQ(Notes(bar), typed) << "one Undo";
+        Key(keys, Qt::Key_Escape);
+    }
+}
+
 // The pitches of a staff's notes, bar after bar.
 std::vector<int> StaffPitches(const CStaff& staff) {
     std::vector<int> pitches;
@@ -275,14 +313,42 @@ TEST_F(KeyedEditsTest, AnEndingKeyedAtTheEndOfAFullLineGoesWithItsNote) {
     for (const auto& note : bars[0]->m_notes) EXPECT_EQ(note->m_markWord & 0xFFFF, 0u) << "an ending mark left";
 }
 
-// ---------------------------------------------------------------- the mouse after the keys
+// ---------------------------------------------------------------- overfilled bars
 
-// Every note of a bar, gracenotes too.
-std::vector<Written> Notes(const CBar& bar) {
-    std::vector<Written> notes;
-    for (const auto& note : bar.m_notes) notes.push_back({note->m_pitch, note->m_duration, note->IsDotted()});
-    return notes;
+// A note that overfills a bar says so in the status bar, not only with a
+// beep that a machine without sound never gives: a note typed after the
+// last note of a full bar gone back to with the arrow keys, and a quaver
+// placed with the mouse in a full bar. The line keeps saying it while notes
+// go on into that bar. (Only the beep told of these.)
+TEST_F(KeyedEditsTest, ANoteThatOverfillsABarSaysSoInTheStatusBar) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_GE(bars.size(), 3u);
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E");
+    ASSERT_EQ(bars[1]->m_filledTicks, bars[1]->m_capacity);
+    const QString notice = "Full bar: the note overfills it";
+
+    for (int i = 0; i < 12 && view->View().CurrentNote() != bars[1]->m_notes.GetTail(); ++i) Key(keys, Qt::Key_Left);
+    ASSERT_EQ(view->View().CurrentNote(), bars[1]->m_notes.GetTail()) << "the caret after bar 2's last note";
+    EXPECT_FALSE(Status().startsWith(notice));
+    Key(keys, Qt::Key_C);
+    ASSERT_EQ(bars[1]->m_notes.GetCount(), 5u) << "the note went into the full bar";
+    EXPECT_TRUE(Status().startsWith(notice)) << Status().toStdString();
+    Key(keys, Qt::Key_D);
+    EXPECT_TRUE(Status().startsWith(notice)) << "after the next note too: " << Status().toStdString();
+    TypeKeys(keys, "Ctrl+Z Ctrl+Z");
+    EXPECT_FALSE(Status().startsWith(notice)) << "Undo takes the notice with the notes";
+
+    testing::ChooseTool(h, "Quaver");
+    const QPoint at = PitchPoint(*bars[0], 0.95, kE);
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    ASSERT_EQ(bars[0]->m_notes.GetCount(), 5u) << "the quaver went into the full bar";
+    EXPECT_TRUE(Status().startsWith(notice)) << Status().toStdString();
 }
+
+// ---------------------------------------------------------------- the mouse after the keys
 
 // A doubling (Ctrl+E D) and a Dot Cut keyed before a note placed with the
 // Quaver tool go on that note, as on a note typed: the bars clicked hold

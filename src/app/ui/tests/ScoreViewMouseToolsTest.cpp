@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -126,6 +127,39 @@ TEST_F(ScoreViewMouseToolsTest, TheDeleteToolOfTheToolsBarDeletesTheNoteClicked)
     QTest::mouseMove(keys, a + QPoint(1, 0));
     Settle();
     EXPECT_EQ(keys->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A tab opened while the Delete tool is armed starts with the pointer, and
+// Escape pressed there gives the pointer back in the first tab too: a click
+// on a note there selects it and deletes nothing. (Escape left the tool
+// armed in the other tab, whose next click deleted a note, or did nothing
+// where none was.)
+TEST_F(ScoreViewMouseToolsTest, EscapeInANewTabGivesThePointerBackInEveryTab) {
+    testing::ChooseTool(h, "Delete");
+    ASSERT_EQ(view->View().ToolCommand(), kDeleteTool);
+    ScoreViewWidget* second = testing::NewScoreWithStaff(h);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, view);
+    EXPECT_EQ(second->View().ToolCommand(), kPointerTool) << "a new tab starts with the pointer";
+    h.App().UpdateUi();
+    EXPECT_FALSE(ToolButtonAction(h, "Delete")->isChecked());
+    Key(second->viewport(), Qt::Key_Escape);
+
+    QTabBar* tabs = h.App().Frame()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    Settle();
+    ASSERT_EQ(h.App().Frame()->Documents()->ActiveFrame()->ScoreView(), view) << "the first tab is in front again";
+    h.App().UpdateUi();
+    EXPECT_TRUE(ToolButtonAction(h, "Pointer")->isChecked());
+    view->viewport()->repaint();
+    const QPoint a = CentreOf(*view, NoteAt(1)->m_hotSpots[0]);
+    QTest::mouseMove(keys, a);
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, a);
+    Settle();
+    EXPECT_EQ(testing::BarPitches(bar), typed) << "the click deleted a note";
+    EXPECT_EQ(view->View().Selection().first, NoteAt(1)) << "the click selects the note";
 }
 
 // The context menu's Tool submenu, which lists the keyboard map's tools,

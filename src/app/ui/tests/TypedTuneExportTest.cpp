@@ -99,6 +99,18 @@ protected:
 
     CVantraView& View() { return m_view->View(); }
 
+    // The keys go in through the window, past the menus' shortcuts, as the
+    // keyboard's do.
+    void TypeKeys(const char* keys) {
+        QWindow* window = testing::FocusViewWindow(m_view);
+        ASSERT_NE(window, nullptr);
+        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+            const QKeyCombination key = QKeySequence::fromString(word)[0];
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            Settle();
+        }
+    }
+
     // Presses the keys of the commands; a note value is chosen only when it
     // is not the one in force (choosing it again would turn it off).
     void Type(std::initializer_list<int> ids) {
@@ -146,6 +158,19 @@ protected:
         h.App().ExecuteCommand(appcmd::kExport);
         Settle();
         return path;
+    }
+
+    // File > Export as ABC: the file's text, where the first ending opens
+    // and where the first repeat sign after it stands (npos when there is
+    // none; a missing file or ending fails the calling test).
+    std::string ExportAbcEnding(const std::string& name, size_t& opening, size_t& repeat) {
+        const fs::path abc = Export(name, 3);
+        EXPECT_TRUE(fs::exists(abc));
+        const std::string text = ReadWholeFile(abc);
+        opening = text.find("[1 ");
+        EXPECT_NE(opening, std::string::npos) << text;
+        repeat = opening == std::string::npos ? opening : text.find(":|", opening);
+        return text;
     }
 
     // File > Export as MusicXML: the file's text, valid against the 2.0 DTD,
@@ -297,18 +322,6 @@ protected:
         ASSERT_NE(m_view, nullptr);
         testing::InsertStaffWithTime(h, GetParam().time);
     }
-
-    // The keys go in through the window, past the menus' shortcuts, as the
-    // keyboard's do.
-    void TypeKeys(const char* keys) {
-        QWindow* window = testing::FocusViewWindow(m_view);
-        ASSERT_NE(window, nullptr);
-        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
-            const QKeyCombination key = QKeySequence::fromString(word)[0];
-            QTest::keyClick(window, key.key(), key.keyboardModifiers());
-            Settle();
-        }
-    }
 };
 
 std::vector<const CBar*> TuneBars(const CVantraDoc& doc) {
@@ -400,12 +413,8 @@ TEST_P(KeyedEndingsExportTest, EndingsCoverTheirBarsAndExportAsOtherProgramsRead
         << xmlText;
 
     // ABC.
-    const fs::path abc = Export("endings.abc", 3);
-    ASSERT_TRUE(fs::exists(abc));
-    const std::string abcText = ReadWholeFile(abc);
-    const size_t opening = abcText.find("[1 ");
-    ASSERT_NE(opening, std::string::npos) << abcText;
-    const size_t repeat = abcText.find(":|", opening);
+    size_t opening = 0, repeat = 0;
+    const std::string abcText = ExportAbcEnding("endings.abc", opening, repeat);
     ASSERT_NE(repeat, std::string::npos) << abcText;
     EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << "the second ending after the repeat\n"
                                                               << abcText;
@@ -422,9 +431,138 @@ TEST_P(KeyedEndingsExportTest, EndingsCoverTheirBarsAndExportAsOtherProgramsRead
         }
     }
 
-    for (const fs::path& file : {xml, abc}) {
+    for (const fs::path& file : {xml, h.folder / "endings.abc"}) {
         auto read = ReadBack(file);
         EXPECT_EQ(Bars(*read), written) << file.filename();
+    }
+}
+
+// ---------------------------------------------------------------- notes of an ending typed over
+
+// A 2/4 tune with adjacent endings typed by the guide: bar 1 opens the
+// first ending with a D that has a doubling, bar 2 the second ending, which
+// ends on a B with a doubling.
+class RetypedEndingTest : public TypedTuneExportTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        testing::InsertStaffWithTime(h, "2/4");
+        TypeKeys("Ctrl+8 A B C D  Ctrl+B Shift+! Ctrl+E D D E F Shift+G  Ctrl+B Shift+@ E C A Ctrl+E D B  Ctrl+B 6");
+        bars = TuneBars(View().GetDocument());
+        ASSERT_GE(bars.size(), 3u);
+    }
+
+    // Clicks a note's head with the pointer, which selects the note with
+    // its gracenotes, and types a letter over it (the quaver chosen first
+    // stays the value of the notes typed).
+    void TypeOver(const CNote& note, const char* key) {
+        ClickHead(note);
+        TypeKeys(key);
+    }
+
+    // Clicks a note's head with the tool in hand, the mouse coming to it
+    // from the window's edge (so its head lights, as under a real mouse).
+    void ClickHead(const CNote& note) {
+        QWidget* area = m_view->viewport();
+        area->repaint();
+        const Rect head = View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
+        const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+        QTest::mouseMove(area, QPoint(2, area->height() - 2));
+        QTest::mouseMove(area, at);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    }
+
+    std::vector<const CBar*> bars;
+};
+
+// Each note of a bar as "pitch/value" with its marks.
+std::vector<std::string> Written(const CBar& bar) {
+    std::vector<std::string> notes;
+    for (const auto& n : bar.m_notes) {
+        notes.push_back(std::to_string(n->m_pitch) + "/" + std::to_string(n->m_duration) +
+                        (n->m_markWord != 0 ? " mark " + std::to_string(n->m_markWord) : std::string()));
+    }
+    return notes;
+}
+
+// A note of an ending clicked and typed over takes the new pitch and keeps
+// what is written on it: the first ending's D becomes an E with a doubling
+// on E and still opens the ending, its last note and the second ending's
+// doubled B still close theirs; one Undo gives back what was there. The
+// ABC export then closes the first ending at the end repeat, and abc2midi
+// reads it without a warning. (The ending went with the D, with its
+// doubling, and a last note typed over lost its close.)
+TEST_F(RetypedEndingTest, ANoteOfAnEndingTypedOverKeepsTheEndingAndItsEmbellishment) {
+    const std::string opensFirst = " mark " + std::to_string(kEndingFirst | CNote::kMarkOpenEnd);
+    const std::string opensSecond = " mark " + std::to_string(kEndingSecond | CNote::kMarkOpenEnd);
+    const std::string closes = " mark " + std::to_string(CNote::kMarkOpenStart);
+    ASSERT_EQ(Written(*bars[1]), (std::vector<std::string>{"11/1" + opensFirst, "8/1", "9/1", "8/8", "9/8", "10/8",
+                                                          "11/8" + closes}));
+    ASSERT_EQ(Written(*bars[2]).back(), "6/8" + closes);
+    struct Case {
+        const char* what;
+        int bar;
+        int note;  // the melody note typed over, counted with the gracenotes
+        const char* key;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"the first ending's doubled D as E", 1, 3, "E",
+         {"11/1" + opensFirst, "9/1", "10/1", "9/8", "9/8", "10/8", "11/8" + closes}},
+        {"the first ending's last note, high G as F", 1, 6, "F",
+         {"11/1" + opensFirst, "9/1", "10/1", "9/8", "9/8", "10/8", "10/8" + closes}},
+        {"the second ending's doubled B as C", 2, 6, "C",
+         {"9/8" + opensSecond, "7/8", "5/8", "11/1", "7/1", "8/1", "7/8" + closes}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CBar& bar = *bars[static_cast<size_t>(c.bar)];
+        const std::vector<std::string> before = Written(bar);
+        const CNote& note = *bar.m_notes.GetAt(bar.m_notes.FindIndex(c.note));
+        TypeOver(note, c.key);
+        EXPECT_EQ(Written(bar), c.after);
+        TypeKeys("Ctrl+Z");
+        EXPECT_EQ(Written(bar), before) << "one Undo";
+        TypeKeys("Ctrl+Y");
+        EXPECT_EQ(Written(bar), c.after) << "Redo";
+    }
+
+    size_t opening = 0, repeat = 0;
+    const std::string abcText = ExportAbcEnding("retyped.abc", opening, repeat);
+    ASSERT_NE(repeat, std::string::npos) << abcText;
+    EXPECT_NE(abcText.find("[2 ", repeat), std::string::npos) << abcText;
+    EXPECT_EQ(abcText.find("[2 ", opening), abcText.find("[2 ", repeat))
+        << "the first ending ends at the repeat, before the second opens\n" << abcText;
+    PlayAndTypeset("retyped", abcText);
+}
+
+// The doubled B that ends the second ending, deleted with the Delete tool
+// or with Delete after a click on it, goes with its doubling, and the A
+// before it closes the ending, which stays over its bar; one Undo gives
+// back what was there. (The ending ran on over the bars after it.)
+TEST_F(RetypedEndingTest, AnEndingsLastNoteDeletedLeavesTheEndingClosedOnItsBar) {
+    const std::string opens = " mark " + std::to_string(kEndingSecond | CNote::kMarkOpenEnd);
+    const std::string closes = " mark " + std::to_string(CNote::kMarkOpenStart);
+    const CBar& bar = *bars[2];
+    const std::vector<std::string> typed = Written(bar);
+    ASSERT_EQ(typed.size(), 7u);
+    const std::vector<std::string> left = {"9/8" + opens, "7/8", "5/8" + closes};
+    struct Way {
+        const char* what;
+        bool tool;
+    };
+    for (const Way way : {Way{"the Delete tool", true}, Way{"Delete after a click", false}}) {
+        SCOPED_TRACE(way.what);
+        if (way.tool) testing::ChooseTool(h, "Delete");
+        ClickHead(*bar.m_notes.GetTail());
+        if (!way.tool) TypeKeys("Delete");
+        EXPECT_EQ(Written(bar), left);
+        TypeKeys("Ctrl+Z");
+        EXPECT_EQ(Written(bar), typed) << "one Undo";
+        TypeKeys("Escape");
     }
 }
 

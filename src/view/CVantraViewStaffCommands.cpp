@@ -46,7 +46,12 @@ ViewCommandState CVantraView::QueryStaffCommand(int id) const {
     // Bars of equal width are the printed score's; the staff's invisible
     // notes take room of their own while they show.
     case kEqualWidthBars: return {music && !showsInvisible, m_pCurStaff != nullptr && m_pCurStaff->HasEqualWidthBars()};
-    case kManualBeam: return {music && m_pCurBar != nullptr && !m_pCurBar->HasNoNotes(), false};
+    // The selected notes, or the current note; a selection of bars or
+    // staffs holds no note to start from.
+    case kManualBeam:
+        return {music && m_pCurBar != nullptr && !m_pCurBar->HasNoNotes() &&
+                    (!m_selection.IsActive() || m_selection.kind == kKindNotes),
+                false};
     case kDuplicateStaff: return {music, false};
     case kPropertiesOrLayout:
         return {idle && (m_selection.IsActive() ? QueryCommand(kPropertiesCommand).enabled : m_pCurStaff != nullptr),
@@ -128,6 +133,7 @@ void CVantraView::ToggleEqualWidthBars() {
 // The selected notes (or the current note) become a group beamed by hand;
 // on notes already beamed by hand the marks come off again. One step.
 void CVantraView::OnManualBeam() {
+    if (m_selection.IsActive() && m_selection.kind != kKindNotes) return;
     const bool selected = m_selection.kind == kKindNotes && m_selection.first != nullptr;
     CNote* first = selected ? static_cast<CNote*>(m_selection.first) : m_pCurNote;
     if (first == nullptr || first->IsNonNote() || first->GetBar() == nullptr) return;

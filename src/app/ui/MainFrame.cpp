@@ -337,7 +337,10 @@ void MainFrame::AddToolbarList(QMenu* menu, const MenuItem& item) {
     list->menuAction()->setData(item.id);
     connect(list, &QMenu::aboutToShow, this, [this, list] {
         list->clear();
-        for (QToolBar* bar : findChildren<QToolBar*>()) list->addAction(bar->toggleViewAction());
+        // The main window's own toolbars (a window it holds may have one too).
+        for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            list->addAction(bar->toggleViewAction());
+        }
         list->addSeparator();
         list->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
     });

@@ -115,6 +115,7 @@ void VantraApp::AddScoreCommands(ChildFrame* frame) {
     commands.On(appcmd::kClearModified, [this, doc] {
         doc->SetModified(false);
         doc->DropModifiedMark();
+        for (ChildFrame* each : FramesOf(doc)) emit each->TabChanged(each);
         UpdateUi();
     }, [doc] { return Enabled(doc->IsModified()); });
     commands.On(appcmd::kPageView, [score, frame] {

@@ -364,8 +364,8 @@ QAction* MenuEntry(const QMenu& menu, const QString& text) {
 void ClickThrough(QMenu* menu, QStringList path, bool& chosen) {
     QAction* action = MenuEntry(*menu, path.front());
     if (action == nullptr || !action->isEnabled()) {
-        if (QWidget* open = QApplication::activePopupWidget()) open->close();
-        menu->close();
+        // The menu and every menu it opened close: nothing is chosen.
+        while (QWidget* open = QApplication::activePopupWidget()) open->close();
         return;
     }
     path.pop_front();

@@ -59,9 +59,19 @@ QPoint InFirstBar(ScoreViewWidget& view) {
     return QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
+// The tab group a window is a tab of (null when it is none's).
+QTabWidget* GroupOf(ChildFrame* frame) {
+    return qobject_cast<QTabWidget*>(frame->parentWidget() ? frame->parentWidget()->parentWidget() : nullptr);
+}
+
+QString TabText(ChildFrame* frame) {
+    QTabWidget* group = GroupOf(frame);
+    return group != nullptr ? group->tabText(group->indexOf(frame)) : QString();
+}
+
 // A click on a window's tab, as the user chooses it.
 void ClickTab(ChildFrame* frame) {
-    auto* group = qobject_cast<QTabWidget*>(frame->parentWidget() ? frame->parentWidget()->parentWidget() : nullptr);
+    QTabWidget* group = GroupOf(frame);
     ASSERT_NE(group, nullptr);
     QTabBar* bar = group->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(group->indexOf(frame)).center());
@@ -95,8 +105,8 @@ TEST_F(WindowCommandsTest, NewWindowShowsTheScoreInASecondWindowThatSharesItsEdi
     ASSERT_EQ(second->Document(), doc);
     EXPECT_EQ(h.App().GetDocumentCount(), 1);
     EXPECT_EQ(h.App().FramesOf(doc), (std::vector<ChildFrame*>{first, second}));
-    EXPECT_EQ(first->Title(), title + ":1");
-    EXPECT_EQ(second->Title(), title + ":2");
+    EXPECT_EQ(TabText(first).toStdString(), title + ":1");
+    EXPECT_EQ(TabText(second).toStdString(), title + ":2");
 
     ScoreViewWidget* secondView = second->ScoreView();
     QTest::mouseClick(secondView->viewport(), Qt::LeftButton, Qt::NoModifier, InFirstBar(*secondView));
@@ -114,7 +124,7 @@ TEST_F(WindowCommandsTest, NewWindowShowsTheScoreInASecondWindowThatSharesItsEdi
     EXPECT_EQ(h.ui.Messages().size(), asked) << "no save question while another window shows the score";
     ASSERT_EQ(h.App().GetDocumentCount(), 1);
     EXPECT_EQ(h.App().FramesOf(doc), std::vector<ChildFrame*>{second});
-    EXPECT_EQ(second->Title(), doc->Title()) << "the window left has no number";
+    EXPECT_EQ(TabText(second).toStdString(), doc->Title()) << "the window left has no number";
     EXPECT_EQ(Active(), second);
 
     h.ui.QueueAnswer(IDNO);
@@ -157,6 +167,7 @@ TEST_F(WindowCommandsTest, MarkAsUnchangedClearsTheModifiedMark) {
     ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InFirstBar(*view), {"Menu", "Mark as unchanged"}));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->Title().find("* "), std::string::npos);
+    EXPECT_EQ(TabText(Active()), QString::fromStdString(doc->Title())) << "the tab shows the score as saved";
     EXPECT_TRUE(doc->PathName().empty()) << "nothing was saved";
     const size_t asked = h.ui.Messages().size();
     ASSERT_TRUE(testing::ClickMenuItem(Frame()->menuBar(), "&File", "&Close"));

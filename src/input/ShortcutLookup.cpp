@@ -73,8 +73,8 @@ ShortcutKind WriteCommandMessage(KeyMessage& msg, uint32_t id)
     ShortcutKind kind = KindForCommandId(id);
     switch (kind) {
     case kKindSysKey: WriteMessage(msg, kMsgSysKeyDown, id & ~0x1000u, kSysKeyAltDown); break;
-    case kKindSysCommandShort: WriteMessage(msg, kMsgSysCommand, (id & ~0x2000u) | 0xF000u, 0); break;
-    case kKindSysCommand: WriteMessage(msg, kMsgSysCommand, id, 0); break;
+    case kKindSysCommandShort:
+    case kKindSysCommand: WriteMessage(msg, kMsgSysCommand, DeliveredCommandId(id), 0); break;
     default: WriteMessage(msg, kMsgCommand, id, 0); break;
     }
     return kind;
@@ -127,6 +127,11 @@ ShortcutKind KindForCommandId(uint32_t id)
     if (id >= 0xF000 && id <= 0xF180)
         return kKindSysCommand;
     return kKindCommand;
+}
+
+uint32_t DeliveredCommandId(uint32_t id)
+{
+    return KindForCommandId(id) == kKindSysCommandShort ? (id & ~0x2000u) | 0xF000u : id;
 }
 
 int LookupShortcutKey(const KeyBindingTable& table, uint16_t& key, uint16_t& pending, ShortcutDispatch& dispatch)

@@ -68,6 +68,10 @@ inline constexpr int kShortcutNotFound = 0x40;
 
 // Kinds 1 to 6 by command id, tested in the order of the kinds.
 ShortcutKind KindForCommandId(uint32_t id);
+// The command a binding's id runs: a system command's short form (0x2xxx)
+// is that system command (0xF000 | low bits), any other id itself. The key
+// delivers it so, and a menu offering the binding runs the same command.
+uint32_t DeliveredCommandId(uint32_t id);
 
 // Looks key (with pending as first key when not 0) up in the table. On
 // return key is 0, and pending is 0 unless the result asks the caller to

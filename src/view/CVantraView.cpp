@@ -34,15 +34,11 @@ private:
 
 }  // namespace
 
-CVantraView::CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host)
-    : m_doc(&doc), m_app(&app), m_host(&host) {}
+CVantraView::CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host, std::shared_ptr<EditHistory> history)
+    : m_history(history != nullptr ? std::move(history) : std::make_shared<EditHistory>()),
+      m_doc(&doc), m_app(&app), m_host(&host) {}
 
-CVantraView::~CVantraView() {
-    m_undoStack.Clear();
-    m_bCanUndo = false;
-    m_redoStack.Clear();
-    m_bCanRedo = false;
-}
+CVantraView::~CVantraView() = default;
 
 bool CVantraView::IsPageView() const { return ScaleWord::IsPageView(m_doc->m_scaleWord); }
 

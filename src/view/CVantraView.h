@@ -17,6 +17,7 @@
 #include "platform/SurfaceTypes.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
+#include "score/model/EditHistory.h"
 #include "view/KeymapMenu.h"
 #include "view/NoteWalker.h"
 #include "view/ToolCursorForm.h"
@@ -77,7 +78,9 @@ public:
     static constexpr int kCaretWidth = 2;
     static constexpr int kScrollMargin = 20;
 
-    CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host);
+    // history: the undo and redo histories of another window on the same
+    // score, shared with it (none: the view starts histories of its own).
+    CVantraView(CVantraDoc& doc, ViewAppState& app, ViewHost& host, std::shared_ptr<EditHistory> history = nullptr);
     ~CVantraView() override;
     CVantraView(const CVantraView&) = delete;
     CVantraView& operator=(const CVantraView&) = delete;
@@ -174,8 +177,9 @@ public:
     void OnEditRedo() { ReplayJoined(kRedo); }
     // Replays count blocks (the lines selected in a drop-down list).
     void ReplayMany(int direction, int count);
-    bool CanUndo() const { return m_bCanUndo && m_app->m_bPlaying == 0; }
-    bool CanRedo() const { return m_bCanRedo && m_app->m_bPlaying == 0; }
+    bool CanUndo() const { return !m_undoStack.IsEmpty() && m_app->m_bPlaying == 0; }
+    bool CanRedo() const { return !m_redoStack.IsEmpty() && m_app->m_bPlaying == 0; }
+    const std::shared_ptr<EditHistory>& History() const { return m_history; }
     // The names of the blocks of a history, top first (the drop-down list).
     std::vector<std::string> HistoryNames(int direction);
     // An undo snapshot of a staff: a full copy without the zoom.
@@ -221,6 +225,25 @@ public:
     // bar line) takes no effect at the current position, and what to do;
     // empty where it does, and for other commands.
     std::string RefusalText(int id) const;
+
+    // ---------------- staff commands (CVantraViewStaffCommands.cpp)
+    // The current staff's modes: its invisible notes shown (checked while
+    // they are), its bars of equal width (checked while they are; off while
+    // the invisible notes show).
+    static constexpr int kEditInvisible = 32866;
+    static constexpr int kEqualWidthBars = 32867;
+    // The selected notes (or the current note) beamed by hand, or no longer.
+    static constexpr int kManualBeam = 32954;
+    // A copy of the current staff put in under it.
+    static constexpr int kDuplicateStaff = 32964;
+    // Properties with a selection, else the staffs laid out again.
+    static constexpr int kPropertiesOrLayout = 32973;
+    static bool IsStaffCommand(int id);
+    ViewCommandState QueryStaffCommand(int id) const;
+    void OnStaffCommand(int id);
+    // Shows or hides the current staff's invisible notes: the command, and
+    // a command string's "[Edit.Invisible]", "(" and ")".
+    void SetShowInvisibleNotes(bool on);
 
     // ---------------- note properties (CVantraViewNoteProps.cpp)
     static constexpr int kPropertiesCommand = 32864;
@@ -534,10 +557,9 @@ public:
     std::array<int, 3> m_aEntryDurations{};   // pending entry durations
     bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
 
-    CEditStack m_undoStack;
-    CEditStack m_redoStack;
-    bool m_bCanUndo = false;
-    bool m_bCanRedo = false;
+    std::shared_ptr<EditHistory> m_history;
+    CEditStack& m_undoStack = m_history->undo;
+    CEditStack& m_redoStack = m_history->redo;
     // Why the last key did what it did (an overfilled bar, say), as the
     // status bar was told; an undo or redo withdraws it.
     std::string m_explanation;
@@ -845,6 +867,12 @@ private:
     // Note properties steps.
     CNote* NotePropertiesTarget(int& count) const;
     std::vector<CNote*> SelectedRun(CNote* first, int count) const;
+    // Staff commands (CVantraViewStaffCommands.cpp).
+    void StepOffHiddenNote();
+    void ToggleEqualWidthBars();
+    void OnManualBeam();
+    void OnDuplicateStaff();
+    void SelectLeadingBars(CStaff& staff);
     static void CopyEditedFields(const NoteSheetData& data, CNote& note);
     static void SetDuration(CNote& note, int duration);
     void EnterEditedValue(const NoteSheetData& data, CNote& note, int count);

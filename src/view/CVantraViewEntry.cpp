@@ -135,6 +135,10 @@ std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
         {kSelectTune, kSelectTune},
         {kSelectAtCaret, kSelectAtCaret},
         {kSelectAtCaretProperties, kSelectTuneProperties},
+        {kEditInvisible, kEqualWidthBars},
+        {kManualBeam, kManualBeam},
+        {kDuplicateStaff, kDuplicateStaff},
+        {kPropertiesOrLayout, kPropertiesOrLayout},
     };
     return kRanges;
 }
@@ -182,6 +186,7 @@ ViewCommandState CVantraView::QueryCommand(int id) const {
     const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
     const bool music = IsMusicStaff() && idle;
     if (In(id, kKeyFirst, kKeyLast)) return {true, false};
+    if (IsStaffCommand(id)) return QueryStaffCommand(id);
     if (id == kToolPointer) return {true, m_nToolCommand == kToolPointer};
     if (IsToolId(id) || id == kToolDelete) return {IsMusicStaff(), m_nToolCommand == id};
     if (id == kToolDotted) return {IsToolId(m_nToolCommand) && m_nToolCommand != kToolGracenote, m_nToolState == 7};
@@ -287,6 +292,8 @@ void CVantraView::OnCommand(int id) {
         OnInsertBar();
     } else if (id == kPropertiesCommand) {
         OnProperties();
+    } else if (IsStaffCommand(id)) {
+        OnStaffCommand(id);
     } else if (In(id, kSelectAtCaretProperties, kSelectTuneProperties)) {
         if (id == kSelectAtCaretProperties) {
             EndTracking(false);
@@ -310,9 +317,7 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
     }
     // The redo history stays until the edit has recorded something, so a
     // refused command leaves Redo as it was.
-    CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
-    m_bCanUndo = true;
-    return block;
+    return m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
 }
 
 // A block opened for an edit that recorded nothing is dropped again; one
@@ -324,7 +329,6 @@ void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
             DiscardUndoBlock(block);
         } else {
             m_redoStack.Clear();
-            m_bCanRedo = false;
         }
     }
     if (changed) AfterEdit();
@@ -415,6 +419,7 @@ void CVantraView::ResetEntryState() {
     m_endingsAfterEntry.clear();
     m_bValueEntered = false;
     m_pKeyedEndingBar = nullptr;
+    m_host->KeyEntryCancelled();
 }
 
 // ---------------------------------------------------------------- notes

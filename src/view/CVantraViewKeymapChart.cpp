@@ -74,9 +74,7 @@ CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
     m_doc->NumberBars();
     // The chart is not a step of the tune's editing: it cannot be undone.
     m_undoStack.Clear();
-    m_bCanUndo = false;
     m_redoStack.Clear();
-    m_bCanRedo = false;
     m_pCurStaff = heading;
     m_pCurBar = nullptr;
     m_pCurNote = nullptr;

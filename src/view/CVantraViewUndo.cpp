@@ -71,15 +71,12 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
     CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
-    m_bCanUndo = true;
     m_redoStack.Clear();
-    m_bCanRedo = false;
     return block;
 }
 
 void CVantraView::DiscardUndoBlock(CEditBlock* block) {
     if (block != nullptr) m_undoStack.Pop();
-    m_bCanUndo = !m_undoStack.IsEmpty();
 }
 
 CEditBlock* CVantraView::OpenUndoBlock() const {
@@ -156,7 +153,6 @@ void CVantraView::Replay(int direction) {
     const bool redo = direction == kRedo;
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
-    (redo ? m_bCanRedo : m_bCanUndo) = !from.IsEmpty();
     if (block == nullptr) return;
 
     // The case: the action's index, plus 20 on the redo side; the cases name
@@ -197,7 +193,6 @@ void CVantraView::Replay(int direction) {
     m_host->RestoreToolCursor();
     CEditStack& to = redo ? m_undoStack : m_redoStack;
     to.Push(std::move(block));
-    (redo ? m_bCanUndo : m_bCanRedo) = true;
 }
 
 void CVantraView::InsertStaffBefore(std::unique_ptr<CStaff> staff, CStaff* before) {

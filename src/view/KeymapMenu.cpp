@@ -6,6 +6,7 @@
 #include "input/CommandIds.h"
 #include "input/KeyBindingTable.h"
 #include "input/KeyString.h"
+#include "input/ShortcutLookup.h"
 
 namespace vantra {
 namespace {
@@ -24,13 +25,14 @@ std::string LabelOf(const std::string& name) {
     return label;
 }
 
-// A hexadecimal command id or one named command in braces; 0 for a
-// command string (several commands or text).
+// A hexadecimal command id (as its key delivers it) or one named command in
+// braces; 0 for a command string (several commands or text).
 int CommandIdOf(const std::string& command) {
     if (command.size() > 2 && command[0] == '0' && (command[1] == 'x' || command[1] == 'X')) {
         char* end = nullptr;
         const long id = std::strtol(command.c_str() + 2, &end, 16);
-        return end != command.c_str() + 2 && *end == '\0' && id > 0 && id <= 0xFFFF ? static_cast<int>(id) : 0;
+        const bool whole = end != command.c_str() + 2 && *end == '\0' && id > 0 && id <= 0xFFFF;
+        return whole ? static_cast<int>(DeliveredCommandId(static_cast<uint32_t>(id))) : 0;
     }
     if (command.size() > 2 && command.front() == '{' && command.back() == '}' &&
         command.find('{', 1) == std::string::npos) {

@@ -63,6 +63,9 @@ public:
     virtual void MouseSelectionMade() {}
     // Asks the main frame to stop a playback (Escape).
     virtual void StopPlayback() {}
+    // The view reset its entry state: the main frame drops a pending key of
+    // a two-key binding, and the instrument panel a latched button.
+    virtual void KeyEntryCancelled() {}
     // Shows the cursor of the selected tool again.
     virtual void RestoreToolCursor() {}
     // Runs a drag of data out of the view (copy or move allowed) until it

@@ -12,6 +12,9 @@ inline constexpr int kFileSave = 57603;
 inline constexpr int kFileSaveAs = 57604;
 inline constexpr int kPageSetup = 57605;
 inline constexpr int kPrint = 57607;
+// Print without the print dialog, on the printer used last (the desktop's
+// default printer before any).
+inline constexpr int kPrintDirect = 57608;
 inline constexpr int kPrintPreview = 57609;
 inline constexpr int kSendMail = 57612;
 inline constexpr int kSaveAll = 57614;
@@ -29,6 +32,8 @@ inline constexpr int kRecentProjectLast = 33676;
 inline constexpr int kCloseProject = 33650;
 inline constexpr int kSaveProject = 33651;  // writes the open project without closing it
 inline constexpr int kExit = 57665;
+// The score shows as saved: its modified mark goes, nothing is written.
+inline constexpr int kClearModified = 32998;
 
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
@@ -39,13 +44,19 @@ inline constexpr int kSelectAll = 57642;
 inline constexpr int kProperties = 32864;
 inline constexpr int kDelete = 57646;
 inline constexpr int kPreferences = 32972;
+// The pending key of a two-key binding is dropped, and the instrument panel
+// lets go of a latched function button: a score view's entry state was reset.
+inline constexpr int kCancelKeyEntry = 32765;
 
+// The toolbars shown (View > Toolbars lists them; as a command it opens
+// Customize, whose Toolbars list shows and hides them).
 inline constexpr int kToolbars = 59392;
 inline constexpr int kStatusBar = 59393;
 inline constexpr int kShortcutPanel = 33626;
 inline constexpr int kSoundPanel = 32946;
 inline constexpr int kInstrumentPanel = 32947;
 inline constexpr int kPageView = 32952;
+// The zoom box; as a command the keys go into it.
 inline constexpr int kZoomBox = 32953;
 inline constexpr int kIntegrityForm = 33692;
 inline constexpr int kIntegrityParts = 33693;
@@ -79,6 +90,15 @@ inline constexpr int kFirstEnding = 28745;
 inline constexpr int kSecondEnding = 28746;
 // A drum staff under every line of pipes of the tune (CVantraView's own).
 inline constexpr int kInsertDrumStaffs = 33710;
+// The score view's commands on the current staff (CVantraView's own): its
+// invisible notes shown, its bars of equal width, the selected notes beamed
+// by hand, a copy of it put in below, and Properties or the staffs laid out
+// again.
+inline constexpr int kEditInvisible = 32866;
+inline constexpr int kEqualWidthBars = 32867;
+inline constexpr int kManualBeam = 32954;
+inline constexpr int kDuplicateStaff = 32964;
+inline constexpr int kPropertiesOrLayout = 32973;
 
 inline constexpr int kPlay = 32840;
 inline constexpr int kStop = 32839;
@@ -94,7 +114,18 @@ inline constexpr int kSampleLibrary = 33700;
 // The Keyboard page in a window of its own (until the Preferences carry it).
 inline constexpr int kKeyboardPage = 33641;
 
+// Another window on the active score.
 inline constexpr int kWindowNew = 57648;
+// The window of the next open score (the first after the last).
+inline constexpr int kNextScoreWindow = 32956;
+// The system commands and the system key the keyboard map names, as the
+// program's own commands: the active window maximised, the next and the
+// previous window, the active window closed, and Alt+F4 ending the program.
+inline constexpr int kMaximizeWindow = 0xF030;
+inline constexpr int kNextWindow = 0xF040;
+inline constexpr int kPreviousWindow = 0xF050;
+inline constexpr int kCloseWindow = 0xF060;
+inline constexpr int kAltF4 = 0x1073;
 inline constexpr int kWindowArrange = 57649;
 inline constexpr int kWindowCascade = 57650;
 inline constexpr int kWindowTileHorz = 57651;
@@ -112,6 +143,10 @@ inline constexpr int kTabColorFirst = 950;
 inline constexpr int kTabColorNone = 958;
 
 inline constexpr int kHelpTopics = 57667;
+// The pointer asks which window the user wants help on; the click opens it.
+inline constexpr int kContextHelp = 57669;
+// Help on the window in use, as Help Topics.
+inline constexpr int kDefaultHelp = 57671;
 inline constexpr int kWebPage = 33584;
 inline constexpr int kCheckForUpdates = 33677;
 inline constexpr int kAbout = 57664;

@@ -47,8 +47,10 @@ public:
     virtual CVantraDoc* Score() { return nullptr; }
     virtual CCollectionDoc* Collection() { return nullptr; }
 
-    // The "* " mark of a modified document's title: added while modified.
+    // The "* " mark of a modified document's title: added while modified,
+    // dropped once the document is saved or marked unchanged.
     void MarkTitleIfModified();
+    void DropModifiedMark();
 
 private:
     const DocumentTemplateInfo* m_template = &DocumentTypes::Templates().front();

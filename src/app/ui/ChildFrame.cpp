@@ -10,7 +10,7 @@
 
 namespace vantra {
 
-ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent)
+ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent, const ChildFrame* sibling)
     : QWidget(parent),
       m_document(document),
       m_tabColor(TabColor::Next()),
@@ -20,7 +20,9 @@ ChildFrame::ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (document->Score()) {
-        m_scoreView = new ScoreViewWidget(*document->Score(), viewState, this);
+        ScoreViewWidget* other = sibling != nullptr ? sibling->ScoreView() : nullptr;
+        m_scoreView = new ScoreViewWidget(*document->Score(), viewState, this,
+                                          other != nullptr ? other->View().History() : nullptr);
         m_scoreView->SetPainter(&m_painter);
         connect(m_scoreView, &ScoreViewWidget::zoomChanged, this, [this](int percent) { m_zoomPercent = percent; });
         m_view = m_scoreView;
@@ -41,6 +43,17 @@ ChildFrame::~ChildFrame() {
 void ChildFrame::SetPropertySheets(std::unique_ptr<PropertySheets> sheets) {
     m_sheets = std::move(sheets);
     if (m_scoreView) m_scoreView->View().SetPropertySheets(m_sheets.get());
+}
+
+std::string ChildFrame::Title() const {
+    const std::string title = m_document->Title();
+    return m_windowNumber > 0 ? title + ":" + std::to_string(m_windowNumber) : title;
+}
+
+void ChildFrame::SetWindowNumber(int number) {
+    if (number == m_windowNumber) return;
+    m_windowNumber = number;
+    emit TabChanged(this);
 }
 
 void ChildFrame::SetTabColor(uint32_t color) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/ui/CommandMap.h"
 #include "view/ui/PageDrawingPainter.h"
@@ -23,11 +24,18 @@ class ChildFrame : public QWidget {
     Q_OBJECT
 public:
     // A score gets a score view over viewState (the application's values the
-    // view reads; it must outlive the window), a collection its table.
-    ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent = nullptr);
+    // view reads; it must outlive the window), a collection its table. A
+    // sibling is another window on the same score: the two share its undo
+    // history.
+    ChildFrame(AppDocument* document, ViewAppState& viewState, QWidget* parent = nullptr,
+               const ChildFrame* sibling = nullptr);
     ~ChildFrame() override;
 
     AppDocument* Document() const { return m_document; }
+    // The window's title: the document's, with ":n" while the document has
+    // more than one window (n counted from 1; 0 for none).
+    std::string Title() const;
+    void SetWindowNumber(int number);
     uint32_t TabColor() const { return m_tabColor; }
     void SetTabColor(uint32_t color);
     int IconId() const { return m_iconId; }
@@ -63,6 +71,7 @@ private:
     ScoreViewWidget* m_scoreView = nullptr;
     CollectionView* m_collectionView = nullptr;
     int m_zoomPercent = 0;
+    int m_windowNumber = 0;
     QWidget* m_view = nullptr;
     CommandMap m_commands;
 };

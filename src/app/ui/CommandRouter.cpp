@@ -66,6 +66,14 @@ CommandState CommandRouter::Query(int id) const {
     return Enabled(false);
 }
 
+bool CommandRouter::Handles(int id) const {
+    if (!m_chain) return false;
+    for (const CommandMap* map : m_chain()) {
+        if (map && map->Handles(id)) return true;
+    }
+    return false;
+}
+
 bool CommandRouter::Execute(int id) {
     if (!m_chain) return false;
     for (const CommandMap* map : m_chain()) {

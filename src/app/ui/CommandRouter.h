@@ -40,6 +40,9 @@ public:
     void SetBaseText(int id, const QString& text);
 
     CommandState Query(int id) const;
+    // Whether a target of the chain as it stands now has a handler for the
+    // command (enabled or not).
+    bool Handles(int id) const;
     // Runs the command when it is enabled; false when it is off or unhandled.
     bool Execute(int id);
     // The same for a command a key chose (a key of the keyboard map).

@@ -472,6 +472,13 @@ bool DocumentArea::IsMaximised(ChildFrame* frame) const {
     return window != nullptr && window->isMaximized();
 }
 
+bool DocumentArea::Maximise(ChildFrame* frame) {
+    QMdiSubWindow* window = SubWindowOf(frame);
+    if (window == nullptr) return false;
+    window->showMaximized();
+    return true;
+}
+
 QRect DocumentArea::WindowGeometry(ChildFrame* frame) const {
     QMdiSubWindow* window = SubWindowOf(frame);
     return window != nullptr ? window->geometry() : QRect();
@@ -575,7 +582,7 @@ bool DocumentArea::ArrangeIcons() {
 
 void DocumentArea::UpdateTab(ChildFrame* frame) {
     if (QMdiSubWindow* window = SubWindowOf(frame)) {
-        window->setWindowTitle(QString::fromStdString(frame->Document()->Title()));
+        window->setWindowTitle(QString::fromStdString(frame->Title()));
         window->setWindowIcon(TabIcons::ForId(frame->IconId()));
         window->setToolTip(QString::fromStdString(frame->Document()->PathName()));
         return;
@@ -583,8 +590,7 @@ void DocumentArea::UpdateTab(ChildFrame* frame) {
     QTabWidget* group = TabWidgetOf(frame);
     if (!group) return;
     const int index = group->indexOf(frame);
-    const QString title = QString::fromStdString(frame->Document()->Title());
-    group->setTabText(index, title);
+    group->setTabText(index, QString::fromStdString(frame->Title()));
     group->setTabToolTip(index, QString::fromStdString(frame->Document()->PathName()));
     group->setTabIcon(index, TabIcons::ForId(frame->IconId()));
     const uint32_t colour = frame->TabColor();

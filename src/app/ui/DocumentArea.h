@@ -88,6 +88,9 @@ public:
     void SetFirstWindowMaximised(std::function<bool()> maximised) { m_firstWindowMaximised = std::move(maximised); }
     // Without tabs: whether the window is maximised; false with tabs.
     bool IsMaximised(ChildFrame* frame) const;
+    // Without tabs: maximises the window; false with tabs (a tab fills the
+    // area already).
+    bool Maximise(ChildFrame* frame);
     // Without tabs: the window's place in the area's own coordinates (its
     // frame and title bar included); an empty rectangle with tabs.
     QRect WindowGeometry(ChildFrame* frame) const;

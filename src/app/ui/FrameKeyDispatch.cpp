@@ -29,6 +29,8 @@ namespace vantra {
 namespace {
 
 constexpr uint32_t kLowWordMask = 0xFFFF;
+// A typed system key's command id: the key's code with this bit.
+constexpr int kSysKeyCommandBit = 0x1000;
 
 // An editable combo box (a cell of the collection being edited) holds the
 // focus for its line edit: typed keys are its text.
@@ -37,18 +39,6 @@ bool IsTextEdit(const QObject* object) {
     return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
            qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
            (combo != nullptr && combo->isEditable());
-}
-
-// The window commands of the keyboard map (next, previous and close window)
-// as the program's own commands on its document windows; 0 for one it has
-// no command for.
-int DocumentCommandOf(uint32_t sysCommand) {
-    switch (sysCommand) {
-        case 0xF040: return appcmd::kNextDocument;
-        case 0xF050: return appcmd::kPreviousDocument;
-        case 0xF060: return appcmd::kFileClose;
-        default: return 0;
-    }
 }
 
 // A command string runs on the active score view: its note and view
@@ -68,18 +58,11 @@ public:
     bool ShowsInvisibleNotes() const override {
         return (m_view->CurrentStaff()->m_flags & CStaff::kFlagShowInvisible) != 0;
     }
-    void SetShowInvisibleNotes(bool on) override {
-        CStaff* staff = m_view->CurrentStaff();
-        staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagShowInvisible)
-                                                  : (staff->m_flags & ~CStaff::kFlagShowInvisible));
-        staff->InvalidateLayout();
-        m_view->MarkModified(true);
-    }
+    void SetShowInvisibleNotes(bool on) override { m_view->SetShowInvisibleNotes(on); }
     void SendViewCommand(uint32_t id) override { m_view->OnCommand(static_cast<int>(id)); }
     void SendSysChar(uint32_t) override {}
-    void SendSysCommand(uint32_t id) override {
-        if (const int command = DocumentCommandOf(id)) m_router.Execute(command);
-    }
+    // The system commands the program carries out are commands of its own.
+    void SendSysCommand(uint32_t id) override { m_router.Execute(static_cast<int>(id)); }
     void PostActiveFrameSysCommand(uint32_t id) override { SendSysCommand(id); }
     void SendFrameCommand(uint32_t id) override { m_router.Execute(static_cast<int>(id)); }
 
@@ -265,7 +248,7 @@ bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
     if (msg.message == kMsgCommand) {
         id = static_cast<int>(msg.wParam & kLowWordMask);
     } else if (msg.message == kMsgSysCommand) {
-        id = DocumentCommandOf(static_cast<uint32_t>(msg.wParam));
+        id = static_cast<int>(msg.wParam & kLowWordMask);
     }
     if (id == 0) return false;
     // A disabled command takes its key, as its menu item's shortcut would,
@@ -277,6 +260,17 @@ bool FrameKeyDispatch::PostCommand(const KeyMessage& msg) {
     }
     QMetaObject::invokeMethod(this, [this, id] { m_router.ExecuteByKey(id); }, Qt::QueuedConnection);
     return true;
+}
+
+// A system key the map binds (Alt+F4) runs the program's command of that key
+// where it has one; any other goes on as the key it is.
+bool FrameKeyDispatch::BasePreTranslate(const KeyMessage& msg) {
+    const int id = kSysKeyCommandBit | static_cast<int>(msg.wParam & 0xFF);
+    if (!m_router.Handles(id)) return false;
+    KeyMessage command;
+    command.message = kMsgCommand;
+    command.wParam = static_cast<uint32_t>(id);
+    return PostCommand(command);
 }
 
 bool FrameKeyDispatch::PostToActiveView(const KeyMessage& msg) { return PostCommand(msg); }

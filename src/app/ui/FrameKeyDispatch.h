@@ -54,7 +54,7 @@ public:
     bool PostToFrame(const KeyMessage& msg) override;
     bool PostToActiveFrame(const KeyMessage& msg) override;
     void PostToFrameWithActiveView(const KeyMessage& msg) override;
-    bool BasePreTranslate(const KeyMessage&) override { return false; }
+    bool BasePreTranslate(const KeyMessage& msg) override;
     void SendTypedNumberKey(uint32_t) override {}
     void NotifyMacroRecorder(int binding) override {
         if (m_macroRecorder) m_macroRecorder(binding);
@@ -68,7 +68,11 @@ public:
     void SetRefusalText(std::function<std::string(int)> refusal) { m_refusal = std::move(refusal); }
     void PostKeyStatus(uint32_t wParam, uint32_t keyCode) override;
     void NotifyModifiersChanged() override {}
-    void NotifyKeyEntryCancelled() override {}
+    void NotifyKeyEntryCancelled() override {
+        if (m_keyEntryCancelled) m_keyEntryCancelled();
+    }
+    // What else hears that the pending key was dropped (the instrument panel).
+    void SetKeyEntryCancelled(std::function<void()> heard) { m_keyEntryCancelled = std::move(heard); }
     void ShowIdlePrompt() override;
     // The message goes for the prompt if the status bar still shows it.
     void WithdrawMessage(const QString& text);
@@ -106,6 +110,7 @@ private:
     QPointF m_greyedAt;
     std::function<void(int)> m_macroRecorder;
     std::function<std::string(int)> m_refusal;
+    std::function<void()> m_keyEntryCancelled;
     QString m_keyStatusText;  // the key's own text last put into the message pane
     std::vector<QPointer<QWidget>> m_keyWindows;
 };

@@ -164,7 +164,7 @@ void MainFrame::ActivateDocumentFrame(ChildFrame* frame) {
 void MainFrame::UpdatePaneTitle(ChildFrame* frame) {
     auto pane = m_panes.find(frame);
     if (pane == m_panes.end()) return;
-    pane->second->setWindowTitle(Qs(frame->Document()->Title()));
+    pane->second->setWindowTitle(Qs(frame->Title()));
     pane->second->setToolTip(Qs(frame->Document()->PathName()));
 }
 
@@ -324,9 +324,26 @@ void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
                 AddDynamicEntries(menu, marker, m_sources.windows, QString());
                 break;
             }
+            case K::ToolbarList: AddToolbarList(menu, item); break;
         }
     }
     m_router->AttachMenu(menu);
+}
+
+// A submenu of the toolbars, each checked while it shows, and Customize;
+// its command (a key, the score's context menu) opens Customize.
+void MainFrame::AddToolbarList(QMenu* menu, const MenuItem& item) {
+    QMenu* list = menu->addMenu(Qs(item.text));
+    list->menuAction()->setData(item.id);
+    connect(list, &QMenu::aboutToShow, this, [this, list] {
+        list->clear();
+        // The main window's own toolbars (a window it holds may have one too).
+        for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            list->addAction(bar->toggleViewAction());
+        }
+        list->addSeparator();
+        list->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
+    });
 }
 
 // Entries that change while the program runs (recent files, recent
@@ -767,9 +784,28 @@ void MainFrame::AddFrameCommands() {
             }
         },
         [this] { return Enabled(ActiveDocumentFrame() != nullptr, IsInPane(ActiveDocumentFrame())); });
-    m_commands.On(appcmd::kCustomize, [this] { Customize(); });
-    m_commands.On(appcmd::kNextDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(1)); });
-    m_commands.On(appcmd::kPreviousDocument, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(-1)); });
+    // Customize's Toolbars list shows and hides the toolbars.
+    for (int id : {appcmd::kCustomize, appcmd::kToolbars}) m_commands.On(id, [this] { Customize(); });
+    // The keyboard map's next and previous window are the next and previous
+    // document window.
+    for (int id : {appcmd::kNextDocument, appcmd::kNextWindow}) {
+        m_commands.On(id, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(1)); });
+    }
+    for (int id : {appcmd::kPreviousDocument, appcmd::kPreviousWindow}) {
+        m_commands.On(id, [this] { ActivateDocumentFrame(m_documents->NeighbourFrame(-1)); });
+    }
+    // A tab fills the document area already: the main window takes the
+    // screen instead.
+    m_commands.On(appcmd::kMaximizeWindow, [this] {
+        if (!m_documents->Maximise(ActiveDocumentFrame())) showMaximized();
+    });
+    m_commands.On(
+        appcmd::kZoomBox,
+        [this] {
+            m_zoomBox->setFocus(Qt::ShortcutFocusReason);
+            m_zoomBox->lineEdit()->selectAll();
+        },
+        [this] { return Enabled(m_zoomBox && m_zoomBox->isEnabled() && m_zoomBox->isVisibleTo(this)); });
     m_commands.On(
         appcmd::kToggleTabs, [this] { m_documents->SetTabRowAtBottom(!m_documents->TabRowAtBottom()); },
         [this] { return Enabled(true); });

@@ -159,6 +159,7 @@ protected:
 private:
     void BuildMenus();
     void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void AddToolbarList(QMenu* menu, const MenuItem& item);
     void AddDynamicEntries(QMenu* menu, QAction* marker, const std::function<std::vector<std::pair<int, std::string>>()>& source,
                            const QString& emptyText);
     void BuildToolbars();

@@ -35,6 +35,7 @@ MenuItem FileMenu() {
         Cmd(kHeaderFooter, "&Header && Footer"),
         Cmd(kPrintPreview, "Print Pre&view"),
         Cmd(kPrint, "&Print..."),
+        Cmd(kPrintDirect, "Print &Direct"),
         Cmd(kSendMail, "Sen&d"),
         Sep(),
         {K::RecentFiles, kRecentFileFirst, "Recent File", {}},
@@ -52,6 +53,8 @@ MenuItem EditMenu() {
         Cmd(kUndo, "&Undo"), Cmd(kRedo, "&Redo"), Sep(),
         Cmd(kCut, "Cu&t"), Cmd(kCopy, "&Copy"), Cmd(kPaste, "&Paste"),
         Cmd(kDelete, "&Delete"), Cmd(kSelectAll, "Select A&ll"), Sep(),
+        Cmd(kManualBeam, "&Manual Beam"), Cmd(kEditInvisible, "Show In&visible Notes"),
+        Cmd(kEqualWidthBars, "E&qual Width Bars"), Sep(),
         Cmd(kProperties, "Propert&ies"), Cmd(kPreferences, "Pre&ferences"),
     });
 }
@@ -70,6 +73,7 @@ MenuItem ViewMenu() {
         Cmd(kKeyboardMapScore, "Keyboard Map &Score"),
         Cmd(kKeyboardPage, "&Keyboard..."),
         Sep(),
+        {K::ToolbarList, kToolbars, "&Toolbars", {}},
         Cmd(kCustomize, "&Customize..."),
     });
 }
@@ -85,7 +89,8 @@ MenuItem CollectionMenu() {
 }
 
 MenuItem InsertMenu() {
-    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "&Bar"),
+    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kDuplicateStaff, "D&uplicate Staff"),
+                             Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "&Bar"),
                              Cmd(kDirectBar, "Direct Ba&r"), Sep(),
                              Cmd(kFirstEnding, "&First Time Ending"), Cmd(kSecondEnding, "S&econd Time Ending"),
                              Sep(), Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
@@ -103,6 +108,8 @@ MenuItem PlayMenu() {
 
 MenuItem WindowMenu() {
     return Popup("&Window", {
+        Cmd(kWindowNew, "&New Window"),
+        Sep(),
         Cmd(kNewHorizontalTabGroup, "New Hori&zontal Tab Group"),
         Cmd(kNewVerticalTabGroup, "New &Vertical Tab Group"),
         Cmd(kMoveToPreviousTabGroup, "Move to P&revious Tab Group"),
@@ -127,7 +134,8 @@ MenuItem WindowMenu() {
 
 MenuItem HelpMenu() {
     return Popup("&Help", {
-        Cmd(kHelpTopics, "&Help Topics"), Cmd(kWebPage, "Web Page"), Cmd(kCheckForUpdates, "Check for Updates"),
+        Cmd(kHelpTopics, "&Help Topics"), Cmd(kContextHelp, "&What's This?"), Cmd(kWebPage, "Web Page"),
+        Cmd(kCheckForUpdates, "Check for Updates"),
         Sep(), Cmd(kAbout, "&About Vantra3..."),
     });
 }

@@ -8,7 +8,7 @@ namespace vantra {
 // The menu bar and toolbars as data: the main frame builds its menus from
 // it, so every item's id and text sit in one table.
 struct MenuItem {
-    enum class Kind { Command, Separator, Popup, RecentFiles, RecentProjects, TabColors, WindowList };
+    enum class Kind { Command, Separator, Popup, RecentFiles, RecentProjects, TabColors, WindowList, ToolbarList };
     Kind kind = Kind::Command;
     int id = 0;
     std::string text;

@@ -65,11 +65,6 @@
 
 namespace vantra {
 
-struct VantraApp::OpenDocument {
-    std::unique_ptr<AppDocument> doc;
-    ChildFrame* frame = nullptr;  // owned through the Qt parent while shown
-};
-
 namespace {
 
 constexpr const char* kSettingsSection = "Settings";
@@ -141,7 +136,9 @@ VantraApp::~VantraApp() {
         m_frame->Documents()->disconnect(this);
         m_frame->disconnect(this);
     }
-    for (OpenDocument& open : m_documents) delete open.frame;
+    for (OpenDocument& open : m_documents) {
+        for (ChildFrame* frame : open.frames) delete frame;
+    }
     m_documents.clear();
     m_keys.reset();
     // The sound panel belongs to the main window once it was shown.
@@ -215,7 +212,9 @@ bool VantraApp::LoadConfiguration() {
     m_settings.SetUiServices(m_ui);
     m_settings.SetSettingsStore(m_store);
     m_settings.SetRefreshHook([this](bool) {
-        for (OpenDocument& open : m_documents) open.frame->RefreshView();
+        for (OpenDocument& open : m_documents) {
+            for (ChildFrame* frame : open.frames) frame->RefreshView();
+        }
     });
     m_settings.InitPaths(m_options.installFolder, m_options.userDataFolder);
     m_settings.ApplyConfiguration();
@@ -336,7 +335,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     // command stays off while playback runs.
     connect(m_frame->Documents(), &DocumentArea::CloseRequested, this, [this](ChildFrame* frame) {
         if (IsPlaying()) StopPlayback();
-        CloseDocument(frame->Document());
+        CloseWindow(frame);
     });
     connect(m_frame->Documents(), &DocumentArea::ActiveFrameChanged, this, [this](ChildFrame* active) {
         ShowPositionOf(active);
@@ -344,14 +343,18 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     });
     connect(m_frame.get(), &MainFrame::PaneCloseRequested, this, [this](ChildFrame* frame) {
         if (IsPlaying()) StopPlayback();
-        CloseDocument(frame->Document());
+        CloseWindow(frame);
     });
     AddAppCommands();
+    AddWindowCommands();
     AddKeyboardCommands();
     ConnectShortcutPanels();
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->SetRefusalText([this](int id) { return RefusalOf(id); });
+    m_keys->SetKeyEntryCancelled([this] {
+        if (m_instruments != nullptr) m_instruments->ReleaseLatch();
+    });
     m_router->SetRefusalText([this](int id) { return RefusalOf(id); });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
@@ -523,10 +526,15 @@ std::vector<AppDocument*> VantraApp::Documents() const {
 int VantraApp::GetDocumentCount() const { return static_cast<int>(m_documents.size()); }
 
 ChildFrame* VantraApp::FrameOf(const AppDocument* doc) const {
+    const std::vector<ChildFrame*> frames = FramesOf(doc);
+    return frames.empty() ? nullptr : frames.front();
+}
+
+std::vector<ChildFrame*> VantraApp::FramesOf(const AppDocument* doc) const {
     for (const OpenDocument& open : m_documents) {
-        if (open.doc.get() == doc) return open.frame;
+        if (open.doc.get() == doc) return open.frames;
     }
-    return nullptr;
+    return {};
 }
 
 AppDocument* VantraApp::ActiveDocument() const {
@@ -610,16 +618,39 @@ AppDocument* VantraApp::NewDocument(DocumentKind kind) {
 
 AppDocument* VantraApp::AddDocument(std::unique_ptr<AppDocument> doc) {
     AppDocument* raw = doc.get();
+    m_documents.push_back(OpenDocument{std::move(doc), {}});
+    RegisterDocument(raw);
+    AddWindow(raw);
+    return raw;
+}
+
+VantraApp::OpenDocument* VantraApp::FindOpen(const AppDocument* doc) {
+    auto open = std::find_if(m_documents.begin(), m_documents.end(),
+                             [doc](const OpenDocument& each) { return each.doc.get() == doc; });
+    return open != m_documents.end() ? &*open : nullptr;
+}
+
+// A window on an open document, as a tab of the active group; a second
+// window on a score shares the first one's undo history.
+ChildFrame* VantraApp::AddWindow(AppDocument* doc) {
+    OpenDocument* open = FindOpen(doc);
+    if (open == nullptr) return nullptr;
     RefreshViewState();
-    auto* frame = new ChildFrame(raw, m_viewState);
+    auto* frame = new ChildFrame(doc, m_viewState, nullptr, open->frames.empty() ? nullptr : open->frames.front());
     AddDocumentCommands(frame);
     if (frame->ScoreView()) ConnectScoreView(frame);
     if (frame->Collection()) ConnectCollectionView(frame);
-    m_documents.push_back(OpenDocument{std::move(doc), frame});
-    RegisterDocument(raw);
+    open->frames.push_back(frame);
+    NumberWindows(open->frames);
     m_frame->Documents()->AddFrame(frame);
     UpdateUi();
-    return raw;
+    return frame;
+}
+
+// Windows of one document are told apart by a number after the title
+// (":1", ":2"), while there are two or more.
+void VantraApp::NumberWindows(const std::vector<ChildFrame*>& frames) {
+    for (size_t i = 0; i < frames.size(); ++i) frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
 }
 
 void VantraApp::RegisterDocument(AppDocument* doc) {
@@ -652,9 +683,10 @@ void VantraApp::CloseDocumentNow(AppDocument* doc) {
     }
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if (it->doc.get() != doc) continue;
-        ChildFrame* frame = it->frame;
-        m_frame->ReleaseFrame(frame);
-        delete frame;
+        for (ChildFrame* frame : it->frames) {
+            m_frame->ReleaseFrame(frame);
+            delete frame;
+        }
         m_documents.erase(it);
         break;
     }
@@ -663,13 +695,13 @@ void VantraApp::CloseDocumentNow(AppDocument* doc) {
 
 void VantraApp::OnSaved(AppDocument* doc, bool ok) {
     if (ok && !doc->PathName().empty()) m_recentFiles.Add(doc->PathName());
-    if (ChildFrame* frame = FrameOf(doc)) m_frame->Documents()->UpdateTab(frame);
+    for (ChildFrame* frame : FramesOf(doc)) m_frame->Documents()->UpdateTab(frame);
     UpdateUi();
 }
 
 void VantraApp::OnSaveTypeChanged(AppDocument& doc, SaveType, const std::string& path) {
     if (const DocumentTemplateInfo* info = DocumentTypes::FindTemplateByExtension(path)) doc.SetTemplate(*info);
-    if (ChildFrame* frame = FrameOf(&doc)) frame->SetIconId(DocumentTypes::IconIdForPath(path));
+    for (ChildFrame* frame : FramesOf(&doc)) frame->SetIconId(DocumentTypes::IconIdForPath(path));
 }
 
 // ---------------------------------------------------------------- idle
@@ -692,11 +724,12 @@ void VantraApp::UpdateUi() {
     for (OpenDocument& open : m_documents) {
         const std::string before = open.doc->Title();
         open.doc->MarkTitleIfModified();
-        if (open.doc->Title() != before) emit open.frame->TabChanged(open.frame);
+        if (open.doc->Title() == before) continue;
+        for (ChildFrame* frame : open.frames) emit frame->TabChanged(frame);
     }
-    AppDocument* active = ActiveDocument();
+    ChildFrame* shown = m_frame->ActiveDocumentFrame();
     m_frame->UpdateTitle(m_projectPath,
-                         active && m_frame->Documents()->TabsVisible() ? active->Title() : std::string());
+                         shown && m_frame->Documents()->TabsVisible() ? shown->Title() : std::string());
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
     RefreshViewState();
     ChildFrame* activeFrame = m_frame->ActiveDocumentFrame();

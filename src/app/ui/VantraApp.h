@@ -33,6 +33,7 @@
 #include "view/ViewAppState.h"
 
 class QTimer;
+class QWidget;
 
 namespace vantra {
 
@@ -54,6 +55,7 @@ class NoteAudition;
 class PlaybackEngine;
 class ScoreViewWidget;
 class CNote;
+class CVantraView;
 class QtPostTarget;
 class SoundPanel;
 class SamplesPage;
@@ -169,6 +171,14 @@ public:
     int GetDocumentCount() const;
     AppDocument* ActiveDocument() const;
     ChildFrame* FrameOf(const AppDocument* doc) const;
+    // Every window on a document, the first opened first.
+    std::vector<ChildFrame*> FramesOf(const AppDocument* doc) const;
+    // Another window on an open document (Window > New Window), made the
+    // active one; null for a document that is not open.
+    ChildFrame* AddWindow(AppDocument* doc);
+    // Closes one window; the last window of a document closes the document,
+    // with the save prompt (false: the user cancelled).
+    bool CloseWindow(ChildFrame* frame);
     // Close with the save prompt; false when the user cancelled.
     bool CloseDocument(AppDocument* doc);
 
@@ -236,7 +246,13 @@ signals:
     void DocumentOpened(AppDocument* doc);
 
 private:
-    struct OpenDocument;
+    struct OpenDocument {
+        std::unique_ptr<AppDocument> doc;
+        // Its windows, the first opened first; owned through the Qt parent
+        // while shown.
+        std::vector<ChildFrame*> frames;
+    };
+    OpenDocument* FindOpen(const AppDocument* doc);
 
     bool OpenSettingsStore();
     bool RunRegistration(const CommandLine& line);
@@ -254,6 +270,7 @@ private:
     // The keyboard tools: the Keyboard page and the macro recorder.
     void AddKeyboardCommands();
     void ToggleMacroRecording();
+    void RunUserCommand(int id);
     void OnMacroFinished(bool keep, const std::string& text);
     std::filesystem::path KeyMapTarget() const;
     class KeyboardPage* MakeKeyboardPage(QWidget* parent);
@@ -293,6 +310,7 @@ private:
     // settings and the playback.
     void RefreshViewState();
     void OnZoomChosen(uint16_t scaleWord);
+    void OnPrintDirect(CVantraView& view);
     // Edit > Preferences and a score's Header & Footer sheet.
     void OnPreferences();
     SamplesPage* MakeSamplesPage(QWidget* parent);
@@ -306,6 +324,13 @@ private:
     std::vector<std::pair<int, std::string>> WindowEntries() const;
 
     AppDocument* FindOpenDocument(const std::string& path) const;
+    // The windows' commands (VantraAppWindows.cpp): another window on the
+    // score, the next score's window, and the system commands of the
+    // keyboard map (maximise, next and previous window, close, Alt+F4).
+    void AddWindowCommands();
+    void ActivateNextScore();
+    std::vector<AppDocument*> ScoreDocuments() const;
+    static void NumberWindows(const std::vector<ChildFrame*>& frames);
     AppDocument* AddDocument(std::unique_ptr<AppDocument> doc);
     void RegisterDocument(AppDocument* doc);
     void UnregisterDocument(AppDocument* doc);
@@ -316,8 +341,10 @@ private:
 
     void AddProjectCommands();
     void AddHelpCommands();
-    // The guide's place for the window the user is in.
+    // The guide's place for the window the user is in, and for the window a
+    // widget lies in.
     std::string HelpPlaceInUse() const;
+    std::string HelpPlaceFor(const QWidget* widget) const;
     void OnFileNewProject();
     void OnOpenRecentProject(int id);
     ProjectLayout CaptureProject() const;
@@ -447,6 +474,7 @@ private:
 
     std::string m_projectPath;
     QPointer<HelpWindow> m_help;
+    class ContextHelpMode* m_contextHelp = nullptr;
     bool m_updateCheckRunning = false;
     bool m_startingUp = false;
     bool m_shiftAtStart = false;

@@ -38,7 +38,10 @@ void VantraApp::AddAppCommands() {
     AddProjectCommands();
     AddHelpCommands();
     AddPlayCommands();
-    m_commands.On(appcmd::kExit, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
+    // Alt+F4, where the keys reach the program, ends it as Exit does.
+    for (int id : {appcmd::kExit, appcmd::kAltF4}) {
+        m_commands.On(id, [this] { m_frame->close(); }, [this] { return Enabled(!IsPlaying()); });
+    }
     m_commands.On(appcmd::kPreferences, [this] { OnPreferences(); });
     m_commands.On(appcmd::kAbout, [this] {
         SplashWnd::SetAutoClose(true);
@@ -108,6 +111,13 @@ void VantraApp::AddScoreCommands(ChildFrame* frame) {
     commands.On(appcmd::kPageSetup, [this, doc] { OnPageSetup(doc); }, notPrinting);
     commands.On(appcmd::kExport, [score] { score->OnExportMusicXml(); });
     commands.On(appcmd::kHeaderFooter, [this, doc] { OnHeaderFooter(doc); }, notPrinting);
+    // The score shows as saved; its file stays as it was.
+    commands.On(appcmd::kClearModified, [this, doc] {
+        doc->SetModified(false);
+        doc->DropModifiedMark();
+        for (ChildFrame* each : FramesOf(doc)) emit each->TabChanged(each);
+        UpdateUi();
+    }, [doc] { return Enabled(doc->IsModified()); });
     commands.On(appcmd::kPageView, [score, frame] {
         score->OnViewPageView();
         frame->RefreshView();
@@ -163,7 +173,7 @@ void VantraApp::OnFileSaveAll() {
     for (AppDocument* doc : Documents()) {
         if (!doc->IsModified()) continue;
         const bool saved = doc->DoFileSave();
-        if (saved) doc->SetTitle(text::Replace(doc->Title(), "* ", ""));
+        if (saved) doc->DropModifiedMark();
         OnSaved(doc, saved);
     }
 }
@@ -197,7 +207,7 @@ void VantraApp::OnPageSetup(AppDocument* doc) {
         score->ComputePageRectangles();
         score->SetModifiedFlag(true);
     }
-    if (ChildFrame* frame = FrameOf(doc)) frame->RefreshView();
+    for (ChildFrame* frame : FramesOf(doc)) frame->RefreshView();
 }
 
 void VantraApp::OnIntegrity(int id) {
@@ -238,7 +248,7 @@ std::vector<std::pair<int, std::string>> VantraApp::WindowEntries() const {
     const auto frames = m_frame->Documents()->FramesInTabOrder();
     for (size_t i = 0; i < frames.size(); ++i) {
         entries.emplace_back(kWindowListFirst + static_cast<int>(i),
-                             RecentFileList::MenuCaption(static_cast<int>(i) + 1, frames[i]->Document()->Title()));
+                             RecentFileList::MenuCaption(static_cast<int>(i) + 1, frames[i]->Title()));
     }
     return entries;
 }

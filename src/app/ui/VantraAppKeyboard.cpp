@@ -11,6 +11,8 @@
 #include "app/ui/FrameKeyDispatch.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VantraApp.h"
+#include "input/CommandText.h"
+#include "input/ShortcutLookup.h"
 #include "input/ui/KeyboardDialog.h"
 #include "input/ui/KeyboardPage.h"
 #include "input/ui/InstrumentPanel.h"
@@ -35,12 +37,37 @@ void VantraApp::AddKeyboardCommands() {
     m_commands.On(
         appcmd::kInstrumentPanel, [this] { Instruments()->setVisible(!Instruments()->isVisible()); },
         [this] { return Enabled(true, m_instruments != nullptr && m_instruments->isVisible()); });
+    // The user's command strings by number (the score's context menu offers
+    // them): each runs as a key bound to it does.
+    m_commands.OnRange(
+        static_cast<int>(KeyBindingTable::kFirstUserCommandId), static_cast<int>(KeyBindingTable::kLastUserCommandId),
+        [this](int id) { RunUserCommand(id); },
+        [this](int id) { return Enabled(m_keyTable.UserCommandBinding(static_cast<uint32_t>(id)).has_value()); });
+    // A view that reset its entry state: a pending first key goes, and the
+    // instrument panel lets go of a latched button.
+    m_commands.On(appcmd::kCancelKeyEntry, [this] {
+        if (m_keys) m_keys->Dispatcher().OnCancelKeyEntry();
+    });
     m_commands.On(
         appcmd::kKeyboardMapScore,
         [this] {
             if (ScoreViewWidget* view = ActiveScoreView()) view->View().OnKeymapScore(m_keyTable);
         },
         [this] { return Enabled(ActiveScoreView() != nullptr && !IsPlaying()); });
+}
+
+// A binding that names one command runs that command; any other text is a
+// command string, run on the active score. A macro being recorded takes the
+// binding down as it takes a key.
+void VantraApp::RunUserCommand(int id) {
+    const std::optional<int> binding = m_keyTable.UserCommandBinding(static_cast<uint32_t>(id));
+    if (!binding || !m_keys) return;
+    if (m_macroWindow != nullptr) m_macroWindow->Recorder().OnKey(*binding);
+    if (const std::optional<uint32_t> command = ParseCommandId(m_keyTable.Binding(*binding).command)) {
+        m_router->Execute(static_cast<int>(DeliveredCommandId(*command)));
+        return;
+    }
+    m_keys->RunCommandString(*binding);
 }
 
 InstrumentPanel* VantraApp::Instruments() {

@@ -93,7 +93,7 @@ void VantraApp::OnHeaderFooter(AppDocument* doc) {
     const AppFields& fields = m_settings.Fields();
     sheet.Sheet().SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
     if (sheet.Run()) {
-        if (ChildFrame* frame = FrameOf(doc)) frame->RefreshView();
+        for (ChildFrame* frame : FramesOf(doc)) frame->RefreshView();
         score->WarnAboutHeadingPictures();
     }
 }

@@ -21,6 +21,7 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/ContextHelpMode.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/HelpWindow.h"
@@ -79,7 +80,10 @@ void VantraApp::AddProjectCommands() {
 }
 
 void VantraApp::AddHelpCommands() {
-    m_commands.On(appcmd::kHelpTopics, [this] { ShowHelp(HelpPlaceInUse()); });
+    for (int id : {appcmd::kHelpTopics, appcmd::kDefaultHelp}) m_commands.On(id, [this] { ShowHelp(HelpPlaceInUse()); });
+    m_contextHelp = new ContextHelpMode([this](QWidget* clicked) { ShowHelp(HelpPlaceFor(clicked)); }, this);
+    m_commands.On(appcmd::kContextHelp, [this] { m_contextHelp->Start(); },
+                  [this] { return Enabled(true, m_contextHelp->IsActive()); });
     // Pages, panels and dialogs ask for their own help.
     ContextHelp::SetHandler([this](int pageHelpId, quint32) { ShowHelp(HelpGuide::PlaceForPage(pageHelpId)); });
     m_commands.On(appcmd::kWebPage, [this] { OpenUrl(UpdateCheck::PageAddress(WebAddress(), UpdateCheck::kWebPage)); });
@@ -99,18 +103,26 @@ void VantraApp::ShowHelp(const std::string& place) {
 
 HelpWindow* VantraApp::Help() const { return m_help.data(); }
 
-std::string VantraApp::HelpPlaceInUse() const {
+std::string VantraApp::HelpPlaceInUse() const { return HelpPlaceFor(QApplication::focusWidget()); }
+
+// The window a widget lies in: a panel, the shortcut pane or a document
+// window; elsewhere (the menus, the toolbars) the active document window.
+std::string VantraApp::HelpPlaceFor(const QWidget* widget) const {
     using Window = HelpGuide::Window;
-    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    ChildFrame* frame = m_frame->ActiveDocumentFrame();
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         if (w == m_frame->ShortcutPane()) return HelpGuide::PlaceForWindow(Window::ShortcutPane);
         if (m_soundPanel != nullptr && w == m_soundPanel) return HelpGuide::PlaceForWindow(Window::SoundPanel);
         if (m_instruments != nullptr && w == m_instruments) {
             return HelpGuide::PlaceForWindow(Window::InstrumentPanel);
         }
+        if (const auto* within = qobject_cast<const ChildFrame*>(w)) {
+            frame = const_cast<ChildFrame*>(within);
+            break;
+        }
     }
-    ChildFrame* active = m_frame->ActiveDocumentFrame();
-    if (active == nullptr) return HelpGuide::PlaceForWindow(Window::None);
-    return HelpGuide::PlaceForWindow(active->ScoreView() != nullptr ? Window::Score : Window::Collection);
+    if (frame == nullptr) return HelpGuide::PlaceForWindow(Window::None);
+    return HelpGuide::PlaceForWindow(frame->ScoreView() != nullptr ? Window::Score : Window::Collection);
 }
 
 // ---------------------------------------------------------------- saving and closing

@@ -47,6 +47,9 @@ const char* ContextMenuLabel(int id) {
 }
 
 static_assert(appcmd::kInsertDrumStaffs == CVantraView::kInsertDrumStaffs);
+static_assert(appcmd::kEditInvisible == CVantraView::kEditInvisible && appcmd::kEqualWidthBars == CVantraView::kEqualWidthBars);
+static_assert(appcmd::kManualBeam == CVantraView::kManualBeam && appcmd::kDuplicateStaff == CVantraView::kDuplicateStaff);
+static_assert(appcmd::kPropertiesOrLayout == CVantraView::kPropertiesOrLayout);
 
 // The first drum sample of the library, 1-based; 0 when it has none.
 int DrumInstrument(const std::vector<std::string>& samples) {
@@ -134,6 +137,7 @@ void VantraApp::ConnectScoreView(ChildFrame* frame) {
         m_router->Execute(appcmd::kStop);
     });
     connect(view, &ScoreViewWidget::currentNoteChanged, this, [this](const CNote* note) { AuditionNote(*note); });
+    connect(view, &ScoreViewWidget::keyEntryCancelled, this, [this] { m_router->Execute(appcmd::kCancelKeyEntry); });
     // A macro being recorded takes down each selection made with the mouse;
     // running the macro makes it again.
     connect(view, &ScoreViewWidget::mouseSelectionMade, this, [this] {
@@ -189,6 +193,8 @@ void VantraApp::AddScoreViewCommands(ChildFrame* frame) {
         },
         [this, idle] { return Enabled(idle() && !IsPlaying()); });
     commands.On(appcmd::kPrintPreview, [this, &view] { ScorePrinting::Preview(view, m_frame.get()); },
+                [this, idle] { return Enabled(idle() && !IsPlaying()); });
+    commands.On(appcmd::kPrintDirect, [this, &view] { OnPrintDirect(view); },
                 [this, idle] { return Enabled(idle() && !IsPlaying()); });
     ScoreViewWidget* widget = frame->ScoreView();
     auto copyable = [this, widget] { return Enabled(widget->CanCopy() && !IsPlaying()); };
@@ -272,6 +278,21 @@ void VantraApp::AddNotePropertiesCommand(ScoreViewWidget& widget, CommandMap& co
             UpdateUi();
         },
         [&view] { return Enabled(view.QueryCommand(CVantraView::kPropertiesCommand).enabled); });
+}
+
+// Print Direct asks nothing; without a printer to print on it says so and
+// where else the score can go.
+void VantraApp::OnPrintDirect(CVantraView& view) {
+    const QString printer = ScorePrinting::DirectPrinter();
+    if (printer.isEmpty()) {
+        Tell("No printer is set up on this computer, so Print Direct has nothing to print on.\n"
+             "Add a printer in the desktop's printer settings, or choose File > Print... to print to a PDF file.",
+             MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (ScorePrinting::PrintDirect(view, printer, m_frame.get()) == PrintJob::Result::Failed) {
+        Tell("The score could not be printed on " + printer.toStdString() + ".", MB_OK | MB_ICONWARNING);
+    }
 }
 
 // A zoom word for the active score: the score keeps its page-view bit, is

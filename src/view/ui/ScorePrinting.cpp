@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 
 #include "platform/FileError.h"
@@ -15,6 +16,8 @@
 #include "view/ui/QtPrintDevice.h"
 
 namespace vantra {
+
+QString ScorePrinting::s_lastPrinter;
 
 QString ScorePrinting::PageText(int page) { return QStringLiteral("Page %1").arg(page); }
 
@@ -112,8 +115,12 @@ PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* pare
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, DialogPageCount(view, printer));
     if (dialog.exec() != QDialog::Accepted) return PrintJob::Result::Cancelled;
-    // A printer chosen prints on paper, never into the file proposed.
-    if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
+    // A printer chosen prints on paper, never into the file proposed; it is
+    // Print Direct's printer from now on.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        printer.setOutputFileName(QString());
+        s_lastPrinter = printer.printerName();
+    }
     PrintInfo info;
     if (printer.printRange() == QPrinter::PageRange) {
         info.fromPage = printer.fromPage();
@@ -121,6 +128,22 @@ PrintJob::Result ScorePrinting::PrintWithDialog(CVantraView& view, QWidget* pare
         info.rangeChosen = true;
     }
     return PrintOn(view, printer, info, parent, error);
+}
+
+QString ScorePrinting::DirectPrinter() {
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (!s_lastPrinter.isEmpty() && printers.contains(s_lastPrinter)) return s_lastPrinter;
+    const QString fallback = QPrinterInfo::defaultPrinterName();
+    if (!fallback.isEmpty()) return fallback;
+    return printers.isEmpty() ? QString() : printers.front();
+}
+
+PrintJob::Result ScorePrinting::PrintDirect(CVantraView& view, const QString& printerName, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    SetUpPrinter(printer, view);
+    PrintInfo info;
+    return PrintOn(view, printer, info, parent);
 }
 
 void ScorePrinting::Preview(CVantraView& view, QWidget* parent) {

@@ -31,6 +31,12 @@ public:
     // fails the job, with error saying why.
     static PrintJob::Result PrintWithDialog(CVantraView& view, QWidget* parent,
                                             const QString& pdf = QString(), std::string* error = nullptr);
+    // Print Direct: every page on a printer without the print dialog.
+    static PrintJob::Result PrintDirect(CVantraView& view, const QString& printerName, QWidget* parent);
+    // The printer Print Direct uses: the one chosen last in the print
+    // dialog while it is still there, else the desktop's default printer,
+    // else the first printer set up; empty when there is none.
+    static QString DirectPrinter();
     // The pages from..to (all by default) into a PDF file.
     static PrintJob::Result PrintToPdf(CVantraView& view, const QString& path, PrintInfo info = PrintInfo(),
                                        std::string* error = nullptr);
@@ -50,6 +56,8 @@ public:
     static QString PageText(int page);
 
 private:
+    // The printer the print dialog printed on last in this run.
+    static QString s_lastPrinter;
     static PrintJob::Result PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
 };
 

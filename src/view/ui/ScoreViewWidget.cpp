@@ -62,8 +62,9 @@ constexpr int kTipUp = 7;
 
 }  // namespace
 
-ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(doc, app, *this), m_blinkTimeoutMs(kBlinkTimeoutMs) {
+ScoreViewWidget::ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent,
+                                 std::shared_ptr<EditHistory> history)
+    : QAbstractScrollArea(parent), m_view(doc, app, *this, std::move(history)), m_blinkTimeoutMs(kBlinkTimeoutMs) {
     // The vertical scroll bar stays: a score fitted to the window's width
     // would otherwise be laid out at one zoom, gain the scroll bar and be
     // laid out again at another, each time it is opened or grows past the

@@ -27,7 +27,9 @@ struct ViewAppState;
 class ScoreViewWidget : public QAbstractScrollArea, public ViewHost {
     Q_OBJECT
 public:
-    ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent = nullptr);
+    // history: that of another window on the score, shared with it.
+    ScoreViewWidget(CVantraDoc& doc, ViewAppState& app, QWidget* parent = nullptr,
+                    std::shared_ptr<EditHistory> history = nullptr);
     ~ScoreViewWidget() override;
 
     CVantraView& View() { return m_view; }
@@ -90,6 +92,7 @@ public:
     void StopPlayback() override { emit stopRequested(); }
     void CurrentNoteChanged(const CNote& note) override { emit currentNoteChanged(&note); }
     void MouseSelectionMade() override { emit mouseSelectionMade(); }
+    void KeyEntryCancelled() override { emit keyEntryCancelled(); }
     void RestoreToolCursor() override;
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
@@ -112,6 +115,8 @@ signals:
     void mouseSelectionMade();
     // Escape asks for the playback to stop.
     void stopRequested();
+    // The view reset its entry state: a pending key goes too.
+    void keyEntryCancelled();
     // Ctrl+wheel: the zoom in percent the view should take.
     void zoomRequested(int percent);
     // Dropped collection rows or score files: the program opens them.

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeySequence>
@@ -334,6 +335,71 @@ ScoreViewWidget* NewScoreWithStaff(AppHarness& h) {
     Settle();
     view->viewport()->repaint();
     return view;
+}
+
+namespace {
+
+// Opens the score view's context menu as a right click at a point does; act
+// gets the menu once it shows. False when no menu opened.
+bool RunContextMenu(ScoreViewWidget& view, QPoint at, const std::function<void(QMenu&)>& act) {
+    bool opened = false;
+    QPointer<QTimer> watch = WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                                       [&](QWidget* shown) {
+                                           opened = true;
+                                           act(*static_cast<QMenu*>(shown));
+                                       });
+    QWidget* keys = view.viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, keys->mapToGlobal(at));
+    QApplication::sendEvent(keys, &event);
+    if (watch) watch->stop();
+    Settle();
+    return opened;
+}
+
+}  // namespace
+
+bool LookAtContextMenu(ScoreViewWidget& view, QPoint at, const std::function<void(QMenu&)>& look) {
+    return RunContextMenu(view, at, [&](QMenu& menu) {
+        look(menu);
+        menu.close();
+    });
+}
+
+namespace {
+
+QAction* MenuEntry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && action->text().section('\t', 0, 0) == text) return action;
+    }
+    return nullptr;
+}
+
+// Clicks the path's first entry in the open menu; a submenu it opens takes
+// the rest of the path once it shows.
+void ClickThrough(QMenu* menu, QStringList path, bool& chosen) {
+    QAction* action = MenuEntry(*menu, path.front());
+    if (action == nullptr || !action->isEnabled()) {
+        // The menu and every menu it opened close: nothing is chosen.
+        while (QWidget* open = QApplication::activePopupWidget()) open->close();
+        return;
+    }
+    path.pop_front();
+    if (path.isEmpty()) {
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        return;
+    }
+    QPointer<QMenu> sub = action->menu();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    WhenShown([sub]() -> QWidget* { return sub && QApplication::activePopupWidget() == sub ? sub.data() : nullptr; },
+              [path, &chosen](QWidget* shown) { ClickThrough(static_cast<QMenu*>(shown), path, chosen); });
+}
+
+}  // namespace
+
+bool ChooseFromContextMenu(ScoreViewWidget& view, QPoint at, const QStringList& path) {
+    bool chosen = false;
+    return !path.isEmpty() && RunContextMenu(view, at, [&](QMenu& menu) { ClickThrough(&menu, path, chosen); }) && chosen;
 }
 
 bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText, Qt::KeyboardModifiers held) {

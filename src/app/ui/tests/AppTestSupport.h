@@ -23,6 +23,7 @@ class QComboBox;
 class QDialog;
 class QImage;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 
 namespace vantra {
@@ -171,6 +172,15 @@ QWindow* FocusViewWindow(QWidget* view);
 // click; false when either is missing.
 bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                    Qt::KeyboardModifiers held = Qt::NoModifier);
+// Opens the score view's context menu as a right click at a point of its
+// window does and runs look on it (its submenus are its actions' menus)
+// before it closes with nothing chosen; false when no menu opened.
+bool LookAtContextMenu(ScoreViewWidget& view, QPoint at, const std::function<void(QMenu&)>& look);
+// Opens the score view's context menu at a point and clicks through it
+// with the mouse: each text of the path but the last opens a submenu, the
+// last is the item chosen (texts before their keys). False, the menu
+// closed, when an entry is missing or greyed.
+bool ChooseFromContextMenu(ScoreViewWidget& view, QPoint at, const QStringList& path);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 // The view's drawing as it paints now, recorded with the screen's fonts

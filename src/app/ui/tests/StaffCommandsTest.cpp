@@ -1,0 +1,230 @@
+// The commands on a staff as a whole, through the keys, the menus and the
+// score's context menu as a user reaches them: the staff's invisible notes
+// shown and hidden, bars of equal width, notes beamed by hand, a copy of the
+// staff, the user's own command strings and Properties-or-layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMenuBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/layout/BarNoteLayout.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+using testing::TypeKeys;
+
+constexpr int kA = 5, kB = 6, kC = 7, kD = 8;
+
+std::vector<const CNote*> NotesOf(const CBar& bar) {
+    std::vector<const CNote*> notes;
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    return notes;
+}
+
+std::vector<uint32_t> BeamMarks(const CBar& bar) {
+    std::vector<uint32_t> marks;
+    for (const auto& note : bar.m_notes) marks.push_back(note->m_flags & CNote::kMaskManualBeam);
+    return marks;
+}
+
+// A new tune of one staff (2/4, four bars), the caret in its first bar.
+class StaffCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        view = testing::NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+        staff = view->View().GetDocument().m_staffs.GetTail();
+        ASSERT_TRUE(staff != nullptr && !staff->IsTitleStaff());
+    }
+
+    CVantraDoc& Doc() { return view->View().GetDocument(); }
+    bool ShowsInvisible() const { return (staff->m_flags & CStaff::kFlagShowInvisible) != 0; }
+
+    // The middle of a bar, where a right click opens the score's menu.
+    QPoint InBar(const CBar& bar) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        return QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
+
+    // Home, then Shift+Right until the staff's first notes are selected;
+    // false when they never are.
+    bool SelectFirstNotes(int count) {
+        TypeKeys(keys, "Home");
+        const ViewSelection& selection = view->View().Selection();
+        for (int i = 0; i < 2 * count + 2; ++i) {
+            if (selection.kind == CVantraView::kKindNotes && selection.count == count) return true;
+            TypeKeys(keys, "Shift+Right");
+        }
+        return selection.kind == CVantraView::kKindNotes && selection.count == count;
+    }
+
+    std::vector<int> BarWidths() const {
+        std::vector<int> widths;
+        for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
+        return widths;
+    }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    CStaff* staff = nullptr;
+};
+
+// Ctrl+I shows the staff's invisible notes (a note typed meanwhile is one of
+// them) and the Edit menu's item is checked; Ctrl+I again hides them, and
+// the caret leaves the note it can no longer stand on.
+TEST_F(StaffCommandsTest, CtrlIShowsTheStaffsInvisibleNotesAndHidesThemAgain) {
+    Key(keys, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(ShowsInvisible());
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kEditInvisible).checked);
+    TypeKeys(keys, "A B");
+    const CBar& bar = *staff->GetFirstBar();
+    ASSERT_EQ(testing::BarPitches(&bar), (std::vector<int>{kA, kB}));
+    for (const CNote* note : NotesOf(bar)) EXPECT_TRUE(note->IsInvisible());
+    const QImage shown = testing::ShownPage(*view);
+
+    Key(keys, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(ShowsInvisible());
+    EXPECT_FALSE(h.App().QueryCommand(appcmd::kEditInvisible).checked);
+    for (const CNote* note : NotesOf(bar)) EXPECT_FALSE(BarNoteLayout::IsLaidOut(*note, staff));
+    EXPECT_EQ(view->View().CurrentNote(), nullptr) << "the caret left the hidden note";
+    const QImage hidden = testing::ShownPage(*view);
+    EXPECT_NE(hidden, shown) << "the hidden notes are no longer drawn";
+    EXPECT_TRUE(Doc().IsModified());
+
+    Key(keys, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(ShowsInvisible());
+    for (const CNote* note : NotesOf(bar)) EXPECT_TRUE(BarNoteLayout::IsLaidOut(*note, staff));
+    EXPECT_NE(testing::ShownPage(*view), hidden) << "the notes are drawn again";
+}
+
+// Bar > Equal width bars in the score's context menu gives every bar of the
+// staff one width, and is checked while it does; chosen again, the bars
+// take the room their notes need again.
+TEST_F(StaffCommandsTest, EqualWidthBarsFromTheContextMenuEvenTheStaffsBars) {
+    TypeKeys(keys, "Ctrl+8 A B C D Ctrl+2 E Ctrl+6 A B C D E F G A Ctrl+4 B C");
+    for (const auto& bar : staff->m_bars) ASSERT_FALSE(bar->HasNoNotes());
+    const std::vector<int> natural = BarWidths();
+    ASSERT_GT(natural.size(), 2u);
+    ASSERT_NE(*std::max_element(natural.begin(), natural.end()), *std::min_element(natural.begin(), natural.end()))
+        << "a minim and eight semiquavers take different room";
+
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*staff->GetLastBar()), {"Bar", "Equal width bars"}));
+    EXPECT_TRUE(staff->HasEqualWidthBars());
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kEqualWidthBars).checked);
+    const std::vector<int> even = BarWidths();
+    const auto [narrowest, widest] = std::minmax_element(even.begin(), even.end());
+    EXPECT_LE(*widest - *narrowest, static_cast<int>(even.size()))
+        << "every bar has one width (the last one takes what the line's division leaves)";
+
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*staff->GetLastBar()), {"Bar", "Equal width bars"}));
+    EXPECT_FALSE(staff->HasEqualWidthBars());
+    EXPECT_EQ(BarWidths(), natural);
+}
+
+// Ctrl+M on three selected quavers beams them by hand (first, inner, last
+// marks); Ctrl+Z takes the marks off in one step, and Ctrl+M on notes
+// beamed by hand takes them off too.
+TEST_F(StaffCommandsTest, CtrlMBeamsTheSelectedNotesByHandInOneStep) {
+    TypeKeys(keys, "Ctrl+8 A B C D");
+    const CBar& bar = *staff->GetFirstBar();
+    ASSERT_EQ(testing::BarPitches(&bar), (std::vector<int>{kA, kB, kC, kD}));
+    ASSERT_TRUE(SelectFirstNotes(3));
+    const std::vector<uint32_t> before = BeamMarks(bar);
+
+    Key(keys, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(BeamMarks(bar), (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, CNote::kFlagManualBeamInner,
+                                                     CNote::kMaskManualBeam, before[3]}));
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_EQ(BeamMarks(bar), before) << "one Undo takes the whole group back";
+
+    TypeKeys(keys, "Ctrl+Y");
+    ASSERT_TRUE(SelectFirstNotes(3));
+    Key(keys, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(BeamMarks(bar), (std::vector<uint32_t>{0, 0, 0, before[3]})) << "the hand-set beams come off";
+}
+
+// Insert > Duplicate Staff puts a copy of the staff in under it, its
+// unfilled pickup bar selected to be written over; Undo takes the copy out.
+TEST_F(StaffCommandsTest, DuplicateStaffPutsACopyUnderItWithItsPickupSelected) {
+    TypeKeys(keys, "Ctrl+8 A Tab Ctrl+4 B C");
+    const CBar* pickup = staff->GetFirstBar();
+    ASSERT_EQ(testing::BarPitches(pickup), std::vector<int>{kA});
+    ASSERT_EQ(testing::BarPitches(staff->GetNextBar(pickup)), (std::vector<int>{kB, kC}));
+    const size_t staffs = Doc().m_staffs.GetCount();
+
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "D&uplicate Staff"));
+    Settle();
+    ASSERT_EQ(Doc().m_staffs.GetCount(), staffs + 1);
+    const CStaff* copy = Doc().m_staffs.GetTail();
+    ASSERT_NE(copy, staff);
+    EXPECT_EQ(copy->m_bars.GetCount(), staff->m_bars.GetCount());
+    std::vector<std::vector<int>> original;
+    std::vector<std::vector<int>> copied;
+    for (const auto& bar : staff->m_bars) original.push_back(testing::BarPitches(bar.get()));
+    for (const auto& bar : copy->m_bars) copied.push_back(testing::BarPitches(bar.get()));
+    EXPECT_EQ(copied, original);
+    EXPECT_LT(copy->m_rect.top, staff->m_rect.bottom + 1) << "the copy stands under the staff";
+    const ViewSelection& selection = view->View().Selection();
+    EXPECT_EQ(selection.kind, CVantraView::kKindBars);
+    EXPECT_EQ(selection.first, copy->GetFirstBar());
+    EXPECT_EQ(selection.count, 1) << "the full bar after the pickup ends the selection";
+
+    TypeKeys(keys, "Escape Ctrl+Z");
+    EXPECT_EQ(Doc().m_staffs.GetCount(), staffs);
+}
+
+// The UserDefined submenu of the score's context menu runs the chosen
+// command string as its key would: its notes go in, and the string that
+// shows the staff's invisible notes shows them.
+TEST_F(StaffCommandsTest, AUserDefinedEntryOfTheContextMenuRunsItsString) {
+    const CBar& bar = *staff->GetFirstBar();
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(bar), {"UserDefined", "Quavers A B C"}));
+    ASSERT_EQ(testing::BarPitches(&bar), (std::vector<int>{kA, kB, kC}));
+    for (const CNote* note : NotesOf(bar)) EXPECT_EQ(note->m_duration, 8);
+    TypeKeys(keys, "Ctrl+Z");
+    EXPECT_TRUE(bar.m_notes.IsEmpty()) << "the string is one step";
+
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(bar), {"UserDefined", "Show invisible notes"}));
+    EXPECT_TRUE(ShowsInvisible());
+    EXPECT_TRUE(h.App().QueryCommand(appcmd::kEditInvisible).checked);
+}
+
+// Edit > Properties or layout with a bar selected opens the Bar Properties
+// sheet, as Properties does.
+TEST_F(StaffCommandsTest, PropertiesOrLayoutOpensTheSheetOfTheSelection) {
+    const CBar& bar = *staff->GetFirstBar();
+    TypeKeys(keys, "Ctrl+8 A B C D Home Shift+End");
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+    QString opened;
+    testing::WhenNextDialogShows([&](QDialog& sheet) { opened = sheet.windowTitle(); });
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(bar), {"Edit", "Properties or layout"}));
+    Settle();
+    EXPECT_EQ(opened, "Bar Properties");
+}
+
+}  // namespace
+}  // namespace vantra

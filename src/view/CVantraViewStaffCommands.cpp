@@ -1,0 +1,208 @@
+// The score view's commands on the current staff as a whole: its two modes
+// (invisible notes shown, bars of equal width), manual beaming of the
+// selected notes, a copy of the staff put in under it, and the command that
+// opens the selection's sheet or lays the staffs out again.
+#include <memory>
+
+#include "score/document/CVantraDoc.h"
+#include "score/edit/PropertySheets.h"
+#include "score/edit/StaffInsertion.h"
+#include "score/layout/BarNoteLayout.h"
+#include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/UndoActions.h"
+
+namespace vantra {
+namespace {
+
+// A copy is put in as it stands, with no sheet asked.
+class GivenStaffSheets : public PropertySheets {
+public:
+    bool EditBarProperties(CBar&) override { return true; }
+    bool EditDefaultStaffProperties() override { return true; }
+    bool EditTitleProperties(CStaff&) override { return true; }
+};
+
+// The leading bars of a duplicated staff that a user still fills: at most
+// two, up to the first full one.
+constexpr int kLeadingBarsSelected = 2;
+
+}  // namespace
+
+bool CVantraView::IsStaffCommand(int id) {
+    return id == kEditInvisible || id == kEqualWidthBars || id == kManualBeam || id == kDuplicateStaff ||
+           id == kPropertiesOrLayout;
+}
+
+ViewCommandState CVantraView::QueryStaffCommand(int id) const {
+    const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
+    const bool music = idle && IsMusicStaff();
+    const bool showsInvisible = m_pCurStaff != nullptr && (m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) != 0;
+    switch (id) {
+    case kEditInvisible: return {music, showsInvisible};
+    // Bars of equal width are the printed score's; the staff's invisible
+    // notes take room of their own while they show.
+    case kEqualWidthBars: return {music && !showsInvisible, m_pCurStaff != nullptr && m_pCurStaff->HasEqualWidthBars()};
+    // The selected notes, or the current note; a selection of bars or
+    // staffs holds no note to start from.
+    case kManualBeam:
+        return {music && m_pCurBar != nullptr && !m_pCurBar->HasNoNotes() &&
+                    (!m_selection.IsActive() || m_selection.kind == kKindNotes),
+                false};
+    case kDuplicateStaff: return {music, false};
+    case kPropertiesOrLayout:
+        return {idle && (m_selection.IsActive() ? QueryCommand(kPropertiesCommand).enabled : m_pCurStaff != nullptr),
+                false};
+    default: return {};
+    }
+}
+
+void CVantraView::OnStaffCommand(int id) {
+    if (!QueryStaffCommand(id).enabled) return;
+    switch (id) {
+    case kEditInvisible:
+        SetShowInvisibleNotes((m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0);
+        break;
+    case kEqualWidthBars: ToggleEqualWidthBars(); break;
+    case kManualBeam: OnManualBeam(); break;
+    case kDuplicateStaff: OnDuplicateStaff(); break;
+    case kPropertiesOrLayout:
+        if (m_selection.IsActive()) {
+            OnProperties();
+        } else {
+            ReformatStaffs();
+            m_host->Invalidate(nullptr);
+        }
+        break;
+    default: break;
+    }
+}
+
+// The staff's mode is kept with the score; the bars are measured again with
+// or without the notes it shows, and a current note it hides gives way to
+// the next note shown in its bar, or the one before.
+void CVantraView::SetShowInvisibleNotes(bool on) {
+    CStaff* staff = m_pCurStaff;
+    if (staff == nullptr || staff->IsTitleStaff()) return;
+    staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagShowInvisible)
+                                              : (staff->m_flags & ~CStaff::kFlagShowInvisible));
+    staff->InvalidateLayout();
+    ReformatStaffs();
+    StepOffHiddenNote();
+    MarkModified(true);
+}
+
+void CVantraView::StepOffHiddenNote() {
+    if (m_pCurNote == nullptr || m_pCurBar == nullptr || BarNoteLayout::IsLaidOut(*m_pCurNote, m_pCurStaff)) return;
+    CNote* before = nullptr;
+    bool passed = false;
+    for (const auto& note : m_pCurBar->m_notes) {
+        if (note.get() == m_pCurNote) {
+            passed = true;
+        } else if (BarNoteLayout::IsLaidOut(*note, m_pCurStaff)) {
+            if (passed) {
+                m_pCurNote = note.get();
+                return;
+            }
+            before = note.get();
+        }
+    }
+    m_pCurNote = before;
+}
+
+// The current staff and the staffs below that line their bars up with it
+// change together, as they are laid out together.
+void CVantraView::ToggleEqualWidthBars() {
+    const bool on = !m_pCurStaff->HasEqualWidthBars();
+    bool first = true;
+    for (auto pos = m_doc->m_staffs.Find(m_pCurStaff); pos;) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (!first && !staff->IsAlignBars()) break;
+        first = false;
+        staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagEqualWidthBars)
+                                                  : (staff->m_flags & ~CStaff::kFlagEqualWidthBars));
+        staff->InvalidateLayout();
+    }
+    ReformatStaffs();
+    MarkModified(true);
+}
+
+// The selected notes (or the current note) become a group beamed by hand;
+// on notes already beamed by hand the marks come off again. One step.
+void CVantraView::OnManualBeam() {
+    if (m_selection.IsActive() && m_selection.kind != kKindNotes) return;
+    const bool selected = m_selection.kind == kKindNotes && m_selection.first != nullptr;
+    CNote* first = selected ? static_cast<CNote*>(m_selection.first) : m_pCurNote;
+    if (first == nullptr || first->IsNonNote() || first->GetBar() == nullptr) return;
+    const int count = selected ? m_selection.count : 1;
+    CBar* bar = first->GetBar();
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, nullptr, opened);
+    for (CNote* note : SelectedRun(first, count)) {
+        block->AddSaved(std::make_unique<CNote>(*note));
+        block->AddTarget(note);
+    }
+    const bool beamed = (first->m_flags & CNote::kMaskManualBeam) != 0;
+    first->m_flags = (first->m_flags & ~CNote::kMaskManualBeam) |
+                     (beamed ? CNote::kFlagManualBeamFirst : CNote::kMaskManualBeam);
+    bar->ApplyNoteFlags(first, count, nullptr, false);
+    m_pCurStaff = bar->GetStaff();
+    m_pCurBar = bar;
+    InvalidateLogical(bar->m_rect);
+    EndTracking(false);
+    FinishEdit(block, opened, true);
+    ResetEntryState();
+}
+
+// A full copy of the current staff goes in right under it, as one "Insert
+// Staff" step; its first bars that are not full yet (a pickup, empty bars)
+// come up selected, ready to be written over.
+void CVantraView::OnDuplicateStaff() {
+    CStaff* source = m_pCurStaff;
+    EndTracking(false);
+    std::unique_ptr<CStaff> copy = MakeStaffSnapshot(*source);
+    copy->m_rect.OffsetRect(0, copy->m_rect.Height());
+    const Rect device = LogicalToDevice(source->m_rect).Normalized();
+    Point point(device.left + 1, device.bottom + 1);
+    GivenStaffSheets sheets;
+    StaffInsertion insertion(*m_doc, *this, sheets);
+    if (!insertion.InsertStaff(StaffInsertion::kInsertGiven, point, std::move(copy)) || m_pCurStaff == nullptr) {
+        ResetEntryState();
+        return;
+    }
+    CStaff* made = m_pCurStaff;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kInsertStaff, NeighbourStaff(made, true), opened);
+    block->AddTarget(made);
+    m_bStructureChanged = true;
+    m_bWholeScoreChanged = true;
+    m_doc->NumberBars();
+    FinishEdit(block, opened, true);
+    SelectLeadingBars(*made);
+    ResetEntryState();
+}
+
+void CVantraView::SelectLeadingBars(CStaff& staff) {
+    CBar* first = staff.GetFirstBar();
+    const CBar* last = nullptr;
+    int count = 0;
+    for (const auto& bar : staff.m_bars) {
+        if (count == kLeadingBarsSelected || bar->m_filledTicks >= FullAt(*bar)) break;
+        last = bar.get();
+        ++count;
+    }
+    if (last == nullptr) return;
+    Rect covered = first->m_rect;
+    covered.right = last->m_rect.right;
+    m_pCurStaff = &staff;
+    m_pCurBar = first;
+    m_pCurNote = nullptr;
+    m_pSavedStaff = &staff;
+    SetSelection(kKindBars, first, count, covered, staff.m_rect);
+    PlaceCaretAtPoint(Point(first->m_rect.left + 1, first->m_rect.top - 1));
+}
+
+}  // namespace vantra

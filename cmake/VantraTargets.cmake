@@ -4,7 +4,11 @@
 
 set_property(GLOBAL PROPERTY VANTRA_TOOLKIT_FREE_TARGETS "")
 set(VANTRA_TEST_DATA_ROOT ${CMAKE_SOURCE_DIR}/src)
-get_filename_component(VANTRA_CORPORA_DIR ${CMAKE_SOURCE_DIR}/../shared/corpora ABSOLUTE)
+# The shared tune corpora beside the checkout; -DVANTRA_CORPORA_DIR names
+# them where a checkout stands elsewhere (a second worktree).
+if(NOT VANTRA_CORPORA_DIR)
+  get_filename_component(VANTRA_CORPORA_DIR ${CMAKE_SOURCE_DIR}/../shared/corpora ABSOLUTE)
+endif()
 
 # vantra_library(NAME DIR <folder under src> [QT] [DEPS targets...] [EXCLUDE subfolders...])
 # Collects every .cpp below the folder, except tests/ and ui/ (a ui/ folder is

@@ -9,7 +9,7 @@
 #include "platform/Surface.h"
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
-#include "score/draw/GracenoteReach.h"
+#include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TieShape.h"
 #include "score/model/CBar.h"
@@ -829,20 +829,20 @@ void SpanningMarks::NoteText(const CNote& note) {
         left = m_geo.rect.left;
     }
     Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
-    if (!below) rect.top = ClearOfGracenotes(text, rect);
+    if (!below) rect.top = ClearOfTheNotes(text, rect);
     DrawNoteHeading(text, rect, CStaff::kFontAnnotation, below ? 6 : 0);
 }
 
 // The top of a text above the staff: at the staff's top, or higher when
-// gracenotes under the text reach above its foot.
-int SpanningMarks::ClearOfGracenotes(const std::string& text, const Rect& rect) {
+// the notes under the text (a high head, a stem, gracenotes) reach above
+// its foot.
+int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect) {
     if (m_geo.factor != 1) return rect.top;
     const FontSpec& font = m_staff.m_fonts[CStaff::kFontAnnotation];
     const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
     const Rect measured = HtmlHeading::DrawHeading(m_surface, false, expanded, font, m_staff.m_drawScale, rect, false);
-    return GracenoteReach::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
-                                    std::abs(measured.Height()),
-                                    m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
+    return StaffSkyline::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
+                                  std::abs(measured.Height()), m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
 }
 
 void SpanningMarks::UserText(const CNote& note) {

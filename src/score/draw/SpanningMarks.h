@@ -92,7 +92,7 @@ private:
     void SlurEnd(CNote& note, bool lastOfLine);
     void HighlightMarker(const CNote& note);
     void NoteText(const CNote& note);
-    int ClearOfGracenotes(const std::string& text, const Rect& rect);
+    int ClearOfTheNotes(const std::string& text, const Rect& rect);
     void UserText(const CNote& note);
     void DrawNoteHeading(const std::string& text, const Rect& rect, int fontIndex, int alignment);
     Rect NoteRect(const CNote& note) const;

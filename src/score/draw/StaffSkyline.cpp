@@ -45,6 +45,20 @@ struct GracenoteRun {
 };
 
 std::optional<int> StaffSkyline::Top(const CStaff& staff, int x, int y, int left, int right, float g) {
+    return Reach(staff, x, y, left, right, g, true);
+}
+
+int StaffSkyline::TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g) {
+    const int up = g < 0 ? -1 : 1;
+    const int foot = top - up * height;
+    const int step = static_cast<int>(std::fabs(g));
+    const auto music = Reach(staff, x, y, left, right, g, false);
+    if (!music || up * (*music + up * step - foot) <= 0) return top;
+    return *music + up * (height + step);
+}
+
+std::optional<int> StaffSkyline::Reach(const CStaff& staff, int x, int y, int left, int right, float g,
+                                       bool withLines) {
     Highest highest{g < 0 ? -1 : 1, std::nullopt};
     const float step = std::fabs(g);
     const int headWidth = static_cast<int>(kHeadWidthSteps * step);
@@ -55,8 +69,7 @@ std::optional<int> StaffSkyline::Top(const CStaff& staff, int x, int y, int left
         if (barRight < left || barLeft > right || bar->m_rect.IsRectNull()) continue;
         Rect moved = bar->m_rect;
         moved.OffsetRect(x, y);
-        const int bottomLine = staff.GetClampedCentreY(moved, static_cast<int>(g), true);
-        highest.Take(bottomLine + static_cast<int>(8 * g));
+        if (withLines) highest.Take(staff.GetClampedCentreY(moved, static_cast<int>(g), true) + static_cast<int>(8 * g));
         GracenoteRun run;
         auto endRun = [&] {
             if (run.top && inReach(run.left, run.right)) highest.Take(*run.top);

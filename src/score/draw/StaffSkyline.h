@@ -18,6 +18,16 @@ public:
     // stands there. g: the drawing's pitch step, signed so that adding it
     // goes up the page.
     static std::optional<int> Top(const CStaff& staff, int x, int y, int left, int right, float g);
+
+    // The top for a text of the given height wanted at top between left and
+    // right: top itself, or higher so that the text's foot stands a step
+    // above the notes under it (heads, stems, beams, ties, gracenotes; the
+    // staff lines do not count: a text may be set over them on purpose).
+    static int TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g);
+
+private:
+    static std::optional<int> Reach(const CStaff& staff, int x, int y, int left, int right, float g,
+                                    bool withLines);
 };
 
 }  // namespace vantra

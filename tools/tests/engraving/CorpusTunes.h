@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "formats/common/tests/BuiltInDocumentServices.h"
 #include "platform/qt/QtSurface.h"
@@ -152,6 +155,29 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
     }
     return lines;
 }
+
+// Tunes written for a check as BWW sources, opened as the program opens a
+// file, printed with the real fonts.
+class WrittenTunes : public CorpusTunes {
+protected:
+    // Opens a BWW source written for a check as the program opens a file.
+    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
+        const fs::path dir =
+            fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const fs::path tune = dir / (name + ".bww");
+        std::ofstream(tune) << source;
+        EXPECT_TRUE(doc.OnOpenDocument(tune));
+        fs::remove_all(dir);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
+
+    Services services;
+    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter{&probe};
+    QtSurface real{painter, SurfaceMapping::Metric(96.0, 96.0), true};
+};
 
 inline QGuiApplication* CorpusTunes::s_app = nullptr;
 inline bool CorpusTunes::s_fontLoaded = false;

@@ -864,26 +864,7 @@ TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsP
 // doublings on high G: the room the heading leaves over the staff holds the
 // brackets and their numbers as well as the gracenotes, so no bracket line
 // or number runs into the title.
-class WrittenTunes : public corpus::CorpusTunes {
-protected:
-    // Opens a BWW source written for a check as the program opens a file.
-    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
-        const path dir =
-            corpus::fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
-        corpus::fs::create_directories(dir);
-        const path tune = dir / (name + ".bww");
-        std::ofstream(tune) << source;
-        EXPECT_TRUE(doc.OnOpenDocument(tune));
-        corpus::fs::remove_all(dir);
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
-
-    Services services;
-    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
-    QPainter painter{&probe};
-    QtSurface real{painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true};
-};
+using corpus::WrittenTunes;
 
 class EndingUnderAHeading : public WrittenTunes {};
 

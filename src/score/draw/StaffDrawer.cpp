@@ -151,6 +151,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     CStaff::DrawState& state = m_staff.m_draw;
     state.firstDrawnBar = state.lastDrawnBar = nullptr;
     state.barNumberX = state.tempoX = 0;
+    state.endings.clear();
     const int down = m_surface.GetMapMode() == MapMode::Device ? -1 : 1;
     m_g = static_cast<float>(down * m_staff.m_textHeight) / 20.0f;
     CVarStack stack;

@@ -2,8 +2,9 @@
 
 // What a reader trips over on a recorded page, measured the same way on
 // the printed pages of the corpora and on the screen and paper of scores
-// typed in the program: texts on noteheads, and ending brackets that reach
-// up into the staff above their own.
+// typed in the program: texts on noteheads, ending brackets standing higher
+// than the music under them needs, and ending brackets that reach up into
+// the staff above their own.
 
 #include <algorithm>
 #include <climits>
@@ -38,28 +39,99 @@ inline std::string TextsOnNoteheads(const RecordedPage& page) {
     return faults;
 }
 
-// The ending brackets of a page (lines drawn in their own colour) with
-// their numbers (texts in that colour), one box a bracket.
-inline std::vector<InkBox> EndingBoxes(const RecordedPage& page, ColorRef colour) {
-    std::vector<std::pair<size_t, InkBox>> brackets;
-    for (const Stroke& s : page.Strokes()) {
-        if (s.polyline && s.pen.colour == colour) brackets.push_back({s.order, s.Bounds()});
+// An ending bracket (a line drawn in the endings' own colour) and the
+// texts of its number.
+struct EndingInk {
+    const Stroke* bracket = nullptr;
+    std::vector<const PageText*> numbers;
+
+    // The bracket's line with its number.
+    InkBox Bounds() const {
+        InkBox box = bracket->Bounds();
+        for (const PageText* t : numbers) {
+            box = {std::min(box.left, t->ink.left), std::max(box.right, t->ink.right),
+                   std::min(box.bottom, t->ink.bottom), std::max(box.top, t->ink.top)};
+        }
+        return box;
     }
-    // A number is drawn right after its bracket.
+};
+
+// The endings of a page drawn in their colour: each bracket with the texts
+// of its number, those in that colour drawn after it with no glyph or line
+// between (annotations in the same font are drawn with the notes, before
+// the brackets).
+inline std::vector<EndingInk> EndingsOf(const RecordedPage& page, ColorRef colour) {
+    std::vector<EndingInk> endings;
+    for (const Stroke& s : page.Strokes()) {
+        if (s.polyline && s.pen.colour == colour) endings.push_back({&s, {}});
+    }
+    const auto drawnBetween = [&](size_t from, size_t to) {
+        const Glyph* glyph = page.GlyphBefore(to);
+        if (glyph != nullptr && glyph->order > from) return true;
+        return std::any_of(page.Strokes().begin(), page.Strokes().end(),
+                           [&](const Stroke& s) { return s.order > from && s.order < to; });
+    };
     for (const PageText& t : page.Texts()) {
         if (t.colour != colour) continue;
-        auto owner = brackets.end();
-        for (auto b = brackets.begin(); b != brackets.end(); ++b) {
-            if (b->first < t.order && (owner == brackets.end() || b->first > owner->first)) owner = b;
+        EndingInk* owner = nullptr;
+        for (EndingInk& e : endings) {
+            if (e.bracket->order < t.order && (owner == nullptr || e.bracket->order > owner->bracket->order))
+                owner = &e;
         }
-        if (owner == brackets.end()) continue;
-        InkBox& box = owner->second;
-        box = {std::min(box.left, t.ink.left), std::max(box.right, t.ink.right), std::min(box.bottom, t.ink.bottom),
-               std::max(box.top, t.ink.top)};
+        if (owner != nullptr && !drawnBetween(owner->bracket->order, t.order)) owner->numbers.push_back(&t);
     }
-    std::vector<InkBox> boxes;
-    for (const auto& b : brackets) boxes.push_back(b.second);
-    return boxes;
+    return endings;
+}
+
+// The brackets of a staff stand level, as high as the highest music under
+// any of them needs, and just clear of it: clearSpaces staff spaces above
+// the highest ink under the brackets at their level, or, where a number
+// stands over ink, as high as the number's foot that far above the ink
+// under it needs. The fault of one ending, "" when it stands so.
+inline std::string EndingStandsHigh(const RecordedPage& page, const std::vector<EndingInk>& endings,
+                                    const EndingInk& ending, const std::vector<InkBox>& bands, double clearSpaces) {
+    const InkBox bounds = ending.bracket->Bounds();
+    const InkBox* band = RecordedPage::StaffUnder(bands, bounds.left + 1, bounds.bottom);
+    if (band == nullptr) return {};
+    const double level = bounds.top - ending.bracket->pen.width / 2.0;
+    const double clear = clearSpaces * band->Height() / 4.0;
+    // The highest ink of the staff under a stretch, below the level.
+    const auto highestUnder = [&](double left, double right) {
+        double highest = band->top;
+        const auto under = [&](const InkBox& ink) {
+            if (ink.right > left && ink.left < right && ink.bottom >= band->bottom - 1 && ink.top < level)
+                highest = std::max(highest, ink.top);
+        };
+        for (const Glyph& g : page.Glyphs()) under(g.ink);
+        for (const Stroke& s : page.Strokes()) {
+            if (s.pen.colour != ending.bracket->pen.colour || !s.polyline) under(s.Bounds());
+        }
+        return highest;
+    };
+    double most = -1e18;
+    for (const EndingInk& other : endings) {
+        const InkBox b = other.bracket->Bounds();
+        if (std::abs(b.top - bounds.top) >= 1 || RecordedPage::StaffUnder(bands, b.left + 1, b.bottom) != band)
+            continue;
+        most = std::max(most, highestUnder(b.left, b.right) + clear);
+        for (const PageText* t : other.numbers)
+            most = std::max(most, highestUnder(t->ink.left, t->ink.right) + (level - t->ink.bottom) + clear);
+    }
+    if (level <= most + 1) return {};
+    std::ostringstream out;
+    out.precision(2);
+    out << std::fixed << "    ending bracket at " << Place(bounds) << " stands " << (level - most) / 10.0
+        << " mm higher than the music under the brackets of its staff at its level needs\n";
+    return out.str();
+}
+
+// The same for every ending of a page.
+inline std::string EndingsStandingHigh(const RecordedPage& page, ColorRef colour, double clearSpaces) {
+    const std::vector<EndingInk> endings = EndingsOf(page, colour);
+    const std::vector<InkBox> bands = page.StaffBands();
+    std::string faults;
+    for (const EndingInk& ending : endings) faults += EndingStandsHigh(page, endings, ending, bands, clearSpaces);
+    return faults;
 }
 
 // Ending brackets (with their numbers) that come nearer than clearance to
@@ -80,7 +152,8 @@ inline std::string EndingsReachingTheStaffAbove(const RecordedPage& page, ColorR
         }
     }
     std::string faults;
-    for (const InkBox& bracket : EndingBoxes(page, colour)) {
+    for (const EndingInk& ending : EndingsOf(page, colour)) {
+        const InkBox bracket = ending.Bounds();
         const InkBox* own = RecordedPage::StaffUnder(bands, bracket.left + 1, bracket.bottom);
         if (own == nullptr) continue;
         const size_t ownIndex = static_cast<size_t>(own - bands.data());

@@ -1,21 +1,25 @@
-// Marches typed in the score window with the guide's keys, as a newcomer
-// types them: a 2/4 march with a start repeat before each part's pickup,
+// Scores on the screen and on paper as a reader sees them. Marches typed
+// in the score window with the guide's keys, as a newcomer types them: a 2/4 march with a start repeat before each part's pickup,
 // the second part's first and second endings of a bar each, and empty bars
 // left at line ends as a new staff gives them. On the screen (as typed and
 // in the page view) and on paper, no text stands on a notehead, every
 // ending bracket stands just clear of the music under it, and none comes
 // near the staff above: where a bracket over high gracenotes would reach
-// the low beams of the line above, the staffs move apart.
+// the low beams of the line above, the staffs move apart. And numbers over
+// the lines of a tune read from a file stand clear of the notes.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QPainter>
 #include <QTest>
+#include <cctype>
 #include <optional>
 #include <string>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/CommandRouter.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "engraving/PageChecks.h"
@@ -173,6 +177,43 @@ TEST_P(TypedMarchEngravingTest, EndingsStandJustClearOfTheirMusicAndOfTheStaffAb
 
 INSTANTIATE_TEST_SUITE_P(Marches, TypedMarchEngravingTest, ::testing::ValuesIn(kMarches),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tune opened from a file whose author numbered its lines ("2" over a
+// line opening on a high A, "3" over a high G after a start repeat, "4"
+// over an F on the top line after one): on the screen, in the view it opens
+// in and in the page view, every number stands clear of the first notehead
+// of its line, as on paper (before, "2" and "4" stood on their heads).
+TEST(LineNumbersOnTheScreen, StandClearOfTheFirstNoteOfTheirLine) {
+    AppHarness h;
+    std::vector<std::string> lines;
+    const char* const firstNotes[] = {"gg LA_4", "HA_4", "I!'' HG_4", "I!'' F_4"};
+    int line = 0;
+    for (const char* first : firstNotes) {
+        ++line;
+        const bool repeat = std::string(first).rfind("I!''", 0) == 0;
+        lines.push_back("\"" + std::to_string(line) + "\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)");
+        lines.push_back(std::string("& sharpf sharpc ") + (line == 1 ? "4_4 " : "") + first +
+                        " B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ! dbe E_4 C_4 B_4 LA_4 " + (repeat ? "''!I" : "!I"));
+    }
+    const auto tune = testing::WriteBwwTune(h.folder.Path() / "Numbered.bww", "Numbered", lines);
+    ASSERT_TRUE(h.Start({tune.string()}));
+    MainFrame* frame = testing::ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    ChildFrame* child = frame->Documents()->ActiveFrame();
+    ASSERT_NE(child, nullptr);
+    ScoreViewWidget& view = *child->ScoreView();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as opened" : "in the page view");
+        if (round == 1) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        frame->grab();  // the view lays the score out when it first draws it
+        std::optional<corpus::RecordedPage> recorded;
+        testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
+        int numbers = 0;
+        for (const corpus::PageText& t : recorded->Texts()) numbers += t.text.size() == 1 && std::isdigit(t.text[0]) ? 1 : 0;
+        EXPECT_EQ(numbers, 4);
+        EXPECT_EQ(corpus::TextsOnNoteheads(*recorded), "");
+    }
+}
 
 }  // namespace
 }  // namespace vantra

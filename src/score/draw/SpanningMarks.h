@@ -81,11 +81,8 @@ private:
     bool StemUp(const CNote& note) const;
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
-    int BeforeGracenotes(const CNote& note) const;
-    int DrumTieStart(const CNote& note) const;
-    int DrumTieEnd(const CNote& note) const;
-    void DrawDrumTie(int fromX, int toX, int y, int reachX) const;
-    void DrawDrumTieBetween(const CNote& start, const CNote* end, int y) const;
+    int DrumTieLevel(const CNote& note) const;
+    void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);
     void SlurStart(CNote& note);

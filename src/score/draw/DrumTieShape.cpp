@@ -11,12 +11,13 @@ std::array<Point, 4> DrumTieShape::Curve(float g) const {
     const auto higher = [up](int a, int b) { return up * (a - b) > 0 ? a : b; };
     int x1 = startX + headWidth / 2;
     int x2 = endsAtHead ? endX + headWidth / 2 : endX;
-    // Close strokes: as wide as the shortest tie, within the heads' outer edges.
+    // Close strokes: as long as the shortest tie, on past the release's
+    // head's middle to its outer edge at the most. The arc starts on the
+    // rolled stroke, never back over the stroke before it and its accent.
     const int least = static_cast<int>(kShortestSteps * step);
     if (x2 - x1 < least) {
         const int right = endsAtHead ? endX + headWidth : endX;
-        x2 = std::min(right, x1 + least);
-        x1 = std::max(startX, std::min(x1, x2 - least));
+        x2 = std::max(x2, std::min(right, x1 + least));
     }
     int y1 = startY;
     int y2 = endY;

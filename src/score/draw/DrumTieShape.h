@@ -12,8 +12,9 @@ namespace vantra {
 // of the one head to over the middle of the other. Each end stands over its
 // head, or over its accent; the arc passes over the flam or drag gracenotes
 // in front of the release and ends on its head, not before them. Strokes
-// standing close get an arc as long as the shortest tie, within their
-// heads' outer edges, so that it never shrinks to a cap over one head.
+// standing close get an arc as long as the shortest tie as far as the
+// release's outer edge allows, so that it never shrinks to a cap over one
+// head.
 struct DrumTieShape {
     int startX = 0;  // the first head's left edge, or where a tie carried into a line starts
     int startY = 0;  // where the first end stands: over the head, or over its accent

@@ -609,8 +609,7 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
 // Where a drum tie's end stands over a stroke: over its head, or over its
 // accent, which stands at one height over the drum line.
 int SpanningMarks::DrumTieLevel(const CNote& note) const {
-    if (note.GetAccent() == 0) return HeadTop(note);
-    return Trunc(static_cast<float>(m_geo.bottomY) + kDrumAccentTopSteps * m_geo.g);
+    return note.GetAccent() == 0 ? HeadTop(note) : DrumAccentLevel();
 }
 
 // A drum roll's tie from start to end (without one, to the line's end):
@@ -625,20 +624,40 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
     if (end != nullptr) {
         shape.endX = HeadX(*end);
         shape.endY = DrumTieLevel(*end);
-        // An accent at either end, as wide as a head or wider, stands under
-        // the arc's whole length: both ends stand over it.
-        if (start.GetAccent() != 0 || end->GetAccent() != 0) {
-            const int up = m_geo.g < 0 ? -1 : 1;
-            shape.startY = shape.endY = up * std::max(up * shape.startY, up * shape.endY);
-        }
         shape.gracenotesTop =
             GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
     } else {
         shape.endX = m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g));
         shape.endY = shape.startY;
     }
-    const std::array<Point, 4> p = shape.Curve(m_geo.g);
+    std::array<Point, 4> p = shape.Curve(m_geo.g);
+    // An accent standing under the arc (the rolled stroke's, wider than its
+    // head, or a close neighbour's, or the release's where it begins in the
+    // arc's first half): both ends stand over it. Otherwise the release's
+    // accent stands under the arc's end alone, which comes down over it
+    // from the roll's head, so that the two never read as a fermata.
+    if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2)) {
+        const int up = m_geo.g < 0 ? -1 : 1;
+        shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * DrumAccentLevel()});
+        p = shape.Curve(m_geo.g);
+    }
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
+}
+
+int SpanningMarks::DrumAccentLevel() const {
+    return Trunc(static_cast<float>(m_geo.bottomY) + kDrumAccentTopSteps * m_geo.g);
+}
+
+// Whether the accent of a stroke of the bar stands between from and to;
+// the release's only where it begins before releaseFrom.
+bool SpanningMarks::AccentUnder(int from, int to, const CNote* release, int releaseFrom) const {
+    for (const auto& note : m_bar.m_notes) {
+        if (note->GetAccent() == 0 || note->IsGraceNote()) continue;
+        const int left = HeadX(*note);
+        const int until = note.get() == release ? std::min(to, releaseFrom) : to;
+        if (left < until && left + std::max(m_geo.headWidth, m_geo.accentWidth) > from) return true;
+    }
+    return false;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end

@@ -82,6 +82,8 @@ private:
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
     int DrumTieLevel(const CNote& note) const;
+    int DrumAccentLevel() const;
+    bool AccentUnder(int from, int to, const CNote* release, int releaseFrom) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);

@@ -29,7 +29,7 @@ int Peak(const std::array<Point, 4>& p) {
 // over the middle of the release's head: over an accent at either end that
 // end stands over the accent, over a flam or drag in front of the release
 // the arc comes down on its head from above their flags, and strokes
-// standing close get the shortest tie within their heads' outer edges
+// standing close get the shortest tie (as far as the release's outer edge)
 // instead of a cap over one head. The arc rises like a slur's, more with
 // its length.
 TEST(DrumTieShape, AnArcFromHeadToHeadOverTheAccentsAndGracenotes) {
@@ -47,8 +47,10 @@ TEST(DrumTieShape, AnArcFromHeadToHeadOverTheAccentsAndGracenotes) {
         {"plain strokes apart", 120, kOverHead, kOverHead, std::nullopt, 113, 233, kOverHead, kOverHead, 19, 21},
         {"a long tie rises three steps at most", 900, kOverHead, kOverHead, std::nullopt, 113, 1013, kOverHead,
          kOverHead, 29, 31},
-        {"close strokes: the shortest tie", 20, kOverHead, kOverHead, std::nullopt, 120 + kHead - least,
+        {"close strokes: on to the release's outer edge", 20, kOverHead, kOverHead, std::nullopt, 113,
          120 + kHead, kOverHead, kOverHead, 14, 16},
+        {"strokes a little apart: the shortest tie", 35, kOverHead, kOverHead, std::nullopt, 113, 113 + least,
+         kOverHead, kOverHead, 14, 16},
         {"the release accented", 120, kOverHead, kOverAccent, std::nullopt, 113, 233, kOverHead, kOverAccent, 14, 21},
         {"the roll accented", 120, kOverAccent, kOverHead, std::nullopt, 113, 233, kOverAccent, kOverHead, 14, 21},
         {"a flam before the release", 120, kOverHead, kOverHead, 60, 113, 233, kOverHead, 65, 14, 21},
@@ -66,7 +68,7 @@ TEST(DrumTieShape, AnArcFromHeadToHeadOverTheAccentsAndGracenotes) {
         const auto p = shape.Curve(kG);
         EXPECT_EQ(p[0], Point(c.from, c.fromY));
         EXPECT_EQ(p[3], Point(c.to, c.toY));
-        EXPECT_GE(p[3].x - p[0].x, least);
+        EXPECT_GE(p[3].x - p[0].x, std::min(least, shape.endX + kHead - p[0].x));
         const int rise = Peak(p) - std::max(p[0].y, p[3].y);
         EXPECT_GE(rise, c.minRise);
         EXPECT_LE(rise, c.maxRise);

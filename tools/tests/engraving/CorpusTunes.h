@@ -55,6 +55,22 @@ protected:
         return tunes;
     }
 
+    // Every score of the corpora the program opens: the BWW tunes, the ABC
+    // tune book and the MusicXML files.
+    static std::vector<fs::path> AllScores() {
+        std::vector<fs::path> scores = Tunes();
+        const fs::path root(VANTRA_CORPORA_DIR);
+        for (const char* folder : {"abc", "musicxml/lilypond-regression"}) {
+            if (!fs::is_directory(root / folder)) continue;
+            for (const auto& entry : fs::directory_iterator(root / folder)) {
+                const std::string ext = entry.path().extension().string();
+                if (entry.is_regular_file() && (ext == ".abc" || ext == ".xml")) scores.push_back(entry.path());
+            }
+        }
+        std::sort(scores.begin(), scores.end());
+        return scores;
+    }
+
     static std::string Name(const fs::path& tune) { return fs::relative(tune, VANTRA_CORPORA_DIR).string(); }
 
     // Opens every corpus tune as the program does and lists the faults
@@ -62,7 +78,11 @@ protected:
     // measures with the real fonts) finds, tune by tune.
     template <typename Check>
     void ExpectNoOffenders(const std::string& what, Check check) {
-        const std::vector<fs::path> tunes = Tunes();
+        ExpectNoOffendersIn(Tunes(), what, check);
+    }
+
+    template <typename Check>
+    void ExpectNoOffendersIn(const std::vector<fs::path>& tunes, const std::string& what, Check check) {
         if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
         ASSERT_TRUE(s_fontLoaded);
         Services services;

@@ -316,6 +316,34 @@ TEST_F(EngravingCorpus, APageHeaderStandsClearOfTheMusicOnEveryPage) {
     EXPECT_GT(laterPages, 20);
 }
 
+// Every score of the corpora, the ABC tune book's and the MusicXML files'
+// too, printed: no text stands on a notehead, and no ending bracket comes
+// near the staff above its own.
+TEST_F(EngravingCorpus, NoTextOnANoteheadAndNoEndingIntoTheStaffAboveInAnyScore) {
+    constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
+    int scores = 0;
+    ExpectNoOffendersIn(AllScores(), "print texts on noteheads or endings into the staff above",
+                        [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+                            ++scores;
+                            for (auto& staff : doc.m_staffs) staff->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
+                            PrintPreparation preparation(doc);
+                            const int pages = preparation.Prepare(real);
+                            std::string faults;
+                            for (int page = 1; page <= pages; ++page) {
+                                MeasuredRecording record(real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+                                PageDrawing(doc).PrintPage(record, page);
+                                const corpus::RecordedPage recorded(record);
+                                const std::string own = corpus::TextsOnNoteheads(recorded) +
+                                                        corpus::EndingsReachingTheStaffAbove(recorded, kEndingColour, 5.0);
+                                if (!own.empty()) faults += "  page " + std::to_string(page) + ":\n" + own;
+                            }
+                            preparation.Restore();
+                            return faults;
+                        });
+    if (IsSkipped()) return;
+    EXPECT_GT(scores, 350);
+}
+
 // An author's line numbers over the first note of each line: a text
 // "2" over a high A, over a high G after a start repeat, over an F on the
 // top line, and over notes standing under their gracenotes. Each number

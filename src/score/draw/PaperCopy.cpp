@@ -1,12 +1,18 @@
 #include "score/draw/PaperCopy.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 
 namespace vantra {
+
+namespace {
+// How far a length of the window's zoom taken back to paper may be off.
+constexpr int kRounding = 2;
+}  // namespace
 
 PaperCopy::PaperCopy(CVantraDoc& doc, const CStaff& staff, Surface& paper, bool withMarks)
     : m_doc(doc), m_copy(staff), m_scaleX(doc.m_scaleX), m_scaleY(doc.m_scaleY) {
@@ -20,7 +26,17 @@ PaperCopy::PaperCopy(CVantraDoc& doc, const CStaff& staff, Surface& paper, bool 
     };
     onPaper(m_copy.m_rect);
     m_copy.m_lineSpace /= zoom;
-    for (auto& bar : m_copy.m_bars) onPaper(bar->m_rect);
+    // A staff as high as its line space stands that high on paper, where
+    // the window's zoom and back would leave it a unit or two off, and its
+    // lines and notes with it; its bars are as high as it is.
+    const int spaced = static_cast<int>(std::lround(m_copy.m_lineSpace));
+    if (!m_copy.IsTitleStaff() && std::abs(m_copy.m_rect.Height() + spaced) <= kRounding)
+        m_copy.m_rect.bottom = m_copy.m_rect.top - spaced;
+    for (auto& bar : m_copy.m_bars) {
+        onPaper(bar->m_rect);
+        bar->m_rect.top = m_copy.m_rect.top;
+        bar->m_rect.bottom = m_copy.m_rect.bottom;
+    }
     doc.m_scaleX = doc.m_scaleY = 1.0f;
     DrawUnseen(doc, m_copy, paper, withMarks);
 }

@@ -171,8 +171,10 @@ void CVantraView::OnUpdate(int hint) {
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged, oldZoom);
     // A title over a first line with endings grows to hold their brackets
-    // under its texts, as on paper; the staffs under it move down.
-    if (m_painter != nullptr && m_painter->FitTitles(*m_doc)) LayoutForView(false, 0.0f);
+    // under its texts, as on paper, and a staff whose brackets would come
+    // near the staff above moves away from it; the staffs under them move
+    // down.
+    if (FitRoomForMarks()) LayoutForView(false, 0.0f);
     SpanAfterLayout(in, frame);
     UpdateScrollSizes();
 
@@ -193,8 +195,17 @@ void CVantraView::OnUpdate(int hint) {
 // staffs below move and the whole score is laid out again.
 bool CVantraView::RoomAboveChanged() {
     if (m_painter == nullptr) return false;
+    const bool marks = FitRoomForMarks();
+    return RoomAboveFirstStaff() != m_roomAbove || marks;
+}
+
+// The titles grown and the room between staffs set for what the music
+// carries above it, as on paper; true when any changed.
+bool CVantraView::FitRoomForMarks() {
+    if (m_painter == nullptr) return false;
     const bool titles = m_painter->FitTitles(*m_doc);
-    return RoomAboveFirstStaff() != m_roomAbove || titles;
+    const bool room = m_painter->FitRoomAbove(*m_doc);
+    return titles || room;
 }
 
 // In the continuous view the first staff stands under the border, above

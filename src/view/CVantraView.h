@@ -678,6 +678,7 @@ private:
     // out again (a title it grew or whose room for the music it changed is
     // already so).
     bool RoomAboveChanged();
+    bool FitRoomForMarks();
 
     // Caret steps.
     Rect CaretRectWithStaff() const;

@@ -47,6 +47,13 @@ public:
         (void)doc;
         return false;
     }
+    // Sets the room each music staff keeps under the music staff above it
+    // for its ending brackets (StaffRoom), measured as printed; true when
+    // one changed. A painter without fonts does nothing.
+    virtual bool FitRoomAbove(CVantraDoc& doc) {
+        (void)doc;
+        return false;
+    }
     // How far what a music staff carries above it (ending brackets with
     // their numbers, gracenotes, texts over them) reaches above the staff,
     // on the paper's scale (0.1 mm). A painter without fonts knows of none.

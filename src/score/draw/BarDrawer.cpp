@@ -98,6 +98,7 @@ void BarDrawer::Draw() {
     if (m_bar.IsLineStart()) DrawLineStart();
     DrawSymbols();
     DrawNotes();
+    if (RestsInTheDrumPart()) DrawBarRest();
     DrawEntryMarker();
     SetHandleRect();
 }
@@ -497,6 +498,46 @@ void BarDrawer::DrawNotes() {
         }
     }
     m_surface.SetTextColor(m_entryColour);
+}
+
+// A drum bar that holds no note, as the drummer's part prints it: a rest
+// for the bar while the pipes above it play, or, on a drum staff of its
+// own, before the staff's last bar with notes. The screen leaves the bar
+// empty to type into, and the pipes' empty bars stay as they are.
+bool BarDrawer::RestsInTheDrumPart() const {
+    if (!m_surface.LooksPrinted() || !m_staff.IsDrumStaff() || !m_bar.HasNoNotes() || IsEmptyFirstDrumBar())
+        return false;
+    const CStaff* pipes = m_staff.GetPartGroupHead();
+    const auto own = m_staff.m_bars.Find(&m_bar);
+    if (!own) return false;
+    if (pipes != nullptr && pipes != &m_staff) {
+        // The pipe bar above: the one at the same place in its line.
+        auto mine = m_staff.m_bars.GetHeadPosition();
+        auto theirs = pipes->m_bars.GetHeadPosition();
+        while (mine && theirs && mine != own) {
+            m_staff.m_bars.GetNext(mine);
+            pipes->m_bars.GetNext(theirs);
+        }
+        return theirs && !pipes->m_bars.GetAt(theirs)->HasNoNotes();
+    }
+    for (auto later = own; later;) {
+        if (!m_staff.m_bars.GetNext(later)->HasNoNotes()) return true;
+    }
+    return false;
+}
+
+// A whole bar's rest in the middle of the bar, hanging from the drum line
+// (from the fourth line of a five-line drum staff).
+void BarDrawer::DrawBarRest() {
+    constexpr int kWholeRest = 93;
+    const std::string rest = SymbolText::FromCode(kWholeRest);
+    const int from = m_geo.rect.left + m_bar.m_firstNoteX;
+    const int x = (from + m_barX - Width(rest)) / 2;
+    // The glyph drawn at a head two steps under the bottom line hangs from the fourth line.
+    const float steps = m_staff.HasFiveLineDrumStaff() ? -2.0f : -4.0f;
+    const ColorRef previous = m_surface.SetTextColor(m_staff.m_draw.staffColour);
+    Glyph(x, m_geo.bottomY + static_cast<int>(steps * m_geo.g), rest);
+    m_surface.SetTextColor(previous);
 }
 
 Rect BarDrawer::WithMinimumHeight(const Rect& logical) const {

@@ -69,6 +69,8 @@ private:
     void DrawEntryMarker();
     void SetHandleRect();
     bool IsEmptyFirstDrumBar() const;
+    bool RestsInTheDrumPart() const;
+    void DrawBarRest();
     int Width(const std::string& text);
     void Glyph(int x, int y, const std::string& text);
 

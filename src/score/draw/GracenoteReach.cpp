@@ -23,12 +23,4 @@ std::optional<int> GracenoteReach::Top(const CStaff& staff, int x, int y, int le
     return top;
 }
 
-int GracenoteReach::TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g) {
-    const int up = g < 0 ? -1 : 1;
-    const int foot = top - up * height;
-    const auto grace = Top(staff, x, y, left, right, g);
-    if (!grace || up * (*grace - foot) <= 0) return top;
-    return *grace + up * (height + static_cast<int>(g < 0 ? -g : g));
-}
-
 }  // namespace vantra

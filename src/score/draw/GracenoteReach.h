@@ -18,11 +18,6 @@ public:
     // no gracenote stands there. g: the drawing's pitch step, signed so that
     // adding it goes up the page.
     static std::optional<int> Top(const CStaff& staff, int x, int y, int left, int right, float g);
-
-    // The top for a text of the given size wanted at top between left and
-    // right: top itself, or higher so that the text's foot stands a step
-    // above the gracenotes under it.
-    static int TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g);
 };
 
 }  // namespace vantra

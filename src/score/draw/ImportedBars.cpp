@@ -12,6 +12,7 @@
 #include "score/document/ScaleWord.h"
 #include "score/draw/BarGeometry.h"
 #include "score/draw/GracenoteReach.h"
+#include "score/draw/PaperCopy.h"
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/LineFitter.h"
@@ -53,13 +54,6 @@ void MeasuresToStaffUnits(CBar& bar, const Units& units) {
     bar.m_endSlack = units.Staff(bar.m_endSlack);
 }
 
-void DrawUnseen(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    measuring.SaveState();
-    staff.InvalidateLayout();
-    staff.Draw(&doc, measuring, 0, 0, false);
-    measuring.RestoreState();
-}
-
 // The zoom of the staff units the bars' natural widths are left in.
 float MeasuredZoom(const CVantraDoc& doc) {
     return doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0f;
@@ -84,7 +78,7 @@ struct MeasuredLine {
 // for every zoom: the measuring surface draws at the paper's scale). The
 // bars' measures are left in the staff's units for the bar distribution.
 MeasuredLine Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
-    DrawUnseen(doc, staff, measuring);
+    PaperCopy::DrawUnseen(doc, staff, measuring);
     MeasuredLine line;
     for (const auto& bar : staff.m_bars) line.bars.push_back(bar->m_spacing);
     if (staff.m_bars.GetCount() >= 2) {
@@ -283,36 +277,15 @@ void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
 
 void ImportedBars::MeasureStaff(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     if (staff.IsTitleStaff() || staff.m_bars.IsEmpty()) return;
-    DrawUnseen(doc, staff, measuring);
+    PaperCopy::DrawUnseen(doc, staff, measuring);
     const Units units = Units::Of(doc, measuring);
     for (auto& bar : staff.m_bars) MeasuresToStaffUnits(*bar, units);
 }
 
 int ImportedBars::ReachAbove(CVantraDoc& doc, const CStaff& staff, Surface& paper) {
     if (staff.IsTitleStaff() || staff.m_bars.IsEmpty()) return 0;
-    // A copy of the staff set at the paper's scale (its rectangle and its
-    // bars' divided by the zoom, the document at zoom 1), as the print lays
-    // it out: the window's staff keeps its notes where the window laid them.
-    // Its top goes to 0, so that what is measured does not change with the
-    // rounding of where the staff stands.
-    const float zoom = MeasuredZoom(doc);
-    const int top = staff.m_rect.top;
-    const auto onPaper = [zoom, top](Rect& r) {
-        const auto paper = [zoom](int v) { return static_cast<int>(std::lround(static_cast<float>(v) / zoom)); };
-        r = Rect(paper(r.left), paper(r.top - top), paper(r.right), paper(r.bottom - top));
-    };
-    CStaff copy(staff);
-    onPaper(copy.m_rect);
-    copy.m_lineSpace /= zoom;
-    for (auto& bar : copy.m_bars) onPaper(bar->m_rect);
-    const float scaleX = doc.m_scaleX;
-    const float scaleY = doc.m_scaleY;
-    doc.m_scaleX = doc.m_scaleY = 1.0f;
-    DrawUnseen(doc, copy, paper);
-    const int reach = GracenoteReachAbove(doc, copy, paper);
-    doc.m_scaleX = scaleX;
-    doc.m_scaleY = scaleY;
-    return reach;
+    PaperCopy copy(doc, staff, paper);
+    return GracenoteReachAbove(doc, copy.Staff(), paper);
 }
 
 bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {

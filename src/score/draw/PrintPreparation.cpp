@@ -5,6 +5,7 @@
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/ImportedBars.h"
 #include "score/draw/PageDrawing.h"
+#include "score/draw/StaffRoom.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CStaff.h"
@@ -46,7 +47,10 @@ int PrintPreparation::Prepare(Surface& measuring) {
     ImportedBars::MeasureAll(m_doc, measuring);
     // A score written in the program has its titles made as high as their
     // texts: they grow here to hold the music reaching up under them too.
-    if (!imported && ImportedBars::FitTitles(m_doc, measuring)) {
+    // A staff whose ending brackets would come near the staff above keeps
+    // room above it.
+    const bool titles = !imported && ImportedBars::FitTitles(m_doc, measuring);
+    if (StaffRoom::Fit(m_doc, measuring) || titles) {
         PageLayout(PageLayoutFields::Of(m_doc))
             .LayoutStaffs(nullptr, m_doc.m_printRect, m_doc.m_printRect,
                           static_cast<int>(m_doc.m_staffs.GetCount()), false, false,

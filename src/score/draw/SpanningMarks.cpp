@@ -9,7 +9,9 @@
 #include "platform/Surface.h"
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/DrumTieShape.h"
 #include "score/draw/GracenoteReach.h"
+#include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TieShape.h"
 #include "score/model/CBar.h"
@@ -33,6 +35,10 @@ constexpr int kChipStartSpot = 5;
 constexpr int kChipEndSpot = 6;
 // Selection words of the layout cache.
 constexpr int kTupletSelected = 3;
+// A drum accent is drawn with its foot seven steps over the bottom line
+// and stands up to four steps high (a strong accent's caret): a tie's end
+// over it stands a step above that.
+constexpr float kDrumAccentTopSteps = 12.0f;
 constexpr int kDynamicsSelected = 5;
 constexpr int kChipSelected = 7;
 
@@ -208,7 +214,8 @@ void SpanningMarks::KeepOffTheStaff(TupletLine& line, int numberHalf) const {
 
 // Over the heads: the lid is the highest head (a gracenote's raised by
 // eight steps) but at least twelve steps over the bottom line; on a drum
-// staff sixteen steps over it. The hooks reach three steps down.
+// staff sixteen steps over it, from the flam or drag of its first stroke.
+// The hooks reach three steps down.
 SpanningMarks::TupletLine SpanningMarks::LineOverHeads(const CNote& first, const CNote& last, int level) const {
     const float g = m_geo.g;
     const int yb = m_geo.bottomY;
@@ -230,7 +237,12 @@ SpanningMarks::TupletLine SpanningMarks::LineOverHeads(const CNote& first, const
         line.y1 += lid - line.y2;
         line.y2 = lid;
     }
-    if (m_staff.IsDrumStaff()) line.y1 = line.y2 = Trunc(static_cast<float>(yb) + 16 * g);
+    if (m_staff.IsDrumStaff()) {
+        line.y1 = line.y2 = Trunc(static_cast<float>(yb) + 16 * g);
+        // The first stroke's flam or drag is played with the triplet: the
+        // bracket begins over it.
+        line.x1 = std::min(line.x1, GracenotesBefore(first).value_or(line.x1));
+    }
     line.hook = -Trunc(3 * g);
     return line;
 }
@@ -478,8 +490,10 @@ CNote SpanningMarks::MovedToLineStart(const CNote& note) const {
     return copy;
 }
 
+// A tie carried in from the line before reaches the line's first melody
+// note, past the gracenotes in front of it.
 void SpanningMarks::TieIn(CNote& note) {
-    if (m_staff.m_tieIn == 0) return;
+    if (m_staff.m_tieIn == 0 || note.IsGraceNote() || note.IsNonNote()) return;
     m_staff.m_tieNote = MovedToLineStart(note);
     DrawTieTo(note);
     // The carried tie ends here; without this the next step would draw it again.
@@ -489,8 +503,7 @@ void SpanningMarks::TieIn(CNote& note) {
 
 void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
     if (m_staff.IsDrumStaff()) {
-        const CNote& start = m_staff.m_tieNote;
-        DrawDrumTieBetween(start, nullptr, HeadTop(start));
+        DrawDrumTieBetween(m_staff.m_tieNote, nullptr);
         return;
     }
     CNote end(note, &m_bar);
@@ -506,8 +519,7 @@ void SpanningMarks::DrawTieTo(const CNote& end) {
         DrawTie(end, true);
         return;
     }
-    const int up = m_geo.g < 0 ? -1 : 1;
-    DrawDrumTieBetween(start, &end, up * std::max(up * HeadTop(start), up * HeadTop(end)));
+    DrawDrumTieBetween(start, &end);
 }
 
 void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
@@ -594,64 +606,58 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
     return right;
 }
 
-// Where a tie reaching note ends: before its head, or before the flam or
-// drag gracenotes that stand in front of it.
-int SpanningMarks::BeforeGracenotes(const CNote& note) const {
-    return std::min(HeadX(note), GracenotesBefore(note).value_or(HeadX(note))) - Trunc(std::fabs(m_geo.g) / 2);
+// Where a drum tie's end stands over a stroke: over its head, or over its
+// accent, which stands at one height over the drum line.
+int SpanningMarks::DrumTieLevel(const CNote& note) const {
+    return note.GetAccent() == 0 ? HeadTop(note) : DrumAccentLevel();
 }
 
-// Where a drum tie leaving a note starts: past its head, and past the
-// accent over it, which stands as high as the tie's ends.
-int SpanningMarks::DrumTieStart(const CNote& note) const {
-    return HeadX(note) + (note.GetAccent() != 0 ? std::max(m_geo.headWidth, m_geo.accentWidth) : m_geo.headWidth);
-}
-
-// Where a drum tie reaching a note ends: before its flam or drag, and a
-// step and a half before the head of an accented note, clear of its accent.
-int SpanningMarks::DrumTieEnd(const CNote& note) const {
-    const int end = BeforeGracenotes(note);
-    if (note.GetAccent() == 0) return end;
-    return std::min(end, HeadX(note) - Trunc(1.5f * std::fabs(m_geo.g)));
-}
-
-// A drum tie from start to end (without one, to the line's end) with its
-// ends at y, clear of the accents of both notes; where the notes stand too
-// close for a tie between their accents it arches over them.
-void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end, int y) const {
-    const float step = std::fabs(m_geo.g);
-    const int lineEnd = m_geo.rect.right - Trunc(1.5f * step);
-    int from = DrumTieStart(start);
-    int to = end != nullptr ? DrumTieEnd(*end) : lineEnd;
-    if (to - from < Trunc(2.25f * step) && (start.GetAccent() != 0 || (end != nullptr && end->GetAccent() != 0))) {
-        from = HeadX(start) + m_geo.headWidth;
-        to = end != nullptr ? BeforeGracenotes(*end) : lineEnd;
-        y += (m_geo.g < 0 ? -1 : 1) * Trunc(3.5f * step);
+// A drum roll's tie from start to end (without one, to the line's end):
+// an arc from over the one head to over the other, clear of their accents
+// and of the flam or drag before the release.
+void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) const {
+    DrumTieShape shape;
+    shape.startX = HeadX(start);
+    shape.startY = DrumTieLevel(start);
+    shape.headWidth = m_geo.headWidth;
+    shape.endsAtHead = end != nullptr;
+    if (end != nullptr) {
+        shape.endX = HeadX(*end);
+        shape.endY = DrumTieLevel(*end);
+        shape.gracenotesTop =
+            GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
+    } else {
+        shape.endX = m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g));
+        shape.endY = shape.startY;
     }
-    // A tie to a head with no flam or drag before it may reach on over the
-    // head, as far as its middle, where the notes stand too close for it.
-    const bool plainEnd = end != nullptr && !GracenotesBefore(*end);
-    DrawDrumTie(from, to, y, plainEnd ? HeadX(*end) + m_geo.headWidth / 2 : to);
+    std::array<Point, 4> p = shape.Curve(m_geo.g);
+    // An accent standing under the arc (the rolled stroke's, wider than its
+    // head, or a close neighbour's, or the release's where it begins in the
+    // arc's first half): both ends stand over it. Otherwise the release's
+    // accent stands under the arc's end alone, which comes down over it
+    // from the roll's head, so that the two never read as a fermata.
+    if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2)) {
+        const int up = m_geo.g < 0 ? -1 : 1;
+        shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * DrumAccentLevel()});
+        p = shape.Curve(m_geo.g);
+    }
+    DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
 
-// A drum tie: a low arc whose two ends stand on one level, rising a sixth of
-// its length (between three quarters of a step and two steps); ends too
-// close together draw it at least two steps long, reaching on toward
-// reachX (over the next head) and, if that is not room enough, from over
-// the first head.
-void SpanningMarks::DrawDrumTie(int fromX, int toX, int y, int reachX) const {
-    const float step = std::fabs(m_geo.g);
-    const int least = Trunc(2.0f * step);
-    fromX += Trunc(step / 4);
-    if (toX - fromX < least) toX = std::max(toX, std::min(reachX, fromX + least));
-    if (toX - fromX < least) fromX = toX - least;
-    const float rise = std::clamp(static_cast<float>(toX - fromX) / 6.0f, 0.75f * step, 2.0f * step);
-    const int up = m_geo.g < 0 ? -1 : 1;
-    const int lift = y + up * Trunc(rise / 0.75f);
-    const Point p1{fromX, y};
-    const Point p4{toX, y};
-    const Point p2{fromX + (toX - fromX) / 4, lift};
-    const Point p3{fromX + 3 * (toX - fromX) / 4, lift};
-    DrawCurve(m_surface, p1, p2, p3, p4, m_staff.m_draw.staffColour, m_geo.g);
+int SpanningMarks::DrumAccentLevel() const {
+    return Trunc(static_cast<float>(m_geo.bottomY) + kDrumAccentTopSteps * m_geo.g);
+}
+
+// Whether the accent of a stroke of the bar stands between from and to;
+// the release's only where it begins before releaseFrom.
+bool SpanningMarks::AccentUnder(int from, int to, const CNote* release, int releaseFrom) const {
+    for (const auto& note : m_bar.m_notes) {
+        if (note->GetAccent() == 0 || note->IsGraceNote()) continue;
+        const int left = HeadX(*note);
+        const int until = note.get() == release ? std::min(to, releaseFrom) : to;
+        if (left < until && left + std::max(m_geo.headWidth, m_geo.accentWidth) > from) return true;
+    }
+    return false;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end
@@ -829,20 +835,20 @@ void SpanningMarks::NoteText(const CNote& note) {
         left = m_geo.rect.left;
     }
     Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
-    if (!below) rect.top = ClearOfGracenotes(text, rect);
+    if (!below) rect.top = ClearOfTheNotes(text, rect);
     DrawNoteHeading(text, rect, CStaff::kFontAnnotation, below ? 6 : 0);
 }
 
 // The top of a text above the staff: at the staff's top, or higher when
-// gracenotes under the text reach above its foot.
-int SpanningMarks::ClearOfGracenotes(const std::string& text, const Rect& rect) {
+// the notes under the text (a high head, a stem, gracenotes) reach above
+// its foot.
+int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect) {
     if (m_geo.factor != 1) return rect.top;
     const FontSpec& font = m_staff.m_fonts[CStaff::kFontAnnotation];
     const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
     const Rect measured = HtmlHeading::DrawHeading(m_surface, false, expanded, font, m_staff.m_drawScale, rect, false);
-    return GracenoteReach::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
-                                    std::abs(measured.Height()),
-                                    m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
+    return StaffSkyline::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
+                                  std::abs(measured.Height()), m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
 }
 
 void SpanningMarks::UserText(const CNote& note) {

@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
-#include "score/draw/GracenoteReach.h"
+#include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TitleBlock.h"
 #include "score/model/CBar.h"
@@ -151,6 +151,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     CStaff::DrawState& state = m_staff.m_draw;
     state.firstDrawnBar = state.lastDrawnBar = nullptr;
     state.barNumberX = state.tempoX = 0;
+    state.endings.clear();
     const int down = m_surface.GetMapMode() == MapMode::Device ? -1 : 1;
     m_g = static_cast<float>(down * m_staff.m_textHeight) / 20.0f;
     CVarStack stack;
@@ -247,15 +248,15 @@ Rect StaffDrawer::AboveTheLines(const std::string& text, Rect rect) {
     return rect;
 }
 
-// A mark above the staff stands clear of the gracenotes (flams and drags on
-// a drum staff) under it.
-Rect StaffDrawer::ClearOfGracenotes(const std::string& text, Rect rect) {
+// A mark above the staff stands clear of the notes under it: their heads,
+// stems and gracenotes (flams and drags on a drum staff).
+Rect StaffDrawer::ClearOfTheNotes(const std::string& text, Rect rect) {
     if (text.empty()) return rect;
     const Rect measured = HtmlHeading::DrawHeading(m_surface, false, text, m_staff.m_fonts[CStaff::kFontAnnotation],
                                                    m_staff.m_drawScale, rect, false);
     const float up = m_surface.GetMapMode() == MapMode::Device ? -std::fabs(m_g) : std::fabs(m_g);
-    rect.top = GracenoteReach::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
-                                        std::abs(measured.Height()), up);
+    rect.top = StaffSkyline::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
+                                      std::abs(measured.Height()), up);
     return rect;
 }
 
@@ -273,7 +274,7 @@ void StaffDrawer::DrawStaffTexts() {
     const std::string tempoDefault = SafeFormat(kTempoTemplate, {annotationSize}, "d").value_or("");
     if (auto templ = TakeFieldTemplate(text, "Tempo", tempoDefault)) {
         const std::string tempo = FormatTempo(*templ, m_staff.m_beatUnit, m_staff.m_tempo);
-        DrawMark(tempo, ClearOfGracenotes(tempo, AboveTheLines(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f))));
+        DrawMark(tempo, ClearOfTheNotes(tempo, AboveTheLines(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f))));
     }
     const int group = m_staff.m_flags & CStaff::kMaskPartGroup;
     const bool numbered = m_staff.PrintsBarNumbers() && (group == 0 || group == CStaff::kFlagContinuedByNext);

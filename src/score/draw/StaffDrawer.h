@@ -42,7 +42,7 @@ public:
     };
     static TitlePlaces PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface, const Rect& rect);
     Rect AboveTheLines(const std::string& text, Rect rect);
-    Rect ClearOfGracenotes(const std::string& text, Rect rect);
+    Rect ClearOfTheNotes(const std::string& text, Rect rect);
     void MarkOverfull();
 
     // Takes the code "&[Name+template]" or "&[Name]" out of text and returns

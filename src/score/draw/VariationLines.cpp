@@ -288,6 +288,9 @@ void VariationLines::DrawAll() {
         DrawLine(b.startX, b.endX, level, b.openStart ? level : foot(b.startX),
                  b.openEnd ? level : foot(b.endX), b.openStart, b.openEnd);
         if (!b.label.empty()) DrawLabel(b.label, b.startX + m_space / 2, level - up * kLabelGap);
+        // The line (its pen a unit or two wide) and the label hanging under it.
+        m_staff.m_draw.endings.push_back(Rect(b.left, level + up, std::max(b.right, b.startX + m_space / 2 + b.labelSize.cx),
+                                              level - up * (kLabelGap + b.labelSize.cy)));
     }
 }
 

@@ -41,6 +41,9 @@ std::vector<PageStaff> PageStaff::Of(const std::vector<const CStaff*>& staffs, f
             const int least = std::max(PageBreaks::kTightestLineSpace, ToPaper(staff->m_minSpaceAbove, zoom));
             item.tightest = std::min(item.height, least);
         }
+        // The room kept above a staff for its ending brackets is never closed up.
+        item.height += staff->m_roomAbove;
+        item.tightest += staff->m_roomAbove;
         item.pageBreak = staff->HasPageBreak();
         item.keepWithNext = staff->IsTitleStaff() || staff->IsContinuedByNext();
         item.opensTune = staff->IsTitleStaff() && !staff->m_titleText.empty();

@@ -10,7 +10,7 @@ class CStaff;
 // (0.1 mm), so that a page breaks alike at every zoom of the screen and on
 // the paper.
 struct PageStaff {
-    int height = 0;          // as the staff stands
+    int height = 0;          // as the staff stands, with the room kept above it
     int tightest = 0;        // the least its distances may be closed up to
     bool pageBreak = false;  // asks to start a page
     bool keepWithNext = false;  // a heading, or a part played with the staff under it

@@ -293,8 +293,12 @@ void PageLayout::WidenAndGroup(CStaff& staff, Run& run) {
     staff.m_remeasure = 1;
 }
 
+// A staff stands right under the one before it, or as far under it as the
+// room it keeps above for its ending brackets.
 void PageLayout::PlaceVertically(CStaff& staff, const Run& run) {
-    const int top = run.index == 0 || run.previous == nullptr ? run.newArea.top : run.previous->m_rect.bottom;
+    const bool first = run.index == 0 || run.previous == nullptr;
+    const int top = first ? run.newArea.top
+                          : run.previous->m_rect.bottom - PageStaff::ToZoom(staff.m_roomAbove, m_doc.scaleY);
     MoveTopTo(staff, top);
 }
 
@@ -306,7 +310,7 @@ void PageLayout::Paginate(CStaff& staff, Run& run) {
     const size_t i = static_cast<size_t>(run.index);
     const float zoom = m_doc.scaleY;
     if (run.plan.height[i] < run.natural[i]) {
-        staff.m_rect.bottom = staff.m_rect.top - PageStaff::ToZoom(run.plan.height[i], zoom);
+        staff.m_rect.bottom = staff.m_rect.top - PageStaff::ToZoom(run.plan.height[i] - staff.m_roomAbove, zoom);
     } else if (!staff.IsTitleStaff() && staff.m_lineSpace > 0.0f) {
         const int bottom = Truncate(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
         if (staff.m_rect.bottom > bottom + 1) staff.m_rect.bottom = bottom;

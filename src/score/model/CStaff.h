@@ -327,6 +327,10 @@ public:
         int32_t drawnBars = 0;
         int32_t hairpinAbove = 0;
         CNote* lastDrawnNote = nullptr;
+        // The ending brackets drawn, each with its number, in the surface's
+        // units: what the staff carries above it that the layout keeps clear
+        // of the staff above.
+        std::vector<Rect> endings;
     };
     DrawState m_draw;
 
@@ -345,6 +349,11 @@ public:
     // of the staff below that reach above that staff (layout units; set by
     // the layout of imported scores, not stored).
     int32_t m_textClearance = 0;
+    // Room the layout leaves between this music staff and the music staff
+    // above it for the ending brackets this one carries, where they would
+    // otherwise come near that staff's notes (0.1 mm on paper; measured as
+    // printed, not stored).
+    int32_t m_roomAbove = 0;
     // The widths the file read gives the bars, one for each as a part of the
     // staff's line (0: the file gives the bar none), which the first layout
     // of the imported score sets (set by a reader, not stored).

@@ -4,6 +4,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/ImportedBars.h"
+#include "score/draw/StaffRoom.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 
@@ -34,6 +35,12 @@ bool PageDrawingPainter::FitTitles(CVantraDoc& doc) {
     bool grown = false;
     QtSurface::MeasureWith([&](Surface& paper) { grown = ImportedBars::FitTitlesAtZoom(doc, paper); });
     return grown;
+}
+
+bool PageDrawingPainter::FitRoomAbove(CVantraDoc& doc) {
+    bool changed = false;
+    QtSurface::MeasureWith([&](Surface& paper) { changed = StaffRoom::Fit(doc, paper); });
+    return changed;
 }
 
 int PageDrawingPainter::ReachAbove(CVantraDoc& doc, const CStaff& staff) {

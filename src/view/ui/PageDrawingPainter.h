@@ -17,6 +17,7 @@ public:
     void MeasureHeaderFooter(CVantraDoc& doc) override;
     void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;
     bool FitTitles(CVantraDoc& doc) override;
+    bool FitRoomAbove(CVantraDoc& doc) override;
     int ReachAbove(CVantraDoc& doc, const CStaff& staff) override;
 };
 

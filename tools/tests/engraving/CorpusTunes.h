@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "formats/common/tests/BuiltInDocumentServices.h"
 #include "platform/qt/QtSurface.h"
@@ -52,6 +55,22 @@ protected:
         return tunes;
     }
 
+    // Every score of the corpora the program opens: the BWW tunes, the ABC
+    // tune book and the MusicXML files.
+    static std::vector<fs::path> AllScores() {
+        std::vector<fs::path> scores = Tunes();
+        const fs::path root(VANTRA_CORPORA_DIR);
+        for (const char* folder : {"abc", "musicxml/lilypond-regression"}) {
+            if (!fs::is_directory(root / folder)) continue;
+            for (const auto& entry : fs::directory_iterator(root / folder)) {
+                const std::string ext = entry.path().extension().string();
+                if (entry.is_regular_file() && (ext == ".abc" || ext == ".xml")) scores.push_back(entry.path());
+            }
+        }
+        std::sort(scores.begin(), scores.end());
+        return scores;
+    }
+
     static std::string Name(const fs::path& tune) { return fs::relative(tune, VANTRA_CORPORA_DIR).string(); }
 
     // Opens every corpus tune as the program does and lists the faults
@@ -59,7 +78,11 @@ protected:
     // measures with the real fonts) finds, tune by tune.
     template <typename Check>
     void ExpectNoOffenders(const std::string& what, Check check) {
-        const std::vector<fs::path> tunes = Tunes();
+        ExpectNoOffendersIn(Tunes(), what, check);
+    }
+
+    template <typename Check>
+    void ExpectNoOffendersIn(const std::vector<fs::path>& tunes, const std::string& what, Check check) {
         if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
         ASSERT_TRUE(s_fontLoaded);
         Services services;
@@ -152,6 +175,29 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
     }
     return lines;
 }
+
+// Tunes written for a check as BWW sources, opened as the program opens a
+// file, printed with the real fonts.
+class WrittenTunes : public CorpusTunes {
+protected:
+    // Opens a BWW source written for a check as the program opens a file.
+    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
+        const fs::path dir =
+            fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const fs::path tune = dir / (name + ".bww");
+        std::ofstream(tune) << source;
+        EXPECT_TRUE(doc.OnOpenDocument(tune));
+        fs::remove_all(dir);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
+
+    Services services;
+    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter{&probe};
+    QtSurface real{painter, SurfaceMapping::Metric(96.0, 96.0), true};
+};
 
 inline QGuiApplication* CorpusTunes::s_app = nullptr;
 inline bool CorpusTunes::s_fontLoaded = false;

@@ -2,18 +2,20 @@
 // drawing of each page and checks what a reader would see: no two noteheads
 // or gracenote heads on top of each other, the time signature on the first
 // line of a tune whose source names one, and heading and annotation texts
-// on the paper, clear of each other and of the gracenotes (heads, stems and
-// flags).
+// on the paper, clear of each other, of the gracenotes (heads, stems and
+// flags) and of the noteheads.
 // Offenders are listed by file.
 
 #include <gtest/gtest.h>
 
 #include "CorpusTunes.h"
+#include "PageChecks.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -114,6 +116,8 @@ public:
             }
         }
         std::string faults = HeadCollisions(heads, page) + TextCollisions(texts, heads, page) + TextsOffThePaper(texts, page);
+        if (const std::string onHeads = corpus::TextsOnNoteheads(corpus::RecordedPage(record)); !onHeads.empty())
+            faults += "  page " + std::to_string(page) + ":\n" + onHeads;
         for (const auto& call : record.Texts()) {
             if (record.IsSymbolFace(call.font.faceName) && IsTimeSignatureGlyph(call.text)) {
                 m_timeSignatureXs.push_back({page, call.at});
@@ -310,6 +314,73 @@ TEST_F(EngravingCorpus, APageHeaderStandsClearOfTheMusicOnEveryPage) {
     });
     if (IsSkipped()) return;  // no corpus here: there were no pages to count
     EXPECT_GT(laterPages, 20);
+}
+
+// Every score of the corpora, the ABC tune book's and the MusicXML files'
+// too, printed: no text stands on a notehead, and no ending bracket comes
+// near the staff above its own.
+TEST_F(EngravingCorpus, NoTextOnANoteheadAndNoEndingIntoTheStaffAboveInAnyScore) {
+    constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
+    int scores = 0;
+    ExpectNoOffendersIn(AllScores(), "print texts on noteheads or endings into the staff above",
+                        [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+                            ++scores;
+                            for (auto& staff : doc.m_staffs) staff->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
+                            PrintPreparation preparation(doc);
+                            const int pages = preparation.Prepare(real);
+                            std::string faults;
+                            for (int page = 1; page <= pages; ++page) {
+                                MeasuredRecording record(real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+                                PageDrawing(doc).PrintPage(record, page);
+                                const corpus::RecordedPage recorded(record);
+                                const std::string own = corpus::TextsOnNoteheads(recorded) +
+                                                        corpus::EndingsReachingTheStaffAbove(recorded, kEndingColour, 5.0);
+                                if (!own.empty()) faults += "  page " + std::to_string(page) + ":\n" + own;
+                            }
+                            preparation.Restore();
+                            return faults;
+                        });
+    if (IsSkipped()) return;
+    EXPECT_GT(scores, 350);
+}
+
+// An author's line numbers over the first note of each line: a text
+// "2" over a high A, over a high G after a start repeat, over an F on the
+// top line, and over notes standing under their gracenotes. Each number
+// stands clear of the head under it (before, the "2" and the "4" were
+// printed on their heads).
+class NumberedLineTexts : public corpus::WrittenTunes {};
+
+TEST_F(NumberedLineTexts, StandClearOfTheFirstNoteOfTheirLine) {
+    const char* const firstNotes[] = {"gg LA_4", "HA_4", "I!'' HG_4", "I!'' F_4", "I!'' dbha HA_4", "thrd D_4"};
+    std::string source =
+        "Bagpipe Reader:1.0\n\n\"Numbered\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n";
+    int line = 0;
+    for (const char* first : firstNotes) {
+        ++line;
+        source += "\"" + std::to_string(line) + "\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n";
+        source += std::string("& sharpf sharpc ") + (line == 1 ? "4_4 " : "") + first +
+                  " B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ! dbe E_4 C_4 B_4 LA_4 " +
+                  (std::string(first).rfind("I!''", 0) == 0 ? "''!I" : "!I") + "\n";
+    }
+    CVantraDoc doc(services.services);
+    OpenSource(doc, "numbered-line-texts", source);
+    PrintPreparation preparation(doc);
+    const int pages = preparation.Prepare(real);
+    std::string faults;
+    std::vector<std::string> numbers;
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording record(real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+        PageDrawing(doc).PrintPage(record, page);
+        const corpus::RecordedPage recorded(record);
+        faults += corpus::TextsOnNoteheads(recorded);
+        for (const corpus::PageText& t : recorded.Texts()) {
+            if (t.text.size() == 1 && std::isdigit(static_cast<unsigned char>(t.text[0]))) numbers.push_back(t.text);
+        }
+    }
+    preparation.Restore();
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

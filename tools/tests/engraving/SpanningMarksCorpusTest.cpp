@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "CorpusTunes.h"
+#include "PageChecks.h"
 #include "RecordedPage.h"
 
 #include <algorithm>
@@ -65,9 +66,9 @@ constexpr double kShortestTieSpaces = 2.0;
 // An ending's number stands no farther than this (about three points) from
 // its bracket's left corner, across and down.
 constexpr double kNumberNearCorner = 11.0;
-// An ending bracket stands no higher over the highest ink under it than its
-// number's height and this many staff spaces.
-constexpr double kEndingHeightSpaces = 2.0;
+// An ending bracket (or its number's foot) stands no higher than this many
+// staff spaces over the highest ink under it.
+constexpr double kEndingClearSpaces = 1.5;
 
 std::string At(double x, double y) {
     std::ostringstream out;
@@ -144,42 +145,17 @@ struct PageMarks {
                 if (seenTies.insert(ends).second) ties.push_back(&s);
             } else if (IsTupletBracket(s)) {
                 tupletBrackets.push_back(&s);
-            } else if (IsEndingBracket(s)) {
-                endings.push_back({&s, {}});
             } else if (!s.polyline && before != nullptr && before->kind == GlyphKind::GraceStem) {
                 graceBeams.push_back(&s);
             }
         }
         for (const PageText& t : page.Texts()) {
             if (IsTupletNumber(t)) tupletNumbers.push_back(&t);
-            if (Ending* ending = EndingLabelled(t)) ending->numbers.push_back(&t);
         }
     }
 
     // An ending bracket and the texts of its number, drawn right after it.
-    struct Ending {
-        const Stroke* bracket;
-        std::vector<const PageText*> numbers;
-    };
-
-    // The ending whose number a text is: a text in the endings' colour drawn
-    // after the bracket with no glyph or line between (annotations in the
-    // same font are drawn with the notes, before the brackets).
-    Ending* EndingLabelled(const PageText& t) {
-        if (t.colour != kEndingColour) return nullptr;
-        Ending* found = nullptr;
-        for (Ending& e : endings) {
-            if (e.bracket->order < t.order && (found == nullptr || e.bracket->order > found->bracket->order))
-                found = &e;
-        }
-        if (found == nullptr) return nullptr;
-        const Glyph* glyph = page.GlyphBefore(t.order);
-        if (glyph != nullptr && glyph->order > found->bracket->order) return nullptr;
-        for (const Stroke& s : page.Strokes()) {
-            if (s.order > found->bracket->order && s.order < t.order) return nullptr;
-        }
-        return found;
-    }
+    using Ending = corpus::EndingInk;
 
     // The staff space of the staff under a point.
     double SpaceAt(double x, double y) const {
@@ -191,7 +167,7 @@ struct PageMarks {
     std::vector<InkBox> bands;
     std::vector<const Stroke*> ties, tupletBrackets, graceBeams;
     std::vector<const PageText*> tupletNumbers;
-    std::vector<Ending> endings;
+    std::vector<Ending> endings = corpus::EndingsOf(page, kEndingColour);
 };
 
 // ---------------------------------------------------------------- ties
@@ -356,39 +332,6 @@ std::string EndingNumberFaults(const PageMarks& marks, const PageMarks::Ending& 
     return faults;
 }
 
-// The brackets of a staff stand level, as high as the highest music under
-// any of them needs: a bracket stands no higher than its number and two
-// staff spaces above the highest ink of its staff under the brackets at its
-// level.
-std::string EndingHeightFaults(const PageMarks& marks, const PageMarks::Ending& ending, const InkBox& bounds,
-                               const InkBox& band) {
-    const double level = bounds.top - ending.bracket->pen.width / 2.0;
-    std::vector<InkBox> levelled;
-    for (const PageMarks::Ending& other : marks.endings) {
-        const InkBox b = other.bracket->Bounds();
-        if (std::abs(b.top - bounds.top) < 1 &&
-            RecordedPage::StaffUnder(marks.bands, b.left + 1, b.bottom) == &band)
-            levelled.push_back(b);
-    }
-    double highest = band.top;
-    auto under = [&](const InkBox& ink) {
-        for (const InkBox& b : levelled) {
-            if (ink.right > b.left && ink.left < b.right && ink.bottom >= band.bottom - 1 && ink.top < level)
-                highest = std::max(highest, ink.top);
-        }
-    };
-    for (const Glyph& g : marks.page.Glyphs()) under(g.ink);
-    for (const Stroke& s : marks.page.Strokes()) {
-        if (!IsEndingBracket(s)) under(s.Bounds());
-    }
-    double number = 0;
-    for (const PageText* t : ending.numbers) number = std::max(number, t->ink.Height());
-    const double most = number + kEndingHeightSpaces * band.Height() / 4.0;
-    if (level - highest <= most) return {};
-    return "    ending bracket at " + At(bounds.left, bounds.top) + " stands " + Mm(level - highest) +
-           " over the music under the brackets of its staff at its level, " + Mm(most) + " the most\n";
-}
-
 std::string EndingFaults(const PageMarks& marks) {
     std::string faults;
     for (const PageMarks::Ending& ending : marks.endings) {
@@ -407,7 +350,7 @@ std::string EndingFaults(const PageMarks& marks) {
             if (bounds.left < header.right)
                 faults += where + " starts " + Mm(header.right - bounds.left) +
                           " before the end of its line's clef, key and time\n";
-            faults += EndingHeightFaults(marks, ending, bounds, *band);
+            faults += corpus::EndingStandsHigh(marks.page, marks.endings, ending, marks.bands, kEndingClearSpaces);
         }
     }
     return faults;
@@ -790,6 +733,25 @@ TEST_F(SpanningMarksCorpus, EndingBracketsKeepClearOfTheHeadings) {
     ExpectNoOffenders("draw ending brackets into a heading's text", check);
 }
 
+// Ending brackets and their numbers keep half a millimetre below what the
+// staff above draws (its lines, the beams and stems hanging under it).
+std::string EndingStaffAboveFaults(const PageMarks& marks) {
+    return corpus::EndingsReachingTheStaffAbove(marks.page, kEndingColour, kClearance);
+}
+
+TEST_F(SpanningMarksCorpus, EndingBracketsKeepClearOfTheStaffAbove) {
+    int endings = 0;
+    const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
+        return WithPrintedPages(doc, real, [&](PrintedTune& printed) {
+            endings += CountEndingsDrawn(printed);
+            return OnEveryPage(printed, EndingStaffAboveFaults);
+        });
+    };
+    ExpectNoOffenders("draw ending brackets into the staff above", check);
+    if (IsSkipped()) return;
+    EXPECT_GT(endings, 100);
+}
+
 TEST_F(SpanningMarksCorpus, EachEndingsBracketReachesFromItsFirstNoteToItsLast) {
     int endings = 0;
     const auto check = [&](const path&, CVantraDoc& doc, QtSurface& real) {
@@ -864,26 +826,7 @@ TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsP
 // doublings on high G: the room the heading leaves over the staff holds the
 // brackets and their numbers as well as the gracenotes, so no bracket line
 // or number runs into the title.
-class WrittenTunes : public corpus::CorpusTunes {
-protected:
-    // Opens a BWW source written for a check as the program opens a file.
-    static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
-        const path dir =
-            corpus::fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
-        corpus::fs::create_directories(dir);
-        const path tune = dir / (name + ".bww");
-        std::ofstream(tune) << source;
-        EXPECT_TRUE(doc.OnOpenDocument(tune));
-        corpus::fs::remove_all(dir);
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_fontLoaded); }
-
-    Services services;
-    QImage probe{4, 4, QImage::Format_ARGB32_Premultiplied};
-    QPainter painter{&probe};
-    QtSurface real{painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true};
-};
+using corpus::WrittenTunes;
 
 class EndingUnderAHeading : public WrittenTunes {};
 

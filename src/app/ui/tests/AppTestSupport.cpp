@@ -169,6 +169,32 @@ void TypeKeys(QWidget* target, const QString& words) {
     }
 }
 
+void TypeInWindow(ScoreViewWidget* view, const QString& words,
+                  const std::map<QString, std::function<void()>>& actions) {
+    QWindow* window = FocusViewWindow(view);
+    ASSERT_NE(window, nullptr);
+    for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+        if (const auto action = actions.find(word); action != actions.end()) {
+            action->second();
+            ASSERT_EQ(FocusViewWindow(view), window);
+            continue;
+        }
+        const QStringList steps = word.split('>');
+        const QKeyCombination key = QKeySequence::fromString(steps[0])[0];
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        Settle();
+        if (steps.size() > 1) {
+            // A menu opened by its Alt key, and its item's letter.
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr) << word.toStdString();
+            const QKeyCombination item = QKeySequence::fromString(steps[1])[0];
+            QTest::keyClick(popup, item.key(), item.keyboardModifiers());
+            Settle();
+            view->setFocus();
+        }
+    }
+}
+
 QWindow* FocusViewWindow(QWidget* view) {
     QWindow* window = view->window()->windowHandle();
     if (window == nullptr) return nullptr;

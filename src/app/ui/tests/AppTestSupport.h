@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +164,13 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Presses keys on a widget, one key sequence a word ("R", "Ctrl+E",
 // "Shift+M", "Tab").
 void TypeKeys(QWidget* target, const QString& words);
+// Presses keys in the view's window as the keyboard's go (past the menus'
+// shortcuts), one key sequence a word; "Alt+I>R" opens a menu by its Alt
+// key and presses its item's letter; a word named in actions runs its
+// action instead (Insert > Staff, say), after which the view must keep its
+// window. A failed step fails the calling test.
+void TypeInWindow(ScoreViewWidget* view, const QString& words,
+                  const std::map<QString, std::function<void()>>& actions = {});
 // The view's main window made active and the view given the keys, as a
 // click on it does; its window for keys sent through it (past the menus'
 // shortcuts, as the keyboard's go), or null when it never became active.

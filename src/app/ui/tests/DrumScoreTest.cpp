@@ -1075,6 +1075,9 @@ void TypeRudimentsInThePipesRhythm(CVantraDoc& doc) {
 struct DrumStaffInk {
     std::vector<const corpus::Glyph*> glyphs;
     std::vector<const corpus::Stroke*> ties;
+    // The lines of the triplet brackets, each drawn in two halves: the
+    // first from the left hook's foot up and along to the number.
+    std::vector<const corpus::Stroke*> brackets;
 };
 
 DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
@@ -1087,8 +1090,21 @@ DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
     for (const corpus::Glyph& g : page.Glyphs()) {
         if (inside(g.ink)) ink.glyphs.push_back(&g);
     }
+    // A triplet's bracket stands high over the drum line, its hooks pointing
+    // down: it may reach above the staff's box, never as far as the middle
+    // of the staff above.
+    corpus::InkBox above = staff;
+    above.top += staff.Height() / 2;
+    const auto bracketHalf = [&](const corpus::Stroke& s) {
+        if (!s.polyline || s.points.size() != 3) return false;
+        const corpus::InkBox b = s.Bounds();
+        const double x = (b.left + b.right) / 2.0, y = (b.bottom + b.top) / 2.0;
+        const bool hookDown = s.points[0].y < s.points[1].y || s.points[2].y < s.points[1].y;
+        return hookDown && x >= above.left && x <= above.right && y >= above.bottom && y <= above.top;
+    };
     std::set<std::pair<long long, long long>> seen;
     for (const corpus::Stroke& s : page.Strokes()) {
+        if (bracketHalf(s)) ink.brackets.push_back(&s);
         // A tie is a curve of many points, drawn in several passes.
         if (!s.polyline || s.points.size() < 20 || !inside(s.Bounds())) continue;
         const auto ends = std::make_pair(s.points.front().x * 100000LL + s.points.front().y,
@@ -1105,6 +1121,13 @@ bool IsAccent(const corpus::Glyph& g) {
 struct DrumMarkFaults {
     int ties = 0, throughAccents = 0;
     std::string throughAt;
+    // Ties whose ends do not stand over two heads, the rolled stroke's and
+    // the stroke it releases into (a cap over one head, or a tie ending on
+    // the release's flam or drag).
+    int notHeadToHead = 0;
+    std::string headToHeadAt;
+    int triplets = 0, bracketsNotOverTheFirstNote = 0;
+    std::string tripletAt;
     int graces = 0, graceOnEarlierInk = 0;
     std::string graceAt;
     // Lines whose drum bars hold more than the line even at their
@@ -1184,6 +1207,96 @@ void ForEachPrintedPage(CVantraDoc& doc,
     preparation.Restore();
 }
 
+// Whether ink stands on the drum line or near it, within span of it: a
+// pipe note or tie reaching into the drum staff's box from the staff above
+// or below stands farther.
+bool NearTheDrumLine(const DrumStaffInk& ink, const corpus::InkBox& box, double span) {
+    for (const corpus::Glyph* line : ink.glyphs) {
+        if (line->kind != corpus::GlyphKind::StaffLines) continue;
+        const double lineY = (line->ink.bottom + line->ink.top) / 2.0;
+        return box.bottom <= lineY + span && box.top >= lineY - span;
+    }
+    return true;
+}
+
+// Whether a glyph is a drum stroke's head: a head on the drum line or a
+// step from it.
+bool IsDrumHead(const DrumStaffInk& ink, const corpus::Glyph& g) {
+    return g.kind == corpus::GlyphKind::Head && NearTheDrumLine(ink, g.ink, g.ink.Height());
+}
+
+// The head a point of a tie stands over, when one does.
+const corpus::Glyph* HeadUnder(const DrumStaffInk& ink, double x) {
+    for (const corpus::Glyph* g : ink.glyphs) {
+        if (IsDrumHead(ink, *g) && x >= g->ink.left - 1 && x <= g->ink.right + 1) return g;
+    }
+    return nullptr;
+}
+
+// Each tie reaches from over one head to over the next: a tie carried in at
+// a line's start or on past its end has that end left of the line's first
+// head or right of its last.
+void CheckTieEnds(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults& faults) {
+    double first = 1e18, last = -1e18;
+    for (const corpus::Glyph* g : ink.glyphs) {
+        if (!IsDrumHead(ink, *g)) continue;
+        first = std::min(first, g->ink.left);
+        last = std::max(last, g->ink.right);
+    }
+    for (const corpus::Stroke* tie : ink.ties) {
+        // The drum line's ties stand over its heads, within five
+        // millimetres of it.
+        if (!NearTheDrumLine(ink, tie->Bounds(), 50)) continue;
+        const double from = tie->points.front().x, to = tie->points.back().x;
+        const corpus::Glyph* start = from < first ? nullptr : HeadUnder(ink, from);
+        const corpus::Glyph* end = to > last ? nullptr : HeadUnder(ink, to);
+        const bool carriedIn = from < first, carriedOn = to > last;
+        if ((carriedIn || start != nullptr) && (carriedOn || end != nullptr) && start != end) continue;
+        ++faults.notHeadToHead;
+        faults.Note(faults.headToHeadAt, at + std::to_string(from) + " to " + std::to_string(to) +
+                                             (start != nullptr && start == end ? ": a cap over one head"
+                                                                               : ": an end over no head"));
+    }
+}
+
+// Each triplet's bracket starts over its first note (or the flam or drag
+// before it) and before its second: the left half of a bracket begins at
+// its hook's foot.
+void CheckTripletBrackets(const CStaff& drums, const DrumStaffInk& ink, const std::string& at,
+                          DrumMarkFaults& faults) {
+    std::vector<double> starts;
+    for (const corpus::Stroke* b : ink.brackets) {
+        if (b->points[0].x == b->points[1].x) starts.push_back(b->points[0].x);
+    }
+    // A head's width, and how far before its first stroke a triplet's flam,
+    // drag or ruff reaches.
+    constexpr double kHeadWidth = 25;
+    constexpr double kGracenotesReach = 4 * kHeadWidth;
+    for (const auto& bar : drums.m_bars) {
+        std::vector<const CNote*> notes;
+        for (const auto& note : bar->m_notes) {
+            if (!note->IsGraceNote() && !note->IsNonNote() && !note->IsInvisible()) notes.push_back(note.get());
+        }
+        for (size_t i = 0; i + 1 < notes.size(); ++i) {
+            if (!notes[i]->IsTuplet()) continue;
+            ++faults.triplets;
+            const double first = bar->m_rect.left + notes[i]->m_layoutPoints[0].x;
+            const double second = bar->m_rect.left + notes[i + 1]->m_layoutPoints[0].x;
+            const bool over = std::any_of(starts.begin(), starts.end(), [&](double x) {
+                return x >= first - kGracenotesReach && x < std::min(second, first + kHeadWidth);
+            });
+            if (over) continue;
+            ++faults.bracketsNotOverTheFirstNote;
+            std::string found;
+            for (const double x : starts) {
+                if (std::abs(x - first) < 3 * kGracenotesReach) found += " " + std::to_string(static_cast<int>(x));
+            }
+            faults.Note(faults.tripletAt, at + std::to_string(first) + ": no bracket starts over the first note, the second at " +
+                                              std::to_string(second) + " (brackets start at" + found + ")");
+        }
+    }
+}
+
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         const CStaff* pipes = nullptr;
@@ -1200,6 +1313,8 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             const DrumStaffInk ink = InkOfStaff(printed, box);
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
             CheckGraceClearance(ink, at, holds, faults);
+            CheckTieEnds(ink, at, faults);
+            CheckTripletBrackets(*staff, ink, at, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
@@ -1249,6 +1364,11 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     std::cout << banded << " tunes: " << faults.ties << " drum ties, " << faults.throughAccents << " into accents\n";
     ASSERT_GT(faults.ties, 3000);
     EXPECT_EQ(faults.throughAccents, 0) << faults.throughAt;
+    std::cout << faults.notHeadToHead << " not from head to head\n";
+    EXPECT_EQ(faults.notHeadToHead, 0) << faults.headToHeadAt;
+    std::cout << faults.triplets << " triplets, " << faults.bracketsNotOverTheFirstNote << " brackets elsewhere\n";
+    ASSERT_GT(faults.triplets, 20);
+    EXPECT_EQ(faults.bracketsNotOverTheFirstNote, 0) << faults.tripletAt;
 }
 
 // The same drum parts, printed: every flam's and drag's gracenote keeps

@@ -649,30 +649,7 @@ protected:
 
     void InsertStaff() { testing::InsertStaffWithTime(h, GetParam().time); }
 
-    void TypeKeys(const char* keys) {
-        QWindow* window = testing::FocusViewWindow(m_view);
-        ASSERT_NE(window, nullptr);
-        for (const QString& word : QString(keys).split(' ', Qt::SkipEmptyParts)) {
-            if (word == "InsertStaff") {
-                InsertStaff();
-                ASSERT_EQ(testing::FocusViewWindow(m_view), window);
-                continue;
-            }
-            const QStringList steps = word.split('>');
-            const QKeyCombination key = QKeySequence::fromString(steps[0])[0];
-            QTest::keyClick(window, key.key(), key.keyboardModifiers());
-            testing::Settle();
-            if (steps.size() > 1) {
-                // A menu opened by its Alt key, and its item's letter.
-                QWidget* popup = QApplication::activePopupWidget();
-                ASSERT_NE(popup, nullptr) << word.toStdString();
-                const QKeyCombination item = QKeySequence::fromString(steps[1])[0];
-                QTest::keyClick(popup, item.key(), item.keyboardModifiers());
-                testing::Settle();
-                m_view->setFocus();
-            }
-        }
-    }
+    void TypeKeys(const char* keys) { testing::TypeInWindow(m_view, keys, {{"InsertStaff", [this] { InsertStaff(); }}}); }
 
     CVantraDoc& Score() { return m_view->View().GetDocument(); }
 

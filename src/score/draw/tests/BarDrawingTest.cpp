@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "score/draw/BarDrawer.h"
 #include "score/draw/DrawSettings.h"
@@ -295,6 +296,61 @@ TEST_F(IntegrityView, PrintedPageShowsNoBackgroundMarkerOrHotSpots) {
     EXPECT_TRUE(score.surface.CallsStartingWith("FillRect").empty());
     EXPECT_TRUE(score.surface.CallsStartingWith("InvertRect").empty());
     EXPECT_TRUE(note.m_hotSpots[0].IsRectNull());
+}
+
+// The bars in which a whole bar's rest is drawn.
+std::vector<int> BarsWithARest(DrawTestScore& score, int bars) {
+    std::vector<int> rested;
+    const std::string rest = Sym(93);
+    for (const auto& t : score.Texts()) {
+        if (t.text != rest) continue;
+        for (int i = 0; i < bars; ++i) {
+            const Rect& r = score.Bar(i).m_rect;
+            if (t.at.x > r.left && t.at.x < r.right) rested.push_back(i);
+        }
+    }
+    return rested;
+}
+
+// A drum bar with no note prints a whole bar's rest in the drummer's part:
+// under a pipe bar with notes, or, on a drum staff of its own, before the
+// staff's last bar with notes (empty bars left at a line's end, under empty
+// pipe bars, stay empty). The screen leaves the bar empty to type into,
+// and a pipe staff's empty bars stay as they are.
+TEST(BarDrawing, AnEmptyDrumBarPrintsARestWhileTheMusicGoesOn) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        bool printing;
+        bool underPipes;
+        std::vector<int> rested;
+    };
+    // Notes in bars 0 and 2 of four; the pipes above have notes in bars 0 to 2.
+    const Case cases[] = {
+        {"a drum staff of its own, printed", CStaff::kKindDrum, true, false, {1}},
+        {"drums under the pipes, printed", CStaff::kKindDrum, true, true, {1}},
+        {"drums on the screen", CStaff::kKindDrum, false, true, {}},
+        {"pipes, printed", CStaff::kKindPipe, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawTestScore pipes(CStaff::kKindPipe, 4);
+        for (int bar = 0; bar < 3; ++bar) pipes.Add(5, 16, {100, -150}, {100, -200}, bar);
+        pipes.staff.SetPartGroupHead(&pipes.staff);
+        DrawTestScore score(c.kind, 4, c.printing);
+        score.Add(5, 16, {100, -150}, {100, -200}, 0);
+        score.Add(5, 16, {100, -150}, {100, -200}, 2);
+        if (c.underPipes) score.staff.SetPartGroupHead(&pipes.staff);
+        score.Draw();
+        EXPECT_EQ(BarsWithARest(score, 4), c.rested);
+    }
+    // Under empty pipe bars the drum bars stay empty too.
+    DrawTestScore pipes(CStaff::kKindPipe, 2);
+    pipes.staff.SetPartGroupHead(&pipes.staff);
+    DrawTestScore drums(CStaff::kKindDrum, 2);
+    drums.staff.SetPartGroupHead(&pipes.staff);
+    drums.Draw();
+    EXPECT_EQ(BarsWithARest(drums, 2), std::vector<int>{});
 }
 
 }  // namespace

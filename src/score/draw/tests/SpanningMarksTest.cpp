@@ -272,11 +272,13 @@ TEST_F(TieAcrossLines, RightRepeatEndsTheTieAtTheLineEnd) {
 namespace vantra {
 namespace {
 
-// A roll tied to the next stroke on a drum staff: the tie lies flat from
-// stroke to stroke, above the heads, and ends before the flam or drag
-// gracenotes of the stroke it reaches; between two strokes close together
-// it is still a low arc, never a hook.
-TEST(DrumTies, FlatFromStrokeToStrokeClearOfGracenotes) {
+// A roll tied to the next stroke on a drum staff: the tie is a slur's arc
+// from over the roll's head to over the head of the stroke it releases
+// into, above the heads; over the flam or drag in front of that stroke it
+// comes down on the head from above their flags instead of ending before
+// them, and between two strokes close together it is still an arc as long
+// as the shortest tie, never a cap over one head.
+TEST(DrumTies, AnArcFromStrokeToStrokeOverTheirGracenotes) {
     struct Case {
         const char* name;
         std::vector<int> graces;  // head x of the gracenotes before the second stroke
@@ -314,23 +316,27 @@ TEST(DrumTies, FlatFromStrokeToStrokeClearOfGracenotes) {
         ASSERT_NE(head, nullptr);
         score.surface.SelectFont(head->font);
         const int headWidth = score.surface.GetTextExtent("B").cx;
-        const int firstGrace = c.graces.empty() ? left + c.secondX : left + c.graces.front();
         for (const auto& curve : curves) {
             const Point from = curve.front();
             const Point to = curve.back();
-            EXPECT_GE(from.x, left + 100 + headWidth / 2);
-            EXPECT_LE(to.x, firstGrace - static_cast<int>(g / 2));
-            EXPECT_GE(to.x - from.x, static_cast<int>(2 * g)) << "a hook, not a tie";
-            EXPECT_EQ(from.y, to.y);  // flat: both ends on one level
-            int top = from.y;
+            EXPECT_GE(from.x, left + 100);
+            EXPECT_LE(from.x, left + 100 + headWidth);
+            EXPECT_GE(to.x, left + c.secondX);
+            EXPECT_LE(to.x, left + c.secondX + headWidth);
+            EXPECT_GE(to.x - from.x, static_cast<int>(4 * g)) << "a cap, not a tie";
+            if (c.graces.empty()) {
+                EXPECT_EQ(from.y, to.y);  // both ends over heads of one height
+            } else {
+                EXPECT_GE(to.y - from.y, static_cast<int>(4 * g)) << "down on the head from over the flags";
+            }
+            int top = std::max(from.y, to.y);
             for (const Point& p : curve) {
-                top = std::max(top, p.y);
                 EXPECT_GE(p.x, from.x);
                 EXPECT_LE(p.x, to.x);
+                top = std::max(top, p.y);
             }
-            EXPECT_GE(top - from.y, 1);
-            EXPECT_LE(top - from.y, static_cast<int>(2.5f * g));
-            EXPECT_LE(top - from.y, (to.x - from.x) / 3 + 1);
+            EXPECT_GE(top - std::max(from.y, to.y), static_cast<int>(1.25f * g)) << "an arc, not a flat line";
+            EXPECT_LE(top - std::max(from.y, to.y), static_cast<int>(3 * g) + 1);
         }
     }
 }
@@ -344,7 +350,8 @@ namespace {
 // A drum line, a pipe line and the next drum line, each its own part (drums
 // under pipes without grouping): a roll tied over the end of the first drum
 // line ends at that line's end and goes on in the next drum line after its
-// time signature; the pipe line between them draws no tie.
+// time signature, to the first stroke; the pipe line between them draws no
+// tie.
 class DrumTieAcrossLines : public ::testing::Test {
 protected:
     DrumTieAcrossLines() {
@@ -399,7 +406,9 @@ TEST_F(DrumTieAcrossLines, EndsAtTheLineEndAndGoesOnAfterTheNextDrumLinesTimeSig
     ASSERT_GT(timeEnd, 0);
     for (const auto& curve : next) {
         EXPECT_GE(curve.front().x, timeEnd);
-        EXPECT_LT(curve.back().x, 400);  // before the first stroke
+        // Over the first stroke's head.
+        EXPECT_GE(curve.back().x, 400);
+        EXPECT_LT(curve.back().x, 450);
     }
 }
 

@@ -140,6 +140,50 @@ TEST(PageBreaksLayoutTest, ClosingUpIsTheLayoutsAndGoesWhenNoLongerNeeded) {
     }
 }
 
+// A staff that keeps room above it for its ending brackets stands that far
+// under the staff before it and pushes the staffs under it down; closing up
+// a page to hold a tune's last staff leaves the room whole, and a staff
+// that opens a page stands at its top, room or not.
+TEST(PageBreaksLayoutTest, TheRoomAStaffKeepsAboveItIsLeftFreeAndNeverClosedUp) {
+    testing::LayoutTestScore score;
+    const Rect area = score.Layout().PageViewArea();
+    const int limit = area.top - area.bottom;
+    const int height = static_cast<int>(testing::LayoutTestScore::kLineSpace);
+    const int perPage = (limit - 1) / height;
+    constexpr int kRoom = 40;
+    score.AddMusicStaffs(perPage);
+    score.Staff(2)->m_roomAbove = kRoom;
+    score.LayOut();
+    ASSERT_EQ(score.doc.m_lastPageIndex, 0) << "the room fits on the page with the staffs closed up";
+    const int closed = score.Staff(0)->m_rect.top - score.Staff(0)->m_rect.bottom;
+    EXPECT_LT(closed, height);
+    for (int k = 1; k < perPage; ++k) {
+        const CStaff* staff = score.Staff(k);
+        EXPECT_EQ(staff->m_rect.top - staff->m_rect.bottom, closed) << "staff " << k;
+        EXPECT_EQ(staff->m_rect.top, score.Staff(k - 1)->m_rect.bottom - (k == 2 ? kRoom : 0)) << "staff " << k;
+    }
+
+    // More staffs, on two pages: the room of the staff that opens the second
+    // page is not kept there.
+    score.AddMusicStaffs(perPage);
+    score.Staff(2)->m_roomAbove = 0;
+    const int pageOpener = [&] {
+        score.LayOut();
+        for (int k = 0; k < score.StaffCount(); ++k) {
+            if (score.Staff(k)->GetPageNumber() == 2) return k;
+        }
+        return -1;
+    }();
+    ASSERT_GT(pageOpener, 0);
+    const int pageTop = score.Staff(pageOpener)->m_rect.top;
+    score.Staff(pageOpener)->m_roomAbove = kRoom;
+    score.Staff(pageOpener + 1)->m_roomAbove = kRoom;
+    score.LayOut();
+    ASSERT_EQ(score.Staff(pageOpener)->GetPageNumber(), 2);
+    EXPECT_EQ(score.Staff(pageOpener)->m_rect.top, pageTop);
+    EXPECT_EQ(score.Staff(pageOpener + 1)->m_rect.top, score.Staff(pageOpener)->m_rect.bottom - kRoom);
+}
+
 // The screen's drawing numbers the pages as the layout broke them: in the
 // page view from where the layout placed the staffs, in the continuous view
 // (which stacks the staffs without pages) by asking the same page breaking.

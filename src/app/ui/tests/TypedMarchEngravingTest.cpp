@@ -1,0 +1,219 @@
+// Scores on the screen and on paper as a reader sees them. Marches typed
+// in the score window with the guide's keys, as a newcomer types them: a 2/4 march with a start repeat before each part's pickup,
+// the second part's first and second endings of a bar each, and empty bars
+// left at line ends as a new staff gives them. On the screen (as typed and
+// in the page view) and on paper, no text stands on a notehead, every
+// ending bracket stands just clear of the music under it, and none comes
+// near the staff above: where a bracket over high gracenotes would reach
+// the low beams of the line above, the staffs move apart. And numbers over
+// the lines of a tune read from a file stand clear of the notes.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPainter>
+#include <QTest>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "engraving/PageChecks.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "platform/qt/QtSurface.h"
+#include "prefs/StaffPage.h"
+#include "controls/ComboBoxSuper.h"
+#include "controls/EditSpin.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+
+// The endings are drawn in the annotation font's colour: a colour of their
+// own tells their brackets and numbers from every other line and text.
+constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
+// A bracket keeps half a millimetre from the staff above.
+constexpr double kClearance = 5.0;
+// A bracket, or its number's foot, stands no more than a staff space and a
+// half over the music under it.
+constexpr double kClearSpaces = 1.5;
+
+// A march typed as the guide says ("InsertStaff" is Insert > Staff, its
+// sheet taken with the 2/4 and the line space given).
+struct TypedMarch {
+    const char* name;
+    const char* lineSpace;  // mm typed into the staff sheet; nullptr: as it proposes
+    const char* keys;
+};
+
+// Bars of quavers: low notes beamed under the staff, middle ones, and bars
+// opening with a doubling on high A or high G.
+#define LOW " G A G A "
+#define MID " B C D B "
+#define HIGH_A " Ctrl+E D Shift+A F E C "
+#define HIGH_G " Ctrl+E D Shift+G E F E "
+#define NEW " Alt+I>R "
+
+const TypedMarch kMarches[] = {
+    // Part 1 on three lines, the last left with an empty bar; part 2 on
+    // two, its first line left with an empty bar, the endings at the end of
+    // the second (the first a bar added with Insert > Direct Bar).
+    {"two_parts_endings_in_the_second", nullptr,
+     "Home Ctrl+B 7 Ctrl+8 E Tab" MID HIGH_A MID " InsertStaff" LOW MID HIGH_G " InsertStaff" MID LOW
+     " Ctrl+B 6 InsertStaff Home Ctrl+B 7 F Tab" HIGH_G MID " InsertStaff" LOW MID NEW " Ctrl+B Shift+! " HIGH_A NEW
+     " Ctrl+B Shift+@ " HIGH_G " Ctrl+B 6"},
+    // The staffs at the least line space the page setup offers, the
+    // endings over doublings on high A right under a line of low notes.
+    {"endings_under_low_notes_at_the_least_line_space", "21",
+     "Home Ctrl+B 7 Ctrl+8 E Tab" MID HIGH_A LOW " Ctrl+B 6 InsertStaff Home Ctrl+B 7 F Tab" LOW LOW LOW
+     " InsertStaff" HIGH_A " Ctrl+B Shift+! " HIGH_A " Ctrl+B Shift+@ " HIGH_A " Ctrl+B 6"},
+};
+
+class TypedMarchEngravingTest : public ::testing::TestWithParam<TypedMarch> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        m_view = testing::NewScoreView(h);
+        ASSERT_NE(m_view, nullptr);
+        InsertStaff();
+    }
+
+    // Insert > Staff with 2/4 chosen and the line space typed in its sheet.
+    void InsertStaff() {
+        const char* lineSpace = GetParam().lineSpace;
+        testing::WhenNextDialogShows([lineSpace](QDialog& sheet) {
+            auto* page = sheet.findChild<StaffPage*>();
+            ASSERT_NE(page, nullptr);
+            page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText("2/4"));
+            if (lineSpace == nullptr) return;
+            page->LineSpaceEdit()->setFocus();
+            page->LineSpaceEdit()->selectAll();
+            QTest::keyClicks(page->LineSpaceEdit(), lineSpace);
+        });
+        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        testing::Settle();
+    }
+
+    void TypeKeys(const char* keys) { testing::TypeInWindow(m_view, keys, {{"InsertStaff", [this] { InsertStaff(); }}}); }
+
+    CVantraDoc& Score() { return m_view->View().GetDocument(); }
+
+    AppHarness h;
+    ScoreViewWidget* m_view = nullptr;
+};
+
+// What a page shows wrong, and how many ending brackets it shows.
+struct PageFaults {
+    std::string faults;
+    size_t endings = 0;
+};
+
+PageFaults Check(const corpus::RecordedPage& page, double unit) {
+    PageFaults found;
+    found.endings = corpus::EndingsOf(page, kEndingColour).size();
+    found.faults = corpus::TextsOnNoteheads(page) + corpus::EndingsStandingHigh(page, kEndingColour, kClearSpaces) +
+                   corpus::EndingsReachingTheStaffAbove(page, kEndingColour, kClearance * unit);
+    return found;
+}
+
+PageFaults OnScreen(ScoreViewWidget& view) {
+    std::optional<corpus::RecordedPage> recorded;
+    testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
+    return Check(*recorded, view.View().GetDocument().m_scaleY);
+}
+
+PageFaults OnPaper(CVantraDoc& doc) {
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
+    PrintPreparation preparation(doc);
+    const int pages = preparation.Prepare(real);
+    PageFaults all;
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording record(real, SurfaceMapping::Metric(96.0, 96.0), true);
+        PageDrawing(doc).PrintPage(record, page);
+        const PageFaults own = Check(corpus::RecordedPage(record), 1.0);
+        all.faults += own.faults;
+        all.endings += own.endings;
+    }
+    preparation.Restore();
+    return all;
+}
+
+TEST_P(TypedMarchEngravingTest, EndingsStandJustClearOfTheirMusicAndOfTheStaffAbove) {
+    TypeKeys(GetParam().keys);
+    CVantraDoc& doc = Score();
+    for (auto& staff : doc.m_staffs) staff->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
+    m_view->View().OnUpdate(0);
+    testing::Settle();
+
+    const PageFaults typed = OnScreen(*m_view);
+    EXPECT_EQ(typed.endings, 2u) << "on the screen, as typed";
+    EXPECT_EQ(typed.faults, "") << "on the screen, as typed";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+    testing::Settle();
+    ASSERT_TRUE(ScaleWord::IsPageView(doc.m_scaleWord));
+    const PageFaults paged = OnScreen(*m_view);
+    EXPECT_EQ(paged.endings, 2u) << "in the page view";
+    EXPECT_EQ(paged.faults, "") << "in the page view";
+
+    const PageFaults printed = OnPaper(doc);
+    EXPECT_EQ(printed.endings, 2u) << "on paper";
+    EXPECT_EQ(printed.faults, "") << "on paper";
+}
+
+INSTANTIATE_TEST_SUITE_P(Marches, TypedMarchEngravingTest, ::testing::ValuesIn(kMarches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A tune opened from a file whose author numbered its lines ("2" over a
+// line opening on a high A, "3" over a high G after a start repeat, "4"
+// over an F on the top line after one): on the screen, in the view it opens
+// in and in the page view, every number stands clear of the first notehead
+// of its line, as on paper (before, "2" and "4" stood on their heads).
+TEST(LineNumbersOnTheScreen, StandClearOfTheFirstNoteOfTheirLine) {
+    AppHarness h;
+    std::vector<std::string> lines;
+    const char* const firstNotes[] = {"gg LA_4", "HA_4", "I!'' HG_4", "I!'' F_4"};
+    int line = 0;
+    for (const char* first : firstNotes) {
+        ++line;
+        const bool repeat = std::string(first).rfind("I!''", 0) == 0;
+        lines.push_back("\"" + std::to_string(line) + "\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)");
+        lines.push_back(std::string("& sharpf sharpc ") + (line == 1 ? "4_4 " : "") + first +
+                        " B_4 C_4 D_4 ! gg E_4 F_4 HG_4 HA_4 ! dbe E_4 C_4 B_4 LA_4 " + (repeat ? "''!I" : "!I"));
+    }
+    const auto tune = testing::WriteBwwTune(h.folder.Path() / "Numbered.bww", "Numbered", lines);
+    ASSERT_TRUE(h.Start({tune.string()}));
+    MainFrame* frame = testing::ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    ChildFrame* child = frame->Documents()->ActiveFrame();
+    ASSERT_NE(child, nullptr);
+    ScoreViewWidget& view = *child->ScoreView();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as opened" : "in the page view");
+        if (round == 1) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        frame->grab();  // the view lays the score out when it first draws it
+        std::optional<corpus::RecordedPage> recorded;
+        testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
+        int numbers = 0;
+        for (const corpus::PageText& t : recorded->Texts()) numbers += t.text.size() == 1 && std::isdigit(t.text[0]) ? 1 : 0;
+        EXPECT_EQ(numbers, 4);
+        EXPECT_EQ(corpus::TextsOnNoteheads(*recorded), "");
+    }
+}
+
+}  // namespace
+}  // namespace vantra

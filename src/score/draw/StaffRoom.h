@@ -1,0 +1,29 @@
+#pragma once
+
+namespace vantra {
+
+class CStaff;
+class CVantraDoc;
+class Surface;
+
+// The room the layout leaves between a music staff and the music staff
+// right above it for the ending brackets it carries: where a bracket with
+// its number would come nearer than a millimetre to what that staff draws
+// under itself (its bottom line, the heads, stems and beams hanging below
+// it), over the bracket's width, the staffs move apart by the rest. Both
+// staffs are measured as printed (on paper copies), so that the room is the
+// same at every zoom of a window and on paper.
+class StaffRoom {
+public:
+    // The least distance kept, on paper (0.1 mm).
+    static constexpr int kClearance = 10;
+
+    // Sets every music staff's room above; returns whether one changed (the
+    // staffs are then still to be laid out again). paper: a printing
+    // measuring surface.
+    static bool Fit(CVantraDoc& doc, Surface& paper);
+    // The room one staff needs under the staff above it (0.1 mm on paper).
+    static int Needed(CVantraDoc& doc, const CStaff& above, const CStaff& staff, Surface& paper);
+};
+
+}  // namespace vantra

@@ -1,0 +1,194 @@
+#pragma once
+
+// What a reader trips over on a recorded page, measured the same way on
+// the printed pages of the corpora and on the screen and paper of scores
+// typed in the program: texts on noteheads, ending brackets standing higher
+// than the music under them needs, and ending brackets that reach up into
+// the staff above their own.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RecordedPage.h"
+
+namespace vantra::corpus {
+
+inline std::string Place(const InkBox& ink) {
+    std::ostringstream out;
+    out << "(" << std::lround(ink.left) << "," << std::lround(ink.top) << ")";
+    return out.str();
+}
+
+// Every text drawn over a melody note's head or a gracenote's head, one a
+// line ("" when none is).
+inline std::string TextsOnNoteheads(const RecordedPage& page) {
+    std::string faults;
+    for (const PageText& text : page.Texts()) {
+        for (const Glyph& g : page.Glyphs()) {
+            if (g.kind != GlyphKind::Head && g.kind != GlyphKind::GraceHead) continue;
+            if (!text.ink.Overlaps(g.head)) continue;
+            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on a " +
+                      (g.kind == GlyphKind::Head ? "note head" : "gracenote") + " at " + Place(g.head) + "\n";
+            break;
+        }
+    }
+    return faults;
+}
+
+// An ending bracket (a line drawn in the endings' own colour) and the
+// texts of its number.
+struct EndingInk {
+    const Stroke* bracket = nullptr;
+    std::vector<const PageText*> numbers;
+
+    // The bracket's line with its number.
+    InkBox Bounds() const {
+        InkBox box = bracket->Bounds();
+        for (const PageText* t : numbers) {
+            box = {std::min(box.left, t->ink.left), std::max(box.right, t->ink.right),
+                   std::min(box.bottom, t->ink.bottom), std::max(box.top, t->ink.top)};
+        }
+        return box;
+    }
+};
+
+// The endings of a page drawn in their colour: each bracket with the texts
+// of its number, those in that colour drawn after it with no glyph or line
+// between (annotations in the same font are drawn with the notes, before
+// the brackets).
+inline std::vector<EndingInk> EndingsOf(const RecordedPage& page, ColorRef colour) {
+    std::vector<EndingInk> endings;
+    for (const Stroke& s : page.Strokes()) {
+        if (s.polyline && s.pen.colour == colour) endings.push_back({&s, {}});
+    }
+    const auto drawnBetween = [&](size_t from, size_t to) {
+        const Glyph* glyph = page.GlyphBefore(to);
+        if (glyph != nullptr && glyph->order > from) return true;
+        return std::any_of(page.Strokes().begin(), page.Strokes().end(),
+                           [&](const Stroke& s) { return s.order > from && s.order < to; });
+    };
+    for (const PageText& t : page.Texts()) {
+        if (t.colour != colour) continue;
+        EndingInk* owner = nullptr;
+        for (EndingInk& e : endings) {
+            if (e.bracket->order < t.order && (owner == nullptr || e.bracket->order > owner->bracket->order))
+                owner = &e;
+        }
+        if (owner != nullptr && !drawnBetween(owner->bracket->order, t.order)) owner->numbers.push_back(&t);
+    }
+    return endings;
+}
+
+// The brackets of a staff stand level, as high as the highest music under
+// any of them needs, and just clear of it: clearSpaces staff spaces above
+// the highest ink under the brackets at their level, or, where a number
+// stands over ink, as high as the number's foot that far above the ink
+// under it needs. The fault of one ending, "" when it stands so.
+inline std::string EndingStandsHigh(const RecordedPage& page, const std::vector<EndingInk>& endings,
+                                    const EndingInk& ending, const std::vector<InkBox>& bands, double clearSpaces) {
+    const InkBox bounds = ending.bracket->Bounds();
+    const InkBox* band = RecordedPage::StaffUnder(bands, bounds.left + 1, bounds.bottom);
+    if (band == nullptr) return {};
+    const double level = bounds.top - ending.bracket->pen.width / 2.0;
+    const double clear = clearSpaces * band->Height() / 4.0;
+    // The highest ink of the staff under a stretch, below the level.
+    const auto highestUnder = [&](double left, double right) {
+        double highest = band->top;
+        const auto under = [&](const InkBox& ink) {
+            if (ink.right > left && ink.left < right && ink.bottom >= band->bottom - 1 && ink.top < level)
+                highest = std::max(highest, ink.top);
+        };
+        for (const Glyph& g : page.Glyphs()) under(g.ink);
+        for (const Stroke& s : page.Strokes()) {
+            if (s.pen.colour != ending.bracket->pen.colour || !s.polyline) under(s.Bounds());
+        }
+        return highest;
+    };
+    double most = -1e18;
+    for (const EndingInk& other : endings) {
+        const InkBox b = other.bracket->Bounds();
+        if (std::abs(b.top - bounds.top) >= 1 || RecordedPage::StaffUnder(bands, b.left + 1, b.bottom) != band)
+            continue;
+        most = std::max(most, highestUnder(b.left, b.right) + clear);
+        for (const PageText* t : other.numbers)
+            most = std::max(most, highestUnder(t->ink.left, t->ink.right) + (level - t->ink.bottom) + clear);
+    }
+    if (level <= most + 1) return {};
+    std::ostringstream out;
+    out.precision(2);
+    out << std::fixed << "    ending bracket at " << Place(bounds) << " stands " << (level - most) / 10.0
+        << " mm higher than the music under the brackets of its staff at its level needs\n";
+    return out.str();
+}
+
+// The same for every ending of a page.
+inline std::string EndingsStandingHigh(const RecordedPage& page, ColorRef colour, double clearSpaces) {
+    const std::vector<EndingInk> endings = EndingsOf(page, colour);
+    const std::vector<InkBox> bands = page.StaffBands();
+    std::string faults;
+    for (const EndingInk& ending : endings) faults += EndingStandsHigh(page, endings, ending, bands, clearSpaces);
+    return faults;
+}
+
+// Ending brackets (with their numbers) that come nearer than clearance to
+// what the staff above their own draws: its lines and everything drawn with
+// them (beams, stems and notes hanging below it, texts under it). A staff
+// draws its lines first, then its music, then its brackets, so what the
+// staff above draws lies between the first of its lines and the first of
+// the bracket's staff in the drawing order.
+inline std::string EndingsReachingTheStaffAbove(const RecordedPage& page, ColorRef colour, double clearance) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    // The first drawing of each staff's lines.
+    std::vector<size_t> firstDrawn(bands.size(), SIZE_MAX);
+    for (const Glyph& g : page.Glyphs()) {
+        if (g.kind != GlyphKind::StaffLines) continue;
+        for (size_t b = 0; b < bands.size(); ++b) {
+            if (std::abs(bands[b].bottom - g.ink.bottom) < 2 && std::abs(bands[b].top - g.ink.top) < 2)
+                firstDrawn[b] = std::min(firstDrawn[b], g.order);
+        }
+    }
+    std::string faults;
+    for (const EndingInk& ending : EndingsOf(page, colour)) {
+        const InkBox bracket = ending.Bounds();
+        const InkBox* own = RecordedPage::StaffUnder(bands, bracket.left + 1, bracket.bottom);
+        if (own == nullptr) continue;
+        const size_t ownIndex = static_cast<size_t>(own - bands.data());
+        // The staff above: the lowest band over this one that spans the bracket.
+        const InkBox* above = nullptr;
+        for (const InkBox& band : bands) {
+            if (band.bottom <= own->top || band.right < bracket.left || band.left > bracket.right) continue;
+            if (above == nullptr || band.bottom < above->bottom) above = &band;
+        }
+        if (above == nullptr) continue;
+        const size_t from = firstDrawn[static_cast<size_t>(above - bands.data())], to = firstDrawn[ownIndex];
+        const auto of = [&](size_t order) { return order >= from && order < to; };
+        std::vector<std::pair<InkBox, std::string>> ink;
+        for (const Glyph& g : page.Glyphs()) {
+            if (of(g.order)) ink.push_back({g.ink, "a glyph"});
+        }
+        for (const Stroke& s : page.Strokes()) {
+            if (of(s.order)) ink.push_back({s.Bounds(), "a line"});
+        }
+        for (const PageText& t : page.Texts()) {
+            if (of(t.order)) ink.push_back({t.ink, "the text \"" + t.text + "\""});
+        }
+        for (const auto& [box, what] : ink) {
+            if (box.right < bracket.left || box.left > bracket.right) continue;
+            const double gap = box.bottom - bracket.top;
+            if (gap >= clearance) continue;
+            std::ostringstream out;
+            out.precision(2);
+            out << std::fixed << "    ending bracket at " << Place(bracket) << " comes within " << gap
+                << " units of " << what << " of the staff above at " << Place(box) << "\n";
+            faults += out.str();
+            break;
+        }
+    }
+    return faults;
+}
+
+}  // namespace vantra::corpus

@@ -429,7 +429,7 @@ void VantraApp::SayLongRead(const std::string& path, std::uint64_t bytes) {
     const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
     m_frame->SetMessageText(QString("Opening a large file (%1 MB): %2...").arg((bytes + 500'000) / 1'000'000).arg(name));
     m_ui->BeginWaitCursor();
-    if (m_frame->isVisible()) m_frame->StatusPane(0)->repaint();
+    if (m_frame->isVisible()) m_frame->repaint();  // also where a closed file dialog stood
     emit LongReadBegins(QString::fromStdString(path));
 }
 

@@ -71,6 +71,7 @@ bench:
 	build-bench/bench/vantra_playback_bench
 	build-bench/bench/vantra_bench_long_line 3
 	build-bench/bench/render/vantra_bench_render
+	build-bench/bench/render/vantra_bench_scale
 	build-bench/bench/render/vantra_bench_corpus_pdf 3
 	build-bench/bench/render/vantra_bench_window 3
 

@@ -135,6 +135,19 @@ void CopyShorts(std::int16_t* out, const unsigned char* data, std::size_t n) {
     }
 }
 
+// Writes n samples as little-endian 16-bit PCM.
+void PutShorts(unsigned char* out, const std::int16_t* pcm, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, pcm, n * 2);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto v = static_cast<std::uint16_t>(pcm[k]);
+            out[2 * k] = static_cast<unsigned char>(v);
+            out[2 * k + 1] = static_cast<unsigned char>(v >> 8);
+        }
+    }
+}
+
 // Adds n samples to 16-bit sums; false when a sum left the 16-bit range,
 // and then the sums are as they were (the arithmetic wraps, so taking the
 // piece back out restores every one).
@@ -160,13 +173,14 @@ void PcmMix::Add(int track, const WaveFormat& format, const unsigned char* data,
         return;
     }
     if (track < 0) return;
-    if (static_cast<std::size_t>(track) >= m_tracks.size()) m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
+    if (static_cast<std::size_t>(track) >= m_tracks.size())
+        m_tracks.resize(static_cast<std::size_t>(track) + 1, 0);
     std::size_t& at = m_tracks[static_cast<std::size_t>(track)];
     const std::size_t samples = bytes / 2;
     for (std::size_t i = 0; i < samples;) {
         const std::size_t chunk = (at + i) / kChunk, offset = (at + i) % kChunk;
         if (chunk == m_chunks.size()) {
-                m_chunks.emplace_back();
+            m_chunks.emplace_back();
             m_chunks.back().pcm.reset(
                 static_cast<std::int16_t*>(ChunkMemory::Instance().Take(kChunk * sizeof(std::int16_t))));
         }
@@ -186,22 +200,26 @@ void PcmMix::AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, co
                         std::size_t n) {
     const std::size_t over = offset < filled ? std::min(n, filled - offset) : 0;
     const bool clippedThere = chunk.clipped.lower_bound(offset) != chunk.clipped.lower_bound(offset + over);
-    if (clippedThere || !AddShorts(chunk.pcm.get() + offset, data, over)) AddClipping(chunk, offset, data, over);
+    if (clippedThere || !AddShorts(chunk.pcm.get() + offset, data, over))
+        AddClipping(chunk, offset, data, over);
     CopyShorts(chunk.pcm.get() + offset + over, data + 2 * over, n - over);
 }
 
 // Adds sample by sample to the exact sums: those that stay past 16 bits are
 // kept beside the clipped ones.
 void PcmMix::AddClipping(Chunk& chunk, std::size_t offset, const unsigned char* data, std::size_t n) {
+    auto exact = chunk.clipped.lower_bound(offset);  // the first sum kept exactly from here on
     for (std::size_t k = 0; k < n; ++k) {
         std::int16_t& stored = chunk.pcm[offset + k];
-        const auto exact = chunk.clipped.find(offset + k);
-        const int sum = (exact != chunk.clipped.end() ? exact->second : stored) + SampleAt(data, k);
+        const bool kept = exact != chunk.clipped.end() && exact->first == offset + k;
+        const int sum = (kept ? exact->second : stored) + SampleAt(data, k);
         stored = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
         if (sum == stored) {
-            if (exact != chunk.clipped.end()) chunk.clipped.erase(exact);
+            if (kept) exact = chunk.clipped.erase(exact);
+        } else if (kept) {
+            exact++->second = sum;
         } else {
-            chunk.clipped[offset + k] = sum;
+            chunk.clipped.emplace_hint(exact, offset + k, sum);
         }
     }
 }
@@ -227,39 +245,119 @@ int PcmMix::ExactAt(std::size_t i) const {
     return exact != chunk.clipped.end() ? exact->second : chunk.pcm[i % kChunk];
 }
 
-// The limiter's gain of every sample up to count, or none when every sum
-// stays below the ceiling (the mix is then written as summed). Each sum
-// past the ceiling asks for the gain that brings it there; the gain falls
-// to it over the attack before and rises back over the release after, so
-// that the wave keeps its shape and its peaks are lowered, not cut.
-std::vector<float> PcmMix::LimiterGains(std::size_t count) const {
-    std::vector<float> gains;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int sum = ExactAt(i);
-        if (std::abs(sum) <= kCeiling) continue;
-        if (gains.empty()) gains.assign(count, 1.0f);
-        gains[i] = static_cast<float>(kCeiling) / static_cast<float>(std::abs(sum));
-    }
-    if (gains.empty()) return gains;
-    const double rate = std::max<double>(1.0, m_format.samplesPerSec * std::max<std::size_t>(1, m_format.channels));
-    const auto attack = static_cast<float>(1.0 / (kAttackSeconds * rate));
-    const auto release = static_cast<float>(1.0 / (kReleaseSeconds * rate));
-    for (std::size_t i = 1; i < count; ++i) gains[i] = std::min(gains[i], gains[i - 1] + release);
-    for (std::size_t i = count - 1; i-- > 0;) gains[i] = std::min(gains[i], gains[i + 1] + attack);
-    return gains;
+namespace {
+
+// Whether any of n samples lies past the ceiling either way: one pass the
+// compiler turns into vector instructions, so a mix without peaks costs
+// next to nothing to look through.
+bool AnyPast(const std::int16_t* pcm, std::size_t n, int ceiling) {
+    int past = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        past |= static_cast<int>(pcm[k] > ceiling) | static_cast<int>(pcm[k] < -ceiling);
+    return past != 0;
 }
 
-void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out, const std::vector<float>& gains) const {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int16_t sample = 0;
-        if (!gains.empty() && gains[from + i] < 1.0f) {
-            sample = static_cast<std::int16_t>(std::lround(static_cast<float>(ExactAt(from + i)) * gains[from + i]));
-        } else if (from + i < m_size) {
-            sample = m_chunks[(from + i) / kChunk].pcm[(from + i) % kChunk];
+}  // namespace
+
+std::vector<PcmMix::GainRun>::const_iterator PcmMix::RunAfter(const std::vector<GainRun>& runs,
+                                                              std::size_t i) {
+    return std::upper_bound(runs.begin(), runs.end(), i,
+                            [](std::size_t at, const GainRun& run) { return at < run.End(); });
+}
+
+std::vector<std::pair<std::size_t, float>> PcmMix::Peaks(std::size_t count) const {
+    constexpr std::size_t kBlock = 4096;
+    std::vector<std::pair<std::size_t, float>> peaks;
+    const std::size_t end = std::min(count, m_size);
+    for (std::size_t at = 0; at < end;) {
+        const std::int16_t* pcm = m_chunks[at / kChunk].pcm.get() + at % kChunk;
+        const std::size_t n = std::min({kBlock, end - at, kChunk - at % kChunk});
+        // A sum stored clipped lies past the ceiling, and so does its exact value.
+        for (std::size_t k = 0, past = AnyPast(pcm, n, kCeiling) ? n : 0; k < past; ++k) {
+            if (std::abs(pcm[k]) <= kCeiling) continue;
+            const int sum = ExactAt(at + k);
+            peaks.emplace_back(at + k, static_cast<float>(kCeiling) / static_cast<float>(std::abs(sum)));
         }
-        const auto v = static_cast<std::uint16_t>(sample);
-        out[2 * i] = static_cast<unsigned char>(v);
-        out[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+        at += n;
+    }
+    return peaks;
+}
+
+// The limiter's gain of the samples up to count, as the runs where it is
+// below 1; none when every sum stays below the ceiling (the mix is then
+// written as summed). Each sum past the ceiling asks for the gain that
+// brings it there; the gain falls to it over the attack before and rises
+// back over the release after, so that the wave keeps its shape and its
+// peaks are lowered, not cut. Going forward, each sample's gain is at most
+// the one before plus the release step; going back, at most the one after
+// plus the attack step: computed only around the peaks, sample by sample
+// as over the whole mix.
+std::vector<PcmMix::GainRun> PcmMix::LimiterGains(std::size_t count) const {
+    const auto peaks = Peaks(count);
+    if (peaks.empty()) return {};
+    const double rate =
+        std::max<double>(1.0, m_format.samplesPerSec * std::max<std::size_t>(1, m_format.channels));
+    const auto attack = static_cast<float>(1.0 / (kAttackSeconds * rate));
+    const auto release = static_cast<float>(1.0 / (kReleaseSeconds * rate));
+    std::vector<GainRun> rising;
+    for (std::size_t p = 0; p < peaks.size();) {
+        GainRun run{peaks[p].first, {peaks[p].second}};
+        ++p;
+        for (std::size_t i = run.End(); i < count; ++i) {
+            const float asked = p < peaks.size() && peaks[p].first == i ? peaks[p++].second : 1.0f;
+            const float gain = std::min(asked, run.gains.back() + release);
+            if (gain >= 1.0f) break;
+            run.gains.push_back(gain);
+        }
+        rising.push_back(std::move(run));
+    }
+    std::vector<GainRun> runs;  // the last first, until reversed
+    for (std::size_t r = rising.size(); r-- > 0;) {
+        GainRun run = std::move(rising[r]);
+        std::size_t settled = run.gains.size() - 1;             // the gain after it is 1
+        if (!runs.empty() && runs.back().start == run.End()) {  // the fall of the run after reaches this one
+            settled = run.gains.size();
+            run.gains.insert(run.gains.end(), runs.back().gains.begin(), runs.back().gains.end());
+            runs.pop_back();
+        }
+        for (std::size_t i = settled; i-- > 0;)
+            run.gains[i] = std::min(run.gains[i], run.gains[i + 1] + attack);
+        const std::size_t floor = r > 0 ? rising[r - 1].End() : 0;
+        std::vector<float> fall;  // before the run, the nearest first
+        for (float gain = run.gains.front(); run.start - fall.size() > floor;) {
+            gain += attack;
+            if (gain >= 1.0f) break;
+            fall.push_back(gain);
+        }
+        run.gains.insert(run.gains.begin(), fall.rbegin(), fall.rend());
+        run.start -= fall.size();
+        runs.push_back(std::move(run));
+    }
+    std::reverse(runs.begin(), runs.end());
+    return runs;
+}
+
+void PcmMix::CopyPcm(std::size_t from, std::size_t count, unsigned char* out,
+                     const std::vector<GainRun>& runs) const {
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t at = from + i;
+        if (at >= m_size) {
+            std::memset(out + 2 * i, 0, 2 * (count - i));
+            break;
+        }
+        const std::size_t n = std::min({count - i, kChunk - at % kChunk, m_size - at});
+        PutShorts(out + 2 * i, m_chunks[at / kChunk].pcm.get() + at % kChunk, n);
+        i += n;
+    }
+    for (auto run = RunAfter(runs, from); run != runs.end() && run->start < from + count; ++run) {
+        const std::size_t end = std::min(from + count, run->End());
+        for (std::size_t i = std::max(from, run->start); i < end; ++i) {
+            const float gain = run->gains[i - run->start];
+            if (gain >= 1.0f) continue;
+            const auto lowered =
+                static_cast<std::int16_t>(std::lround(static_cast<float>(ExactAt(i)) * gain));
+            PutShorts(out + 2 * (i - from), &lowered, 1);
+        }
     }
 }
 
@@ -275,16 +373,18 @@ void PcmMix::WriteWav(const std::filesystem::path& path) const {
     AtomicFile file(path);
     const auto header = WavWriter::Header(m_format, keep * 2);
     file.Write(header.data(), header.size());
-    const std::vector<float> gains = LimiterGains(keep);
+    const std::vector<GainRun> runs = LimiterGains(keep);
     std::vector<unsigned char> block;
     for (std::size_t at = 0; at < keep;) {
         const Chunk& chunk = m_chunks[std::min(at, m_size - 1) / kChunk];
         const std::size_t offset = at % kChunk, count = std::min(kChunk - offset, keep - at);
-        if (std::endian::native == std::endian::little && gains.empty() && at + count <= m_size) {
+        const auto run = RunAfter(runs, at);
+        const bool lowered = run != runs.end() && run->start < at + count;
+        if (std::endian::native == std::endian::little && !lowered && at + count <= m_size) {
             file.Write(chunk.pcm.get() + offset, count * 2);
         } else {
             block.resize(count * 2);
-            CopyPcm(at, count, block.data(), gains);
+            CopyPcm(at, count, block.data(), runs);
             file.Write(block.data(), count * 2);
         }
         at += count;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playback/WaveFormat.h"
@@ -35,8 +36,8 @@ public:
     // How many samples Pcm holds.
     std::size_t Samples() const;
     // Writes Pcm as a WAV file through the safe-save file, a block at a time
-    // (straight from the sum where the limiter has nothing to do). Throws FileError; the target then keeps its old
-    // content.
+    // (straight from the sum where the limiter has nothing to do). Throws FileError; the target then keeps
+    // its old content.
     void WriteWav(const std::filesystem::path& path) const;
 
 private:
@@ -55,14 +56,27 @@ private:
         std::map<std::size_t, int> clipped;  // offset in the chunk: the exact sum
     };
 
-    void AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, const unsigned char* data, std::size_t n);
+    void AddToChunk(Chunk& chunk, std::size_t offset, std::size_t filled, const unsigned char* data,
+                    std::size_t n);
     static void AddClipping(Chunk& chunk, std::size_t offset, const unsigned char* data, std::size_t n);
     // The exact sum at sample i (0 past the end).
     int ExactAt(std::size_t i) const;
-    std::vector<float> LimiterGains(std::size_t count) const;
+    // A run of samples the limiter lowers: the gain of each from start on.
+    // Everywhere else the gain is 1.
+    struct GainRun {
+        std::size_t start = 0;
+        std::vector<float> gains;
+        std::size_t End() const { return start + gains.size(); }
+    };
+    // The gain the limiter asks of each sum past the ceiling, in order.
+    std::vector<std::pair<std::size_t, float>> Peaks(std::size_t count) const;
+    std::vector<GainRun> LimiterGains(std::size_t count) const;
+    // The first of the runs that ends after sample i.
+    static std::vector<GainRun>::const_iterator RunAfter(const std::vector<GainRun>& runs, std::size_t i);
     // The samples from `from`, each the sum, or the exact sum times its
     // gain where the limiter lowers it.
-    void CopyPcm(std::size_t from, std::size_t count, unsigned char* out, const std::vector<float>& gains) const;
+    void CopyPcm(std::size_t from, std::size_t count, unsigned char* out,
+                 const std::vector<GainRun>& runs) const;
 
     // The limiter reaches a peak's gain within 5 ms and rises from no sound
     // to full gain in half a second (from a peak a tenth too loud in 50 ms).

@@ -67,7 +67,8 @@ bool Finish(AtomicFileDevice& device, bool written, const std::filesystem::path&
 
 }  // namespace
 
-PageRenderer::PageRenderer(CVantraDoc& doc, int zoomPercent) : m_doc(doc), m_zoomPercent(zoomPercent) {
+PageRenderer::PageRenderer(CVantraDoc& doc, int zoomPercent)
+    : m_doc(doc), m_drawing(doc), m_zoomPercent(zoomPercent) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
     QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
@@ -76,8 +77,8 @@ PageRenderer::PageRenderer(CVantraDoc& doc, int zoomPercent) : m_doc(doc), m_zoo
 }
 
 void PageRenderer::DumpLayout() const {
-    std::fprintf(stderr, "pages %d, print rect %d %d %d %d\n", m_pages, m_doc.m_printRect.left, m_doc.m_printRect.top,
-                 m_doc.m_printRect.right, m_doc.m_printRect.bottom);
+    std::fprintf(stderr, "pages %d, print rect %d %d %d %d\n", m_pages, m_doc.m_printRect.left,
+                 m_doc.m_printRect.top, m_doc.m_printRect.right, m_doc.m_printRect.bottom);
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         const CStaff* staff = m_doc.m_staffs.GetNext(pos);
         const Rect& r = staff->m_rect;
@@ -88,12 +89,13 @@ void PageRenderer::DumpLayout() const {
         for (auto bars = staff->m_bars.GetHeadPosition(); bars;) {
             const CBar* bar = staff->m_bars.GetNext(bars);
             std::fprintf(stderr, "  bar %d..%d tightest %d natural %d first note %d\n", bar->m_rect.left,
-                         bar->m_rect.right, bar->m_spacing.Minimum(), bar->m_spacing.Natural(), bar->m_firstNoteX);
+                         bar->m_rect.right, bar->m_spacing.Minimum(), bar->m_spacing.Natural(),
+                         bar->m_firstNoteX);
             for (auto notes = bar->m_notes.GetHeadPosition(); notes;) {
                 const CNote* note = bar->m_notes.GetNext(notes);
                 if (note->m_markWord != 0) {
-                    std::fprintf(stderr, "  note pitch %d marks %#x text '%s'\n", note->m_pitch, note->m_markWord,
-                                 note->m_text.c_str());
+                    std::fprintf(stderr, "  note pitch %d marks %#x text '%s'\n", note->m_pitch,
+                                 note->m_markWord, note->m_text.c_str());
                 }
             }
         }
@@ -123,7 +125,7 @@ SurfaceMapping PageRenderer::PageMapping(double dpi) const {
 
 void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, int page) {
     QtSurface surface(painter, PageMapping(dpi), true);
-    PageDrawing(m_doc).PrintPage(surface, page);
+    m_drawing.PrintPage(surface, page);
 }
 
 // PDF pages are drawn with cairo: measured like every other device, with
@@ -139,13 +141,15 @@ bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& erro
         error = file.Error();
         return false;
     }
-    const bool written = file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
+    const bool written =
+        file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
     return Finish(file, written, path, error);
 }
 
 bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
     const Size paper = m_doc.m_pageSettings.paperSize;
-    const double widthPoints = paper.cx / kUnitsPerInch * 72.0, heightPoints = paper.cy / kUnitsPerInch * 72.0;
+    const double widthPoints = paper.cx / kUnitsPerInch * 72.0,
+                 heightPoints = paper.cy / kUnitsPerInch * 72.0;
     const auto write = [](void* out, const unsigned char* data, unsigned int length) {
         static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
         return CAIRO_STATUS_SUCCESS;
@@ -165,8 +169,9 @@ bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
         cairo_save(cairo);
         cairo_scale(cairo, scale, scale);
         {
-            CairoPdfSurface surface(cairo, PageMapping(kPdfResolution), widthPoints / scale, heightPoints / scale);
-            PageDrawing(m_doc).PrintPage(surface, page);
+            CairoPdfSurface surface(cairo, PageMapping(kPdfResolution), widthPoints / scale,
+                                    heightPoints / scale);
+            m_drawing.PrintPage(surface, page);
             complete = !surface.MissedFont();
         }
         cairo_restore(cairo);
@@ -206,7 +211,8 @@ bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::s
     if (!painter.end()) return Finish(file, false, path, error);
     std::string pdf = bytes.toStdString();
     PdfInfoEntry::Add(pdf, "Author", PrintedTitle::Composer(m_doc));
-    const bool written = file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
+    const bool written =
+        file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
     return Finish(file, written, path, error);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SurfaceMapping.h"
+#include "score/draw/PageDrawing.h"
 
 class QPaintDevice;
 class QPainter;
@@ -46,6 +47,9 @@ private:
     void DumpLayout() const;
 
     CVantraDoc& m_doc;
+    // One drawing for every page of every output, so that each page goes on
+    // from where the page before it stopped.
+    PageDrawing m_drawing;
     int m_zoomPercent;
     int m_pages = 0;
 };

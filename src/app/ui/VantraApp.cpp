@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "app/DesktopRegistration.h"
 #include "app/DocumentTypes.h"
@@ -24,6 +25,7 @@
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
 #include "playback/ui/SoundPanel.h"
+#include "app/ReadSize.h"
 #include "app/StartupPlan.h"
 #include "settings/TableSettingsReader.h"
 #include "app/UpdateCheckWord.h"
@@ -402,12 +404,42 @@ void VantraApp::OpenStartupFiles(const CommandLine& line, bool shiftHeld) {
     inputs.recentFiles = m_recentFiles.Entries();
     inputs.recentProjects = m_recentProjects.Entries();
     const StartupPlan plan = StartupPlan::Decide(inputs);
-    for (const std::string& path : plan.filesToOpen) OpenDocumentFile(path);
+    for (const std::string& path : plan.filesToOpen) {
+        // A file that takes a while to read waits for the window, which then
+        // says what it opens; the others open before it shows.
+        if (m_options.showWindow && ReadSize::IsLarge(path)) {
+            m_openOnceDrawn.push_back(path);
+        } else {
+            OpenDocumentFile(path);
+        }
+    }
     // A project brings its own recent list; otherwise the list stays as it
     // was read.
     if (line.action != CommandLine::Action::OpenFile && m_projectPath.empty()) {
         m_recentFiles.SetEntries(plan.restoreRecentFiles);
+        if (!m_openOnceDrawn.empty()) m_recentOnceOpened = plan.restoreRecentFiles;
     }
+}
+
+void VantraApp::OpenFilesKeptForTheWindow() {
+    for (const std::string& path : std::exchange(m_openOnceDrawn, {})) OpenDocumentFile(path);
+    if (m_recentOnceOpened) m_recentFiles.SetEntries(*std::exchange(m_recentOnceOpened, std::nullopt));
+}
+
+// Reading a large file holds the window still for a while: first the
+// message pane says what it opens, drawn at once, under the wait cursor.
+void VantraApp::SayLongRead(const std::string& path, std::uint64_t bytes) {
+    m_messageBeforeLongRead = m_frame->MessageText();
+    const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
+    m_frame->SetMessageText(QString("Opening a large file (%1 MB): %2...").arg((bytes + 500'000) / 1'000'000).arg(name));
+    m_ui->BeginWaitCursor();
+    if (m_frame->isVisible()) m_frame->repaint();  // also where a closed file dialog stood
+    emit LongReadBegins(QString::fromStdString(path));
+}
+
+void VantraApp::EndLongRead() {
+    m_ui->EndWaitCursor();
+    m_frame->SetMessageText(m_messageBeforeLongRead);
 }
 
 void VantraApp::PlaceAndShowMainWindow() {
@@ -443,6 +475,7 @@ void VantraApp::AfterFirstDrawing() {
     TransferMime::HoldClipboard(false);
     TellSilence();
     UpdateUi();
+    OpenFilesKeptForTheWindow();
 }
 
 // The automatic update check. A first run only sets the first time; a due
@@ -576,7 +609,11 @@ AppDocument* VantraApp::OpenDocumentFile(const std::string& givenPath) {
     }
     doc->SetTemplate(info);
     std::string error;
-    if (!doc->Open(path, error)) {
+    const std::uint64_t bytes = ReadSize::Of(path);
+    if (bytes >= ReadSize::kLarge) SayLongRead(path, bytes);
+    const bool opened = doc->Open(path, error);
+    if (bytes >= ReadSize::kLarge) EndLongRead();
+    if (!opened) {
         // A score says why itself; the same message twice would only ask
         // for a second OK.
         if (!doc->Score() && !error.empty() && error.rfind("The file extension", 0) != 0) {

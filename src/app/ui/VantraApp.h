@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -244,6 +246,9 @@ public:
 
 signals:
     void DocumentOpened(AppDocument* doc);
+    // A file that takes a while to read is about to be read: the window
+    // stands and its message pane says what it opens.
+    void LongReadBegins(const QString& path);
 
 private:
     struct OpenDocument {
@@ -263,6 +268,9 @@ private:
     void ApplyKeyBindings();
     void ReadRecentLists();
     void OpenStartupFiles(const CommandLine& line, bool shiftHeld);
+    void OpenFilesKeptForTheWindow();
+    void SayLongRead(const std::string& path, std::uint64_t bytes);
+    void EndLongRead();
     void PlaceAndShowMainWindow();
     void ScheduleUpdateCheck();
     void AddAppCommands();
@@ -477,6 +485,11 @@ private:
     class ContextHelpMode* m_contextHelp = nullptr;
     bool m_updateCheckRunning = false;
     bool m_startingUp = false;
+    // Start-up files that take a while to read, opened once the window is
+    // drawn, and the recent list to put back after them.
+    std::vector<std::string> m_openOnceDrawn;
+    std::optional<std::vector<std::string>> m_recentOnceOpened;
+    QString m_messageBeforeLongRead;
     bool m_shiftAtStart = false;
     bool m_initialised = false;
     int m_newCommand = 57600;

@@ -74,11 +74,12 @@ bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& o
 
 bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
     m_doc.reset();
+    m_inflated.clear();
     m_strVersion = "2.0";
-    std::string inflated;
-    if (IsGzip(bytes)) {
-        if (!Gunzip(bytes, kMaxInputBytes, inflated, error)) return false;
-        bytes = inflated;
+    const bool gzip = IsGzip(bytes);
+    if (gzip) {
+        if (!Gunzip(bytes, kMaxInputBytes, m_inflated, error)) return false;
+        bytes = m_inflated;
     }
     if (bytes.size() > kMaxInputBytes) {
         error = "the file is larger than 64 MiB";
@@ -91,7 +92,10 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
     // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
     // nothing it names is fetched and no entity it declares is expanded.
     const unsigned options = pugi::parse_default | pugi::parse_comments;
-    pugi::xml_parse_result result = m_doc.load_buffer(bytes.data(), bytes.size(), options);
+    // Inflated text is the document's own and is parsed where it lies, not
+    // copied once more.
+    pugi::xml_parse_result result = gzip ? m_doc.load_buffer_inplace(m_inflated.data(), m_inflated.size(), options)
+                                         : m_doc.load_buffer(bytes.data(), bytes.size(), options);
     if (!result) {
         error = std::string(result.description()) + " at byte " + std::to_string(result.offset);
         m_doc.reset();

@@ -83,6 +83,7 @@ public:
     static bool Gunzip(std::string_view bytes, std::size_t limit, std::string& out, std::string& error);
 
 private:
+    std::string m_inflated;  // the text of a gzip file, which m_doc was parsed in (so it outlives m_doc)
     pugi::xml_document m_doc;
     std::string m_strVersion = "2.0";
 };

@@ -23,11 +23,14 @@ std::vector<unsigned char> Pcm16(const std::vector<int>& samples) {
 std::vector<int> Samples(const std::vector<unsigned char>& bytes) {
     std::vector<int> samples;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)));
+        samples.push_back(
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)));
     return samples;
 }
 
-WaveFormat Format(std::uint32_t samplesPerSec) { return WaveFormat::Pcm(samplesPerSec, 1, 16); }
+WaveFormat Format(std::uint32_t samplesPerSec) {
+    return WaveFormat::Pcm(samplesPerSec, 1, 16);
+}
 
 TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSound) {
     const WaveFormat format = Format(4);  // half a second: two samples
@@ -41,9 +44,13 @@ TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSoun
         std::vector<int> expected;
     };
     const std::vector<Case> cases{
-        {"pieces of a track follow each other", {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}}, {11, 22, 33, 0, 0}},
+        {"pieces of a track follow each other",
+         {{0, {1, 2}}, {1, {10, 20, 30}}, {0, {3}}},
+         {11, 22, 33, 0, 0}},
         {"a shorter track leaves the rest alone", {{0, {1}}, {1, {5, 6, 7, 8}}}, {6, 6, 7, 8, 0, 0}},
-        {"sums past the ceiling are lowered to it", {{0, {30000, -30000}}, {1, {10000, -10000}}}, {32000, -32000, 0, 0}},
+        {"sums past the ceiling are lowered to it",
+         {{0, {30000, -30000}}, {1, {10000, -10000}}},
+         {32000, -32000, 0, 0}},
         {"a sum past 16 bits on the way is clipped only at the end",
          {{0, {30000, -30000, 5}}, {1, {10000, -10000, 6}}, {2, {-20000, 20000, 7}}},
          {20000, -20000, 18, 0, 0}},
@@ -100,7 +107,9 @@ TEST(PcmMixTest, VoicesAddingUpPastFullScaleAreLoweredAroundThePeakNotCut) {
             continue;
         }
         ASSERT_LE(std::abs(out[i]), std::abs(sum)) << "sample " << i;
-        if (sum != 0) ASSERT_EQ(out[i] > 0, sum > 0) << "sample " << i;
+        if (sum != 0) {
+            ASSERT_EQ(out[i] > 0, sum > 0) << "sample " << i;
+        }
         loudest = std::max(loudest, std::abs(out[i]));
     }
     EXPECT_LE(loudest, PcmMix::kCeiling);
@@ -112,6 +121,78 @@ TEST(PcmMixTest, VoicesAddingUpPastFullScaleAreLoweredAroundThePeakNotCut) {
         atLoudest += flat(i) && flat(i + 1) && flat(i + 2) ? 1 : 0;
     }
     EXPECT_EQ(atLoudest, 0) << "the peaks are lowered, not cut flat";
+}
+
+// The limiter as defined over the whole mix, one gain a sample: each sum
+// past the ceiling asks for the gain that brings it there, going forward a
+// gain is at most the one before plus the release step, going back at most
+// the one after plus the attack step.
+std::vector<int> LimitedOverTheWholeMix(const std::vector<int>& sum, double rate) {
+    std::vector<float> gains(sum.size(), 1.0f);
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        if (std::abs(sum[i]) > PcmMix::kCeiling)
+            gains[i] = static_cast<float>(PcmMix::kCeiling) / static_cast<float>(std::abs(sum[i]));
+    }
+    const auto attack = static_cast<float>(1.0 / (0.005 * rate)),
+               release = static_cast<float>(1.0 / (0.5 * rate));
+    for (std::size_t i = 1; i < gains.size(); ++i) gains[i] = std::min(gains[i], gains[i - 1] + release);
+    for (std::size_t i = gains.size() - 1; i-- > 0;) gains[i] = std::min(gains[i], gains[i + 1] + attack);
+    std::vector<int> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        out[i] = gains[i] < 1.0f ? static_cast<int>(std::lround(static_cast<float>(sum[i]) * gains[i]))
+                                 : std::clamp(sum[i], -32768, 32767);
+    }
+    return out;
+}
+
+// The limiter works only around the peaks, yet gives every sample the gain
+// it has over the whole mix: peaks alone and in clusters whose falls and
+// rises meet, at the very start and end, across the blocks the mix is kept
+// in, past 16 bits, and none at all (then every sample is the sum).
+TEST(PcmMixTest, TheLimiterGivesEverySampleItsGainOverTheWholeMix) {
+    constexpr std::uint32_t kRate = 8000;  // attack 40 samples, release 4,000
+    constexpr int kSamples = 1'200'000;    // past the first block of the mix
+    struct Case {
+        const char* what;
+        std::vector<int> peaks;  // where the sum reaches 36,000 for 3 samples
+    };
+    const std::vector<Case> cases{
+        {"no peak", {}},
+        {"one peak", {100'000}},
+        {"peaks at the start and the end", {0, kSamples - 3}},
+        {"a peak within the release of another", {200'000, 202'000, 205'990}},
+        {"falls meeting between two peaks", {300'000, 300'060, 300'100}},
+        // The gain of 8/9 rises back to 1 over 445 samples after a peak and
+        // falls to it over 5 before one.
+        {"falls reaching back into the rise before them", {500'000, 500'448, 500'897, 501'347, 501'798}},
+        {"a peak just past the other's release", {400'000, 404'100, 408'200}},
+        {"peaks either side of a block border", {(1 << 20) - 20, (1 << 20) + 30, (1 << 20) + 3000}},
+    };
+    for (const auto& c : cases) {
+        // The voice, and two more voices that take it to the peaks.
+        std::vector<int> voice(kSamples), push(kSamples, 0), sum(kSamples);
+        for (int i = 0; i < kSamples; ++i) voice[i] = static_cast<int>(20000 * std::sin(i * 0.05 + 0.3));
+        for (int at : c.peaks) {
+            for (int i = at; i < at + 3; ++i) push[i] = ((voice[i] > 0 ? 36000 : -36000) - voice[i]) / 2;
+        }
+        for (int i = 0; i < kSamples; ++i) sum[i] = voice[i] + 2 * push[i];
+        sum.resize(kSamples + kRate / 2, 0);  // and half a second of silence after the sound
+        PcmMix mix;
+        const auto a = Pcm16(voice), b = Pcm16(push);
+        for (int track = 0; track < 3; ++track) {
+            const auto& bytes = track == 0 ? a : b;
+            mix.Add(track, Format(kRate), bytes.data(), bytes.size());
+        }
+        std::vector<int> out = Samples(mix.Pcm());
+        ASSERT_EQ(out.size(), sum.size());
+        const std::vector<int> expected = LimitedOverTheWholeMix(sum, kRate);
+        std::size_t lowered = 0;
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            ASSERT_EQ(out[i], expected[i]) << c.what << ", sample " << i;
+            lowered += out[i] != sum[i] ? 1 : 0;
+        }
+        EXPECT_EQ(lowered == 0, c.peaks.empty()) << c.what;
+    }
 }
 
 // Saving writes the mix once; a recording that cannot be saved says why and
@@ -171,7 +252,8 @@ TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
     // Pieces of uneven sizes, the tracks taking turns.
     for (std::size_t at = 0; at < a.size(); at += 70002) {
         recording.Add(0, format, a.data() + at, std::min<std::size_t>(70002, a.size() - at));
-        if (at < b.size()) recording.Add(1, format, b.data() + at, std::min<std::size_t>(70002, b.size() - at));
+        if (at < b.size())
+            recording.Add(1, format, b.data() + at, std::min<std::size_t>(70002, b.size() - at));
     }
     recording.Add(0, format, silence.data(), silence.size());
     ASSERT_TRUE(recording.Save(folder.File("long.wav"), nullptr));

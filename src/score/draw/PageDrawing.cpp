@@ -195,32 +195,42 @@ void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
     frame.OffsetRect(0, -surface.Mapping().DownSign() * m_doc.m_headerHeight);
     DrawHeader(surface, frame, page);
     m_parts.clear();
-    int staffCount = 0;
-    const CStaff* previous = nullptr;
-    m_opening = TuneOpening();
+    // The staffs before the page are numbered and marked on the way to it:
+    // going on from where the page before stopped, or from the first staff.
+    PrintWalk walk = page > m_printWalk.page ? m_printWalk : PrintWalk{};
+    m_opening = walk.opening;
     bool offsetFixed = false;
     int offsetY = 0;
-    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+    auto pos = walk.page > 0 ? walk.next : m_doc.m_staffs.GetHeadPosition();
+    walk.next = {};  // none left, unless a staff of a later page stops the walk
+    while (pos) {
+        const auto at = pos;
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
-        PrepareStaff(*staff, staffCount, previous);
-        m_opening.MarkFirstLine(*staff, previous);
-        if (staff->GetPageNumber() > page) break;
+        if (staff->GetPageNumber() > page) {
+            walk.next = at;
+            break;
+        }
+        PrepareStaff(*staff, walk.staffCount, walk.previous);
+        m_opening.MarkFirstLine(*staff, walk.previous);
         if (staff->GetPageNumber() == page) {
             if (!offsetFixed) {
                 offsetY = origin.y + m_doc.m_printRect.top - staff->m_rect.top;
                 offsetFixed = true;
             }
             SetUpCarries(*staff);
-            if (!AlignedStaffs::Follows(*staff, previous)) {
+            if (!AlignedStaffs::Follows(*staff, walk.previous)) {
                 AlignedStaffs::Prepare(m_doc, surface, *staff, origin.x, offsetY);
                 SetUpCarries(*staff);
             }
             staff->Draw(&m_doc, surface, origin.x, offsetY, true);
             RememberPart(*staff);
         }
-        previous = staff;
+        walk.previous = staff;
     }
+    walk.page = page;
+    walk.opening = m_opening;
+    m_printWalk = walk;
     DrawFooter(surface, frame, page);
 }
 

@@ -33,7 +33,10 @@ public:
     // lines (a picture of them for other programs).
     void DrawPages(Surface& surface, const StaffFilter& only = {});
     // One page (1-based) of a print job; the page's first staff lands at the
-    // top of the printable rectangle, moved by origin.
+    // top of the printable rectangle, moved by origin. Pages printed in
+    // order by one drawing each go on from where the page before stopped,
+    // so that printing a score costs what its staffs do, not its pages
+    // times its staffs; the score must not change between them.
     void PrintPage(Surface& surface, int page, Point origin = {});
     // Counts the pages as the screen drawing does and gives each staff its
     // page number; returns the number of pages. Printing needs it first.
@@ -52,9 +55,19 @@ private:
     void DrawStaffFrame(Surface& surface, const CStaff& staff, bool breakLine);
     Rect FirstPageFrame() const;
 
+    // Where the walk down the staffs for the last printed page stopped.
+    struct PrintWalk {
+        int page = 0;                       // the page printed; 0 for none
+        ObjectList<CStaff>::Position next;  // the first staff of a later page
+        int staffCount = 0;
+        const CStaff* previous = nullptr;
+        TuneOpening opening;
+    };
+
     CVantraDoc& m_doc;
     std::map<std::pair<int, int>, CStaff*> m_parts;
     TuneOpening m_opening;
+    PrintWalk m_printWalk;
 };
 
 }  // namespace vantra

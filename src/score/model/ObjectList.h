@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 namespace vantra {
 
@@ -17,7 +18,12 @@ namespace vantra {
 // A position stays valid while other elements are inserted or removed; only
 // removing its own element invalidates it. An empty position (tested false)
 // stands for "none": running off either end gives one, and the queries
-// answer null or do nothing for it. Range-for walks the owned pointers.
+// answer null or do nothing for it. Range-for walks the owned pointers
+// (it cannot replace them: the list keeps track of what it holds).
+//
+// A long list keeps an index from each element to its position, so that
+// Find costs the same whatever the length: a staff of an imported score
+// holds thousands of bars, each asked for its neighbours.
 template <class T>
 class ObjectList {
     using Storage = std::list<std::unique_ptr<T>>;
@@ -42,6 +48,7 @@ public:
     ObjectList() = default;
     ObjectList(const ObjectList&) = delete;
     ObjectList& operator=(const ObjectList&) = delete;
+    // The nodes of a list move with it, so the index stays true.
     ObjectList(ObjectList&&) = default;
     ObjectList& operator=(ObjectList&&) = default;
 
@@ -76,6 +83,10 @@ public:
     // Position of item, searching after `after` when given (else from the
     // head); empty when the item is not in the list.
     Position Find(const T* item, Position after = Position()) const {
+        if (m_indexed && item && !after) {
+            const auto found = m_index.find(item);
+            return found == m_index.end() ? Position() : Position(found->second, true);
+        }
         Iter it = after ? std::next(after.m_it) : Items().begin();
         for (; it != Items().end(); ++it) {
             if (it->get() == item) return Position(it, true);
@@ -89,16 +100,16 @@ public:
     }
     bool Contains(const T* item) const { return static_cast<bool>(Find(item)); }
 
-    Position AddHead(std::unique_ptr<T> item) { return Position(m_items.insert(m_items.begin(), std::move(item)), true); }
-    Position AddTail(std::unique_ptr<T> item) { return Position(m_items.insert(m_items.end(), std::move(item)), true); }
+    Position AddHead(std::unique_ptr<T> item) { return Added(m_items.insert(m_items.begin(), std::move(item))); }
+    Position AddTail(std::unique_ptr<T> item) { return Added(m_items.insert(m_items.end(), std::move(item))); }
     // Insert after (before) pos; an empty pos inserts at the tail (head).
     Position InsertAfter(Position pos, std::unique_ptr<T> item) {
         if (!pos) return AddTail(std::move(item));
-        return Position(m_items.insert(std::next(pos.m_it), std::move(item)), true);
+        return Added(m_items.insert(std::next(pos.m_it), std::move(item)));
     }
     Position InsertBefore(Position pos, std::unique_ptr<T> item) {
         if (!pos) return AddHead(std::move(item));
-        return Position(m_items.insert(pos.m_it, std::move(item)), true);
+        return Added(m_items.insert(pos.m_it, std::move(item)));
     }
 
     // Takes the element at pos out of the list and hands it to the caller;
@@ -106,18 +117,21 @@ public:
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
         std::unique_ptr<T> item = std::move(*pos.m_it);
+        if (m_indexed && item) m_index.erase(item.get());
         m_items.erase(pos.m_it);
         return item;
     }
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
     std::unique_ptr<T> RemoveTail() { return RemoveAt(GetTailPosition()); }
     std::unique_ptr<T> Remove(const T* item) { return RemoveAt(Find(item)); }
-    void RemoveAll() { m_items.clear(); }
+    void RemoveAll() {
+        m_items.clear();
+        m_index.clear();
+        m_indexed = false;
+    }
 
-    auto begin() { return m_items.begin(); }
-    auto end() { return m_items.end(); }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    auto begin() const { return m_items.cbegin(); }
+    auto end() const { return m_items.cend(); }
 
 private:
     // Positions are handed out from const lists too; the list itself stays
@@ -125,7 +139,27 @@ private:
     Storage& Items() const { return const_cast<Storage&>(m_items); }
     Position Make(Iter it) const { return it == Items().end() ? Position() : Position(it, true); }
 
+    // Lists up to this long are searched from the head.
+    static constexpr std::size_t kIndexFrom = 32;
+
+    // Records a new element in the index, or makes the index once the list
+    // has grown past the length that needs one.
+    Position Added(Iter it) {
+        if (m_indexed) {
+            if (*it) m_index.emplace(it->get(), it);
+        } else if (m_items.size() > kIndexFrom) {
+            m_index.reserve(m_items.size() * 2);
+            for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
+                if (*at) m_index.emplace(at->get(), at);
+            }
+            m_indexed = true;
+        }
+        return Position(it, true);
+    }
+
     Storage m_items;
+    std::unordered_map<const T*, Iter> m_index;  // every element but null ones, once m_indexed
+    bool m_indexed = false;
 };
 
 }  // namespace vantra

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "platform/tests/FileTestSupport.h"
 
 namespace {
@@ -234,6 +235,23 @@ TEST_F(RenderCommand, AFileWithoutMusicFailsWithAMessageAndWritesNothing) {
         EXPECT_NE(run.err.find("holds no music"), std::string::npos) << name << ": " << run.err;
         EXPECT_FALSE(fs::exists(m_dir / "out.pdf")) << name;
     }
+}
+
+// A gzip score of many bars of one note that inflates to 62 MiB, inside
+// the caps on what a score may inflate to, is read, laid out and written
+// in time that grows as the score does, and the command says what it
+// wrote. The watchdog only stops a render that runs on far past that.
+TEST_F(RenderCommand, AScoreOfManyShortBarsInflatingTo62MiBIsRenderedWithAMessage) {
+    const std::string xml = vantra::testing::MusicXmlOfBars(std::size_t{62} << 20, 1);
+    const fs::path score = m_dir / "many bars.xml", pdf = m_dir / "many bars.pdf";
+    WriteAll(score, vantra::testing::Gzip(xml));
+    const Outcome run = Render({score.string(), pdf.string()}, "", "timeout 1200 ");
+    ASSERT_NE(run.exitCode, 124) << "the watchdog stopped the render";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote " + pdf.string() + "\n");
+    const std::string pages = ReadAll(pdf);
+    EXPECT_EQ(pages.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pages.find("%%EOF"), std::string::npos);
 }
 
 // A playback of a score in any format the program reads: the march goes out

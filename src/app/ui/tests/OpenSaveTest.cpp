@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
 #include <fstream>
+#include <optional>
 
+#include "app/ReadSize.h"
 #include "app/TabColor.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -15,6 +19,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "platform/GzipFile.h"
 #include "score/document/CVantraDoc.h"
 
@@ -338,6 +343,44 @@ TEST_F(ForeignOpenTest, MusicXmlOpensWithoutItsExtensionInThePath) {
     ASSERT_NE(doc, nullptr) << h.ui.LastText();
     EXPECT_EQ(doc->PathName(), (h.folder / "tune").string());
     EXPECT_EQ(h.App().FrameOf(doc)->IconId(), 6);
+}
+
+// A score that takes a while to read, named on the command line, waits for
+// the window: the window stands drawn, its message pane says what it opens
+// (a compressed file by the size it inflates to), then the score is read and
+// the message goes. A small score opens before the window shows.
+TEST_F(ForeignOpenTest, ALargeScoreOpensOnceTheWindowStandsAndSaysSoFirst) {
+    const std::filesystem::path large = h.folder / "long tune.xml";
+    const std::string xml = testing::MusicXmlOfBars(ReadSize::kLarge + (1 << 20), 4);
+    std::ofstream(large, std::ios::binary) << testing::Gzip(xml);
+    ASSERT_LT(std::filesystem::file_size(large), ReadSize::kLarge / 10) << "compressed, it is small on disk";
+    ASSERT_TRUE(h.Start({large.string()}));
+    MainFrame* window = h.App().Frame();
+    EXPECT_EQ(h.App().GetDocumentCount(), 0) << "nothing is read before the window stands";
+    struct Seen {
+        bool visible = false;
+        int documents = -1;
+        QString message;
+    };
+    std::optional<Seen> seen;
+    QObject::connect(&h.App(), &VantraApp::LongReadBegins, [&] {
+        seen = Seen{window->isVisible(), h.App().GetDocumentCount(), window->StatusPane(0)->text()};
+    });
+    const QString before = window->StatusPane(0)->text();
+    // A watchdog, not a measure: the score reads in about a second.
+    QTRY_COMPARE_WITH_TIMEOUT(h.App().GetDocumentCount(), 1, 300'000);
+    ASSERT_TRUE(seen.has_value()) << "the long read was not announced";
+    EXPECT_TRUE(seen->visible);
+    EXPECT_EQ(seen->documents, 0);
+    EXPECT_EQ(seen->message, "Opening a large file (5 MB): long tune.xml...");
+    EXPECT_EQ(window->StatusPane(0)->text(), before) << "the message goes with the read";
+    const CVantraDoc* score = h.App().Documents()[0]->Score();
+    ASSERT_NE(score, nullptr);
+    std::size_t bars = 0;
+    for (const auto& staff : score->m_staffs) bars += staff->m_bars.GetCount();
+    std::size_t measures = 0;
+    for (std::size_t at = xml.find("<measure "); at != std::string::npos; at = xml.find("<measure ", at + 1)) ++measures;
+    EXPECT_EQ(bars, measures) << "the whole score is read";
 }
 
 TEST_F(ForeignOpenTest, ImportLeavesNoXmlEntryInTheRecentList) {

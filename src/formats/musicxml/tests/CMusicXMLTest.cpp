@@ -5,23 +5,12 @@
 #include <zlib.h>
 
 #include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/tests/MusicXmlOfBars.h"
 
 namespace vantra {
 namespace {
 
-std::string Gzip(const std::string& plain, int level = Z_BEST_COMPRESSION) {
-    z_stream zs{};
-    deflateInit2(&zs, level, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, plain.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    zs.avail_in = static_cast<uInt>(plain.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+using testing::Gzip;
 
 TEST(CMusicXMLLookups, WordsToCodes) {
     struct Case {

@@ -226,5 +226,54 @@ TEST(PrintPreparationTest, PrintedFooterStandsOnTheBottomMarginWithOrWithoutHead
     EXPECT_EQ(*withHeader, *alone);
 }
 
+// Pages printed in order by one drawing go on from where the page before
+// stopped instead of walking the staffs from the first: each page draws
+// what a drawing of that page alone draws in its place (tunes opening on
+// later pages, a time change, page headers and footers), and a page asked
+// for again or out of order starts the walk over.
+TEST(PrintPreparationTest, PagesPrintedInOrderByOneDrawingAreThePagesPrintedAlone) {
+    struct Score {
+        Score() {
+            score.doc.m_headerText = "Head";
+            score.doc.m_footerText = "Foot";
+            for (int tune = 0; tune < 3; ++tune) {
+                score.AddTitleStaff()->m_titleText = "Tune " + std::to_string(tune + 1);
+                for (int line = 0; line < 14; ++line) {
+                    CStaff* staff = score.AddMusicStaff();
+                    if (line == 9) staff->m_beats = 3;
+                }
+            }
+            RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+            pages = PrintPreparation(score.doc).Prepare(measuring);
+        }
+        std::vector<std::string> Print(PageDrawing& drawing, int page) {
+            RecordingSurface surface{SurfaceMapping::Metric(96.0, 96.0), true};
+            drawing.PrintPage(surface, page);
+            return surface.Calls();
+        }
+        // What printing left on the staffs: their numbers within their tunes and their flags.
+        std::vector<std::pair<int, int>> Marks() const {
+            std::vector<std::pair<int, int>> marks;
+            for (const auto& staff : score.doc.m_staffs) marks.emplace_back(staff->m_staffNumber, staff->m_flags);
+            return marks;
+        }
+        testing::LayoutTestScore score{1.0f};
+        int pages = 0;
+    };
+    Score alone, together;
+    ASSERT_GE(alone.pages, 4);
+    ASSERT_EQ(together.pages, alone.pages);
+    std::vector<int> order;
+    for (int page = 1; page <= alone.pages; ++page) order.push_back(page);
+    order.insert(order.end(), {2, 1, 3, 3, alone.pages});
+    PageDrawing oneDrawing(together.score.doc);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PageDrawing ownDrawing(alone.score.doc);
+        EXPECT_EQ(together.Print(oneDrawing, order[i]), alone.Print(ownDrawing, order[i]))
+            << "page " << order[i] << ", printed " << i + 1 << ". in a row";
+        EXPECT_EQ(together.Marks(), alone.Marks()) << "page " << order[i] << ", printed " << i + 1 << ". in a row";
+    }
+}
+
 }  // namespace
 }  // namespace vantra

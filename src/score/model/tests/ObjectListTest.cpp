@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "score/model/CNote.h"
@@ -75,6 +76,45 @@ TEST(ObjectList, FindAndEmptyPositionInserts) {
     EXPECT_FALSE(list.Contains(&stranger));
     EXPECT_EQ(list.Remove(&stranger), nullptr);
     EXPECT_EQ(list.GetCount(), 2u);
+}
+
+
+// A long list finds its elements through an index: every way of adding and
+// taking elements keeps it true, as does moving the list, and an element
+// taken out (or never in) is not found.
+TEST(ObjectList, FindStaysTrueOnALongListThroughEveryChange) {
+    ObjectList<CNote> list;
+    for (int i = 0; i < 100; ++i) list.AddTail(Note(i));
+    const auto check = [&](const ObjectList<CNote>& l, const char* after) {
+        int index = 0;
+        for (auto pos = l.GetHeadPosition(); pos; ++index) {
+            const auto at = pos;
+            CNote* note = l.GetNext(pos);
+            ASSERT_EQ(l.Find(note), at) << after << ": element " << index;
+        }
+        EXPECT_EQ(index, static_cast<int>(l.GetCount())) << after;
+    };
+    check(list, "added at the tail");
+    list.AddHead(Note(-1));
+    const auto middle = list.FindIndex(50);
+    list.InsertAfter(middle, Note(500));
+    list.InsertBefore(middle, Note(499));
+    check(list, "inserted");
+    std::unique_ptr<CNote> taken = list.RemoveAt(middle);
+    std::unique_ptr<CNote> head = list.RemoveHead();
+    std::unique_ptr<CNote> tail = list.RemoveTail();
+    check(list, "removed");
+    for (const CNote* gone : {taken.get(), head.get(), tail.get()}) {
+        EXPECT_FALSE(list.Find(gone)) << "pitch " << static_cast<int>(gone->m_pitch);
+    }
+    ObjectList<CNote> moved = std::move(list);
+    check(moved, "moved");
+    CNote* first = moved.GetHead();
+    moved.RemoveAll();
+    EXPECT_FALSE(moved.Find(first));
+    for (int i = 0; i < 40; ++i) moved.AddTail(Note(i));
+    check(moved, "filled again");
+    EXPECT_EQ(moved.Find(moved.GetTail()), moved.GetTailPosition());
 }
 
 }  // namespace

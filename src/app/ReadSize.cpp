@@ -47,7 +47,10 @@ std::uint64_t LargestZipEntry(std::ifstream& in, std::uint64_t fileSize) {
 }  // namespace
 
 std::uint64_t ReadSize::Of(const std::filesystem::path& file) {
+    // Only a regular file is looked into: opening a FIFO to read would wait
+    // for a writer, and a device may never end.
     std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return 0;
     const std::uint64_t size = std::filesystem::file_size(file, error);
     std::ifstream in(file, std::ios::binary);
     if (error || !in) return 0;

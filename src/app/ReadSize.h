@@ -16,7 +16,7 @@ public:
 
     // The bytes the file holds once inflated: the count a gzip file ends
     // with, the largest entry a zip container declares, else the file's
-    // size. 0 when it cannot be read.
+    // size. 0 when it cannot be read or is no regular file.
     static std::uint64_t Of(const std::filesystem::path& file);
     static bool IsLarge(const std::filesystem::path& file) { return Of(file) >= kLarge; }
 };

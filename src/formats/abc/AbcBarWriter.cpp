@@ -5,6 +5,7 @@
 
 #include "formats/abc/AbcNotation.h"
 #include "formats/abc/AbcSettingsLine.h"
+#include "formats/abc/AbcTextString.h"
 #include "formats/abc/AbcWriter.h"
 #include "platform/Text.h"
 #include "score/model/CBar.h"
@@ -356,24 +357,24 @@ void AbcBarWriter::WriteNote(size_t index) {
     const bool texts = !note.m_text.empty() || !note.m_userText.empty();
     // A shape that has no digit of its own goes in a remark before the gracenote.
     const int shape = note.m_shape;
-    if (note.IsGraceNote() && !note.IsNonNote() && shape >= 1 && shape <= 9 &&
+    if (IsGracenoteOfAGroup(note) && !note.IsNonNote() && shape >= 1 && shape <= 9 &&
         !AbcNotation::IsPlainGraceShape(shape) && m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkShape, shape));
     }
     // Texts stand before a gracenote group, never inside its braces.
     if (!note.IsNonNote()) WriteGroupChanges(note, texts);
     if (!note.m_text.empty()) WriteAnnotation(note.m_text);
-    if (!note.m_userText.empty()) m_state.out += AbcWriter::QuotedText(note.m_userText);
+    if (!note.m_userText.empty()) WriteString(note.m_userText);
     if (note.IsNonNote()) {
         m_state.out += 'y';
         return;
     }
-    if (note.IsGraceNote() && !m_state.graceGroup) {
+    if (IsGracenoteOfAGroup(note) && !m_state.graceGroup) {
         m_state.out += '{';
         m_state.graceGroup = true;
     }
     WriteDecorations(note);
-    if (note.IsGraceNote()) {
+    if (IsGracenoteOfAGroup(note)) {
         WriteGracenote(note);
     } else {
         // A rest within a beat stays in its beat's group; one that opens a
@@ -396,11 +397,24 @@ void AbcBarWriter::WriteNote(size_t index) {
 // invisible group whole.)
 void AbcBarWriter::WriteAnnotation(const std::string& text) {
     if (m_state.invisibleGroup || std::string_view("^_<>@").find(text.front()) != std::string_view::npos) {
-        m_state.out += AbcWriter::QuotedText(text);
+        WriteString(text);
         return;
     }
     if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkPlainText);
-    m_state.out += AbcWriter::QuotedText("^" + text);
+    WriteString("^" + text);
+}
+
+// A text as an ABC string in double quotes that both other programs read
+// as written; one whose straight quotes go out as typographic ones gets,
+// with the extensions, the remark that makes them straight again here.
+// Within the remark of invisible notes only this program reads the text.
+void AbcBarWriter::WriteString(const std::string& text) {
+    const std::string plain = AbcWriter::PlainText(text);
+    const bool inRemark = m_state.invisibleGroup;
+    if (m_options.extensions && !inRemark && AbcTextString::ChangesQuotes(plain)) {
+        m_state.out += AbcNotation::Remark(AbcNotation::kRemarkQuotes);
+    }
+    m_state.out += AbcTextString::Quoted(plain, inRemark);
 }
 
 // ABC ties a note only to the next note of the same pitch: a tie on a
@@ -436,9 +450,9 @@ bool AbcBarWriter::TiesToSamePitch(size_t index) const {
 // embellishment (the ending sign there stands before the embellishment):
 // it is the note's ending all the same.
 void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
-    if (m_state.graceGroup || !m_notes[index]->IsGraceNote()) return;
+    if (m_state.graceGroup || !IsGracenoteOfAGroup(*m_notes[index])) return;
     size_t main = index + 1;
-    while (main < m_notes.size() && m_notes[main]->IsGraceNote()) ++main;
+    while (main < m_notes.size() && IsGracenoteOfAGroup(*m_notes[main])) ++main;
     if (main == m_notes.size()) return;
     const uint32_t word =
         m_notes[main]->m_markWord != 0 ? m_notes[main]->m_markWord : m_notes[index]->m_markWord;
@@ -814,10 +828,16 @@ void AbcBarWriter::CloseGraceGroup() {
     m_state.graceGroup = false;
 }
 
+// A rest of a gracenote's length (a 64th rest read from another program's
+// file) is no gracenote to other programs, which allow no rest in a
+// gracenote group: it goes out as a 64th rest between groups, where it
+// fills the bar for them as in the file it came from.
+bool AbcBarWriter::IsGracenoteOfAGroup(const CNote& note) { return note.IsGraceNote() && !note.IsRest(); }
+
 // Invisible notes go in a remark of their own, which other programs pass
 // over; a gracenote group never crosses its edge.
 void AbcBarWriter::WriteGroupChanges(const CNote& note, bool textsFollow) {
-    if (!note.IsGraceNote() || textsFollow) CloseGraceGroup();
+    if (!IsGracenoteOfAGroup(note) || textsFollow) CloseGraceGroup();
     if (!m_options.extensions) return;
     if (!note.IsInvisible()) {
         CloseInvisibleGroup();
@@ -885,7 +905,8 @@ void AbcBarWriter::WriteMainNote(size_t index) {
     if ((note.m_flags & CNote::kFlagManualPlayLength) && m_options.extensions) {
         WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkPlay, note.m_playLength));
     }
-    if (!note.IsInvisible()) AdvanceBeat(index);
+    // A rest of a gracenote's length takes no time of the program's beat.
+    if (!note.IsInvisible() && !note.IsGraceNote()) AdvanceBeat(index);
 }
 
 // The length suffix, or a broken-rhythm sign when the note and the next
@@ -904,10 +925,12 @@ std::string AbcBarWriter::LengthText(size_t index) {
                            ? AbcNotation::FormatLength(7, 2 * u)
                            : AbcNotation::FormatLength(length, u);
     if (note.IsInvisible() || !note.IsJoinedByBeam()) return text;
+    // Gracenotes stand between a dotted pair; a rest of their length ends it.
     const CNote* next = nullptr;
     for (size_t k = index + 1; k < m_notes.size() && !next; ++k) {
-        if (m_notes[k]->m_duration != 1) next = m_notes[k];
+        if (!IsGracenoteOfAGroup(*m_notes[k])) next = m_notes[k];
     }
+    if (next != nullptr && next->IsGraceNote()) return text;
     if (!next || note.HasFermata() || next->HasFermata()) return text;
     const int dotted = u * 3 / 2;
     const int half = u / 2;

@@ -29,6 +29,8 @@ private:
     void WriteTimeFields(const CBar& bar);
     void WritePartAndVoice(const CBar& bar);
     void WriteAnnotation(const std::string& text);
+    void WriteString(const std::string& text);
+    static bool IsGracenoteOfAGroup(const CNote& note);
     bool PartHasMusicFrom(const CBar& bar) const;
     // Bar body and end.
     void WriteBody(const CBar& bar);

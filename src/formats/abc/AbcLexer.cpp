@@ -1,6 +1,7 @@
 #include "formats/abc/AbcLexer.h"
 
 #include "formats/abc/AbcNotation.h"
+#include "formats/abc/AbcTextString.h"
 #include "formats/common/ImportText.h"
 
 #include <algorithm>
@@ -147,16 +148,13 @@ void AbcLexer::ScanText() {
     Emit(std::move(token));
 }
 
-// The text of the string opening at the quote at, its escaped quotes ("\"")
-// made plain; moves past its closing quote (or to the end of the line).
+// The text of the string opening at the quote at, its escapes made plain;
+// moves past its closing quote (or to the end of the line).
 std::string AbcLexer::QuotedTextAt(size_t at) {
-    std::string text;
-    size_t i = at + 1;
-    for (; i < m_line.size() && m_line[i] != '"'; ++i) {
-        if (m_line[i] == '\\' && i + 1 < m_line.size() && m_line[i + 1] == '"') ++i;
-        text += m_line[i];
-    }
-    m_pos = i < m_line.size() ? i + 1 : m_line.size();
+    const size_t close = AbcTextString::ClosingQuote(m_line, at);
+    std::string text = AbcTextString::Text(std::string_view(m_line).substr(at + 1, close - at - 1), m_straightQuotes);
+    m_straightQuotes = false;
+    m_pos = std::min(close + 1, m_line.size());
     return text;
 }
 
@@ -266,8 +264,10 @@ bool AbcLexer::ScanPlayLengthField(int& value) {
 // program's own bar line (its code, 0 to 8) for the bar line after it, and
 // "[r:inbar]" says the bar line after it is written for other programs
 // only (the bar goes on past it), "[r:copy]" the music after it on its
-// line up to and including the next end repeat, and "[r:text]" that the
-// "^" opening the next quoted text is written for other programs only.
+// line up to and including the next end repeat, "[r:text]" that the
+// "^" opening the next quoted text is written for other programs only, and
+// "[r:quotes]" that the typographic double quotes of the next quoted text
+// stand for straight ones.
 // False for any other remark, which is passed over as another tool's field.
 bool AbcLexer::ScanRemark() {
     using K = AbcToken::Kind;
@@ -301,6 +301,11 @@ bool AbcLexer::ScanRemark() {
     if (starts(AbcNotation::kRemarkPlainText, ']')) {
         m_plainText = true;
         m_pos += 3 + AbcNotation::kRemarkPlainText.size() + 1;
+        return true;
+    }
+    if (starts(AbcNotation::kRemarkQuotes, ']')) {
+        m_straightQuotes = true;
+        m_pos += 3 + AbcNotation::kRemarkQuotes.size() + 1;
         return true;
     }
     if (starts(AbcNotation::kRemarkInsideBar, ']')) {

@@ -83,6 +83,7 @@ private:
     bool m_insideBar = false;  // the next bar line stands inside one of the program's bars
     bool m_copy = false;       // music written for other programs only, up to an end repeat
     bool m_plainText = false;  // the next quoted text had its "^" written for other programs only
+    bool m_straightQuotes = false;  // the next quoted text's typographic quotes are straight ones
     size_t m_expandedEnd = 0;  // characters before this came from an expansion
     long long m_budget = 0;
     std::vector<AbcToken> m_tokens;

@@ -67,6 +67,10 @@ public:
     // other programs (which take a text without one for a chord name): the
     // text as the program has it, without the "^".
     static constexpr std::string_view kRemarkPlainText = "text";
+    // Before a quoted text whose straight double quotes are written as
+    // typographic ones for other programs: its typographic quotes are
+    // straight ones.
+    static constexpr std::string_view kRemarkQuotes = "quotes";
     static std::string Remark(std::string_view name);
     static std::string Remark(std::string_view name, long long value);
     // The opening of a remark holding music, up to the music.

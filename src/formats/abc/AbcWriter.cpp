@@ -34,16 +34,6 @@ std::string AbcWriter::PlainText(std::string_view text) {
     return plain;
 }
 
-// A quote inside the text is written "\"", as ABC escapes it.
-std::string AbcWriter::QuotedText(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : PlainText(text)) {
-        if (c == '"') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A start repeat that no end repeat follows in its tune before the next
 // start repeat (the program plays from the later one, and plays nothing
 // again when none follows) is written as a plain bar line, for other

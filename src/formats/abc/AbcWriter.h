@@ -34,8 +34,6 @@ public:
     // A heading text as one line of plain text ("<br>" as backslash-n, the
     // separator as backslash-t, tags and field codes removed).
     static std::string PlainText(std::string_view text);
-    // The text as an ABC string in double quotes, its own quotes escaped.
-    static std::string QuotedText(std::string_view text);
 
 private:
     void FindUnpairedStartRepeats();

@@ -397,6 +397,56 @@ TEST_P(AbcConformanceTest, EndingsOfOneBarBeforeBarsBothPassesPlayAreStandardAnd
     }
 }
 
+// Texts with what other programs read otherwise inside a string (quotes,
+// a backslash before a quote or the closing quote, a percent sign) and
+// rests of a gracenote's length, which other programs allow in no
+// gracenote group (64th rests read from another program's file, filling
+// the bar for them): both tools take them, abcm2ps prints each text as
+// the program has it, with typographic quotes for straight ones, and the
+// program reads back the rests and, with the extensions, every text whole.
+TEST_P(AbcConformanceTest, TextsAndRestsOfAGracenotesLengthAreTypesetAsWrittenAndReadBack) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } texts[] = {
+        {"^say \"hi\" twice", "say \u201chi\u201d twice"},
+        {"\\\"words\"", "\\\u201cwords\u201d"},
+        {"_50% slower", "50% slower"},
+        {"^C:\\pipes\\", "C:\\pipes\\"},
+        {"^\u201cown\u201d and \"new\"", "\u201cown\u201d and \u201cnew\u201d"},
+    };
+    TestScore score;
+    score.Title("Texts");
+    CStaff& staff = score.Pipe(2, 4);
+    for (const auto& t : texts) score.Note(score.Bar(staff), kLowA, 32).m_text = t.text;
+    CBar& rests = score.Bar(staff, CBar::kBarLineThinThick);
+    const int lengths[] = {16, 8, 4, 2, 1, 1};
+    for (const int length : lengths) score.Note(rests, length == 1 ? kRest : kB, length);
+    score.Grace(rests, kHighG);
+    const fs::path file = Export(score, "texts.abc");
+    const std::string text = ReadWholeFile(file);
+    ExpectAccepted(file);
+    ASSERT_EQ(RunTool("cd '" + m_folder.string() + "' && abcm2ps -g -O page.svg texts.abc", m_folder / "svg.log").status, 0);
+    const std::string page = ReadWholeFile(m_folder / "page001.svg");
+    for (const auto& t : texts) EXPECT_NE(page.find(t.shown), std::string::npos) << t.shown << " in\n" << text;
+    CVantraDoc read;
+    ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+    auto notes = [](const CVantraDoc& doc, bool withTexts) {
+        std::ostringstream out;
+        for (const auto& s : doc.m_staffs) {
+            if (!s->IsPipeStaff()) continue;
+            for (const auto& bar : s->m_bars) {
+                for (const auto& n : bar->m_notes) {
+                    out << " " << int(n->m_pitch) << "/" << n->m_duration;
+                    if (withTexts) out << " [" << n->m_text << "]";
+                }
+            }
+        }
+        return out.str();
+    };
+    EXPECT_EQ(notes(read, GetParam()), notes(score.Doc(), GetParam())) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,40 @@ std::string RunTool(const std::string& command, const fs::path& log, int& status
     return ReadWholeFile(log);
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What abcm2ps says is wrong with the tune.abc in folder, or empty: its
+// errors and warnings, and a failure to write the page. "Line too much
+// shrunk", "Line overfull" and "Line underfull" are its page layout giving
+// up on or stretching a line (three piobaireachd-like tunes of the corpus
+// have a bar wider than the page); the ABC itself is sound, and they alone
+// are let pass.
+std::string Abcm2psFaults(const fs::path& folder) {
+    int status = 0;
+    const std::string said = RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc",
+                                     folder / "abcm2ps.log", status);
+    const bool written = fs::exists(folder / "tune.ps");
+    fs::remove(folder / "tune.ps");
+    std::string faults;
+    bool layoutError = false;
+    for (const std::string& line : LinesOf(said)) {
+        if (line.find("error") == std::string::npos && line.find("warning") == std::string::npos) continue;
+        if (line.find("Line too much shrunk") != std::string::npos) {
+            layoutError = true;
+            continue;
+        }
+        if (line.find("Line overfull") != std::string::npos || line.find("Line underfull") != std::string::npos) continue;
+        faults += " " + line + ";";
+    }
+    if (!written || (status != 0 && !layoutError)) faults += " abcm2ps exit " + std::to_string(status) + ";";
+    return faults;
+}
+
 // What is wrong with one export, or empty.
 std::string Check(const fs::path& folder, const std::string& text, bool irregular) {
     const fs::path abc = folder / "tune.abc";
@@ -87,36 +122,13 @@ std::string Check(const fs::path& folder, const std::string& text, bool irregula
     if (!fs::exists(folder / "tune.mid") || midi.find("writing MIDI file") == std::string::npos) {
         faults += " no MIDI file;";
     }
-    size_t start = 0;
-    while (start < midi.size()) {
-        size_t end = midi.find('\n', start);
-        if (end == std::string::npos) end = midi.size();
-        const std::string line = midi.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : LinesOf(midi)) {
         const bool error = line.find("Error") != std::string::npos;
         const bool length = line.find("time units") != std::string::npos && !irregular;
         if (error || length) faults += " " + line + ";";
     }
-    const std::string ps = RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc",
-                                   folder / "abcm2ps.log", status);
-    // "Line too much shrunk" is abcm2ps's page layout giving up on a bar
-    // of the source wider than its page (three piobaireachd-like tunes of
-    // the corpus); the ABC itself is sound, and that alone is let pass.
-    bool onlyShrunk = true;
-    std::string errors;
-    for (size_t at = ps.find("error"); at != std::string::npos; at = ps.find("error", at + 1)) {
-        const size_t lineStart = ps.rfind('\n', at) == std::string::npos ? 0 : ps.rfind('\n', at) + 1;
-        const std::string line = ps.substr(lineStart, ps.find('\n', at) - lineStart);
-        if (line.find("Line too much shrunk") != std::string::npos) continue;
-        onlyShrunk = false;
-        errors += " " + line + ";";
-    }
-    if (status != 0 && !(onlyShrunk && fs::exists(folder / "tune.ps"))) {
-        faults += " abcm2ps exit " + std::to_string(status) + ";";
-    }
-    faults += errors;
+    faults += Abcm2psFaults(folder);
     fs::remove(folder / "tune.mid");
-    fs::remove(folder / "tune.ps");
     return faults;
 }
 
@@ -164,6 +176,22 @@ std::pair<int, std::string> ExportEvery(const std::vector<fs::path>& scores, con
     return {checked, list};
 }
 
+// Every score of the corpora in a format the program opens (BWW and BMW
+// tunes, the ABC tune book, the MusicXML test suite and MuseScore's
+// MusicXML), the schema folder's files left out.
+std::vector<fs::path> ScoresOfEveryFormat(const fs::path& corpus) {
+    std::vector<fs::path> scores;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        const std::string ext = entry.path().extension().string();
+        const bool schema = entry.path().string().find("schema") != std::string::npos;
+        if (!schema && (ext == ".bww" || ext == ".bmw" || ext == ".abc" || ext == ".xml" || ext == ".musicxml")) {
+            scores.push_back(entry.path());
+        }
+    }
+    std::sort(scores.begin(), scores.end());
+    return scores;
+}
+
 TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
     const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
@@ -188,32 +216,30 @@ TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
 // Every score of the corpora in a format the program opens (BWW and BMW
 // tunes, the ABC tune book, the MusicXML test suite and MuseScore's
 // MusicXML), exported as ABC with and without the program's extensions,
-// is read by abc2midi without an error: repeats, endings, tuplets, texts,
-// voices and tunes without music as other programs take them.
-TEST(AbcCorpusConformanceTest, EveryCorpusScoreGoesToAbcThatAbc2midiReadsWithoutAnError) {
+// is read by abc2midi without an error and typeset by abcm2ps without an
+// error or a warning other than its page layout's: repeats, endings,
+// tuplets, texts with quotes and backslashes, rests shorter than the
+// program's shortest note, voices and tunes without music as other
+// programs take them.
+TEST(AbcCorpusConformanceTest, EveryCorpusScoreGoesToAbcThatAbc2midiAndAbcm2psTakeWithoutAnError) {
     const fs::path corpus = fs::path(VANTRA_CORPORA_DIR);
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus under " << corpus;
-    if (!HasTool("abc2midi")) GTEST_SKIP() << "abc2midi is not installed";
+    if (!HasTool("abc2midi") || !HasTool("abcm2ps")) GTEST_SKIP() << "abc2midi or abcm2ps is not installed";
     RegisterScoreClasses();
-    std::vector<fs::path> scores;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        const std::string ext = entry.path().extension().string();
-        const bool schema = entry.path().string().find("schema") != std::string::npos;
-        if (!schema && (ext == ".bww" || ext == ".bmw" || ext == ".abc" || ext == ".xml" || ext == ".musicxml")) {
-            scores.push_back(entry.path());
-        }
-    }
-    std::sort(scores.begin(), scores.end());
     const auto [checked, offenders] = ExportEvery(
-        scores, corpus, [](CVantraDoc& doc, const fs::path& score) { return doc.OnOpenDocument(score); },
+        ScoresOfEveryFormat(corpus), corpus,
+        [](CVantraDoc& doc, const fs::path& score) { return doc.OnOpenDocument(score); },
         [](const fs::path& folder, const std::string& text, const CVantraDoc&) {
             std::ofstream(folder / "tune.abc", std::ios::binary) << text;
             int status = 0;
             const std::string said =
                 RunTool("cd '" + folder.string() + "' && abc2midi tune.abc -o tune.mid", folder / "log", status);
             const size_t error = said.find("Error");
-            if (status == 0 && error == std::string::npos) return std::string();
-            return " " + said.substr(error == std::string::npos ? 0 : error, 200);
+            std::string faults;
+            if (status != 0 || error != std::string::npos) {
+                faults = " " + said.substr(error == std::string::npos ? 0 : error, 200);
+            }
+            return faults + Abcm2psFaults(folder);
         });
     EXPECT_GT(checked, 700);
     EXPECT_EQ(offenders, "");

@@ -248,8 +248,8 @@ TEST_F(AbcRoundTripTest, TitleHeightsAndStaffKeysComeBack) {
 
 // Within a staff a bar in another metre starts an "M:" line that the bars
 // after it take; a tune in free metre after a bar in 6/8 keeps counting in
-// 6/8; a text with quotes in it is written with them escaped and comes back
-// whole.
+// 6/8; a text with quotes in it is written with typographic ones, which a
+// remark makes straight again, and comes back whole.
 TEST_F(AbcRoundTripTest, MetreChangesAndQuotedTextsComeBack) {
     m_score.Title("Changes");
     CStaff& staff = m_score.Pipe(2, 4);
@@ -276,7 +276,8 @@ TEST_F(AbcRoundTripTest, MetreChangesAndQuotedTextsComeBack) {
     m_score.Note(loose, kB, 24, CNote::kFlagDotted);
     const auto read = RoundTrip();
     ExpectSameScore(*read);
-    EXPECT_NE(m_text.find("\"^say \\\"hi\\\" twice\""), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("[r:quotes]\"^say \u201chi\u201d twice\""), std::string::npos) << m_text;
+    EXPECT_NE(m_text.find("[r:quotes]\"\u201cA\u201d\""), std::string::npos) << m_text;
     const CStaff* music = read->m_staffs.GetTail();
     EXPECT_EQ(music->m_beats, 6) << m_text;
     EXPECT_EQ(music->m_beatUnit, 8) << m_text;

@@ -245,6 +245,46 @@ TEST_F(AbcWriterTest, ARestOpeningABeatStaysApartFromTheBeatBefore) {
     EXPECT_EQ(Music(false), "A2 B2 z2d2|\r\n\r\n");
 }
 
+// A rest of a gracenote's length (a 64th rest of another program's file)
+// is a 64th rest outside any gracenote group, where other programs allow
+// no rest; it splits a group it stands in, and no dotted pair is written
+// across it (the broken rhythm sign would pair the rest).
+TEST_F(AbcWriterTest, RestsOfAGracenotesLengthAre64thRestsOutsideGracenoteGroups) {
+    CBar& bar = m_score.Bar(m_score.Pipe(4, 4));
+    m_score.Note(bar, kLowA, 12, kBeamed | CNote::kFlagDotted);
+    m_score.Note(bar, kRest, 1);
+    m_score.Note(bar, kB, 4);
+    m_score.Note(bar, kRest, 1);
+    m_score.Note(bar, kRest, 1);
+    m_score.Grace(bar, kHighG);
+    m_score.Note(bar, kRest, 1);
+    m_score.Grace(bar, kD);
+    m_score.Note(bar, kC, 16);
+    EXPECT_EQ(Music(false), "A3/2z/8B/ z/8z/8{g}z/8{d}=c2|\r\n\r\n");
+    CBar& twoFour = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(twoFour, kRest, 1);
+    m_score.Note(twoFour, kLowA, 16);
+    EXPECT_NE(Music(false).find("L:1/16\r\nM:2/4\r\nQ:1/4=80\r\nz/4A4|"), std::string::npos) << Music(false);
+}
+
+// A text with straight quotes gets typographic ones and, with the
+// extensions, the remark that makes them straight again, after the remark
+// of a text without a position; inside the remark of invisible notes it
+// keeps them escaped and needs none.
+TEST_F(AbcWriterTest, TextsWithQuotesGetTypographicQuotesAndARemark) {
+    CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
+    m_score.Note(bar, kLowA, 8).m_text = "^say \"hi\"";
+    m_score.Note(bar, kB, 8).m_text = "2 \"x\"";
+    m_score.Note(bar, kC, 8).m_userText = "100%";
+    CNote& hidden = m_score.Note(bar, kD, 8);
+    hidden.SetInvisible(true);
+    hidden.m_text = "^\"a\"";
+    EXPECT_EQ(Music(false), "\"^say \u201chi\u201d\"A2 \"^2 \u201cx\u201d\"B2 \"100\\u0025\"=c2 |\r\n\r\n");
+    EXPECT_EQ(Music(true),
+              "[r:quotes]\"^say \u201chi\u201d\"A2 [r:text][r:quotes]\"^2 \u201cx\u201d\"B2 "
+              "\"100\\u0025\"=c2 [r:hide \"^\\\"a\\\"\"d2]|\r\n\r\n");
+}
+
 TEST_F(AbcWriterTest, AbbreviationsRestsAndSymbols) {
     CBar& bar = m_score.Bar(m_score.Pipe(2, 4));
     m_score.Note(bar, kLowA, 8).SetAbbreviation(3);

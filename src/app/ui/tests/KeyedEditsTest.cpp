@@ -190,6 +190,50 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     EXPECT_EQ(view->View().Selection().count, 1);
 }
 
+// A click with the pointer selects the same whether or not a move came
+// before it (the mouse's own clicks come after one, which lights the head;
+// a click that none came before found no head lit): a melody note with its
+// embellishment, on its head or beside it, and a gracenote on its own head
+// alone. (Without the move the melody note was selected alone, and beside
+// its head always; a gracenote's head selected its embellishment.)
+TEST_F(KeyedEditsTest, AClickSelectsTheSameWhetherOrNotTheMouseMovedFirst) {
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E C Escape");
+    CBar& bar = *staff->GetFirstBar();
+    std::vector<CNote*> notes;
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ASSERT_EQ(notes.size(), 6u) << "A, the doubling's three gracenotes, E, C";
+    ASSERT_EQ(notes[4]->m_pitch, kE);
+    view->viewport()->repaint();
+    const auto centre = [&](const Rect& logical) {
+        const Rect r = view->View().LogicalToDevice(logical).Normalized();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const Rect bottom = view->View().LogicalToDevice(bar.m_rect).Normalized();
+    struct Case {
+        const char* where;
+        QPoint at;
+        CNote* first;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"the E's head", centre(notes[4]->m_hotSpots[0]), notes[1], 4},
+        {"beside the E's head", QPoint(centre(notes[4]->m_hotSpots[0]).x(), bottom.bottom - 2), notes[1], 4},
+        {"the doubling's E gracenote's head", centre(notes[2]->m_hotSpots[0]), notes[2], 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool moved : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (moved ? ", the mouse moved to it" : ", no move before"));
+            Key(keys, Qt::Key_Escape);
+            QTest::mouseMove(keys, QPoint(3, keys->height() - 3));
+            if (moved) QTest::mouseMove(keys, c.at);
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, c.at);
+            Settle();
+            EXPECT_EQ(view->View().Selection().first, c.first);
+            EXPECT_EQ(view->View().Selection().count, c.count);
+        }
+    }
+}
+
 // The Delete tool's click takes what Delete takes after a click with the
 // pointer: a doubled D with its doubling, a gracenote clicked on its own
 // head alone. One Undo puts back exactly what was there. (The doubling

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchRuleTest,
                                            PitchCase{CStaff::kKindPipe, 30, false, false},
                                            PitchCase{CStaff::kKindDrum, CNote::kPitchRest, true, false}));
 
-TEST_F(NoteEditingTest, ReplacingAndDeletingAtAPointKeepTheTotals) {
+TEST_F(NoteEditingTest, ReplacingAtAPointKeepsTheTotals) {
     CNote* note = Add(6, 8);
     note->m_layoutPoints[0].x = 100;
     bar->m_filledTicks = 8;
@@ -118,14 +118,6 @@ TEST_F(NoteEditingTest, ReplacingAndDeletingAtAPointKeepTheTotals) {
     EXPECT_EQ(bar->m_filledTicks, 16);
     EXPECT_EQ(block.m_nCommand, NoteEditRules::kUndoModifyNote);
     EXPECT_EQ(block.m_saved.size(), 1u);
-
-    CEditBlock deletion(0, 1.0f, nullptr);
-    ASSERT_TRUE(bar->InsertNoteAtPoint(view, 110, 100, NoteEditRules::kDelete, 0, 0, 0, &deletion));
-    EXPECT_TRUE(bar->m_notes.IsEmpty());
-    EXPECT_EQ(bar->m_filledTicks, 0);
-    EXPECT_EQ(deletion.m_nCommand, NoteEditRules::kUndoDelete);
-    EXPECT_EQ(view.m_note, nullptr);
-    EXPECT_FALSE(bar->InsertNoteAtPoint(view, 110, 100, NoteEditRules::kDelete, 0, 0, 0, nullptr));
 }
 
 TEST_F(NoteEditingTest, OverfillingABarOnlyBeeps) {

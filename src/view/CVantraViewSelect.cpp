@@ -320,8 +320,8 @@ void CVantraView::SetCurrentAtPoint(Point device) {
         int count = 0;
         CBar* bar = head.note != nullptr ? head.bar : staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
         // A bar clicked into that is not full lets entry go on past it
-        // again once it fills.
-        if (bar != nullptr && bar != m_pCurBar && bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
+        // again once it fills; one clicked into full takes the next note.
+        if (bar != nullptr) MarkBarForEntry(*bar, false);
         m_pCurBar = bar;
         m_pCurNote = nullptr;
         if (bar != nullptr) {

@@ -138,6 +138,9 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
         // is added.
         if (next != nullptr) {
             bar.ClearAutoAdvance();
+            // A note passed on goes no further: a full bar it comes into
+            // takes it, overfilled.
+            if (next->m_filledTicks >= view.FullAt(*next)) next->ClearAutoAdvance();
             view.Beep();
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;

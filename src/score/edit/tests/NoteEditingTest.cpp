@@ -142,6 +142,28 @@ TEST_F(NoteEditingTest, FullBarWithAutoAdvanceSendsTheNoteToTheNextBar) {
     EXPECT_EQ(view.m_beeps, 1);
 }
 
+// A note passed on to a full bar goes in at its start, overfilling it, and
+// no further, however that bar is marked.
+TEST_F(NoteEditingTest, ANotePassedOnToAFullBarStaysThere) {
+    CBar* next = staff.GetNextBar(bar);
+    staff.AddBar(std::make_unique<CBar>(&staff, 1000, 0, 1500, -250, 0x2, 0));
+    CBar* third = staff.GetNextBar(next);
+    ASSERT_NE(third, nullptr);
+    third->SetTimeSignature(2, 4);
+    for (CBar* each : {bar, next}) {
+        each->m_filledTicks = 32;
+        each->m_autoAdvance = 1;
+    }
+    auto held = std::make_unique<CNote>(static_cast<uint8_t>(7), static_cast<uint16_t>(8), next);
+    next->AddNote(std::move(held));
+    ASSERT_TRUE(bar->ApplyNoteCommand(view, NoteEditRules::kInsertOrReplace, 8, 0, 6));
+    ASSERT_EQ(next->m_notes.GetCount(), 2u);
+    EXPECT_EQ(next->m_notes.GetHead(), view.m_note) << "at the start of the full bar";
+    EXPECT_EQ(next->m_filledTicks, 40);
+    EXPECT_EQ(next->GetAutoAdvance(), 0);
+    EXPECT_TRUE(third->m_notes.IsEmpty());
+}
+
 TEST_F(NoteEditingTest, DurationComesFromPendingValuesThenDefaults) {
     view.m_pending = {-8, 4};
     view.m_place = FakeEditView::NotePlace::Append;

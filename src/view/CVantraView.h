@@ -780,8 +780,10 @@ private:
     std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
     std::string NoPlaceText() const;
-    void AfterEdit();
-    void ArmBarsThatAreNotFull();
+    // replayed: the edit was an Undo or Redo.
+    void AfterEdit(bool replayed = false);
+    void MarkBarsForEntry(bool replayed);
+    void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();
     CNote* PreviousMelodyNote() const;
     int PreviousMelodyPitch() const;

@@ -351,12 +351,12 @@ void CVantraView::EndCompoundEdit() {
 // The edited staffs are laid out again and repainted, the document is
 // marked modified and its other windows update; an edit of whole staffs
 // lays the score out again.
-void CVantraView::AfterEdit() {
+void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
-    ArmBarsThatAreNotFull();
     // Bars that gain or lose their notes change the numbering.
     m_bStructureChanged = true;
     ReformatStaffs();
+    MarkBarsForEntry(replayed);
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
     // An edit of the first staff or of a staff under a title may need more
     // room above it (an ending's bracket, a doubling): the staffs move.
@@ -377,14 +377,28 @@ void CVantraView::AfterEdit() {
     UpdateStatusText();
 }
 
-// A bar that an edit or an undo left with room again (notes taken out, a
-// value made shorter) sends the note that fills it on to the next bar as
-// before: the mark a bar gives up when it once passed a note on is set
-// again.
-void CVantraView::ArmBarsThatAreNotFull() {
+// After an edit, counted as laid out: a bar left with room (notes taken
+// out, a value made shorter) sends the note that fills it on to the next bar
+// as before, and a full bar keeps no such mark, so that a note typed into it
+// later stays in it, overfilling it. Only the bar being typed keeps its
+// mark when full, for the next note to go on; after an Undo or Redo only
+// while the caret stands at its end (an Undo that filled a bar again in its
+// middle leaves it full, not being typed).
+void CVantraView::MarkBarsForEntry(bool replayed) {
     if (m_pCurStaff == nullptr) return;
     for (auto& bar : m_pCurStaff->m_bars) {
-        if (bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
+        const bool typed = bar.get() == m_pCurBar && (!replayed || m_pCurNote == bar->m_notes.GetTail());
+        MarkBarForEntry(*bar, typed);
+    }
+}
+
+// A bar with room passes the note that overfills it on to the next bar; a
+// full one (unless it is being typed) takes it.
+void CVantraView::MarkBarForEntry(CBar& bar, bool keepWhenFull) {
+    if (bar.m_filledTicks < FullAt(bar)) {
+        bar.ArmAutoAdvance();
+    } else if (!keepWhenFull) {
+        bar.ClearAutoAdvance();
     }
 }
 

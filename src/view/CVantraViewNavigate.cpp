@@ -179,6 +179,9 @@ void CVantraView::KeyNavigate(int key, int flags) {
         default: break;
         }
     }
+    // A full bar the caret comes to (gone back to, or stepped through)
+    // takes the next note typed after its notes, overfilling it.
+    if (m_pCurBar != nullptr && key != kBackspace && key != kDelete) MarkBarForEntry(*m_pCurBar, false);
     if (m_nKeyFlags & kNavSelect) KeepCaretInBandStaff();
     HideEditCaret(false);
     ShowEditCaret();

@@ -204,11 +204,15 @@ void CVantraView::DeleteNoteWithTool(Point device) {
 
 // The notes a click on a note takes: the note whose head is under the
 // point (else whose box holds it) becomes current, and a melody note comes
-// with the gracenotes of its embellishment; null when no note is there.
+// with the gracenotes of its embellishment; a gracenote clicked on its own
+// head comes alone. Null when no note is there.
 CNote* CVantraView::NoteRunAt(Point device, int& count) {
     if (!SelectNoteAt(device)) return nullptr;
+    const bool grace = m_pCurNote->IsGraceNote();
     count = 1;
-    if (m_pCurNote->IsGraceNote()) return m_pCurNote;
+    if (grace && HeadUnder(device).note == m_pCurNote) return m_pCurNote;
+    // Beside its head a gracenote stands for its embellishment's gracenotes.
+    if (grace) count = 0;
     CNote* last = nullptr;
     CNote* start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
     count = std::max(count, 1);
@@ -316,8 +320,8 @@ void CVantraView::SetCurrentAtPoint(Point device) {
         int count = 0;
         CBar* bar = head.note != nullptr ? head.bar : staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
         // A bar clicked into that is not full lets entry go on past it
-        // again once it fills.
-        if (bar != nullptr && bar != m_pCurBar && bar->m_filledTicks < bar->m_capacity) bar->ArmAutoAdvance();
+        // again once it fills; one clicked into full takes the next note.
+        if (bar != nullptr) MarkBarForEntry(*bar, false);
         m_pCurBar = bar;
         m_pCurNote = nullptr;
         if (bar != nullptr) {
@@ -684,11 +688,11 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         SelectStaffAt(device);
         return;
     }
-    if (SelectNoteAt(device)) {
-        int count = 0;
-        CNote* last = nullptr;
-        CNote* start = m_pCurBar->FindNoteGroup(m_pCurNote, count, last);
-        SelectNoteRun(start, std::max(count, 1));
+    // The head lit or not (a click that no move came before), the click
+    // takes what a click on a lit head takes.
+    int count = 0;
+    if (CNote* start = NoteRunAt(device, count)) {
+        SelectNoteRun(start, count);
         return;
     }
     CBar* first = staff != nullptr ? staff->GetFirstBar() : nullptr;

@@ -186,7 +186,7 @@ void CVantraView::Replay(int direction) {
     // A replay ends as every edit does: the score laid out and shown, the
     // caret and the status texts at the current note.
     m_bWholeScoreChanged = true;
-    AfterEdit();
+    AfterEdit(true);
     // What the status bar said about the score before the replay (that a
     // note overfilled its bar) speaks of a score that is no more.
     if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));

@@ -1,5 +1,5 @@
-// The bar's note edits on behalf of the score view: entering, replacing and
-// deleting notes at a point or at the current note.
+// The bar's note edits on behalf of the score view: entering and replacing
+// notes at a point, entering and deleting them at the current note.
 
 #include <cmath>
 #include <cstdlib>
@@ -22,32 +22,24 @@ struct PointHit {
 };
 
 // A note's hit area over the bar's height: the staff's hit width from the
-// note's head, or, for a delete where the staff keeps no hit width (no
-// staff made or read here has one), the width of the note's own box, so
-// that a click on a note finds it.
-Rect HitArea(const CBar& bar, const CNote& note, int hitWidth, bool ownBox) {
-    if (ownBox && hitWidth <= 0) {
-        const Rect box = note.m_rect.Normalized();
-        return Rect(box.left, bar.m_rect.top, box.right, bar.m_rect.bottom);
-    }
+// note's head.
+Rect HitArea(const CBar& bar, const CNote& note, int hitWidth) {
     const int left = bar.m_rect.left + note.m_layoutPoints[0].x;
     return Rect(left, bar.m_rect.top, left + hitWidth, bar.m_rect.bottom);
 }
 
-PointHit FindNoteAtPoint(const CBar& bar, const ScoreEditView& view, Point point, CEditBlock* offerTo,
-                         bool deleting) {
+PointHit FindNoteAtPoint(const CBar& bar, const ScoreEditView& view, Point point) {
     PointHit result;
     const int hitWidth = bar.GetStaff() != nullptr ? bar.GetStaff()->m_noteHitWidth / 10 : 0;
     for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
         const auto here = pos;
         CNote* note = bar.m_notes.GetNext(pos);
-        const Rect device = view.LogicalToDevice(HitArea(bar, *note, hitWidth, deleting)).Normalized();
+        const Rect device = view.LogicalToDevice(HitArea(bar, *note, hitWidth)).Normalized();
         if (device.PtInRect(point)) {
             result.hit = here;
             return result;
         }
         if (device.left > point.x) break;
-        if (offerTo != nullptr) offerTo->SetDataOnce(note);
         result.lastPassed = here;
     }
     return result;
@@ -64,18 +56,6 @@ void MakeCurrent(ScoreEditView& view, CBar& bar, CNote* note) {
     view.SetCurrentStaff(bar.GetStaff());
     view.SetCurrentBar(&bar);
     view.SetCurrentNote(note);
-}
-
-bool DeleteAtPoint(CBar& bar, ScoreEditView& view, const PointHit& found, CEditBlock* block) {
-    if (!found.hit) return false;
-    std::unique_ptr<CNote> removed = bar.m_notes.RemoveAt(found.hit);
-    NoteEditRules::CountNote(bar, removed->m_duration, -1);
-    if (block != nullptr) {
-        block->m_nCommand = NoteEditRules::kUndoDelete;
-        block->AddSaved(std::move(removed));
-    }
-    MakeCurrent(view, bar, nullptr);
-    return true;
 }
 
 // Replaces the hit note in place (saving a copy in the block) or makes a new
@@ -158,6 +138,9 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
         // is added.
         if (next != nullptr) {
             bar.ClearAutoAdvance();
+            // A note passed on goes no further: a full bar it comes into
+            // takes it, overfilled.
+            if (next->m_filledTicks >= view.FullAt(*next)) next->ClearAutoAdvance();
             view.Beep();
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;
@@ -233,25 +216,18 @@ void ScoreEditView::BarOverfilled(const CBar& bar) {
 
 bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,
                              CEditBlock* block) {
-    const bool deleting = command == NoteEditRules::kDelete;
-    if (!deleting && (pitch < 0 || (pitch > 22 && pitch < CNote::kPitchNonNote))) return false;
-    uint32_t flags = 0;
-    if (!deleting) {
-        const auto pitchFlags = NoteEditRules::PitchFlags(m_staff, *this, pitch);
-        if (!pitchFlags) return false;
-        flags = *pitchFlags;
-    }
-    const PointHit found = FindNoteAtPoint(*this, view, Point(x, y), deleting ? block : nullptr, deleting);
+    if (pitch < 0 || (pitch > 22 && pitch < CNote::kPitchNonNote)) return false;
+    const auto pitchFlags = NoteEditRules::PitchFlags(m_staff, *this, pitch);
+    if (!pitchFlags) return false;
+    uint32_t flags = *pitchFlags;
+    const PointHit found = FindNoteAtPoint(*this, view, Point(x, y));
     duration = NoteEditRules::ApplyModifier(duration, modifier, flags);
     CNote* hit = m_notes.GetAt(found.hit);
-    if (!deleting && duration > CNote::kGraceDuration &&
-        m_filledTicks + duration - (hit != nullptr ? hit->m_duration : 0) > m_capacity) {
+    if (duration > CNote::kGraceDuration && m_filledTicks + duration - (hit != nullptr ? hit->m_duration : 0) > m_capacity) {
         view.BarOverfilled(*this);
     }
     bool done = false;
-    if (deleting) {
-        done = DeleteAtPoint(*this, view, found, block);
-    } else if (command == NoteEditRules::kInsertOrReplace) {
+    if (command == NoteEditRules::kInsertOrReplace) {
         const Point logical = view.DeviceToLogical(Point(x, y));
         CNote* note = EnterAtPoint(*this, found, block, pitch, duration);
         note->m_flags |= flags;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QAction>
 #include <QWindow>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ using testing::Key;
 using testing::Settle;
 using testing::TypeKeys;
 
-constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9;
+constexpr int kLowG = 4, kA = 5, kB = 6, kC = 7, kD = 8, kE = 9, kF = 10, kHighG = 11, kHighA = 12;
 
 // A note's pitch and written duration, to compare bars as a list.
 struct Written {
@@ -188,6 +189,50 @@ TEST_F(KeyedEditsTest, DeleteTakesTheClickedNoteWithItsEmbellishment) {
     ClickHead(*notes[2]);
     EXPECT_EQ(view->View().Selection().first, notes[2]);
     EXPECT_EQ(view->View().Selection().count, 1);
+}
+
+// A click with the pointer selects the same whether or not a move came
+// before it (the mouse's own clicks come after one, which lights the head;
+// a click that none came before found no head lit): a melody note with its
+// embellishment, on its head or beside it, and a gracenote on its own head
+// alone. (Without the move the melody note was selected alone, and beside
+// its head always; a gracenote's head selected its embellishment.)
+TEST_F(KeyedEditsTest, AClickSelectsTheSameWhetherOrNotTheMouseMovedFirst) {
+    TypeKeys(keys, "Ctrl+8 A Ctrl+E D E C Escape");
+    CBar& bar = *staff->GetFirstBar();
+    std::vector<CNote*> notes;
+    for (const auto& note : bar.m_notes) notes.push_back(note.get());
+    ASSERT_EQ(notes.size(), 6u) << "A, the doubling's three gracenotes, E, C";
+    ASSERT_EQ(notes[4]->m_pitch, kE);
+    view->viewport()->repaint();
+    const auto centre = [&](const Rect& logical) {
+        const Rect r = view->View().LogicalToDevice(logical).Normalized();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const Rect bottom = view->View().LogicalToDevice(bar.m_rect).Normalized();
+    struct Case {
+        const char* where;
+        QPoint at;
+        CNote* first;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"the E's head", centre(notes[4]->m_hotSpots[0]), notes[1], 4},
+        {"beside the E's head", QPoint(centre(notes[4]->m_hotSpots[0]).x(), bottom.bottom - 2), notes[1], 4},
+        {"the doubling's E gracenote's head", centre(notes[2]->m_hotSpots[0]), notes[2], 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool moved : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (moved ? ", the mouse moved to it" : ", no move before"));
+            Key(keys, Qt::Key_Escape);
+            QTest::mouseMove(keys, QPoint(3, keys->height() - 3));
+            if (moved) QTest::mouseMove(keys, c.at);
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, c.at);
+            Settle();
+            EXPECT_EQ(view->View().Selection().first, c.first);
+            EXPECT_EQ(view->View().Selection().count, c.count);
+        }
+    }
 }
 
 // The Delete tool's click takes what Delete takes after a click with the
@@ -346,6 +391,95 @@ TEST_F(KeyedEditsTest, ANoteThatOverfillsABarSaysSoInTheStatusBar) {
     Settle();
     ASSERT_EQ(bars[0]->m_notes.GetCount(), 5u) << "the quaver went into the full bar";
     EXPECT_TRUE(Status().startsWith(notice)) << Status().toStdString();
+}
+
+// A retyped note undone leaves its bar full as before. A note typed into
+// that bar, wherever the caret came to it (a click after its last note, a
+// click on a note and Escape, the arrow keys), goes in after the caret,
+// overfilling it and saying so; the bars after it keep their notes. (The
+// bar stayed marked to pass notes on from when the retype left it short,
+// and the note went on through the full bars after it into the empty one.)
+TEST_F(KeyedEditsTest, ANoteTypedIntoABarARetypeLeftFullStaysInIt) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A B C D E");
+    const std::vector<int> typed = StaffPitches(*staff);
+    ASSERT_EQ(typed.size(), 12u);
+    CBar& bar = *bars[1];
+    const std::vector<int> second = testing::BarPitches(&bar);
+    struct Case {
+        const char* how;
+        std::function<void()> come;
+        std::vector<int> after;  // bar 2 with the D typed
+    };
+    const auto clickBarEnd = [&] {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        const QPoint at(box.right - 4, box.bottom - 3);
+        QTest::mouseMove(keys, at);
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    };
+    const auto clickSecondNote = [&] {
+        ClickHead(**std::next(bar.m_notes.begin()));
+        Key(keys, Qt::Key_Escape);
+    };
+    const auto arrowsToTheEnd = [&] {
+        ClickBar(*bars[3]);
+        for (int i = 0; i < 12 && view->View().CurrentNote() != bar.m_notes.GetTail(); ++i) Key(keys, Qt::Key_Left);
+    };
+    const std::vector<Case> cases = {
+        {"a click after its last note", clickBarEnd, {second[0], second[1], second[2], second[3], kD}},
+        {"a click on its second note, Escape", clickSecondNote, {second[0], second[1], kD, second[2], second[3]}},
+        {"the arrow keys to its last note", arrowsToTheEnd, {second[0], second[1], second[2], second[3], kD}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ClickHead(**std::next(bar.m_notes.begin()));
+        TypeKeys(keys, "Ctrl+6 C");
+        ASSERT_LT(bar.m_filledTicks, bar.m_capacity) << "the semiquaver C leaves the bar short";
+        TypeKeys(keys, "Ctrl+Z Ctrl+8");
+        ASSERT_EQ(StaffPitches(*staff), typed);
+        c.come();
+        Key(keys, Qt::Key_D);
+        EXPECT_EQ(testing::BarPitches(&bar), c.after);
+        EXPECT_EQ(testing::BarPitches(bars[2]), std::vector<int>(typed.begin() + 8, typed.end()));
+        EXPECT_TRUE(bars[3]->m_notes.IsEmpty());
+        EXPECT_TRUE(Status().startsWith("Full bar: the note overfills it")) << Status().toStdString();
+        TypeKeys(keys, "Ctrl+Z");
+        ASSERT_EQ(StaffPitches(*staff), typed);
+    }
+}
+
+// A note passed on from the bar being typed goes in at the start of the
+// next bar and no further, also when that bar is full: it then shows
+// overfilled. A full bar Undo gave back its last note, the caret at its
+// end, is still being typed: the next note goes on. (The note went on
+// through a full bar typed earlier into the bar after it.)
+TEST_F(KeyedEditsTest, ANotePassedOnToAFullBarGoesNoFurther) {
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_EQ(bars.size(), 4u);
+    ClickBar(*bars[1]);
+    TypeKeys(keys, "Ctrl+8 E F G A");
+    ClickBar(*bars[0]);
+    TypeKeys(keys, "A B C D");
+    ASSERT_EQ(testing::BarPitches(bars[0]), (std::vector<int>{kA, kB, kC, kD}));
+    Key(keys, Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(testing::BarPitches(bars[0]), (std::vector<int>{kA, kB, kC, kD})) << "the bar being typed passed it on";
+    EXPECT_EQ(testing::BarPitches(bars[1]), (std::vector<int>{kHighA, kE, kF, kLowG, kA}));
+    EXPECT_TRUE(bars[2]->m_notes.IsEmpty()) << "the note went on past the full bar";
+    EXPECT_TRUE(Status().startsWith("Full bar: the note overfills it")) << Status().toStdString();
+
+    // Bar 3 typed full, its last note dotted and the dot undone.
+    ClickBar(*bars[2]);
+    TypeKeys(keys, "A B C D . Ctrl+Z");
+    ASSERT_EQ(bars[2]->m_filledTicks, bars[2]->m_capacity);
+    ASSERT_EQ(view->View().CurrentNote(), bars[2]->m_notes.GetTail());
+    Key(keys, Qt::Key_G, Qt::ShiftModifier);
+    EXPECT_EQ(testing::BarPitches(bars[2]), (std::vector<int>{kA, kB, kC, kD}));
+    EXPECT_EQ(testing::BarPitches(bars[3]), std::vector<int>{kHighG}) << "the high G went on";
 }
 
 // ---------------------------------------------------------------- the mouse after the keys

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchRuleTest,
                                            PitchCase{CStaff::kKindPipe, 30, false, false},
                                            PitchCase{CStaff::kKindDrum, CNote::kPitchRest, true, false}));
 
-TEST_F(NoteEditingTest, ReplacingAndDeletingAtAPointKeepTheTotals) {
+TEST_F(NoteEditingTest, ReplacingAtAPointKeepsTheTotals) {
     CNote* note = Add(6, 8);
     note->m_layoutPoints[0].x = 100;
     bar->m_filledTicks = 8;
@@ -118,14 +118,6 @@ TEST_F(NoteEditingTest, ReplacingAndDeletingAtAPointKeepTheTotals) {
     EXPECT_EQ(bar->m_filledTicks, 16);
     EXPECT_EQ(block.m_nCommand, NoteEditRules::kUndoModifyNote);
     EXPECT_EQ(block.m_saved.size(), 1u);
-
-    CEditBlock deletion(0, 1.0f, nullptr);
-    ASSERT_TRUE(bar->InsertNoteAtPoint(view, 110, 100, NoteEditRules::kDelete, 0, 0, 0, &deletion));
-    EXPECT_TRUE(bar->m_notes.IsEmpty());
-    EXPECT_EQ(bar->m_filledTicks, 0);
-    EXPECT_EQ(deletion.m_nCommand, NoteEditRules::kUndoDelete);
-    EXPECT_EQ(view.m_note, nullptr);
-    EXPECT_FALSE(bar->InsertNoteAtPoint(view, 110, 100, NoteEditRules::kDelete, 0, 0, 0, nullptr));
 }
 
 TEST_F(NoteEditingTest, OverfillingABarOnlyBeeps) {
@@ -148,6 +140,28 @@ TEST_F(NoteEditingTest, FullBarWithAutoAdvanceSendsTheNoteToTheNextBar) {
     // there instead of going back into the full bar.
     EXPECT_EQ(view.m_bar, next);
     EXPECT_EQ(view.m_beeps, 1);
+}
+
+// A note passed on to a full bar goes in at its start, overfilling it, and
+// no further, however that bar is marked.
+TEST_F(NoteEditingTest, ANotePassedOnToAFullBarStaysThere) {
+    CBar* next = staff.GetNextBar(bar);
+    staff.AddBar(std::make_unique<CBar>(&staff, 1000, 0, 1500, -250, 0x2, 0));
+    CBar* third = staff.GetNextBar(next);
+    ASSERT_NE(third, nullptr);
+    third->SetTimeSignature(2, 4);
+    for (CBar* each : {bar, next}) {
+        each->m_filledTicks = 32;
+        each->m_autoAdvance = 1;
+    }
+    auto held = std::make_unique<CNote>(static_cast<uint8_t>(7), static_cast<uint16_t>(8), next);
+    next->AddNote(std::move(held));
+    ASSERT_TRUE(bar->ApplyNoteCommand(view, NoteEditRules::kInsertOrReplace, 8, 0, 6));
+    ASSERT_EQ(next->m_notes.GetCount(), 2u);
+    EXPECT_EQ(next->m_notes.GetHead(), view.m_note) << "at the start of the full bar";
+    EXPECT_EQ(next->m_filledTicks, 40);
+    EXPECT_EQ(next->GetAutoAdvance(), 0);
+    EXPECT_TRUE(third->m_notes.IsEmpty());
 }
 
 TEST_F(NoteEditingTest, DurationComesFromPendingValuesThenDefaults) {

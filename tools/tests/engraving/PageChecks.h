@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,20 +24,33 @@ inline std::string Place(const InkBox& ink) {
     return out.str();
 }
 
-// Every text drawn over a melody note's head or a gracenote's head, one a
-// line ("" when none is).
-inline std::string TextsOnNoteheads(const RecordedPage& page) {
+// Every text drawn over a glyph of the given kinds, one a line ("" when
+// none is): over its head alone (a single gracenote's glyph carries its
+// stem and flags beside it), or over the whole glyph.
+inline std::string TextsOver(const RecordedPage& page, std::initializer_list<GlyphKind> kinds, bool wholeGlyph) {
     std::string faults;
     for (const PageText& text : page.Texts()) {
         for (const Glyph& g : page.Glyphs()) {
-            if (g.kind != GlyphKind::Head && g.kind != GlyphKind::GraceHead) continue;
-            if (!text.ink.Overlaps(g.head)) continue;
-            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on a " +
-                      (g.kind == GlyphKind::Head ? "note head" : "gracenote") + " at " + Place(g.head) + "\n";
+            if (std::find(kinds.begin(), kinds.end(), g.kind) == kinds.end()) continue;
+            const InkBox& box = wholeGlyph ? g.ink : g.head;
+            if (!text.ink.Overlaps(box)) continue;
+            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on a " + GlyphName(g) + " at " +
+                      Place(box) + "\n";
             break;
         }
     }
     return faults;
+}
+
+// Every text drawn over a melody note's head or a gracenote's head.
+inline std::string TextsOnNoteheads(const RecordedPage& page) {
+    return TextsOver(page, {GlyphKind::Head, GlyphKind::GraceHead}, false);
+}
+
+// Every text drawn over the notes: their heads and stems, the gracenotes
+// with their stems and flags.
+inline std::string TextsOnTheNotes(const RecordedPage& page) {
+    return TextsOver(page, {GlyphKind::Head, GlyphKind::Stem, GlyphKind::GraceHead, GlyphKind::GraceStem}, true);
 }
 
 // An ending bracket (a line drawn in the endings' own colour) and the

@@ -71,11 +71,19 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) 
     return id && std::any_of(names.begin(), names.end(), [&](const char* name) { return IdOf(name) == id; });
 }
 
+// What an entry types by itself. The alternative D is a strike's D and
+// types nothing without one: the chart strikes it.
+std::vector<std::string> EntryTyped(const std::string& text) {
+    if (IsOneOf(text, {"AltD"})) return {Typed("Strike"), text};
+    return {text};
+}
+
 // A note, crotchet on the even places of a row and left at the entry
 // value on the others, so that a row shows both.
 std::vector<std::string> NoteTyped(const std::string& text, size_t place) {
-    if (place % 2 != 0) return {text};
-    return {text, Typed("ShapeQuarter")};
+    std::vector<std::string> typed = EntryTyped(text);
+    if (place % 2 == 0) typed.push_back(Typed("ShapeQuarter"));
+    return typed;
 }
 
 // A modifier on a note; a tie between two crotchets, a triplet of quavers
@@ -118,12 +126,28 @@ std::vector<std::string> SectionTyped(Section section, const std::string& text, 
     }
 }
 
-// The staff most entries of a row of the list of every entry are bound
-// for, bindings of every staff counting for the pipes.
-uint8_t RowKind(const KeyBindingTable& table, const std::vector<int>& entries) {
-    std::array<int, 3> votes{};
-    for (int entry : entries) ++votes[StaffKindOf(table.Binding(entry))];
-    return static_cast<uint8_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+// The staff an entry bound for one instrument needs; none for an entry of
+// every staff.
+std::optional<uint8_t> OwnStaffKind(const KeyBinding& binding) {
+    if (ContextOfName(binding.name) == KeyboardPageModel::kNoContext) return std::nullopt;
+    return StaffKindOf(binding);
+}
+
+// The entries from start that make a row of the list of every entry, and
+// the row's staff: up to four, ending before an entry bound for another
+// instrument than an earlier one of the row, so that every bar stands on a
+// staff of its instrument. A row of entries of every staff is a pipe staff.
+std::vector<int> ListRow(const KeyBindingTable& table, int start, uint8_t& kind) {
+    std::optional<uint8_t> rowKind;
+    std::vector<int> entries;
+    for (int i = start; i < table.Count() && entries.size() < static_cast<size_t>(KeymapChart::kAllRow); ++i) {
+        const std::optional<uint8_t> own = OwnStaffKind(table.Binding(i));
+        if (own && rowKind && *own != *rowKind) break;
+        if (own) rowKind = own;
+        entries.push_back(i);
+    }
+    kind = rowKind.value_or(CStaff::kKindPipe);
+    return entries;
 }
 
 void AddSpacerUnlessFirst(std::vector<KeymapChartRow>& rows, bool first) {
@@ -178,17 +202,18 @@ void AddSection(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table,
 
 // Every entry in map order, in rows of four padded with empty bars.
 void AddEveryEntry(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table) {
-    for (int start = 0; start < table.Count(); start += KeymapChart::kAllRow) {
+    for (int start = 0; start < table.Count();) {
         rows.push_back({true, start == 0 ? "User Defined Shortcuts" : "", CStaff::kKindPipe, {}});
-        std::vector<int> entries;
-        for (int i = start; i < std::min(table.Count(), start + KeymapChart::kAllRow); ++i) entries.push_back(i);
-        KeymapChartRow row{false, "", RowKind(table, entries), {}};
-        for (int i = start; i < start + KeymapChart::kAllRow; ++i) {
-            KeymapChartBar bar = KeymapChart::BarFor(table, i);
-            if (bar.entry >= 0) bar.typed = {table.Binding(i).command};
+        KeymapChartRow row{false, "", CStaff::kKindPipe, {}};
+        const std::vector<int> entries = ListRow(table, start, row.staffKind);
+        for (int entry : entries) {
+            KeymapChartBar bar = KeymapChart::BarFor(table, entry);
+            bar.typed = EntryTyped(table.Binding(entry).command);
             row.bars.push_back(std::move(bar));
         }
+        row.bars.resize(KeymapChart::kAllRow);
         rows.push_back(std::move(row));
+        start += static_cast<int>(entries.size());
     }
 }
 

@@ -49,8 +49,9 @@ public:
     // lacks is left out) and "User Defined Shortcuts" with every entry.
     // In the sections the entries bound for drums stand on drum staffs and
     // those for other instruments on staffs of their own, after the
-    // others; the list of every entry keeps the map's order, each row on
-    // the staff most of its entries are bound for.
+    // others; the list of every entry keeps the map's order, a row ending
+    // early where an entry is bound for another instrument than the row's,
+    // so that each bar stands on a staff of its instrument.
     static std::vector<KeymapChartRow> Build(const KeyBindingTable& table);
     // The label of an entry, with nothing typed.
     static KeymapChartBar BarFor(const KeyBindingTable& table, int entry);

@@ -126,27 +126,30 @@ std::vector<std::string> SectionTyped(Section section, const std::string& text, 
     }
 }
 
-// The staff an entry bound for one instrument needs; none for an entry of
-// every staff.
-std::optional<uint8_t> OwnStaffKind(const KeyBinding& binding) {
-    if (ContextOfName(binding.name) == KeyboardPageModel::kNoContext) return std::nullopt;
-    return StaffKindOf(binding);
+// The staffs an entry may be typed on, one bit a staff kind: the one it
+// is bound for, or for an entry of every staff those of pitched notes (the
+// notes it types are no drum taps).
+unsigned StaffKindsOf(const KeyBinding& binding) {
+    if (ContextOfName(binding.name) == KeyboardPageModel::kNoContext)
+        return 1u << CStaff::kKindPipe | 1u << CStaff::kKindOther;
+    return 1u << StaffKindOf(binding);
 }
 
 // The entries from start that make a row of the list of every entry, and
-// the row's staff: up to four, ending before an entry bound for another
-// instrument than an earlier one of the row, so that every bar stands on a
-// staff of its instrument. A row of entries of every staff is a pipe staff.
+// the row's staff: up to four, ending before an entry that no staff of the
+// earlier ones takes, so that every bar stands on a staff of its
+// instrument; the pipes where they may.
 std::vector<int> ListRow(const KeyBindingTable& table, int start, uint8_t& kind) {
-    std::optional<uint8_t> rowKind;
+    unsigned kinds = ~0u;
     std::vector<int> entries;
     for (int i = start; i < table.Count() && entries.size() < static_cast<size_t>(KeymapChart::kAllRow); ++i) {
-        const std::optional<uint8_t> own = OwnStaffKind(table.Binding(i));
-        if (own && rowKind && *own != *rowKind) break;
-        if (own) rowKind = own;
+        const unsigned both = kinds & StaffKindsOf(table.Binding(i));
+        if (both == 0) break;
+        kinds = both;
         entries.push_back(i);
     }
-    kind = rowKind.value_or(CStaff::kKindPipe);
+    kind = CStaff::kKindPipe;
+    while ((kinds & 1u << kind) == 0) ++kind;
     return entries;
 }
 
@@ -154,16 +157,18 @@ void AddSpacerUnlessFirst(std::vector<KeymapChartRow>& rows, bool first) {
     if (!first) rows.push_back({true, "", CStaff::kKindPipe, {}});
 }
 
-// How many of the entries from start make a row: six, or four when one of
-// their names is too long for a sixth of the line, so that each name
-// stands over its own bar.
-size_t RowLength(const KeyBindingTable& table, const std::vector<int>& entries, size_t start) {
-    const size_t end = std::min(entries.size(), start + KeymapChart::kSectionRow);
-    for (size_t i = start; i < end; ++i) {
-        if (KeymapChart::BarFor(table, entries[i]).name.size() > KeymapChart::kShortName)
-            return std::min(end - start, static_cast<size_t>(KeymapChart::kLongNameRow));
+// How many of the entries from start make a row of at most most bars:
+// as many as the line holds with each name over its own bar.
+size_t RowLength(const KeyBindingTable& table, const std::vector<int>& entries, size_t start, size_t most) {
+    for (size_t n = std::min(entries.size() - start, most); n > 1; --n) {
+        const bool fits = std::all_of(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                                      entries.begin() + static_cast<std::ptrdiff_t>(start + n), [&](int entry) {
+                                          return KeymapChart::BarFor(table, entry).name.size() <=
+                                                 KeymapChart::kLineChars / n;
+                                      });
+        if (fits) return n;
     }
-    return end - start;
+    return 1;
 }
 
 // A section's entries of one staff kind, in rows.
@@ -173,7 +178,7 @@ void AddSectionRows(std::vector<KeymapChartRow>& rows, const KeyBindingTable& ta
         AddSpacerUnlessFirst(rows, first);
         first = false;
         KeymapChartRow row{false, "", kind, {}};
-        const size_t length = RowLength(table, entries, start);
+        const size_t length = RowLength(table, entries, start, KeymapChart::kSectionRow);
         for (size_t i = start; i < start + length; ++i) {
             KeymapChartBar bar = KeymapChart::BarFor(table, entries[i]);
             bar.typed = SectionTyped(section, table.Binding(entries[i]).command, kind, i - start);
@@ -200,20 +205,25 @@ void AddSection(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table,
         AddSectionRows(rows, table, section, byKind[kind], kind, first);
 }
 
-// Every entry in map order, in rows of four padded with empty bars.
+// Every entry in map order, in rows of four (fewer where the names are
+// long) padded with empty bars.
 void AddEveryEntry(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table) {
     for (int start = 0; start < table.Count();) {
         rows.push_back({true, start == 0 ? "User Defined Shortcuts" : "", CStaff::kKindPipe, {}});
         KeymapChartRow row{false, "", CStaff::kKindPipe, {}};
         const std::vector<int> entries = ListRow(table, start, row.staffKind);
-        for (int entry : entries) {
-            KeymapChartBar bar = KeymapChart::BarFor(table, entry);
-            bar.typed = EntryTyped(table.Binding(entry).command);
+        const size_t length = RowLength(table, entries, 0, KeymapChart::kAllRow);
+        for (size_t i = 0; i < std::min(length, entries.size()); ++i) {
+            KeymapChartBar bar = KeymapChart::BarFor(table, entries[i]);
+            bar.typed = EntryTyped(table.Binding(entries[i]).command);
             row.bars.push_back(std::move(bar));
         }
-        row.bars.resize(KeymapChart::kAllRow);
+        // Past the last entry, or before one for another instrument, the row
+        // is filled with empty bars.
+        const size_t used = row.bars.size();
+        row.bars.resize(length < entries.size() ? length : static_cast<size_t>(KeymapChart::kAllRow));
         rows.push_back(std::move(row));
-        start += static_cast<int>(entries.size());
+        start += static_cast<int>(used);
     }
 }
 

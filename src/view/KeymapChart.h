@@ -37,12 +37,14 @@ struct KeymapChartRow {
 class KeymapChart {
 public:
     // Bars per staff in the sections of notes, modifiers and bar endings:
-    // six, so that the notes stand in rows of six; four in a row that holds
-    // a name longer than fits over a sixth of the line ("Triplet alternate").
+    // six, so that the notes stand in rows of six; four in the list of
+    // every entry. A row whose names are too long for so many bars holds
+    // fewer: each name fits over its own bar, the line holding kLineChars
+    // characters of the names' font ("Triplet alternate" stands in a row of
+    // four, "Headers and Footers" in one of three).
     static constexpr int kSectionRow = 6;
-    static constexpr int kLongNameRow = 4;
-    static constexpr size_t kShortName = 14;
-    static constexpr int kAllRow = 4;      // bars per staff in the list of every entry
+    static constexpr int kAllRow = 4;
+    static constexpr size_t kLineChars = 72;
 
     // The whole chart: the heading "Keyboard Map", the sections "Notes",
     // "Note Modifiers" and "Bar Endings" (a section whose category the map

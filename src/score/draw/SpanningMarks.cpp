@@ -842,18 +842,20 @@ void SpanningMarks::NoteText(const CNote& note) {
 
 // The top of a text above the staff: at the staff's top, or higher when
 // the notes under the text (a high head, a stem, gracenotes) reach above
-// its foot. The text stands where its font's alignment puts it in rect.
-int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font) {
+// its foot, and with overLines when the staff's top line does. The text
+// stands where its font's alignment puts it in rect.
+int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font, bool overLines) {
     if (m_geo.factor != 1) return rect.top;
     const Rect placed = HtmlHeading::DrawHeading(m_surface, false, Expanded(text), font, m_staff.m_drawScale, rect, true);
     return StaffSkyline::TopAbove(m_staff, m_x, m_y, std::min(placed.left, placed.right),
                                   std::max(placed.left, placed.right), rect.top, std::abs(placed.Height()),
-                                  m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
+                                  m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g), overLines);
 }
 
 // A note's user text (a chord name, the text under a chip line, a key
 // chart's command name) over the staff, clear of the notes under it as the
-// note's own text is.
+// note's own text is, and standing above the top line, which would strike
+// it through.
 void SpanningMarks::UserText(const CNote& note) {
     if (note.m_userText.empty()) return;
     int top = Trunc(static_cast<float>(m_geo.rect.top) - 2 * m_geo.g);
@@ -861,7 +863,7 @@ void SpanningMarks::UserText(const CNote& note) {
     Rect rect(note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left, top,
               (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
     const FontSpec font = NoteFont(CStaff::kFontChord, -1);
-    rect.top = ClearOfTheNotes(note.m_userText, rect, font);
+    rect.top = ClearOfTheNotes(note.m_userText, rect, font, true);
     DrawNoteHeading(note.m_userText, rect, font);
 }
 

@@ -92,7 +92,7 @@ private:
     void SlurEnd(CNote& note, bool lastOfLine);
     void HighlightMarker(const CNote& note);
     void NoteText(const CNote& note);
-    int ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font);
+    int ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font, bool overLines = false);
     void UserText(const CNote& note);
     FontSpec NoteFont(int fontIndex, int alignment) const;
     std::string Expanded(const std::string& text) const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -51,6 +52,41 @@ inline std::string TextsOnNoteheads(const RecordedPage& page) {
 // with their stems and flags.
 inline std::string TextsOnTheNotes(const RecordedPage& page) {
     return TextsOver(page, {GlyphKind::Head, GlyphKind::Stem, GlyphKind::GraceHead, GlyphKind::GraceStem}, true);
+}
+
+// Every pair of texts whose ink overlaps, one a line; with counts, only
+// among the texts it takes.
+inline std::string TextsOverlapping(const RecordedPage& page,
+                                    const std::function<bool(const PageText&)>& counts = nullptr) {
+    std::string faults;
+    std::vector<PageText> texts;
+    for (const PageText& t : page.Texts()) {
+        if (!counts || counts(t)) texts.push_back(t);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (!texts[i].ink.Overlaps(texts[j].ink)) continue;
+            faults += "    text \"" + texts[i].text + "\" at " + Place(texts[i].ink) + " overlaps \"" +
+                      texts[j].text + "\" at " + Place(texts[j].ink) + "\n";
+        }
+    }
+    return faults;
+}
+
+// Every text drawn across the lines of a five-line staff, where they
+// strike it through.
+inline std::string TextsOnTheStaffLines(const RecordedPage& page) {
+    std::string faults;
+    const std::vector<InkBox> bands = page.StaffBands();
+    for (const PageText& text : page.Texts()) {
+        for (const InkBox& band : bands) {
+            if (!text.ink.Overlaps(band)) continue;
+            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on the staff lines at " + Place(band) +
+                      "\n";
+            break;
+        }
+    }
+    return faults;
 }
 
 // An ending bracket (a line drawn in the endings' own colour) and the

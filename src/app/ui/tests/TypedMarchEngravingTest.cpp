@@ -226,7 +226,10 @@ TEST(LineNumbersOnTheScreen, StandClearOfTheFirstNoteOfTheirLine) {
 // text of the chart stands on the notes: the names over high G and high A,
 // over the notes on the top lines and over the drum taps on their line
 // (before, those names were printed on the heads), the keys under the
-// stems.
+// stems. No name runs into its neighbour's ("Chip increase (Drums)" once
+// ran into "Chip decrease (Drums)", "Headers and Footers" into
+// "Preferences"), and none stands on the staff lines, struck through, as
+// the names over empty bars and low notes once stood.
 TEST(KeyboardMapScore, ItsTextsStandClearOfTheNotes) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
@@ -255,7 +258,10 @@ TEST(KeyboardMapScore, ItsTextsStandClearOfTheNotes) {
         for (const corpus::PageText& t : page.Texts()) {
             if (labels.count(t.text) != 0) shown.insert(t.text);
         }
-        return PageFaults{corpus::TextsOnTheNotes(page), 0};
+        const auto isLabel = [&](const corpus::PageText& t) { return labels.count(t.text) != 0; };
+        return PageFaults{corpus::TextsOnTheNotes(page) + corpus::TextsOverlapping(page, isLabel) +
+                              corpus::TextsOnTheStaffLines(page),
+                          0};
     };
     view->viewport()->repaint();
     testing::Settle();

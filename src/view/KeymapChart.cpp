@@ -71,11 +71,19 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) 
     return id && std::any_of(names.begin(), names.end(), [&](const char* name) { return IdOf(name) == id; });
 }
 
+// What an entry types by itself. The alternative D is a strike's D and
+// types nothing without one: the chart strikes it.
+std::vector<std::string> EntryTyped(const std::string& text) {
+    if (IsOneOf(text, {"AltD"})) return {Typed("Strike"), text};
+    return {text};
+}
+
 // A note, crotchet on the even places of a row and left at the entry
 // value on the others, so that a row shows both.
 std::vector<std::string> NoteTyped(const std::string& text, size_t place) {
-    if (place % 2 != 0) return {text};
-    return {text, Typed("ShapeQuarter")};
+    std::vector<std::string> typed = EntryTyped(text);
+    if (place % 2 == 0) typed.push_back(Typed("ShapeQuarter"));
+    return typed;
 }
 
 // A modifier on a note; a tie between two crotchets, a triplet of quavers
@@ -118,28 +126,49 @@ std::vector<std::string> SectionTyped(Section section, const std::string& text, 
     }
 }
 
-// The staff most entries of a row of the list of every entry are bound
-// for, bindings of every staff counting for the pipes.
-uint8_t RowKind(const KeyBindingTable& table, const std::vector<int>& entries) {
-    std::array<int, 3> votes{};
-    for (int entry : entries) ++votes[StaffKindOf(table.Binding(entry))];
-    return static_cast<uint8_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+// The staffs an entry may be typed on, one bit a staff kind: the one it
+// is bound for, or for an entry of every staff those of pitched notes (the
+// notes it types are no drum taps).
+unsigned StaffKindsOf(const KeyBinding& binding) {
+    if (ContextOfName(binding.name) == KeyboardPageModel::kNoContext)
+        return 1u << CStaff::kKindPipe | 1u << CStaff::kKindOther;
+    return 1u << StaffKindOf(binding);
+}
+
+// The entries from start that make a row of the list of every entry, and
+// the row's staff: up to four, ending before an entry that no staff of the
+// earlier ones takes, so that every bar stands on a staff of its
+// instrument; the pipes where they may.
+std::vector<int> ListRow(const KeyBindingTable& table, int start, uint8_t& kind) {
+    unsigned kinds = ~0u;
+    std::vector<int> entries;
+    for (int i = start; i < table.Count() && entries.size() < static_cast<size_t>(KeymapChart::kAllRow); ++i) {
+        const unsigned both = kinds & StaffKindsOf(table.Binding(i));
+        if (both == 0) break;
+        kinds = both;
+        entries.push_back(i);
+    }
+    kind = CStaff::kKindPipe;
+    while ((kinds & 1u << kind) == 0) ++kind;
+    return entries;
 }
 
 void AddSpacerUnlessFirst(std::vector<KeymapChartRow>& rows, bool first) {
     if (!first) rows.push_back({true, "", CStaff::kKindPipe, {}});
 }
 
-// How many of the entries from start make a row: six, or four when one of
-// their names is too long for a sixth of the line, so that each name
-// stands over its own bar.
-size_t RowLength(const KeyBindingTable& table, const std::vector<int>& entries, size_t start) {
-    const size_t end = std::min(entries.size(), start + KeymapChart::kSectionRow);
-    for (size_t i = start; i < end; ++i) {
-        if (KeymapChart::BarFor(table, entries[i]).name.size() > KeymapChart::kShortName)
-            return std::min(end - start, static_cast<size_t>(KeymapChart::kLongNameRow));
+// How many of the entries from start make a row of at most most bars:
+// as many as the line holds with each name over its own bar.
+size_t RowLength(const KeyBindingTable& table, const std::vector<int>& entries, size_t start, size_t most) {
+    for (size_t n = std::min(entries.size() - start, most); n > 1; --n) {
+        const bool fits = std::all_of(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                                      entries.begin() + static_cast<std::ptrdiff_t>(start + n), [&](int entry) {
+                                          return KeymapChart::BarFor(table, entry).name.size() <=
+                                                 KeymapChart::kLineChars / n;
+                                      });
+        if (fits) return n;
     }
-    return end - start;
+    return 1;
 }
 
 // A section's entries of one staff kind, in rows.
@@ -149,7 +178,7 @@ void AddSectionRows(std::vector<KeymapChartRow>& rows, const KeyBindingTable& ta
         AddSpacerUnlessFirst(rows, first);
         first = false;
         KeymapChartRow row{false, "", kind, {}};
-        const size_t length = RowLength(table, entries, start);
+        const size_t length = RowLength(table, entries, start, KeymapChart::kSectionRow);
         for (size_t i = start; i < start + length; ++i) {
             KeymapChartBar bar = KeymapChart::BarFor(table, entries[i]);
             bar.typed = SectionTyped(section, table.Binding(entries[i]).command, kind, i - start);
@@ -176,19 +205,25 @@ void AddSection(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table,
         AddSectionRows(rows, table, section, byKind[kind], kind, first);
 }
 
-// Every entry in map order, in rows of four padded with empty bars.
+// Every entry in map order, in rows of four (fewer where the names are
+// long) padded with empty bars.
 void AddEveryEntry(std::vector<KeymapChartRow>& rows, const KeyBindingTable& table) {
-    for (int start = 0; start < table.Count(); start += KeymapChart::kAllRow) {
+    for (int start = 0; start < table.Count();) {
         rows.push_back({true, start == 0 ? "User Defined Shortcuts" : "", CStaff::kKindPipe, {}});
-        std::vector<int> entries;
-        for (int i = start; i < std::min(table.Count(), start + KeymapChart::kAllRow); ++i) entries.push_back(i);
-        KeymapChartRow row{false, "", RowKind(table, entries), {}};
-        for (int i = start; i < start + KeymapChart::kAllRow; ++i) {
-            KeymapChartBar bar = KeymapChart::BarFor(table, i);
-            if (bar.entry >= 0) bar.typed = {table.Binding(i).command};
+        KeymapChartRow row{false, "", CStaff::kKindPipe, {}};
+        const std::vector<int> entries = ListRow(table, start, row.staffKind);
+        const size_t length = RowLength(table, entries, 0, KeymapChart::kAllRow);
+        for (size_t i = 0; i < std::min(length, entries.size()); ++i) {
+            KeymapChartBar bar = KeymapChart::BarFor(table, entries[i]);
+            bar.typed = EntryTyped(table.Binding(entries[i]).command);
             row.bars.push_back(std::move(bar));
         }
+        // Past the last entry, or before one for another instrument, the row
+        // is filled with empty bars.
+        const size_t used = row.bars.size();
+        row.bars.resize(length < entries.size() ? length : static_cast<size_t>(KeymapChart::kAllRow));
         rows.push_back(std::move(row));
+        start += static_cast<int>(used);
     }
 }
 

@@ -37,20 +37,23 @@ struct KeymapChartRow {
 class KeymapChart {
 public:
     // Bars per staff in the sections of notes, modifiers and bar endings:
-    // six, so that the notes stand in rows of six; four in a row that holds
-    // a name longer than fits over a sixth of the line ("Triplet alternate").
+    // six, so that the notes stand in rows of six; four in the list of
+    // every entry. A row whose names are too long for so many bars holds
+    // fewer: each name fits over its own bar, the line holding kLineChars
+    // characters of the names' font ("Triplet alternate" stands in a row of
+    // four, "Headers and Footers" in one of three).
     static constexpr int kSectionRow = 6;
-    static constexpr int kLongNameRow = 4;
-    static constexpr size_t kShortName = 14;
-    static constexpr int kAllRow = 4;      // bars per staff in the list of every entry
+    static constexpr int kAllRow = 4;
+    static constexpr size_t kLineChars = 72;
 
     // The whole chart: the heading "Keyboard Map", the sections "Notes",
     // "Note Modifiers" and "Bar Endings" (a section whose category the map
     // lacks is left out) and "User Defined Shortcuts" with every entry.
     // In the sections the entries bound for drums stand on drum staffs and
     // those for other instruments on staffs of their own, after the
-    // others; the list of every entry keeps the map's order, each row on
-    // the staff most of its entries are bound for.
+    // others; the list of every entry keeps the map's order, a row ending
+    // early where an entry is bound for another instrument than the row's,
+    // so that each bar stands on a staff of its instrument.
     static std::vector<KeymapChartRow> Build(const KeyBindingTable& table);
     // The label of an entry, with nothing typed.
     static KeymapChartBar BarFor(const KeyBindingTable& table, int entry);

@@ -835,38 +835,53 @@ void SpanningMarks::NoteText(const CNote& note) {
         left = m_geo.rect.left;
     }
     Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
-    if (!below) rect.top = ClearOfTheNotes(text, rect);
-    DrawNoteHeading(text, rect, CStaff::kFontAnnotation, below ? 6 : 0);
+    const FontSpec font = NoteFont(CStaff::kFontAnnotation, below ? 6 : 0);
+    if (!below) rect.top = ClearOfTheNotes(text, rect, font);
+    DrawNoteHeading(text, rect, font);
 }
 
 // The top of a text above the staff: at the staff's top, or higher when
 // the notes under the text (a high head, a stem, gracenotes) reach above
-// its foot.
-int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect) {
+// its foot, and with overLines when the staff's top line does. The text
+// stands where its font's alignment puts it in rect.
+int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font, bool overLines) {
     if (m_geo.factor != 1) return rect.top;
-    const FontSpec& font = m_staff.m_fonts[CStaff::kFontAnnotation];
-    const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
-    const Rect measured = HtmlHeading::DrawHeading(m_surface, false, expanded, font, m_staff.m_drawScale, rect, false);
-    return StaffSkyline::TopAbove(m_staff, m_x, m_y, rect.left, rect.left + std::abs(measured.Width()), rect.top,
-                                  std::abs(measured.Height()), m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g));
+    const Rect placed = HtmlHeading::DrawHeading(m_surface, false, Expanded(text), font, m_staff.m_drawScale, rect, true);
+    return StaffSkyline::TopAbove(m_staff, m_x, m_y, std::min(placed.left, placed.right),
+                                  std::max(placed.left, placed.right), rect.top, std::abs(placed.Height()),
+                                  m_geo.device ? -std::fabs(m_geo.g) : std::fabs(m_geo.g), overLines);
 }
 
+// A note's user text (a chord name, the text under a chip line, a key
+// chart's command name) over the staff, clear of the notes under it as the
+// note's own text is, and standing above the top line, which would strike
+// it through.
 void SpanningMarks::UserText(const CNote& note) {
     if (note.m_userText.empty()) return;
     int top = Trunc(static_cast<float>(m_geo.rect.top) - 2 * m_geo.g);
     if (note.m_chipWord != 0) top -= Trunc(3 * m_geo.g);
-    const Rect rect(note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left, top,
-                    (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
-    DrawNoteHeading(note.m_userText, rect, CStaff::kFontChord, -1);
+    Rect rect(note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left, top,
+              (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
+    const FontSpec font = NoteFont(CStaff::kFontChord, -1);
+    rect.top = ClearOfTheNotes(note.m_userText, rect, font, true);
+    DrawNoteHeading(note.m_userText, rect, font);
 }
 
-void SpanningMarks::DrawNoteHeading(const std::string& text, const Rect& rect, int fontIndex, int alignment) {
-    // The staff's font record stays as stored; the alignment applies to this text.
+// The staff's font record stays as stored; the alignment (-1: the font's
+// own) applies to one text.
+FontSpec SpanningMarks::NoteFont(int fontIndex, int alignment) const {
     FontSpec font = m_staff.m_fonts[fontIndex];
     if (alignment >= 0) font.alignment = alignment;
-    const std::string expanded = m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
+    return font;
+}
+
+std::string SpanningMarks::Expanded(const std::string& text) const {
+    return m_doc != nullptr ? m_doc->ExpandFieldCodes(text, m_staff.GetPageNumber()) : text;
+}
+
+void SpanningMarks::DrawNoteHeading(const std::string& text, const Rect& rect, const FontSpec& font) {
     const unsigned oldAlign = m_surface.SetTextAlign(kTextLeft | kTextTop);
-    HtmlHeading::DrawHeading(m_surface, true, expanded, font, m_staff.m_drawScale, rect, false);
+    HtmlHeading::DrawHeading(m_surface, true, Expanded(text), font, m_staff.m_drawScale, rect, false);
     m_surface.SetTextAlign(oldAlign);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Rect.h"
 #include "platform/SurfaceTypes.h"
 #include "score/draw/BarGeometry.h"
+#include "score/model/FontRecord.h"
 
 namespace vantra {
 
@@ -91,9 +92,11 @@ private:
     void SlurEnd(CNote& note, bool lastOfLine);
     void HighlightMarker(const CNote& note);
     void NoteText(const CNote& note);
-    int ClearOfTheNotes(const std::string& text, const Rect& rect);
+    int ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font, bool overLines = false);
     void UserText(const CNote& note);
-    void DrawNoteHeading(const std::string& text, const Rect& rect, int fontIndex, int alignment);
+    FontSpec NoteFont(int fontIndex, int alignment) const;
+    std::string Expanded(const std::string& text) const;
+    void DrawNoteHeading(const std::string& text, const Rect& rect, const FontSpec& font);
     Rect NoteRect(const CNote& note) const;
     Rect BarRectOf(const CNote& note) const;
     int LineEndX() const;

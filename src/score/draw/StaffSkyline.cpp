@@ -151,11 +151,12 @@ std::optional<int> StaffSkyline::Bottom(const CStaff& staff, int x, int y, int l
     return pieces.Farthest();
 }
 
-int StaffSkyline::TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g) {
+int StaffSkyline::TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g,
+                           bool overLines) {
     const int up = g < 0 ? -1 : 1;
     const int foot = top - up * height;
     const int step = static_cast<int>(std::fabs(g));
-    const auto music = Reach(staff, x, y, left, right, g, false);
+    const auto music = Reach(staff, x, y, left, right, g, overLines);
     if (!music || up * (*music + up * step - foot) <= 0) return top;
     return *music + up * (height + step);
 }

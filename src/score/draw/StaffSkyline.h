@@ -25,8 +25,10 @@ public:
     // The top for a text of the given height wanted at top between left and
     // right: top itself, or higher so that the text's foot stands a step
     // above the notes under it (heads, stems, beams, ties, gracenotes; the
-    // staff lines do not count: a text may be set over them on purpose).
-    static int TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g);
+    // staff lines count only with overLines: a note's own text may be set
+    // over them on purpose, a name over the staff stands above them).
+    static int TopAbove(const CStaff& staff, int x, int y, int left, int right, int top, int height, float g,
+                        bool overLines = false);
 
 private:
     class Pieces;

@@ -137,21 +137,22 @@ protected:
         score.AddMusicStaff(2);
         score.Show();
         score.view->OnKeymapScore(table);
-        // The first bar labelled with each name: the sections come before
-        // the list of every entry.
+        // The first and the last bar labelled with each name: the sections
+        // come before the list of every entry.
         for (const auto& staff : score.doc.m_staffs) {
             for (const auto& bar : staff->m_bars) {
                 if (bar->m_notes.IsEmpty()) continue;
                 labelled.emplace(bar->m_notes.GetHead()->GetUserText(), bar.get());
+                listed[bar->m_notes.GetHead()->GetUserText()] = bar.get();
             }
         }
     }
 
     // Each note as pitch/ticks, with a dot, tie, triplet, sharp and accent
     // marked; the bar's line after it.
-    std::string Shown(const std::string& label) {
-        const auto found = labelled.find(label);
-        if (found == labelled.end()) return "(no bar labelled " + label + ")";
+    std::string Shown(const std::string& label, const std::map<std::string, const CBar*>& bars) {
+        const auto found = bars.find(label);
+        if (found == bars.end()) return "(no bar labelled " + label + ")";
         std::ostringstream out;
         const CBar& bar = *found->second;
         out << (bar.GetStaff()->IsDrumStaff() ? "drum:" : bar.GetStaff()->IsOtherStaff() ? "other:" : "pipe:");
@@ -171,6 +172,7 @@ protected:
     KeyBindingTable table;
     ViewTestScore score;
     std::map<std::string, const CBar*> labelled;  // the first bar of each label
+    std::map<std::string, const CBar*> listed;     // the last, in the list of every entry
 };
 
 TEST_F(ChartBarsTest, EachBarHoldsWhatItsEntryTypes) {
@@ -182,7 +184,7 @@ TEST_F(ChartBarsTest, EachBarHoldsWhatItsEntryTypes) {
         {"G", "pipe: 4/16"},                                // crotchet on the row's even places
         {"A", "pipe: 5/8"},                                 // the entry value on the odd ones
         {"Rest", "pipe: 21/16"},
-        {"AltD' (Pipes)", "pipe: 255/1"},                  // alone it types nothing: a space
+        {"AltD' (Pipes)", "pipe: 11/1 8/1 7/1# 8/8"},     // a strike's alternative D
         {"Right (Drums)", "drum: 7/16"},
         {"Left (Drums)", "drum: 5/8"},
         {"C (Other)", "other: 0/16"},
@@ -198,7 +200,40 @@ TEST_F(ChartBarsTest, EachBarHoldsWhatItsEntryTypes) {
         {"File Open", "pipe: 255/1"},                      // a menu command types nothing
         {"Quavers A B C", "pipe: 5/8 6/8 7/8#"},           // a command string of notes
     };
-    for (const Case& c : cases) EXPECT_EQ(Shown(c.label), c.shown) << c.label;
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.label, labelled), c.shown) << c.label;
+}
+
+// The list of every entry keeps the map's order in rows of four, and a
+// row ends early before an entry bound for another instrument: each bar
+// holds what its entry types on a staff of that instrument (the drum taps
+// once fell on the pipes' row before them, and the alternative D typed
+// nothing by itself).
+TEST_F(ChartBarsTest, TheListOfEveryEntryTypesEachOnAStaffOfItsInstrument) {
+    struct Case {
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"A'", "pipe: 12/8"},
+        {"AltD' (Pipes)", "pipe: 11/1 8/1 7/1# 8/8"},
+        {"Rest", "pipe: 21/8"},
+        {"Right (Drums)", "drum: 7/1"},  // a drum staff's quaver
+        {"Left (Drums)", "drum: 5/1"},
+        {"Rest (Drums)", "drum: 21/8"},
+        {"C (Other)", "other: 0/8"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.label, listed), c.shown) << c.label;
+    // Every bar of a note entry holds a note of its own.
+    for (const auto& [label, bar] : listed) {
+        const int entry = [&] {
+            for (int i = 0; i < table.Count(); ++i) {
+                if (KeymapChart::BarFor(table, i).name == label) return i;
+            }
+            return -1;
+        }();
+        if (entry < 0 || table.Binding(entry).name.rfind("Note.", 0) != 0) continue;
+        EXPECT_NE(bar->m_notes.GetHead()->m_pitch, 255) << label << " types a note";
+    }
 }
 
 TEST(KeymapChartTest, ViewAppendsTheChartLabelsNotesAndCannotUndoIt) {

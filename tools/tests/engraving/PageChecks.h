@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,16 +25,64 @@ inline std::string Place(const InkBox& ink) {
     return out.str();
 }
 
-// Every text drawn over a melody note's head or a gracenote's head, one a
-// line ("" when none is).
-inline std::string TextsOnNoteheads(const RecordedPage& page) {
+// Every text drawn over a glyph of the given kinds, one a line ("" when
+// none is): over its head alone (a single gracenote's glyph carries its
+// stem and flags beside it), or over the whole glyph.
+inline std::string TextsOver(const RecordedPage& page, std::initializer_list<GlyphKind> kinds, bool wholeGlyph) {
     std::string faults;
     for (const PageText& text : page.Texts()) {
         for (const Glyph& g : page.Glyphs()) {
-            if (g.kind != GlyphKind::Head && g.kind != GlyphKind::GraceHead) continue;
-            if (!text.ink.Overlaps(g.head)) continue;
-            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on a " +
-                      (g.kind == GlyphKind::Head ? "note head" : "gracenote") + " at " + Place(g.head) + "\n";
+            if (std::find(kinds.begin(), kinds.end(), g.kind) == kinds.end()) continue;
+            const InkBox& box = wholeGlyph ? g.ink : g.head;
+            if (!text.ink.Overlaps(box)) continue;
+            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on a " + GlyphName(g) + " at " +
+                      Place(box) + "\n";
+            break;
+        }
+    }
+    return faults;
+}
+
+// Every text drawn over a melody note's head or a gracenote's head.
+inline std::string TextsOnNoteheads(const RecordedPage& page) {
+    return TextsOver(page, {GlyphKind::Head, GlyphKind::GraceHead}, false);
+}
+
+// Every text drawn over the notes: their heads and stems, the gracenotes
+// with their stems and flags.
+inline std::string TextsOnTheNotes(const RecordedPage& page) {
+    return TextsOver(page, {GlyphKind::Head, GlyphKind::Stem, GlyphKind::GraceHead, GlyphKind::GraceStem}, true);
+}
+
+// Every pair of texts whose ink overlaps, one a line; with counts, only
+// among the texts it takes.
+inline std::string TextsOverlapping(const RecordedPage& page,
+                                    const std::function<bool(const PageText&)>& counts = nullptr) {
+    std::string faults;
+    std::vector<PageText> texts;
+    for (const PageText& t : page.Texts()) {
+        if (!counts || counts(t)) texts.push_back(t);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (!texts[i].ink.Overlaps(texts[j].ink)) continue;
+            faults += "    text \"" + texts[i].text + "\" at " + Place(texts[i].ink) + " overlaps \"" +
+                      texts[j].text + "\" at " + Place(texts[j].ink) + "\n";
+        }
+    }
+    return faults;
+}
+
+// Every text drawn across the lines of a five-line staff, where they
+// strike it through.
+inline std::string TextsOnTheStaffLines(const RecordedPage& page) {
+    std::string faults;
+    const std::vector<InkBox> bands = page.StaffBands();
+    for (const PageText& text : page.Texts()) {
+        for (const InkBox& band : bands) {
+            if (!text.ink.Overlaps(band)) continue;
+            faults += "    text \"" + text.text + "\" at " + Place(text.ink) + " on the staff lines at " + Place(band) +
+                      "\n";
             break;
         }
     }

@@ -72,6 +72,23 @@ struct Glyph {
     size_t order = 0;
 };
 
+// What a glyph is called in a fault.
+inline std::string GlyphName(const Glyph& g) {
+    switch (g.kind) {
+        case GlyphKind::GraceHead: return "gracenote";
+        case GlyphKind::GraceStem: return "gracenote stem";
+        case GlyphKind::Head: return "note head";
+        case GlyphKind::Stem: return "stem";
+        case GlyphKind::StaffLines: return "staff line";
+        case GlyphKind::BarLine: return "bar line";
+        case GlyphKind::Clef: return "clef";
+        case GlyphKind::Accidental: return "accidental";
+        case GlyphKind::Time: return "time signature";
+        case GlyphKind::Other: break;
+    }
+    return "glyph " + std::to_string(static_cast<unsigned>(g.code));
+}
+
 struct PageText {
     InkBox ink;
     std::string text;

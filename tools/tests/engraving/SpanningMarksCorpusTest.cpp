@@ -103,32 +103,6 @@ bool IsGracenoteInk(const Glyph& g) {
     return g.kind == GlyphKind::GraceHead || g.kind == GlyphKind::GraceStem;
 }
 
-std::string GlyphName(const Glyph& g) {
-    switch (g.kind) {
-        case GlyphKind::GraceHead:
-            return "gracenote";
-        case GlyphKind::GraceStem:
-            return "gracenote stem";
-        case GlyphKind::Head:
-            return "note head";
-        case GlyphKind::Stem:
-            return "stem";
-        case GlyphKind::StaffLines:
-            return "staff line";
-        case GlyphKind::BarLine:
-            return "bar line";
-        case GlyphKind::Clef:
-            return "clef";
-        case GlyphKind::Accidental:
-            return "accidental";
-        case GlyphKind::Time:
-            return "time signature";
-        case GlyphKind::Other:
-            break;
-    }
-    return "glyph " + std::to_string(static_cast<unsigned>(g.code));
-}
-
 // The marks of one page sorted by what they are: curves drawn in several
 // passes are ties (slurs are drawn on other staffs only), other lines over
 // the notes tuplet brackets, bold italic figures tuplet numbers, and the

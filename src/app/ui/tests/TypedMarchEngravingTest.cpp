@@ -5,15 +5,18 @@
 // in the page view) and on paper, no text stands on a notehead, every
 // ending bracket stands just clear of the music under it, and none comes
 // near the staff above: where a bracket over high gracenotes would reach
-// the low beams of the line above, the staffs move apart. And numbers over
-// the lines of a tune read from a file stand clear of the notes.
+// the low beams of the line above, the staffs move apart. Numbers over
+// the lines of a tune read from a file, and the names over the bars of the
+// keyboard map's chart, stand clear of the notes.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QPainter>
 #include <QTest>
 #include <cctype>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/ui/AppCommands.h"
@@ -128,13 +131,16 @@ PageFaults Check(const corpus::RecordedPage& page, double unit) {
     return found;
 }
 
-PageFaults OnScreen(ScoreViewWidget& view) {
+// What a check finds on one page; unit: the page's units to 0.1 mm.
+using PageCheck = std::function<PageFaults(const corpus::RecordedPage& page, double unit)>;
+
+PageFaults OnScreen(ScoreViewWidget& view, const PageCheck& check = Check) {
     std::optional<corpus::RecordedPage> recorded;
     testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
-    return Check(*recorded, view.View().GetDocument().m_scaleY);
+    return check(*recorded, view.View().GetDocument().m_scaleY);
 }
 
-PageFaults OnPaper(CVantraDoc& doc) {
+PageFaults OnPaper(CVantraDoc& doc, const PageCheck& check = Check) {
     QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
     QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
@@ -144,7 +150,7 @@ PageFaults OnPaper(CVantraDoc& doc) {
     for (int page = 1; page <= pages; ++page) {
         MeasuredRecording record(real, SurfaceMapping::Metric(96.0, 96.0), true);
         PageDrawing(doc).PrintPage(record, page);
-        const PageFaults own = Check(corpus::RecordedPage(record), 1.0);
+        const PageFaults own = check(corpus::RecordedPage(record), 1.0);
         all.faults += own.faults;
         all.endings += own.endings;
     }
@@ -213,6 +219,62 @@ TEST(LineNumbersOnTheScreen, StandClearOfTheFirstNoteOfTheirLine) {
         EXPECT_EQ(numbers, 4);
         EXPECT_EQ(corpus::TextsOnNoteheads(*recorded), "");
     }
+}
+
+// View > Keyboard Map Score writes each entry's command name over its bar
+// and its key under it. On the screen, in the page view and on paper no
+// text of the chart stands on the notes: the names over high G and high A,
+// over the notes on the top lines and over the drum taps on their line
+// (before, those names were printed on the heads), the keys under the
+// stems. No name runs into its neighbour's ("Chip increase (Drums)" once
+// ran into "Chip decrease (Drums)", "Headers and Footers" into
+// "Preferences"), and none stands on the staff lines, struck through, as
+// the names over empty bars and low notes once stood.
+TEST(KeyboardMapScore, ItsTextsStandClearOfTheNotes) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    h.App().UpdateUi();
+    testing::Settle();
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&View", "Keyboard Map &Score"));
+    testing::Settle();
+    CVantraDoc& doc = view->View().GetDocument();
+    // The labels of the chart: every name and key written on a note.
+    std::set<std::string> labels;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& note : bar->m_notes) {
+                if (!note->GetUserText().empty()) labels.insert(note->GetUserText());
+            }
+        }
+    }
+    ASSERT_GT(labels.size(), 40u);
+    // The labels of the highest notes and of a drum tap are among them.
+    for (const char* name : {"G'", "A'", "Right (Drums)"}) EXPECT_EQ(labels.count(name), 1u) << name;
+
+    std::set<std::string> shown;
+    const PageCheck onTheNotes = [&](const corpus::RecordedPage& page, double) {
+        for (const corpus::PageText& t : page.Texts()) {
+            if (labels.count(t.text) != 0) shown.insert(t.text);
+        }
+        const auto isLabel = [&](const corpus::PageText& t) { return labels.count(t.text) != 0; };
+        return PageFaults{corpus::TextsOnTheNotes(page) + corpus::TextsOverlapping(page, isLabel) +
+                              corpus::TextsOnTheStaffLines(page),
+                          0};
+    };
+    view->viewport()->repaint();
+    testing::Settle();
+    EXPECT_EQ(OnScreen(*view, onTheNotes).faults, "") << "on the screen";
+    EXPECT_EQ(shown, labels) << "every name is drawn on the screen";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+    testing::Settle();
+    EXPECT_EQ(OnScreen(*view, onTheNotes).faults, "") << "in the page view";
+
+    shown.clear();
+    EXPECT_EQ(OnPaper(doc, onTheNotes).faults, "") << "on paper";
+    EXPECT_EQ(shown, labels) << "every name is printed";
 }
 
 }  // namespace

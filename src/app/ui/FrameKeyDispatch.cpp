@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -89,6 +90,15 @@ bool IsMovement(const QKeyEvent& event) {
         case Qt::Key_PageDown: return (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
         default: return false;
     }
+}
+
+// Tab and Shift+Tab in a table that moves between its cells with them (a
+// collection's table while its single-cell focus is on).
+bool IsCellTab(const QKeyEvent& event) {
+    const auto* table = qobject_cast<const QAbstractItemView*>(QApplication::focusWidget());
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    return tab && table != nullptr && table->tabKeyNavigation() &&
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -191,7 +201,7 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
     // the table's: text starts editing the cell (where editing is allowed)
     // or finds a row, as on the desktop, unless a key of the collection's
     // own takes it. The score's note and caret keys mean nothing there.
-    if (press.target.collectionTable && !toTextEdit && (IsText(event) || IsMovement(event)) &&
+    if (press.target.collectionTable && !toTextEdit && (IsText(event) || IsMovement(event) || IsCellTab(event)) &&
         !IsBoundAsIs(BuildKeyWord(press.stroke, press.target))) {
         return false;
     }

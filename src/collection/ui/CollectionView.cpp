@@ -142,6 +142,7 @@ QAction* AddCheckChoice(QMenu* menu, const QString& text, int id, bool checked, 
 
 CollectionTable::CollectionTable(CollectionView* owner) : QTableView(owner), m_owner(owner) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDragEnabled(true);
@@ -173,6 +174,18 @@ void CollectionTable::keyPressEvent(QKeyEvent* event) {
             break;
     }
     m_owner->UpdateStatus();
+}
+
+// Tab goes on from the last cell of a row to the first of the next, and
+// Shift+Tab back from the first cell to the last of the row before.
+QModelIndex CollectionTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const int last = model()->columnCount() - 1;
+    if (current.isValid() && action == MoveNext && current.column() == last && current.row() + 1 < model()->rowCount())
+        return model()->index(current.row() + 1, 0);
+    if (current.isValid() && action == MovePrevious && current.column() == 0 && current.row() > 0)
+        return model()->index(current.row() - 1, last);
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void CollectionTable::startDrag(Qt::DropActions) { m_owner->StartRowDrag(); }
@@ -384,11 +397,15 @@ void CollectionView::LayoutChanged() {
 
 // ---------------------------------------------------------------- selection and status
 
-std::vector<CCollectionRecord*> CollectionView::SelectedRecords() const {
+std::set<int> CollectionView::SelectedRows() const {
     std::set<int> rows;
     for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) rows.insert(index.row());
+    return rows;
+}
+
+std::vector<CCollectionRecord*> CollectionView::SelectedRecords() const {
     std::vector<CCollectionRecord*> records;
-    for (int row : rows)
+    for (int row : SelectedRows())
         if (CCollectionRecord* record = m_model->RecordAt(row)) records.push_back(record);
     return records;
 }
@@ -411,7 +428,8 @@ void CollectionView::SelectRecords(const std::vector<CCollectionRecord*>& record
         if (row < 0) continue;
         const QModelIndex index = m_model->index(row, column);
         if (first) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(index, m_singleCellFocus ? QItemSelectionModel::Select
+                                                   : QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (first) m_table->scrollTo(index);
         first = false;
     }
@@ -436,8 +454,8 @@ bool CollectionView::CanPaste() const {
 QString CollectionView::StatusText() const {
     const int count = static_cast<int>(IsCollection() ? m_doc->Model().RecordCount() : m_doc->KeyboardMap().size());
     std::set<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
-        if (!m_model->IsGroupRow(index.row())) rows.insert(index.row());
+    for (int row : SelectedRows()) {
+        if (!m_model->IsGroupRow(row)) rows.insert(row);
     }
     int first = 0;
     if (!rows.empty()) {
@@ -587,6 +605,20 @@ void CollectionView::ToggleAllowEdit() {
 }
 
 bool CollectionView::AllowEdit() const { return m_model->AllowEdit(); }
+
+// The selected rows stay selected, as the cells of the current column when
+// the focus goes to single cells; the current cell stays where it was.
+void CollectionView::ToggleSingleCellFocus() {
+    if (!IsCollection()) return;
+    m_singleCellFocus = !m_singleCellFocus;
+    const QModelIndex current = m_table->currentIndex();
+    const std::vector<CCollectionRecord*> selected = SelectedRecords();
+    m_table->setSelectionBehavior(m_singleCellFocus ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    m_table->setTabKeyNavigation(m_singleCellFocus);
+    SelectRecords(selected, CurrentColumn());
+    if (current.isValid()) m_table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    UpdateStatus();
+}
 
 void CollectionView::EditCurrentCell() {
     const std::vector<CCollectionRecord*> selected = SelectedRecords();

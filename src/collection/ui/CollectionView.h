@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <QWidget>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -82,6 +84,12 @@ public:
     // on the desktop; Allow Edit is turned on for it.
     void EditCurrentCell();
     bool AllowEdit() const;
+    // Single-cell focus (off in a new window): the current cell alone is
+    // selected and the arrow and Tab keys move from cell to cell; off, whole
+    // rows are selected and Tab is not the table's. The rows' commands work
+    // on the rows of the selected cells either way.
+    void ToggleSingleCellFocus();
+    bool SingleCellFocus() const { return m_singleCellFocus; }
     void ToggleGroupByBox();
     bool GroupByBoxShown() const;
     // The main window's filter bar and field chooser, which the Filter
@@ -168,6 +176,8 @@ private:
     void SyncSelectionToModel();
     void SelectRecords(const std::vector<CCollectionRecord*>& records, int column);
     int CurrentColumn() const;
+    // The model rows with a selected cell, in display order.
+    std::set<int> SelectedRows() const;
 
     CCollectionDoc* m_doc;
     CollectionTableModel* m_model = nullptr;
@@ -178,6 +188,7 @@ private:
     std::string m_timeSignatureList;
     std::vector<const CCollectionRecord*> m_dragged;
     bool m_applyingLayout = false;
+    bool m_singleCellFocus = false;
 };
 
 }  // namespace vantra

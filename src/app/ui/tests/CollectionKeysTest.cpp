@@ -121,6 +121,65 @@ TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
     EXPECT_NE(h.ui.LastText().find("\"Caller Herrin\" names no music file"), std::string::npos) << h.ui.LastText();
 }
 
+// Single-cell focus (Ctrl+F2 in the table, off in a new window): on, the
+// current cell alone is selected and the arrows and Tab move it from cell
+// to cell, the rows' commands still working on its row; off, whole rows are
+// selected again and Tab leaves the cells alone. The command's check
+// follows.
+TEST_F(CollectionKeys, SingleCellFocusMovesBetweenCellsWithArrowsAndTab) {
+    QWidget* table = Table();
+    for (int i = 0; i < 3; ++i) Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 3u);
+    CollectionTable* cells = View()->Table();
+    QItemSelectionModel* selection = cells->selectionModel();
+    const int columns = View()->TableModel()->columnCount();
+    auto column = [&] { return cells->currentIndex().column(); };
+    auto row = [&] { return cells->currentIndex().row(); };
+    auto state = [&] { return h.App().QueryCommand(appcmd::kSingleCellFocus); };
+    ASSERT_TRUE(state().enabled);
+    ASSERT_FALSE(state().checked) << "a new window starts with whole rows";
+    ASSERT_EQ(selection->selectedIndexes().size(), columns);
+
+    Key(table, Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(state().checked);
+    EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{cells->currentIndex()}) << "one cell, the current one";
+    const int start = column();
+    const int startRow = row();
+    ASSERT_LT(start + 2, columns);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int column;
+    } moves[] = {{Qt::Key_Right, Qt::NoModifier, start + 1},
+                 {Qt::Key_Tab, Qt::NoModifier, start + 2},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, start + 1},
+                 {Qt::Key_Left, Qt::NoModifier, start}};
+    for (const auto& move : moves) {
+        Key(cells, move.key, move.modifiers);
+        EXPECT_EQ(column(), move.column) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(row(), startRow);
+        EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{cells->currentIndex()});
+        EXPECT_EQ(cells, QApplication::focusWidget()) << "the keys stay in the table";
+    }
+    // Tab from the last cell goes on to the first cell of the next row.
+    cells->setCurrentIndex(View()->TableModel()->index(0, columns - 1));
+    Key(cells, Qt::Key_Tab);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(column(), 0);
+    EXPECT_EQ(View()->StatusText(), "2 of 3") << "the row of the cell counts as selected";
+    Key(cells, Qt::Key_Delete);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 2u) << "Delete takes the cell's row";
+
+    cells->setCurrentIndex(View()->TableModel()->index(0, 1));
+    Key(cells, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_FALSE(state().checked);
+    EXPECT_EQ(selection->selectedIndexes().size(), columns) << "the whole row is selected again";
+    EXPECT_TRUE(selection->isRowSelected(0, QModelIndex()));
+    Key(cells, Qt::Key_Tab);
+    EXPECT_EQ(column(), 1) << "Tab moves between cells only with single-cell focus";
+    EXPECT_EQ(row(), 0);
+}
+
 // Writes a tune file (a BWW tune with a title) and returns its path.
 fs::path WriteTune(const fs::path& path) {
     fs::create_directories(path.parent_path());

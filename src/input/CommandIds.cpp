@@ -171,7 +171,7 @@ constexpr CommandInfo kCommands[] = {
     {30213, "SpacingReset", "Reset Spacing"},
     {32750, "FieldChooser", "Field Chooser"},
     {32752, "AllowEdit", "Allow Edit"},
-    {32753, "EditCell", "Edit the selected cell\nEdit Cell"},
+    {32753, "EditOnClick", "Turn editing on a single click on or off: a click on a cell edits it\nEdit on Click"},
     {32754, "SingleCellFocus", "Turn single-cell focus on or off: the arrow and Tab keys move between cells\nSingle-Cell Focus"},
     {32760, "ResetEntryState", "Reset the pending entry state"},
     {32765, "CancelKeyEntry", "Drop the pending key of a two-key binding"},

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -153,6 +154,10 @@ CollectionTable::CollectionTable(CollectionView* owner) : QTableView(owner), m_o
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_clickEdit.setSingleShot(true);
+    connect(&m_clickEdit, &QTimer::timeout, this, [this] {
+        if (m_clicked.isValid() && state() != EditingState) edit(m_clicked);
+    });
 }
 
 void CollectionTable::keyPressEvent(QKeyEvent* event) {
@@ -186,6 +191,34 @@ QModelIndex CollectionTable::moveCursor(CursorAction action, Qt::KeyboardModifie
     if (current.isValid() && action == MovePrevious && current.column() == 0 && current.row() > 0)
         return model()->index(current.row() - 1, last);
     return QTableView::moveCursor(action, modifiers);
+}
+
+void CollectionTable::mousePressEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    m_pressed = indexAt(event->position().toPoint());
+    m_doubleClicked = false;
+    QTableView::mousePressEvent(event);
+}
+
+// With editing on a single click, a plain click on a cell opens it for
+// editing once the double-click time has passed (a click on a selected
+// cell always does while editing is allowed).
+void CollectionTable::mouseReleaseEvent(QMouseEvent* event) {
+    const bool editing = state() == EditingState;
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool click = index.isValid() && index == m_pressed && event->button() == Qt::LeftButton &&
+                       event->modifiers() == Qt::NoModifier;
+    if (click && !editing && !m_doubleClicked && m_owner->EditOnClick() && (model()->flags(index) & Qt::ItemIsEditable)) {
+        m_clicked = index;
+        m_clickEdit.start(QApplication::doubleClickInterval());
+    }
+}
+
+void CollectionTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    m_doubleClicked = true;
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void CollectionTable::startDrag(Qt::DropActions) { m_owner->StartRowDrag(); }
@@ -601,6 +634,7 @@ CollectionView::RowDrag::~RowDrag() {
 void CollectionView::ToggleAllowEdit() {
     if (!IsCollection()) return;
     m_model->SetAllowEdit(!m_model->AllowEdit());
+    m_editOnClick = m_model->AllowEdit();
     UpdateSideWidgets();
 }
 
@@ -620,17 +654,9 @@ void CollectionView::ToggleSingleCellFocus() {
     UpdateStatus();
 }
 
-void CollectionView::EditCurrentCell() {
-    const std::vector<CCollectionRecord*> selected = SelectedRecords();
-    if (!IsCollection() || selected.empty()) return;
-    if (!AllowEdit()) ToggleAllowEdit();
-    QModelIndex cell = m_table->currentIndex();
-    if (!cell.isValid() || !(m_model->flags(cell) & Qt::ItemIsEditable)) {
-        cell = m_model->index(m_model->RowOf(selected.front()), m_model->SectionOf(kColTitle));
-    }
-    m_table->setFocus();
-    m_table->setCurrentIndex(cell);
-    m_table->edit(cell);
+void CollectionView::ToggleEditOnClick() {
+    if (!IsCollection() || !AllowEdit()) return;
+    m_editOnClick = !m_editOnClick;
 }
 
 void CollectionView::ToggleGroupByBox() {

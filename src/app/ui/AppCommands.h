@@ -73,8 +73,10 @@ inline constexpr int kInsertRow = 57645;
 inline constexpr int kDeleteRow = 57646;
 inline constexpr int kOpenMusic = 57638;
 inline constexpr int kAllowEdit = 32752;
-// F2: the selected cell opens for editing (Allow Edit turned on for it).
-inline constexpr int kEditCell = 32753;
+// Editing on a single click, while Allow Edit is on (no menu item).
+inline constexpr int kEditOnClick = 32753;
+// Single-cell focus: the arrows and Tab move from cell to cell of the table.
+inline constexpr int kSingleCellFocus = 32754;
 inline constexpr int kGroupByBox = 985;
 inline constexpr int kFilterWindow = 992;
 inline constexpr int kImportCollection = 32991;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -89,6 +90,18 @@ bool IsMovement(const QKeyEvent& event) {
         case Qt::Key_PageDown: return (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
         default: return false;
     }
+}
+
+// F2 alone, a table's own key for editing its current cell.
+bool IsEditKey(const QKeyEvent& event) { return event.key() == Qt::Key_F2 && event.modifiers() == Qt::NoModifier; }
+
+// Tab and Shift+Tab in a table that moves between its cells with them (a
+// collection's table while its single-cell focus is on).
+bool IsCellTab(const QKeyEvent& event) {
+    const auto* table = qobject_cast<const QAbstractItemView*>(QApplication::focusWidget());
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    return tab && table != nullptr && table->tabKeyNavigation() &&
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -187,11 +200,13 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
             press.target.activeViewStaffKind = staff ? staff->GetKind() : 0;
         }
     }
-    // Text typed on a collection's table, and the keys that move in it, are
-    // the table's: text starts editing the cell (where editing is allowed)
-    // or finds a row, as on the desktop, unless a key of the collection's
-    // own takes it. The score's note and caret keys mean nothing there.
-    if (press.target.collectionTable && !toTextEdit && (IsText(event) || IsMovement(event)) &&
+    // Text typed on a collection's table, the keys that move in it and F2
+    // are the table's: text starts editing the cell (where editing is
+    // allowed) or finds a row and F2 edits the cell, as on the desktop,
+    // unless a key of the collection's own takes it. The score's note and
+    // caret keys mean nothing there.
+    const bool tableKey = IsText(event) || IsMovement(event) || IsCellTab(event) || IsEditKey(event);
+    if (press.target.collectionTable && !toTextEdit && tableKey &&
         !IsBoundAsIs(BuildKeyWord(press.stroke, press.target))) {
         return false;
     }

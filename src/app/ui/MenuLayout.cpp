@@ -83,7 +83,7 @@ MenuItem CollectionMenu() {
         Cmd(kInsertRow, "&Insert Row"), Cmd(kDeleteRow, "&Delete Row"), Cmd(kOpenMusic, "&Open Music"), Sep(),
         Cmd(kAddTunes, "&Add Tunes..."), Cmd(kUpdateCollection, "&Update Collection"), Sep(),
         Cmd(kImportCollection, "I&mport Text..."), Cmd(kExportCollection, "E&xport Text..."), Sep(),
-        Cmd(kAllowEdit, "Allow &Edit"), Cmd(kEditCell, "Edi&t Cell"), Cmd(kGroupByBox, "&Group By Box"), Cmd(kFilterWindow, "&Filter Window"),
+        Cmd(kAllowEdit, "Allow &Edit"), Cmd(kGroupByBox, "&Group By Box"), Cmd(kFilterWindow, "&Filter Window"),
         Cmd(kFieldChooser, "Field &Chooser"),
     });
 }

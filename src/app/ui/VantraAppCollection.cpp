@@ -52,7 +52,10 @@ void VantraApp::AddCollectionCommands(ChildFrame* frame) {
     commands.On(appcmd::kPaste, [view] { view->OnPaste(); }, [view] { return Enabled(view->CanPaste()); });
     commands.On(appcmd::kAllowEdit, [view] { view->ToggleAllowEdit(); },
                 [view, collection] { return Enabled(collection->IsCollectionMode(), view->AllowEdit()); });
-    commands.On(appcmd::kEditCell, [view] { view->EditCurrentCell(); }, withRows);
+    commands.On(appcmd::kEditOnClick, [view] { view->ToggleEditOnClick(); },
+                [view, collection] { return Enabled(collection->IsCollectionMode() && view->AllowEdit(), view->EditOnClick()); });
+    commands.On(appcmd::kSingleCellFocus, [view] { view->ToggleSingleCellFocus(); },
+                [view, collection] { return Enabled(collection->IsCollectionMode(), view->SingleCellFocus()); });
     commands.On(appcmd::kGroupByBox, [view] { view->ToggleGroupByBox(); },
                 [view] { return Enabled(true, view->GroupByBoxShown()); });
     commands.On(appcmd::kFilterWindow, [view] { view->ToggleFilterWindow(); },

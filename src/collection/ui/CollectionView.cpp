@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -142,6 +143,7 @@ QAction* AddCheckChoice(QMenu* menu, const QString& text, int id, bool checked, 
 
 CollectionTable::CollectionTable(CollectionView* owner) : QTableView(owner), m_owner(owner) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDragEnabled(true);
@@ -152,6 +154,10 @@ CollectionTable::CollectionTable(CollectionView* owner) : QTableView(owner), m_o
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_clickEdit.setSingleShot(true);
+    connect(&m_clickEdit, &QTimer::timeout, this, [this] {
+        if (m_clicked.isValid() && state() != EditingState) edit(m_clicked);
+    });
 }
 
 void CollectionTable::keyPressEvent(QKeyEvent* event) {
@@ -173,6 +179,46 @@ void CollectionTable::keyPressEvent(QKeyEvent* event) {
             break;
     }
     m_owner->UpdateStatus();
+}
+
+// Tab goes on from the last cell of a row to the first of the next, and
+// Shift+Tab back from the first cell to the last of the row before.
+QModelIndex CollectionTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const int last = model()->columnCount() - 1;
+    if (current.isValid() && action == MoveNext && current.column() == last && current.row() + 1 < model()->rowCount())
+        return model()->index(current.row() + 1, 0);
+    if (current.isValid() && action == MovePrevious && current.column() == 0 && current.row() > 0)
+        return model()->index(current.row() - 1, last);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void CollectionTable::mousePressEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    m_pressed = indexAt(event->position().toPoint());
+    m_doubleClicked = false;
+    QTableView::mousePressEvent(event);
+}
+
+// With editing on a single click, a plain click on a cell opens it for
+// editing once the double-click time has passed (a click on a selected
+// cell always does while editing is allowed).
+void CollectionTable::mouseReleaseEvent(QMouseEvent* event) {
+    const bool editing = state() == EditingState;
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool click = index.isValid() && index == m_pressed && event->button() == Qt::LeftButton &&
+                       event->modifiers() == Qt::NoModifier;
+    if (click && !editing && !m_doubleClicked && m_owner->EditOnClick() && (model()->flags(index) & Qt::ItemIsEditable)) {
+        m_clicked = index;
+        m_clickEdit.start(QApplication::doubleClickInterval());
+    }
+}
+
+void CollectionTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    m_doubleClicked = true;
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void CollectionTable::startDrag(Qt::DropActions) { m_owner->StartRowDrag(); }
@@ -384,11 +430,15 @@ void CollectionView::LayoutChanged() {
 
 // ---------------------------------------------------------------- selection and status
 
-std::vector<CCollectionRecord*> CollectionView::SelectedRecords() const {
+std::set<int> CollectionView::SelectedRows() const {
     std::set<int> rows;
     for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) rows.insert(index.row());
+    return rows;
+}
+
+std::vector<CCollectionRecord*> CollectionView::SelectedRecords() const {
     std::vector<CCollectionRecord*> records;
-    for (int row : rows)
+    for (int row : SelectedRows())
         if (CCollectionRecord* record = m_model->RecordAt(row)) records.push_back(record);
     return records;
 }
@@ -411,7 +461,8 @@ void CollectionView::SelectRecords(const std::vector<CCollectionRecord*>& record
         if (row < 0) continue;
         const QModelIndex index = m_model->index(row, column);
         if (first) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(index, m_singleCellFocus ? QItemSelectionModel::Select
+                                                   : QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (first) m_table->scrollTo(index);
         first = false;
     }
@@ -436,8 +487,8 @@ bool CollectionView::CanPaste() const {
 QString CollectionView::StatusText() const {
     const int count = static_cast<int>(IsCollection() ? m_doc->Model().RecordCount() : m_doc->KeyboardMap().size());
     std::set<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
-        if (!m_model->IsGroupRow(index.row())) rows.insert(index.row());
+    for (int row : SelectedRows()) {
+        if (!m_model->IsGroupRow(row)) rows.insert(row);
     }
     int first = 0;
     if (!rows.empty()) {
@@ -583,22 +634,29 @@ CollectionView::RowDrag::~RowDrag() {
 void CollectionView::ToggleAllowEdit() {
     if (!IsCollection()) return;
     m_model->SetAllowEdit(!m_model->AllowEdit());
+    m_editOnClick = m_model->AllowEdit();
     UpdateSideWidgets();
 }
 
 bool CollectionView::AllowEdit() const { return m_model->AllowEdit(); }
 
-void CollectionView::EditCurrentCell() {
+// The selected rows stay selected, as the cells of the current column when
+// the focus goes to single cells; the current cell stays where it was.
+void CollectionView::ToggleSingleCellFocus() {
+    if (!IsCollection()) return;
+    m_singleCellFocus = !m_singleCellFocus;
+    const QModelIndex current = m_table->currentIndex();
     const std::vector<CCollectionRecord*> selected = SelectedRecords();
-    if (!IsCollection() || selected.empty()) return;
-    if (!AllowEdit()) ToggleAllowEdit();
-    QModelIndex cell = m_table->currentIndex();
-    if (!cell.isValid() || !(m_model->flags(cell) & Qt::ItemIsEditable)) {
-        cell = m_model->index(m_model->RowOf(selected.front()), m_model->SectionOf(kColTitle));
-    }
-    m_table->setFocus();
-    m_table->setCurrentIndex(cell);
-    m_table->edit(cell);
+    m_table->setSelectionBehavior(m_singleCellFocus ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    m_table->setTabKeyNavigation(m_singleCellFocus);
+    SelectRecords(selected, CurrentColumn());
+    if (current.isValid()) m_table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    UpdateStatus();
+}
+
+void CollectionView::ToggleEditOnClick() {
+    if (!IsCollection() || !AllowEdit()) return;
+    m_editOnClick = !m_editOnClick;
 }
 
 void CollectionView::ToggleGroupByBox() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -34,6 +41,12 @@ private:
     Qt::DropAction DropActionFor(const QDropEvent* event) const;
     bool Refuse(QDropEvent* event) const;
     CollectionView* m_owner;
+    // A click that edits its cell waits out the double-click time, so that
+    // a double click still opens the row's tune.
+    QPersistentModelIndex m_pressed;
+    QPersistentModelIndex m_clicked;
+    QTimer m_clickEdit;
+    bool m_doubleClicked = false;  // the release ends a double click
 };
 
 // A collection window's view: the table of tunes with its group-by box,
@@ -77,11 +90,21 @@ public:
     // the data holds no collection rows.
     bool PasteFromData(const QMimeData* data);
 
+    // Allow Edit (off in a new window): cells edit in place, with F2, by
+    // typing on them or by a click on a selected cell. Editing on a single
+    // click follows it when it turns on or off.
     void ToggleAllowEdit();
-    // The current cell of the selected rows opens for editing, as F2 does
-    // on the desktop; Allow Edit is turned on for it.
-    void EditCurrentCell();
     bool AllowEdit() const;
+    // Editing on a single click (only while Allow Edit is on): a click on
+    // any cell opens it for editing, not only a click on a selected one.
+    void ToggleEditOnClick();
+    bool EditOnClick() const { return AllowEdit() && m_editOnClick; }
+    // Single-cell focus (off in a new window): the current cell alone is
+    // selected and the arrow and Tab keys move from cell to cell; off, whole
+    // rows are selected and Tab is not the table's. The rows' commands work
+    // on the rows of the selected cells either way.
+    void ToggleSingleCellFocus();
+    bool SingleCellFocus() const { return m_singleCellFocus; }
     void ToggleGroupByBox();
     bool GroupByBoxShown() const;
     // The main window's filter bar and field chooser, which the Filter
@@ -168,6 +191,8 @@ private:
     void SyncSelectionToModel();
     void SelectRecords(const std::vector<CCollectionRecord*>& records, int column);
     int CurrentColumn() const;
+    // The model rows with a selected cell, in display order.
+    std::set<int> SelectedRows() const;
 
     CCollectionDoc* m_doc;
     CollectionTableModel* m_model = nullptr;
@@ -178,6 +203,8 @@ private:
     std::string m_timeSignatureList;
     std::vector<const CCollectionRecord*> m_dragged;
     bool m_applyingLayout = false;
+    bool m_singleCellFocus = false;
+    bool m_editOnClick = false;
 };
 
 }  // namespace vantra

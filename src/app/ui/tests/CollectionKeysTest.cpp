@@ -73,19 +73,22 @@ protected:
     testing::AppHarness h;
 };
 
-// Insert adds a row; F2 opens its cell for editing (turning Allow Edit on),
+// Insert adds a row; with Allow Edit on, F2 opens its cell for editing,
 // the typed text goes in and Enter ends the edit without opening anything.
 // With editing allowed, a letter typed on a selected cell starts the edit
-// with that letter.
+// with that letter. Without it, F2 edits nothing.
 TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
     QWidget* table = Table();
     Key(table, Qt::Key_Insert);
     ASSERT_EQ(View()->Document().Model().RecordCount(), 1u);
     ASSERT_FALSE(View()->AllowEdit());
+    Key(table, Qt::Key_F2);
+    EXPECT_FALSE(Editing()) << "no editing before Allow Edit";
+    EXPECT_FALSE(View()->AllowEdit());
 
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kAllowEdit));
     Key(table, Qt::Key_F2);
     ASSERT_TRUE(Editing()) << "F2 edits the cell";
-    EXPECT_TRUE(View()->AllowEdit());
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, table);
     TypeIntoFocus("Caller Herrin");
@@ -119,6 +122,152 @@ TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
     Key(View()->Table(), Qt::Key_Return);
     EXPECT_EQ(h.App().GetDocumentCount(), 1);
     EXPECT_NE(h.ui.LastText().find("\"Caller Herrin\" names no music file"), std::string::npos) << h.ui.LastText();
+}
+
+// Single-cell focus (Ctrl+F2 in the table, off in a new window): on, the
+// current cell alone is selected and the arrows and Tab move it from cell
+// to cell, the rows' commands still working on its row; off, whole rows are
+// selected again and Tab leaves the cells alone. The command's check
+// follows.
+TEST_F(CollectionKeys, SingleCellFocusMovesBetweenCellsWithArrowsAndTab) {
+    QWidget* table = Table();
+    for (int i = 0; i < 3; ++i) Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 3u);
+    CollectionTable* cells = View()->Table();
+    QItemSelectionModel* selection = cells->selectionModel();
+    const int columns = View()->TableModel()->columnCount();
+    auto column = [&] { return cells->currentIndex().column(); };
+    auto row = [&] { return cells->currentIndex().row(); };
+    auto state = [&] { return h.App().QueryCommand(appcmd::kSingleCellFocus); };
+    ASSERT_TRUE(state().enabled);
+    ASSERT_FALSE(state().checked) << "a new window starts with whole rows";
+    ASSERT_EQ(selection->selectedIndexes().size(), columns);
+
+    Key(table, Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(state().checked);
+    EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{cells->currentIndex()}) << "one cell, the current one";
+    const int start = column();
+    const int startRow = row();
+    ASSERT_LT(start + 2, columns);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int column;
+    } moves[] = {{Qt::Key_Right, Qt::NoModifier, start + 1},
+                 {Qt::Key_Tab, Qt::NoModifier, start + 2},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, start + 1},
+                 {Qt::Key_Left, Qt::NoModifier, start}};
+    for (const auto& move : moves) {
+        Key(cells, move.key, move.modifiers);
+        EXPECT_EQ(column(), move.column) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(row(), startRow);
+        EXPECT_EQ(selection->selectedIndexes(), QModelIndexList{cells->currentIndex()});
+        EXPECT_EQ(cells, QApplication::focusWidget()) << "the keys stay in the table";
+    }
+    // Tab from the last cell goes on to the first cell of the next row.
+    cells->setCurrentIndex(View()->TableModel()->index(0, columns - 1));
+    Key(cells, Qt::Key_Tab);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(column(), 0);
+    EXPECT_EQ(View()->StatusText(), "2 of 3") << "the row of the cell counts as selected";
+    Key(cells, Qt::Key_Delete);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 2u) << "Delete takes the cell's row";
+
+    cells->setCurrentIndex(View()->TableModel()->index(0, 1));
+    Key(cells, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_FALSE(state().checked);
+    EXPECT_EQ(selection->selectedIndexes().size(), columns) << "the whole row is selected again";
+    EXPECT_TRUE(selection->isRowSelected(0, QModelIndex()));
+    Key(cells, Qt::Key_Tab);
+    EXPECT_EQ(column(), 1) << "Tab moves between cells only with single-cell focus";
+    EXPECT_EQ(row(), 0);
+}
+
+// Editing on a single click (Shift+F2 in the table, no menu item): Allow
+// Edit turns it on and off with itself. On, a click on any cell edits it,
+// while a double click still opens the row's tune; off, a click on a cell
+// of another row only selects it and F2 still edits. Without Allow Edit it
+// is greyed and unchecked, and a new window starts with both off.
+TEST_F(CollectionKeys, EditingOnASingleClickFollowsAllowEdit) {
+    QWidget* table = Table();
+    for (int i = 0; i < 4; ++i) Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 4u);
+    CollectionTable* cells = View()->Table();
+    CollectionTableModel* model = View()->TableModel();
+    const int composer = model->SectionOf(kColComposer);
+    ASSERT_GE(composer, 0);
+    const int apart = QApplication::doubleClickInterval() + 100;  // single clicks, never a double click
+    auto click = [&](int row) {
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          cells->visualRect(model->index(row, composer)).center(), apart);
+        Settle();
+    };
+    // Whether a cell's editor opens on the row's Composer cell: the edit
+    // starts once the double-click time has passed.
+    auto opens = [&](int row) {
+        if (!QTest::qWaitFor([&] { return Editing(); }, apart + 500)) return false;
+        return cells->currentIndex() == model->index(row, composer);
+    };
+    auto onClick = [&] { return h.App().QueryCommand(appcmd::kEditOnClick); };
+    auto allowEdit = [&] { ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kAllowEdit)); };
+
+    EXPECT_FALSE(onClick().enabled) << "a new window starts with editing off";
+    EXPECT_FALSE(onClick().checked);
+    click(0);
+    EXPECT_FALSE(opens(0)) << "no editing before Allow Edit";
+
+    allowEdit();
+    EXPECT_TRUE(onClick().enabled);
+    EXPECT_TRUE(onClick().checked) << "Allow Edit turns editing on a single click on";
+    click(1);
+    ASSERT_TRUE(opens(1)) << "a single click on a cell of a row not selected edits it";
+    TypeIntoFocus("Trad");
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_EQ(model->RecordAt(1)->m_composer, "Trad");
+
+    // A double click opens the row's tune (it names none) and edits nothing.
+    ASSERT_TRUE(h.ui.Messages().empty()) << h.ui.LastText();
+    // As the window system delivers one: press, release, press and double
+    // click, release.
+    const QPoint at = cells->visualRect(model->index(2, composer)).center();
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier, at, apart);
+    QTest::mousePress(cells->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(cells->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    EXPECT_NE(h.ui.LastText().find("names no music file"), std::string::npos) << h.ui.LastText();
+    EXPECT_FALSE(opens(2)) << "the double click opened no editor";
+
+    Key(cells, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(onClick().enabled);
+    EXPECT_FALSE(onClick().checked);
+    click(3);
+    EXPECT_FALSE(opens(3)) << "with editing on a single click off, a click only selects";
+    EXPECT_TRUE(cells->selectionModel()->isRowSelected(3, QModelIndex()));
+    Key(cells, Qt::Key_F2);
+    ASSERT_TRUE(opens(3)) << "F2 edits the current cell";
+    PressOnFocus(Qt::Key_Escape);
+
+    // Allow Edit off: greyed and unchecked, clicks edit nothing; on again,
+    // editing on a single click is on again.
+    allowEdit();
+    EXPECT_FALSE(onClick().enabled);
+    EXPECT_FALSE(onClick().checked);
+    click(0);
+    EXPECT_FALSE(opens(0));
+    Key(cells, Qt::Key_F2);
+    EXPECT_FALSE(Editing()) << "F2 edits nothing without Allow Edit";
+    allowEdit();
+    EXPECT_TRUE(onClick().checked);
+    click(2);
+    EXPECT_TRUE(opens(2));
+    PressOnFocus(Qt::Key_Escape);
+
+    // Each window starts with its own editing off.
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+    EXPECT_FALSE(View()->AllowEdit());
+    EXPECT_FALSE(onClick().enabled);
+    EXPECT_FALSE(onClick().checked);
 }
 
 // Writes a tune file (a BWW tune with a title) and returns its path.

@@ -408,7 +408,8 @@ TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {
     EXPECT_EQ(view->TableModel()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Command Definition");
     EXPECT_EQ(view->TableModel()->DataRowCount(), app.KeyTable().Count());
     EXPECT_GT(view->TableModel()->DataRowCount(), 0);
-    for (int id : {appcmd::kFileSave, appcmd::kFileSaveAs, appcmd::kInsertRow, appcmd::kAllowEdit, appcmd::kPaste})
+    for (int id : {appcmd::kFileSave, appcmd::kFileSaveAs, appcmd::kInsertRow, appcmd::kAllowEdit,
+                   appcmd::kSingleCellFocus, appcmd::kPaste})
         EXPECT_FALSE(app.QueryCommand(id).enabled) << id;
     EXPECT_TRUE(app.QueryCommand(appcmd::kExportCollection).enabled);
     EXPECT_TRUE(app.QueryCommand(appcmd::kPrint).enabled);

@@ -51,7 +51,7 @@ CollectionPanes::CollectionPanes(QMainWindow* window) : QObject(window), m_windo
 }
 
 void CollectionPanes::AddView(CollectionView* view) {
-    m_views.push_back(view);
+    m_views.emplace_back(view, view);
     connect(view, &QObject::destroyed, this, &CollectionPanes::ViewGone);
     connect(view, &CollectionView::ColumnsChanged, this, [this, view] {
         if (m_active == view) FillChooser();
@@ -106,14 +106,13 @@ void CollectionPanes::ShowFilter(bool shown) {
 
 void CollectionPanes::ApplyFilter() {
     const QString text = FilterShown() ? m_edit->text() : QString();
-    for (CollectionView* view : m_views)
-        if (view != nullptr) view->SetFilterText(text);
+    for (const auto& [id, view] : m_views) view->SetFilterText(text);
 }
 
 // A collection window closing while the bar shows takes the bar away, and
 // with it the filters of the other collections.
-void CollectionPanes::ViewGone() {
-    m_views.erase(std::remove(m_views.begin(), m_views.end(), nullptr), m_views.end());
+void CollectionPanes::ViewGone(QObject* gone) {
+    std::erase_if(m_views, [gone](const auto& entry) { return entry.first == gone; });
     if (FilterShown()) ShowFilter(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 class QDockWidget;
@@ -53,7 +54,7 @@ private:
     // The bar's text while it shows, nothing while it is hidden, in every
     // collection window.
     void ApplyFilter();
-    void ViewGone();
+    void ViewGone(QObject* gone);
     void FillChooser();
 
     QMainWindow* m_window;
@@ -61,7 +62,9 @@ private:
     QLineEdit* m_edit = nullptr;
     QDockWidget* m_chooserPane = nullptr;
     QListWidget* m_chooser = nullptr;
-    std::vector<QPointer<CollectionView>> m_views;
+    // Each view with the object it is as a QObject, taken when it came: the
+    // view is no more a CollectionView by the time it says it is destroyed.
+    std::vector<std::pair<const QObject*, CollectionView*>> m_views;
     QPointer<CollectionView> m_active;
     bool m_chooserSized = false;
 };

@@ -446,7 +446,9 @@ TEST(KeyboardToolsTest, AStoppedRecordingOpensItsRowsNameForTyping) {
         ASSERT_TRUE(editing) << "the name of the new row did not open for editing";
         QLineEdit* editor = commands->Editor();
         EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), editor);
+        // The dialog's own focus: the application's follows it only while the
+        // dialog is the active window, which a loaded machine may not give yet.
+        EXPECT_EQ(dialog->focusWidget(), editor);
         EXPECT_EQ(editor->selectedText(), "Macro1");
         EXPECT_TRUE(commands->RowRect(commands->CurrentRow()).intersects(editor->geometry()))
             << "the editor stands over the macro's row";

@@ -29,6 +29,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "platform/qt/FileNames.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "platform/tests/FileTestSupport.h"
 
 namespace vantra {
@@ -245,6 +246,8 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             }
             if (roomy) {
                 EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
+                // A loaded machine may finish the file after the dialog closed.
+                QTest::qWaitFor([&] { return ReadAll(pdf).rfind("%PDF-", 0) == 0; }, testing::kPatienceMs);
                 EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
                 continue;
             }

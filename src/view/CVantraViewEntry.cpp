@@ -496,6 +496,7 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
         block->SetCommandOnce(UndoActions::kInsertNote);
         block->AddTarget(note);
     }
+    CarryKeyedEnding(block);
     ApplyWaitingModifiers(block);
     return true;
 }

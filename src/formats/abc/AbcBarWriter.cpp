@@ -81,21 +81,22 @@ bool IsNumberedEnding(uint32_t mark, uint32_t number) {
 // (notes[lead], after the bar's gracenotes): a first or second ending of
 // the second group that runs on, with no mark after it in the bar, takes
 // the whole bar, as one of the first group not drawn open does.
-uint32_t AsWholeBarEnding(const std::vector<const CNote*>& notes, size_t lead, uint32_t mark) {
+uint32_t AsWholeBarEnding(const AbcExportState& state, const std::vector<const CNote*>& notes, size_t lead,
+                          uint32_t mark) {
     const uint32_t high = HighHalf(mark);
     if (LowHalf(mark) != 0 || (high & kOpenEnd) == 0) return mark;
     if (!IsNumberedEnding(high, 1) && !IsNumberedEnding(high, 2)) return mark;
     for (size_t k = lead + 1; k < notes.size(); ++k) {
-        if (notes[k]->m_markWord != 0) return mark;
+        if (state.MarkOf(*notes[k]) != 0) return mark;
     }
     return high & ~kOpenEnd;
 }
 
 // Whether a mark other than an ending's close, or its going on from the
 // line before, stands on the bar's first note or the gracenotes before it.
-bool OpensWithMark(const CBar& bar) {
+bool OpensWithMark(const AbcExportState& state, const CBar& bar) {
     for (const auto& note : bar.m_notes) {
-        const uint32_t word = note->m_markWord;
+        const uint32_t word = state.MarkOf(*note);
         if (word != (kOpenStart | kOpenEnd) && (word & ~(kOpenStart | (kOpenStart << 16))) != 0) return true;
         if (!note->IsGraceNote()) break;
     }
@@ -353,7 +354,7 @@ void AbcBarWriter::WriteNote(size_t index) {
     const bool blankBefore = m_state.spaceJustWritten;
     m_state.spaceJustWritten = false;
     WriteMarksBeforeGraceGroup(index);
-    if (index != m_marksWrittenAhead) WriteMarks(index, note.m_markWord);
+    if (index != m_marksWrittenAhead) WriteMarks(index, note);
     const bool texts = !note.m_text.empty() || !note.m_userText.empty();
     // A shape that has no digit of its own goes in a remark before the gracenote.
     const int shape = note.m_shape;
@@ -454,20 +455,22 @@ void AbcBarWriter::WriteMarksBeforeGraceGroup(size_t index) {
     size_t main = index + 1;
     while (main < m_notes.size() && IsGracenoteOfAGroup(*m_notes[main])) ++main;
     if (main == m_notes.size()) return;
-    const uint32_t word =
-        m_notes[main]->m_markWord != 0 ? m_notes[main]->m_markWord : m_notes[index]->m_markWord;
-    if (word == 0) return;
-    WriteMarks(main, word);
+    const CNote& carrier = m_notes[main]->m_markWord != 0 ? *m_notes[main] : *m_notes[index];
+    if (carrier.m_markWord == 0 && Mark(carrier) == 0) return;
+    WriteMarks(main, carrier);
     m_marksWrittenAhead = main;
 }
 
-// A note's ending and part marks: a standard ending ("[1", "[2") where
-// other programs can follow it, and the whole mark word in a remark that
-// only this program reads. The remark stands outside any invisible group.
-void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
+// A note's ending and part marks (those carrier holds, the note's own or
+// a gracenote's before it): a standard ending ("[1", "[2") where other
+// programs can follow it, as the score's repeat structure reads the marks,
+// and the carrier's own mark word in a remark that only this program
+// reads. The remark stands outside any invisible group.
+void AbcBarWriter::WriteMarks(size_t index, const CNote& carrier) {
     const CNote& note = *m_notes[index];
-    if (word == 0 || note.IsGraceNote() || note.IsNonNote()) return;
-    if (!note.IsInvisible()) {
+    const uint32_t word = Mark(carrier);
+    if ((word == 0 && carrier.m_markWord == 0) || note.IsGraceNote() || note.IsNonNote()) return;
+    if (!note.IsInvisible() && (word != 0 || &note == m_state.repeatBeforeNote)) {
         const StandardForm ending = StandardEnding(index, word);
         // An ending inside a bar ends the beam group before it, as the
         // reader takes it back.
@@ -497,7 +500,9 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
             if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
         }
     }
-    if (m_options.extensions) WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, word));
+    if (m_options.extensions && carrier.m_markWord != 0) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkMark, carrier.m_markWord));
+    }
 }
 
 // The form in which other programs follow the ending the note opens: a
@@ -509,7 +514,7 @@ void AbcBarWriter::WriteMarks(size_t index, uint32_t word) {
 AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t mark) const {
     const bool opensBar = std::all_of(m_notes.begin(), m_notes.begin() + static_cast<std::ptrdiff_t>(index),
                                       [](const CNote* note) { return note->IsGraceNote(); });
-    if (opensBar) mark = AsWholeBarEnding(m_notes, index, mark);
+    if (opensBar) mark = AsWholeBarEnding(m_state, m_notes, index, mark);
     if (LowHalf(mark) == 0 && IsNumberedEnding(HighHalf(mark), 1)) {
         return m_state.lastBarCode < 0 || !RepeatOpenForOthers() ? StandardForm{}
                                                                  : SecondEndingInBar(index, HighHalf(mark));
@@ -546,13 +551,13 @@ const CBar* AbcBarWriter::EndingEnd(const CBar* bar, size_t index, uint32_t low)
             if (first)
                 std::advance(it, static_cast<std::ptrdiff_t>(std::min(index + 1, b->m_notes.GetCount())));
             for (; it != b->m_notes.end(); ++it) {
-                if ((LowHalf((*it)->m_markWord) & (kOpenStart | kOpenEnd)) == kOpenStart) searching = false;
+                if ((LowHalf(Mark(**it)) & (kOpenStart | kOpenEnd)) == kOpenStart) searching = false;
             }
         }
         first = false;
         const CBar* next = NextBar(b);
         if (!searching || b->GetBarLineType() > CBar::kBarLineSingle ||
-            (next != nullptr && OpensWithMark(*next))) {
+            (next != nullptr && OpensWithMark(m_state, *next))) {
             return b;
         }
     }
@@ -578,12 +583,12 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
         size_t lead = 0;
         while (lead < notes.size() && notes[lead]->IsGraceNote()) ++lead;
         const bool marked =
-            std::any_of(notes.begin(), notes.end(), [](const CNote* n) { return n->m_markWord != 0; });
+            std::any_of(notes.begin(), notes.end(), [this](const CNote* n) { return Mark(*n) != 0; });
         // A bagpipe file may open the ending on its note's first gracenote.
-        const uint32_t word = AsWholeBarEnding(notes, lead,
-                                               lead < notes.size() && notes[lead]->m_markWord == 0
-                                                   ? notes.front()->m_markWord
-                                               : lead < notes.size() ? notes[lead]->m_markWord
+        const uint32_t word = AsWholeBarEnding(m_state, notes, lead,
+                                               lead < notes.size() && Mark(*notes[lead]) == 0
+                                                   ? Mark(*notes.front())
+                                               : lead < notes.size() ? Mark(*notes[lead])
                                                                      : 0);
         if (IsNumberedEnding(word, 2)) {
             const CBar* last = EndingEnd(b, lead, LowHalf(word));
@@ -617,8 +622,8 @@ AbcBarWriter::StandardForm AbcBarWriter::SharedBarsAfter(const CBar* end) const 
     size_t lead = 0;
     while (lead < notes.size() && notes[lead]->IsGraceNote()) ++lead;
     if (lead == notes.size()) return {};
-    const uint32_t word = AsWholeBarEnding(notes, lead, notes[lead]->m_markWord != 0 ? notes[lead]->m_markWord
-                                                                                      : notes.front()->m_markWord);
+    const uint32_t word = AsWholeBarEnding(m_state, notes, lead,
+                                           Mark(*notes[lead]) != 0 ? Mark(*notes[lead]) : Mark(*notes.front()));
     if (!IsNumberedEnding(word, 2) || next->GetBarLineType() != CBar::kBarLineSingle ||
         EndingEnd(next, lead, LowHalf(word)) != next) {
         return {};
@@ -637,7 +642,7 @@ AbcBarWriter::StandardForm AbcBarWriter::SharedBarsAfter(const CBar* end) const 
 const CBar* AbcBarWriter::SharedBarsTo(const CBar* from) const {
     for (const CBar* b = from; b != nullptr; b = NextBar(b)) {
         for (const auto& note : b->m_notes) {
-            if ((note->m_markWord & ~(kOpenStart | (kOpenStart << 16))) != 0) return nullptr;
+            if ((Mark(*note) & ~(kOpenStart | (kOpenStart << 16))) != 0) return nullptr;
         }
         const int line = b->GetBarLineType();
         if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return b;
@@ -687,7 +692,7 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingInBar(size_t index, uint32_
     size_t second = 0;                             // the note that opens the second ending
     for (size_t k = index + 1; k < m_notes.size(); ++k) {
         const CNote& note = *m_notes[k];
-        const uint32_t word = note.m_markWord;
+        const uint32_t word = Mark(note);
         // The second ending may be of either group: one of the first group
         // takes the rest of the bar.
         const bool inBar = LowHalf(word) == 0 && IsNumberedEnding(HighHalf(word), 2);

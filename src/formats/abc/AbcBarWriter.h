@@ -42,7 +42,9 @@ private:
     void WriteTie(size_t index);
     bool TiesToSamePitch(size_t index) const;
     void WriteMarksBeforeGraceGroup(size_t index);
-    void WriteMarks(size_t index, uint32_t word);
+    void WriteMarks(size_t index, const CNote& carrier);
+    // A note's marks as the score's repeat structure reads them.
+    uint32_t Mark(const CNote& note) const { return m_state.MarkOf(note); }
     struct StandardForm {
         int number = 0;                    // 1 or 2, or 0 when other programs cannot follow the ending
         const CBar* repeatTo = nullptr;    // the bar that takes the repeat sign, if moved

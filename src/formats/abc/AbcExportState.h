@@ -5,6 +5,8 @@
 #include <string>
 
 #include "formats/abc/AbcWriterState.h"
+#include "score/model/CNote.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 
@@ -13,6 +15,12 @@ namespace vantra {
 struct AbcExportState {
     std::string out;
     AbcWriterState settings;
+    // The score's repeats and endings, read once: the endings are written
+    // as it reads them (bars that each carry the same ending are one).
+    const RepeatStructure* structure = nullptr;
+    std::uint32_t MarkOf(const CNote& note) const {
+        return structure != nullptr ? structure->MarkOf(note) : note.m_markWord;
+    }
     float zoom = 1.0f;
 
     int tuneNumber = 1;

@@ -74,6 +74,8 @@ void AbcWriter::LinkLines() {
 }
 
 std::string AbcWriter::Write() {
+    m_structure = RepeatStructure::Of(m_doc.m_staffs);
+    m_state.structure = &m_structure;
     FindUnpairedStartRepeats();
     LinkLines();
     for (const auto& staff : m_doc.m_staffs) {

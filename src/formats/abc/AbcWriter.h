@@ -52,6 +52,7 @@ private:
 
     const CVantraDoc& m_doc;
     AbcWriterOptions m_options;
+    RepeatStructure m_structure;
     AbcExportState m_state;
 };
 

@@ -17,6 +17,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/RepeatStructure.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -49,10 +50,10 @@ std::string EndingNumbers(uint32_t markWord) {
 
 // Whether a note of the bar after its first closes the ending open in the
 // low half: the ending the ending keys put over a bar ends with it.
-bool ClosesEnding(const CBar& bar) {
+bool ClosesEnding(const RepeatStructure& structure, const CBar& bar) {
     const auto open = CNote::kMarkOpenStart | CNote::kMarkOpenEnd;
     for (const auto& note : bar.m_notes) {
-        if (note.get() != bar.m_notes.GetHead() && (note->m_markWord & open) == CNote::kMarkOpenStart)
+        if (note.get() != bar.m_notes.GetHead() && (structure.MarkOf(*note) & open) == CNote::kMarkOpenStart)
             return true;
     }
     return false;
@@ -60,33 +61,33 @@ bool ClosesEnding(const CBar& bar) {
 
 // The low half of the marks of the note that opens the bar: its first
 // melody note's, or its first gracenote's when only gracenotes lead to it.
-uint32_t OpeningMark(const CBar& bar) {
+uint32_t OpeningMark(const RepeatStructure& structure, const CBar& bar) {
     const CNote* first = bar.m_notes.GetHead();
     for (const auto& note : bar.m_notes) {
-        if (note->m_markWord != 0 || !note->IsGraceNote()) return note->m_markWord & 0xFFFF;
+        if (note->m_markWord != 0 || !note->IsGraceNote()) return structure.MarkOf(*note) & 0xFFFF;
     }
-    return first != nullptr ? first->m_markWord & 0xFFFF : 0;
+    return first != nullptr ? structure.MarkOf(*first) & 0xFFFF : 0;
 }
 
 // The marks of the ending that opens the bar and runs to its end: the
 // opening note's low half, or its high half (an ending inside the bar)
 // when that ending opens with the bar and no note after closes it or opens
 // another, given as an ending that does not run on past the bar.
-uint32_t WholeBarEndingMark(const CBar& bar) {
-    const uint32_t low = OpeningMark(bar);
+uint32_t WholeBarEndingMark(const RepeatStructure& structure, const CBar& bar) {
+    const uint32_t low = OpeningMark(structure, bar);
     if ((low & 3) != 0) return low;
     const CNote* opening = nullptr;
     for (const auto& note : bar.m_notes) {
         if (opening != nullptr) {
-            const uint32_t later = note->m_markWord >> 16;
+            const uint32_t later = structure.MarkOf(*note) >> 16;
             if ((later & 3) != 0 || (later & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart ||
-                (note->m_markWord & 3) != 0)
+                (structure.MarkOf(*note) & 3) != 0)
                 return low;
         } else if (note->m_markWord != 0 || !note->IsGraceNote()) {
             opening = note.get();
         }
     }
-    const uint32_t high = opening != nullptr ? opening->m_markWord >> 16 : 0;
+    const uint32_t high = opening != nullptr ? structure.MarkOf(*opening) >> 16 : 0;
     if ((high & 3) == 0 || (high & CNote::kMarkOpenEnd) == 0) return low;
     return high & 0x3FF;
 }
@@ -105,7 +106,8 @@ MusicXmlPartWriter::MusicXmlPartWriter(const CVantraDoc& doc, const MusicXmlExpo
       m_headings(headings),
       m_page(page),
       m_millimeters(millimeters),
-      m_defaults(defaults) {}
+      m_defaults(defaults),
+      m_structure(RepeatStructure::Of(doc.m_staffs)) {}
 
 // Notes without a note element: symbols, and the note an abbreviated
 // movement is printed as (the program's remark gives it back). The notes
@@ -240,7 +242,7 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
                 m_othersBarLine[owned.get()] = CBar::kBarLineSingle;
             continue;
         }
-        const uint32_t opening = OpeningMark(*owned);
+        const uint32_t opening = OpeningMark(m_structure, *owned);
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
             const CBar* second = EndingEndBar(*owned, opening);
@@ -252,12 +254,12 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
     }
     for (const auto& owned : staff.m_bars) {
         const CBar& bar = *owned;
-        const uint32_t mark = WholeBarEndingMark(bar);
+        const uint32_t mark = WholeBarEndingMark(m_structure, bar);
         if ((mark & 0x3FF) != 1) continue;
         const CBar* first = EndingEndBar(bar, mark);
         if (first->GetBarLineType() > CBar::kBarLineSingle) continue;
         for (const CBar* b = NextMeasureBar(*first); b != nullptr; b = NextMeasureBar(*b)) {
-            const uint32_t opening = WholeBarEndingMark(*b);
+            const uint32_t opening = WholeBarEndingMark(m_structure, *b);
             if ((opening & 0x3FF) == 2) {
                 const CBar* second = EndingEndBar(*b, opening);
                 if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
@@ -267,7 +269,7 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
                 break;
             }
             const bool marked = std::any_of(b->m_notes.begin(), b->m_notes.end(),
-                                            [](const auto& n) { return n->m_markWord != 0; });
+                                            [this](const auto& n) { return Mark(*n) != 0; });
             if (marked || b->GetBarLineType() > CBar::kBarLineSingle) break;
         }
     }
@@ -326,8 +328,8 @@ void MusicXmlPartWriter::FindOthersForwardRepeats() {
                 walk.started = true;
                 // A second ending right after an end repeat is played the
                 // second time through that repeat: no new part yet.
-                const bool second = std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) {
-                    return EndingNumbers(n->m_markWord) == "2";
+                const bool second = std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [this](const auto& n) {
+                    return EndingNumbers(Mark(*n)) == "2";
                 });
                 if (walk.afterSection && walk.first == nullptr && second) walk.afterSection = false;
                 if (walk.afterSection && walk.first == nullptr) walk.first = &bar;
@@ -355,14 +357,14 @@ void MusicXmlPartWriter::FindOthersForwardRepeats() {
 // mark goes on with it); the part's last bar when none comes first.
 const CBar* MusicXmlPartWriter::EndingEndBar(const CBar& bar, uint32_t mark) const {
     if (!(mark & CNote::kMarkOpenEnd)) return &bar;
-    const auto closes = [](const auto& note) {
-        return (note->m_markWord & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
+    const auto closes = [this](const auto& note) {
+        return (Mark(*note) & (CNote::kMarkOpenStart | CNote::kMarkOpenEnd)) == CNote::kMarkOpenStart;
     };
     for (const CBar* b = &bar;; b = NextMeasureBar(*b)) {
-        if (b == &bar ? ClosesEnding(*b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
+        if (b == &bar ? ClosesEnding(m_structure, *b) : std::any_of(b->m_notes.begin(), b->m_notes.end(), closes)) return b;
         if (b->GetBarLineType() > CBar::kBarLineSingle) return b;
         const CBar* next = NextMeasureBar(*b);
-        if (next == nullptr || (OpeningMark(*next) & 3) != 0) return b;
+        if (next == nullptr || (OpeningMark(m_structure, *next) & 3) != 0) return b;
     }
 }
 
@@ -490,7 +492,7 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
     Split split;
     for (size_t s = 1; s + 1 < starts.size(); ++s) {
         const EndingLead lead = FindEndingLead({notes.begin() + starts[s], notes.begin() + starts[s + 1]});
-        if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord) == "2" &&
+        if (lead.note != nullptr && EndingNumbers(Mark(*lead.note)) == "2" &&
             bar.GetBarLineType() == CBar::kBarLineRightRepeat) {
             split.repeatBack = s - 1;
             m_othersBarLine[&bar] = CBar::kBarLineSingle;
@@ -626,8 +628,8 @@ bool MusicXmlPartWriter::MaySplit(const CBar& bar) const {
 std::vector<size_t> MusicXmlPartWriter::InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const {
     std::vector<size_t> starts;
     if (!MaySplit(bar)) return starts;
-    const auto opens = [](const CNote& note) { return !EndingNumbers(note.m_markWord).empty(); };
-    const auto high = [](const CNote& note) { return note.m_markWord >> 16; };
+    const auto opens = [this](const CNote& note) { return !EndingNumbers(Mark(note)).empty(); };
+    const auto high = [this](const CNote& note) { return Mark(note) >> 16; };
     for (size_t i = 0; i < notes.size(); ++i) {
         if (Skipped(*notes[i]) || !opens(*notes[i])) continue;
         size_t from = i;
@@ -731,7 +733,7 @@ MusicXmlPartWriter::NotesWritten MusicXmlPartWriter::WriteNotes(pugi::xml_node m
                                                                 size_t to, bool continues) {
     const std::vector<const CNote*> own(notes.begin() + from, notes.begin() + to);
     EndingLead lead = FindEndingLead(own);
-    if (lead.note != nullptr && EndingNumbers(lead.note->m_markWord).empty()) lead = {};
+    if (lead.note != nullptr && EndingNumbers(Mark(*lead.note)).empty()) lead = {};
     const std::vector<MusicXmlNoteWriter::BeamPartners> partners = BeamPartnersOf(own, staff);
     // The notes whose beams the notes written take: their own, or those of
     // the printed note of the movement they end.
@@ -1140,8 +1142,9 @@ void MusicXmlPartWriter::WriteNoteText(pugi::xml_node measure, const char* mark,
 void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& note, int gracenotesBefore,
                                           Part& part) {
     const CStaff& staff = *note.GetStaff();
-    const std::string numbers = EndingNumbers(note.m_markWord);
-    const uint32_t half = (note.m_markWord >> 16) != 0 ? note.m_markWord >> 16 : note.m_markWord & 0xFFFF;
+    const uint32_t mark = Mark(note);
+    const std::string numbers = EndingNumbers(mark);
+    const uint32_t half = (mark >> 16) != 0 ? mark >> 16 : mark & 0xFFFF;
     const bool labelled = !note.m_text.empty() && note.m_text[0] == '^';
     if ((half & 1) != 0 && !labelled && m_unrepeated.count(&staff) != 0) {
         // A first ending that no repeat leads to is played straight
@@ -1155,7 +1158,7 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     barline.append_child(pugi::node_comment)
         .set_value(MarkWordRemark(note.m_markWord, gracenotesBefore).c_str());
     part.openEndings.push_back(numbers);
-    part.endingRunsOn = (note.m_markWord >> 16) == 0 && (note.m_markWord & CNote::kMarkOpenEnd) != 0;
+    part.endingRunsOn = (mark >> 16) == 0 && (mark & CNote::kMarkOpenEnd) != 0;
     pugi::xml_node ending = barline.append_child("ending");
     ending.append_attribute("number").set_value(numbers.c_str());
     ending.append_attribute("type").set_value("start");
@@ -1198,12 +1201,12 @@ std::string MusicXmlPartWriter::MarkWordRemark(uint32_t markWord, int gracenotes
 // sign that closes a first time), the next bar opening another ending,
 // or the end of the tune.
 bool MusicXmlPartWriter::EndingEndsWith(const CBar& bar, const Part& part) const {
-    if (!part.endingRunsOn || bar.GetBarLineType() > CBar::kBarLineSingle || ClosesEnding(bar)) return true;
+    if (!part.endingRunsOn || bar.GetBarLineType() > CBar::kBarLineSingle || ClosesEnding(m_structure, bar)) return true;
     const CBar* next = NextMeasureBar(bar);
     if (next == nullptr) return true;
     for (const auto& note : next->m_notes) {
         if (Skipped(*note)) continue;
-        if (!EndingNumbers(note->m_markWord).empty()) return true;
+        if (!EndingNumbers(Mark(*note)).empty()) return true;
         if (!note->IsGraceNote()) break;
     }
     return false;

@@ -13,6 +13,7 @@
 #include "formats/musicxml/MusicXmlNoteWriter.h"
 #include "platform/Rect.h"
 #include "score/model/FontRecord.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 
@@ -138,6 +139,10 @@ private:
     const MusicXmlPageGeometry& m_page;
     double m_millimeters;
     pugi::xml_node m_defaults;
+    // The score's repeats and endings, read once: the endings are written
+    // as it reads them (bars that each carry the same ending are one).
+    RepeatStructure m_structure;
+    uint32_t Mark(const CNote& note) const { return m_structure.MarkOf(note); }
     std::vector<std::unique_ptr<Part>> m_parts;
     std::map<int, Part*> m_partOfIndex;  // staff part index -> part
     std::map<int, int> m_gridOfIndex;

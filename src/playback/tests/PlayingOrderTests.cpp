@@ -9,6 +9,7 @@
 #include "playback/tests/TestScore.h"
 #include "score/layout/BarTiming.h"
 #include "score/model/PlayingOrder.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 namespace {
@@ -25,7 +26,8 @@ constexpr std::uint32_t kOpen1 = 0x801, kOpen2 = 0x802, kClose = 0x400;
 // shared note, then the first ending's note, then the second's, each
 // ending running on to the next mark or the bar line); "j" too, with a
 // first ending of one note not drawn open and a second ending of two notes;
-// "_" is an empty bar (as a new line leaves them at its end); "/" starts a
+// "1-" and "2-" mark the bar's first note alone, the ending taking the rest
+// of the bar (as the Note panel's marks do); "_" is an empty bar (as a new line leaves them at its end); "/" starts a
 // line.
 void Build(TestScore& score, const std::string& tune) {
     score.AddStaff();
@@ -62,6 +64,8 @@ void Build(TestScore& score, const std::string& tune) {
         CNote& last = score.AddNote(6);
         if (word.rfind("1[", 0) == 0) first.m_markWord = kOpen1;
         if (word.rfind("2[", 0) == 0) first.m_markWord = kOpen2;
+        if (word.rfind("1-", 0) == 0) first.m_markWord = 0x1;
+        if (word.rfind("2-", 0) == 0) first.m_markWord = 0x2;
         if (word.find(']') != std::string::npos) last.m_markWord = kClose;
     }
 }
@@ -118,6 +122,13 @@ const Arrangement kArrangements[] = {
     {"endings, repeat after the second", "|: a b 1[] 2[]:| c||", "2 3 4 2 3 5 6"},
     {"endings, repeat after the first", "|: a b 1[]:| 2[] c||", "2 3 4 2 3 5 6"},
     {"two-bar endings", "|: a 1[ b] 2[ c]:| d||", "2 3 4 2 5 6 7"},
+    {"two-bar endings, each bar marked", "|: a 1[] 1[] 2[] 2[]:| d||", "2 3 4 2 5 6 7"},
+    {"two-bar endings, each bar's first note marked", "|: a 1- 1- 2- 2-:| d||", "2 3 4 2 5 6 7"},
+    {"two-bar endings, each bar marked, over a line's end", "|: a 1[] / 1[] 2[] _ / 2[]:| d||",
+     "2 3 4 2 5 7 8"},
+    {"a two-bar first ending, a one-bar second", "|: a 1[] 1[] 2[]:| d||", "2 3 4 2 5 6"},
+    {"a second ending alone after a repeated part", "|: a b:| 2[] 2[] c||", "2 3 2 3 4 5 6"},
+    {"a first ending with no second", "|: a 1[] 1[]:| c||", "2 3 4 2 5"},
     {"endings of three bars each", "|: a 1[ b ] 2[ c ]:| d", "2 3 4 5 2 6 7 8 9"},
     {"endings inside a bar", "|: a b i:| c", "2 3 4(1.2) 2 3 4(1.3) 5"},
     {"endings inside a bar, then a repeated part", "|: a b i:| |: c:|", "2 3 4(1.2) 2 3 4(1.3) 6 6"},
@@ -152,6 +163,75 @@ INSTANTIATE_TEST_SUITE_P(Arrangements, PlayingOrderTest, ::testing::ValuesIn(kAr
                              for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// The number of the bar a note stands in, as Build numbers the bars.
+std::string BarOf(const RepeatStructure& structure, std::size_t note) {
+    const std::string& label = structure.Notes()[note].note->m_text;
+    return label.substr(0, label.find('.'));
+}
+
+// The structure's endings, "number: first bar-last bar", and its repeats,
+// "from-to", by bar number.
+std::string Read(const RepeatStructure& structure) {
+    std::string read;
+    for (const RepeatStructure::Ending& ending : structure.Endings()) {
+        const std::string first = BarOf(structure, ending.first), last = BarOf(structure, ending.last);
+        read += std::to_string(ending.mark & 3) + ": " + first + (first == last ? "" : "-" + last) + ", ";
+    }
+    for (const RepeatStructure::Repeat& repeat : structure.Repeats()) {
+        auto number = [&](std::size_t bar) {
+            const CBar* b = structure.Bars()[bar].bar;
+            return b->m_notes.IsEmpty() ? std::string("_") : b->m_notes.GetHead()->m_text.substr(0, 1);
+        };
+        read += "|" + number(repeat.from) + "-" + number(repeat.to);
+    }
+    return read;
+}
+
+struct StructureCase {
+    const char* tune;
+    const char* read;  // the endings and repeats (Read)
+    const char* marks;  // the marks of the notes that carry or get any, "bar.note:hex"
+};
+
+const StructureCase kStructures[] = {
+    // Consecutive bars each carrying the same ending, by the keys (open and
+    // closed in the bar) or the Note panel (the first note alone): one ending.
+    {"|: a 1[] 1[] 2[] 2[]:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 3.2:0 4.1:0 4.2:400 5.1:802 5.2:0 6.1:0 6.2:400"},
+    {"|: a 1- 1- 2- 2-:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 3.2:0 4.1:0 4.2:400 5.1:802 6.1:0 6.2:400"},
+    // Over the end of a line: the next line's first bar carries it on.
+    {"|: a 1[] / 1[] 2[] _ / 2[]:| d||", "1: 3-4, 2: 5-7, |2-7", "3.1:801 3.2:0 4.1:c00 4.2:400 5.1:802 5.2:0 7.1:c00 7.2:400"},
+    // One ending written as one already.
+    {"|: a 1[ b] 2[ c]:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 4.2:400 5.1:802 6.2:400"},
+    // A repeat, or another ending, between: separate endings.
+    {"|: a 1[]:| 1[] 2[]:| d||", "1: 3, 1: 4, 2: 5, |2-3|4-5", "3.1:801 3.2:400 4.1:801 4.2:400 5.1:802 5.2:400"},
+    {"|: a 1[] 2[] 1[]:|", "1: 3, 2: 4, 1: 5, |2-5", "3.1:801 3.2:400 4.1:802 4.2:400 5.1:801 5.2:400"},
+    // Endings inside a bar stay as they are.
+    {"|: a b i:| c", "1: 4, 2: 4, |2-4", "4.2:8010000 4.3:8020000"},
+};
+
+TEST(RepeatStructureTest, ConsecutiveBarsCarryingTheSameEndingAreOneEnding) {
+    for (const StructureCase& c : kStructures) {
+        SCOPED_TRACE(c.tune);
+        TestScore score;
+        Build(score, c.tune);
+        auto copy = score.Copy();
+        const RepeatStructure structure = RepeatStructure::Of(copy->Staffs());
+        EXPECT_EQ(Read(structure), c.read);
+        std::istringstream marks(c.marks);
+        for (std::string mark; marks >> mark;) {
+            const std::string label = mark.substr(0, mark.find(':'));
+            const std::uint32_t want = std::stoul(mark.substr(mark.find(':') + 1), nullptr, 16);
+            const RepeatStructure::Note* found = nullptr;
+            for (const RepeatStructure::Note& note : structure.Notes()) {
+                if (note.note->m_text == label) found = &note;
+            }
+            ASSERT_NE(found, nullptr) << label;
+            EXPECT_EQ(found->mark, want) << label;
+            EXPECT_EQ(RepeatStructure::MarkOf(&copy->Staffs(), *found->note), want) << label << ", worked out alone";
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vantra

@@ -13,6 +13,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "score/model/CVarStack.h"
+#include "score/model/RepeatStructure.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -75,17 +76,32 @@ void VariationLines::Draw() {
     m_upperEnd = m_staffEnd;
     m_lowerEnd = last.right - 2 * m_space;
     m_staffTop = m_staff.GetClampedCentreY(last, Trunc(m_g), true) + Trunc(8 * m_g);
+    const CStaffList* staffs = m_doc != nullptr ? &m_doc->m_staffs : nullptr;
     while (ArchiveObject* object = m_staff.m_draw.stack->RemoveHead()) {
         auto* note = dynamic_cast<CNote*>(object);
         if (note == nullptr || note->GetBar() == nullptr) continue;
-        const Place place = PlaceOf(*note);
-        const auto minor = static_cast<uint16_t>(note->m_markWord >> 16);
-        const auto major = static_cast<uint16_t>(note->m_markWord & 0xFFFF);
-        if (minor != 0) LowerLevel(*note, minor, place);
-        if (major != 0) UpperLevel(*note, major, place);
+        // Bars that each carry the same ending are one bracket: their marks
+        // as the score's repeat structure reads them. The close of such an
+        // ending may stand on a note without marks of its own (after the
+        // bars the Note panel marked), taken before the marks left of it.
+        CNote* tail = note->GetBar()->m_notes.GetTail();
+        if (tail != note && tail->m_markWord == 0) {
+            const std::uint32_t closing = RepeatStructure::MarkOf(staffs, *tail);
+            if (closing != 0) DrawMarks(*tail, closing);
+        }
+        DrawMarks(*note, RepeatStructure::MarkOf(staffs, *note));
     }
     DrawAll();
     m_surface.SelectPen(oldPen);
+}
+
+void VariationLines::DrawMarks(CNote& note, std::uint32_t word) {
+    if (word == 0) return;
+    const Place place = PlaceOf(note);
+    const auto minor = static_cast<uint16_t>(word >> 16);
+    const auto major = static_cast<uint16_t>(word & 0xFFFF);
+    if (minor != 0) LowerLevel(note, minor, place);
+    if (major != 0) UpperLevel(note, major, place);
 }
 
 // Where a note's head stands across, with its dots: from its left to its right.

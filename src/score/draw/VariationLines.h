@@ -64,6 +64,7 @@ private:
         int tier = 0;   // how many brackets stand under it
     };
 
+    void DrawMarks(CNote& note, uint32_t word);
     Head HeadOf(const CNote& note) const;
     static const CNote* Neighbour(const CNote& note, bool after);
     Place PlaceOf(CNote& note);

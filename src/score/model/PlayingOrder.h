@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "score/model/ObjectList.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 
@@ -11,8 +12,8 @@ class CBar;
 class CNote;
 class CStaff;
 
-// The order in which a piper plays a tune's bars, read from the score
-// alone: start and end repeats (an end repeat without a start repeat goes
+// The order in which a piper plays a tune's bars, read from the score's
+// repeat structure alone: start and end repeats (an end repeat without a start repeat goes
 // back to the start of its part: after the last part-ending bar line, or
 // the tune's start), first and second endings over whole bars or inside
 // one bar, and the end repeat after the second ending as bagpipe music
@@ -36,6 +37,8 @@ struct PlayingOrder {
 
     // Reads the score's staffs.
     static PlayingOrder Of(const ObjectList<CStaff>& staffs);
+    // Walks the repeats and endings of a structure read before.
+    static PlayingOrder Of(const RepeatStructure& structure);
 
     // The notes played, gracenotes included, in order.
     std::vector<const CNote*> Notes() const;

@@ -606,9 +606,7 @@ public:
     int m_nToolCommand = 32772;          // the composing tool (32772 Pointer)
     int m_nToolState = 0;                // 7 while the tool's dotted form is on
     bool m_bValueEntered = false;        // a dot-cut set the next values itself
-    // The bar an ending key marked last, or the keys carried its ending into:
-    // read only once a live bar of the score is found equal to it.
-    CBar* m_pKeyedEndingBar = nullptr;
+    CBar* m_pKeyedEndingBar = nullptr;   // the bar an ending key marked last (compared, never read)
     ViewSelection m_selection;
     Point m_ptBandStart{-1, -1};         // where a band drag started (device)
     Point m_ptBandEnd{-1, -1};
@@ -731,7 +729,6 @@ private:
     void CloseEnding(CBar& bar, CEditBlock& block, bool save);
     void CloseKeyedEnding();
     void ApplyEndingsAfterEntry();
-    int CarriedEndingKey(const CBar& bar) const;
     void CarryKeyedEnding(CEditBlock* block);
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);

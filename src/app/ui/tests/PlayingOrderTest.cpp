@@ -635,6 +635,42 @@ const Arrangement kArrangements[] = {
      "InsertStaff Home Ctrl+B 7 Ctrl+6 E Tab Ctrl+4 A B C D E F InsertStaff A B C D E F Ctrl+B Shift+! A B "
      "InsertStaff Ctrl+B Shift+@ C D Ctrl+B 6 InsertStaff A B C D E F A B Ctrl+B 6",
      2 * (0.1875 + 7 * 1.5) + 2 * (0.1875 + 6 * 1.5) + 2 * 1.5 + 2 * 4 * 1.5, 2},
+    // The march, in 4/4: a start repeat before the pickup, two
+    // bars, first and second endings of two bars each, typed as the guide
+    // says (the ending key before an ending's first bar, the bars typed on
+    // after it carrying it), the end repeat after the second; a second
+    // part of four bars repeated.
+    {"two_bar_endings", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 NEW BAR4E NEW "Ctrl+B Shift+@ " BAR4 NEW
+     BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW BAR4E "Ctrl+B 6",
+     2 * (0.375 + 4 * 3) + 2 * 4 * 3, 1},
+    // Two-bar endings in both parts, the second part's first ending keyed
+    // at the end of a full bar.
+    {"two_bar_endings_in_two_parts", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 NEW BAR4E NEW "Ctrl+B Shift+@ " BAR4 NEW
+     BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 BAR4E NEW
+     "Ctrl+B Shift+@ " BAR4 NEW BAR4E "Ctrl+B 6",
+     2 * (0.375 + 4 * 3) + 2 * 4 * 3, 1},
+    // The same march with endings of one bar each and a bar both passes
+    // play after them: the second ending's key pressed again after the
+    // first note of the bar it went on into takes that bar out of it.
+    {"one_bar_endings_then_a_shared_bar", "4/4",
+     "Home Ctrl+B 7 Ctrl+8 E Tab Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 NEW "Ctrl+B Shift+@ " BAR4E NEW
+     " E Ctrl+B Shift+@ F E C Ctrl+B 6 InsertStaff Home Ctrl+B 7" BAR4 BAR4E BAR4 NEW BAR4E "Ctrl+B 6",
+     2 * (0.375 + 4 * 3) + 2 * 4 * 3, 1},
+    // A first ending of two bars with no second: the second time through
+    // the repeat passes over it.
+    {"first_ending_without_a_second", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 NEW BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7"
+     BAR4 BAR4E BAR4 NEW BAR4E "Ctrl+B 6",
+     (2 + 2 + 2) * 3 + 2 * 4 * 3, 0},
+    // A second ending of two bars standing alone after a repeated part, on
+    // a line of its own, then two bars and the tune's end: played once,
+    // after the repeat.
+    {"second_ending_alone_after_a_part", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E BAR4 NEW BAR4E "Ctrl+B 6 InsertStaff Ctrl+B Shift+@ " BAR4 BAR4E
+     " A Ctrl+B Shift+@ B C D" BAR4E "Ctrl+B 3",
+     2 * 4 * 3 + 4 * 3, 0},
 };
 
 class TypedArrangementTest : public ::testing::TestWithParam<Arrangement> {

@@ -3,7 +3,8 @@
 // the second part's first and second endings of a bar each, and empty bars
 // left at line ends as a new staff gives them. On the screen (as typed and
 // in the page view) and on paper, no text stands on a notehead, every
-// ending bracket stands just clear of the music under it, and none comes
+// ending bracket stands just clear of the music under it (one bracket over
+// an ending of several bars), and none comes
 // near the staff above: where a bracket over high gracenotes would reach
 // the low beams of the line above, the staffs move apart. Numbers over
 // the lines of a tune read from a file, and the names over the bars of the
@@ -77,6 +78,13 @@ const TypedMarch kMarches[] = {
      "Home Ctrl+B 7 Ctrl+8 E Tab" MID HIGH_A MID " InsertStaff" LOW MID HIGH_G " InsertStaff" MID LOW
      " Ctrl+B 6 InsertStaff Home Ctrl+B 7 F Tab" HIGH_G MID " InsertStaff" LOW MID NEW " Ctrl+B Shift+! " HIGH_A NEW
      " Ctrl+B Shift+@ " HIGH_G " Ctrl+B 6"},
+    // Endings of two bars each at the end of the second part, typed as the
+    // guide says (the ending's key before its first bar, the bars typed on
+    // after it carrying it): one bracket over each ending, on the screen
+    // and on paper, not one over each bar.
+    {"two_bar_endings", nullptr,
+     "Home Ctrl+B 7 Ctrl+8 E Tab" MID HIGH_A MID " Ctrl+B 6 InsertStaff Home Ctrl+B 7 F Tab" LOW
+     " Ctrl+B Shift+! " MID HIGH_A NEW " Ctrl+B Shift+@ " HIGH_G NEW MID " Ctrl+B 6"},
     // The staffs at the least line space the page setup offers, the
     // endings over doublings on high A right under a line of low notes.
     {"endings_under_low_notes_at_the_least_line_space", "21",

@@ -302,11 +302,12 @@ const KeyedTune kKeyedTunes[] = {
      "Ctrl+8 A B C D  E F Shift+G F  E Ctrl+B Shift+! C B Ctrl+E B  Ctrl+B Shift+@ C E A Ctrl+E D B  Ctrl+B "
      "6",
      2, 3},
-    // A bar between the endings in 6/8: a plain note ends the first ending,
-    // a birl the second.
+    // A bar between the endings in 6/8, taken out of the first ending by
+    // its key after the bar's first note: a plain note ends the first
+    // ending, a birl the second.
     {"6/8, plain note and birl, a bar between", "6/8",
-     "Ctrl+8 A B C D E F  Ctrl+B Shift+! E C A B C D  C B A B C D  Ctrl+B Shift+@ E F E C B Ctrl+E B  Ctrl+B "
-     "6",
+     "Ctrl+8 A B C D E F  Ctrl+B Shift+! E C A B C D  C Ctrl+B Shift+! B A B C D  Ctrl+B Shift+@ E F E C B "
+     "Ctrl+E B  Ctrl+B 6",
      1, 3},
     // 6/8 again, the first ending on a doubling and the second on a plain
     // note, each keyed before its first note.

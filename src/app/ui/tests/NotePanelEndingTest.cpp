@@ -1,0 +1,102 @@
+// An ending over two bars set from the Note panel: the O box ticked on the
+// first note of each bar gives one ending, as the score's repeat structure
+// reads it, played once and drawn as one bracket.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTest>
+#include <optional>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "engraving/PageChecks.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/PlayingOrder.h"
+#include "score/model/RepeatStructure.h"
+#include "view/CVantraView.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Settle;
+
+constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
+
+// The bar of the staff at index (0 the first).
+CBar* BarAt(CStaff& staff, int index) {
+    auto pos = staff.m_bars.GetHeadPosition();
+    CBar* bar = nullptr;
+    for (int i = 0; i <= index && pos; ++i) bar = staff.m_bars.GetNext(pos);
+    return bar;
+}
+
+TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::InsertStaffWithTime(h, "4/4");
+    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
+    // A start repeat, a bar, two bars for the first ending and one for the
+    // second, the end repeat after it.
+    testing::TypeKeys(view->viewport(), "Home Ctrl+B 7 Ctrl+8 A B C D E F G A B C D E F G A B C D E F G A B C D E F G "
+                                        "A B C D Ctrl+B 6");
+    CVantraDoc& doc = view->View().GetDocument();
+    CStaff& staff = *doc.m_staffs.GetTail();
+    for (auto& line : doc.m_staffs) line->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
+    ASSERT_EQ(staff.m_bars.GetCount(), 5u);
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    ASSERT_NE(panels, nullptr);
+    auto* first = panels->findChild<QCheckBox*>("NoteRepeat1");
+    auto* second = panels->findChild<QCheckBox*>("NoteRepeat2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The caret on a bar's first note, the panel following it, and the box clicked.
+    const auto tick = [&](int bar, QCheckBox* box) {
+        CVantraView& v = view->View();
+        v.m_pCurStaff = &staff;
+        v.m_pCurBar = BarAt(staff, bar);
+        v.m_pCurNote = v.m_pCurBar->m_notes.GetHead();
+        h.App().UpdateUi();
+        Settle();
+        ASSERT_TRUE(box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        Settle();
+    };
+    tick(2, first);
+    tick(3, first);
+    tick(4, second);
+    ASSERT_EQ(BarAt(staff, 4)->GetBarLineType(), CBar::kBarLineRightRepeat);
+    const RepeatStructure structure = RepeatStructure::Of(doc.m_staffs);
+    ASSERT_EQ(structure.Endings().size(), 2u);
+    EXPECT_EQ(structure.FirstBar(structure.Endings()[0]), BarAt(staff, 2));
+    EXPECT_EQ(structure.LastBar(structure.Endings()[0]), BarAt(staff, 3));
+    EXPECT_EQ(structure.FirstBar(structure.Endings()[1]), BarAt(staff, 4));
+    // Both times the bar before the endings, the first time the first
+    // ending's two bars, the second time the second ending.
+    std::vector<const CBar*> played;
+    for (const CNote* note : PlayingOrder::Of(structure).Notes()) {
+        if (played.empty() || played.back() != note->GetBar()) played.push_back(note->GetBar());
+    }
+    EXPECT_EQ(played, (std::vector<const CBar*>{BarAt(staff, 1), BarAt(staff, 2), BarAt(staff, 3), BarAt(staff, 1),
+                                                 BarAt(staff, 4)}));
+
+    view->View().OnUpdate(0);
+    view->viewport()->repaint();
+    std::optional<corpus::RecordedPage> recorded;
+    testing::LookAtShownDrawing(*view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
+    EXPECT_EQ(corpus::EndingsOf(*recorded, kEndingColour).size(), 2u) << "one bracket over the two bars of the first";
+}
+
+}  // namespace
+}  // namespace vantra

@@ -124,6 +124,7 @@ const Arrangement kArrangements[] = {
     {"two-bar endings", "|: a 1[ b] 2[ c]:| d||", "2 3 4 2 5 6 7"},
     {"two-bar endings, each bar marked", "|: a 1[] 1[] 2[] 2[]:| d||", "2 3 4 2 5 6 7"},
     {"two-bar endings, each bar's first note marked", "|: a 1- 1- 2- 2-:| d||", "2 3 4 2 5 6 7"},
+    {"two-bar endings, each bar opening one drawn open", "|: a 1[ 1[ 2[ 2[:| d||", "2 3 4 2 5 6 7"},
     {"two-bar endings, each bar marked, over a line's end", "|: a 1[] / 1[] 2[] _ / 2[]:| d||",
      "2 3 4 2 5 7 8"},
     {"a two-bar first ending, a one-bar second", "|: a 1[] 1[] 2[]:| d||", "2 3 4 2 5 6"},
@@ -199,6 +200,10 @@ const StructureCase kStructures[] = {
     // closed in the bar) or the Note panel (the first note alone): one ending.
     {"|: a 1[] 1[] 2[] 2[]:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 3.2:0 4.1:0 4.2:400 5.1:802 5.2:0 6.1:0 6.2:400"},
     {"|: a 1- 1- 2- 2-:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 3.2:0 4.1:0 4.2:400 5.1:802 6.1:0 6.2:400"},
+    // Each bar's first note opening the ending drawn open at its end, as
+    // the Note panel's O and T boxes leave it: the last bar's runs on as
+    // before.
+    {"|: a 1[ 1[ 2[ 2[:| d||", "1: 3-4, 2: 5-6, |2-6", "3.1:801 4.1:0 4.2:0 5.1:802 6.1:0 6.2:0"},
     // Over the end of a line: the next line's first bar carries it on.
     {"|: a 1[] / 1[] 2[] _ / 2[]:| d||", "1: 3-4, 2: 5-7, |2-7", "3.1:801 3.2:0 4.1:c00 4.2:400 5.1:802 5.2:0 7.1:c00 7.2:400"},
     // One ending written as one already.

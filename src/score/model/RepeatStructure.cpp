@@ -44,9 +44,10 @@ const CNote* OpeningNote(const CBar& bar) {
 }  // namespace
 
 // The bar's opening note opens the ending in the low half with no other
-// repeat mark, and it ends with the bar, taking the rest of it (not drawn
-// open at its end) or closed by the bar's last note, no note between
-// marked.
+// repeat mark, and no note after it is marked but the bar's last, which
+// may close it: the ending takes the rest of the bar (not drawn open at
+// its end), ends with it (closed by its last note) or runs on past it
+// (drawn open, as the Note panel's marks leave it).
 std::uint32_t RepeatStructure::WholeBarEnding(const CBar& bar) {
     const CNote* opening = OpeningNote(bar);
     if (opening == nullptr) return 0;
@@ -64,10 +65,19 @@ std::uint32_t RepeatStructure::WholeBarEnding(const CBar& bar) {
         if (note->m_markWord != kClose || closed || note.get() != bar.m_notes.GetTail()) return 0;
         closed = true;
     }
-    return closed ? (low & kNumbering) : 0;
+    return low & kNumbering;
 }
 
 namespace {
+
+// Whether the ending the bar's opening note opens runs on past the bar:
+// drawn open at its end, and no note of the bar closes it.
+bool RunsOnPastBar(const CBar& bar) {
+    const CNote* opening = OpeningNote(bar);
+    if (opening == nullptr || (opening->m_markWord & kRunsOn) == 0) return false;
+    const CNote* last = bar.m_notes.GetTail();
+    return last == opening || last->m_markWord != kClose;
+}
 
 bool PlainLine(const CBar& bar) { return bar.GetBarLineType() <= CBar::kBarLineSingle; }
 
@@ -137,12 +147,15 @@ std::uint32_t RepeatStructure::MarkOf(const ObjectList<CStaff>* staffs, const CN
     if (!carriesOn && !goesOn) return word;
     const bool opening = &note == OpeningNote(*bar);
     const bool last = &note == bar->m_notes.GetTail();
+    // The ending's last bar closes it, unless its own marks run it on past
+    // the bar (it then goes on as they say).
+    const bool closes = last && !goesOn && !RunsOnPastBar(*bar);
     std::uint32_t mark = 0;
     if (opening && !carriesOn) mark = ending | kRunsOn;
     // The first note of a later line carries the ending on, as its bracket
     // there opens at the line's start.
-    if (opening && carriesOn && FirstMusicOfLine(*bar) && !(last && !goesOn)) mark = kCarriedOn;
-    if (last && !goesOn) mark |= kClose;
+    if (opening && carriesOn && FirstMusicOfLine(*bar) && !closes) mark = kCarriedOn;
+    if (closes) mark |= kClose;
     return mark;
 }
 

@@ -22,8 +22,8 @@ class CStaff;
 //
 // Consecutive bars that each carry the same ending over the whole bar
 // (as the ending keys and the Note panel's marks leave them: the bar's
-// first note opens it, its last note closes it or it takes the rest of
-// the bar) are one ending. MarkOf gives every note's marks as that one
+// first note opens it, and its last note closes it, or it takes the rest
+// of the bar, or it is drawn open at its end) are one ending. MarkOf gives every note's marks as that one
 // ending reads, in the form a bagpipe file writes an ending over several
 // bars: its first note opens it running on, the first note of each later
 // line carries it on (0xC00), its last note closes it (0x400); the marks

@@ -1,6 +1,7 @@
-// An ending over two bars set from the Note panel: the O box ticked on the
+// Endings over several bars: from the Note panel, the O box ticked on the
 // first note of each bar gives one ending, as the score's repeat structure
-// reads it, played once and drawn as one bracket.
+// reads it, played once and drawn as one bracket; from the keys, the bars
+// typed on after an ending carry it until its key takes one out.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -96,6 +97,37 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     std::optional<corpus::RecordedPage> recorded;
     testing::LookAtShownDrawing(*view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });
     EXPECT_EQ(corpus::EndingsOf(*recorded, kEndingColour).size(), 2u) << "one bracket over the two bars of the first";
+}
+
+// The first note typed into the bar after a first ending carries the
+// ending on, and one Undo takes the note away with it; typed again, the
+// same key after it takes the bar out of the ending, which then ends with
+// the bar before.
+TEST(KeyedEndingCarryTest, TheBarTypedOnCarriesTheEndingAndItsKeyTakesTheBarOut) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::InsertStaffWithTime(h, "2/4");
+    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
+    testing::TypeKeys(view->viewport(), "Ctrl+8 A B C D Ctrl+B Shift+! E F G A B");
+    CVantraDoc& doc = view->View().GetDocument();
+    CStaff& staff = *doc.m_staffs.GetTail();
+    const auto firstEnding = [&] {
+        const RepeatStructure structure = RepeatStructure::Of(doc.m_staffs);
+        std::vector<const CBar*> bars;
+        for (const RepeatStructure::Ending& ending : structure.Endings()) {
+            if ((ending.mark & 3) == 1) bars.push_back(structure.LastBar(ending));
+        }
+        return bars;
+    };
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 2)})) << "the ending goes on over the third bar";
+    testing::TypeKeys(view->viewport(), "Ctrl+Z");
+    EXPECT_TRUE(BarAt(staff, 2)->m_notes.IsEmpty());
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 1)}));
+    testing::TypeKeys(view->viewport(), "B Ctrl+B Shift+! C");
+    EXPECT_EQ(BarAt(staff, 2)->m_notes.GetCount(), 2u);
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 1)})) << "the key took the third bar out";
 }
 
 }  // namespace

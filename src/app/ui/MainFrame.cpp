@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,6 +42,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
+#include "app/ui/MenuThemeSheet.h"
 #include "app/ui/TabIcons.h"
 #include "platform/Text.h"
 #include "score/document/ScaleWord.h"
@@ -248,11 +250,34 @@ QString MainFrame::MessageText() const {
 }
 
 void MainFrame::SetMessageText(const QString& text) {
+    m_messageBackground.reset();
     if (m_messageUnderPrompt) {
         m_messageUnderPrompt = text;
     } else if (QLabel* pane = StatusPane(0)) {
         pane->setText(text);
     }
+    PaintMessageBackground();
+}
+
+void MainFrame::SetKeyStatusText(const QString& text, std::uint32_t background) {
+    SetMessageText(text);
+    m_messageBackground = background;
+    PaintMessageBackground();
+}
+
+void MainFrame::PaintMessageBackground() {
+    QLabel* pane = StatusPane(0);
+    if (pane == nullptr) return;
+    QString sheet;
+    if (m_messageBackground && !m_messageUnderPrompt) {
+        const std::uint32_t c = *m_messageBackground;
+        // Colours come red in the low byte; the text keeps a dark colour on them.
+        sheet = QString("QLabel { background-color: %1; color: black; }")
+                    .arg(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                static_cast<int>((c >> 16) & 0xFF))
+                             .name());
+    }
+    if (pane->styleSheet() != sheet) pane->setStyleSheet(sheet);
 }
 
 // The status bar's passing message (a menu item's or a button's prompt,
@@ -267,6 +292,7 @@ void MainFrame::ShowPrompt(const QString& prompt) {
     } else if (m_messageUnderPrompt) {
         pane->setText(*std::exchange(m_messageUnderPrompt, std::nullopt));
     }
+    PaintMessageBackground();
 }
 
 void MainFrame::BuildMenus() {
@@ -744,9 +770,7 @@ void MainFrame::BuildStatusBar() {
     }
     connect(statusBar(), &QStatusBar::messageChanged, this,
             [this](const QString& text) { ShowPrompt(text); });
-    m_statusPanes[6]->setEnabled(false);
-    m_statusPanes[7]->setEnabled(false);
-    m_statusPanes[8]->setEnabled(false);
+    UpdateLockPanes(LockKeys{});
 }
 
 void MainFrame::BuildShortcutPane() {
@@ -857,6 +881,22 @@ void MainFrame::UpdateKeyPanes(Qt::KeyboardModifiers modifiers) {
         QLabel* pane = m_statusPanes[static_cast<size_t>(keys[i].first)];
         pane->setText(names[i]);
         pane->setEnabled((modifiers & keys[i].second) != 0);
+    }
+}
+
+void MainFrame::ApplyMenuTheme(int style) {
+    const MenuTheme theme = MenuTheme::ForStyle(style);
+    if (m_themed && theme.barTheme == m_theme.barTheme && theme.paneTheme == m_theme.paneTheme) return;
+    m_theme = theme;
+    m_themed = true;
+    setStyleSheet(MenuThemeSheet(theme));
+}
+
+void MainFrame::UpdateLockPanes(const LockKeys& locks) {
+    for (const LockKeyPane& lock : LockKeyPanes(locks)) {
+        QLabel* pane = m_statusPanes[static_cast<size_t>(lock.pane)];
+        pane->setText(QString::fromStdString(lock.text));
+        pane->setEnabled(lock.lit);
     }
 }
 

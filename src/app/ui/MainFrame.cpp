@@ -67,6 +67,17 @@ constexpr PaneSpec kPanes[] = {
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The menus, the toolbars (their buttons' menus with them) and the panes
+// take the theme; the windows in between (the score, the panels) keep the
+// platform's look and their own fonts.
+std::vector<QWidget*> ThemedWidgets(const QMainWindow& frame) {
+    std::vector<QWidget*> themed{frame.menuBar()};
+    for (QMenu* menu : frame.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) themed.push_back(menu);
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) themed.push_back(bar);
+    for (QDockWidget* pane : frame.findChildren<QDockWidget*>()) themed.push_back(pane);
+    return themed;
+}
+
 Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     switch (dock) {
         case ToolbarLayout::Dock::Left: return Qt::LeftToolBarArea;
@@ -175,6 +186,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
     m_documents->RemoveFrame(frame);
     auto* pane = new DocumentPane(QString(), this, [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
+    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme));
     pane->setWidget(frame);
     pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
@@ -608,6 +620,7 @@ QMenu* MainFrame::createPopupMenu() {
     menu->addAction(m_router->Action(appcmd::kInstrumentPanel, "&Instrument Panel"));
     menu->addSeparator();
     menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
+    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme));
     return menu;
 }
 
@@ -889,7 +902,8 @@ void MainFrame::ApplyMenuTheme(int style) {
     if (m_themed && theme.barTheme == m_theme.barTheme && theme.paneTheme == m_theme.paneTheme) return;
     m_theme = theme;
     m_themed = true;
-    setStyleSheet(MenuThemeSheet(theme));
+    const QString sheet = MenuThemeSheet(theme);
+    for (QWidget* themed : ThemedWidgets(*this)) themed->setStyleSheet(sheet);
 }
 
 void MainFrame::UpdateLockPanes(const LockKeys& locks) {

@@ -48,8 +48,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (IsFlag(arg) || arg.empty()) continue;
         result.action = Action::OpenFile;
-        result.file = arg;
-        break;
+        result.files.push_back(arg);
     }
     return result;
 }

@@ -10,19 +10,20 @@ namespace vantra {
 // The whole command line "/f" or "-f" (any case) starts the program with no
 // document at all, not even the last project; "/Regserver" (also "-Regserver",
 // any case) registers the file types with the desktop and ends. Otherwise the
-// first argument that is not a flag names a file to open ("/" and letters
-// only, or "-" and anything, is a flag; "/home/tune.vt3" is a file); flags the program
-// does not know are ignored, so "/f tune.vt3" opens tune.vt3.
+// arguments that are not flags name files to open, each in its window, in
+// the order given ("/" and letters only, or "-" and anything, is a flag;
+// "/home/tune.vt3" is a file); flags the program does not know are ignored,
+// so "/f tune.vt3" opens tune.vt3.
 struct CommandLine {
     enum class Action {
         NewFile,     // nothing named: start as usual
-        OpenFile,    // a file is named
+        OpenFile,    // one file or more are named
         OpenNothing, // "/f" or "-f" alone
         Register,    // "/Regserver"
     };
 
     Action action = Action::NewFile;
-    std::string file;
+    std::vector<std::string> files;  // the files named, in order
     bool showSplash = true;
 
     // args: the arguments after the program name.

@@ -14,7 +14,7 @@ CommandLine EffectiveCommand(const StartupPlan::Inputs& in) {
     if (command.action == Action::NewFile && in.loadLastProject && !in.recentProjects.empty() &&
         !in.recentProjects.front().empty()) {
         command.action = Action::OpenFile;
-        command.file = in.recentProjects.front();
+        command.files = {in.recentProjects.front()};
     }
     return command;
 }
@@ -39,7 +39,7 @@ StartupPlan StartupPlan::Decide(const Inputs& inputs) {
     }
     const CommandLine command = EffectiveCommand(inputs);
     if (command.action == Action::OpenFile) {
-        plan.filesToOpen.push_back(command.file);
+        plan.filesToOpen = command.files;
     } else if (command.action == Action::NewFile && inputs.recentToLoad > 0 && !inputs.shiftHeld) {
         plan.filesToOpen = RecentFilesOldestFirst(inputs);
     }

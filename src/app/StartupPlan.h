@@ -22,8 +22,8 @@ struct StartupPlan {
         std::vector<std::string> recentProjects;  // most recent first
     };
 
-    // The paths to open, in order: the file named on the command line or the
-    // last project; else, when nothing was named and Shift was not held, the
+    // The paths to open, in order: the files named on the command line or
+    // the last project; else, when nothing was named and Shift was not held, the
     // first recentToLoad recent files, oldest first, so that the most recent
     // ends up active. "/f" or "-f" alone opens nothing.
     std::vector<std::string> filesToOpen;

@@ -8,6 +8,10 @@
 namespace vantra {
 namespace {
 
+constexpr uint32_t kVkCapsLock = 20;
+constexpr uint32_t kVkNumLock = 144;
+constexpr uint32_t kVkScrollLock = 145;
+
 constexpr uint32_t kNotAssignedColour = 0xD6D6FF;
 constexpr uint32_t kLockOnColour = 0xCCFFFF;
 constexpr uint32_t kLockOffColour = 0xFFEAEA;
@@ -47,7 +51,35 @@ KeyStatus BoundStatus(const KeyBindingTable& table, uint32_t wParam, uint32_t ke
 bool IsLockKey(uint32_t keyCode)
 {
     uint32_t key = keyCode & 0x1FF;
-    return key == 20 || key == 144 || key == 145;
+    return key == kVkCapsLock || key == kVkNumLock || key == kVkScrollLock;
+}
+
+bool LockKeys::IsOn(uint32_t keyCode) const
+{
+    switch (keyCode & 0x1FF) {
+    case kVkCapsLock: return caps;
+    case kVkNumLock: return num;
+    case kVkScrollLock: return scroll;
+    default: return false;
+    }
+}
+
+LockKeys LockKeys::Toggled(uint32_t keyCode) const
+{
+    LockKeys toggled = *this;
+    switch (keyCode & 0x1FF) {
+    case kVkCapsLock: toggled.caps = !caps; break;
+    case kVkNumLock: toggled.num = !num; break;
+    case kVkScrollLock: toggled.scroll = !scroll; break;
+    default: break;
+    }
+    return toggled;
+}
+
+std::array<LockKeyPane, 3> LockKeyPanes(const LockKeys& locks)
+{
+    return {LockKeyPane{6, "CAP", locks.caps}, LockKeyPane{7, "NUM", locks.num},
+            LockKeyPane{8, "SCRL", locks.scroll}};
 }
 
 KeyStatus MakeKeyStatus(const KeyBindingTable& table, uint32_t wParam, uint32_t keyCode, bool lockKeyOn)

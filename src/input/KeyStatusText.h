@@ -28,6 +28,27 @@ KeyStatus MakeKeyStatus(const KeyBindingTable& table, uint32_t wParam, uint32_t 
 
 bool IsLockKey(uint32_t keyCode);
 
+// Which of Caps Lock, Num Lock and Scroll Lock are on.
+struct LockKeys {
+    bool caps = false;
+    bool num = false;
+    bool scroll = false;
+
+    // The state of the lock a key word names (false for any other key).
+    bool IsOn(uint32_t keyCode) const;
+    // The same lock turned the other way.
+    LockKeys Toggled(uint32_t keyCode) const;
+    bool operator==(const LockKeys&) const = default;
+};
+
+struct LockKeyPane {
+    int pane;          // status pane 6, 7 or 8
+    std::string text;  // "CAP", "NUM", "SCRL"
+    bool lit;          // the lock is on
+};
+
+std::array<LockKeyPane, 3> LockKeyPanes(const LockKeys& locks);
+
 struct KeyStatePane {
     int pane;          // status pane 3, 4 or 5
     std::string text;  // "SHIFT", "CTRL", "ALT"

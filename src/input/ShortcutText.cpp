@@ -6,6 +6,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace vantra {
 namespace {
@@ -83,6 +84,24 @@ std::string ShortcutForCommand(const KeyBindingTable& table, uint32_t commandId,
         return label;
     }
     return binding && table.IsValidIndex(*binding) ? GetKeyString(table.Binding(*binding).code) : std::string();
+}
+
+std::string CommandKeyIn(const KeyBindingTable& table, uint32_t commandId, uint16_t context)
+{
+    constexpr uint16_t kContextBits = 0xE000;
+    const std::string text = FormatCommandId(commandId);
+    std::optional<uint32_t> plain;
+    for (int i = 0; i < table.Count(); ++i) {
+        const KeyBinding& binding = table.Binding(i);
+        if (binding.code == 0 || binding.command != text)
+            continue;
+        const auto first = static_cast<uint16_t>(binding.code > 0xFFFF ? binding.code >> 16 : binding.code);
+        if ((first & kContextBits) == context)
+            return GetKeyString(binding.code);
+        if ((first & kContextBits) == 0 && !plain)
+            plain = binding.code;
+    }
+    return plain ? GetKeyString(*plain) : std::string();
 }
 
 std::string IdlePrompt(const KeyBindingTable& table)

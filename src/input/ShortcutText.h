@@ -26,6 +26,12 @@ int GetShortcutText(const KeyBindingTable& table, int value, std::string& label,
 // the tab form of GetShortcutText on an empty label.
 std::string ShortcutForCommand(const KeyBindingTable& table, uint32_t commandId, int instrumentMenuBase);
 
+// The key that runs a command in a window of one key context (kKeyCollection
+// for a collection's table): of the command's bindings that have a key, the
+// first of that context, else the first without a context. Empty when no
+// binding there has a key.
+std::string CommandKeyIn(const KeyBindingTable& table, uint32_t commandId, uint16_t context);
+
 // The status line's idle prompt: "For Help, press " and the key the map
 // binds to Help Topics; without such a key, where the menu has it.
 std::string IdlePrompt(const KeyBindingTable& table);

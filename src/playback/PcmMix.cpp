@@ -368,8 +368,8 @@ std::vector<unsigned char> PcmMix::Pcm() const {
     return bytes;
 }
 
-void PcmMix::WriteWav(const std::filesystem::path& path) const {
-    const std::size_t keep = Samples();
+void PcmMix::WriteWav(const std::filesystem::path& path, std::size_t maxSamples) const {
+    const std::size_t keep = std::min(Samples(), maxSamples);
     AtomicFile file(path);
     const auto header = WavWriter::Header(m_format, keep * 2);
     file.Write(header.data(), header.size());
@@ -422,21 +422,36 @@ int MixedRecording::Tracks() const {
     return m_mix.Tracks();
 }
 
-bool MixedRecording::Save(const std::filesystem::path& path, std::string* error, double* seconds) const {
+bool MixedRecording::Save(const std::filesystem::path& path, std::string* error, double* seconds,
+                          std::uint64_t maxBytes) const {
     std::lock_guard lock(m_mutex);
     if (m_mix.Tracks() == 0) return Fail(error, "Nothing was recorded.");
     if (m_mix.FormatsDiffer()) return Fail(error, "The voices were played in different sample formats.");
+    // Whole frames of 16-bit samples.
+    const std::uint64_t frame = std::max<std::uint64_t>(2, m_mix.Format().blockAlign);
+    const std::uint64_t most = std::min(maxBytes, kMaxWaveBytes) / frame * frame / 2;
+    const std::size_t samples = static_cast<std::size_t>(std::min<std::uint64_t>(m_mix.Samples(), most));
     try {
-        m_mix.WriteWav(path);
-        for (const auto& file : m_beside) FitLength(file, m_mix.Samples());
+        m_mix.WriteWav(path, samples);
+        for (const auto& file : m_beside) FitLength(file, samples);
     } catch (const FileError& e) {
         return Fail(error, e.what());
     }
     if (seconds) {
-        const double bytes = 2.0 * static_cast<double>(m_mix.Samples());
+        const double bytes = 2.0 * static_cast<double>(samples);
         *seconds = m_mix.Format().avgBytesPerSec > 0 ? bytes / m_mix.Format().avgBytesPerSec : 0;
     }
     return true;
+}
+
+std::uint64_t MixedRecording::Bytes() const {
+    std::lock_guard lock(m_mutex);
+    return 2 * static_cast<std::uint64_t>(m_mix.SummedSamples());
+}
+
+WaveFormat MixedRecording::Format() const {
+    std::lock_guard lock(m_mutex);
+    return m_mix.Format();
 }
 
 }  // namespace vantra

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "playback/WavWriter.h"
 #include "playback/WaveFormat.h"
 
 namespace vantra {
@@ -35,10 +36,13 @@ public:
     static constexpr int kCeiling = 32000;
     // How many samples Pcm holds.
     std::size_t Samples() const;
-    // Writes Pcm as a WAV file through the safe-save file, a block at a time
-    // (straight from the sum where the limiter has nothing to do). Throws FileError; the target then keeps
+    // How many samples the tracks have added up to so far.
+    std::size_t SummedSamples() const { return m_size; }
+    // Writes Pcm, or its first maxSamples, as a WAV file through the
+    // safe-save file, a block at a time (straight from the sum where the
+    // limiter has nothing to do). Throws FileError; the target then keeps
     // its old content.
-    void WriteWav(const std::filesystem::path& path) const;
+    void WriteWav(const std::filesystem::path& path, std::size_t maxSamples = SIZE_MAX) const;
 
 private:
     // The sum is kept in chunks of this many samples that never move: a
@@ -105,10 +109,18 @@ public:
     // files kept beside it at its length. False with a readable reason when
     // nothing was recorded, the outputs played in different formats or a
     // file cannot be written (a mix already there then keeps its content).
-    // seconds gets the recording's length.
-    bool Save(const std::filesystem::path& path, std::string* error, double* seconds = nullptr) const;
+    // A mix longer than maxBytes (what a wave file holds) is cut there, in
+    // whole frames. seconds gets the length written.
+    bool Save(const std::filesystem::path& path, std::string* error, double* seconds = nullptr,
+              std::uint64_t maxBytes = kMaxWaveBytes) const;
 
     int Tracks() const;
+    // The bytes recorded so far, silence at the end included (0 before the
+    // first buffer), and their format.
+    std::uint64_t Bytes() const;
+    WaveFormat Format() const;
+    // What a wave file holds.
+    static constexpr std::uint64_t kMaxWaveBytes = WavWriter::kMaxDataBytes;
 
     // Files of single voices and drones recorded beside the mix: Save makes
     // each as long as the mix (the silence after a voice's end added or cut),

@@ -21,7 +21,7 @@ std::optional<WavData> Fail(std::string* error, const char* why) {
 
 std::optional<WavData> ParseWav(const std::vector<unsigned char>& bytes, std::string* error) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) {
-        return Fail(error, "not a RIFF/WAVE file");
+        return Fail(error, "The file is not a wave file (RIFF/WAVE).");
     }
     WavData wav;
     bool haveFormat = false;
@@ -29,21 +29,21 @@ std::optional<WavData> ParseWav(const std::vector<unsigned char>& bytes, std::st
     while (at + 8 <= bytes.size()) {
         const std::uint32_t size = Le32(&bytes[at + 4]);
         const std::size_t body = at + 8;
-        if (size > bytes.size() - body) return Fail(error, "a chunk runs past the end of the file");
+        if (size > bytes.size() - body) return Fail(error, "A chunk runs past the end of the file.");
         if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && size >= 16) {
             std::array<unsigned char, WaveFormat::kStoredSize> raw{};
             std::memcpy(raw.data(), &bytes[body], 16);
             wav.format = WaveFormat::FromBytes(raw);
             haveFormat = true;
         } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-            if (!haveFormat) return Fail(error, "the data chunk comes before the format");
+            if (!haveFormat) return Fail(error, "The data chunk comes before the format.");
             wav.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(body),
                             bytes.begin() + static_cast<std::ptrdiff_t>(body + size));
             return wav;
         }
         at = body + size + (size & 1);
     }
-    return Fail(error, "the file has no data chunk");
+    return Fail(error, "The file has no data chunk.");
 }
 
 std::optional<WavData> ReadWavFile(const std::filesystem::path& path, std::string* error) {

@@ -91,7 +91,7 @@ void WavWriter::WriteHeader() {
 
 void WavWriter::Write(const void* data, std::size_t n) {
     if (m_fd < 0) throw FileError(FileError::kInvalidFile, EBADF, m_target, "write");
-    if (m_dataBytes + n > 0xFFFFFFFFull - 36) {
+    if (m_dataBytes + n > kMaxDataBytes) {
         Abort();
         throw FileError(FileError::kDiskFull, EFBIG, m_target, "write");
     }

@@ -38,6 +38,9 @@ public:
     const std::filesystem::path& Target() const { return m_target; }
 
     static constexpr std::size_t kHeaderSize = 44;
+    // The most PCM bytes a wave file holds: its RIFF size, the data's and
+    // the 36 bytes before them, is a 32-bit count.
+    static constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
     // The RIFF/WAVE header of dataBytes of PCM in format (an odd data chunk
     // counted with its pad byte in the RIFF size).
     static std::array<unsigned char, kHeaderSize> Header(const WaveFormat& format, std::uint64_t dataBytes);

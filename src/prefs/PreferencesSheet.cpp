@@ -35,7 +35,7 @@ PreferencesSheet::~PreferencesSheet() = default;
 void PreferencesSheet::BuildPages() {
     ConfigSettingsTable& table = m_settings.Settings();
     const AppFields& fields = m_settings.Fields();
-    m_sheet->AddPage(new GeneralPage(m_values.general, nullptr));
+    m_sheet->AddPage(new GeneralPage(m_values.general, m_options.menuStyleChosen));
     m_sheet->AddPage(new FontTablePage(814, table));
     for (size_t i = 0; i < PreferencesValues::kFontCategories.size(); ++i) {
         const auto& category = PreferencesValues::kFontCategories[i];

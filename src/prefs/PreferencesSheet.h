@@ -29,6 +29,9 @@ public:
         std::vector<std::string> devices;
         // Runs after every write-back, once the configuration is applied.
         std::function<void()> applied;
+        // A menu display format chosen on the General page, before it is
+        // applied (the window shows it at once).
+        std::function<void(int style)> menuStyleChosen;
         // Pages of other parts of the program (the Samples and keyboard
         // pages) added after the built-in ones.
         std::vector<PropertyPage*> extraPages;

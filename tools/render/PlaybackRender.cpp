@@ -27,6 +27,46 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// How a playback for the wave file came to its end.
+enum class PlayEnd { Ended, Full, Endless };
+
+// The slowest sound a mix can be: 16-bit samples, one channel at 8000 a
+// second. A playback that plays longer than a full file of it would last
+// does not end.
+constexpr double kSlowestBytesPerSecond = 16000;
+
+// Plays to the end, or until the mix holds what a wave file holds.
+PlayEnd PlayToEnd(SteppedPlayback& playback, const MixedRecording& recording, std::uint64_t maxBytes) {
+    const auto endless = std::chrono::duration_cast<Clock::Duration>(
+        std::chrono::duration<double>(static_cast<double>(maxBytes) / kSlowestBytesPerSecond + 60));
+    while (playback.Step()) {
+        if (recording.Bytes() > maxBytes) return PlayEnd::Full;
+        if (playback.GetClock().Now() > endless) return PlayEnd::Endless;
+    }
+    return PlayEnd::Ended;
+}
+
+// "2 hours 5 minutes", "3 minutes 20 seconds", "12 seconds".
+std::string Duration(double seconds) {
+    const auto whole = static_cast<long long>(seconds);
+    const long long hours = whole / 3600, minutes = whole / 60 % 60, rest = whole % 60;
+    auto unit = [](long long n, const char* name) { return std::to_string(n) + " " + name + (n == 1 ? "" : "s"); };
+    if (hours > 0) return unit(hours, "hour") + " " + unit(minutes, "minute");
+    if (minutes > 0) return unit(minutes, "minute") + " " + unit(rest, "second");
+    return unit(rest, "second");
+}
+
+// "4 GiB" for a wave file's own limit, else the bytes.
+std::string Size(std::uint64_t bytes) {
+    return bytes >= MixedRecording::kMaxWaveBytes ? std::string("4 GiB") : std::to_string(bytes) + " bytes";
+}
+
+std::string CutSentence(const std::string& score, const std::filesystem::path& wav, double seconds,
+                        std::uint64_t maxBytes) {
+    return score + " plays longer than a wave file holds: " + wav.string() + " holds its first " + Duration(seconds) +
+           " (a wave file holds at most " + Size(maxBytes) + " of sound).";
+}
+
 // Opens the score as the program does, by its extension: the native formats
 // and every foreign format the program reads.
 bool ReadScore(const std::filesystem::path& path, CVantraDoc& doc, std::string* error) {
@@ -74,27 +114,31 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
     // the only file written is the result.
     auto recording = std::make_shared<MixedRecording>();
     request.recording = recording;
-    bool ended = false;
+    bool startedPlaying = false;
+    PlayEnd end = PlayEnd::Ended;
     {
         SteppedPlayback playback(environment, std::move(request), controls);
-        ended = playback.Start() && playback.RunToEnd(std::chrono::hours(4));
+        startedPlaying = playback.Start();
+        if (startedPlaying) end = PlayToEnd(playback, *recording, options.maxWaveBytes);
     }
     // Each message names the score played, as every line of a batch does.
     const std::string path = doc.GetPathName();
-    if (!ended) {
-        return Fail(error, (path.empty() ? "The score" : path) +
-                               " could not be played (no playable note, or a sample is missing).");
+    const std::string name = path.empty() ? "The score" : path;
+    if (!startedPlaying) return Fail(error, name + " could not be played (no playable note, or a sample is missing).");
+    if (end == PlayEnd::Endless) {
+        return Fail(error, name + " did not come to an end within the time a wave file holds; nothing was written.");
     }
     if (recording->Tracks() == 0) {
         return Fail(error, "Nothing was recorded from " + (path.empty() ? "the score" : path) +
                                ": it has no note to play.");
     }
     double seconds = 0;
-    if (!recording->Save(wav, error, &seconds)) return false;
+    if (!recording->Save(wav, error, &seconds, options.maxWaveBytes)) return false;
     if (result) {
         result->seconds = seconds;
         result->renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         result->streams = recording->Tracks();
+        result->cut = end == PlayEnd::Full ? CutSentence(name, wav, seconds, options.maxWaveBytes) : std::string();
     }
     return true;
 }
@@ -118,25 +162,28 @@ bool Report(const std::filesystem::path& wav, Render render) {
     options.controls = panel.Snapshot();
     options.strictTempo = defaults.GetSettingInt(kSettingStrictTempo) != 0;
     std::string error;
-    if (!render(options, error)) {
+    RenderResult result;
+    if (!render(options, error, result)) {
         std::cerr << "vantra3-render: " << error << "\n";
         return false;
     }
     std::cout << "wrote " << wav.string() << "\n";
-    return true;
+    if (result.cut.empty()) return true;
+    std::cerr << "vantra3-render: " << result.cut << "\n";
+    return false;
 }
 
 }  // namespace
 
 bool WriteWavReporting(const std::filesystem::path& score, const std::filesystem::path& wav) {
-    return Report(wav, [&](const RenderOptions& options, std::string& error) {
-        return RenderScoreToWav(score, wav, options, &error);
+    return Report(wav, [&](const RenderOptions& options, std::string& error, RenderResult& result) {
+        return RenderScoreToWav(score, wav, options, &error, &result);
     });
 }
 
 bool WriteWavReporting(const CVantraDoc& doc, const std::filesystem::path& wav) {
-    return Report(wav, [&](const RenderOptions& options, std::string& error) {
-        return RenderDocumentToWav(doc, wav, options, &error);
+    return Report(wav, [&](const RenderOptions& options, std::string& error, RenderResult& result) {
+        return RenderDocumentToWav(doc, wav, options, &error, &result);
     });
 }
 

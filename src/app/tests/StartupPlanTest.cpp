@@ -11,26 +11,27 @@ using Action = CommandLine::Action;
 struct CommandLineCase {
     std::vector<std::string> args;
     Action action;
-    std::string file;
+    std::vector<std::string> files;
 };
 
 TEST(CommandLineTest, ReadsTheWholeLine) {
     const CommandLineCase cases[] = {
-        {{}, Action::NewFile, ""},
-        {{"-F"}, Action::OpenNothing, ""},
-        {{"/f"}, Action::OpenNothing, ""},
-        {{"/f", "tune.vt3"}, Action::OpenFile, "tune.vt3"},
-        {{"/Regserver"}, Action::Register, ""},
-        {{"/REGSERVER"}, Action::Register, ""},
-        {{"/Regserver", "x.vt3"}, Action::OpenFile, "x.vt3"},
-        {{"/home/me/Reel.vt3"}, Action::OpenFile, "/home/me/Reel.vt3"},
-        {{"-nosplash", "a.vt3", "b.vt3"}, Action::OpenFile, "a.vt3"},
-        {{"/x"}, Action::NewFile, ""},
+        {{}, Action::NewFile, {}},
+        {{"-F"}, Action::OpenNothing, {}},
+        {{"/f"}, Action::OpenNothing, {}},
+        {{"/f", "tune.vt3"}, Action::OpenFile, {"tune.vt3"}},
+        {{"/Regserver"}, Action::Register, {}},
+        {{"/REGSERVER"}, Action::Register, {}},
+        {{"/Regserver", "x.vt3"}, Action::OpenFile, {"x.vt3"}},
+        {{"/home/me/Reel.vt3"}, Action::OpenFile, {"/home/me/Reel.vt3"}},
+        // A file manager's "Open with" names every file chosen.
+        {{"-nosplash", "a.vt3", "/f", "b tune.bww", "c.col"}, Action::OpenFile, {"a.vt3", "b tune.bww", "c.col"}},
+        {{"/x"}, Action::NewFile, {}},
     };
     for (const CommandLineCase& c : cases) {
         const CommandLine line = CommandLine::Parse(c.args);
         EXPECT_EQ(line.action, c.action) << CommandLine::Join(c.args);
-        EXPECT_EQ(line.file, c.file) << CommandLine::Join(c.args);
+        EXPECT_EQ(line.files, c.files) << CommandLine::Join(c.args);
     }
 }
 
@@ -80,11 +81,13 @@ TEST_F(StartupPlanTest, OpenNothingOpensNotEvenTheLastProject) {
     EXPECT_TRUE(StartupPlan::Decide(in).filesToOpen.empty());
 }
 
-TEST_F(StartupPlanTest, AFileOnTheCommandLineWinsOverRecentFilesAndProject) {
+TEST_F(StartupPlanTest, FilesOnTheCommandLineWinOverRecentFilesAndProject) {
     StartupPlan::Inputs in = Inputs({"/f", "tune.vt3"});
     in.recentToLoad = 3;
     in.loadLastProject = true;
     EXPECT_EQ(StartupPlan::Decide(in).filesToOpen, (std::vector<std::string>{"tune.vt3"}));
+    in.commandLine = CommandLine::Parse({"reel.bww", "tune.vt3"});
+    EXPECT_EQ(StartupPlan::Decide(in).filesToOpen, (std::vector<std::string>{"reel.bww", "tune.vt3"}));
 }
 
 TEST_F(StartupPlanTest, LastProjectNeedsAProjectAndTheSetting) {

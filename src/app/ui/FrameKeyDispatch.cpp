@@ -134,6 +134,11 @@ bool FrameKeyDispatch::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::FocusIn) m_greyedBox = nullptr;
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) OnLockKeyRelease();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only the main window's own widgets; dialogs keep their keys.
@@ -193,6 +198,7 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
     press.msg.wParam = stroke->virtualKey;
     press.msg.lParam = alt ? kSysKeyAltDown : 0;
     press.plainKeyToEdit = toTextEdit && !alt;
+    if (IsLockKey(stroke->virtualKey) && !event.isAutoRepeat()) m_locks.NotePress(stroke->virtualKey);
     if (ChildFrame* active = m_activeFrame()) {
         press.target.collectionTable = active->ScoreView() == nullptr;
         if (ScoreViewWidget* view = active->ScoreView()) {
@@ -316,10 +322,22 @@ void FrameKeyDispatch::RunCommandString(int binding) {
 }
 
 void FrameKeyDispatch::PostKeyStatus(uint32_t wParam, uint32_t keyCode) {
-    const KeyStatus status = MakeKeyStatus(m_table, wParam, keyCode, false);
+    const LockKeys locks = m_locks.Read();
+    const KeyStatus status = MakeKeyStatus(m_table, wParam, keyCode, locks.IsOn(keyCode));
     m_keyStatusText = QString::fromStdString(status.text);
-    m_frame.SetMessageText(m_keyStatusText);
+    m_lockKeyShown = wParam == kKeyStatusNotFound && IsLockKey(keyCode) ? keyCode : 0;
+    m_frame.SetKeyStatusText(m_keyStatusText, status.background);
+    m_frame.UpdateLockPanes(locks);
     m_dispatcher.OnKeyStatusShown();
+}
+
+void FrameKeyDispatch::OnLockKeyRelease() {
+    const LockKeys locks = m_locks.Read();
+    m_frame.UpdateLockPanes(locks);
+    if (m_lockKeyShown == 0 || m_frame.MessageText() != m_keyStatusText) return;
+    const KeyStatus status = MakeKeyStatus(m_table, kKeyStatusNotFound, m_lockKeyShown, locks.IsOn(m_lockKeyShown));
+    m_keyStatusText = QString::fromStdString(status.text);
+    m_frame.SetKeyStatusText(m_keyStatusText, status.background);
 }
 
 // The key's own text gives way to the prompt; a message the key brought

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/LockKeyReader.h"
 #include "input/ShortcutDelivery.h"
 #include "input/ShortcutDispatcher.h"
 
@@ -44,6 +45,10 @@ public:
     // One key press of the main window; true when a binding took it.
     bool OnKeyPress(const QKeyEvent& event, bool toTextEdit);
     ShortcutDispatcher& Dispatcher() { return m_dispatcher; }
+    // Caps Lock, Num Lock and Scroll Lock as the key status and the status
+    // bar's panes show them.
+    LockKeyReader& Locks() { return m_locks; }
+    void SetLockKeySource(LockKeyReader::Source source) { m_locks = LockKeyReader(std::move(source)); }
 
     // ShortcutDelivery
     bool HasActiveView() const override;
@@ -87,6 +92,9 @@ protected:
 
 private:
     void NoteClick(QWidget* widget, const QMouseEvent& press);
+    // A lock key let go: the key status and the panes show the lock as it
+    // is now (X11 turns a lock off on the key's release, not its press).
+    void OnLockKeyRelease();
     void EndPassingPrompt();
     // A command message runs after the key event is done (it may close the
     // window that has the key); true when some window handles the command.
@@ -112,6 +120,8 @@ private:
     std::function<std::string(int)> m_refusal;
     std::function<void()> m_keyEntryCancelled;
     QString m_keyStatusText;  // the key's own text last put into the message pane
+    uint32_t m_lockKeyShown = 0;  // the lock key whose state that text gives, else 0
+    LockKeyReader m_locks;
     std::vector<QPointer<QWidget>> m_keyWindows;
 };
 

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,6 +42,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
+#include "app/ui/MenuThemeSheet.h"
 #include "app/ui/TabIcons.h"
 #include "platform/Text.h"
 #include "score/document/ScaleWord.h"
@@ -64,6 +66,17 @@ constexpr PaneSpec kPanes[] = {
 };
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The menus, the toolbars (their buttons' menus with them) and the panes
+// take the theme; the windows in between (the score, the panels) keep the
+// platform's look and their own fonts.
+std::vector<QWidget*> ThemedWidgets(const QMainWindow& frame) {
+    std::vector<QWidget*> themed{frame.menuBar()};
+    for (QMenu* menu : frame.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) themed.push_back(menu);
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) themed.push_back(bar);
+    for (QDockWidget* pane : frame.findChildren<QDockWidget*>()) themed.push_back(pane);
+    return themed;
+}
 
 Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     switch (dock) {
@@ -173,6 +186,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
     m_documents->RemoveFrame(frame);
     auto* pane = new DocumentPane(QString(), this, [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
+    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme));
     pane->setWidget(frame);
     pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
@@ -248,11 +262,34 @@ QString MainFrame::MessageText() const {
 }
 
 void MainFrame::SetMessageText(const QString& text) {
+    m_messageBackground.reset();
     if (m_messageUnderPrompt) {
         m_messageUnderPrompt = text;
     } else if (QLabel* pane = StatusPane(0)) {
         pane->setText(text);
     }
+    PaintMessageBackground();
+}
+
+void MainFrame::SetKeyStatusText(const QString& text, std::uint32_t background) {
+    SetMessageText(text);
+    m_messageBackground = background;
+    PaintMessageBackground();
+}
+
+void MainFrame::PaintMessageBackground() {
+    QLabel* pane = StatusPane(0);
+    if (pane == nullptr) return;
+    QString sheet;
+    if (m_messageBackground && !m_messageUnderPrompt) {
+        const std::uint32_t c = *m_messageBackground;
+        // Colours come red in the low byte; the text keeps a dark colour on them.
+        sheet = QString("QLabel { background-color: %1; color: black; }")
+                    .arg(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                static_cast<int>((c >> 16) & 0xFF))
+                             .name());
+    }
+    if (pane->styleSheet() != sheet) pane->setStyleSheet(sheet);
 }
 
 // The status bar's passing message (a menu item's or a button's prompt,
@@ -267,6 +304,7 @@ void MainFrame::ShowPrompt(const QString& prompt) {
     } else if (m_messageUnderPrompt) {
         pane->setText(*std::exchange(m_messageUnderPrompt, std::nullopt));
     }
+    PaintMessageBackground();
 }
 
 void MainFrame::BuildMenus() {
@@ -582,6 +620,7 @@ QMenu* MainFrame::createPopupMenu() {
     menu->addAction(m_router->Action(appcmd::kInstrumentPanel, "&Instrument Panel"));
     menu->addSeparator();
     menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
+    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme));
     return menu;
 }
 
@@ -744,9 +783,7 @@ void MainFrame::BuildStatusBar() {
     }
     connect(statusBar(), &QStatusBar::messageChanged, this,
             [this](const QString& text) { ShowPrompt(text); });
-    m_statusPanes[6]->setEnabled(false);
-    m_statusPanes[7]->setEnabled(false);
-    m_statusPanes[8]->setEnabled(false);
+    UpdateLockPanes(LockKeys{});
 }
 
 void MainFrame::BuildShortcutPane() {
@@ -857,6 +894,23 @@ void MainFrame::UpdateKeyPanes(Qt::KeyboardModifiers modifiers) {
         QLabel* pane = m_statusPanes[static_cast<size_t>(keys[i].first)];
         pane->setText(names[i]);
         pane->setEnabled((modifiers & keys[i].second) != 0);
+    }
+}
+
+void MainFrame::ApplyMenuTheme(int style) {
+    const MenuTheme theme = MenuTheme::ForStyle(style);
+    if (m_themed && theme.barTheme == m_theme.barTheme && theme.paneTheme == m_theme.paneTheme) return;
+    m_theme = theme;
+    m_themed = true;
+    const QString sheet = MenuThemeSheet(theme);
+    for (QWidget* themed : ThemedWidgets(*this)) themed->setStyleSheet(sheet);
+}
+
+void MainFrame::UpdateLockPanes(const LockKeys& locks) {
+    for (const LockKeyPane& lock : LockKeyPanes(locks)) {
+        QLabel* pane = m_statusPanes[static_cast<size_t>(lock.pane)];
+        pane->setText(QString::fromStdString(lock.text));
+        pane->setEnabled(lock.lit);
     }
 }
 

@@ -11,8 +11,10 @@
 #include <map>
 #include <vector>
 
+#include "app/MenuTheme.h"
 #include "app/ToolbarButtons.h"
 #include "app/ui/CommandMap.h"
+#include "input/KeyStatusText.h"
 
 class QDockWidget;
 class QLabel;
@@ -90,6 +92,11 @@ public:
     // text (set meanwhile or not) comes back when the prompt ends.
     QString MessageText() const;
     void SetMessageText(const QString& text);
+    // The text a key brought, on its colour (red in the low byte), which
+    // stays with the text: another message shows on the line's own colour.
+    void SetKeyStatusText(const QString& text, std::uint32_t background);
+    // The colour the message line's own text shows on (nullopt: the bar's).
+    std::optional<std::uint32_t> MessageBackground() const { return m_messageBackground; }
 
     // Document panes: a document window moves out of its tab into a pane of
     // its own, docked at the bottom (its title the document's, its tooltip
@@ -138,6 +145,12 @@ public:
     void UpdateTitle(const std::string& projectPath, const std::string& documentTitle);
     // Shows the Shift, Ctrl and Alt panes as the keys are.
     void UpdateKeyPanes(Qt::KeyboardModifiers modifiers);
+    // Draws the menus, the toolbars and the panes' titles in the theme of
+    // a "Menu display format" value (MenuTheme::ForStyle).
+    void ApplyMenuTheme(int style);
+    const MenuTheme& Theme() const { return m_theme; }
+    // Lights the CAP, NUM and SCRL panes while their lock is on.
+    void UpdateLockPanes(const LockKeys& locks);
     // Shows the active score's zoom in the zoom box (0: no score, the box
     // is then off).
     void ShowZoom(int percent);
@@ -180,6 +193,9 @@ private:
     void OnZoomEntered();
     void BuildStatusBar();
     void ShowPrompt(const QString& prompt);
+    // The message pane on the own text's colour, or on the bar's while a
+    // prompt shows or the own text has none.
+    void PaintMessageBackground();
     void BuildShortcutPane();
     void AddFrameCommands();
     void ShowTabMenu(QPoint globalPos);
@@ -194,6 +210,9 @@ private:
     std::vector<QLabel*> m_statusPanes;
     // The message line's own text while a command's prompt shows there.
     std::optional<QString> m_messageUnderPrompt;
+    std::optional<std::uint32_t> m_messageBackground;
+    MenuTheme m_theme = MenuTheme::ForStyle(MenuTheme::kOffice2000);
+    bool m_themed = false;
     QDockWidget* m_shortcutPane = nullptr;
     ShortcutPanelsWidget* m_shortcutPanels = nullptr;
     ToolbarButtons m_buttons;

@@ -324,6 +324,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     // Which of the shortcut pane's groups were open (all at first).
     const std::string groups = m_store->GetString(kSettingsSection, kShortcutGroupsEntry).value_or("7");
     m_frame->ShortcutPanels()->SetExpandedGroups(std::atoi(groups.c_str()));
+    m_frame->ApplyMenuTheme(m_settings.Fields().m_nMenuStyle);
     m_frame->Documents()->SetTabsVisible(Settings().GetSettingString(kSettingTabMode).empty() ||
                                         Settings().GetSettingInt(kSettingTabMode) != 0);
     m_frame->Documents()->SetFirstWindowMaximised(
@@ -354,6 +355,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_keys = std::make_unique<FrameKeyDispatch>(m_keyTable, *m_router, *m_frame,
                                                 [this] { return m_frame->ActiveDocumentFrame(); });
     m_keys->SetRefusalText([this](int id) { return RefusalOf(id); });
+    if (m_options.lockKeys) m_keys->SetLockKeySource(m_options.lockKeys);
     m_keys->SetKeyEntryCancelled([this] {
         if (m_instruments != nullptr) m_instruments->ReleaseLatch();
     });
@@ -768,6 +770,7 @@ void VantraApp::UpdateUi() {
     m_frame->UpdateTitle(m_projectPath,
                          shown && m_frame->Documents()->TabsVisible() ? shown->Title() : std::string());
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
+    if (m_keys) m_frame->UpdateLockPanes(m_keys->Locks().Read());
     RefreshViewState();
     ChildFrame* activeFrame = m_frame->ActiveDocumentFrame();
     m_frame->ShowZoom(activeFrame && activeFrame->ScoreView() ? activeFrame->ZoomPercent() : 0);
@@ -780,14 +783,40 @@ void VantraApp::UpdateUi() {
     UpdateInstrumentPanel();
 }
 
-bool VantraApp::IsPlaying() const { return m_playback && m_playback->IsPlaying(); }
+bool VantraApp::IsPlaying() const { return !m_askingAsIfIdle && m_playback && m_playback->IsPlaying(); }
+
+// Whether a command would be on but for the running playback: it is asked
+// again with the playback out of the picture.
+bool VantraApp::OffForPlayback(int id) {
+    if (!IsPlaying()) return false;
+    const int viewPlaying = std::exchange(m_viewState.m_bPlaying, 0);
+    m_askingAsIfIdle = true;
+    const bool on = m_router->Query(id).enabled;
+    m_askingAsIfIdle = false;
+    m_viewState.m_bPlaying = viewPlaying;
+    return on;
+}
+
+// Why a command waits for the playback to end, naming the key that ends it.
+std::string VantraApp::PlayingRefusal(int id) const {
+    std::string stop = ShortcutForCommand(m_keyTable, appcmd::kStop, 0);
+    stop = text::Trim(stop.substr(stop.find('\t') == std::string::npos ? 0 : stop.find('\t') + 1));
+    const std::string how = stop.empty() ? "Play > Stop ends it." : "Stop (" + stop + ") ends it.";
+    const bool closing = id == appcmd::kCloseAll || id == appcmd::kFileClose || id == appcmd::kCloseWindow ||
+                         id == appcmd::kExit || id == appcmd::kAltF4;
+    const bool printing = id == appcmd::kPrint || id == appcmd::kPrintPreview || id == appcmd::kPrintDirect;
+    if (closing) return "While a playback runs, the windows stay open: " + how;
+    if (printing) return "While a playback runs, nothing is printed: " + how;
+    return "While a playback runs, the scores are not edited: " + how;
+}
 
 void VantraApp::Tell(const std::string& text, int type) {
     if (m_ui) m_ui->MessageBox(text, type);
 }
 
-std::string VantraApp::RefusalOf(int id) const {
+std::string VantraApp::RefusalOf(int id) {
     std::string why = PlayRefusal(id);
+    if (why.empty() && OffForPlayback(id)) why = PlayingRefusal(id);
     if (why.empty()) {
         if (ScoreViewWidget* view = ActiveScoreView()) why = view->View().RefusalText(id);
     }

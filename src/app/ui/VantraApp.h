@@ -27,6 +27,7 @@
 #include "app/ui/CommandMap.h"
 #include "formats/abc/FileTypeNotice.h"
 #include "input/KeyBindingTable.h"
+#include "input/KeyStatusText.h"
 #include "platform/MessageBus.h"
 #include "playback/PcmMix.h"
 #include "playback/WaveCapturePath.h"
@@ -96,6 +97,9 @@ public:
         std::function<int64_t()> now;      // seconds since 1970
         std::function<int()> rand;         // 0 to 32767
         std::function<bool()> isCtrlDown;
+        // Caps Lock, Num Lock and Scroll Lock (nullopt: unknown); the X
+        // server's indicators when unset.
+        std::function<std::optional<LockKeys>()> lockKeys;
         // Shows the file-type notice and gives its answer (the Qt dialog
         // when unset).
         std::function<FileTypeNoticeAnswer()> fileTypeNotice;
@@ -237,7 +241,7 @@ public:
     std::string PlayRefusal(int id) const;
     // Why a command is off, for the status bar (the play commands', then
     // the score view's note entry); empty when there is nothing to say.
-    std::string RefusalOf(int id) const;
+    std::string RefusalOf(int id);
     // The sound panel's window; the Samples page window while it is open.
     SoundPanel* SoundPanelWidget() const { return m_soundPanel; }
     SamplesPage* SamplesWindow() const;
@@ -377,6 +381,8 @@ private:
     std::string StartFolder() const;
     void Tell(const std::string& text, int type);
     bool IsPlaying() const;
+    bool OffForPlayback(int id);
+    std::string PlayingRefusal(int id) const;
 
     // Playback steps (VantraAppPlayback.cpp).
     void CreatePlayback();
@@ -437,6 +443,8 @@ private:
     MessageBus::Subscription m_endNotices;
     std::string m_playbackStatus;
     bool m_silenceTold = false;  // a Play has said that it plays silently
+    // Commands are being asked whether they would be on without the playback.
+    bool m_askingAsIfIdle = false;
     QPointer<ScoreViewWidget> m_playedView;
     bool m_recordToWave = false;
     WaveCapturePath m_wavePath;                    // the chosen file: base + extension

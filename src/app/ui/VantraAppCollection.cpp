@@ -13,6 +13,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VantraApp.h"
+#include "input/ShortcutKeyWord.h"
+#include "input/ShortcutText.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/ScoreTuneSummary.h"
 #include "collection/TuneSummaryMerge.h"
@@ -106,6 +108,11 @@ void VantraApp::ConnectCollectionView(ChildFrame* frame) {
     CollectionView* view = frame->Collection();
     AppDocument* doc = frame->Document();
     view->SetTimeSignatureList(Settings().GetSettingString(kSettingTimeSignatureList));
+    // The row menu names the key of each command, from the keyboard map in use.
+    view->SetKeyCaption([this](int command, const std::string& caption) {
+        const std::string key = CommandKeyIn(m_keyTable, static_cast<uint32_t>(command), kKeyCollection);
+        return key.empty() ? caption : caption + "\t" + key;
+    });
     view->SetPanes(m_collectionPanes);
     m_collectionPanes->AddView(view);
     connect(view, &CollectionView::OpenRequested, this, [this](const std::vector<std::string>& paths) {

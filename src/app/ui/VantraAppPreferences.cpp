@@ -3,6 +3,7 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 #include "app/ui/VantraApp.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "input/KeyBindingTable.h"
@@ -36,6 +37,9 @@ void VantraApp::OnSettingsApplied() {
         if (CVantraDoc* score = doc->Score()) score->TakeConfiguredDefaults();
     }
     RefreshViewState();
+    m_frame->ApplyMenuTheme(m_settings.Fields().m_nMenuStyle);
+    // The panels' time-signature lists offer what the Format page added.
+    m_frame->ShortcutPanels()->Refresh();
     // The sample library and output device of the settings, for the next playback.
     if (!IsPlaying()) ConfigurePlayback();
 }
@@ -46,6 +50,9 @@ void VantraApp::OnPreferences() {
         for (const AudioDeviceInfo& device : output->ListDevices()) options.devices.push_back(device.name);
     }
     options.applied = [this] { OnSettingsApplied(); };
+    // A menu format chosen on the General page shows at once; the one
+    // kept in the settings comes back when the sheet closes.
+    options.menuStyleChosen = [this](int style) { m_frame->ApplyMenuTheme(style); };
     // The Samples page saves a changed library on Apply and OK.
     SamplesPage* samples = MakeSamplesPage(nullptr);
     auto* samplesPage = new HostedPage(0, QStringLiteral("Samples"), samples, [samples] {
@@ -81,6 +88,7 @@ void VantraApp::OnPreferences() {
     // A default sample chosen on the Samples page is the Sound page's too.
     connect(samples, &SamplesPage::defaultChanged, &sheet.Sheet(), [&sheet](int index) { sheet.SetDefaultSample(index); });
     sheet.Run();
+    m_frame->ApplyMenuTheme(m_settings.Fields().m_nMenuStyle);
     if (ChildFrame* frame = m_frame->Documents()->ActiveFrame()) frame->setFocus();
     if (record && m_macroWindow == nullptr) ToggleMacroRecording();
     if (report) OnShowKeyboardMap(report.get());

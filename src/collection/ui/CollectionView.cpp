@@ -889,19 +889,20 @@ void CollectionView::PrintPreview() {
 QMenu* CollectionView::BuildRowMenu() {
     auto* menu = new QMenu(this);
     const bool selected = HasSelection();
-    auto add = [menu](const QString& text, bool enabled, auto handler) {
-        QAction* action = menu->addAction(text);
+    auto add = [this, menu](int command, const std::string& caption, bool enabled, auto handler) {
+        const std::string text = m_keyCaption ? m_keyCaption(command, caption) : caption;
+        QAction* action = menu->addAction(QString::fromStdString(text));
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, handler);
     };
-    add("Cut", selected, [this] { OnCut(); });
-    add("Copy", selected, [this] { OnCopy(); });
-    add("Paste", CanPaste(), [this] { OnPaste(); });
+    add(kCutCommand, "Cut", selected, [this] { OnCut(); });
+    add(kCopyCommand, "Copy", selected, [this] { OnCopy(); });
+    add(kPasteCommand, "Paste", CanPaste(), [this] { OnPaste(); });
     menu->addSeparator();
-    add("Insert", true, [this] { OnInsert(); });
-    add("Delete", selected, [this] { OnDelete(); });
+    add(kInsertCommand, "Insert", true, [this] { OnInsert(); });
+    add(kDeleteCommand, "Delete", selected, [this] { OnDelete(); });
     menu->addSeparator();
-    add("Open music", selected, [this] { OnOpenMusic(); });
+    add(kOpenMusicCommand, "Open music", selected, [this] { OnOpenMusic(); });
     return menu;
 }
 

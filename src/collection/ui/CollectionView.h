@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ private:
 class CollectionView : public QWidget {
     Q_OBJECT
 public:
+    // The commands of the row menu, by the ids the menus and keys use.
+    static constexpr int kCutCommand = 57635;
+    static constexpr int kCopyCommand = 57634;
+    static constexpr int kPasteCommand = 57637;
+    static constexpr int kInsertCommand = 57645;
+    static constexpr int kDeleteCommand = 57646;
+    static constexpr int kOpenMusicCommand = 57638;
+    // A command's caption with the key bound to it, "Cut\tCtrl+X" (the
+    // caption alone when no key is bound).
+    using KeyCaption = std::function<std::string(int command, const std::string& caption)>;
+
     explicit CollectionView(CCollectionDoc* doc, QWidget* parent = nullptr);
     ~CollectionView() override;
 
@@ -71,6 +83,8 @@ public:
     // The time-signature list of the settings, for the Signature drop-down.
     void SetTimeSignatureList(std::string list) { m_timeSignatureList = std::move(list); }
     const std::string& TimeSignatureList() const { return m_timeSignatureList; }
+    // The row menu's captions show the keys this gives.
+    void SetKeyCaption(KeyCaption keyCaption) { m_keyCaption = std::move(keyCaption); }
 
     // Selected tunes, in display order; selecting records.
     std::vector<CCollectionRecord*> SelectedRecords() const;
@@ -195,6 +209,7 @@ private:
     std::set<int> SelectedRows() const;
 
     CCollectionDoc* m_doc;
+    KeyCaption m_keyCaption;
     CollectionTableModel* m_model = nullptr;
     CollectionTable* m_table = nullptr;
     QWidget* m_groupBox = nullptr;

@@ -42,7 +42,7 @@ void CMusicXML::CreateRoot(bool loading) {
 bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& out, std::string& error) {
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) {
-        error = "the decompressor could not be started";
+        error = "The decompressor could not be started.";
         return false;
     }
     out.clear();
@@ -58,15 +58,15 @@ bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& o
         out.append(buffer, sizeof buffer - zs.avail_out);
         if (!InflationGuard::Allows(out.size(), zs.total_in, limit)) {
             inflateEnd(&zs);
-            error = out.size() > limit ? "the file is larger than 64 MiB once decompressed"
-                                       : "the file inflates to far more than a score holds";
+            error = out.size() > limit ? "The file is larger than 64 MiB once decompressed."
+                                       : "The file inflates to far more than a score holds.";
             return false;
         }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated input
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) {
-        error = "the compressed data is damaged or incomplete";
+        error = "The compressed data is damaged or incomplete.";
         return false;
     }
     return true;
@@ -82,11 +82,11 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
         bytes = m_inflated;
     }
     if (bytes.size() > kMaxInputBytes) {
-        error = "the file is larger than 64 MiB";
+        error = "The file is larger than 64 MiB.";
         return false;
     }
     if (bytes.size() < 3) {
-        error = "the file is empty";
+        error = "The file is empty.";
         return false;
     }
     // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
@@ -97,14 +97,14 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
     pugi::xml_parse_result result = gzip ? m_doc.load_buffer_inplace(m_inflated.data(), m_inflated.size(), options)
                                          : m_doc.load_buffer(bytes.data(), bytes.size(), options);
     if (!result) {
-        error = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+        error = std::string(result.description()) + " at byte " + std::to_string(result.offset) + ".";
         m_doc.reset();
         return false;
     }
     pugi::xml_node root = m_doc.document_element();
     if (std::string_view(root.name()) != "score-partwise") {
-        error = root ? "the root element is <" + std::string(root.name()) + ">, not <score-partwise>"
-                     : "the file holds no element";
+        error = root ? "The root element is <" + std::string(root.name()) + ">, not <score-partwise>."
+                     : "The file holds no element.";
         m_doc.reset();
         return false;
     }

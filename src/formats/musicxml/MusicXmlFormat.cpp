@@ -16,7 +16,7 @@ ImportResult MusicXmlFormat::Import(CVantraDoc& doc, std::string_view bytes, con
         if (result.Ok()) doc.m_imported = 1;
         return result;
     } catch (const std::bad_alloc&) {
-        return ImportResult::Failure("Error processing xml file\n" + options.path + "\nnot enough memory");
+        return ImportResult::Failure("There is not enough memory to read the file.");
     }
 }
 

@@ -72,6 +72,29 @@ TEST(ShortcutText, NoUserDefinedBindingMeansNoShortcut)
     EXPECT_EQ(ShortcutForCommand(table, 0x7500, 0), "");
 }
 
+// The key a collection's row menu shows: the collection's own binding of the
+// command, else one that works everywhere; never a binding without a key
+// (listed first) or one of a score's staff context.
+TEST(CommandKeyInTest, TheKeyOfTheWindowsOwnContextComesFirst)
+{
+    const KeyBindingTable table{{
+        {"Edit.Delete", 0, "0xE12E"},                          // no key
+        {"Collection.Delete (Colln)", 0x2000 | 0x1000 | 0x2E, "0xE12E"},  // Colln:Delete
+        {"Edit.Cut", 0x858, "0xE123"},                          // Ctrl+X
+        {"Note.Open (Pipes)", 0x4000 | 0x4F, "0xE126"},         // Pipes:O
+        {"Collection.Open_Music (Colln)", 0x2000 | 0x0D, "0xE126"},  // Colln:Enter
+        {"Drum.Insert (Drums)", 0x8000 | 0x1000 | 0x2D, "0xE12D"},  // Drums:Insert only
+        {"Edit.Pair", 0x08420043, "0xE122"},                    // Ctrl+B, C
+    }};
+    struct Case {
+        uint32_t command;
+        const char* key;
+    } cases[] = {
+        {0xE12E, "Delete"}, {0xE123, "Ctrl+X"}, {0xE126, "Enter"}, {0xE12D, ""}, {0xE122, "Ctrl+B, C"}, {0xE999, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandKeyIn(table, c.command, 0x2000), c.key) << std::hex << c.command;
+}
+
 TEST(IdlePromptTest, NamesTheKeyOfHelpTopicsOrTheMenu)
 {
     const KeyBindingTable withF1{{{"Menu.Help", 0x70, "0xE143"}}};

@@ -94,7 +94,7 @@ TEST(WavReaderTest, RejectsTruncatedAndForeignFiles) {
     EXPECT_FALSE(ParseWav({'R', 'I', 'F', 'F'}, &error));
     std::vector<unsigned char> cut{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 100, 0, 0, 0};
     EXPECT_FALSE(ParseWav(cut, &error));
-    EXPECT_EQ(error, "a chunk runs past the end of the file");
+    EXPECT_EQ(error, "A chunk runs past the end of the file.");
 }
 
 }  // namespace

@@ -390,7 +390,7 @@ bool CVantraDoc::ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& pa
     } catch (const FileError& e) {
         Fail("Cannot open \"" + path.string() + "\": " + e.Reason());
     } catch (const std::bad_alloc&) {
-        Fail("Cannot open \"" + path.string() + "\": not enough memory");
+        Fail("Cannot open \"" + path.string() + "\": There is not enough memory.");
     } catch (const std::exception& e) {
         Fail("Cannot open \"" + path.string() + "\": " + e.what());
     }
@@ -399,7 +399,7 @@ bool CVantraDoc::ReadFileInto(CVantraDoc& fresh, const std::filesystem::path& pa
 
 bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& path, const std::string& ext) {
     if (!m_services.foreignFormats) {
-        Fail("Cannot open \"" + path.string() + "\": no reader for ." + ext + " files is available");
+        Fail("Cannot open \"" + path.string() + "\": No reader for ." + ext + " files is available.");
         return false;
     }
     if (ext == "abc") fresh.m_saveType = SaveType::Abc;
@@ -452,7 +452,7 @@ bool CVantraDoc::WriteFile(const std::filesystem::path& path) {
         }
         if (m_saveType != SaveType::Abc && m_saveType != SaveType::MusicXml) return true;
         if (!m_services.foreignFormats) {
-            Fail("Cannot save \"" + path.string() + "\": no writer for this file type is available");
+            Fail("Cannot save \"" + path.string() + "\": No writer for this file type is available.");
             return false;
         }
         std::string error;
@@ -468,7 +468,7 @@ bool CVantraDoc::WriteFile(const std::filesystem::path& path) {
     } catch (const ArchiveError& e) {
         Fail("Cannot save \"" + path.string() + "\": " + e.what());
     } catch (const std::bad_alloc&) {
-        Fail("Cannot save \"" + path.string() + "\": not enough memory");
+        Fail("Cannot save \"" + path.string() + "\": There is not enough memory.");
     } catch (const std::exception& e) {
         Fail("Cannot save \"" + path.string() + "\": " + e.what());
     }

@@ -221,6 +221,44 @@ TEST(RenderTest, ASnareIsClearlyHeardBesideTheChanter) {
     std::filesystem::remove_all(folder);
 }
 
+// A score that plays longer than a wave file holds fills the file, in whole
+// frames, and says so, instead of "could not be played". The test's wave
+// file holds two seconds (and a byte, which a frame cannot use).
+TEST(RenderTest, AScoreLongerThanAWaveFileHoldsFillsItAndSaysSo) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantra-render-long-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto band = std::filesystem::path(VANTRA_SOURCE_DIR) / "tools/render/tests/data/band-march-2-4.vt3";
+    RenderOptions options;
+    options.sampleLibrary = kSamples;
+    std::string error;
+    RenderResult whole;
+    ASSERT_TRUE(RenderScoreToWav(band, folder / "whole.wav", options, &error, &whole)) << error;
+    EXPECT_EQ(whole.cut, "") << "the march fits a wave file";
+    ASSERT_GT(whole.seconds, 4.0);
+
+    // The library's sound: 11025 samples of 16 bits a second.
+    options.maxWaveBytes = 2 * 22050 + 1;
+    RenderResult cut;
+    ASSERT_TRUE(RenderScoreToWav(band, folder / "cut.wav", options, &error, &cut)) << error;
+    EXPECT_NE(cut.cut.find("band-march-2-4.vt3 plays longer than a wave file holds: "), std::string::npos) << cut.cut;
+    EXPECT_NE(cut.cut.find("cut.wav holds its first 2 seconds (a wave file holds at most 44101 bytes of sound)."),
+              std::string::npos)
+        << cut.cut;
+    EXPECT_DOUBLE_EQ(cut.seconds, 2.0);
+    const auto wav = ReadWavFile(folder / "cut.wav");
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->data.size(), 2u * 22050);
+    const auto first = ReadWavFile(folder / "whole.wav");
+    ASSERT_TRUE(first);
+    // (The limiter may lower the last moments for a peak that follows them.)
+    const auto compared = static_cast<std::ptrdiff_t>(wav->data.size() - 22050 / 5);
+    EXPECT_TRUE(std::equal(wav->data.begin(), wav->data.begin() + compared, first->data.begin()))
+        << "the file holds the score's first two seconds as a whole rendering has them";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(RenderTest, AFileThatCannotBeReadIsReported) {
     RenderOptions options;
     options.sampleLibrary = kSamples;

@@ -541,6 +541,7 @@ bool AppHarness::Launch(const std::vector<std::string>& args, bool shiftHeld) {
     options.openUrl = openUrl;
     options.startProgram = startProgram;
     options.findProgram = findProgram;
+    options.lockKeys = lockKeys;
     m_app = std::make_unique<VantraApp>(options);
     return m_app->InitInstance(args, shiftHeld);
 }

@@ -296,6 +296,9 @@ public:
     std::function<bool(const std::string&)> openUrl;
     std::function<bool(const std::string&, const std::vector<std::string>&, std::function<void(int)>)> startProgram;
     std::function<std::string(const std::string&)> findProgram;
+    // The keyboard's Caps, Num and Scroll Lock as the program reads them
+    // (unset: the program's own reading, which offscreen keeps them itself).
+    std::function<std::optional<LockKeys>()> lockKeys;
 
 private:
     void WriteConfiguration();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,43 @@ TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
 // to cell, the rows' commands still working on its row; off, whole rows are
 // selected again and Tab leaves the cells alone. The command's check
 // follows.
+// The row menu names the key of each command, the key that runs it in the
+// collection's table; Insert, the key named, and the menu's own Delete do
+// what they say.
+TEST_F(CollectionKeys, TheRowMenuNamesTheKeyOfEachCommand) {
+    QWidget* table = Table();
+    Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 1u) << "Insert, as the menu names it, adds a row";
+    if (Editing()) PressOnFocus(Qt::Key_Escape);
+    QWidget* viewport = View()->Table()->viewport();
+    const QPoint at = View()->Table()->visualRect(View()->TableModel()->index(0, 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(View()->HasSelection());
+
+    QStringList items;
+    testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       [&items](QWidget* shown) {
+                           auto* menu = static_cast<QMenu*>(shown);
+                           for (QAction* action : menu->actions()) {
+                               if (!action->isSeparator()) items << action->text();
+                           }
+                           // The menu's own Delete, with the mouse.
+                           for (QAction* action : menu->actions()) {
+                               if (action->text().startsWith("Delete")) {
+                                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                                   return;
+                               }
+                           }
+                           menu->close();
+                       });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &click);
+    Settle();
+    EXPECT_EQ(items, (QStringList{"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Insert\tInsert", "Delete\tDelete",
+                                  "Open music\tEnter"}));
+    EXPECT_EQ(View()->Document().Model().RecordCount(), 0u) << "the menu's Delete took the row";
+}
+
 TEST_F(CollectionKeys, SingleCellFocusMovesBetweenCellsWithArrowsAndTab) {
     QWidget* table = Table();
     for (int i = 0; i < 3; ++i) Key(table, Qt::Key_Insert);

@@ -74,6 +74,25 @@ TEST_F(OpenSaveTest, SlashFFollowedByAFileOpensTheFile) {
     EXPECT_EQ(h.App().Documents()[0]->PathName(), tune);
 }
 
+// A file manager's "Open with" names every file chosen: each opens in its
+// tab, in the order named, the last one in front; one that cannot be read
+// is named in a message and the others still open.
+TEST_F(OpenSaveTest, EveryScoreNamedOnTheCommandLineOpensInItsOwnTab) {
+    const std::string reel = Score("Reel.vt3"), jig = Score("Jig.vt3");
+    const std::string march =
+        testing::WriteBwwTune(h.folder / "March.bww", "March", {"& sharpf sharpc 2_4 LA_4 B_4 !t"}).string();
+    const std::string gone = (h.folder / "Gone.vt3").string();
+    ASSERT_TRUE(h.Start({"-nosplash", reel, gone, march, jig}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Reel.vt3", "March.bww", "Jig.vt3"}));
+    const std::vector<ChildFrame*> tabs = h.App().Frame()->Documents()->FramesInTabOrder();
+    ASSERT_EQ(tabs.size(), 3u);
+    for (ChildFrame* tab : tabs) EXPECT_NE(tab->ScoreView(), nullptr) << tab->Document()->Title();
+    ASSERT_NE(h.App().Frame()->Documents()->ActiveFrame(), nullptr);
+    EXPECT_EQ(h.App().Frame()->Documents()->ActiveFrame()->Document()->PathName(), jig);
+    ASSERT_EQ(h.ui.Messages().size(), 1u) << h.ui.LastText();
+    EXPECT_NE(h.ui.LastText().find("Gone.vt3"), std::string::npos) << h.ui.LastText();
+}
+
 TEST_F(OpenSaveTest, RecentFilesOpenOldestFirstAndTheListKeepsItsOrder) {
     const std::string a = Score("A.vt3"), b = Score("B.vt3"), c = Score("C.vt3");
     h.store.SetString("Recent File List", "File1", a);

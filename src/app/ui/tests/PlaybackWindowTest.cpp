@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
@@ -1128,6 +1130,72 @@ TEST_F(BandPlaybackTest, DrumBarsCopiedAndPastedUnderThePipesPlayAndStandUnderTh
     const WavData band = ExpectRendererPlaysTheRecording("Pasted drums", "the drum bars pasted");
     EXPECT_NEAR(SoundingSeconds(band), SoundingSeconds(pipes), 0.25) << "the band plays to the pipes' end";
 #endif
+}
+
+// The notes of a score, all staffs.
+std::size_t NoteCount(const CVantraDoc& doc) {
+    std::size_t notes = 0;
+    for (const CStaff* staff : MusicStaffs(doc)) {
+        for (const auto& bar : staff->m_bars) notes += BarPitches(bar.get()).size();
+    }
+    return notes;
+}
+
+// While a playback runs, a note typed into another score and Window > Close
+// All change nothing, and the status bar says why and which key ends the
+// playback; once it is stopped both work again.
+TEST(PlaybackNoticesTest, EditsAndCloseAllDuringAPlaybackSayWhy) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* played = NewScoreWithStaff(h);
+    ASSERT_NE(played, nullptr);
+    ChildFrame* playedFrame = h.App().Frame()->Documents()->ActiveFrame();
+    ScoreViewWidget* other = NewScoreWithStaff(h);
+    ASSERT_NE(other, nullptr);
+    MainFrame* window = h.App().Frame();
+    window->ActivateDocumentFrame(playedFrame);
+    Settle();
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPlay));
+    ASSERT_TRUE(h.playback.playing);
+
+    ChildFrame* otherFrame = nullptr;
+    for (ChildFrame* frame : window->Documents()->FramesInTabOrder()) {
+        if (frame->ScoreView() == other) otherFrame = frame;
+    }
+    ASSERT_NE(otherFrame, nullptr);
+    window->ActivateDocumentFrame(otherFrame);
+    ASSERT_NE(FocusViewWindow(other), nullptr);
+    const CVantraDoc& score = other->View().GetDocument();
+    const std::size_t notes = NoteCount(score);
+    TypeInWindow(other, "A");
+    EXPECT_EQ(NoteCount(score), notes) << "no note goes in while the playback runs";
+    const QString edits = "While a playback runs, the scores are not edited: Stop (Shift+F5) ends it.";
+    EXPECT_EQ(window->StatusPane(0)->text(), edits);
+
+    // Window > Close All, the mouse over its greyed item.
+    h.App().UpdateUi();
+    QMenu* menu = window->TopMenu("&Window");
+    ASSERT_NE(menu, nullptr);
+    QAction* closeAll = h.App().Router().Action(appcmd::kCloseAll);
+    window->menuBar()->setActiveAction(menu->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, kPatienceMs));
+    EXPECT_FALSE(closeAll->isEnabled());
+    window->statusBar()->clearMessage();
+    QTest::mouseMove(menu, menu->actionGeometry(closeAll).center());
+    const QString closing = "While a playback runs, the windows stay open: Stop (Shift+F5) ends it.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->StatusPane(0)->text() == closing; }, kPatienceMs))
+        << window->StatusPane(0)->text().toStdString();
+    menu->close();
+    EXPECT_EQ(h.App().GetDocumentCount(), 2);
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+    h.App().UpdateUi();
+    EXPECT_TRUE(closeAll->isEnabled());
+    EXPECT_NE(closeAll->statusTip(), closing) << "its own prompt again";
+    window->ActivateDocumentFrame(otherFrame);
+    ASSERT_NE(FocusViewWindow(other), nullptr);
+    TypeInWindow(other, "A");
+    EXPECT_EQ(NoteCount(score), notes + 1) << "a note goes in once the playback has stopped";
 }
 
 }  // namespace

@@ -9,19 +9,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <functional>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
+#include "app/MenuTheme.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "controls/ComboBoxSuper.h"
@@ -33,11 +37,14 @@
 #include "prefs/FontPages.h"
 #include "prefs/HostedPage.h"
 #include "prefs/FormatPage.h"
+#include "prefs/NewTimeSignatureDialog.h"
 #include "prefs/HeadingsPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "settings/ConfigSettingsTable.h"
 #include "platform/qt/tests/EventWaits.h"
+#include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 
 namespace vantra {
 namespace {
@@ -268,6 +275,119 @@ TEST(PreferencesWindowTest, ApplyLightsUpForAChangeOnEveryPage) {
     });
     EXPECT_EQ(pages, 17);
     EXPECT_TRUE(unlit.isEmpty()) << unlit.join(", ").toStdString();
+}
+
+// Whether a colour is the theme's (0xRRGGBB), give or take what a gradient's
+// ends and the screen's rounding move it.
+bool Near(const QColor& shown, std::uint32_t rgb, int slack = 14) {
+    const QColor want = QColor::fromRgb(static_cast<QRgb>(rgb));
+    return std::abs(shown.red() - want.red()) <= slack && std::abs(shown.green() - want.green()) <= slack &&
+           std::abs(shown.blue() - want.blue()) <= slack;
+}
+
+// The menu bar and an open menu are drawn in a theme's colours: the bar's
+// free right end runs from the theme's top colour to its bottom one, and
+// most of the File menu is the theme's menu colour.
+::testing::AssertionResult DrawnInTheme(MainFrame& frame, const MenuTheme& theme) {
+    const QImage bar = frame.menuBar()->grab().toImage();
+    const QColor top = bar.pixelColor(bar.width() - 4, 0), bottom = bar.pixelColor(bar.width() - 4, bar.height() - 2);
+    if (!Near(top, theme.barTop) || !Near(bottom, theme.barBottom)) {
+        return ::testing::AssertionFailure() << "menu bar " << top.name().toStdString() << " to "
+                                             << bottom.name().toStdString();
+    }
+    const QImage menu = frame.TopMenu("&File")->grab().toImage();
+    int back = 0;
+    for (int y = 0; y < menu.height(); ++y) {
+        for (int x = 0; x < menu.width(); ++x) back += Near(menu.pixelColor(x, y), theme.menuBack, 2) ? 1 : 0;
+    }
+    if (back * 2 < menu.width() * menu.height()) return ::testing::AssertionFailure() << "menu not in its colour";
+    return ::testing::AssertionSuccess();
+}
+
+QComboBox* MenuFormatList(QWidget* page) {
+    for (QComboBox* box : page->findChildren<QComboBox*>()) {
+        if (box->findText(QStringLiteral("Office XP")) >= 0) return box;
+    }
+    return nullptr;
+}
+
+// The General page's "Menu display format" draws the menus and toolbars in
+// its theme as soon as it is chosen; OK keeps it, Cancel brings back the
+// one kept, and the next start draws the kept one.
+TEST(PreferencesWindowTest, TheMenuDisplayFormatDrawsTheMenusInItsTheme) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = testing::ShowActiveMainWindow(h);
+    EXPECT_EQ(frame->Theme().barTheme, MenuTheme::kOffice2003) << "the setting's default";
+    EXPECT_TRUE(DrawnInTheme(*frame, MenuTheme::ForStyle(MenuTheme::kOffice2003)));
+    QAction* preferences = h.App().Router().Action(appcmd::kPreferences);
+
+    WithSheet(preferences, [&](TreePropertySheet& sheet) {
+        QWidget* general = ShowPage<QWidget>(sheet, "General");
+        QComboBox* list = general ? MenuFormatList(general) : nullptr;
+        EXPECT_NE(list, nullptr);
+        if (!list) return QDialogButtonBox::Cancel;
+        ChooseWithKeys(list, QStringLiteral("Windows XP"));
+        EXPECT_TRUE(DrawnInTheme(*frame, MenuTheme::ForStyle(MenuTheme::kWindowsXp))) << "shown at once";
+        return QDialogButtonBox::Ok;
+    });
+    EXPECT_EQ(h.App().Settings().GetSettingInt(MenuTheme::kSetting), MenuTheme::kWindowsXp);
+    EXPECT_EQ(frame->Theme().barTheme, MenuTheme::kWindowsXp);
+    EXPECT_TRUE(DrawnInTheme(*frame, MenuTheme::ForStyle(MenuTheme::kWindowsXp)));
+
+    WithSheet(preferences, [&](TreePropertySheet& sheet) {
+        QWidget* general = ShowPage<QWidget>(sheet, "General");
+        if (QComboBox* list = general ? MenuFormatList(general) : nullptr) {
+            ChooseWithKeys(list, QStringLiteral("VS 2005"));
+            EXPECT_EQ(frame->Theme().paneTheme, 6);
+        }
+        return QDialogButtonBox::Cancel;
+    });
+    EXPECT_EQ(frame->Theme().barTheme, MenuTheme::kWindowsXp) << "Cancel brings the kept one back";
+    EXPECT_TRUE(DrawnInTheme(*frame, MenuTheme::ForStyle(MenuTheme::kWindowsXp)));
+
+    ASSERT_TRUE(h.Restart());
+    frame = testing::ShowActiveMainWindow(h);
+    EXPECT_EQ(frame->Theme().barTheme, MenuTheme::kWindowsXp);
+    EXPECT_TRUE(DrawnInTheme(*frame, MenuTheme::ForStyle(MenuTheme::kWindowsXp)));
+}
+
+// A time signature added on the Format page is offered by the staff and
+// bar panels' lists as soon as the sheet closes with OK, before anything
+// else happens in the score.
+TEST(PreferencesWindowTest, ATimeSignatureAddedOnTheFormatPageIsInThePanelsListsAtOnce) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    auto* staffTime = panels->findChild<QComboBox*>(QStringLiteral("StaffTime"));
+    auto* barTime = panels->findChild<QComboBox*>(QStringLiteral("BarTime"));
+    ASSERT_TRUE(staffTime && barTime);
+    const QString staffShown = staffTime->currentText(), barShown = barTime->currentText();
+    ASSERT_FALSE(staffShown.isEmpty());
+    EXPECT_EQ(staffTime->findText(QStringLiteral("5/16"), Qt::MatchContains), -1);
+
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [](TreePropertySheet& sheet) {
+        auto* format = ShowPage<FormatPage>(sheet, "Format");
+        EXPECT_NE(format, nullptr);
+        if (!format) return QDialogButtonBox::Cancel;
+        testing::WhenShown([] { return qobject_cast<NewTimeSignatureDialog*>(QApplication::activeModalWidget()); },
+                           [](QWidget* shown) {
+                               auto* dialog = static_cast<NewTimeSignatureDialog*>(shown);
+                               Retype(dialog->BeatsEdit(), QStringLiteral("5"));
+                               ChooseWithKeys(dialog->NoteValueBox(), QStringLiteral("16"));
+                               QTest::keyClick(dialog->NoteValueBox(), Qt::Key_Return);
+                           });
+        ChooseWithKeys(format->TimeSignatureBox(), QStringLiteral("Add new"));
+        EXPECT_EQ(format->TimeSignatureBox()->currentText(), QStringLiteral("5/16"));
+        return QDialogButtonBox::Ok;
+    });
+    EXPECT_NE(h.App().Settings().GetSettingString(104).find("5/16"), std::string::npos);
+    EXPECT_NE(staffTime->findText(QStringLiteral("5/16"), Qt::MatchContains), -1) << "the staff panel offers it";
+    EXPECT_NE(barTime->findText(QStringLiteral("5/16"), Qt::MatchContains), -1) << "the bar panel offers it";
+    EXPECT_EQ(staffTime->currentText(), staffShown) << "the staff's own time still shows";
+    EXPECT_EQ(barTime->currentText(), barShown);
 }
 
 TEST(HeaderFooterSheetTest, TheScoresHeaderAndFontChangeOnOkOnly) {

@@ -63,13 +63,14 @@ TEST_F(MusicXmlDocument, FileThatCannotBeParsedFailsTheOpenAndKeepsTheScore) {
 }
 
 // An empty file says so in one line that names it once (it took three
-// lines, naming the file twice).
+// lines, naming the file twice), its cause a sentence as every other
+// format's is.
 TEST_F(MusicXmlDocument, EmptyFileSaysSoInOneLine) {
     const auto path = m_dir / "empty.xml";
     std::ofstream{path};
     auto doc = Document();
     EXPECT_FALSE(doc->OnOpenDocument(path));
-    EXPECT_EQ(doc->LastError(), "Cannot open \"" + path.string() + "\": the file is empty");
+    EXPECT_EQ(doc->LastError(), "Cannot open \"" + path.string() + "\": The file is empty.");
 }
 
 TEST_F(MusicXmlDocument, SavedFileOpensAgainWithTheSameMusic) {

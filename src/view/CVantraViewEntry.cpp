@@ -856,9 +856,7 @@ void CVantraView::OnKeyCommand(int id) {
         return;
     }
     case 0x0D:
-        EndTracking(false);
-        m_bWholeScoreChanged = true;
-        AfterEdit();
+        RelayoutWithEnter(modifiers);
         return;
     case 0x1B:
         OnEscape();

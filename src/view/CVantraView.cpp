@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
@@ -179,6 +180,8 @@ void CVantraView::OnUpdate(int hint) {
     UpdateScrollSizes();
 
     if (m_doc->m_refreshStaffFlags) RefreshStaffFlags();
+    // The notes take their places on the screen as they are drawn next.
+    m_bRefitSelection = true;
     if (hint == kHintEndTracking) {
         m_host->EndTracking();
     } else if (hint == kHintRelayoutAll) {
@@ -351,6 +354,7 @@ void CVantraView::OnDraw(Surface& surface) {
     }
     m_doc->m_refreshStaffFlags = false;
     if (m_rectDropFeedback.IsRectNull() && m_painter != nullptr) m_painter->DrawPages(*m_doc, surface);
+    if (std::exchange(m_bRefitSelection, false)) RefitSelection();
     m_bUpdateRectPending = false;
     ShowEditCaret();
     m_bDrawDone = true;

@@ -344,6 +344,9 @@ public:
     void SelectStaffRun(bool tuneOnly);
     void SelectAtCaret();
     void EndTracking(bool placeCaret);
+    // The selection made to cover its staffs, bars or notes where the last
+    // layout put them (a new zoom moves them all).
+    void RefitSelection();
     // Mouse handling of the pointer and note tools (device points).
     void OnLButtonDown(int flags, Point device);
     void OnMouseMove(bool leftDown, Point device, int flags = 0);
@@ -576,6 +579,9 @@ public:
     std::string m_strKeyDigits;
 
     float m_fZoomY = 1.0f;
+    // Set by a layout: the selection is fitted to its objects once they are
+    // drawn where the layout put them.
+    bool m_bRefitSelection = false;
     float m_fZoomX = 1.0f;
     bool m_bHScrollNeeded = false;
     bool m_bVScrollNeeded = false;
@@ -834,6 +840,11 @@ private:
     void ResizeStaffs(const Rect& oldRect, const Rect& newRect);
     void ResizePage(const Rect& newRect);
     Rect PageMarginRect() const;
+    bool SelectionInScore() const;
+    Rect NoteRunRect(CNote* first, int count) const;
+    Rect BarRunRect(CBar* first, int count) const;
+    Rect StaffRunRect(CStaff* first, int count) const;
+    Rect PartRect(const CNote* first, int count) const;
     bool ShowHotSpot(const Rect& logical, Point device, int kind);
     bool HitTestBeamLines(CNote* mainNote, Point device);
     void UnlightBeamLine();
@@ -874,6 +885,8 @@ private:
     // Staff commands (CVantraViewStaffCommands.cpp).
     void StepOffHiddenNote();
     void ToggleEqualWidthBars();
+    void RelayoutWithEnter(int modifiers);
+    void ToggleSelectedStaffs(uint16_t flag);
     void OnManualBeam();
     void OnDuplicateStaff();
     void SelectLeadingBars(CStaff& staff);

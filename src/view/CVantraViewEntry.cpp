@@ -379,21 +379,21 @@ void CVantraView::AfterEdit(bool replayed) {
 
 // After an edit, counted as laid out: a bar left with room (notes taken
 // out, a value made shorter) sends the note that fills it on to the next bar
-// as before, and a full bar keeps no such mark, so that a note typed into it
-// later stays in it, overfilling it. Only the bar being typed keeps its
-// mark when full, for the next note to go on; after an Undo or Redo only
-// while the caret stands at its end (an Undo that filled a bar again in its
-// middle leaves it full, not being typed).
+// as before. A full bar keeps the mark it has: one typed full passes the next
+// note on, through the full bars typed after it, into the first bar with
+// room. An Undo or Redo that fills the current bar again while the caret
+// stands inside it leaves it full, not being typed: a note typed there
+// stays in it.
 void CVantraView::MarkBarsForEntry(bool replayed) {
     if (m_pCurStaff == nullptr) return;
     for (auto& bar : m_pCurStaff->m_bars) {
-        const bool typed = bar.get() == m_pCurBar && (!replayed || m_pCurNote == bar->m_notes.GetTail());
-        MarkBarForEntry(*bar, typed);
+        const bool keep = bar.get() != m_pCurBar || !replayed || m_pCurNote == bar->m_notes.GetTail();
+        MarkBarForEntry(*bar, keep);
     }
 }
 
 // A bar with room passes the note that overfills it on to the next bar; a
-// full one (unless it is being typed) takes it.
+// full one keeps its mark only when asked to.
 void CVantraView::MarkBarForEntry(CBar& bar, bool keepWhenFull) {
     if (bar.m_filledTicks < FullAt(bar)) {
         bar.ArmAutoAdvance();
@@ -857,9 +857,7 @@ void CVantraView::OnKeyCommand(int id) {
         return;
     }
     case 0x0D:
-        EndTracking(false);
-        m_bWholeScoreChanged = true;
-        AfterEdit();
+        RelayoutWithEnter(modifiers);
         return;
     case 0x1B:
         OnEscape();

@@ -390,20 +390,88 @@ bool CVantraView::SelectNoteInkAt(CBar& bar, Point device) {
 
 void CVantraView::SelectNoteRun(CNote* first, int count) {
     CBar* bar = first->GetBar();
-    Rect box;
-    CNote* last = first;
-    auto pos = bar->m_notes.Find(first);
-    for (int i = 0; i < count && pos; ++i) {
-        last = bar->m_notes.GetNext(pos);
-        box = Union(box, last->m_rect.Normalized());
-    }
-    box.top = std::max(box.top, bar->m_rect.Normalized().top);
-    box.bottom = std::min(box.bottom, bar->m_rect.Normalized().bottom);
-    const Rect logical(box.left, std::max(box.bottom, box.top), box.right, std::min(box.bottom, box.top));
+    const Rect logical = NoteRunRect(first, count);
     m_pCurStaff = bar->GetStaff();
     m_pCurBar = bar;
-    m_pCurNote = last;
+    m_pCurNote = static_cast<CNote*>(LastSelected(kKindNotes, first, count));
     SetSelection(kKindNotes, first, count, logical, bar->m_rect);
+}
+
+// What count notes of a bar from first cover, within the bar's height.
+Rect CVantraView::NoteRunRect(CNote* first, int count) const {
+    const CBar* bar = first->GetBar();
+    Rect box;
+    auto pos = bar->m_notes.Find(first);
+    for (int i = 0; i < count && pos; ++i) box = Union(box, bar->m_notes.GetNext(pos)->m_rect.Normalized());
+    box.top = std::max(box.top, bar->m_rect.Normalized().top);
+    box.bottom = std::min(box.bottom, bar->m_rect.Normalized().bottom);
+    return Rect(box.left, std::max(box.bottom, box.top), box.right, std::min(box.bottom, box.top));
+}
+
+Rect CVantraView::BarRunRect(CBar* first, int count) const {
+    Rect band;
+    const CStaff* staff = first->GetStaff();
+    auto pos = staff->m_bars.Find(first);
+    for (int i = 0; i < count && pos; ++i) band = Union(band, LogicalToDevice(staff->m_bars.GetNext(pos)->m_rect).Normalized());
+    return DeviceToLogical(band);
+}
+
+Rect CVantraView::StaffRunRect(CStaff* first, int count) const {
+    Rect band;
+    auto pos = m_doc->m_staffs.Find(first);
+    for (int i = 0; i < count && pos; ++i) band = Union(band, LogicalToDevice(m_doc->m_staffs.GetNext(pos)->m_rect).Normalized());
+    return DeviceToLogical(band);
+}
+
+// The notes a run of bars takes from the bar beside it: from that bar's
+// start to the last of them, or from the first of them to the bar's end.
+Rect CVantraView::PartRect(const CNote* first, int count) const {
+    const CBar* bar = first->GetBar();
+    const bool fromStart = bar->m_notes.GetHead() == first;
+    auto pos = bar->m_notes.Find(const_cast<CNote*>(first));
+    const CNote* last = first;
+    for (int i = 0; i < count && pos; ++i) last = bar->m_notes.GetNext(pos);
+    const Rect& box = bar->m_rect;
+    return Rect(fromStart ? box.left : first->m_rect.Normalized().left, box.top,
+                fromStart ? last->m_rect.Normalized().right : box.right, box.bottom);
+}
+
+// Whether the selected objects are still in the score (another window's
+// edit may have taken them out): looked for without touching them.
+bool CVantraView::SelectionInScore() const {
+    const void* wanted[] = {m_selection.first, m_selection.partFirst};
+    bool found[] = {m_selection.first == nullptr, m_selection.partFirst == nullptr};
+    for (const auto& staff : m_doc->m_staffs) {
+        for (int i = 0; i < 2; ++i) found[i] = found[i] || wanted[i] == staff.get();
+        for (const auto& bar : staff->m_bars) {
+            for (int i = 0; i < 2; ++i) found[i] = found[i] || wanted[i] == bar.get();
+            for (const auto& note : bar->m_notes) {
+                for (int i = 0; i < 2; ++i) found[i] = found[i] || wanted[i] == note.get();
+            }
+        }
+    }
+    return found[0] && found[1];
+}
+
+void CVantraView::RefitSelection() {
+    if (!m_selection.IsActive() || !SelectionInScore()) return;
+    const Rect before = SelectionDeviceRect();
+    const int count = m_selection.count;
+    if (auto* note = dynamic_cast<CNote*>(m_selection.first); note != nullptr && m_selection.kind == kKindNotes) {
+        m_selection.logical = NoteRunRect(note, count);
+        m_selection.limit = note->GetBar()->m_rect;
+    } else if (auto* bar = dynamic_cast<CBar*>(m_selection.first); bar != nullptr && m_selection.kind == kKindBars) {
+        m_selection.logical = BarRunRect(bar, count);
+        m_selection.limit = bar->GetStaff()->m_rect;
+    } else if (auto* staff = dynamic_cast<CStaff*>(m_selection.first); staff != nullptr) {
+        m_selection.logical = StaffRunRect(staff, count);
+        m_selection.limit = m_doc->m_printRect;
+    } else if (m_selection.kind == kKindPage) {
+        m_selection.logical = PageMarginRect();
+        m_selection.limit = m_doc->m_pageRect;
+    }
+    if (m_selection.partFirst != nullptr) m_selection.partLogical = PartRect(m_selection.partFirst, m_selection.partCount);
+    if (SelectionDeviceRect() != before) m_host->Invalidate(nullptr);
 }
 
 void CVantraView::SelectStaffAt(Point device) {

@@ -130,15 +130,68 @@ void CVantraView::ToggleEqualWidthBars() {
     MarkModified(true);
 }
 
+// Enter lays the staffs out again. Held with Ctrl it also shows or hides
+// the invisible notes, with Shift it gives the bars equal widths or takes
+// them back (not while a staff shows its invisible notes): on every staff
+// of a staff selection, else on the current staff.
+void CVantraView::RelayoutWithEnter(int modifiers) {
+    constexpr int kCtrl = 0x800;
+    constexpr int kShift = 0x400;
+    const bool idle = m_app->m_bPlaying == 0 && m_doc->m_printState == 0;
+    const uint16_t flag = !idle ? 0
+                          : (modifiers & kCtrl) != 0 ? CStaff::kFlagShowInvisible
+                          : (modifiers & kShift) != 0 ? CStaff::kFlagEqualWidthBars
+                                                          : 0;
+    if (flag != 0 && m_selection.kind == kKindStaffs) {
+        ToggleSelectedStaffs(flag);
+    } else if (flag == CStaff::kFlagShowInvisible && IsMusicStaff()) {
+        EndTracking(false);
+        SetShowInvisibleNotes((m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0);
+    } else if (flag == CStaff::kFlagEqualWidthBars && IsMusicStaff() &&
+               (m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0) {
+        EndTracking(false);
+        ToggleEqualWidthBars();
+    }
+    EndTracking(false);
+    m_bWholeScoreChanged = true;
+    AfterEdit();
+}
+
+// Each selected music staff turns the flag over on its own; the staffs
+// are laid out again with their bars, and the selection ends.
+void CVantraView::ToggleSelectedStaffs(uint16_t flag) {
+    CStaff* saved = m_pCurStaff;
+    auto pos = m_doc->m_staffs.Find(static_cast<CStaff*>(m_selection.first));
+    for (int i = 0; i < m_selection.count && pos; ++i) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+        const bool shows = (staff->m_flags & CStaff::kFlagShowInvisible) != 0;
+        if (flag == CStaff::kFlagEqualWidthBars && shows) continue;
+        staff->m_flags = static_cast<uint16_t>(staff->m_flags ^ flag);
+        staff->InvalidateLayout();
+        m_pCurStaff = staff;
+        ReformatStaffs();
+    }
+    m_pCurStaff = saved;
+    if (m_pCurNote != nullptr) StepOffHiddenNote();
+    MarkModified(true);
+}
+
 // The selected notes (or the current note) become a group beamed by hand;
-// on notes already beamed by hand the marks come off again. One step.
+// on notes already beamed by hand the marks come off again, the first note
+// keeping its mark as the start of a group that the beats close. A group
+// beamed by hand that the run reaches into is taken whole, so that the
+// current note of a group (where the caret stands after the first Ctrl+M)
+// takes the marks off its whole group. One step.
 void CVantraView::OnManualBeam() {
     if (m_selection.IsActive() && m_selection.kind != kKindNotes) return;
     const bool selected = m_selection.kind == kKindNotes && m_selection.first != nullptr;
-    CNote* first = selected ? static_cast<CNote*>(m_selection.first) : m_pCurNote;
-    if (first == nullptr || first->IsNonNote() || first->GetBar() == nullptr) return;
-    const int count = selected ? m_selection.count : 1;
-    CBar* bar = first->GetBar();
+    CNote* picked = selected ? static_cast<CNote*>(m_selection.first) : m_pCurNote;
+    if (picked == nullptr || picked->IsNonNote() || picked->GetBar() == nullptr) return;
+    int count = selected ? m_selection.count : 1;
+    CBar* bar = picked->GetBar();
+    CNote* first = bar->ManualBeamRun(picked, count);
+    if (first->IsNonNote()) return;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyNote, nullptr, opened);
     for (CNote* note : SelectedRun(first, count)) {
@@ -165,6 +218,13 @@ void CVantraView::OnDuplicateStaff() {
     EndTracking(false);
     std::unique_ptr<CStaff> copy = MakeStaffSnapshot(*source);
     copy->m_rect.OffsetRect(0, copy->m_rect.Height());
+    // The copy looks like its staff: one that shows its time signature (the
+    // first line of a tune, its first bar's "Show time signature" ticked)
+    // gives the copy the time signature too, though it is no first line.
+    const CBar* opening = source->GetFirstBar();
+    if (source->ShowsFirstTimeSignature() != 0 || (opening != nullptr && opening->DrawsTimeSignature())) {
+        copy->m_options |= CStaff::kOptionRestatesTime;
+    }
     const Rect device = LogicalToDevice(source->m_rect).Normalized();
     Point point(device.left + 1, device.bottom + 1);
     GivenStaffSheets sheets;

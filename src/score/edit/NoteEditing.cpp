@@ -137,10 +137,11 @@ bool PassToNextBarWhenFull(CBar& bar, ScoreEditView& view, int command, int dura
         // every note typed on says why it overfills, and goes on once a bar
         // is added.
         if (next != nullptr) {
+            // A full bar the note comes into passes it on again while it is
+            // still ready to (typed full, no note passed on from it yet): a
+            // piper typing on over bars already full finds the note in the
+            // first bar with room. A full bar not ready takes it, overfilled.
             bar.ClearAutoAdvance();
-            // A note passed on goes no further: a full bar it comes into
-            // takes it, overfilled.
-            if (next->m_filledTicks >= view.FullAt(*next)) next->ClearAutoAdvance();
             view.Beep();
             result = ApplyResolvedCommand(*next, view, command, duration, flags, pitch, std::move(given));
             return true;

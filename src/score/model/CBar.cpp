@@ -1,6 +1,7 @@
 #include "score/model/CBar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
@@ -349,8 +350,64 @@ void CBar::ApplyNoteFlags(CNote* model, int count, const CNote* previous, bool a
         if (modelIsNote && last != nullptr && last != model && !last->IsGraceNote()) {
             last->m_flags |= CNote::kMaskManualBeam;
         }
+    } else if (modelBeam == CNote::kFlagManualBeamFirst) {
+        // Beams taken off by hand: the run's first note still starts a
+        // group, which the beats close again.
+        model->m_flags |= CNote::kFlagManualBeamFirst;
     }
     MarkStaffForMeasuring();
+}
+
+namespace {
+
+uint32_t BeamMark(const CNote& note) { return note.m_flags & CNote::kMaskManualBeam; }
+
+// Gracenotes take no marks: they belong to the group of the notes around them.
+bool IsUnmarkedGrace(const CNote& note) { return note.IsGraceNote() && BeamMark(note) == 0; }
+
+}  // namespace
+
+CNote* CBar::ManualBeamRun(CNote* first, int& count) const {
+    std::vector<CNote*> notes;
+    for (const auto& note : m_notes) notes.push_back(note.get());
+    const auto at = std::find(notes.begin(), notes.end(), first);
+    if (at == notes.end() || count < 1) return first;
+    size_t start = static_cast<size_t>(at - notes.begin());
+    size_t end = std::min(notes.size(), start + static_cast<size_t>(count)) - 1;
+    // The mark of the first note at or after (or at or before) from that is
+    // not a gracenote: a gracenote stands inside the group of the notes
+    // around it.
+    const auto markFrom = [&](size_t from, int step) {
+        for (size_t k = from; k < notes.size(); k += static_cast<size_t>(step)) {
+            if (!IsUnmarkedGrace(*notes[k])) return BeamMark(*notes[k]);
+        }
+        return 0u;
+    };
+    // Back to the first note of a group the run starts inside (an inner or
+    // last note).
+    if ((markFrom(start, 1) & CNote::kFlagManualBeamInner) != 0) {
+        for (size_t k = start; k > 0;) {
+            const uint32_t mark = BeamMark(*notes[--k]);
+            if (IsUnmarkedGrace(*notes[k])) continue;
+            if (mark == 0 || mark == CNote::kMaskManualBeam) break;
+            start = k;
+            if (mark == CNote::kFlagManualBeamFirst) break;
+        }
+    }
+    // On to the last note of a group the run ends inside (a first or inner
+    // note).
+    const uint32_t tail = markFrom(end, -1);
+    if (tail == CNote::kFlagManualBeamFirst || tail == CNote::kFlagManualBeamInner) {
+        for (size_t k = end + 1; k < notes.size(); ++k) {
+            const uint32_t mark = BeamMark(*notes[k]);
+            if (IsUnmarkedGrace(*notes[k])) continue;
+            if (mark != CNote::kFlagManualBeamInner && mark != CNote::kMaskManualBeam) break;
+            end = k;
+            if (mark == CNote::kMaskManualBeam) break;
+        }
+    }
+    count = static_cast<int>(end - start + 1);
+    return notes[start];
 }
 
 }  // namespace vantra

@@ -196,6 +196,10 @@ public:
     // over the run; previous is the model as it was before the edit, or
     // null. With applyWhole only the first note takes the model's flags.
     void ApplyNoteFlags(CNote* model, int count, const CNote* previous, bool applyWhole);
+    // The run of count notes from first widened to the whole groups beamed
+    // by hand that it reaches into, so that beaming by hand or taking it off
+    // never leaves part of a group; count comes back widened too.
+    CNote* ManualBeamRun(CNote* first, int& count) const;
 
     // Takes ownership of note, links it to this bar and appends it (or
     // inserts it after pos). Counts are the caller's business.

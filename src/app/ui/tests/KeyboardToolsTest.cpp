@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -788,6 +789,108 @@ TEST(KeyboardToolsTest, TheNotePanelsBeatDurationAppliesOnEnter) {
     Settle();
     EXPECT_EQ(note->m_playLength, 777);
     EXPECT_NE(note->m_flags & CNote::kFlagManualPlayLength, 0u);
+}
+
+// The Select commands and the entry-state reset have their rows on the
+// Keyboard page, where each is given a key; the Select commands run with
+// it. Select Tune takes the staffs from the caret's on, Select All every
+// staff, Select at Caret the note (or bar) at the caret; their "then
+// Properties" forms open the sheet of what they selected.
+TEST(KeyboardToolsTest, EverySelectCommandIsBoundOnTheKeyboardPageAndRuns) {
+    AppHarness h;
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    struct Case {
+        const char* row;
+        Qt::Key key;
+        const char* sheet;  // the sheet it opens, or none
+    };
+    const Case cases[] = {
+        {"Select Tune", Qt::Key_1, nullptr},
+        {"Select at Caret", Qt::Key_2, nullptr},
+        {"Select All then Properties", Qt::Key_3, "Staff Properties"},
+        {"Select Tune then Properties", Qt::Key_4, "Staff Properties"},
+        {"Select at Caret then Properties", Qt::Key_5, "Bar Properties"},
+        {"Reset entry state", Qt::Key_6, nullptr},
+    };
+    constexpr Qt::KeyboardModifiers kHeld = Qt::ControlModifier | Qt::AltModifier;
+    std::vector<std::string> missing;
+    const auto assign = [&](KeyboardPage& page) {
+        ClickRow(page.Categories(), RowOf(page.Categories(), "Edit"));
+        auto* capture = page.findChild<KeyCaptureEdit*>("KeyCapture");
+        for (const Case& c : cases) {
+            const int row = page.FindCommandRow(c.row);
+            if (row < 0) {
+                missing.push_back(c.row);
+                continue;
+            }
+            ClickRow(page.Commands(), row);
+            QTest::mouseClick(capture, Qt::LeftButton);
+            QTest::keyClick(capture, c.key, kHeld);
+            QTest::mouseClick(page.findChild<QPushButton*>("KeyAssign"), Qt::LeftButton);
+        }
+    };
+    WithModal([&] { ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "&Keyboard...")); },
+              [&](QDialog* dialog) {
+                  dialog->resize(900, 700);
+                  Settle();
+                  if (auto* page = dialog->findChild<KeyboardPage*>()) assign(*page);
+                  dialog->accept();
+              });
+    EXPECT_TRUE(missing.empty()) << "no row for " << ::testing::PrintToString(missing);
+
+    // Two staffs, the caret on the second one's note.
+    ScoreWindow s(h);
+    QWidget* keys = s.view->viewport();
+    ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "D&uplicate Staff"));
+    Settle();
+    testing::TypeKeys(keys, "Escape Ctrl+8 A");
+    const CStaff* second = s.view->View().CurrentStaff();
+    ASSERT_EQ(second, s.doc->m_staffs.GetTail());
+    ASSERT_GE(s.doc->m_staffs.GetCount(), 2u);
+    const CNote* note = s.view->View().CurrentNote();
+    ASSERT_NE(note, nullptr);
+    const ViewSelection& selection = s.view->View().Selection();
+    const auto press = [&](const Case& c, const char* sheet) {
+        std::string shown;
+        QPointer<QTimer> watch =
+            testing::WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                               [&](QWidget* dialog) {
+                                   shown = dialog->windowTitle().toStdString();
+                                   static_cast<QDialog*>(dialog)->reject();
+                               });
+        testing::Key(keys, c.key, kHeld);
+        Settle();
+        // A command that opens no sheet leaves no watch behind for a later one.
+        if (watch) watch->stop();
+        EXPECT_EQ(shown, sheet != nullptr ? sheet : "") << c.row;
+    };
+
+    // The reset is bound like the others (what it resets waits on no screen).
+    bool resetBound = false;
+    for (int i = 0; i < h.App().KeyTable().Count(); ++i) {
+        const KeyBinding& binding = h.App().KeyTable().Binding(i);
+        if (binding.name.rfind("Edit.Reset_entry_state", 0) == 0) resetBound = FormatKeyCode(binding.code) == "Ctrl+Alt+6";
+    }
+    EXPECT_TRUE(resetBound);
+
+    // What stands at the caret first (the note, or its bar): a staff
+    // selection leaves no current note behind it.
+    press(cases[1], nullptr);
+    const bool onNote = selection.kind == CVantraView::kKindNotes && selection.first == note;
+    EXPECT_TRUE(onNote || (selection.kind == CVantraView::kKindBars && selection.first == note->GetBar()));
+    testing::TypeKeys(keys, "Escape");
+    press(cases[4], onNote ? "Note Properties" : "Bar Properties");
+    testing::TypeKeys(keys, "Escape");
+    press(cases[0], nullptr);
+    EXPECT_EQ(selection.kind, CVantraView::kKindStaffs);
+    EXPECT_EQ(selection.first, second) << "from the caret's staff on";
+    EXPECT_EQ(selection.count, 1);
+    testing::TypeKeys(keys, "Escape");
+    for (const Case* c : {&cases[2], &cases[3]}) {
+        press(*c, c->sheet);
+        testing::TypeKeys(keys, "Escape");
+    }
+
 }
 
 }  // namespace

@@ -452,34 +452,41 @@ TEST_F(KeyedEditsTest, ANoteTypedIntoABarARetypeLeftFullStaysInIt) {
     }
 }
 
-// A note passed on from the bar being typed goes in at the start of the
-// next bar and no further, also when that bar is full: it then shows
-// overfilled. A full bar Undo gave back its last note, the caret at its
-// end, is still being typed: the next note goes on. (The note went on
-// through a full bar typed earlier into the bar after it.)
-TEST_F(KeyedEditsTest, ANotePassedOnToAFullBarGoesNoFurther) {
+// A note passed on from the bar being typed goes on through the full bars
+// typed after it into the first bar with room, at its start, without a
+// word of overfilling. A full bar Undo gave back its last note, the caret
+// at its end, is still being typed and passes the note on too. The last
+// bar of the line, full, has nowhere to pass a note: it takes it and says
+// so. (The note stopped in the first full bar after the one being typed.)
+TEST_F(KeyedEditsTest, ANotePassedOnGoesThroughFullBarsIntoTheFirstWithRoom) {
     std::vector<CBar*> bars;
     for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
     ASSERT_EQ(bars.size(), 4u);
     ClickBar(*bars[1]);
     TypeKeys(keys, "Ctrl+8 E F G A");
+    // Bar 3 typed full, its last note dotted and the dot undone.
+    ClickBar(*bars[2]);
+    TypeKeys(keys, "B C D E . Ctrl+Z");
+    ASSERT_EQ(bars[2]->m_filledTicks, bars[2]->m_capacity);
+    ASSERT_EQ(view->View().CurrentNote(), bars[2]->m_notes.GetTail());
     ClickBar(*bars[0]);
     TypeKeys(keys, "A B C D");
     ASSERT_EQ(testing::BarPitches(bars[0]), (std::vector<int>{kA, kB, kC, kD}));
+
     Key(keys, Qt::Key_A, Qt::ShiftModifier);
     EXPECT_EQ(testing::BarPitches(bars[0]), (std::vector<int>{kA, kB, kC, kD})) << "the bar being typed passed it on";
-    EXPECT_EQ(testing::BarPitches(bars[1]), (std::vector<int>{kHighA, kE, kF, kLowG, kA}));
-    EXPECT_TRUE(bars[2]->m_notes.IsEmpty()) << "the note went on past the full bar";
-    EXPECT_TRUE(Status().startsWith("Full bar: the note overfills it")) << Status().toStdString();
+    EXPECT_EQ(testing::BarPitches(bars[1]), (std::vector<int>{kE, kF, kLowG, kA}));
+    EXPECT_EQ(testing::BarPitches(bars[2]), (std::vector<int>{kB, kC, kD, kE}));
+    EXPECT_EQ(testing::BarPitches(bars[3]), std::vector<int>{kHighA}) << "in the first bar with room";
+    EXPECT_FALSE(Status().contains("overfills")) << Status().toStdString();
+    TypeKeys(keys, "Shift+G");
+    EXPECT_EQ(testing::BarPitches(bars[3]), (std::vector<int>{kHighA, kHighG})) << "the next note follows it there";
 
-    // Bar 3 typed full, its last note dotted and the dot undone.
-    ClickBar(*bars[2]);
-    TypeKeys(keys, "A B C D . Ctrl+Z");
-    ASSERT_EQ(bars[2]->m_filledTicks, bars[2]->m_capacity);
-    ASSERT_EQ(view->View().CurrentNote(), bars[2]->m_notes.GetTail());
-    Key(keys, Qt::Key_G, Qt::ShiftModifier);
-    EXPECT_EQ(testing::BarPitches(bars[2]), (std::vector<int>{kA, kB, kC, kD}));
-    EXPECT_EQ(testing::BarPitches(bars[3]), std::vector<int>{kHighG}) << "the high G went on";
+    TypeKeys(keys, "C D");
+    ASSERT_EQ(bars[3]->m_filledTicks, bars[3]->m_capacity);
+    Key(keys, Qt::Key_E);
+    EXPECT_EQ(testing::BarPitches(bars[3]), (std::vector<int>{kHighA, kHighG, kC, kD, kE}));
+    EXPECT_TRUE(Status().startsWith("The bar is full and no bar follows it")) << Status().toStdString();
 }
 
 // ---------------------------------------------------------------- the mouse after the keys

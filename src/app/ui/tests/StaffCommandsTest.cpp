@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
 #include "score/layout/BarNoteLayout.h"
+#include "score/layout/BeamLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -79,6 +81,15 @@ protected:
             TypeKeys(keys, "Shift+Right");
         }
         return selection.kind == CVantraView::kKindNotes && selection.count == count;
+    }
+
+    // The kind of eighth beam each note carries as the bar is laid out on
+    // the screen.
+    std::vector<int> LaidOutBeams(const CBar& bar) {
+        view->viewport()->repaint();
+        std::vector<int> kinds;
+        for (const auto& note : bar.m_notes) kinds.push_back(note->GetBeamState(0));
+        return kinds;
     }
 
     std::vector<int> BarWidths() const {
@@ -145,6 +156,107 @@ TEST_F(StaffCommandsTest, EqualWidthBarsFromTheContextMenuEvenTheStaffsBars) {
     EXPECT_EQ(BarWidths(), natural);
 }
 
+// With two staffs selected, Ctrl+Enter shows the invisible notes of both
+// and Shift+Enter gives both equal width bars (not while their invisible
+// notes show); each ends the selection, and the same key again takes it
+// back. Without a selection Ctrl+Enter acts on the current staff alone.
+TEST_F(StaffCommandsTest, CtrlAndShiftEnterToggleEverySelectedStaff) {
+    TypeKeys(keys, "Ctrl+8 A B C D Ctrl+2 E Ctrl+6 A B C D E F G A Ctrl+4 B C");
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "D&uplicate Staff"));
+    Settle();
+    TypeKeys(keys, "Escape");
+    std::vector<CStaff*> music;
+    for (const auto& each : Doc().m_staffs) {
+        if (!each->IsTitleStaff()) music.push_back(each.get());
+    }
+    ASSERT_EQ(music.size(), 2u);
+    const auto flags = [&](uint16_t flag) {
+        std::vector<bool> on;
+        for (const CStaff* each : music) on.push_back((each->m_flags & flag) != 0);
+        return on;
+    };
+    const auto equalWidths = [](const CStaff& line) {
+        std::vector<int> widths;
+        for (const auto& bar : line.m_bars) widths.push_back(bar->m_rect.Width());
+        const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+        return *widest - *narrowest <= static_cast<int>(widths.size());
+    };
+    const std::vector<bool> both{true, true}, neither{false, false};
+    struct Step {
+        const char* keys;
+        std::vector<bool> invisible, equal;
+    };
+    const Step steps[] = {
+        {"Ctrl+Return", both, neither},
+        {"Shift+Return", both, neither},  // not while the invisible notes show
+        {"Ctrl+Return", neither, neither},
+        {"Shift+Return", neither, both},
+        {"Shift+Return", neither, neither},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        TypeKeys(keys, "Ctrl+A");
+        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
+        ASSERT_GE(view->View().Selection().count, 2);
+        TypeKeys(keys, step.keys);
+        EXPECT_EQ(flags(CStaff::kFlagShowInvisible), step.invisible);
+        EXPECT_EQ(flags(CStaff::kFlagEqualWidthBars), step.equal);
+        EXPECT_FALSE(view->View().Selection().IsActive());
+        for (const CStaff* each : music) {
+            EXPECT_TRUE(!each->HasEqualWidthBars() || equalWidths(*each)) << "laid out again with equal bars";
+        }
+    }
+    EXPECT_TRUE(Doc().IsModified());
+
+    CStaff* current = view->View().CurrentStaff();
+    ASSERT_TRUE(current == music[0] || current == music[1]);
+    TypeKeys(keys, "Ctrl+Return");
+    EXPECT_EQ(flags(CStaff::kFlagShowInvisible), (std::vector<bool>{current == music[0], current == music[1]}));
+}
+
+// After a zoom (Ctrl with the mouse wheel) the selection stands over what
+// it selected: the selected notes (or staffs) inside its rectangle, the
+// notes left out outside it, at each zoom in turn. (It stayed at its old
+// place on the screen.)
+TEST_F(StaffCommandsTest, TheSelectionFollowsWhatItSelectsToANewZoom) {
+    TypeKeys(keys, "Ctrl+8 A B C D E F G A");
+    const CBar& bar = *staff->GetFirstBar();
+    const std::vector<const CNote*> notes = NotesOf(bar);
+    ASSERT_EQ(notes.size(), 4u);
+    const auto box = [&](const Rect& logical) { return view->View().LogicalToDevice(logical).Normalized(); };
+    const auto zoom = [&](int steps) {
+        const float before = view->View().m_fZoomY;
+        for (int i = 0; i < std::abs(steps); ++i) {
+            const QPointF at(60, 60);
+            QWheelEvent wheel(at, keys->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? 120 : -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(keys, &wheel);
+            Settle();
+        }
+        view->viewport()->repaint();
+        return view->View().m_fZoomY != before;
+    };
+    for (const int steps : {2, -3, 1}) {
+        SCOPED_TRACE(steps);
+        ASSERT_TRUE(SelectFirstNotes(2));
+        ASSERT_TRUE(zoom(steps));
+        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes) << "the zoom keeps the selection";
+        Rect selection = view->View().SelectionDeviceRect();
+        for (size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(selection.PtInRect(box(notes[i]->m_rect).CenterPoint()), i < 2) << "note " << i;
+        }
+
+        TypeKeys(keys, "Escape Ctrl+A");
+        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
+        ASSERT_TRUE(zoom(steps > 0 ? -1 : 1));
+        selection = view->View().SelectionDeviceRect();
+        const Rect staffBox = box(staff->m_rect);
+        EXPECT_TRUE(selection.PtInRect(staffBox.CenterPoint()));
+        EXPECT_LE(std::abs(selection.bottom - staffBox.bottom), 2) << "the staff's bottom edge";
+        TypeKeys(keys, "Escape");
+    }
+}
+
 // Ctrl+M on three selected quavers beams them by hand (first, inner, last
 // marks); Ctrl+Z takes the marks off in one step, and Ctrl+M on notes
 // beamed by hand takes them off too.
@@ -164,7 +276,46 @@ TEST_F(StaffCommandsTest, CtrlMBeamsTheSelectedNotesByHandInOneStep) {
     TypeKeys(keys, "Ctrl+Y");
     ASSERT_TRUE(SelectFirstNotes(3));
     Key(keys, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(BeamMarks(bar), (std::vector<uint32_t>{0, 0, 0, before[3]})) << "the hand-set beams come off";
+    EXPECT_EQ(BeamMarks(bar), (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, 0, 0, before[3]}))
+        << "the hand-set beams come off, the first note still starting a group";
+}
+
+// Ctrl+M pressed twice, the second time on the selected run again or on the
+// current note the first one left (the run's last), takes the hand-set
+// beams off the whole group: its first note keeps the mark that starts a
+// group and the beats group the notes again, each group beamed from its
+// begin to its end, as before the first Ctrl+M. (The current note alone
+// lost its mark, and the group ran on over the beat to the bar's end.)
+TEST_F(StaffCommandsTest, CtrlMTwiceGivesAWellFormedGroupWhateverItActsOn) {
+    using B = BeamLayout;
+    struct Case {
+        const char* how;
+        bool reselect;
+    };
+    const Case cases[] = {{"on the run selected again", true}, {"on the current note", false}};
+    TypeKeys(keys, "Ctrl+8 A B C D");
+    const CBar& bar = *staff->GetFirstBar();
+    ASSERT_EQ(testing::BarPitches(&bar), (std::vector<int>{kA, kB, kC, kD}));
+    const std::vector<int> byBeats = LaidOutBeams(bar);
+    ASSERT_EQ(byBeats, (std::vector<int>{B::kBegin, B::kEnd, B::kBegin, B::kEnd})) << "quavers beamed by the beats";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(SelectFirstNotes(3));
+        Key(keys, Qt::Key_M, Qt::ControlModifier);
+        ASSERT_EQ(BeamMarks(bar), (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, CNote::kFlagManualBeamInner,
+                                                         CNote::kMaskManualBeam, 0}));
+        EXPECT_EQ(LaidOutBeams(bar), (std::vector<int>{B::kBegin, B::kContinue, B::kEnd, B::kAlone}))
+            << "one group over the beat";
+        EXPECT_FALSE(view->View().Selection().IsActive());
+        if (c.reselect) {
+            ASSERT_TRUE(SelectFirstNotes(3));
+        }
+        Key(keys, Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(BeamMarks(bar), (std::vector<uint32_t>{CNote::kFlagManualBeamFirst, 0, 0, 0}));
+        EXPECT_EQ(LaidOutBeams(bar), byBeats);
+        TypeKeys(keys, "Ctrl+Z Ctrl+Z");
+        ASSERT_EQ(BeamMarks(bar), (std::vector<uint32_t>{0, 0, 0, 0})) << "each Ctrl+M one undo step";
+    }
 }
 
 // Insert > Duplicate Staff puts a copy of the staff in under it, its
@@ -192,6 +343,9 @@ TEST_F(StaffCommandsTest, DuplicateStaffPutsACopyUnderItWithItsPickupSelected) {
     EXPECT_EQ(selection.kind, CVantraView::kKindBars);
     EXPECT_EQ(selection.first, copy->GetFirstBar());
     EXPECT_EQ(selection.count, 1) << "the full bar after the pickup ends the selection";
+    view->viewport()->repaint();
+    EXPECT_TRUE(staff->GetFirstBar()->DrawsTimeSignature());
+    EXPECT_TRUE(copy->GetFirstBar()->DrawsTimeSignature()) << "the copy shows the time signature its staff shows";
 
     TypeKeys(keys, "Escape Ctrl+Z");
     EXPECT_EQ(Doc().m_staffs.GetCount(), staffs);

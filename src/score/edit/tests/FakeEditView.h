@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "score/edit/PropertySheets.h"
@@ -58,6 +59,7 @@ public:
     }
     void HideEditCaret(bool destroy) override { m_caretHidden = destroy; }
     void Beep() override { ++m_beeps; }
+    void Explain(const std::string& text) override { m_explained.push_back(text); }
 
     CStaff* m_staff = nullptr;
     CBar* m_bar = nullptr;
@@ -72,6 +74,7 @@ public:
     std::vector<int> m_deleteKinds;
     bool m_caretHidden = false;
     int m_beeps = 0;
+    std::vector<std::string> m_explained;
 };
 
 // Sheets that answer as told and count how often they were shown.

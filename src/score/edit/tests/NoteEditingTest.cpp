@@ -142,26 +142,48 @@ TEST_F(NoteEditingTest, FullBarWithAutoAdvanceSendsTheNoteToTheNextBar) {
     EXPECT_EQ(view.m_beeps, 1);
 }
 
-// A note passed on to a full bar goes in at its start, overfilling it, and
-// no further, however that bar is marked.
-TEST_F(NoteEditingTest, ANotePassedOnToAFullBarStaysThere) {
-    CBar* next = staff.GetNextBar(bar);
-    staff.AddBar(std::make_unique<CBar>(&staff, 1000, 0, 1500, -250, 0x2, 0));
-    CBar* third = staff.GetNextBar(next);
-    ASSERT_NE(third, nullptr);
-    third->SetTimeSignature(2, 4);
-    for (CBar* each : {bar, next}) {
-        each->m_filledTicks = 32;
-        each->m_autoAdvance = 1;
+// A note passed on to a full bar that is still ready to pass notes on goes
+// on to the first bar with room; a full bar not ready takes it at its
+// start, overfilled.
+TEST_F(NoteEditingTest, ANotePassedOnGoesThroughFullBarsStillReadyToPassItOn) {
+    struct Case {
+        const char* what;
+        int nextMark;
+        bool inThird;
+    };
+    const Case cases[] = {
+        {"the next bar typed full, ready", 1, true},
+        {"the next bar full, not ready", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaff line;
+        line.m_rect = Rect(0, 0, 1500, -250);
+        std::vector<CBar*> bars;
+        for (int left : {0, 500, 1000}) {
+            auto made = std::make_unique<CBar>(&line, left, 0, left + 500, -250, 0x2, 0);
+            made->SetTimeSignature(2, 4);
+            bars.push_back(made.get());
+            line.AddBar(std::move(made));
+        }
+        for (CBar* each : {bars[0], bars[1]}) {
+            each->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(7), static_cast<uint16_t>(32), each));
+            each->m_filledTicks = 32;
+        }
+        bars[0]->m_autoAdvance = 1;
+        bars[1]->m_autoAdvance = c.nextMark;
+        FakeEditView typing;
+        ASSERT_TRUE(bars[0]->ApplyNoteCommand(typing, NoteEditRules::kInsertOrReplace, 8, 0, 6));
+        CBar* took = c.inThird ? bars[2] : bars[1];
+        EXPECT_EQ(took->m_notes.GetHead(), typing.m_note) << "at the start of the bar that took it";
+        EXPECT_EQ(typing.m_bar, took);
+        EXPECT_EQ(bars[1]->m_notes.GetCount(), c.inThird ? 1u : 2u);
+        EXPECT_EQ(bars[2]->m_notes.GetCount(), c.inThird ? 1u : 0u);
+        EXPECT_EQ(bars[0]->GetAutoAdvance(), 0);
+        EXPECT_EQ(bars[1]->GetAutoAdvance(), 0) << "a bar passes one note on";
+        EXPECT_EQ(typing.m_beeps, 2) << "a beep for each bar passed on from, or for the one overfilled";
+        EXPECT_EQ(typing.m_explained.empty(), c.inThird) << "only an overfilled bar says so";
     }
-    auto held = std::make_unique<CNote>(static_cast<uint8_t>(7), static_cast<uint16_t>(8), next);
-    next->AddNote(std::move(held));
-    ASSERT_TRUE(bar->ApplyNoteCommand(view, NoteEditRules::kInsertOrReplace, 8, 0, 6));
-    ASSERT_EQ(next->m_notes.GetCount(), 2u);
-    EXPECT_EQ(next->m_notes.GetHead(), view.m_note) << "at the start of the full bar";
-    EXPECT_EQ(next->m_filledTicks, 40);
-    EXPECT_EQ(next->GetAutoAdvance(), 0);
-    EXPECT_TRUE(third->m_notes.IsEmpty());
 }
 
 TEST_F(NoteEditingTest, DurationComesFromPendingValuesThenDefaults) {

@@ -152,6 +152,46 @@ TEST_F(EditBar, ApplyNoteFlagsMakesAHandBeamedGroup) {
     EXPECT_EQ(grace->m_flags & CNote::kMaskManualBeam, 0u);
     EXPECT_EQ(middle->m_flags & CNote::kMaskManualBeam, CNote::kFlagManualBeamInner);
     EXPECT_EQ(last->m_flags & CNote::kMaskManualBeam, CNote::kMaskManualBeam);
+
+    // Taken off again (the first note's marks made 0x1000, as a second
+    // Manual Beam does): the run is cleared, its first note still starts a
+    // group.
+    model->m_flags = (model->m_flags & ~CNote::kMaskManualBeam) | CNote::kFlagManualBeamFirst;
+    m_bar->ApplyNoteFlags(model, 4, nullptr, false);
+    EXPECT_EQ(model->m_flags & CNote::kMaskManualBeam, CNote::kFlagManualBeamFirst);
+    for (const CNote* note : {grace, middle, last}) EXPECT_EQ(note->m_flags & CNote::kMaskManualBeam, 0u);
+}
+
+// The run a Manual Beam acts on takes in whole the groups beamed by hand
+// that it reaches into; gracenotes inside a group belong to it.
+TEST_F(EditBar, ManualBeamRunTakesInWholeGroupsBeamedByHand) {
+    constexpr uint32_t kFirst = CNote::kFlagManualBeamFirst, kInner = CNote::kFlagManualBeamInner,
+                       kLast = CNote::kMaskManualBeam;
+    // notes 0..6: plain, [first, grace, inner, last], plain, first alone
+    const uint32_t marks[] = {0, kFirst, 0, kInner, kLast, 0, kFirst};
+    for (uint32_t mark : marks) Add(8, mark == 0 && m_notes.size() == 2 ? 1 : 8)->m_flags = mark;
+    ASSERT_TRUE(m_notes[2]->IsGraceNote());
+    struct Case {
+        int first, count;
+        int wantFirst, wantCount;
+    };
+    const Case cases[] = {
+        {4, 1, 1, 4},  // the group's last note, where the caret stands after Ctrl+M
+        {3, 1, 1, 4},  // an inner note
+        {1, 1, 1, 4},  // the group's first note
+        {2, 1, 1, 4},  // a gracenote inside the group
+        {0, 2, 0, 5},  // a run ending on the group's first note
+        {3, 3, 1, 5},  // a run starting inside the group, ending after it
+        {0, 1, 0, 1},  // a plain note alone
+        {5, 1, 5, 1},  // a plain note after the group
+        {6, 1, 6, 1},  // a first mark with nothing after it
+    };
+    for (const Case& c : cases) {
+        int count = c.count;
+        CNote* first = m_bar->ManualBeamRun(m_notes[static_cast<size_t>(c.first)], count);
+        EXPECT_EQ(first, m_notes[static_cast<size_t>(c.wantFirst)]) << "from note " << c.first << ", " << c.count;
+        EXPECT_EQ(count, c.wantCount) << "from note " << c.first << ", " << c.count;
+    }
 }
 
 TEST_F(EditBar, ApplyWholeGivesOnlyTheFirstNoteTheFlags) {

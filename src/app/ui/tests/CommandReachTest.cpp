@@ -201,8 +201,6 @@ enum class Place {
     Empty,         // no document open; fifteen tunes in the recent files
     Pipe,          // a tune of a pipe, a drum and another staff; the caret after the second pipe note
     PipeNote,      // the same with the second pipe note selected
-    PipeNotes,     // the same with both pipe notes selected
-    Staffs,        // the pipe and the drum staff selected
     Grace,         // a gracenote typed at the pipe caret, the caret after it
     Strike,        // a strike waiting for its melody note at the pipe caret
     Tool,          // the quaver tool chosen at the pipe caret
@@ -217,7 +215,7 @@ enum class Place {
     TwoGroups,     // the same in two tab groups
     Windows,       // two tunes open as windows without tabs
     Minimised,     // the same, the one in front minimised and moved away from the bottom
-    Project,       // a new project of the tune, not written yet
+    Project,       // a new project of the tune, a second tune opened since
     MouseNote,     // the second pipe note selected with a click, then Escape
     ContextNote,   // the score's context menu opened on the second pipe note and closed
     FirstKey,      // Ctrl+E pressed at the pipe caret: the second key of a binding awaited
@@ -227,13 +225,14 @@ enum class Place {
 };
 
 const char* PlaceName(Place place) {
-    static const char* const kNames[] = {"empty",      "pipe caret",  "pipe note selected", "pipe notes selected",
-                                         "staffs",     "gracenote",   "strike waiting",     "quaver tool",
+    static const char* const kNames[] = {"empty",      "pipe caret",  "pipe note selected",
+                                         "gracenote",   "strike waiting",     "quaver tool",
                                          "drum caret", "other caret", "pipes only",         "edited",
                                          "undone",     "copied",      "playing",            "two scores",
                                          "two groups", "windows",     "minimised",          "project",
                                          "note clicked", "context menu on a note", "first key",
                                          "collection", "editable collection", "tune beside collection"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Place::TuneBeside) + 1);
     return kNames[static_cast<int>(place)];
 }
 
@@ -272,6 +271,7 @@ constexpr Row kNoteRows[] = {
     {28731, 28744, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
     {28948, 28950, P::Pipe, kEntry},      One(28952, P::Pipe, kEntry),         {29696, 29717, P::Pipe, kEntry},
     {29718, 29723, P::Pipe, kDoc},        {29724, 29728, P::Drum, kEntry},     {30208, 30213, P::Pipe, kDoc},
+    {29200, 29209, P::Grace, kDoc | kMsg},
 };
 
 // The cursor keys, the editing commands, the composing tools, the staff
@@ -295,13 +295,15 @@ constexpr Row kEditRows[] = {
     One(32850, P::Pipe, kDlg),                      One(32851, P::Pipe, kDlg),
     One(32854, P::PipeNote, kDoc),                  One(32864, P::Pipe, kDlg),
     {32866, 32867, P::Pipe, kDoc},                  {32949, 32950, P::Pipe, kDoc},
-    One(32954, P::PipeNotes, kDoc),                 One(32964, P::Pipe, kDoc),
+    One(32954, P::Pipe, kDoc),                      One(32964, P::Pipe, kDoc),
     One(32973, P::PipeNote, kDlg),                  One(33701, P::Pipe, kDoc),
     One(33710, P::PipesOnly, kDoc),                 One(57634, P::PipeNote, kClip),
     One(57635, P::PipeNote, kDoc),                  One(57637, P::Copied, kDoc),
     One(57642, P::Pipe, kSel),                      One(57643, P::Edited, kDoc),
     One(57644, P::Undone, kDoc),                    One(57646, P::PipeNote, kDoc),
     One(59438, P::PipeNote, kDoc),                  {33627, 33630, P::Pipe, kWin},
+    One(57647, P::Pipe, kSel),                      One(57654, P::Pipe, kSel),
+    {57655, 57657, P::Pipe, kDlg},
 };
 
 // Files, printing, playing, settings, help and the program itself.
@@ -313,14 +315,14 @@ constexpr Row kProgramRows[] = {
     One(32972, P::Pipe, kDlg),               One(32982, P::Pipe, kDoc),           One(32984, P::Pipe, kDoc | kEntry),
     One(32985, P::PipeNote, kPlay),          One(32998, P::Edited, kDoc),         One(33584, P::Pipe, kExt),
     One(33623, P::Pipe, kDlg),               One(33641, P::Pipe, kDlg | kWin),    One(33650, P::Project, kWin),
-    One(33651, P::Project, kDoc), {33661, 33661, P::Empty, kDoc | kWin}, One(33676, P::Empty, kDoc | kWin),
+    One(33651, P::Project, kDoc),            {33661, 33675, P::Empty, kDoc | kWin},
     One(33677, P::Pipe, kDlg | kMsg | kStatus), One(33678, P::Pipe, kDlg),       One(33679, P::Pipe, kDlg),
     {33692, 33693, P::Pipe, kEntry},         One(33700, P::Pipe, kWin),           One(35001, P::Pipe, kDlg),
     One(57600, P::Empty, kDoc),              One(57601, P::Empty, kDlg),          One(57602, P::Pipe, kDoc),
     One(57603, P::Edited, kDoc),             One(57604, P::Pipe, kDlg),           One(57605, P::Pipe, kDlg),
     {57607, 57607, P::Pipe, kDlg},           One(57608, P::Pipe, kMsg | kDlg),    One(57609, P::Pipe, kDlg),
-    One(57612, P::Pipe, kMsg | kExt),        One(57614, P::Edited, kDoc),         One(57616, P::Empty, kDoc),
-    One(57630, P::Empty, kDoc),              One(57664, P::Pipe, kWin),           One(57665, P::Pipe, kLeave),
+    One(57612, P::Pipe, kMsg | kExt),        One(57614, P::Edited, kDoc),         {57616, 57630, P::Empty, kDoc},
+               One(57664, P::Pipe, kWin),           One(57665, P::Pipe, kLeave),
     One(57667, P::Pipe, kWin),               One(57669, P::Pipe, kWin),           One(57671, P::Pipe, kWin),
 };
 
@@ -440,14 +442,14 @@ protected:
         ASSERT_TRUE(chosen);
     }
 
-    // Sixteen copies of a project of the tune, the recent projects.
+    // Fifteen copies of a project of the tune, the recent projects.
     void WriteProjects() {
         ASSERT_NE(h.App().OpenDocumentFile(Tune().string()), nullptr);
         ASSERT_TRUE(h.App().NewProject({h.folder.Path().string(), "band", false}));
         ASSERT_TRUE(h.App().SaveProject());
         const std::filesystem::path project = h.App().ProjectPath();
         h.App().OnFileCloseProject();
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 15; ++i) {
             const std::filesystem::path copy =
                 h.folder / ("band" + std::to_string(i) + project.extension().string());
             std::filesystem::copy_file(project, copy, std::filesystem::copy_options::overwrite_existing);
@@ -538,12 +540,6 @@ protected:
         case Place::PipeNote:
             OpenTune(Tune());
             return Keys({kShift | 0x25});
-        case Place::PipeNotes:
-            OpenTune(Tune());
-            return Keys({kShift | 0x25, kShift | 0x25});
-        case Place::Staffs:
-            OpenTune(Tune());
-            return Keys({kShift | 0x28});
         case Place::Grace:
             OpenTune(Tune());
             return Run(25686);
@@ -593,6 +589,7 @@ protected:
         case Place::Project:
             OpenTune(Tune());
             ASSERT_TRUE(h.App().NewProject({h.folder.Path().string(), "band", false}));
+            ASSERT_NE(h.App().OpenDocumentFile(SecondTune().string()), nullptr);
             return;
         case Place::MouseNote:
             OpenTune(Tune());
@@ -698,6 +695,41 @@ TEST_F(CommandTable, WindowCommandsChangeTheWindows) {
 
 TEST_F(CommandTable, CollectionCommandsActOnTheRows) {
     EXPECT_EQ(RunRows(kCollectionRows), "");
+}
+
+// The numbered families whose members the table runs a few of: every key
+// the score view moves, selects, deletes or lays out by with any modifiers,
+// every pitch in each of its forms, and the Window menu's list of windows.
+bool InFamily(int id) {
+    if (id >= 0x5000 && id <= 0x5FFF && (id & 0x100) == 0) {
+        const int key = id & 0xFF;
+        return key == 0x00 || key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B || (key >= 0x20 && key <= 0x28) ||
+               key == 0x2E;
+    }
+    if (id >= 0x6000 && id <= 0x67FF) return (id & 0xFF) >= 0x51 && (id & 0xFF) <= 0x65;
+    return id >= 0xFF00;
+}
+
+// An id between the commands (a shape number or a key nothing gives a
+// meaning) is no command: nothing offers it, so no key or menu item can
+// run it as if it acted. Every id the program runs in a score or a
+// collection is in the table or in a family the table samples.
+TEST_F(CommandTable, EveryIdTheProgramRunsIsInTheTable) {
+    for (Place place : {P::Pipe, P::Drum, P::Other, P::Collection}) {
+        Restore();
+        Prepare(place);
+        std::string stray;
+        for (int id = 0; id <= 0xFFFF; ++id) {
+            if (!h.App().Router().Handles(id) || !h.App().Router().Query(id).enabled) continue;
+            if (InTable(id) || InFamily(id) || kLeftOut.count(id) != 0 || kWithoutEffect.count(id) != 0) continue;
+            stray += " " + std::to_string(id);
+        }
+        EXPECT_EQ(stray, "") << PlaceName(place);
+    }
+    Restore();
+    Prepare(P::Pipe);
+    for (int id : {28749, 0x5FFE, 28947, 28951, 0x5041}) EXPECT_FALSE(h.App().Router().Handles(id)) << id;
+    EXPECT_FALSE(h.App().Router().Query(30200).enabled) << "a user command without a key";
 }
 
 // Every command the program names has a row in the table above: a new

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "score/document/CVantraDoc.h"
 #include "score/draw/AlignedStaffs.h"
@@ -109,37 +110,71 @@ constexpr const char* kDrumOpeningRefusal =
     "A drum staff's first bar takes notes only when it shows its clef or time signature: tick \"Show clef\" in "
     "the Bar shortcut, or write in the next bar (Tab).";
 
-}  // namespace
-
 // ---------------------------------------------------------------- dispatch
 
+// The view's key commands: the keys it moves, selects, deletes or lays out
+// by, with any of Alt (0x200), Shift (0x400) and Ctrl (0x800).
+void AddKeyRanges(std::vector<std::pair<int, int>>& ranges) {
+    static constexpr std::pair<int, int> kKeys[] = {{0x00, 0x00}, {0x08, 0x09}, {0x0D, 0x0D},
+                                                    {0x1B, 0x1B}, {0x20, 0x28}, {0x2E, 0x2E}};
+    for (int modifiers = 0; modifiers <= 0xE00; modifiers += 0x200) {
+        for (const auto& [first, last] : kKeys) ranges.emplace_back(kKeyFirst | modifiers | first, kKeyFirst | modifiers | last);
+    }
+}
+
+// The note commands: the drum taps and their gracenotes, every pitch in
+// each of its forms (other notes 0x100, sharp 0x200, gracenote 0x400), the
+// rest and Alt D.
+void AddNoteRanges(std::vector<std::pair<int, int>>& ranges) {
+    ranges.emplace_back(kNoteFirst, kNoteFirst + 2);
+    ranges.emplace_back(kRightGrace, kRightGrace + 1);
+    for (int form = 0; form <= 0x700; form += 0x100) {
+        ranges.emplace_back(0x6000 | form | kLowestC, 0x6000 | form | (kLowestC + 20));
+    }
+    ranges.emplace_back(kRest, kAltD);
+}
+
+}  // namespace
+
+// Only the ids that carry something out: an id between two commands (a key
+// the view has no use for, a shape number no command has) is not the view's,
+// so nothing offers it as if it acted.
 std::span<const std::pair<int, int>> CVantraView::CommandRanges() {
-    static constexpr std::pair<int, int> kRanges[] = {
-        {kKeyFirst, kKeyLast},
-        {kNoteFirst, kNoteLast},
-        {kBarlineFirst, kBarlineLast},
-        {kShapeFirst, kShapeLast},
-        {kShapeAltFirst, kShapeAltLast},
-        {kForceFirst, kForceLast},
-        {kEmbellishmentFirst, kEmbellishmentLast},
-        {kDurationIncrease, kSpacingReset},
-        {kToolDelete, kToolDelete},
-        {kToolDotted, kToolGracenote},  // dotted, pointer, gracenote
-        {32774, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788}, {32804, 32804}, {32836, 32836},
-        {kInsertStaff, kInsertTitle},
-        {kDeleteItem, kDeleteItem},
-        {kResetEntryState, kResetEntryState},
-        {kDeleteSelection, kDeleteSelection},
-        {kDeleteSingle, kDeleteSingle},
-        {kSelectAll, kSelectAll},
-        {kSelectTune, kSelectTune},
-        {kSelectAtCaret, kSelectAtCaret},
-        {kSelectAtCaretProperties, kSelectTuneProperties},
-        {kEditInvisible, kEqualWidthBars},
-        {kManualBeam, kManualBeam},
-        {kDuplicateStaff, kDuplicateStaff},
-        {kPropertiesOrLayout, kPropertiesOrLayout},
-    };
+    static const std::vector<std::pair<int, int>> kRanges = [] {
+        std::vector<std::pair<int, int>> ranges;
+        AddKeyRanges(ranges);
+        AddNoteRanges(ranges);
+        ranges.insert(ranges.end(), {
+            {kBarlineFirst, kBarlineLast},
+            {kShapeFirst, kShapeFirst + 11},  // the shapes and the two triplets
+            {kSharp, kFlat},
+            {kSharp + 3, kShapeFirst + 26},   // tie, dots, drum marks, play-length typing, fermata
+            {kShapeFirst + 29, kShapeLast - 4},  // symbols, chips, flourishes, the endings
+            {kShapeAltFirst, kShapeAltLast},
+            {kForceFirst, kForceFirst + 2},
+            {kForceFirst + 4, kForceFirst + 6},
+            {kForceLast, kForceLast},
+            {kEmbellishmentFirst, kEmbellishmentLast},
+            {kDurationIncrease, kSpacingReset},
+            {kToolDelete, kToolDelete},
+            {kToolDotted, kToolGracenote},  // dotted, pointer, gracenote
+            {32774, 32774}, {32776, 32776}, {32780, 32780}, {32788, 32788}, {32804, 32804}, {32836, 32836},
+            {kInsertStaff, kInsertTitle},
+            {kDeleteItem, kDeleteItem},
+            {kResetEntryState, kResetEntryState},
+            {kDeleteSelection, kDeleteSelection},
+            {kDeleteSingle, kDeleteSingle},
+            {kSelectAll, kSelectAll},
+            {kSelectTune, kSelectTune},
+            {kSelectAtCaret, kSelectAtCaret},
+            {kSelectAtCaretProperties, kSelectTuneProperties},
+            {kEditInvisible, kEqualWidthBars},
+            {kManualBeam, kManualBeam},
+            {kDuplicateStaff, kDuplicateStaff},
+            {kPropertiesOrLayout, kPropertiesOrLayout},
+        });
+        return ranges;
+    }();
     return kRanges;
 }
 
@@ -177,6 +212,10 @@ std::string CVantraView::NoPlaceText() const {
 }
 
 std::string CVantraView::RefusalText(int id) const {
+    if (id == kResetManualFormat && !QueryContextCommand(id).enabled) {
+        return "Reset Manual Positioning puts back a note head or stem moved by hand: right-click the moved head or "
+               "stem and choose it there.";
+    }
     const bool entry = IsNoteEntryCommand(id) && !In(id, kDurationIncrease, kSpacingReset);
     if (!entry || (IsMusicStaff() && m_pCurBar != nullptr)) return {};
     return NoPlaceText();

@@ -27,8 +27,9 @@ inline constexpr int kNewProject = 33623;
 inline constexpr int kImportMusicXml = 33678;
 inline constexpr int kExport = 33679;
 inline constexpr int kHeaderFooter = 32944;
-inline constexpr int kRecentProjectFirst = 33661;  // "Recent Project", 16 entries
-inline constexpr int kRecentProjectLast = 33676;
+// "Recent Project": one id for each of the 15 entries the list keeps.
+inline constexpr int kRecentProjectFirst = 33661;
+inline constexpr int kRecentProjectLast = 33675;
 inline constexpr int kCloseProject = 33650;
 inline constexpr int kSaveProject = 33651;  // writes the open project without closing it
 inline constexpr int kExit = 57665;

@@ -52,12 +52,14 @@ public:
     };
     std::vector<int> proposedFilterIndexes;
     std::deque<std::vector<std::string>> openAnswers;
+    int openShown = 0;
     std::deque<SaveAnswer> saveAnswers;
     std::vector<std::string> proposedSaveNames;
     std::vector<std::vector<std::string>> saveFilters;
 
     std::vector<std::string> OpenFiles(const std::string&, const std::vector<std::string>&, const std::string&,
                                        int&) override {
+        ++openShown;
         if (openAnswers.empty()) return {};
         auto files = openAnswers.front();
         openAnswers.pop_front();

@@ -412,6 +412,7 @@ public:
     // above the first that its gracenotes and marks are drawn in; empty
     // when nothing that can be copied is selected.
     Rect SelectionPictureArea() const;
+    void WidenToSelectedHeads(Rect& area) const;
     // A picture of area at the paper's size (the zoom divided out) on a
     // device of dpi pixels an inch: area's top left corner at device
     // (0, 0), pixels the picture's size.
@@ -738,8 +739,19 @@ private:
     void CarryKeyedEnding(CEditBlock* block);
     void TakePendingValueFor(CNote& note);
     void EmbellishPlacedNote(CNote* note);
+    CBar* BarOfFollowingNote(CBar& bar);
     static bool EndingClosesInItsBar(const CBar& bar);
     void KeepEndingClosed(CBar& bar);
+    static uint16_t EndingOpenedAt(const CBar& bar, const CNote* first);
+    void KeepEndingOpened(CBar& bar, uint16_t opening);
+    // The bar a note goes into and the note that opens it, taken before
+    // the entry; the ending that note opened goes on a note entered before it.
+    std::pair<CBar*, CNote*> BarHeadBeforeEntry() const;
+    void KeepEndingOnNewHead(const std::pair<CBar*, CNote*>& before);
+    std::vector<int> WaitingEndings() const;
+    void RestoreWaitingEndings(const std::vector<int>& endings);
+    void RewriteDraggedEmbellishment(CNote* note, int oldPitch);
+    bool PickupMakesUp(const CBar& bar, int missing) const;
     // The key chart: its staffs appended and typed; a staff of a row, each
     // of its bars typed as note entry and labelled with its entry (a bar
     // that types no note holds a space that carries the label). The user's
@@ -874,6 +886,7 @@ private:
     int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem, 6 to 9 span ends
     CNote* m_pSpanOwner = nullptr;        // the note carrying the dragged mark
     bool m_bDragChanged = false;
+    int m_nDragStartPitch = -1;  // the dragged note's pitch when the drag began
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;
     CNote* m_pContextNote = nullptr;      // the note whose handle the menu was opened on

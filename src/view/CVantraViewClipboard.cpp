@@ -185,8 +185,32 @@ Rect CVantraView::SelectionPictureArea() const {
     // holds the highest gracenote and the marks over it.
     const Rect s = m_selection.logical;
     const int above = first->IsTitleStaff() ? 0 : std::abs(StaffSymbolHeight(*first));
-    return Rect(std::min(s.left, s.right), std::max({s.top, s.bottom, first->m_rect.top + above}),
-                std::max(s.left, s.right), std::min(s.top, s.bottom));
+    Rect area(std::min(s.left, s.right), std::max({s.top, s.bottom, first->m_rect.top + above}),
+              std::max(s.left, s.right), std::min(s.top, s.bottom));
+    WidenToSelectedHeads(area);
+    return area;
+}
+
+// The selected notes' heads (a bar selection's too) stand whole in the
+// picture, with a little white beside them: a selection that starts at
+// its first note's left edge, or in the middle of its head, cut it.
+void CVantraView::WidenToSelectedHeads(Rect& area) const {
+    const auto widen = [&area](const CNote& note) {
+        const Rect head = note.m_hotSpots[0].Normalized();
+        if (head.IsRectEmpty()) return;
+        const int margin = head.Width() / 2;
+        area.left = std::min(area.left, head.left - margin);
+        area.right = std::max(area.right, head.right + margin);
+    };
+    if (const auto* note = dynamic_cast<const CNote*>(m_selection.first); note != nullptr && note->GetBar()) {
+        const CNoteList& notes = note->GetBar()->m_notes;
+        auto pos = notes.Find(const_cast<CNote*>(note));
+        for (int i = 0; i < m_selection.count && pos; ++i) widen(*notes.GetNext(pos));
+    } else if (const auto* bar = dynamic_cast<const CBar*>(m_selection.first); bar != nullptr && bar->GetStaff()) {
+        for (int i = 0; i < m_selection.count && bar != nullptr; ++i, bar = bar->GetStaff()->GetNextBar(bar)) {
+            for (const auto& each : bar->m_notes) widen(*each);
+        }
+    }
 }
 
 SurfaceMapping CVantraView::PictureMapping(const Rect& area, double dpi, Size& pixels) const {

@@ -92,6 +92,7 @@ bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
     }
     m_pDragEditBlock = block;
     m_pDragNote = note;
+    m_nDragStartPitch = note->m_pitch;
     m_nDragKind = kind;
     m_bDragChanged = false;
     m_ptDragStart = device;
@@ -186,11 +187,13 @@ bool CVantraView::PlaceHeadAt(CNote& note, const CBar& bar, Point device) {
 void CVantraView::EndNoteHeadDrag() {
     if (m_pDragNote == nullptr) return;
     CEditBlock* block = m_pDragEditBlock;
+    CNote* note = m_pDragNote;
     m_pDragEditBlock = nullptr;
     m_pDragNote = nullptr;
     m_pSpanOwner = nullptr;
     FinishEdit(block, m_bDragBlockOpened, m_bDragChanged);
     if (!m_bDragChanged) ShowEditCaret();
+    if (m_bDragChanged && m_nDragKind == kHotNoteHead) RewriteDraggedEmbellishment(note, m_nDragStartPitch);
 }
 
 }  // namespace vantra

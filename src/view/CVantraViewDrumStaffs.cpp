@@ -4,14 +4,19 @@
 // inserts a drum staff there (its bars one for one with the line's, played
 // with it as a part), and one Undo takes them all out again. A drum bar is
 // full when it lasts as long as the pipe bar above it.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "score/document/CVantraDoc.h"
 #include "score/draw/AlignedStaffs.h"
 #include "score/model/CBar.h"
 #include "score/edit/StaffInsertion.h"
 #include "score/model/CEditBlock.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
 #include "view/CVantraView.h"
 
 namespace vantra {
@@ -144,8 +149,76 @@ int CVantraView::ShortBy(const CBar& bar) const {
             if (each.get() == &bar) return 0;  // no bar before it has notes
             if (each->m_filledTicks > 0) break;
         }
+        if (PickupMakesUp(bar, full - bar.m_filledTicks)) return 0;
     }
     return full - bar.m_filledTicks;
+}
+
+namespace {
+
+// Whether the notes of bars[0..last] leave a first ending just closed in
+// bars[last]: its first note opens it alone, or a later note closes it
+// (in that bar or in a bar after the one it opened on), or it runs on to
+// a second ending opening in the next bar.
+bool EndsFirstEnding(const std::vector<const CBar*>& bars, size_t last) {
+    const auto numbers = static_cast<uint16_t>(kEndingFirst | kEndingSecond);
+    const auto close = static_cast<uint16_t>(CNote::kMarkOpenStart);
+    const auto runsOn = static_cast<uint16_t>(CNote::kMarkOpenEnd);
+    uint16_t open = 0;
+    uint16_t ended = 0;
+    for (size_t i = 0; i <= last; ++i) {
+        ended = 0;
+        for (const auto& note : bars[i]->m_notes) {
+            const auto half = static_cast<uint16_t>(note->m_markWord & 0xFFFF);
+            if ((half & numbers) != 0) open = half & numbers;
+            if ((half & numbers) != 0 && (half & runsOn) != 0) continue;
+            if (open != 0 && ((half & numbers) != 0 || (half & close) != 0)) ended = std::exchange(open, 0);
+        }
+    }
+    if (ended == 0 && open != 0 && last + 1 < bars.size() && !bars[last + 1]->HasNoNotes() &&
+        (bars[last + 1]->m_notes.GetHead()->m_markWord & kEndingSecond) != 0) {
+        ended = open;
+    }
+    return (ended & kEndingFirst) != 0;
+}
+
+// The first bar with notes that the repeat before bars[last] goes back to:
+// after its start repeat, else after the part's end before it, else the
+// first of the bars.
+const CBar* RepeatedFrom(const std::vector<const CBar*>& bars, size_t last) {
+    size_t start = 0;
+    for (size_t j = last; j-- > 0;) {
+        const int line = bars[j]->GetBarLineType();
+        if (line == CBar::kBarLineLeftRepeat || line == CBar::kBarLineRightLeftRepeat ||
+            line == CBar::kBarLineThinThick || line == CBar::kBarLineDouble) {
+            start = j + 1;
+            break;
+        }
+    }
+    for (size_t k = start; k < last; ++k) {
+        if (!bars[k]->HasNoNotes()) return bars[k];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The last bar of a first ending leads back into the repeat: when the
+// pickup there holds just what the bar lacks, the two are played as one
+// bar, short by design.
+bool CVantraView::PickupMakesUp(const CBar& bar, int missing) const {
+    std::vector<const CBar*> bars;
+    for (const auto& staff : m_doc->m_staffs) {
+        const CStaff* above = NeighbourStaff(staff.get(), false);
+        if (staff->IsTitleStaff() || (above != nullptr && AlignedStaffs::Follows(*staff, above))) continue;
+        for (const auto& each : staff->m_bars) bars.push_back(each.get());
+    }
+    const auto at = std::find(bars.begin(), bars.end(), &bar);
+    if (at == bars.end()) return false;
+    const auto last = static_cast<size_t>(at - bars.begin());
+    if (!EndsFirstEnding(bars, last)) return false;
+    const CBar* pickup = RepeatedFrom(bars, last);
+    return pickup != nullptr && pickup->m_filledTicks == missing && pickup->m_filledTicks < pickup->m_capacity;
 }
 
 }  // namespace vantra

@@ -478,6 +478,7 @@ void CVantraView::ResetEntryState() {
 // ---------------------------------------------------------------- notes
 
 void CVantraView::OnNoteCommand(int id) {
+    const std::pair<CBar*, CNote*> head = BarHeadBeforeEntry();
     if (!ExpandEmbellishment(static_cast<uint32_t>(id))) {
         bool opened = false;
         CEditBlock* block = EditBlock(0, m_pCurNote, opened);
@@ -486,6 +487,7 @@ void CVantraView::OnNoteCommand(int id) {
         if (!RetypeSelectedNote(word, block, done)) done = InsertNote(word, block);
         FinishEdit(block, opened, done);
     }
+    KeepEndingOnNewHead(head);
     CloseKeyedEnding();
 }
 
@@ -522,9 +524,10 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
         Beep();
         return false;
     }
+    const bool grace = (word & kGraceBit) != 0;
+    if (grace) bar = BarOfFollowingNote(*bar);
     if (bar->ShowsClef() && bar->HasNoNotes()) bar->SetAutoSize(true);
     const uint32_t accidental = (word & kSharpBit) ? 0x4000u : 0u;
-    const bool grace = (word & kGraceBit) != 0;
     const int pitch = PipePitchOf(word & 0xFF);
     if (!bar->ApplyNoteCommand(*this, NoteEditRules::kInsertOrReplace, grace ? 1 : 0, accidental, pitch)) return false;
     CNote* note = m_pCurNote;
@@ -538,6 +541,18 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     CarryKeyedEnding(block);
     ApplyWaitingModifiers(block);
     return true;
+}
+
+// A gracenote belongs to the note after it: typed at the staff's start in
+// the empty bar that holds only the start repeat (Home, Right), it goes in
+// front of the first note of the bar after it, not before the repeat.
+CBar* CVantraView::BarOfFollowingNote(CBar& bar) {
+    CStaff* staff = bar.GetStaff();
+    CBar* next = staff != nullptr ? staff->GetNextBar(&bar) : nullptr;
+    if (next == nullptr || !bar.HasNoNotes() || staff->GetFirstBar() != &bar || next->HasNoNotes()) return &bar;
+    m_pCurBar = next;
+    m_pCurNote = nullptr;
+    return next;
 }
 
 // A new note placed with the mouse takes the value a Dot Cut left waiting
@@ -936,6 +951,7 @@ void CVantraView::DeleteSelection() {
     CNote* firstNote = dynamic_cast<CNote*>(selection.first);
     CBar* noteBar = firstNote != nullptr ? firstNote->GetBar() : nullptr;
     const bool closed = noteBar != nullptr && EndingClosesInItsBar(*noteBar);
+    const uint16_t opening = noteBar != nullptr ? EndingOpenedAt(*noteBar, firstNote) : 0;
     bool opened = false;
     CEditBlock* block = EditBlock(selection.kind + 201, nullptr, opened);
     EndTracking(false);
@@ -957,6 +973,7 @@ void CVantraView::DeleteSelection() {
         OnUpdate(0);
     }
     FinishEdit(block, opened, true);
+    if (opening != 0) KeepEndingOpened(*noteBar, opening);
     if (closed) KeepEndingClosed(*noteBar);
     ResetEntryState();
 }
@@ -1166,7 +1183,11 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         settled->m_bJoinsPrevious = true;
         FinishEdit(settled, openedSettled, true);
     }
+    // An ending the keys armed for the next note (the status bar named this
+    // command to make room for it) waits for that note in the new bar.
+    const std::vector<int> endings = WaitingEndings();
     ResetEntryState();
+    RestoreWaitingEndings(endings);
 }
 
 }  // namespace vantra

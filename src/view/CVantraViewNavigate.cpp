@@ -302,11 +302,13 @@ void CVantraView::DeleteNoteRun(CNote* first, int count, bool backspace) {
     if (m_app->m_bPlaying != 0 || first == nullptr) return;
     CBar* bar = first->GetBar();
     const bool closed = bar != nullptr && EndingClosesInItsBar(*bar);
+    const uint16_t opening = bar != nullptr ? EndingOpenedAt(*bar, first) : 0;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
     if (backspace) block->SetParam(1);
     DeleteItems(kKindNotes, first, first->m_rect, count, block, false);
     FinishEdit(block, opened, true);
+    if (opening != 0) KeepEndingOpened(*bar, opening);
     if (closed) KeepEndingClosed(*bar);
 }
 

@@ -170,6 +170,7 @@ void CVantraView::InsertNoteWithTool(Point device) {
     if (bar == nullptr || pitch < 0) return;
     m_pCurStaff = staff;
     m_pCurBar = bar;
+    const std::pair<CBar*, CNote*> head = BarHeadBeforeEntry();
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertNote, nullptr, opened);
     const int notesBefore = bar->m_notes.GetCount();
@@ -186,6 +187,11 @@ void CVantraView::InsertNoteWithTool(Point device) {
     if (placed) TakePendingValueFor(*m_pCurNote);
     FinishEdit(block, opened, done);
     if (placed && m_nEmbellishment >= 0) EmbellishPlacedNote(m_pCurNote);
+    if (!placed) return;
+    // An ending keyed on the bar opens on its first note and closes on its
+    // last melody note, as for typed notes.
+    KeepEndingOnNewHead(head);
+    CloseKeyedEnding();
 }
 
 // The Delete tool takes the note under the mouse as Delete takes the note

@@ -528,6 +528,86 @@ void CVantraView::KeepEndingClosed(CBar& bar) {
     FinishEdit(block, opened, changed);
 }
 
+// The marks with which the bar's first note opens an ending, when that note
+// is the first of a run about to be deleted; 0 otherwise.
+uint16_t CVantraView::EndingOpenedAt(const CBar& bar, const CNote* first) {
+    if (bar.m_notes.IsEmpty() || bar.m_notes.GetHead() != first) return 0;
+    const auto half = static_cast<uint16_t>(first->m_markWord & 0xFFFF);
+    return (half & (kEndingFirst | kEndingSecond)) != 0 ? half : 0;
+}
+
+// A deletion took the note an ending opened on: the note now first in the
+// bar opens it, in a step joined to the deletion, so that the bar keeps
+// playing in its turn and a note typed back in front of it takes it over.
+// The last note left, which closed the ending, then carries it alone.
+void CVantraView::KeepEndingOpened(CBar& bar, uint16_t opening) {
+    if (opening == 0 || bar.m_notes.IsEmpty() || m_pPanelEditBlock != nullptr) return;
+    CNote* head = bar.m_notes.GetHead();
+    const auto own = static_cast<uint16_t>(head->m_markWord & 0xFFFF);
+    const auto close = static_cast<uint16_t>(CNote::kMarkOpenStart);
+    const auto runsOn = static_cast<uint16_t>(CNote::kMarkOpenEnd);
+    if (own != 0 && own != close) return;  // a mark of its own
+    const uint16_t half = own == close ? static_cast<uint16_t>(opening & ~(runsOn | close)) : opening;
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, head, opened);
+    block->AddSaved(std::make_unique<CNote>(*head));
+    block->AddTarget(head);
+    const uint32_t word = (head->m_markWord & 0xFFFF0000u) | half;
+    head->AdjustMarkedNoteCounts(head->m_markWord, word);
+    head->m_markWord = word;
+    block->m_bJoinsPrevious = true;
+    FinishEdit(block, opened, true);
+}
+
+std::pair<CBar*, CNote*> CVantraView::BarHeadBeforeEntry() const {
+    CBar* bar = m_pCurBar;
+    return {bar, bar != nullptr && !bar->m_notes.IsEmpty() ? bar->m_notes.GetHead() : nullptr};
+}
+
+// Notes entered in front of the note an ending opened on (typed back after
+// that bar's first note was deleted, or a gracenote put before it) open
+// the ending in its place, in a step joined to the entry: the ending is
+// still the whole bar.
+void CVantraView::KeepEndingOnNewHead(const std::pair<CBar*, CNote*>& before) {
+    auto [bar, old] = before;
+    if (bar == nullptr || old == nullptr || m_pPanelEditBlock != nullptr || bar->m_notes.IsEmpty()) return;
+    CNote* head = bar->m_notes.GetHead();
+    if (head == old || !bar->m_notes.Find(old) || (head->m_markWord & 0xFFFF) != 0) return;
+    const auto half = static_cast<uint16_t>(old->m_markWord & 0xFFFF);
+    if ((half & (kEndingFirst | kEndingSecond)) == 0) return;
+    const auto close = static_cast<uint16_t>(CNote::kMarkOpenStart);
+    const auto runsOn = static_cast<uint16_t>(CNote::kMarkOpenEnd);
+    bool opened = false;
+    CEditBlock* block = EditBlock(UndoActions::kModifyNote, head, opened);
+    const auto set = [&](CNote* note, uint16_t marks) {
+        block->AddSaved(std::make_unique<CNote>(*note));
+        block->AddTarget(note);
+        const uint32_t word = (note->m_markWord & 0xFFFF0000u) | marks;
+        note->AdjustMarkedNoteCounts(note->m_markWord, word);
+        note->m_markWord = word;
+    };
+    set(head, static_cast<uint16_t>((half & ~close) | runsOn));
+    // A note that carried the ending alone now closes it.
+    set(old, (half & runsOn) != 0 ? 0 : close);
+    block->m_bJoinsPrevious = true;
+    FinishEdit(block, opened, true);
+}
+
+// The endings the keys armed for the next note.
+std::vector<int> CVantraView::WaitingEndings() const {
+    std::vector<int> endings;
+    for (int id : m_waitingModifiers) {
+        if (id == kFirstEnding || id == kSecondEnding) endings.push_back(id);
+    }
+    return endings;
+}
+
+void CVantraView::RestoreWaitingEndings(const std::vector<int>& endings) {
+    if (endings.empty()) return;
+    m_waitingModifiers = endings;
+    m_host->SetStatusPane(0, std::string(WaitingModifierName(endings.back())) + " goes on the next note you type.");
+}
+
 bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
     CNote* note = m_pCurNote;
     if (note == nullptr || note->m_shape > 9) return false;

@@ -57,6 +57,25 @@ std::vector<ArchiveObject*> TakeTargets(CEditBlock& block) {
     return targets;
 }
 
+// The bar that comes to open a staff when the bars before it go shows the
+// staff's clef, key and time once drawn. What it showed before goes into
+// the step (its second and third words), so that Undo, putting the bars
+// back before it, gives it back exactly: no key or time is left standing in
+// the middle of the line.
+constexpr int kSignaturesKept = 0x100;
+constexpr uint32_t kSignatureFlags = CBar::kFlagShowClef | CBar::kFlagShowTimeSignature;
+
+void KeepOpeningSignatures(CEditBlock& block, const CBar& bar) {
+    block.m_nParam2 = static_cast<int>(bar.m_flags & kSignatureFlags);
+    block.m_nParam3 = kSignaturesKept | (bar.m_key & CBar::kKeyShown);
+}
+
+void GiveBackOpeningSignatures(const CEditBlock& block, CBar& bar) {
+    if (!(block.m_nParam3 & kSignaturesKept)) return;
+    bar.m_flags = (bar.m_flags & ~kSignatureFlags) | (static_cast<uint32_t>(block.m_nParam2) & kSignatureFlags);
+    bar.SetShowKeySignature((block.m_nParam3 & CBar::kKeyShown) != 0);
+}
+
 }  // namespace
 
 // Snapshots of staffs are kept without the zoom.
@@ -258,6 +277,9 @@ void CVantraView::InsertBarBefore(std::unique_ptr<CBar> bar, CBar* before) {
 void CVantraView::PutBackBars(CEditBlock& block, bool thenTakeOut) {
     std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
     CBar* before = dynamic_cast<CBar*>(block.m_pData);
+    if (before != nullptr && before->GetStaff() != nullptr && before->GetStaff()->GetFirstBar() == before) {
+        GiveBackOpeningSignatures(block, *before);
+    }
     while (std::unique_ptr<CBar> bar = TakeSaved<CBar>(block)) {
         CStaff* staff = bar->GetStaff();
         if (staff == nullptr || !m_doc->m_staffs.Contains(staff)) continue;  // its staff is gone: dropped
@@ -480,6 +502,7 @@ void CVantraView::DeleteBars(CBar* first, const Rect& rect, int count, CEditBloc
     if (!pos) return;
     const int bars = static_cast<int>(staff->m_bars.GetCount());
     count = std::min(count, bars - 1);
+    const bool opening = pos == staff->m_bars.GetHeadPosition();
     if (!noRefit && count != 0) {
         PageLayout layout(PageLayoutFields::Of(*m_doc));
         staff->LayoutBars(layout.Context(), first, rect, Rect(), count);
@@ -493,6 +516,7 @@ void CVantraView::DeleteBars(CBar* first, const Rect& rect, int count, CEditBloc
     }
     m_pCurBar = staff->m_bars.GetAt(pos);
     if (block != nullptr) block->m_pData = m_pCurBar;
+    if (block != nullptr && opening && m_pCurBar != nullptr) KeepOpeningSignatures(*block, *m_pCurBar);
     m_pCurNote = nullptr;
     staff->InvalidateLayout();
 }

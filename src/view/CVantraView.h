@@ -764,6 +764,9 @@ private:
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
+    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data) const;
+    std::vector<std::pair<const ArchiveObject*, Rect>> ScoreLayout() const;
+    void SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;

@@ -3,6 +3,7 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,45 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 // ---------------------------------------------------------------- histories
 
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
-    CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
+    CEditBlock* block = m_undoStack.Push(NewEditBlock(command, data));
     m_redoStack.Clear();
     return block;
+}
+
+// A new step keeps where the staffs and bars stand before its edit.
+std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) const {
+    auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
+    block->m_layout = ScoreLayout();
+    block->m_fLayoutZoom = m_fZoomY;
+    return block;
+}
+
+std::vector<std::pair<const ArchiveObject*, Rect>> CVantraView::ScoreLayout() const {
+    std::vector<std::pair<const ArchiveObject*, Rect>> layout;
+    for (const auto& staff : m_doc->m_staffs) {
+        layout.emplace_back(staff.get(), staff->m_rect);
+        for (const auto& bar : staff->m_bars) layout.emplace_back(bar.get(), bar->m_rect);
+    }
+    return layout;
+}
+
+// The staffs and bars a replayed step finds in the score stand where they
+// stood before it (a spread of the bars depends on the widths they had, so
+// laying them out again could set the line otherwise); the layout the step
+// leaves goes into the block for the replay back.
+void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now) {
+    if (block.m_fLayoutZoom == m_fZoomY && !block.m_layout.empty()) {
+        std::unordered_map<const ArchiveObject*, Rect> stood(block.m_layout.begin(), block.m_layout.end());
+        auto place = [&](const ArchiveObject* object, Rect& rect) {
+            if (auto found = stood.find(object); found != stood.end()) rect = found->second;
+        };
+        for (auto& staff : m_doc->m_staffs) {
+            place(staff.get(), staff->m_rect);
+            for (auto& bar : staff->m_bars) place(bar.get(), bar->m_rect);
+        }
+    }
+    block.m_layout = std::move(now);
+    block.m_fLayoutZoom = m_fZoomY;
 }
 
 void CVantraView::DiscardUndoBlock(CEditBlock* block) {
@@ -173,6 +210,7 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
+    std::vector<std::pair<const ArchiveObject*, Rect>> layoutBefore = ScoreLayout();
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
@@ -206,6 +244,7 @@ void CVantraView::Replay(int direction) {
     // caret and the status texts at the current note.
     m_bWholeScoreChanged = true;
     AfterEdit(true);
+    SwapScoreLayout(*block, std::move(layoutBefore));
     // What the status bar said about the score before the replay (that a
     // note overfilled its bar) speaks of a score that is no more.
     if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));

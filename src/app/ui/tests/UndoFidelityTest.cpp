@@ -203,7 +203,10 @@ void RunOver(const std::vector<fs::path>& tunes, int steps) {
     unsigned seed = 71;
     for (const fs::path& tune : tunes) {
         SCOPED_TRACE(tune.string() + ", seed " + std::to_string(seed));
-        AppDocument* doc = h.App().OpenDocumentFile(tune.string());
+        // A copy is edited: closing the edited score may save it.
+        const fs::path copy = h.folder / tune.filename();
+        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        AppDocument* doc = h.App().OpenDocumentFile(copy.string());
         ASSERT_NE(doc, nullptr);
         ChildFrame* child = frame->Documents()->ActiveFrame();
         ASSERT_NE(child, nullptr);

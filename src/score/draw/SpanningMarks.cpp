@@ -843,16 +843,8 @@ void SpanningMarks::NoteText(const CNote& note) {
     }
     Rect rect(left, m_geo.rect.top, (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
     const FontSpec font = NoteFont(CStaff::kFontAnnotation, below ? 6 : 0);
-    if (!below) {
-        rect.top = ClearOfTheNotes(text, rect, font);
-        KeepTextAbove(text, rect, font);
-    }
+    if (!below) rect.top = ClearOfTheNotes(text, rect, font);
     DrawNoteHeading(text, rect, font);
-}
-
-void SpanningMarks::KeepTextAbove(const std::string& text, const Rect& rect, const FontSpec& font) {
-    m_staff.m_draw.textsAbove.push_back(
-        HtmlHeading::DrawHeading(m_surface, false, Expanded(text), font, m_staff.m_drawScale, rect, true));
 }
 
 // The top of a text above the staff: at the staff's top, or higher when

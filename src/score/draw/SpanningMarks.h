@@ -101,9 +101,6 @@ private:
         Rect covered;
     };
     TextPlace UserTextPlace(const CNote& note);
-    // Keeps the part of the surface a text placed into rect covers for the
-    // ending brackets, which stand above it.
-    void KeepTextAbove(const std::string& text, const Rect& rect, const FontSpec& font);
     FontSpec NoteFont(int fontIndex, int alignment) const;
     std::string Expanded(const std::string& text) const;
     void DrawNoteHeading(const std::string& text, const Rect& rect, const FontSpec& font);

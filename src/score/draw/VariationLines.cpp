@@ -255,8 +255,8 @@ int VariationLines::AdjacentGap() const {
     return std::max(2, Trunc(std::fabs(m_g) / 2));
 }
 
-// The top of the music between left and right, and of the notes' texts
-// over it: a bracket stands above a chord name as above the notes.
+// The top of the music between left and right, and of the notes' user
+// texts over it: a bracket stands above a chord name as above the notes.
 int VariationLines::MusicTop(int left, int right) const {
     int top = StaffSkyline::Top(m_staff, m_x, m_y, left, right, m_g).value_or(m_staffTop);
     const int up = m_device ? -1 : 1;

@@ -331,8 +331,8 @@ public:
         // units: what the staff carries above it that the layout keeps clear
         // of the staff above.
         std::vector<Rect> endings;
-        // The texts of the notes drawn over the staff (their own texts and
-        // user texts), which the ending brackets stand above.
+        // The user texts of the notes drawn over the staff (chord names, a
+        // key chart's labels), which the ending brackets stand above.
         std::vector<Rect> textsAbove;
     };
     DrawState m_draw;

@@ -83,6 +83,20 @@ std::string HoldersText(const std::vector<const KeyBinding*>& holders) {
     return text;
 }
 
+// Whether two key words are one key where both work: the same key with
+// the same modifiers, and staff contexts that meet (a key of every staff
+// meets each).
+bool KeysMeet(uint32_t a, uint32_t b) {
+    if ((a & 0x2FFFu) != (b & 0x2FFFu)) return false;
+    const uint32_t contextA = a & 0xC000u, contextB = b & 0xC000u;
+    return contextA == 0 || contextB == 0 || contextA == contextB;
+}
+
+// The name of a binding as the page shows whose a key is.
+std::string ShownName(const KeyBinding& binding) {
+    return HoldersText({&binding});
+}
+
 }  // namespace
 
 std::string CategoryOf(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -149,7 +163,7 @@ uint16_t KeyboardPageModel::CapturedKeyWord(uint16_t keyWord, int rowContext) {
 
 // A key with a context conflicts with the same key in that context or in
 // none; a key without one with the key in any context.
-KeyboardPageModel::Conflict KeyboardPageModel::CheckConflict(uint32_t captured) const {
+KeyboardPageModel::Conflict KeyboardPageModel::CheckConflict(uint32_t captured, int binding) const {
     Conflict result{"Press &new shortcut key:", true, false};
     if (captured == 0) return result;
     const bool withContext = (captured & 0xC000C000u) != 0;
@@ -169,16 +183,65 @@ KeyboardPageModel::Conflict KeyboardPageModel::CheckConflict(uint32_t captured) 
         result.assignable = false;
         return result;
     }
-    if (withContext && single) {
-        for (const KeyBinding& binding : m_bindings) {
-            const uint32_t first = binding.code >> 16;
-            if (first != 0 && (first == captured || first == (captured & 0x3FFFu))) {
-                result.label = "Warning, already first key in a configured two key sequence";
-                break;
-            }
-        }
-    }
+    // The keys as Assign will store them.
+    const uint32_t stored = captured & 0x5FFF1FFFu;
+    if (single) CheckKeyBeforePairs(stored, binding, result);
+    else CheckPairAfterKeyAlone(stored, binding, result);
     return result;
+}
+
+std::string KeyboardPageModel::WaitText() const {
+    const int tenths = (m_secondKeyWait + 50) / 100;
+    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+// A pair whose first key a command holds alone: the key alone waits for a
+// possible second key, then runs that command; with no wait the pair could
+// never be typed.
+void KeyboardPageModel::CheckPairAfterKeyAlone(uint32_t stored, int binding, Conflict& result) const {
+    const uint32_t first = stored >> 16;
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const KeyBinding& alone = m_bindings[i];
+        if (static_cast<int>(i) == binding || alone.code == 0 || alone.code > 0xFFFFu || !KeysMeet(alone.code, first))
+            continue;
+        const std::string key = GetKeyString(alone.code & 0x3FFFu);
+        if (m_secondKeyWait <= 0) {
+            result.label = key + " alone is " + ShownName(alone) +
+                           ", and the score does not wait for a second key (Preferences, General):\n" +
+                           GetKeyString(stored) + " could never be typed.";
+            result.assignable = false;
+        } else {
+            result.label = "Warning, " + key + " alone is " + ShownName(alone) + ":\n" + key + " waits " + WaitText() +
+                           " for a second key before it runs it.";
+        }
+        return;
+    }
+}
+
+// A key alone that begins pairs: it waits for their second key before it
+// runs; with no wait the pairs could never be typed.
+void KeyboardPageModel::CheckKeyBeforePairs(uint32_t stored, int binding, Conflict& result) const {
+    const KeyBinding* pair = nullptr;
+    int count = 0;
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const KeyBinding& b = m_bindings[i];
+        if (static_cast<int>(i) == binding || b.code <= 0xFFFFu || !KeysMeet(b.code >> 16, stored)) continue;
+        if (pair == nullptr) pair = &b;
+        ++count;
+    }
+    if (pair == nullptr) return;
+    const std::string key = GetKeyString(stored);
+    std::string pairs = GetKeyString(pair->code) + " (" + ShownName(*pair) + ")";
+    if (count > 1) pairs += " and " + std::to_string(count - 1) + " more";
+    if (m_secondKeyWait <= 0) {
+        result.label = key + " begins " + pairs +
+                       ", and the score does not wait for a second key (Preferences, General):\nthey could never be "
+                       "typed.";
+        result.assignable = false;
+    } else {
+        result.label = "Warning, already first key in a configured two key sequence: " + pairs + ".\n" + key +
+                       " alone waits " + WaitText() + " for a second key.";
+    }
 }
 
 void KeyboardPageModel::Assign(int binding, uint32_t captured) {

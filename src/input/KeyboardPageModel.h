@@ -58,7 +58,15 @@ public:
 
     // The key word of a captured key with the context of the selected row.
     static uint16_t CapturedKeyWord(uint16_t keyWord, int rowContext);
-    Conflict CheckConflict(uint32_t captured) const;
+    // What holds the captured key or pair. A pair whose first key a command
+    // holds alone, or a key alone that begins pairs, works only by the
+    // score's wait for a second key: said with the command that takes the
+    // other, or refused while the score does not wait. binding: the command
+    // the key is for (its own key does not count).
+    Conflict CheckConflict(uint32_t captured, int binding = -1) const;
+    // How long the score waits for the second key of a pair (ms, 0: no
+    // wait, a key bound alone is carried out at once).
+    void SetSecondKeyWait(int milliseconds) { m_secondKeyWait = milliseconds; }
     // Assigning drops the context the capture added to the second (or only)
     // key, so the key works wherever its command does.
     void Assign(int binding, uint32_t captured);
@@ -103,11 +111,15 @@ private:
     int InsertPoint() const;
     int FirstOfCategory(const std::string& category) const;
     KeyBindingTable Table() const { return KeyBindingTable(m_bindings); }
+    void CheckPairAfterKeyAlone(uint32_t stored, int binding, Conflict& result) const;
+    void CheckKeyBeforePairs(uint32_t stored, int binding, Conflict& result) const;
+    std::string WaitText() const;
 
     std::vector<KeyBinding> m_bindings;
     std::filesystem::path m_mapFile;
     std::vector<std::string> m_categories;
     bool m_modified = false;
+    int m_secondKeyWait = 500;
 };
 
 // The category of a binding's name (up to the first '.').

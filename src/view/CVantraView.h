@@ -790,6 +790,7 @@ private:
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
     CBar* BarAfterInPart(const CBar& bar) const;
+    static std::string PartEndText(const CBar& last, size_t pasted, size_t copied);
     CBar* BarBeforeInPart(const CBar& bar) const;
     void OnInsertStaff(int command);
     // lineType: the new bar's bar line (-1: as a new bar has it).

@@ -445,8 +445,20 @@ PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars,
     if (m_pCurStaff != first->GetStaff()) m_bWholeScoreChanged = true;
     const bool changed = !block->m_targets.empty();
     FinishEdit(block, opened, changed);
+    if (filled.size() < bars.size()) m_host->SetStatusPane(0, PartEndText(*filled.back(), filled.size(), bars.size()));
     outcome.done = changed;
     return outcome;
+}
+
+// The bars of a further part end with the lead's: what did not fit is
+// said, not dropped without a word.
+std::string CVantraView::PartEndText(const CBar& last, size_t pasted, size_t copied) {
+    const size_t left = copied - pasted;
+    const std::string number = last.GetBarNumber() > 0 ? " at bar " + std::to_string(last.GetBarNumber()) : "";
+    return "Pasted " + std::to_string(pasted) + " of " + std::to_string(copied) + " bars: this part ends" + number +
+           " with the staff it is played with, so the last " +
+           (left == 1 ? std::string("bar copied was") : std::to_string(left) + " bars copied were") +
+           " not pasted.";
 }
 
 PasteOutcome CVantraView::PasteNotes(const std::string& bytes, int effect, Point device) {

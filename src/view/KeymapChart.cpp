@@ -11,6 +11,7 @@
 #include "input/KeyString.h"
 #include "input/KeyboardPageModel.h"
 #include "score/model/CStaff.h"
+#include "view/EmbellishmentExpansion.h"
 
 namespace vantra {
 namespace {
@@ -71,11 +72,47 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) 
     return id && std::any_of(names.begin(), names.end(), [&](const char* name) { return IdOf(name) == id; });
 }
 
+// The embellishment an entry's command chooses (its index among the pipe
+// embellishments and drum rudiments), -1 for any other command.
+int EmbellishmentIndexOf(const std::string& text) {
+    const std::optional<uint32_t> id = ParseCommandId(text);
+    if (!id || *id < cmd::kEmbellishmentFirst || *id > cmd::kEmbellishmentLast) return -1;
+    return static_cast<int>(*id - cmd::kEmbellishmentFirst);
+}
+
+bool IsPipeEmbellishment(const std::string& text) {
+    const int index = EmbellishmentIndexOf(text);
+    return index >= 0 && index < EmbellishmentExpansion::kPipeCount;
+}
+
+// The note an embellishment goes on, as a user would type it after the
+// embellishment's key: a right hand tap for a drum rudiment; for a pipe
+// embellishment the lowest melody note from low A up that takes it with
+// gracenotes (low G last); nothing for one that brings its own melody note.
+std::vector<std::string> HostNoteFor(int index) {
+    if (index >= EmbellishmentExpansion::kDrumFirst) return {Typed("DrumRightHand")};
+    if (index >= EmbellishmentExpansion::kOwnMelodyFirst) return {};
+    constexpr int kLowA = 5;
+    for (int pitch = kLowA; pitch <= EmbellishmentExpansion::kHighA + 1; ++pitch) {
+        const int melody = pitch > EmbellishmentExpansion::kHighA ? EmbellishmentExpansion::kLowG : pitch;
+        const EmbellishmentExpansion::Sequence sequence = EmbellishmentExpansion::Pipe(index, melody, -1, false);
+        if (sequence.outcome == EmbellishmentExpansion::Outcome::Expand && !sequence.gracenotes.empty())
+            return {FormatCommandId(cmd::kNoteLowestC + static_cast<uint32_t>(melody))};
+    }
+    return {};
+}
+
 // What an entry types by itself. The alternative D is a strike's D and
-// types nothing without one: the chart strikes it.
+// types nothing without one: the chart strikes it. An embellishment waits
+// for the note it goes on: the chart types one that shows it.
 std::vector<std::string> EntryTyped(const std::string& text) {
     if (IsOneOf(text, {"AltD"})) return {Typed("Strike"), text};
-    return {text};
+    std::vector<std::string> typed{text};
+    if (const int index = EmbellishmentIndexOf(text); index >= 0) {
+        const std::vector<std::string> host = HostNoteFor(index);
+        typed.insert(typed.end(), host.begin(), host.end());
+    }
+    return typed;
 }
 
 // A note, crotchet on the even places of a row and left at the entry
@@ -93,6 +130,8 @@ std::vector<std::string> ModifierTyped(const std::string& text, uint8_t kind) {
     const std::string quarter = Typed("ShapeQuarter");
     const std::string eighth = Typed("ShapeEighth");
     if (IsOneOf(text, {"Tie"})) return {n.first, quarter, text, n.first, quarter};
+    // A roll ties its tap into the tap it releases into.
+    if (IsOneOf(text, {"Roll"})) return {n.first, quarter, text, n.second, quarter};
     if (IsOneOf(text, {"Triplet", "TripletAlternate"})) return {n.first, eighth, text, n.second, eighth, n.third, eighth};
     if (IsOneOf(text, {"DotCut", "CutDot"})) return {n.first, eighth, text, n.second};
     return {n.first, text};
@@ -130,6 +169,8 @@ std::vector<std::string> SectionTyped(Section section, const std::string& text, 
 // is bound for, or for an entry of every staff those of pitched notes (the
 // notes it types are no drum taps).
 unsigned StaffKindsOf(const KeyBinding& binding) {
+    // A pipe embellishment bound for every staff goes on the pipes alone.
+    if (IsPipeEmbellishment(binding.command)) return 1u << CStaff::kKindPipe;
     if (ContextOfName(binding.name) == KeyboardPageModel::kNoContext)
         return 1u << CStaff::kKindPipe | 1u << CStaff::kKindOther;
     return 1u << StaffKindOf(binding);

@@ -123,6 +123,7 @@ std::filesystem::path VantraApp::KeyMapTarget() const {
 // A recorded macro waiting to go in becomes a user command of the page.
 KeyboardPage* VantraApp::MakeKeyboardPage(QWidget* parent) {
     auto* page = new KeyboardPage(m_keyTable.Bindings(), KeyMapTarget(), parent);
+    page->Model().SetSecondKeyWait(m_keyTable.TwoKeyWait());
     if (!m_pendingMacro.empty()) {
         page->InsertMacro(m_pendingMacro);
         m_pendingMacro.clear();
@@ -139,6 +140,7 @@ void VantraApp::UseSavedKeyboardMap(const std::filesystem::path& path) {
 
 void VantraApp::OpenKeyboardPage() {
     KeyboardDialog dialog(m_keyTable.Bindings(), KeyMapTarget(), m_frame.get());
+    dialog.Page()->Model().SetSecondKeyWait(m_keyTable.TwoKeyWait());
     if (!m_pendingMacro.empty()) {
         dialog.Page()->InsertMacro(m_pendingMacro);
         m_pendingMacro.clear();

@@ -49,7 +49,9 @@ TEST(KeyboardPageModelTest, ConflictsOfCapturedKeys) {
         {"Ctrl+O in pipes is taken by the key of every context", 0x484F,
          "Assigned to:  Edit.Open\nA second key is required", false, false},
         {"a pair that is taken", 0x08450044, "Assigned to:  Embellishment.Doubling", false, true},
-        {"the first key of pairs, in a context", 0x4845, "Warning, already first key in a configured two key sequence",
+        {"the first key of pairs, in a context", 0x4845,
+         "Warning, already first key in a configured two key sequence: Ctrl+E, D (Embellishment.Doubling) and 1 "
+         "more.\nCtrl+E alone waits 0.5 s for a second key.",
          true, false},
         {"a free key", 0x0851, "Press &new shortcut key:", true, false},
     };
@@ -62,6 +64,50 @@ TEST(KeyboardPageModelTest, ConflictsOfCapturedKeys) {
         EXPECT_EQ(c.pairTaken, k.pairTaken);
     }
     EXPECT_EQ(KeyboardPageModel::CapturedKeyWord(0x084E, KeyboardPageModel::kDrums), 0x884E);
+}
+
+// A pair whose first key a command holds alone, and a key alone that
+// begins pairs, work only by the score's wait for a second key: the page
+// names the command that takes the other and the wait, and refuses them
+// while the score does not wait (the pair could never be typed). The
+// command a key is captured for does not stand in its own way.
+TEST(KeyboardPageModelTest, AKeyAloneAndAPairItBeginsNeedTheWaitForASecondKey) {
+    struct Case {
+        const char* what;
+        uint32_t captured;
+        int binding;
+        int wait;
+        const char* label;
+        bool assignable;
+    } const cases[] = {
+        {"a pair after a key alone", 0x00470845, 6, 500,
+         "Warning, G alone is Note.G:\nG waits 0.5 s for a second key before it runs it.", true},
+        {"a pair after a key alone, drums", 0x80470845, 6, 3000,
+         "Warning, G alone is Note.G:\nG waits 3 s for a second key before it runs it.", true},
+        {"a pair after a key alone, no wait", 0x00470845, 6, 0,
+         "G alone is Note.G, and the score does not wait for a second key (Preferences, General):\nG, Ctrl+E could "
+         "never be typed.",
+         false},
+        {"a pair after the command's own key", 0x00470845, 0, 0, "Press &new shortcut key:", true},
+        {"a key alone before pairs, no wait", 0x0845, 6, 0,
+         "Ctrl+E begins Ctrl+E, D (Embellishment.Doubling) and 1 more, and the score does not wait for a second key "
+         "(Preferences, General):\nthey could never be typed.",
+         false},
+        {"a key alone before pairs of the command", 0x0845, 4, 0,
+         "Ctrl+E begins Ctrl+E, G (Embellishment.Grip), and the score does not wait for a second key (Preferences, "
+         "General):\nthey could never be typed.",
+         false},
+        {"a free pair", 0x00480845, 6, 0, "Press &new shortcut key:", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        KeyboardPageModel page(Map(), "map.txt");
+        page.SetSecondKeyWait(k.wait);
+        const KeyboardPageModel::Conflict c = page.CheckConflict(k.captured, k.binding);
+        EXPECT_EQ(c.label, k.label);
+        EXPECT_EQ(c.assignable, k.assignable);
+        EXPECT_FALSE(c.pairTaken);
+    }
 }
 
 // A key bound apart for two staff kinds names every binding that holds it,

@@ -398,7 +398,7 @@ void KeyboardPage::OnCommandSelected() {
 }
 
 void KeyboardPage::OnCaptured(uint32_t code) {
-    const KeyboardPageModel::Conflict conflict = m_model->CheckConflict(code);
+    const KeyboardPageModel::Conflict conflict = m_model->CheckConflict(code, SelectedBinding());
     m_pressLabel->setText(QString::fromStdString(conflict.label).remove('&'));
     // A key that can be assigned says first what assigning it changes.
     const std::string notice = conflict.assignable ? m_model->AssignNotice(SelectedBinding(), code) : std::string();

@@ -438,7 +438,14 @@ void SpanningMarks::DrawChipLine(CNote& start, CNote& last, uint32_t chipWord) {
     const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, colour});
     int x1 = left.left - Trunc(0.5f * g);
     const int byOffset = left.top;
-    const int y = m_geo.device ? byOffset : std::min(Trunc(static_cast<float>(yb) + 32 * g), byOffset);
+    int y = m_geo.device ? byOffset : std::min(Trunc(static_cast<float>(yb) + 32 * g), byOffset);
+    // The note's user text stands under the line, however high the notes
+    // under the text lift it.
+    if (!start.m_userText.empty() && start.GetBar() == &m_bar) {
+        const Rect text = UserTextPlace(start).covered;
+        const int textTop = g > 0 ? std::max(text.top, text.bottom) : std::min(text.top, text.bottom);
+        if ((g > 0 ? 1 : -1) * (textTop - y) > 0) y = textTop;
+    }
     int x2 = right.right - right.Width() / 4;
     const int hook = Trunc(3 * g);
     const bool openStart = (chipWord & 0x20000) != 0;
@@ -858,13 +865,20 @@ int SpanningMarks::ClearOfTheNotes(const std::string& text, const Rect& rect, co
 // it through.
 void SpanningMarks::UserText(const CNote& note) {
     if (note.m_userText.empty()) return;
+    const TextPlace place = UserTextPlace(note);
+    m_staff.m_draw.textsAbove.push_back(place.covered);
+    DrawNoteHeading(note.m_userText, place.rect, NoteFont(CStaff::kFontChord, -1));
+}
+
+SpanningMarks::TextPlace SpanningMarks::UserTextPlace(const CNote& note) {
     int top = Trunc(static_cast<float>(m_geo.rect.top) - 2 * m_geo.g);
     if (note.m_chipWord != 0) top -= Trunc(3 * m_geo.g);
     Rect rect(note.m_layoutPoints[0].x * m_geo.factor + m_geo.rect.left, top,
               (m_x + m_staff.m_rect.right) * m_geo.factor, m_geo.rect.bottom);
     const FontSpec font = NoteFont(CStaff::kFontChord, -1);
     rect.top = ClearOfTheNotes(note.m_userText, rect, font, true);
-    DrawNoteHeading(note.m_userText, rect, font);
+    return {rect, HtmlHeading::DrawHeading(m_surface, false, Expanded(note.m_userText), font, m_staff.m_drawScale,
+                                           rect, true)};
 }
 
 // The staff's font record stays as stored; the alignment (-1: the font's

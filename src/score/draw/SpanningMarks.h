@@ -94,6 +94,13 @@ private:
     void NoteText(const CNote& note);
     int ClearOfTheNotes(const std::string& text, const Rect& rect, const FontSpec& font, bool overLines = false);
     void UserText(const CNote& note);
+    // Where a note's user text stands: the rectangle it is drawn into, and
+    // the part of it the text covers.
+    struct TextPlace {
+        Rect rect;
+        Rect covered;
+    };
+    TextPlace UserTextPlace(const CNote& note);
     FontSpec NoteFont(int fontIndex, int alignment) const;
     std::string Expanded(const std::string& text) const;
     void DrawNoteHeading(const std::string& text, const Rect& rect, const FontSpec& font);

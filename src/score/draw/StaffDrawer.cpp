@@ -152,6 +152,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     state.firstDrawnBar = state.lastDrawnBar = nullptr;
     state.barNumberX = state.tempoX = 0;
     state.endings.clear();
+    state.textsAbove.clear();
     const int down = m_surface.GetMapMode() == MapMode::Device ? -1 : 1;
     m_g = static_cast<float>(down * m_staff.m_textHeight) / 20.0f;
     CVarStack stack;

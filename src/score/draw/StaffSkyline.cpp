@@ -32,6 +32,23 @@ constexpr float kGraceStemFrom = 1.2f;
 constexpr float kGraceStemTo = 1.9f;
 constexpr float kStemHalfSteps = 0.5f;
 constexpr float kFlagSteps = 1.0f;
+// A rest's glyph stands on the point it is drawn at and reaches up to ten
+// steps over it (the crotchet and semibreve rests the farthest).
+constexpr float kRestSteps = 9.8f;
+constexpr float kRestWidthSteps = 3.2f;
+// A fermata stands two steps over its head and at least nine over the
+// bottom line (two more over an abbreviation's strokes), its arc reaching
+// three steps higher, from before the head to past it.
+constexpr float kFermataOverHead = 2.0f;
+constexpr float kFermataOverStaff = 9.0f;
+constexpr float kFermataOverStrokes = 2.0f;
+constexpr float kFermataSteps = 3.2f;
+constexpr float kFermataFrom = -1.4f;
+constexpr float kFermataTo = 4.0f;
+// A drum accent's top over the drum line, and its width from the head's left.
+constexpr float kDrumAccentSteps = 11.3f;
+constexpr float kDrumAccentFrom = -0.3f;
+constexpr float kDrumAccentTo = 3.0f;
 
 int Steps(float steps, float g) {
     return static_cast<int>(steps * g);
@@ -64,6 +81,7 @@ public:
                 continue;
             }
             MelodyNote(*note, previous, barLeft, bar.m_rect.top + m_y);
+            if (m_side > 0) MarksOver(staff, *note, barLeft, bar.m_rect.top + m_y, bottomLine);
             previous = note.get();
         }
     }
@@ -83,6 +101,7 @@ private:
         const int headX = barLeft + note.m_layoutPoints[0].x, headY = barTop + note.m_layoutPoints[0].y;
         const int width = Steps(kHeadWidthSteps, m_step);
         Piece(headX, headX + width, Out(headY, kHeadSteps));
+        if (note.IsRest() && m_side > 0) Piece(headX, headX + Steps(kRestWidthSteps, m_step), Out(headY, kRestSteps));
         if (m_side < 0) {
             StemsAndBeams(note, barLeft, barTop, headY, -Steps(kStemHalfSteps, m_step), Steps(kFlagSteps, m_step));
             return;
@@ -98,6 +117,24 @@ private:
         }
         if (note.IsTied()) Piece(headX, headX + 2 * width, Out(headY, kTieSteps));
         StemsAndBeams(note, barLeft, barTop, headY, -Steps(kStemHalfSteps, m_step), Steps(kFlagSteps, m_step));
+    }
+
+    // What stands over a melody note: its fermata, and on a drum staff its
+    // accent, which stands at one height over the drum line.
+    void MarksOver(const CStaff& staff, const CNote& note, int barLeft, int barTop, int bottomLine) {
+        const int headX = barLeft + note.m_layoutPoints[0].x, headY = barTop + note.m_layoutPoints[0].y;
+        if (note.HasFermata()) {
+            const int abbreviation = note.GetAbbreviation();
+            const float strokes = abbreviation >= 1 && abbreviation <= 4 ? kFermataOverStrokes : 0.0f;
+            const int overHead = Out(headY, kFermataOverHead + strokes);
+            const int overStaff = Out(bottomLine, kFermataOverStaff + strokes);
+            const int drawnAt = m_out * (overHead - overStaff) > 0 ? overHead : overStaff;
+            Piece(headX + Steps(kFermataFrom, m_step), headX + Steps(kFermataTo, m_step), Out(drawnAt, kFermataSteps));
+        }
+        if (staff.IsDrumStaff() && note.GetAccent() != 0) {
+            Piece(headX + Steps(kDrumAccentFrom, m_step), headX + Steps(kDrumAccentTo, m_step),
+                  Out(bottomLine, kDrumAccentSteps));
+        }
     }
 
     // Gracenotes stand over the staff: they count for its tops alone.

@@ -8,8 +8,9 @@ class CStaff;
 
 // How high the music of a staff reaches over a stretch of it, as its notes
 // were last laid out: the top staff line, the melody notes' heads (with
-// their ledger lines and accidentals), stems and beams, the ties over them,
-// and the gracenotes with their stems and beams, each over its own width.
+// their ledger lines and accidentals) and rests, stems and beams, the ties,
+// fermatas and drum accents over them, and the gracenotes with their stems
+// and beams, each over its own width.
 // Marks drawn above all of it (ending brackets) stand on this line.
 class StaffSkyline {
 public:

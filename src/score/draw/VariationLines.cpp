@@ -271,8 +271,17 @@ int VariationLines::AdjacentGap() const {
     return std::max(2, Trunc(std::fabs(m_g) / 2));
 }
 
+// The top of the music between left and right, and of the notes' user
+// texts over it: a bracket stands above a chord name as above the notes.
 int VariationLines::MusicTop(int left, int right) const {
-    return StaffSkyline::Top(m_staff, m_x, m_y, left, right, m_g).value_or(m_staffTop);
+    int top = StaffSkyline::Top(m_staff, m_x, m_y, left, right, m_g).value_or(m_staffTop);
+    const int up = m_device ? -1 : 1;
+    for (const Rect& text : m_staff.m_draw.textsAbove) {
+        if (std::max(text.left, text.right) < left || std::min(text.left, text.right) > right) continue;
+        const int textTop = up > 0 ? std::max(text.top, text.bottom) : std::min(text.top, text.bottom);
+        if (up * (textTop - top) > 0) top = textTop;
+    }
+    return top;
 }
 
 // The brackets of a staff stand level: those over other brackets one label

@@ -331,6 +331,9 @@ public:
         // units: what the staff carries above it that the layout keeps clear
         // of the staff above.
         std::vector<Rect> endings;
+        // The user texts of the notes drawn over the staff (chord names, a
+        // key chart's labels), which the ending brackets stand above.
+        std::vector<Rect> textsAbove;
     };
     DrawState m_draw;
 

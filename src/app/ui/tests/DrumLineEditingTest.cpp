@@ -95,6 +95,14 @@ protected:
         for (int i = 0; i < count; ++i) Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
     }
     QString StatusSays() { return h.App().Frame()->StatusPane(0)->text(); }
+    // A click in the middle of a bar, as drawn now.
+    void ClickBar(const CBar* bar, Qt::KeyboardModifiers modifiers) {
+        view->viewport()->repaint();
+        Settle();
+        const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, modifiers, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+    }
 
     AppHarness h;
     ScoreViewWidget* view = nullptr;
@@ -337,17 +345,10 @@ TEST_F(DrumLineEditing, ABarPastedOverTwoDrumBarsEmptiesTheSecond) {
     ASSERT_EQ(NotesPerBar(next), (std::vector<size_t>{4, 4}));
     const std::vector<int> copied = testing::BarPitches(staffs[1]->m_bars.GetAt(staffs[1]->m_bars.FindIndex(1)));
     const std::vector<int> before = Pitches(next);
-    const auto click = [&](const CBar* bar, Qt::KeyboardModifiers modifiers) {
-        view->viewport()->repaint();
-        Settle();
-        const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
-        QTest::mouseClick(keys, Qt::LeftButton, modifiers, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
-        Settle();
-    };
-    click(staffs[1]->m_bars.GetAt(staffs[1]->m_bars.FindIndex(1)), Qt::ControlModifier);
+    ClickBar(staffs[1]->m_bars.GetAt(staffs[1]->m_bars.FindIndex(1)), Qt::ControlModifier);
     Key(keys, Qt::Key_C, Qt::ControlModifier);
-    click(next.GetFirstBar(), Qt::ControlModifier);
-    click(next.GetLastBar(), Qt::ShiftModifier);
+    ClickBar(next.GetFirstBar(), Qt::ControlModifier);
+    ClickBar(next.GetLastBar(), Qt::ShiftModifier);
     ASSERT_EQ(view->View().Selection().count, 2);
     Key(keys, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4})) << "the line copied from is as it was";
@@ -358,6 +359,35 @@ TEST_F(DrumLineEditing, ABarPastedOverTwoDrumBarsEmptiesTheSecond) {
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Pitches(next), before);
     EXPECT_EQ(NotesPerBar(next), (std::vector<size_t>{4, 4}));
+}
+
+// Two drum bars copied and pasted at the last drum bar of the score: the
+// first fills it, the second has no drum bar to go to, as the drum part
+// ends with the pipes. The status bar says what was not pasted instead of
+// dropping it without a word; one Undo empties the bar again.
+TEST_F(DrumLineEditing, PastingPastTheLastDrumBarSaysWhatWasNotPasted) {
+    testing::TypeKeys(keys, "R  R L R L  R L B L");
+    const CStaff& drums = *staffs[1];
+    const CStaff& next = *staffs[3];
+    ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 4}));
+    ASSERT_EQ(NotesPerBar(next), (std::vector<size_t>{0, 0}));
+    const CBar* first = drums.m_bars.GetAt(drums.m_bars.FindIndex(1));
+    const std::vector<int> copied = testing::BarPitches(first);
+    ClickBar(first, Qt::ControlModifier);
+    ClickBar(drums.GetLastBar(), Qt::ShiftModifier);
+    ASSERT_EQ(view->View().Selection().count, 2);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    ClickBar(next.GetLastBar(), Qt::NoModifier);
+    ASSERT_EQ(view->View().CurrentBar(), next.GetLastBar()) << "the caret stands in the last drum bar";
+    Key(keys, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(NotesPerBar(next), (std::vector<size_t>{0, 4}));
+    EXPECT_EQ(testing::BarPitches(next.GetLastBar()), copied);
+    EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 4})) << "no drum bar added or changed elsewhere";
+    const QString said = StatusSays();
+    EXPECT_TRUE(said.startsWith("Pasted 1 of 2 bars")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the last bar copied was not pasted")) << said.toStdString();
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NotesPerBar(next), (std::vector<size_t>{0, 0}));
 }
 
 }  // namespace

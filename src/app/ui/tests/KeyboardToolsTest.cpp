@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -593,6 +594,80 @@ TEST(KeyboardToolsTest, TheKeyboardPageSaysWhatAssignChangesBeforeItHappens) {
                                    [](const KeyBinding& b) { return b.name.find("Flam") != std::string::npos; });
     ASSERT_NE(flam, read.bindings.end());
     EXPECT_EQ(FormatKeyCode(flam->code), "F3") << "stored without the drums context, as said";
+}
+
+// Fermata given "T, Ctrl+E" on the Keyboard page while T alone is Tie: the
+// page names the command that holds T and says that T now waits for a
+// second key; in the score T, Ctrl+E then puts a fermata on the note and T
+// alone ties it once the wait is over. Binding Ctrl+E alone, which begins
+// the embellishments' pairs, is said likewise.
+TEST(KeyboardToolsTest, APairWhoseFirstKeyIsBoundAloneWaitsForItsSecondKey) {
+    AppHarness h;
+    // A wait long enough that T and Ctrl+E typed one after the other meet
+    // within it on a loaded machine.
+    h.settings.push_back({299, "3000"});
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    std::vector<std::string> said;
+    std::string keyAfter;
+    const auto capture = [&](KeyboardPage& page, const char* row, const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& keys) {
+        const int at = page.FindCommandRow(row);
+        ASSERT_GE(at, 0) << row;
+        ClickRow(page.Commands(), at);
+        auto* field = page.findChild<KeyCaptureEdit*>("KeyCapture");
+        auto* label = page.findChild<QLabel*>("KeyPressLabel");
+        QTest::mouseClick(field, Qt::LeftButton);
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(field, key, modifiers);
+            if (key != Qt::Key_Backspace) said.push_back(label->text().toStdString());
+        }
+    };
+    const auto assign = [&](KeyboardPage& page) {
+        ClickRow(page.Categories(), RowOf(page.Categories(), "NoteModifier"));
+        // Ctrl+E alone, taken back; then T and Ctrl+E.
+        capture(page, "Fermata",
+                {{Qt::Key_E, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_T, Qt::NoModifier},
+                 {Qt::Key_E, Qt::ControlModifier}});
+        auto* assignButton = page.findChild<QPushButton*>("KeyAssign");
+        ASSERT_TRUE(assignButton->isEnabled());
+        QTest::mouseClick(assignButton, Qt::LeftButton);
+        keyAfter = page.KeyText(page.FindCommandRow("Fermata")).toStdString();
+    };
+    WithModal([&] { ASSERT_TRUE(ClickMenuItem(h.App().Frame()->menuBar(), "&View", "&Keyboard...")); },
+              [&](QDialog* dialog) {
+                  dialog->resize(900, 700);
+                  Settle();
+                  if (auto* page = dialog->findChild<KeyboardPage*>()) assign(*page);
+                  dialog->accept();
+              });
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[0],
+              "Warning, already first key in a configured two key sequence: Ctrl+E, D (Embellishment.Doubling) and 32 "
+              "more.\nCtrl+E alone waits 3 s for a second key.");
+    EXPECT_EQ(said[1], "Assigned to:  NoteModifier.Tie\nA second key is required");
+    EXPECT_EQ(said[2], "Warning, T alone is NoteModifier.Tie:\nT waits 3 s for a second key before it runs it.");
+    EXPECT_EQ(keyAfter, "T, Ctrl+E");
+
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    testing::Key(keys, Qt::Key_A);
+    testing::Key(keys, Qt::Key_T);
+    testing::Key(keys, Qt::Key_E, Qt::ControlModifier);
+    const CBar* bar = view->View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    ASSERT_EQ(bar->m_notes.GetCount(), 1u);
+    const CNote* first = bar->m_notes.GetHead();
+    EXPECT_TRUE(first->HasFermata()) << "T, Ctrl+E is Fermata";
+    EXPECT_FALSE(first->IsTied()) << "T did not tie at once";
+    testing::Key(keys, Qt::Key_B);
+    testing::Key(keys, Qt::Key_T);
+    const CNote* second = bar->m_notes.GetTail();
+    EXPECT_FALSE(second->IsTied()) << "T waits for a possible second key";
+    QElapsedTimer waited;
+    waited.start();
+    while (!second->IsTied() && waited.elapsed() < testing::kPatienceMs) QTest::qWait(50);
+    EXPECT_TRUE(second->IsTied()) << "T alone ties once the wait is over";
+    EXPECT_GE(waited.elapsed(), 1000) << "after the wait, not at once";
+    EXPECT_FALSE(second->HasFermata());
 }
 
 TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {

@@ -195,19 +195,41 @@ void CVantraView::OnUpdate(int hint) {
 
 // After an edit: whether a title had to grow to hold what the staff under it
 // carries, or the room kept above the first staff changed; either way the
-// staffs below move and the whole score is laid out again.
+// staffs below move and the whole score is laid out again. Only the staffs
+// the edit changed are measured again (the current staff's aligned run, and
+// the staffs where the edit started and what it selected there): the rest
+// of the score keeps what it was measured to need, so an edit costs its
+// lines, not the score.
 bool CVantraView::RoomAboveChanged() {
     if (m_painter == nullptr) return false;
-    const bool marks = FitRoomForMarks();
-    return RoomAboveFirstStaff() != m_roomAbove || marks;
+    std::vector<const CStaff*> edited = std::exchange(m_editReach, {});
+    for (const CStaff* staff : EditedRun()) edited.push_back(staff);
+    const bool marks = FitRoomForMarks(&edited);
+    const CStaff* first = m_doc->m_staffs.IsEmpty() ? nullptr : m_doc->m_staffs.GetHead();
+    const bool firstEdited = std::find(edited.begin(), edited.end(), first) != edited.end();
+    return (firstEdited && RoomAboveFirstStaff() != m_roomAbove) || marks;
+}
+
+// Takes down, as an edit starts, the staffs it may change besides the one
+// the caret ends in: the run it starts in and the staffs its selection
+// covers.
+void CVantraView::NoteEditReach() {
+    for (const CStaff* staff : EditedRun()) m_editReach.push_back(staff);
+    if (!m_selection.IsActive()) return;
+    const Rect band = m_selection.logical.Normalized();
+    for (const auto& staff : m_doc->m_staffs) {
+        const Rect r = staff->m_rect.Normalized();
+        if (r.top <= band.bottom && band.top <= r.bottom) m_editReach.push_back(staff.get());
+    }
 }
 
 // The titles grown and the room between staffs set for what the music
-// carries above it, as on paper; true when any changed.
-bool CVantraView::FitRoomForMarks() {
+// carries above it, as on paper; true when any changed. With edited given,
+// only those staffs and what their measures decide are measured again.
+bool CVantraView::FitRoomForMarks(const std::vector<const CStaff*>* edited) {
     if (m_painter == nullptr) return false;
-    const bool titles = m_painter->FitTitles(*m_doc);
-    const bool room = m_painter->FitRoomAbove(*m_doc);
+    const bool titles = m_painter->FitTitles(*m_doc, edited);
+    const bool room = m_painter->FitRoomAbove(*m_doc, edited);
     return titles || room;
 }
 
@@ -322,6 +344,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
         m_doc->NumberBars();
+        m_numberedKey = m_doc->NumberingKey();
     }
 }
 

@@ -572,6 +572,9 @@ public:
     // caret leaving a short bar is told of.
     const CBar* m_caretBar = nullptr;
     bool m_bStructureChanged = false;
+    // The document's numbering fingerprint when the view last numbered its
+    // bars: an edit that leaves it as it was is not numbered again.
+    uint64_t m_numberedKey = 0;
     bool m_bPasted = false;
 
     int m_nNoteNameBase = 0;
@@ -681,12 +684,17 @@ private:
     // border (0.1 mm), for what that staff carries above it.
     int RoomAboveFirstStaff();
     int m_roomAbove = 0;
+    // The staffs the edits since the last fit started in and selected (only
+    // compared with the score's staffs, never followed): with the current
+    // staff's run after the edit, what an edit may have changed.
+    std::vector<const CStaff*> m_editReach;
+    void NoteEditReach();
     // Whether an edit changed what the continuous view's first staff or a
     // staff under a title carries above it, so that the score is to be laid
     // out again (a title it grew or whose room for the music it changed is
     // already so).
     bool RoomAboveChanged();
-    bool FitRoomForMarks();
+    bool FitRoomForMarks(const std::vector<const CStaff*>* edited = nullptr);
 
     // Caret steps.
     Rect CaretRectWithStaff() const;
@@ -809,6 +817,7 @@ private:
     void MarkBarsForEntry(bool replayed);
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();
+    std::vector<const CStaff*> EditedRun() const;
     CNote* PreviousMelodyNote() const;
     int PreviousMelodyPitch() const;
     std::optional<EmbellishmentExpansion::Sequence> EmbellishmentFor(int index, uint32_t noteCommand, bool& pipe);

@@ -349,6 +349,7 @@ void CVantraView::OnCommand(int id) {
 // The block an edit records into: the one an enclosing operation opened,
 // else a new one.
 CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opened) {
+    NoteEditReach();
     opened = m_pPanelEditBlock == nullptr;
     if (!opened) {
         m_pPanelEditBlock->SetCommandOnce(command);
@@ -392,8 +393,9 @@ void CVantraView::EndCompoundEdit() {
 // lays the score out again.
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
-    // Bars that gain or lose their notes change the numbering.
-    m_bStructureChanged = true;
+    // Bars that gain or lose their notes, or fill past half, change the
+    // numbering; an edit that changed nothing the numbering reads leaves it.
+    if (!m_bStructureChanged) m_bStructureChanged = m_doc->NumberingKey() != m_numberedKey;
     ReformatStaffs();
     MarkBarsForEntry(replayed);
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
@@ -411,6 +413,7 @@ void CVantraView::AfterEdit(bool replayed) {
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }
+    m_editReach.clear();
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
@@ -446,6 +449,17 @@ void CVantraView::MarkBarForEntry(CBar& bar, bool keepWhenFull) {
 // the whole run are put one above the other again when it is drawn, so taps
 // typed under the pipes move the pipe notes too.
 void CVantraView::InvalidateEditedStaffs() {
+    for (const CStaff* staff : EditedRun()) {
+        Rect device = LogicalToDevice(staff->m_rect).Normalized();
+        device.InflateRect(4, device.Height() / 2 + 4);
+        m_host->Invalidate(&device);
+    }
+}
+
+// The staffs an edit of the current staff changes: the run of staffs
+// aligned with it, above and below (their bars are spread together).
+std::vector<const CStaff*> CVantraView::EditedRun() const {
+    std::vector<const CStaff*> run;
     const auto& staffs = m_doc->m_staffs;
     auto start = staffs.Find(m_pCurStaff);
     while (start) {
@@ -454,15 +468,12 @@ void CVantraView::InvalidateEditedStaffs() {
         if (!before || !AlignedStaffs::Follows(*staffs.GetAt(start), staffs.GetAt(before))) break;
         start = before;
     }
-    bool first = true;
     for (auto pos = start; pos;) {
-        CStaff* staff = m_doc->m_staffs.GetNext(pos);
-        if (!first && !staff->IsAlignBars()) break;
-        first = false;
-        Rect device = LogicalToDevice(staff->m_rect).Normalized();
-        device.InflateRect(4, device.Height() / 2 + 4);
-        m_host->Invalidate(&device);
+        const CStaff* staff = staffs.GetNext(pos);
+        if (!run.empty() && !staff->IsAlignBars()) break;
+        run.push_back(staff);
     }
+    return run;
 }
 
 void CVantraView::ResetEntryState() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <functional>
 
 namespace vantra {
@@ -42,16 +44,20 @@ public:
     // what the music reaches above its staff (ending brackets with their
     // numbers, gracenotes) under its texts, as the print does; true when
     // one grew or changed the room it keeps for the music. A painter
-    // without fonts does nothing.
-    virtual bool FitTitles(CVantraDoc& doc) {
+    // without fonts does nothing. With edited given, only what stands over
+    // or is one of those staffs is measured again (an edit's staffs).
+    virtual bool FitTitles(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) {
         (void)doc;
+        (void)edited;
         return false;
     }
     // Sets the room each music staff keeps under the music staff above it
     // for its ending brackets (StaffRoom), measured as printed; true when
-    // one changed. A painter without fonts does nothing.
-    virtual bool FitRoomAbove(CVantraDoc& doc) {
+    // one changed. A painter without fonts does nothing. With edited given,
+    // only the rooms those staffs decide are measured again.
+    virtual bool FitRoomAbove(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) {
         (void)doc;
+        (void)edited;
         return false;
     }
     // How far what a music staff carries above it (ending brackets with

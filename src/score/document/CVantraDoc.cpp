@@ -290,6 +290,12 @@ int CVantraDoc::NumberBars() {
     return BarNumbering::NumberBars(staffs, m_noBarNumbers);
 }
 
+uint64_t CVantraDoc::NumberingKey() const {
+    std::vector<CStaff*> staffs;
+    for (const auto& s : m_staffs) staffs.push_back(s.get());
+    return BarNumbering::InputKey(staffs) ^ static_cast<uint64_t>(m_noBarNumbers != 0);
+}
+
 bool CVantraDoc::HasNonPipeStaff() const {
     for (const auto& s : m_staffs) {
         if (!s->IsTitleStaff() && !s->IsPipeStaff()) return true;

@@ -166,6 +166,9 @@ public:
     StaffBuildContext MakeStaffBuildContext();
     CStaff* AddStaff(std::unique_ptr<CStaff> staff);
     int NumberBars();
+    // A fingerprint of what NumberBars reads: the same fingerprint, the same
+    // numbers.
+    uint64_t NumberingKey() const;
     bool HasNonPipeStaff() const;
     // True when some staff holds a note (a rest or symbol counts).
     bool HoldsMusic() const;

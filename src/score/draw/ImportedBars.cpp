@@ -304,7 +304,10 @@ bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {
     return grown;
 }
 
-bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper) {
+bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited) {
+    const auto isEdited = [edited](const CStaff* staff) {
+        return edited == nullptr || std::find(edited->begin(), edited->end(), staff) != edited->end();
+    };
     // A window's staffs set on paper stand where its zoom rounded them, a
     // unit off the print's here and there, and their measures come out a
     // unit or two off the print's: a title fitted on paper (an imported
@@ -317,6 +320,7 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper) {
         CStaff* staff = doc.m_staffs.GetNext(pos);
         if (staff == nullptr || !staff->IsTitleStaff()) continue;
         CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
+        if (!isEdited(staff) && !isEdited(below)) continue;
         const int reach = below != nullptr ? ReachAbove(doc, *below, paper) : 0;
         const CStaff::HeadingPlan plan = staff->m_headingPlan;
         if (reach != staff->m_textClearance &&

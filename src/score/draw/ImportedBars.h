@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vantra {
 
 class CStaff;
@@ -40,7 +42,9 @@ public:
     // out (paper: a printing surface), so that a title stands as high at
     // every zoom as on paper. Returns whether a title grew or changed the
     // room it keeps for the music.
-    static bool FitTitlesAtZoom(CVantraDoc& doc, Surface& paper);
+    // With edited given, only the titles that are edited or stand over an
+    // edited staff are measured again.
+    static bool FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited = nullptr);
     // How far what a music staff's notes carry above it (gracenotes, ending
     // brackets with their numbers, texts lifted over them) reaches above
     // its rectangle on paper (0.1 mm), the staff being one of a window's,

@@ -56,11 +56,18 @@ int StaffRoom::Needed(CVantraDoc& doc, const CStaff& above, const CStaff& staff,
     return room;
 }
 
-bool StaffRoom::Fit(CVantraDoc& doc, Surface& paper) {
+bool StaffRoom::Fit(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited) {
+    const auto isEdited = [edited](const CStaff* staff) {
+        return edited == nullptr || std::find(edited->begin(), edited->end(), staff) != edited->end();
+    };
     bool changed = false;
     const CStaff* above = nullptr;
     for (auto& staff : doc.m_staffs) {
         if (staff == nullptr) continue;
+        if (!isEdited(staff.get()) && !isEdited(above)) {
+            above = staff.get();
+            continue;
+        }
         const int room = IsMusic(staff.get()) && above != nullptr ? Needed(doc, *above, *staff, paper) : 0;
         if (room != staff->m_roomAbove) {
             staff->m_roomAbove = room;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vantra {
 
 class CStaff;
@@ -21,7 +23,11 @@ public:
     // Sets every music staff's room above; returns whether one changed (the
     // staffs are then still to be laid out again). paper: a printing
     // measuring surface.
-    static bool Fit(CVantraDoc& doc, Surface& paper);
+    // With edited given, only the staffs an edit changed are measured again:
+    // each of them and the staff under each (whose room hangs on what the
+    // edited staff draws under itself); the others keep their room, which
+    // nothing they are measured by has changed.
+    static bool Fit(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited = nullptr);
     // The room one staff needs under the staff above it (0.1 mm on paper).
     static int Needed(CVantraDoc& doc, const CStaff& above, const CStaff& staff, Surface& paper);
 };

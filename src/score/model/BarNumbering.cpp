@@ -16,6 +16,33 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended) {
     return numbering.m_maxPartIndex;
 }
 
+namespace {
+
+void Mix(uint64_t& key, uint64_t word) {
+    key = ((key ^ word) * 0x9E3779B97F4A7C15ull);
+    key ^= key >> 29;
+}
+
+}  // namespace
+
+uint64_t BarNumbering::InputKey(std::span<CStaff* const> staffs) {
+    uint64_t key = staffs.size();
+    for (const CStaff* staff : staffs) {
+        if (staff == nullptr) continue;
+        Mix(key, reinterpret_cast<uintptr_t>(staff));
+        Mix(key, staff->m_flags);
+        Mix(key, staff->IsTitleStaff() ? (staff->m_titleText.empty() ? 1 : 2) : 0);
+        Mix(key, staff->m_bars.GetCount());
+        for (const auto& bar : staff->m_bars) {
+            Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
+            Mix(key, bar->m_flags);
+            Mix(key, bar->HasNoNotes());
+            Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
+        }
+    }
+    return key;
+}
+
 void BarNumbering::NumberStaff(CStaff& staff) {
     m_maxPartIndex = std::max(m_maxPartIndex, staff.GetPartIndex());
     if (staff.IsTitleStaff() && !staff.m_titleText.empty()) {

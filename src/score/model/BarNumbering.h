@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace vantra {
@@ -19,6 +20,11 @@ public:
     // part group (0 without groups). While suspended (the generated
     // keyboard-map score) nothing is numbered and the result is 0.
     static int NumberBars(std::span<CStaff* const> staffs, bool suspended = false);
+    // A fingerprint of everything the numbering reads: the staffs and bars
+    // themselves, the staffs' group flags and titles, each bar's line and
+    // how full it is. The same fingerprint numbers the bars the same, so an
+    // edit that leaves it as it was needs no new numbering.
+    static uint64_t InputKey(std::span<CStaff* const> staffs);
 
 private:
     struct StaffRole {

@@ -31,15 +31,15 @@ bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
     return fitted;
 }
 
-bool PageDrawingPainter::FitTitles(CVantraDoc& doc) {
+bool PageDrawingPainter::FitTitles(CVantraDoc& doc, const std::vector<const CStaff*>* edited) {
     bool grown = false;
-    QtSurface::MeasureWith([&](Surface& paper) { grown = ImportedBars::FitTitlesAtZoom(doc, paper); });
+    QtSurface::MeasureWith([&](Surface& paper) { grown = ImportedBars::FitTitlesAtZoom(doc, paper, edited); });
     return grown;
 }
 
-bool PageDrawingPainter::FitRoomAbove(CVantraDoc& doc) {
+bool PageDrawingPainter::FitRoomAbove(CVantraDoc& doc, const std::vector<const CStaff*>* edited) {
     bool changed = false;
-    QtSurface::MeasureWith([&](Surface& paper) { changed = StaffRoom::Fit(doc, paper); });
+    QtSurface::MeasureWith([&](Surface& paper) { changed = StaffRoom::Fit(doc, paper, edited); });
     return changed;
 }
 

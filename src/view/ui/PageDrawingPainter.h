@@ -16,8 +16,8 @@ public:
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;
     void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;
-    bool FitTitles(CVantraDoc& doc) override;
-    bool FitRoomAbove(CVantraDoc& doc) override;
+    bool FitTitles(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) override;
+    bool FitRoomAbove(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) override;
     int ReachAbove(CVantraDoc& doc, const CStaff& staff) override;
 };
 

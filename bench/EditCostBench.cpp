@@ -1,0 +1,147 @@
+// The CPU a keystroke costs in the score window as the score grows: a note
+// typed and a note deleted in scores of 1, 24 and 100 pages (the drawing's
+// 2/4 march fixture, its lines repeated until the printed score fills the
+// pages), the caret in the first bar. Each figure is the process's CPU from
+// the key press to the window repainted, the median of the keystrokes timed;
+// an edit should cost its lines, not the score, so the 100-page figures
+// should stay within 1.5 times the 1-page ones.
+//
+//   vantra_bench_edit_cost [KEYSTROKES]
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LongScore.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int Keystrokes() {
+    const char* env = std::getenv("VANTRA_BENCH_KEYSTROKES");
+    return env != nullptr ? std::max(3, std::atoi(env)) : 15;
+}
+
+struct Cost {
+    double typed = 0.0;
+    double deleted = 0.0;
+};
+
+// The CPU of one key press, with the repaint of what the program marked
+// changed.
+double TimedKey(ScoreViewWidget& view, Qt::Key key) {
+    const double from = CpuMs();
+    Key(view.viewport(), key);
+    Settle();
+    return CpuMs() - from;
+}
+
+size_t NoteCount(const CVantraDoc& doc) {
+    size_t count = 0;
+    for (const auto& staff : doc.m_staffs) {
+        for (const auto& bar : staff->m_bars) count += bar->m_notes.GetCount();
+    }
+    return count;
+}
+
+Cost MeasureScore(const fs::path& score) {
+    AppHarness h;
+    if (!h.Start({score.string()})) return {};
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    Settle();
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    if (view == nullptr) return {};
+    view->setFocus();
+    // The caret in the first bar of the tune, as a click there leaves it,
+    // quavers chosen.
+    const CStaff* first = nullptr;
+    for (const auto& staff : view->View().GetDocument().m_staffs) {
+        if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
+    }
+    if (first == nullptr) return {};
+    view->viewport()->repaint();
+    Settle();
+    const Rect box = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Settle();
+    Key(view->viewport(), Qt::Key_8, Qt::ControlModifier);
+    // One of each first, so that what is made once is not timed; each must
+    // add a note and take it away again, or nothing is measured.
+    const size_t before = NoteCount(view->View().GetDocument());
+    TimedKey(*view, Qt::Key_A);
+    EXPECT_EQ(NoteCount(view->View().GetDocument()), before + 1) << "the key typed no note";
+    TimedKey(*view, Qt::Key_Backspace);
+    EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "Backspace deleted no note";
+    std::vector<double> typed, deleted;
+    for (int i = 0; i < Keystrokes(); ++i) {
+        typed.push_back(TimedKey(*view, Qt::Key_A));
+        deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
+    }
+    return {Median(typed), Median(deleted)};
+}
+
+TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
+    const fs::path folder = fs::temp_directory_path() / ("vantra-edit-cost-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
+    std::vector<Cost> costs;
+    // VANTRA_BENCH_PAGES=N measures one score of N pages alone (to profile it).
+    std::vector<int> pages = {1, 24, 100};
+    if (const char* one = std::getenv("VANTRA_BENCH_PAGES")) pages = {std::max(1, std::atoi(one))};
+    for (int count : pages) {
+        const fs::path score = folder / ("march-" + std::to_string(count) + ".bww");
+        const bool sized = count == 1 ? fs::copy_file(fixture, score, fs::copy_options::overwrite_existing)
+                                      : bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, score, count);
+        ASSERT_TRUE(sized) << "no score of the fixture's lines fills " << count << " pages";
+        costs.push_back(MeasureScore(score));
+        std::printf("%3d pages: a note typed %.2f ms CPU, a note deleted %.2f ms CPU\n", count,
+                    costs.back().typed, costs.back().deleted);
+        std::fflush(stdout);
+    }
+    if (costs.size() < 3) return;
+    std::printf("100 pages against 1: typed %.2f x, deleted %.2f x (target: within 1.5 x)\n",
+                costs[2].typed / costs[0].typed, costs[2].deleted / costs[0].deleted);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vantra

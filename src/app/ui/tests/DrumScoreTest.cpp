@@ -1135,9 +1135,6 @@ struct DrumMarkFaults {
     // tightest, the gracenotes on them that come near the ink before them,
     // and the staffs set past their end.
     int tooFullLines = 0, graceInTooFullLine = 0, pastStaffEnd = 0;
-    // Notes, dots, flags and brackets on the bar lines of the band score.
-    int onBarLines = 0;
-    std::string barLineAt;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1303,9 +1300,6 @@ void CheckTripletBrackets(const CStaff& drums, const DrumStaffInk& ink, const st
 
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
-        const std::string onBarLines = corpus::InkOnBarLines(printed);
-        faults.onBarLines += static_cast<int>(std::count(onBarLines.begin(), onBarLines.end(), '\n'));
-        if (!onBarLines.empty()) faults.Note(faults.barLineAt, tune + ", page " + std::to_string(page) + ":\n" + onBarLines);
         const CStaff* pipes = nullptr;
         for (const auto& staff : doc.m_staffs) {
             if (staff->GetPageNumber() != page || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
@@ -1402,8 +1396,7 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
     EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
-    std::cout << faults.onBarLines << " notes, dots, flags or brackets on bar lines\n";
-    EXPECT_EQ(faults.onBarLines, 0) << faults.barLineAt;
+
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)

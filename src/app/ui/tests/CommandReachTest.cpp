@@ -284,6 +284,9 @@ constexpr Row kEditRows[] = {
     One(0x5000 | kShift | 0x1B, P::Playing, kPlay), {0x5000 | kShift | 0x23, 0x5000 | kShift | 0x28, P::Pipe, kSel},
     {0x5000 | kCoarse | 0x23, 0x5000 | kCoarse | 0x25, P::Pipe, kSel}, One(0x5000 | kCoarse | 0x27, P::Pipe, kSel),
     {0x5000 | kCoarse | kShift | 0x23, 0x5000 | kCoarse | kShift | 0x24, P::Pipe, kSel},
+    // The re-layout with Enter held: Shift+Enter equal width bars, Ctrl+Enter
+    // the invisible notes shown, on the current staff without a selection.
+    One(0x5000 | kShift | 0x0D, P::Pipe, kDoc),     One(0x580D, P::Pipe, kDoc),
     {29952, 29955, P::Pipe, kDoc},                  One(29956, P::Pipe, kDoc),
     One(32760, P::Strike, kEntry),                  One(32765, P::FirstKey, kEntry | kStatus),
     One(32768, P::Pipe, kEntry),                    One(32771, P::Tool, kEntry),

@@ -553,6 +553,7 @@ public:
     CStaff* m_pBandStaff = nullptr;  // the staff a keyboard band started in
     CBar* m_pBandBar = nullptr;      // the bar and note a keyboard band started at (compared, never read
     CNote* m_pBandNote = nullptr;    // unless still in the band's staff)
+    CNote* m_pBandRunFirst = nullptr;  // the first note of a run selected when Shift went down
     Point m_ptLastMouse;
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
@@ -790,6 +791,9 @@ private:
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
+    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data) const;
+    std::vector<std::pair<const ArchiveObject*, Rect>> ScoreLayout() const;
+    void SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
@@ -842,6 +846,9 @@ private:
     void StretchKeyboardBand(bool toLineEdge = false);
     bool LeaveOutAnchorBarPart(Rect& band, bool backward) const;
     void TakeAnchorBarPart(bool backward);
+    std::vector<CNote*> AnchorBarSide(bool backward) const;
+    bool StopsAtBarEdge(bool forward, int flags) const;
+    void SelectAnchorBarSide(bool forward);
     CStaff* BandStaff() const;
     void KeepCaretInBandStaff();
     // Selection steps.

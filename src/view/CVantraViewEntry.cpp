@@ -357,7 +357,7 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
     }
     // The redo history stays until the edit has recorded something, so a
     // refused command leaves Redo as it was.
-    return m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
+    return m_undoStack.Push(NewEditBlock(command, data));
 }
 
 // A block opened for an edit that recorded nothing is dropped again; one

@@ -150,6 +150,7 @@ CBar* CVantraView::BarBeforeInPart(const CBar& bar) const {
 void CVantraView::KeyNavigate(int key, int flags) {
     if (m_selection.IsActive() && !(m_nKeyFlags & kNavSelect)) return;
     if (m_doc->m_staffs.IsEmpty()) return;
+    bool barEdge = false;
     {
         GroupSteppingOff single(*m_app, (flags & kNavSingle) != 0);
         switch (key) {
@@ -160,11 +161,19 @@ void CVantraView::KeyNavigate(int key, int flags) {
         case kUp: NavigateVertical(false); break;
         case kDown: NavigateVertical(true); break;
         case kHome:
+            if ((barEdge = StopsAtBarEdge(false, flags))) {
+                m_pCurNote = nullptr;
+                break;
+            }
             m_pCurBar = nullptr;
             m_pCurNote = nullptr;
             if (flags & kNavCoarse) m_pCurStaff = m_doc->m_staffs.GetHead();
             break;
         case kEnd:
+            if ((barEdge = StopsAtBarEdge(true, flags))) {
+                m_pCurNote = m_pCurBar->m_notes.GetTail();
+                break;
+            }
             m_pCurBar = nullptr;
             m_pCurNote = nullptr;
             if (flags & kNavCoarse) {
@@ -186,7 +195,9 @@ void CVantraView::KeyNavigate(int key, int flags) {
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
-    if (m_nKeyFlags & kNavSelect) StretchKeyboardBand((key == kHome || key == kEnd) && !(flags & kNavCoarse));
+    if (!(m_nKeyFlags & kNavSelect)) return;
+    if (barEdge) SelectAnchorBarSide(key == kEnd);
+    else StretchKeyboardBand((key == kHome || key == kEnd) && !(flags & kNavCoarse));
 }
 
 void CVantraView::NavigateLeft(bool backspace, int flags) {
@@ -370,13 +381,21 @@ void CVantraView::NavigatePage(bool down, int flags) {
 }
 
 // The anchor of a keyboard selection, as Shift goes down: the selection's
-// start, else the caret, and the staff it stands in.
+// start, else the caret, and the staff it stands in. A run of notes
+// selected (a note clicked) anchors in its bar as the caret after its last
+// note does, the run itself staying in what the keys select.
 void CVantraView::AnchorKeyboardBand() {
     const Rect shown = SelectionDeviceRect();
     m_ptCursor = m_selection.IsActive() ? Point(shown.left + 1, shown.top + 1) : Point(m_ptCaret.x + 2, m_ptCaret.y);
     m_pBandStaff = m_selection.IsActive() ? StaffHolding(m_selection.first) : m_pCurStaff;
     m_pBandBar = m_selection.IsActive() ? nullptr : m_pCurBar;
     m_pBandNote = m_selection.IsActive() ? nullptr : m_pCurNote;
+    m_pBandRunFirst = nullptr;
+    auto* first = m_selection.kind == kKindNotes ? dynamic_cast<CNote*>(m_selection.first) : nullptr;
+    if (first == nullptr || first->GetBar() == nullptr) return;
+    m_pBandBar = first->GetBar();
+    m_pBandNote = dynamic_cast<CNote*>(LastSelected(kKindNotes, first, m_selection.count));
+    m_pBandRunFirst = first;
 }
 
 // The staff the keyboard band started in, while it is in the score.
@@ -411,7 +430,8 @@ bool CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
     if (bar == nullptr || staff == nullptr || m_pCurStaff != staff || !staff->m_bars.Contains(bar)) return false;
     if (bar->m_notes.IsEmpty()) return false;
     const CNote* note = bar->m_notes.Contains(m_pBandNote) ? m_pBandNote : nullptr;
-    const bool whole = backward ? note == bar->m_notes.GetTail() : note == nullptr;
+    const bool whole = backward ? note == bar->m_notes.GetTail()
+                                : note == nullptr || m_pBandRunFirst == bar->m_notes.GetHead();
     if (whole) return false;
     const Rect box = LogicalToDevice(bar->m_rect).Normalized();
     const Rect rest(backward ? band.left : box.right + 1, band.top, backward ? box.left - 1 : band.right, band.bottom);
@@ -426,22 +446,60 @@ bool CVantraView::LeaveOutAnchorBarPart(Rect& band, bool backward) const {
     return true;
 }
 
-// The notes of the bar Shift went down in that stand on the caret's side
-// (from the bar's start to the caret going back, from the caret to the
-// bar's end going on) join the run of bars the band took.
-void CVantraView::TakeAnchorBarPart(bool backward) {
-    CBar* bar = m_pBandBar;
-    if (m_selection.kind != kKindBars || bar == nullptr || !bar->m_notes.Contains(m_pBandNote)) return;
-    // The caret stands after the note Shift went down at: going back that
-    // note is taken, going on the notes after it.
+// The notes of the bar Shift went down in that stand on the caret's side:
+// from the bar's start to the caret going back, from the caret to the
+// bar's end going on. The caret stands after the note Shift went down at:
+// going back that note is taken, going on the notes after it; a run
+// selected then is taken whole either way.
+std::vector<CNote*> CVantraView::AnchorBarSide(bool backward) const {
     std::vector<CNote*> taken;
-    bool past = false;
-    for (const auto& note : bar->m_notes) {
-        if (backward != past) taken.push_back(note.get());
-        if (note.get() == m_pBandNote) past = true;
+    CBar* bar = m_pBandBar;
+    if (bar == nullptr || !m_doc->m_staffs.Contains(bar->GetStaff()) || !bar->GetStaff()->m_bars.Contains(bar)) {
+        return taken;
     }
+    const bool fromRun = !backward && bar->m_notes.Contains(m_pBandRunFirst);
+    CNote* edge = fromRun ? m_pBandRunFirst : m_pBandNote;
+    bool past = edge == nullptr;
+    for (const auto& note : bar->m_notes) {
+        if (fromRun && note.get() == edge) past = true;
+        if (backward != past) taken.push_back(note.get());
+        if (!fromRun && note.get() == edge) past = true;
+    }
+    return taken;
+}
+
+// Shift+Home and Shift+End with the caret inside the bar the keyboard
+// selection started in go to that bar's start or end first; from there
+// (a second press) they go on to the line's start or end.
+bool CVantraView::StopsAtBarEdge(bool forward, int flags) const {
+    if (!(m_nKeyFlags & kNavSelect) || (flags & kNavCoarse)) return false;
+    const CBar* bar = m_pCurBar;
+    if (bar == nullptr || bar != m_pBandBar || bar->m_notes.IsEmpty()) return false;
+    if (m_pCurNote != nullptr && !bar->m_notes.Contains(m_pCurNote)) return false;
+    return forward ? m_pCurNote != bar->m_notes.GetTail() : m_pCurNote != nullptr;
+}
+
+// The notes between where Shift went down and the bar's edge become the
+// selection; the caret stays at the edge.
+void CVantraView::SelectAnchorBarSide(bool forward) {
+    const std::vector<CNote*> taken = AnchorBarSide(!forward);
+    CStaff* staff = m_pCurStaff;
+    CBar* bar = m_pCurBar;
+    CNote* note = m_pCurNote;
+    EndTracking(false);
+    if (!taken.empty()) SelectNoteRun(taken.front(), static_cast<int>(taken.size()));
+    m_pCurStaff = staff;
+    m_pCurBar = bar;
+    m_pCurNote = note;
+}
+
+// The notes of the bar Shift went down in that stand on the caret's side
+// join the run of bars the band took.
+void CVantraView::TakeAnchorBarPart(bool backward) {
+    if (m_selection.kind != kKindBars) return;
+    const std::vector<CNote*> taken = AnchorBarSide(backward);
     if (taken.empty()) return;
-    const Rect box = bar->m_rect;
+    const Rect box = m_pBandBar->m_rect;
     m_selection.partFirst = taken.front();
     m_selection.partCount = static_cast<int>(taken.size());
     m_selection.partLogical = Rect(backward ? box.left : taken.front()->m_rect.Normalized().left, box.top,

@@ -3,6 +3,7 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,25 @@ std::vector<ArchiveObject*> TakeTargets(CEditBlock& block) {
     return targets;
 }
 
+// The bar that comes to open a staff when the bars before it go shows the
+// staff's clef, key and time once drawn. What it showed before goes into
+// the step (its second and third words), so that Undo, putting the bars
+// back before it, gives it back exactly: no key or time is left standing in
+// the middle of the line.
+constexpr int kSignaturesKept = 0x100;
+constexpr uint32_t kSignatureFlags = CBar::kFlagShowClef | CBar::kFlagShowTimeSignature;
+
+void KeepOpeningSignatures(CEditBlock& block, const CBar& bar) {
+    block.m_nParam2 = static_cast<int>(bar.m_flags & kSignatureFlags);
+    block.m_nParam3 = kSignaturesKept | (bar.m_key & CBar::kKeyShown);
+}
+
+void GiveBackOpeningSignatures(const CEditBlock& block, CBar& bar) {
+    if (!(block.m_nParam3 & kSignaturesKept)) return;
+    bar.m_flags = (bar.m_flags & ~kSignatureFlags) | (static_cast<uint32_t>(block.m_nParam2) & kSignatureFlags);
+    bar.SetShowKeySignature((block.m_nParam3 & CBar::kKeyShown) != 0);
+}
+
 }  // namespace
 
 // Snapshots of staffs are kept without the zoom.
@@ -70,9 +90,45 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 // ---------------------------------------------------------------- histories
 
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
-    CEditBlock* block = m_undoStack.Push(std::make_unique<CEditBlock>(command, m_fZoomY, data));
+    CEditBlock* block = m_undoStack.Push(NewEditBlock(command, data));
     m_redoStack.Clear();
     return block;
+}
+
+// A new step keeps where the staffs and bars stand before its edit.
+std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) const {
+    auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
+    block->m_layout = ScoreLayout();
+    block->m_fLayoutZoom = m_fZoomY;
+    return block;
+}
+
+std::vector<std::pair<const ArchiveObject*, Rect>> CVantraView::ScoreLayout() const {
+    std::vector<std::pair<const ArchiveObject*, Rect>> layout;
+    for (const auto& staff : m_doc->m_staffs) {
+        layout.emplace_back(staff.get(), staff->m_rect);
+        for (const auto& bar : staff->m_bars) layout.emplace_back(bar.get(), bar->m_rect);
+    }
+    return layout;
+}
+
+// The staffs and bars a replayed step finds in the score stand where they
+// stood before it (a spread of the bars depends on the widths they had, so
+// laying them out again could set the line otherwise); the layout the step
+// leaves goes into the block for the replay back.
+void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now) {
+    if (block.m_fLayoutZoom == m_fZoomY && !block.m_layout.empty()) {
+        std::unordered_map<const ArchiveObject*, Rect> stood(block.m_layout.begin(), block.m_layout.end());
+        auto place = [&](const ArchiveObject* object, Rect& rect) {
+            if (auto found = stood.find(object); found != stood.end()) rect = found->second;
+        };
+        for (auto& staff : m_doc->m_staffs) {
+            place(staff.get(), staff->m_rect);
+            for (auto& bar : staff->m_bars) place(bar.get(), bar->m_rect);
+        }
+    }
+    block.m_layout = std::move(now);
+    block.m_fLayoutZoom = m_fZoomY;
 }
 
 void CVantraView::DiscardUndoBlock(CEditBlock* block) {
@@ -154,6 +210,7 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
+    std::vector<std::pair<const ArchiveObject*, Rect>> layoutBefore = ScoreLayout();
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
@@ -187,6 +244,7 @@ void CVantraView::Replay(int direction) {
     // caret and the status texts at the current note.
     m_bWholeScoreChanged = true;
     AfterEdit(true);
+    SwapScoreLayout(*block, std::move(layoutBefore));
     // What the status bar said about the score before the replay (that a
     // note overfilled its bar) speaks of a score that is no more.
     if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));
@@ -258,6 +316,9 @@ void CVantraView::InsertBarBefore(std::unique_ptr<CBar> bar, CBar* before) {
 void CVantraView::PutBackBars(CEditBlock& block, bool thenTakeOut) {
     std::vector<ArchiveObject*> earlier = thenTakeOut ? TakeTargets(block) : std::vector<ArchiveObject*>();
     CBar* before = dynamic_cast<CBar*>(block.m_pData);
+    if (before != nullptr && before->GetStaff() != nullptr && before->GetStaff()->GetFirstBar() == before) {
+        GiveBackOpeningSignatures(block, *before);
+    }
     while (std::unique_ptr<CBar> bar = TakeSaved<CBar>(block)) {
         CStaff* staff = bar->GetStaff();
         if (staff == nullptr || !m_doc->m_staffs.Contains(staff)) continue;  // its staff is gone: dropped
@@ -480,6 +541,7 @@ void CVantraView::DeleteBars(CBar* first, const Rect& rect, int count, CEditBloc
     if (!pos) return;
     const int bars = static_cast<int>(staff->m_bars.GetCount());
     count = std::min(count, bars - 1);
+    const bool opening = pos == staff->m_bars.GetHeadPosition();
     if (!noRefit && count != 0) {
         PageLayout layout(PageLayoutFields::Of(*m_doc));
         staff->LayoutBars(layout.Context(), first, rect, Rect(), count);
@@ -493,6 +555,7 @@ void CVantraView::DeleteBars(CBar* first, const Rect& rect, int count, CEditBloc
     }
     m_pCurBar = staff->m_bars.GetAt(pos);
     if (block != nullptr) block->m_pData = m_pCurBar;
+    if (block != nullptr && opening && m_pCurBar != nullptr) KeepOpeningSignatures(*block, *m_pCurBar);
     m_pCurNote = nullptr;
     staff->InvalidateLayout();
 }

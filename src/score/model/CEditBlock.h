@@ -2,8 +2,11 @@
 
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/ArchiveObject.h"
+#include "platform/Rect.h"
 
 namespace vantra {
 
@@ -44,6 +47,11 @@ public:
     // Undone and redone together with the block recorded just before it
     // (one command that made several edits).
     bool m_bJoinsPrevious = false;
+    // Where the score's staffs and bars stood on the other side of the step
+    // (at the zoom m_fLayoutZoom): replaying the step puts them back there,
+    // so that an Undo gives back the lines exactly as they were laid out.
+    std::vector<std::pair<const ArchiveObject*, Rect>> m_layout;
+    float m_fLayoutZoom = 0.0f;
     std::list<ArchiveObject*> m_targets;
     std::list<std::unique_ptr<ArchiveObject>> m_saved;
 };

@@ -236,7 +236,9 @@ TEST_F(DrumLineEditing, ShiftHomeAndEndTakeNothingPastTheCaret) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(caretAfterSecondTap());
-        Type({{c.key, Qt::ShiftModifier}});
+        // The first press stops at the bar's edge, the second goes on to
+        // the line's.
+        Type({{c.key, Qt::ShiftModifier}, {c.key, Qt::ShiftModifier}});
         const TransferData copy = view->View().CopySelection();
         ASSERT_TRUE(copy.Has(TransferData::kBar));
         std::vector<size_t> copied;

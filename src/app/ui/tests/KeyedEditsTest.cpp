@@ -276,9 +276,10 @@ std::vector<int> StaffPitches(const CStaff& staff) {
 }
 
 // Shift+Home with the caret in the middle of a bar selects from the caret
-// back to the line's start, the notes of the caret's bar before it too,
-// and Delete leaves the notes after the caret; Shift+End takes the notes
-// after the caret to the line's end. One Undo brings every note back.
+// back to the bar's start, and Delete leaves the notes after the caret; a
+// second Shift+Home goes on to the line's start. Shift+End takes the notes
+// after the caret to the bar's end, and then to the line's end. One Undo
+// brings every note back.
 TEST_F(KeyedEditsTest, ShiftHomeAndEndFromTheMiddleOfABarTakeTheNotesOnTheirSide) {
     TypeKeys(keys, "Ctrl+8 A B C D E F G A B C");
     const std::vector<int> typed = StaffPitches(*staff);
@@ -287,25 +288,94 @@ TEST_F(KeyedEditsTest, ShiftHomeAndEndFromTheMiddleOfABarTakeTheNotesOnTheirSide
     ASSERT_NE(bar2, nullptr);
     ASSERT_EQ(bar2->m_notes.GetCount(), 4u);
     const CNote* second = std::next(bar2->m_notes.begin())->get();
+    auto without = [&](size_t from, size_t to) {
+        std::vector<int> left(typed.begin(), typed.begin() + static_cast<long>(from));
+        left.insert(left.end(), typed.begin() + static_cast<long>(to), typed.end());
+        return left;
+    };
     struct Case {
         const char* name;
         Qt::Key key;
+        int presses;
         std::vector<int> left;
     };
     const std::vector<Case> cases = {
-        {"Shift+Home, Delete", Qt::Key_Home, std::vector<int>(typed.begin() + 6, typed.end())},
-        {"Shift+End, Delete", Qt::Key_End, std::vector<int>(typed.begin(), typed.begin() + 6)},
+        {"Shift+Home, Delete", Qt::Key_Home, 1, without(4, 6)},
+        {"Shift+Home twice, Delete", Qt::Key_Home, 2, without(0, 6)},
+        {"Shift+End, Delete", Qt::Key_End, 1, without(6, 8)},
+        {"Shift+End twice, Delete", Qt::Key_End, 2, without(6, 10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TypeKeys(keys, "Escape Home");
         for (int i = 0; i < 12 && view->View().CurrentNote() != second; ++i) Key(keys, Qt::Key_Right);
         ASSERT_EQ(view->View().CurrentNote(), second) << "the caret after the second note of bar 2";
-        Key(keys, c.key, Qt::ShiftModifier);
+        for (int i = 0; i < c.presses; ++i) Key(keys, c.key, Qt::ShiftModifier);
         Key(keys, Qt::Key_Delete);
         EXPECT_EQ(StaffPitches(*staff), c.left);
         TypeKeys(keys, "Ctrl+Z");
         ASSERT_EQ(StaffPitches(*staff), typed) << "one Undo brings every note back";
+    }
+}
+
+// A tune opening with a start repeat and a pickup: the 5th note of the
+// first full bar clicked, Shift+Home selects that bar's notes up to it and
+// no more, so Delete leaves the repeat, the pickup and the notes after the
+// click; a second Shift+Home reaches back over the pickup and the repeat.
+// Each time one Undo gives back the very score that was there (the saved
+// file byte for byte: no clef, key or time left in the middle of the line)
+// and its ABC carries no header field inside the tune.
+TEST_F(KeyedEditsTest, ShiftHomeFromAClickedNoteStopsAtItsBarsStartAndUndoGivesBackTheScore) {
+    TypeKeys(keys, "Home Ctrl+B 7 Ctrl+4 E Tab Ctrl+6 A B C D E F G A Ctrl+8 B C D E");
+    const CVantraDoc& doc = view->View().GetDocument();
+    std::vector<CBar*> bars;
+    for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    ASSERT_GE(bars.size(), 3u);
+    // The repeat's bar, the pickup's, then the first full bar.
+    ASSERT_EQ(bars[0]->GetBarLineType(), CBar::kBarLineLeftRepeat);
+    CBar& full = *bars[2];
+    ASSERT_EQ(Melody(full).size(), 8u);
+    const std::string saved = doc.SaveNativeBytes(SaveType::Current);
+    const std::vector<int> typed = StaffPitches(*staff);
+    const size_t before = typed.size() - StaffPitches(*staff).size() +
+                          testing::BarPitches(bars[0]).size() + testing::BarPitches(bars[1]).size();
+    struct Case {
+        const char* name;
+        int presses;
+        std::vector<int> left;
+        size_t barsLeft;
+    };
+    std::vector<int> afterFifth(typed.begin() + static_cast<long>(before + 5), typed.end());
+    std::vector<int> keptOpening(typed.begin(), typed.begin() + static_cast<long>(before));
+    keptOpening.insert(keptOpening.end(), afterFifth.begin(), afterFifth.end());
+    const std::vector<Case> cases = {
+        {"Shift+Home", 1, keptOpening, bars.size()},
+        {"Shift+Home twice", 2, afterFifth, bars.size() - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Key(keys, Qt::Key_Escape);
+        ClickHead(*std::next(full.m_notes.begin(), 4)->get());
+        for (int i = 0; i < c.presses; ++i) Key(keys, Qt::Key_Home, Qt::ShiftModifier);
+        Key(keys, Qt::Key_Delete);
+        EXPECT_EQ(StaffPitches(*staff), c.left);
+        EXPECT_EQ(staff->m_bars.GetCount(), c.barsLeft);
+        if (c.presses == 1) EXPECT_EQ(staff->GetFirstBar()->GetBarLineType(), CBar::kBarLineLeftRepeat);
+        TypeKeys(keys, "Ctrl+Z");
+        view->viewport()->repaint();
+        EXPECT_EQ(StaffPitches(*staff), typed);
+        EXPECT_TRUE(doc.SaveNativeBytes(SaveType::Current) == saved) << "Undo gives back the score byte for byte";
+        // File > Export as ABC.
+        const std::string name = std::string("undone-") + std::to_string(c.presses) + ".abc";
+        h.dialogs.saveAnswers.push_back({(h.folder / name).string(), 3});
+        h.App().ExecuteCommand(appcmd::kExport);
+        Settle();
+        const std::string abc = testing::ReadAll(h.folder / name);
+        const size_t body = abc.find("\nK:");
+        ASSERT_NE(body, std::string::npos);
+        for (const char* field : {"\nL:", "\nM:", "\nQ:", "\nK:"}) {
+            EXPECT_EQ(abc.find(field, body + 1), std::string::npos) << field << " inside the tune:\n" << abc;
+        }
     }
 }
 

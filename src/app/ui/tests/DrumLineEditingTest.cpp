@@ -123,9 +123,11 @@ TEST_F(DrumLineEditing, KeySelectionsInADrumLineDeleteOnlyItsTaps) {
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const std::vector<Case> cases = {
-        {"Shift+Home, Delete", {{Qt::Key_Home, shift}}, {Qt::Key_Delete}},
-        {"Shift+Home, Backspace", {{Qt::Key_Home, shift}}, {Qt::Key_Backspace}},
-        {"Shift+Home, Cut", {{Qt::Key_Home, shift}}, {Qt::Key_X, Qt::ControlModifier}},
+        // Shift+Home's first press stops at the bar's start, the second
+        // goes on to the line's.
+        {"Shift+Home twice, Delete", {{Qt::Key_Home, shift}, {Qt::Key_Home, shift}}, {Qt::Key_Delete}},
+        {"Shift+Home twice, Backspace", {{Qt::Key_Home, shift}, {Qt::Key_Home, shift}}, {Qt::Key_Backspace}},
+        {"Shift+Home twice, Cut", {{Qt::Key_Home, shift}, {Qt::Key_Home, shift}}, {Qt::Key_X, Qt::ControlModifier}},
         {"Shift+Left past the line's start, Delete", std::vector<Press>(14, {Qt::Key_Left, shift}), {Qt::Key_Delete}},
         {"Shift+Up, Delete", {{Qt::Key_Up, shift}}, {Qt::Key_Delete}},
         {"Ctrl+Shift+Home, Delete", {{Qt::Key_Home, ctrlShift}}, {Qt::Key_Delete}},

@@ -153,6 +153,15 @@ std::filesystem::path ArtefactFolder() {
     return folder;
 }
 
+void ClickNoteHead(ScoreViewWidget& view, const CNote& note) {
+    view.viewport()->repaint();
+    const Rect head = view.View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
+    const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+    QTest::mouseMove(view.viewport(), at);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+}
+
 void Settle() {
     for (int i = 0; i < 6; ++i) QApplication::processEvents();
 }

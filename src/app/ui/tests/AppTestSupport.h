@@ -30,6 +30,7 @@ class QMenuBar;
 namespace vantra {
 class MeasuredRecording;
 class CBar;
+class CNote;
 class MainFrame;
 class CStaff;
 class CVantraDoc;
@@ -191,6 +192,9 @@ bool LookAtContextMenu(ScoreViewWidget& view, QPoint at, const std::function<voi
 // last is the item chosen (texts before their keys). False, the menu
 // closed, when an entry is missing or greyed.
 bool ChooseFromContextMenu(ScoreViewWidget& view, QPoint at, const QStringList& path);
+// Clicks a note's head in the score view, the pointer coming to it first (so
+// its head lights, as under a real mouse).
+void ClickNoteHead(ScoreViewWidget& view, const CNote& note);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 // The view's drawing as it paints now, recorded with the screen's fonts

@@ -105,14 +105,7 @@ protected:
         Settle();
     }
 
-    void ClickHead(const CNote& note) {
-        view->viewport()->repaint();
-        const Rect head = view->View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
-        const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-        QTest::mouseMove(keys, at);
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
-        Settle();
-    }
+    void ClickHead(const CNote& note) { testing::ClickNoteHead(*view, note); }
 
     QString Status() { return h.App().Frame()->StatusPane(0)->text(); }
 

@@ -114,14 +114,7 @@ protected:
 
     // Clicks a note's head with the pointer, the pointer coming to it first
     // (so its head lights, as under a real mouse).
-    void ClickHead(const CNote& note) {
-        view->viewport()->repaint();
-        const Rect head = view->View().LogicalToDevice(note.m_hotSpots[0]).Normalized();
-        const QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-        QTest::mouseMove(keys, at);
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
-        Settle();
-    }
+    void ClickHead(const CNote& note) { testing::ClickNoteHead(*view, note); }
 
     AppHarness h;
     ScoreViewWidget* view = nullptr;

@@ -52,7 +52,15 @@ HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantra
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, which](const QString& t) { Typed(which, t); });
         connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, which] { StoreTyped(which); });
         auto* custom = new QPushButton(which == kHeader ? tr("&Custom Header") : tr("C&ustom Footer"), this);
+        custom->setObjectName(which == kHeader ? QStringLiteral("customHeader") : QStringLiteral("customFooter"));
         connect(custom, &QPushButton::clicked, this, [this, which] { Custom(which); });
+        if (which == kHeader) {
+            Tip(custom, 1614, "Custom Header",
+                "Click this button to open a dialog box to help setup a custom page header");
+        } else {
+            Tip(custom, 1615, "Custom Footer",
+                "Click this button to open a dialog box to help setup a custom page footer");
+        }
         Preview(which);
         auto* box = new QGroupBox(which == kHeader ? tr("&Header") : tr("&Footer"), this);
         box->setObjectName(QString::fromUtf8(kinds[which]) + QStringLiteral("Box"));

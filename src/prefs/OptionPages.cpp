@@ -89,6 +89,34 @@ constexpr FlagTip kFlagTips[] = {
      ""},
 };
 
+// The tips of the application-wide boxes, which only Preferences shows.
+struct AppTip {
+    int id;
+    const char* title;
+    const char* body;
+};
+
+constexpr AppTip kAppTips[] = {
+    {1585, "Classic Tooltip", "The tool tip help messages will be displayed in classic style"},
+    {1586, "Disable hot spots",
+     "Turn this option on to disable the staff and bar hot spot handles from being drawn. It has been suggested that "
+     "this facility causes too much \"noise\" when editing tune documents."},
+    {1587, "Alternate Selection",
+     "Turn this option on to enable the alternate method of selecting objects. The alternate selection selects "
+     "objects as the mouse is dragged over them rather than the \"rubber banding\" method which is the default"},
+    {1588, "Shade Selection", "If this option is on the selected area is shaded with a translucent blue background"},
+    {1834, "Disable Beam Hot Spots",
+     "Set this option on to disable the highlighting of the note beams on the score. With the beam highlights "
+     "disabled changing of the beaming manually is not possible."},
+};
+
+const AppTip& AppTipOf(int id) {
+    for (const AppTip& tip : kAppTips) {
+        if (tip.id == id) return tip;
+    }
+    return kAppTips[0];
+}
+
 const FlagTip& TipOf(std::uint32_t bit) {
     for (const FlagTip& tip : kFlagTips) {
         if (tip.bit == bit) return tip;
@@ -176,7 +204,12 @@ void FormatOptionsPage::Build() {
                {" Shade selection", &FormatOptionsValues::shadeSelection, 1588},
                {" Disable Staff && Bar hot spot handles", &FormatOptionsValues::noStaffBarHandles, 1586},
                {" Disable Manual Beam hot spot handles", &FormatOptionsValues::noBeamHandles, 1834}};
-    for (const auto& s : app) addBox(BoundCheck(s.label, m_values.*s.value, s.id));
+    for (const auto& s : app) {
+        QCheckBox* box = BoundCheck(s.label, m_values.*s.value, s.id);
+        const AppTip& tip = AppTipOf(s.id);
+        Tip(box, s.id, tip.title, tip.body);
+        addBox(box);
+    }
     UpdateControlStates();
     layout->addStretch(1);
 }
@@ -384,17 +417,32 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
         const char* label;
         bool SoundPageValues::*value;
         int id;
+        const char* title;
+        const char* body;
     };
-    const Option options[] = {{" Play sound while composing tune", &SoundPageValues::playWhileComposing, 1542},
-                              {" Gracenote length altered by tempo", &SoundPageValues::graceByTempo, 1799},
-                              {" Play tabbed window groups as multiple parts", &SoundPageValues::groupsAsParts, 1800}};
+    const Option options[] = {
+        {" Play sound while composing tune", &SoundPageValues::playWhileComposing, 1542, "Play Sound",
+         "Play the note entered on the staff while composing a tune"},
+        {" Gracenote length altered by tempo", &SoundPageValues::graceByTempo, 1799, "Gracenote Tempo",
+         "Set this option to alter the tempo of gracenote playing with changes in tempo"},
+        {" Play tabbed window groups as multiple parts", &SoundPageValues::groupsAsParts, 1800, "Tab Groups",
+         "Check this option if you want tune files in different tab groups to play as multiple part tunes."}};
     // The application's playback options; a staff sheet does not show them.
     auto* playback = new QWidget(this);
     auto* playLayout = new QVBoxLayout(playback);
     playLayout->setContentsMargins(0, 0, 0, 0);
-    for (const Option& o : options) playLayout->addWidget(BoundCheck(o.label, m_values.*o.value, o.id));
-    AddControl(m_strict, 1801);
-    AddControl(m_metronome, 1803);
+    for (const Option& o : options) {
+        QCheckBox* box = BoundCheck(o.label, m_values.*o.value, o.id);
+        Tip(box, o.id, o.title, o.body);
+        playLayout->addWidget(box);
+    }
+    Tip(m_strict, 1801, "Strict Tempo",
+        "Set this option to force strict tempo while playing.  This makes each beat exactly the same interval of time "
+        "based on the time signature and tempo.");
+    Tip(m_metronome, 1803, "Metronome", "Set this option to enable a metronome sound to be played on the beat");
+    Tip(m_metronomeSample, 1804, "Metronome Sample",
+        "Select the sound sample from which the metronome sound will be generated");
+    Tip(m_leadIn, 1805, "Lead-in Beats", "Specify the number of beats to lead in to the tune");
     playLayout->addWidget(m_strict);
     auto* device = new QComboBox(this);
     device->addItem(tr("Default Output Device"));

@@ -18,6 +18,7 @@
 #include "controls/EditSpin.h"
 #include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
+#include "controls/SuperTooltip.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "prefs/FontPages.h"
@@ -280,6 +281,66 @@ TEST(SoundPageTest, MetronomeAndDrumSampleRulesShowOnThePage) {
     QTest::keyClick(page.SampleBox(), Qt::Key_Up);
     EXPECT_EQ(page.OpennessEdit()->text(), QStringLiteral("25"));
     EXPECT_EQ(values.openness, 25);
+}
+
+// Resting the pointer on an option of a Preferences page brings up its tip
+// with the option's title: the playback options of the Sound page, the
+// application-wide boxes of Format Options and the Custom buttons of the
+// Headings page as much as the fields above them.
+QWidget* ControlWithId(QWidget& page, int id) {
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        if (w->property(ResizablePage::kControlIdProperty).toInt() == id) return w;
+    }
+    return nullptr;
+}
+
+void ExpectTipsOnThePage(PropertyPage& page, const std::vector<std::pair<int, QString>>& tips) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    page.Tooltip()->Setup(20, SuperTipStyle::Rich);
+    for (const auto& [id, title] : tips) {
+        QWidget* control = ControlWithId(page, id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(page.Tooltip()->HasTool(control)) << id;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(control, &enter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.Tooltip()->ShownTip() != nullptr; }, testing::kPatienceMs))
+            << "no tip for " << id;
+        EXPECT_TRUE(page.Tooltip()->ShownTip()->TitleLabel()->text().contains(title)) << id;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        page.Tooltip()->HideTip();
+    }
+}
+
+TEST(PreferencesTipsTest, EveryOptionOfTheSoundFormatOptionsAndHeadingsPagesHasItsTip) {
+    ConfigSettingsTable table;
+    SoundPageValues sound = SoundPageValues::Load(table);
+    int kind = 0;
+    SoundPage soundPage(sound, {"Pipes\tChanter", "Drums\tSnare"}, {"Card"}, &kind);
+    ExpectTipsOnThePage(soundPage, {{1542, "Play Sound"},
+                                    {1799, "Gracenote Tempo"},
+                                    {1800, "Tab Groups"},
+                                    {1801, "Strict Tempo"},
+                                    {1803, "Metronome"},
+                                    {1804, "Metronome Sample"},
+                                    {1805, "Lead-in Beats"},
+                                    {1797, "Tempo"}});
+
+    FormatOptionsValues format = FormatOptionsValues::Load(table);
+    FormatOptionsPage formatPage(format);
+    ExpectTipsOnThePage(formatPage, {{1585, "Classic Tooltip"},
+                                     {1586, "Disable hot spots"},
+                                     {1587, "Alternate Selection"},
+                                     {1588, "Shade Selection"},
+                                     {1834, "Disable Beam Hot Spots"},
+                                     {1575, "Bar Numbers"}});
+
+    HeadingsPageValues headings = HeadingsPageValues::ForPreferences(table);
+    FontSpec header;
+    FontSpec footer;
+    HeadingsPage headingsPage(847, headings, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
+    ExpectTipsOnThePage(headingsPage, {{1614, "Custom Header"}, {1615, "Custom Footer"}, {1616, "Predefined Header"}});
 }
 
 TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {

@@ -333,6 +333,49 @@ TEST_F(MainWindowTest, MenuItemsAreUpdatedBeforeTheMenuShows) {
     EXPECT_TRUE(saveAll->isEnabled());
 }
 
+// The pointer resting on a menu item puts the command's prompt in the
+// status bar: the instrument panel, the keyboard recorder and the update of
+// the open collections say what they do, as the other commands do.
+TEST_F(MainWindowTest, MenuItemsOfThePanelsTheRecorderAndUpdateCollectionPromptInTheStatusBar) {
+    ASSERT_TRUE(h.Start({}));
+    ASSERT_NE(h.App().NewDocument(DocumentKind::Collection), nullptr);
+    ASSERT_NE(h.App().NewDocument(DocumentKind::Score), nullptr);  // the score is active: Update Collection is on
+    const struct {
+        const char* menu;
+        int id;
+        const char* prompt;
+        const char* tip;
+    } cases[] = {
+        {"&View", appcmd::kInstrumentPanel, "Display the instrument panel", "Instrument panel"},
+        {"&Play", appcmd::kRecordKeyboard, "Record keyboard strokes to create a user defined keyboard macro",
+         "Record macro"},
+        {"&Collection", appcmd::kUpdateCollection, "Update collection database", "Update collection"},
+    };
+    for (const auto& c : cases) {
+        QMenu* menu = h.App().Frame()->TopMenu(QString::fromUtf8(c.menu));
+        ASSERT_NE(menu, nullptr) << c.menu;
+        QAction* action = h.App().Router().Action(c.id);
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.prompt));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.tip));
+        EXPECT_NE(action->text().indexOf('&'), -1) << "the menu keeps its own text with its access key";
+        MainFrame* window = h.App().Frame();
+        window->menuBar()->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, testing::kPatienceMs));
+        ASSERT_TRUE(action->isEnabled()) << c.prompt;
+        window->statusBar()->clearMessage();
+        // The arrow keys walk the menu down to the item.
+        for (int step = 0; step < menu->actions().size() && menu->activeAction() != action; ++step) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        ASSERT_EQ(menu->activeAction(), action) << c.prompt;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->StatusPane(0)->text() == QString::fromUtf8(c.prompt); },
+                                    testing::kPatienceMs))
+            << c.prompt << " / shown: " << window->StatusPane(0)->text().toStdString();
+        menu->close();
+    }
+}
+
 TEST_F(MainWindowTest, ExitIsRefusedWhilePlaybackRunsAndClosingStopsIt) {
     ASSERT_TRUE(h.Start({}));
     h.App().NewDocument(DocumentKind::Score);

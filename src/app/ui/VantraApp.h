@@ -291,6 +291,7 @@ private:
     void UseSavedKeyboardMap(const std::filesystem::path& path);
     // The instrument panel follows the active score's staff and note.
     void UpdateInstrumentPanel();
+    void HideInstrumentPanel();
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);

@@ -130,6 +130,7 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
 
 VantraApp::~VantraApp() {
     TransferMime::HoldClipboard(false);
+    if (&DrawSettings::Current() == &m_drawSettings) DrawSettings::SetCurrent(nullptr);
     ContextHelp::SetHandler({});
     if (m_playback) m_playback->StopAndWait();
     // Each window deleted changes the current tab; the windows still listed
@@ -228,7 +229,10 @@ bool VantraApp::LoadConfiguration() {
     // The model reads auto-advance, embellishment grouping and the modifier
     // keys through this from now on.
     m_scoreEnvironment = std::make_unique<AppScoreEnvironment>(m_settings.Fields());
-    m_integrityMode = m_settings.Settings().GetSettingInt(kSettingIntegrityMode);
+    // The drawing reads the integrity view, the colours' print bits and the
+    // gracenote table from here; RefreshViewState keeps it in step.
+    DrawSettings::SetCurrent(&m_drawSettings);
+    RefreshViewState();
     m_formats = std::make_unique<ForeignFormatDispatcher>(GracenoteLengths());
     m_formats->SetMeasuring(QtSurface::MeasureWith);
     m_env = std::make_unique<DocumentEnvironment>();
@@ -300,7 +304,7 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
         UpdateUi();
     };
     sources.zoomChosen = [this](uint16_t word) { OnZoomChosen(word); };
-    sources.integrityCommand = [this] { return m_integrityCommand; };
+    sources.integrityCommand = [this] { return IntegrityCommand(); };
     m_frame = std::make_unique<MainFrame>(m_router.get(), sources);
     if (!m_options.ui) static_cast<QtUiServices*>(m_ui)->SetParent(m_frame.get());
     m_dialogs = m_options.dialogs;

@@ -33,6 +33,7 @@
 #include "playback/WaveCapturePath.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/SaveType.h"
+#include "score/draw/DrawSettings.h"
 #include "view/ViewAppState.h"
 
 class QTimer;
@@ -192,9 +193,10 @@ public:
     CommandState QueryCommand(int id);
     // The command the New button runs (music document or collection).
     int NewCommand() const { return m_newCommand; }
-    int IntegrityMode() const { return m_integrityMode; }
-    // The integrity check used last (the toolbar's split button runs it).
-    int IntegrityCommand() const { return m_integrityCommand; }
+    int IntegrityMode() const { return m_settings.Fields().m_nIntegrityMode; }
+    // The integrity check used last (the toolbar's split button runs it);
+    // a configuration that is loaded brings the check its mode belongs to.
+    int IntegrityCommand() const { return m_settings.Fields().m_nIntegrityCommand; }
 
     // Projects. The open project's path (empty when none).
     const std::string& ProjectPath() const { return m_projectPath; }
@@ -289,6 +291,7 @@ private:
     void UseSavedKeyboardMap(const std::filesystem::path& path);
     // The instrument panel follows the active score's staff and note.
     void UpdateInstrumentPanel();
+    void HideInstrumentPanel();
     void AddFileCommands();
     void AddDocumentCommands(ChildFrame* frame);
     void AddScoreCommands(ChildFrame* frame);
@@ -470,6 +473,10 @@ private:
     InstrumentPanel* m_instruments = nullptr;
     CollectionPanes* m_collectionPanes = nullptr;  // owned by the main window
     ViewAppState m_viewState;
+    // What the score drawing reads of the configuration (the integrity view,
+    // the print bits of the note colours, the gracenote table), installed
+    // for the drawing while the application runs.
+    DrawSettings m_drawSettings;
     RecentFileList m_recentFiles = RecentFileList::Files();
     RecentFileList m_recentProjects = RecentFileList::Projects();
     RecentFilePositions m_positions;
@@ -501,8 +508,6 @@ private:
     bool m_shiftAtStart = false;
     bool m_initialised = false;
     int m_newCommand = 57600;
-    int m_integrityMode = 0;
-    int m_integrityCommand = appcmd::kIntegrityForm;
     int m_untitledCount = 0;
     int m_exitCode = 0;
 };

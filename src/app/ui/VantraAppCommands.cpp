@@ -48,9 +48,9 @@ void VantraApp::AddAppCommands() {
         SplashWnd::ShowSplashScreen(m_frame.get());
     });
     m_commands.On(appcmd::kIntegrityForm, [this] { OnIntegrity(appcmd::kIntegrityForm); },
-                  [this] { return Enabled(!m_documents.empty(), m_integrityMode == 1); });
+                  [this] { return Enabled(!m_documents.empty(), IntegrityMode() == 1); });
     m_commands.On(appcmd::kIntegrityParts, [this] { OnIntegrity(appcmd::kIntegrityParts); },
-                  [this] { return Enabled(!m_documents.empty(), m_integrityMode == 2); });
+                  [this] { return Enabled(!m_documents.empty(), IntegrityMode() == 2); });
     m_commands.OnRange(
         kWindowListFirst, kWindowListFirst + 255,
         [this](int id) {
@@ -210,14 +210,18 @@ void VantraApp::OnPageSetup(AppDocument* doc) {
     for (ChildFrame* frame : FramesOf(doc)) frame->RefreshView();
 }
 
+// Form switches the bar check on and off, Parts the part colouring; the
+// open scores are drawn again with the new view.
 void VantraApp::OnIntegrity(int id) {
+    AppFields& fields = m_settings.Fields();
     if (id == appcmd::kIntegrityForm) {
-        m_integrityMode = m_integrityMode == 1 ? 0 : 1;
+        fields.m_nIntegrityMode = fields.m_nIntegrityMode == 1 ? 0 : 1;
     } else {
-        m_integrityMode = m_integrityMode == 2 ? 0 : 2;
+        fields.m_nIntegrityMode = fields.m_nIntegrityMode == 2 ? 0 : 2;
     }
-    Settings().SetSettingInt(kSettingIntegrityMode, m_integrityMode, 0);
-    m_integrityCommand = id;
+    Settings().SetSettingInt(kSettingIntegrityMode, fields.m_nIntegrityMode, 0);
+    fields.m_nIntegrityCommand = id;
+    RefreshViewState();
     m_settings.RefreshScoreDocuments(false);
 }
 

@@ -35,7 +35,14 @@ void VantraApp::AddKeyboardCommands() {
         appcmd::kRecordKeyboard, [this] { ToggleMacroRecording(); },
         [this] { return Enabled(true, m_macroWindow != nullptr); });
     m_commands.On(
-        appcmd::kInstrumentPanel, [this] { Instruments()->setVisible(!Instruments()->isVisible()); },
+        appcmd::kInstrumentPanel,
+        [this] {
+            if (Instruments()->isVisible()) {
+                HideInstrumentPanel();
+            } else {
+                Instruments()->show();
+            }
+        },
         [this] { return Enabled(true, m_instruments != nullptr && m_instruments->isVisible()); });
     // The user's command strings by number (the score's context menu offers
     // them): each runs as a key bound to it does.
@@ -74,7 +81,7 @@ InstrumentPanel* VantraApp::Instruments() {
     if (m_instruments == nullptr) {
         m_instruments = new InstrumentPanel([this](int id) { m_router->Execute(id); }, m_frame.get());
         connect(m_instruments, &InstrumentPanel::exitRequested, this, [this] {
-            m_instruments->hide();
+            HideInstrumentPanel();
             m_frame->activateWindow();
             UpdateUi();
         });
@@ -98,6 +105,13 @@ InstrumentPanel* VantraApp::Instruments() {
         UpdateInstrumentPanel();
     }
     return m_instruments;
+}
+
+// The keys given to the panel's function buttons are settings: they are
+// saved before the panel goes out of sight.
+void VantraApp::HideInstrumentPanel() {
+    m_settings.SaveConfiguration(false);
+    m_instruments->hide();
 }
 
 void VantraApp::UpdateInstrumentPanel() {

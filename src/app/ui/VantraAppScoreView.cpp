@@ -3,6 +3,8 @@
 // printing, zoom).
 #include <QLabel>
 
+#include <algorithm>
+
 #include "playback/PlaybackEngine.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -85,6 +87,10 @@ void VantraApp::RefreshViewState() {
     m_viewState.m_crBouncingNote = fields.m_crBouncingNote;
     m_viewState.m_crHighlightBeat = fields.m_crHighlightBeat;
     m_viewState.m_crModifiedPosition = fields.m_crModifiedPosition;
+    m_drawSettings.highlightBeatSetting = fields.m_crHighlightBeat;
+    m_drawSettings.modifiedPositionSetting = fields.m_crModifiedPosition;
+    m_drawSettings.integrityMode = fields.m_nIntegrityMode;
+    std::copy(fields.m_graceTable.begin(), fields.m_graceTable.end(), m_drawSettings.graceTable.begin());
 }
 
 void VantraApp::ShowPositionOf(ChildFrame* active) {

@@ -50,6 +50,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "settings/AppSettings.h"
 #include "view/KeymapChart.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
@@ -781,18 +782,9 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreTypesEachEntryOnTheStaffItIsFor) {
     EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindDrum) << "new staffs of the score are drums still";
 }
 
-// The instrument panel's function buttons: a right click gives a button a
-// command from its menu, a click runs it on the current note, Shift shows
-// another bank; keys typed on the panel enter notes as in the score.
-TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheScore) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
-    ScoreWindow s(h);
-    InstrumentPanel* instruments = s.ShowInstruments(h);
-    QToolButton* button = instruments->FunctionButton(0);
-    ASSERT_TRUE(button->text().isEmpty());
-
-    // Right click, NoteModifier > Dot.
+// A right click on a function button of the instrument panel and, from
+// its menu, NoteModifier > Dot; false when the entry was not offered.
+bool GiveFunctionButtonTheDot(QToolButton* button) {
     bool chosen = false;
     testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
                        [&](QWidget* shown) {
@@ -811,12 +803,32 @@ TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheSco
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(button, &context);
     Settle();
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(button->text(), "Dot");
+    return chosen;
+}
+
+// The keyboard map's binding number of NoteModifier.Dot, -1 without one.
+int DotBinding(AppHarness& h) {
     int dot = -1;
     for (int i = 0; i < h.App().KeyTable().Count(); ++i) {
         if (h.App().KeyTable().Binding(i).name == "NoteModifier.Dot") dot = i;
     }
+    return dot;
+}
+
+// The instrument panel's function buttons: a right click gives a button a
+// command from its menu, a click runs it on the current note, Shift shows
+// another bank; keys typed on the panel enter notes as in the score.
+TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheScore) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    InstrumentPanel* instruments = s.ShowInstruments(h);
+    QToolButton* button = instruments->FunctionButton(0);
+    ASSERT_TRUE(button->text().isEmpty());
+
+    ASSERT_TRUE(GiveFunctionButtonTheDot(button));
+    EXPECT_EQ(button->text(), "Dot");
+    const int dot = DotBinding(h);
     ASSERT_GT(dot, 0);
     EXPECT_EQ(h.App().Settings().Flags(320), static_cast<uint32_t>(dot));
 
@@ -840,6 +852,26 @@ TEST(KeyboardToolsTest, InstrumentFunctionButtonsAreAssignedByMenuAndRunOnTheSco
     Settle();
     EXPECT_EQ(instruments->Bank(), 0);
     EXPECT_EQ(button->text(), "Dot");
+}
+
+// A command given to a function button is kept in the configuration file
+// as soon as the panel is hidden, not only when the program ends.
+TEST(KeyboardToolsTest, HidingTheInstrumentPanelSavesItsFunctionButtons) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreWindow s(h);
+    InstrumentPanel* instruments = s.ShowInstruments(h);
+    ASSERT_TRUE(GiveFunctionButtonTheDot(instruments->FunctionButton(0)));
+    const int dot = DotBinding(h);
+    ASSERT_GT(dot, 0);
+
+    h.App().Router().Action(appcmd::kInstrumentPanel)->trigger();
+    Settle();
+    ASSERT_FALSE(instruments->isVisible());
+    AppSettings saved;
+    saved.InitPaths(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources", h.folder / "data");
+    saved.ApplyConfiguration();
+    EXPECT_EQ(saved.Settings().Flags(320), static_cast<uint32_t>(dot));
 }
 
 // The note panel's beat duration: typing changes nothing until Enter.

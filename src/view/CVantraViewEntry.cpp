@@ -296,6 +296,7 @@ void CVantraView::ReportCurrentNote() {
 void CVantraView::OnCommand(int id) {
     if (!QueryCommand(id).enabled) return;
     const CurrentNoteReport report{*this};
+    const LineBreakHold hold{*this};
     if (In(id, kKeyFirst, kKeyLast)) {
         if (id == kEscape) OnEscape();
         else OnKeyCommand(id);
@@ -361,17 +362,22 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
 }
 
 // A block opened for an edit that recorded nothing is dropped again; one
-// that holds the edit ends the redo history.
+// that holds the edit ends the redo history. A line the edit overfilled
+// then sends its last bars on to a new line, in steps joined to the edit.
 void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
     const bool empty = block != nullptr && block->m_targets.empty() && block->m_saved.empty();
+    bool kept = false;
     if (opened && block != nullptr && m_undoStack.GetTop() == block) {
         if (!changed || empty) {
             DiscardUndoBlock(block);
         } else {
             m_redoStack.Clear();
+            kept = true;
         }
     }
-    if (changed) AfterEdit();
+    if (!changed) return;
+    AfterEdit();
+    if (opened) AskLineBreak(kept);
 }
 
 void CVantraView::BeginCompoundEdit() {

@@ -1172,6 +1172,9 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         openingBefore->SetStaff(staff);
     }
     Point point = InsertBarPoint(*staff);
+    // Making room for the bar moves the bars beside it: Undo puts them back
+    // where they stood before.
+    auto layoutBefore = ScoreLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
@@ -1183,6 +1186,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
+    if (opened) block->m_layout = std::move(layoutBefore);
     block->AddTarget(inserted);
     m_bStructureChanged = true;
     if (opensStaff && lineType >= 0) {

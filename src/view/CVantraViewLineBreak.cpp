@@ -104,6 +104,8 @@ CStaff* CVantraView::BreakLine(CStaff& staff, bool joinsEdit) {
     CEditBlock* insertion = EditBlock(UndoActions::kInsertStaff, next, opened);
     insertion->AddTarget(made);
     insertion->m_bJoinsPrevious = true;
+    // The line's bars start at its left, to be spread over it from there.
+    made->GetFirstBar()->m_rect.left = made->m_rect.left;
     staffs.InsertAfter(at, std::move(line));
     m_redoStack.Clear();
     FollowMovedBars(leaving, *made);

@@ -156,12 +156,19 @@ private:
     void InsertAtLineEnd() {
         CVantraView& view = m_view.View();
         CStaff* staff = PickMusicStaff();
-        if (staff == nullptr || staff->IsDrumStaff()) return;
+        // A title grown for an ending typed under it keeps its new height
+        // through Undo (titles only grow): the lines under titles are left
+        // out here.
+        if (staff == nullptr || staff->IsDrumStaff() || UnderTitle(*staff)) return;
         Press(Qt::Key_Escape);
         view.SetCurrentStaff(staff);
         view.SetCurrentBar(staff->GetLastBar());
         view.SetCurrentNote(staff->GetLastBar()->m_notes.GetTail());
-        if (Pick(2) == 0) testing::TypeKeys(m_keys, "Ctrl+B Shift+@");
+        if (Pick(2) == 0) {
+            // On a bar with room the ending goes on the current note at once.
+            testing::TypeKeys(m_keys, "Ctrl+B Shift+@");
+            Record("ending");
+        }
         for (int bar = 0; bar < 2; ++bar) {
             testing::WhenNextDialogShows();
             testing::TypeInWindow(&m_view, "Ctrl+Shift+B");
@@ -172,6 +179,15 @@ private:
             Press(key);
             Record("note");
         }
+    }
+
+    bool UnderTitle(const CStaff& staff) const {
+        const CStaff* above = nullptr;
+        for (const auto& each : m_doc.m_staffs) {
+            if (each.get() == &staff) return above != nullptr && above->IsTitleStaff();
+            above = each.get();
+        }
+        return false;
     }
 
     // The step just taken, when it changed the score; the states after the

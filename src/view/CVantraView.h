@@ -649,6 +649,14 @@ private:
     };
     // Reports a selection that the guarded mouse action made (a macro
     // records it) and keeps it for SelectLastMouseRange.
+    // Holds back the line breaks that the edits of a command or a mouse
+    // action ask for until the action is done (its later steps may still
+    // point at bars a break moves); the break then joins the action's steps.
+    struct LineBreakHold {
+        CVantraView& view;
+        const CEditBlock* top = view.HoldLineBreaks();
+        ~LineBreakHold() { view.ReleaseLineBreaks(top); }
+    };
     struct MouseSelectionReport {
         CVantraView& view;
         int made = view.m_nSelectionsMade;
@@ -731,6 +739,15 @@ private:
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
     void FinishEdit(CEditBlock* block, bool opened, bool changed);
+    // Sends the bars that overflow the current line on to new lines below
+    // it, as the staff's layout settings allow. joinsEdit: the steps join
+    // the edit recorded just before, so that one Undo takes back both.
+    void BreakOverfullLines(bool joinsEdit);
+    void AskLineBreak(bool joinsEdit);
+    const CEditBlock* HoldLineBreaks();
+    void ReleaseLineBreaks(const CEditBlock* top);
+    CStaff* BreakLine(CStaff& staff, bool joinsEdit);
+    void FollowMovedBars(const std::vector<CBar*>& moved, const CStaff& line);
     void OnNoteCommand(int id);
     void OnKeyCommand(int id);
     void OnForceNote(int id);
@@ -933,6 +950,8 @@ private:
     ViewAppState* m_app;
     ViewHost* m_host;
     DocumentPainter* m_painter = nullptr;
+    int m_lineBreakHolds = 0;       // actions under way that hold line breaks back
+    bool m_lineBreakAsked = false;  // an edit asked for one while they did
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

@@ -296,6 +296,7 @@ void CVantraView::ReportCurrentNote() {
 void CVantraView::OnCommand(int id) {
     if (!QueryCommand(id).enabled) return;
     const CurrentNoteReport report{*this};
+    const LineBreakHold hold{*this};
     if (In(id, kKeyFirst, kKeyLast)) {
         if (id == kEscape) OnEscape();
         else OnKeyCommand(id);
@@ -361,17 +362,22 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
 }
 
 // A block opened for an edit that recorded nothing is dropped again; one
-// that holds the edit ends the redo history.
+// that holds the edit ends the redo history. A line the edit overfilled
+// then sends its last bars on to a new line, in steps joined to the edit.
 void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
     const bool empty = block != nullptr && block->m_targets.empty() && block->m_saved.empty();
+    bool kept = false;
     if (opened && block != nullptr && m_undoStack.GetTop() == block) {
         if (!changed || empty) {
             DiscardUndoBlock(block);
         } else {
             m_redoStack.Clear();
+            kept = true;
         }
     }
-    if (changed) AfterEdit();
+    if (!changed) return;
+    AfterEdit();
+    if (opened) AskLineBreak(kept);
 }
 
 void CVantraView::BeginCompoundEdit() {
@@ -1166,6 +1172,9 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         openingBefore->SetStaff(staff);
     }
     Point point = InsertBarPoint(*staff);
+    // Making room for the bar moves the bars beside it: Undo puts them back
+    // where they stood before.
+    auto layoutBefore = ScoreLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
@@ -1177,6 +1186,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
+    if (opened) block->m_layout = std::move(layoutBefore);
     block->AddTarget(inserted);
     m_bStructureChanged = true;
     if (opensStaff && lineType >= 0) {

@@ -693,6 +693,7 @@ void CVantraView::SelectLastMouseRange() {
 
 void CVantraView::OnLButtonDown(int flags, Point device) {
     const CurrentNoteReport report{*this};
+    const LineBreakHold hold{*this};
     const MouseSelectionReport selection{*this};
     // The click acts where the pointer is: the window does not scroll the
     // caret's old place into view under it first (the note a tool enters,
@@ -809,6 +810,7 @@ void CVantraView::OnMouseMove(bool leftDown, Point device, int flags) {
 
 void CVantraView::OnLButtonUp(Point device) {
     const CurrentNoteReport report{*this};
+    const LineBreakHold hold{*this};
     const MouseSelectionReport selection{*this};
     m_ptLastMouse = Point(-1, -1);
     if (IsDraggingNote()) {
@@ -850,6 +852,7 @@ void CVantraView::OnLButtonUp(Point device) {
 
 void CVantraView::OnLButtonDblClk(int flags, Point device) {
     const CurrentNoteReport report{*this};
+    const LineBreakHold hold{*this};
     const MouseSelectionReport selection{*this};
     if (m_nToolCommand != kToolPointer) return;
     m_bBanding = false;

@@ -155,6 +155,8 @@ void CVantraView::RelayoutWithEnter(int modifiers) {
     EndTracking(false);
     m_bWholeScoreChanged = true;
     AfterEdit();
+    // A line laid out again that no longer fits the page goes on to the next.
+    AskLineBreak(false);
 }
 
 // Each selected music staff turns the flag over on its own; the staffs

@@ -15,6 +15,7 @@
 #include "score/draw/PaperCopy.h"
 #include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
+#include "score/layout/LineBreak.h"
 #include "score/layout/LineFitter.h"
 #include "score/layout/LineSpacing.h"
 #include "score/layout/PageLayout.h"
@@ -115,9 +116,7 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
         if (line > 0) {
             auto copy = std::make_unique<CStaff>(staff);
             copy->m_bars.RemoveAll();
-            copy->m_flags &=
-                static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
-            copy->m_options &= ~CStaff::kOptionRestatesTime;
+            LineBreak::MakeContinuation(*copy);
             target = copy.get();
             pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
             lines.push_back(target);

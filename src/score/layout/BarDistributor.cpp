@@ -49,12 +49,30 @@ void BarDistributor::Run() {
     PlaceRunAndFollowers();
     WidenNarrowFollowers();
     KeepNaturalWidths();
+    KeepWithinStaff();
+}
+
+// Whatever widths the bars came to, the line ends at the staff's end, on
+// screen and on paper: bars that do not fit even at their tightest (a line
+// kept whole by its layout settings) narrow together, each in proportion
+// to its width, rather than run past the page.
+void BarDistributor::KeepWithinStaff() {
+    if (m_bars.empty()) return;
+    const long long left = m_bars.front()->m_rect.left;
+    const long long right = m_bars.back()->m_rect.right;
+    const long long end = m_staff.m_rect.right;
+    if (right <= end || end <= left) return;
+    const auto scaled = [&](int x) { return Bounded(x <= left ? x : left + (x - left) * (end - left) / (right - left)); };
+    for (CBar* bar : m_bars) {
+        bar->m_rect.left = scaled(bar->m_rect.left);
+        bar->m_rect.right = scaled(bar->m_rect.right);
+    }
 }
 
 // A bar of the run is never narrower than its notes need (its measured
 // tightest width): rather than let heads and gracenotes run into each
-// other, it keeps that width and the bars after it move on, past the
-// staff's end if they must (the staff then shows as overfull).
+// other, it keeps that width and the bars after it move on, as far as the
+// staff's end (KeepWithinStaff).
 void BarDistributor::KeepNaturalWidths() {
     const int size = static_cast<int>(m_bars.size());
     int shift = 0;

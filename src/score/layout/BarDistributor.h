@@ -46,6 +46,7 @@ private:
     void PlaceWithoutAverage(int j, CBar* previous, CBar& bar);
     void WidenNarrowFollowers();
     void KeepNaturalWidths();
+    void KeepWithinStaff();
     bool InRun(int j) const { return j < m_count; }
 
     CStaff& m_staff;

@@ -1,6 +1,7 @@
 // Deleting and undoing gives back the very score that was there: random
 // runs of deletions (notes, bars, staffs; with a selection and at the
-// caret), undone and redone through the keys of the score window, over
+// caret), and of bars added at the ends of lines and filled, undone and
+// redone through the keys of the score window, over
 // tunes of the bagpipe corpus and over fixtures of the repository. After
 // every Undo the score saves to the bytes it saved to before the step, after
 // every Redo to the bytes after it, and undoing everything gives back the
@@ -56,8 +57,10 @@ std::string Difference(const std::string& expected, const std::string& actual) {
 // One tune open in the score window, edited by random deletions.
 class RandomDeletions {
 public:
-    RandomDeletions(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed)
-        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed) {}
+    // inserts: the steps also add bars at the end of a line and type notes
+    // into them, as a piper extends a tune.
+    RandomDeletions(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, bool inserts = false)
+        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_inserts(inserts) {}
 
     // The score as the window shows it, saved.
     std::string Saved() {
@@ -73,6 +76,7 @@ public:
             const int roll = Pick(10);
             if (roll < 2 && m_done > 0) Undo();
             else if (roll < 3 && m_done + 1 < static_cast<int>(m_states.size())) Redo();
+            else if (m_inserts && roll < 7) InsertAtLineEnd();
             else Delete();
         }
         while (m_done > 0 && !::testing::Test::HasFailure()) Undo();
@@ -142,9 +146,57 @@ private:
             did = "staff";
             Press(Qt::Key_Delete);
         }
+        Record(did);
+    }
+
+    // Two bars added after a line's last bar with Insert > Bar
+    // (Ctrl+Shift+B and OK), a second ending keyed first now and then, and
+    // notes typed into the last of them: a full line sends the bars on to a
+    // new line. Each key that changed the score is a step of its own.
+    void InsertAtLineEnd() {
+        CVantraView& view = m_view.View();
+        CStaff* staff = PickMusicStaff();
+        // A title grown for an ending typed under it keeps its new height
+        // through Undo (titles only grow): the lines under titles are left
+        // out here.
+        if (staff == nullptr || staff->IsDrumStaff() || UnderTitle(*staff)) return;
+        Press(Qt::Key_Escape);
+        view.SetCurrentStaff(staff);
+        view.SetCurrentBar(staff->GetLastBar());
+        view.SetCurrentNote(staff->GetLastBar()->m_notes.GetTail());
+        if (Pick(2) == 0) {
+            // On a bar with room the ending goes on the current note at once.
+            testing::TypeKeys(m_keys, "Ctrl+B Shift+@");
+            Record("ending");
+        }
+        for (int bar = 0; bar < 2; ++bar) {
+            testing::WhenNextDialogShows();
+            testing::TypeInWindow(&m_view, "Ctrl+Shift+B");
+            m_keys->setFocus();
+            Record("bar");
+        }
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F}) {
+            Press(key);
+            Record("note");
+        }
+    }
+
+    bool UnderTitle(const CStaff& staff) const {
+        const CStaff* above = nullptr;
+        for (const auto& each : m_doc.m_staffs) {
+            if (each.get() == &staff) return above != nullptr && above->IsTitleStaff();
+            above = each.get();
+        }
+        return false;
+    }
+
+    // The step just taken, when it changed the score; the states after the
+    // undone steps are forgotten, as Redo forgets them.
+    void Record(const std::string& did) {
+        CVantraView& view = m_view.View();
         if (!view.CanUndo() || view.History() == nullptr) return;
         const std::string now = Saved();
-        if (now == m_states[static_cast<size_t>(m_done)]) return;  // nothing went
+        if (now == m_states[static_cast<size_t>(m_done)]) return;  // nothing changed
         m_states.resize(static_cast<size_t>(m_done) + 1);
         m_states.push_back(now);
         ++m_done;
@@ -174,6 +226,7 @@ private:
     ScoreViewWidget& m_view;
     QWidget* m_keys;
     std::mt19937 m_random;
+    bool m_inserts;
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
@@ -195,7 +248,7 @@ std::vector<fs::path> CorpusSample(int wanted) {
     return sample;
 }
 
-void RunOver(const std::vector<fs::path>& tunes, int steps) {
+void RunOver(const std::vector<fs::path>& tunes, int steps, bool inserts = false) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
@@ -210,7 +263,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps) {
         ASSERT_NE(doc, nullptr);
         ChildFrame* child = frame->Documents()->ActiveFrame();
         ASSERT_NE(child, nullptr);
-        RandomDeletions run(h, *doc->Score(), *child->ScoreView(), seed++);
+        RandomDeletions run(h, *doc->Score(), *child->ScoreView(), seed++, inserts);
         run.Run(steps);
         h.App().CloseDocument(doc);
         if (::testing::Test::HasFailure()) return;
@@ -219,6 +272,19 @@ void RunOver(const std::vector<fs::path>& tunes, int steps) {
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
     RunOver(Fixtures(), EnvCount("VANTRA_UNDO_STEPS", 30));
+}
+
+// Bars added at the ends of lines and filled, full lines broken to make
+// room for them, among the deletions: Undo and Redo still give back the
+// same bytes step for step.
+TEST(UndoFidelityTest, BarsAddedAtLineEndsAmongDeletionsUndoToTheSameBytes) {
+    RunOver(Fixtures(), EnvCount("VANTRA_UNDO_STEPS", 30), true);
+}
+
+TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {
+    const std::vector<fs::path> tunes = CorpusSample(EnvCount("VANTRA_UNDO_TUNES", 4));
+    if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 20), true);
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfCorpusTunesUndoToTheSameBytes) {

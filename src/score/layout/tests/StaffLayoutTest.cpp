@@ -208,23 +208,37 @@ TEST_F(StaffFixture, LayoutBarsShareTheExtentByNaturalWidth) {
     EXPECT_EQ(rects[1].right, 1000);
 }
 
-TEST_F(StaffFixture, BarsKeepWhatTheirNotesNeedAndRunPastAnExtentTooSmall) {
-    CStaff* staff = AddStaff({{0, 300}, {300, 600}, {600, 1000}});
-    for (auto& bar : staff->m_bars) {
-        bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
-        bar->m_fixedWidth = 450;
-        bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, bar.get()));
-    }
-    const Rect extent(0, 0, 1000, -250);
-    staff->LayoutBars(Context(), nullptr, extent, extent, 3);
-    const auto rects = BarRects(*staff);
-    for (size_t i = 0; i < rects.size(); ++i) {
-        EXPECT_GE(rects[i].Width(), 450) << i;
-        if (i > 0) {
-            EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+// A bar is never narrower than its notes need while the line has room for
+// that; bars that do not fit the staff even then narrow together, edge to
+// edge, and the line ends at the staff's end instead of running past the
+// page.
+TEST_F(StaffFixture, BarsKeepWhatTheirNotesNeedAndNeverRunPastTheStaff) {
+    struct Case {
+        const char* what;
+        int natural;   // each of three bars
+        int least;     // the narrowest a bar may come out
+    };
+    for (const Case& c : {Case{"room for all", 300, 300}, Case{"too wide for the staff", 450, 333}}) {
+        SCOPED_TRACE(c.what);
+        m_staffs.RemoveAll();
+        CStaff* staff = AddStaff({{0, 300}, {300, 600}, {600, 1000}});
+        for (auto& bar : staff->m_bars) {
+            bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
+            bar->m_fixedWidth = c.natural;
+            bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, bar.get()));
         }
+        const Rect extent(0, 0, 1000, -250);
+        staff->LayoutBars(Context(), nullptr, extent, extent, 3);
+        const auto rects = BarRects(*staff);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].Width(), c.least) << i;
+            if (i > 0) {
+                EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+            }
+        }
+        EXPECT_EQ(rects.front().left, 0);
+        EXPECT_EQ(rects.back().right, staff->m_rect.right);
     }
-    EXPECT_GT(rects.back().right, staff->m_rect.right);
 }
 
 TEST_F(StaffFixture, LayoutBarsWithoutNaturalWidthsKeepsWidths) {

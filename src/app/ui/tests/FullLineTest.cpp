@@ -1,0 +1,265 @@
+// Bars added at the end of a full line and filled, with real keys on the
+// score window: the line never runs past the page, on the screen or on the
+// paper. Bars that no longer fit the line at their tightest go on to a new
+// line below it when the staff is laid out by its content; a staff whose
+// layout keeps its line whole narrows its bars to the page instead. Undo
+// gives back the score byte for byte.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "score/document/CVantraDoc.h"
+#include "score/document/ScaleWord.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/TextHelpers.h"
+#include "view/CVantraView.h"
+#include "view/PrintJob.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+using testing::AppHarness;
+using testing::Key;
+using testing::Settle;
+using testing::TypeKeys;
+
+// The units a bar's width may fall short of its tightest: a line is set on
+// paper and cut to whole units at the window's zoom.
+constexpr double kRounding = 3.0;
+
+// A bar of four quavers, each with a high G gracenote: the line is filled
+// with bars like it, and the bars added at its end get notes like these.
+QString QuaverBar(const char* pitches) {
+    QString words;
+    for (const char* p = pitches; *p != 0; ++p) words += QString("Ctrl+G Shift+G %1 ").arg(QChar(*p));
+    return words.trimmed();
+}
+
+// The melody notes of a bar, gracenotes left out.
+std::vector<int> Melody(const CBar& bar) {
+    std::vector<int> pitches;
+    for (const auto& note : bar.m_notes) {
+        if (!note->IsGraceNote()) pitches.push_back(note->m_pitch);
+    }
+    return pitches;
+}
+
+std::vector<const CStaff*> Lines(const CVantraDoc& doc) { return testing::MusicStaffs(doc); }
+
+std::vector<CBar*> AllBars(const CVantraDoc& doc) {
+    std::vector<CBar*> bars;
+    for (const CStaff* staff : Lines(doc)) {
+        for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+    }
+    return bars;
+}
+
+// The bars' tightest widths together, on paper, against the room the line
+// gives them there.
+long long TightestOnPaper(const CStaff& staff) {
+    long long sum = 0;
+    for (const auto& bar : staff.m_bars) sum += bar->m_spacing.Minimum();
+    return sum;
+}
+
+// What is wrong with the layout in force (the window's, or the paper's
+// while printing): a bar past the page's printable width, bars not edge to
+// edge, or (keepsNotesApart) a bar narrower than its notes need.
+std::string LayoutFaults(const CVantraDoc& doc, bool keepsNotesApart) {
+    const double zoom = doc.m_scaleY;
+    const Rect page = doc.m_printRect;
+    std::string faults;
+    int line = 0;
+    for (const CStaff* staff : Lines(doc)) {
+        ++line;
+        int x = staff->GetFirstBar() != nullptr ? staff->GetFirstBar()->m_rect.left : 0;
+        int index = 0;
+        for (const auto& bar : staff->m_bars) {
+            const std::string where = " (line " + std::to_string(line) + ", bar " + std::to_string(++index) + ")";
+            if (bar->m_rect.right > page.right || bar->m_rect.left < page.left) faults += " a bar past the page" + where;
+            if (bar->m_rect.left != x) faults += " a gap or an overlap" + where;
+            x = bar->m_rect.right;
+            const double tightest = bar->m_spacing.Minimum() * zoom;
+            if (keepsNotesApart && !bar->HasNoNotes() && bar->m_rect.Width() + kRounding < tightest) {
+                faults += " a bar " + std::to_string(bar->m_rect.Width()) + " wide for " +
+                          std::to_string(static_cast<int>(tightest)) + where;
+            }
+        }
+    }
+    return faults;
+}
+
+// The bars of each line, as "4 2".
+std::string Shape(const CVantraDoc& doc) {
+    std::string shape;
+    for (const CStaff* staff : Lines(doc)) shape += std::to_string(staff->m_bars.GetCount()) + " ";
+    return shape;
+}
+
+struct Case {
+    const char* what;
+    bool pageView;
+    bool ending;     // a second ending keyed for the next note before the bars go in
+    bool enter;      // Enter (lay the score out again) pressed at the end
+    bool wholeLine;  // the staff's " Auto format" off: its line is kept whole
+};
+
+class FullLineTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        view = testing::NewScoreWithStaff(h);
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+    }
+
+    CVantraDoc& Doc() { return view->View().GetDocument(); }
+
+    std::string Saved() {
+        h.App().Frame()->grab();
+        return Doc().SaveNativeBytes(SaveType::Current);
+    }
+
+    void InsertBar() {
+        testing::WhenNextDialogShows();
+        testing::TypeInWindow(view, "Ctrl+Shift+B");
+        keys->setFocus();
+    }
+
+    // The line's bars filled, and bars like them added at its end up to
+    // the last that still fits the line at its tightest.
+    void FillLine(const CStaff& staff) {
+        const int room = static_cast<int>((staff.m_rect.right - staff.GetFirstBar()->m_rect.left) / Doc().m_scaleY);
+        TypeKeys(keys, "Ctrl+8");
+        // Each full bar passes the next note on to the bar after it.
+        for (size_t bar = 0; bar < staff.m_bars.GetCount(); ++bar) TypeKeys(keys, QuaverBar("ABCD"));
+        const long long tightest = staff.GetLastBar()->m_spacing.Minimum();
+        ASSERT_GT(tightest, 0) << "the bar was measured";
+        while (TightestOnPaper(staff) + tightest <= room && staff.m_bars.GetCount() < 40) {
+            InsertBar();
+            TypeKeys(keys, QuaverBar("ABCD"));
+        }
+        ASSERT_EQ(Lines(Doc()).size(), 1u);
+        ASSERT_GT(TightestOnPaper(staff) + tightest, room) << "the line is full";
+    }
+
+    // Presses the keys one word at a time; the score after each word that
+    // changed it is kept.
+    void TypeKept(const QString& words) {
+        for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+            if (word == "Ctrl+Shift+B") {
+                InsertBar();
+            } else {
+                TypeKeys(keys, word);
+            }
+            const std::string now = Saved();
+            if (now != states.back()) states.push_back(now);
+        }
+    }
+
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+    std::vector<std::string> states;  // the score before the bars, then after each step
+};
+
+// At the last bar of a full line, Insert > Bar (Ctrl+Shift+B and OK) twice,
+// then notes typed into both new bars: the two bars go on to a new line
+// under it, the full line keeps its bars, and every bar stands inside the
+// page, as wide as its notes need, on the screen and on the paper. A
+// second ending keyed for the next note goes on the first note typed. One
+// Undo a step gives back the score before the bars, byte for byte, and
+// Redo the score after them.
+TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
+    const Case& c = GetParam();
+    CVantraDoc& doc = Doc();
+    if (ScaleWord::IsPageView(doc.m_scaleWord) != c.pageView) {
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        Settle();
+    }
+    ASSERT_EQ(ScaleWord::IsPageView(doc.m_scaleWord), c.pageView);
+    CStaff* staff = const_cast<CStaff*>(Lines(doc).front());
+    if (c.wholeLine) staff->SetAutoFormat(false);
+    keys->setFocus();
+    ASSERT_NO_FATAL_FAILURE(FillLine(*staff));
+    const size_t full = staff->m_bars.GetCount();
+    states.push_back(Saved());
+
+    if (c.ending) TypeKeys(keys, "Ctrl+B Shift+@");
+    TypeKept("Ctrl+Shift+B Ctrl+Shift+B " + QuaverBar("CDEF"));
+    std::vector<CBar*> bars = AllBars(doc);
+    ASSERT_EQ(bars.size(), full + 2);
+    EXPECT_EQ(Melody(*bars[full + 1]), (std::vector<int>{7, 8, 9, 10}));
+    // The first of the new bars, where the caret goes with a click.
+    view->viewport()->repaint();
+    const Rect box = view->View().LogicalToDevice(bars[full]->m_rect).Normalized();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, box.bottom - 3));
+    Settle();
+    TypeKept(QuaverBar("ABAB"));
+    if (c.enter) Key(keys, Qt::Key_Return);
+    view->viewport()->repaint();
+
+    bars = AllBars(doc);
+    ASSERT_EQ(bars.size(), full + 2);
+    EXPECT_EQ(Melody(*bars[full]), (std::vector<int>{5, 6, 5, 6}));
+    EXPECT_EQ(Melody(*bars[full + 1]), (std::vector<int>{7, 8, 9, 10}));
+    if (c.ending) {
+        const CNote* opening = bars[full + 1]->m_notes.GetHead();
+        EXPECT_EQ(opening->m_markWord & kEndingSecond, kEndingSecond) << "the ending waited for the first note";
+    }
+    const std::vector<const CStaff*> lines = Lines(doc);
+    if (c.wholeLine) {
+        EXPECT_EQ(lines.size(), 1u) << "a line kept whole keeps its bars";
+    } else {
+        // Each bar that overflowed went on to a line of its own under the
+        // full one, which keeps its bars.
+        EXPECT_GE(lines.size(), 2u) << "the bars that no longer fit go on to a new line: " << Shape(doc);
+        EXPECT_EQ(lines[0]->m_bars.GetCount(), full) << Shape(doc);
+    }
+    EXPECT_EQ(LayoutFaults(doc, !c.wholeLine), "") << "on the screen";
+    {
+        const Size paper = doc.m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        EXPECT_EQ(LayoutFaults(doc, !c.wholeLine), "") << "on the paper";
+        view->View().OnEndPrinting();
+    }
+
+    // Each Undo gives back the score before its step, the line broken or
+    // not, down to the score before the bars; Redo the steps again.
+    for (size_t step = states.size() - 1; step > 0; --step) {
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        const std::string now = Saved();
+        size_t first = 0;
+        while (first < now.size() && first < states[step - 1].size() && now[first] == states[step - 1][first]) ++first;
+        ASSERT_TRUE(now == states[step - 1]) << "Undo of step " << step << ": first difference at byte " << first
+                                             << " of " << now.size();
+    }
+    EXPECT_EQ(Lines(doc).size(), 1u);
+    for (size_t step = 1; step < states.size(); ++step) {
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullLineTest,
+    ::testing::Values(Case{"PageView", true, false, false, false}, Case{"NormalView", false, false, false, false},
+                      Case{"PageViewWithEnding", true, true, false, false},
+                      Case{"NormalViewWithEnding", false, true, false, false},
+                      Case{"PageViewThenEnter", true, false, true, false},
+                      Case{"NormalViewWithEndingThenEnter", false, true, true, false},
+                      Case{"LineKeptWhole", true, false, false, true},
+                      Case{"LineKeptWholeWithEndingThenEnter", false, true, true, true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace vantra

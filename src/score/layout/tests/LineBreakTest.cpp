@@ -1,0 +1,105 @@
+// Where an edited line overflows, and which staffs may send bars on to a
+// new line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "score/layout/LineBreak.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+namespace {
+
+// A staff 1000 units wide whose bars, each with a note, were measured on
+// paper with the given tightest widths.
+std::unique_ptr<CStaff> LineOf(const std::vector<int>& tightest, uint16_t flags = 0) {
+    auto staff = std::make_unique<CStaff>();
+    staff->m_flags = flags;
+    staff->m_rect = Rect(0, 0, 1000, -250);
+    staff->m_beats = 2;
+    staff->m_beatUnit = 4;
+    int x = 0;
+    for (const int width : tightest) {
+        auto bar = std::make_unique<CBar>(staff.get(), x, 0, x + 100, -250, CBar::kFlagAutoSize, 0);
+        bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 8, bar.get()));
+        bar->m_spacing.fixed = width;
+        bar->m_spacing.slack = 10;
+        x += 100;
+        staff->AddBar(std::move(bar));
+    }
+    return staff;
+}
+
+TEST(LineBreakTest, TheFirstBarPastTheLinesRoomAtTheTightestOverflows) {
+    struct Case {
+        const char* what;
+        std::vector<int> tightest;
+        float zoom;
+        uint16_t flags;
+        int first;
+    };
+    const Case cases[] = {
+        {"all fit", {300, 300, 300}, 1.0f, 0, 0},
+        {"a unit over is the zoom's rounding", {300, 300, 401}, 1.0f, 0, 0},
+        {"the last two no longer fit", {300, 300, 300, 200, 200}, 1.0f, 0, 3},
+        {"the first bar alone too wide keeps its line", {1200, 100}, 1.0f, 0, 1},
+        {"at half the paper's scale the room is twice the paper", {500, 500, 500, 500}, 0.5f, 0, 0},
+        {"at twice the paper's scale half", {300, 300}, 2.0f, 0, 1},
+        {"equal bars are each as wide as the widest needs", {100, 400, 100}, 1.0f, CStaff::kFlagEqualWidthBars, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto staff = LineOf(c.tightest, c.flags);
+        EXPECT_EQ(LineBreak::FirstOverflowing(*staff, c.zoom), c.first);
+    }
+}
+
+// A bar with notes never measured gives nothing to go by: the line stays.
+TEST(LineBreakTest, ABarNeverMeasuredLeavesTheLineAlone) {
+    const auto staff = LineOf({900, 900});
+    staff->GetLastBar()->m_spacing = BarSpacing{};
+    EXPECT_EQ(LineBreak::FirstOverflowing(*staff, 1.0), 0);
+    staff->GetLastBar()->m_notes.RemoveAll();
+    EXPECT_EQ(LineBreak::FirstOverflowing(*staff, 1.0), 0) << "an empty bar takes no room";
+}
+
+TEST(LineBreakTest, OnlyAStaffLaidOutByItsContentAndLinedUpWithNoOtherBreaks) {
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        uint16_t nextFlags;
+        bool hasNext;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"laid out by its content", 0, 0, true, true},
+        {"the last staff", 0, 0, false, true},
+        {"a title after it", 0, CStaff::kFlagTitle | CStaff::kFlagAlignBars, true, true},
+        {"auto format off keeps the line whole", CStaff::kFlagManualFormat, 0, true, false},
+        {"aligned with the staff above", CStaff::kFlagAlignBars, 0, true, false},
+        {"a drum line aligned under it", 0, CStaff::kFlagAlignBars, true, false},
+        {"a part of a group", CStaff::kFlagContinuedByNext, 0, true, false},
+        {"a title", CStaff::kFlagTitle, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto staff = LineOf({300, 300}, c.flags);
+        const auto next = LineOf({300}, c.nextFlags);
+        EXPECT_EQ(LineBreak::MayBreak(*staff, c.hasNext ? next.get() : nullptr), c.breaks);
+    }
+    EXPECT_FALSE(LineBreak::MayBreak(*LineOf({900}), nullptr)) << "a single bar has nowhere to break";
+}
+
+TEST(LineBreakTest, AContinuationShowsNothingOnlyATunesFirstLineShows) {
+    const auto staff = LineOf({300}, CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak | CStaff::kFlagEqualWidthBars);
+    staff->m_options = CStaff::kOptionRestatesTime | CStaff::kOptionPrintBarNumbers;
+    LineBreak::MakeContinuation(*staff);
+    EXPECT_EQ(staff->m_flags, CStaff::kFlagEqualWidthBars);
+    EXPECT_EQ(staff->m_options, CStaff::kOptionPrintBarNumbers);
+}
+
+}  // namespace
+}  // namespace vantra

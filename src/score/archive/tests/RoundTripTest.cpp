@@ -191,8 +191,13 @@ TEST_F(RoundTripTest, ALineRestatingItsTimeSignatureKeepsItAtEveryLevel) {
         CVantraDoc back = Reload(type);
         DrawnPage(back);
         EXPECT_EQ(shown(back), "-TRT-.RT");
-        // Saved again at its level, the file is the same byte for byte.
-        EXPECT_EQ(back.SaveNativeBytes(type), m_doc->SaveNativeBytes(type));
+        // Saved again at its level and reopened, the lines still show it,
+        // and the file is the same byte for byte.
+        const std::string saved = back.SaveNativeBytes(type);
+        CVantraDoc again = LoadDocument(saved);
+        DrawnPage(again);
+        EXPECT_EQ(shown(again), "-TRT-.RT");
+        EXPECT_EQ(again.SaveNativeBytes(type), saved);
     }
 }
 

@@ -324,28 +324,48 @@ void CVantraView::ReformatStaffs() { SpreadBarsFromCurrentStaff(true); }
 // From the current staff on, each staff that aligns its bars with the one
 // before is laid out with it: it is measured, its last bar reaches the
 // staff's right edge and its bars are spread from the first bar's left edge
-// to that edge by their measured widths.
+// to that edge by their measured widths. A staff that aligns with the one
+// above it is laid out from the first staff of their run: the bars of the
+// run share their columns, which widen for the notes of any of them, so
+// every staff of it is measured before the first is spread.
 void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_pCurStaff == nullptr) return;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    auto pos = m_doc->m_staffs.Find(m_pCurStaff);
-    bool first = true;
-    while (pos) {
-        CStaff* staff = m_doc->m_staffs.GetNext(pos);
-        if (!first && !staff->IsAlignBars()) break;
-        first = false;
-        if (staff->GetFirstBar() == nullptr) continue;
+    const std::vector<CStaff*> run = AlignedRunOf(*m_pCurStaff);
+    for (CStaff* staff : run) {
         // The bars are spread by what their notes need now, measured on
         // paper: a bar just inserted or filled gets its share at once, and
         // the bars come out alike at every zoom.
-        if (measure && m_painter != nullptr) m_painter->MeasureStaff(*m_doc, *staff);
-        layout.SpreadBars(*staff);
+        if (measure && m_painter != nullptr && staff->GetFirstBar() != nullptr) m_painter->MeasureStaff(*m_doc, *staff);
+    }
+    for (CStaff* staff : run) {
+        if (staff->GetFirstBar() != nullptr) layout.SpreadBars(*staff);
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
         m_doc->NumberBars();
         m_numberedKey = m_doc->NumberingKey();
     }
+}
+
+// The staff and the staffs after it that align their bars with it, from
+// the staff it aligns with when it does.
+std::vector<CStaff*> CVantraView::AlignedRunOf(CStaff& staff) const {
+    const auto& staffs = m_doc->m_staffs;
+    auto pos = staffs.Find(&staff);
+    while (pos && staffs.GetAt(pos)->IsAlignBars()) {
+        auto before = pos;
+        staffs.GetPrev(before);
+        if (!before || staffs.GetAt(before)->IsTitleStaff()) break;
+        pos = before;
+    }
+    std::vector<CStaff*> run;
+    while (pos) {
+        CStaff* next = staffs.GetNext(pos);
+        if (!run.empty() && !next->IsAlignBars()) break;
+        run.push_back(next);
+    }
+    return run;
 }
 
 // ---------------------------------------------------------------- drawing

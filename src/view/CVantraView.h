@@ -682,6 +682,7 @@ private:
     void RefreshStaffFlags();
     void ReformatEveryMusicStaff();
     void SpreadBarsFromCurrentStaff(bool measure);
+    std::vector<CStaff*> AlignedRunOf(CStaff& staff) const;
     // With fromZoom, a rescaling run scales by the zoom's change alone.
     int LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
                      bool paginate, float fromZoom = 0.0f);

@@ -480,7 +480,6 @@ void BwwParser::NewMusicStaff(const BwwToken& token) {
     m_assembler.BeginMusicStaff(m_defaultStaffFlags, time, m_defaultTempoWord, m_newBarFlags, token.line);
     m_newBarFlags &= ~kStaffStartBits;
     m_defaultStaffFlags = 0;
-    m_remarkAtStart = std::exchange(m_remarkBefore, false);
     m_staffEnds = false;
     m_barPending = false;
     m_lastNote = NoteRef{};
@@ -927,9 +926,7 @@ void BwwParser::QuotedInMusic(const BwwToken& token) {
         return;
     }
     if (!token.hasDefinition) {
-        // A plain quoted comment; on a line of its own it may head a part.
-        if (m_tokenIndex == 0 && !NextToken()) m_remarkBefore = true;
-        return;
+        return;  // a plain quoted comment
     }
     if (NextToken()) {
         m_pendingAnnotation = "^" + token.text;
@@ -970,9 +967,9 @@ void BwwParser::TimeSignature(const BwwToken& token) {
 }
 
 void BwwParser::SetTimeSignature(const ImportedTimeSignature& time) {
-    // A part headed by a remark that writes its time signature again
-    // before its first note, the metre unchanged, shows it.
-    if (m_tuneHasTime && m_remarkAtStart && !m_lastNote && m_assembler.HasStaff() && time.kind == m_defaultTime.kind &&
+    // A line that writes its time signature again before its first note,
+    // the metre unchanged, shows it where the file writes it.
+    if (m_tuneHasTime && !m_lastNote && m_assembler.HasStaff() && time.kind == m_defaultTime.kind &&
         time.beats == m_defaultTime.beats && time.unit == m_defaultTime.unit) {
         m_assembler.Staff()->restatesTime = true;
     }

@@ -132,8 +132,6 @@ private:
     int m_defaultTempoWord = 84;
     ImportedTimeSignature m_defaultTime;
     bool m_tuneHasTime = false;  // the tune being read has named a time signature
-    bool m_remarkBefore = false;   // a remark on a line of its own came since the last staff began
-    bool m_remarkAtStart = false;  // the staff being read follows such a remark
     size_t m_tuneFirstStaff = 0;  // the index of its first staff in the score
 
     // Music state.

@@ -81,7 +81,8 @@ std::string Capitalised(std::string_view word) {
 }
 
 // One word of a title: its letters between any leading and trailing marks
-// ("(PM)", "NORTH,") take the title's casing; a word of mixed case
+// ("(PM)", "NORTH,") take the title's casing, a capital only where the word
+// opens with its letter ("(vervolg)" stays small); a word of mixed case
 // (McGillivray, MacKenzie, 2nd) and initials are kept as written.
 void AppendTitleWord(std::string& out, std::string_view word, bool opening) {
     const size_t first = word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
@@ -105,6 +106,10 @@ void AppendTitleWord(std::string& out, std::string_view word, bool opening) {
         out += text::ToLower(core);
     } else if (IsAbbreviation(core)) {
         out += core;
+    } else if (first > 0) {
+        // A word that opens with a mark ("(vervolg)") has no first letter
+        // to capitalise: its letters are small.
+        out += text::ToLower(core);
     } else {
         out += Capitalised(core);
     }

@@ -12,7 +12,8 @@ public:
     static bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 
     // A title as a title reads: each word (a word starts after any white
-    // space) with a capital first letter and the rest in lower case, but the
+    // space) with a capital first letter (none where it opens with a mark,
+    // as "(vervolg)" does) and the rest in lower case, but the
     // small words (of, o', the, and, or, a, in, to ...) in lower case except
     // where they open the title or follow a dash or colon, and abbreviations
     // of two or three capitals (PM, HLI, MBE) and Roman numerals kept in

@@ -143,7 +143,7 @@ struct ImportedStaff {
     // Music staffs.
     ImportedTimeSignature time;
     int tempoWord = 0;
-    // The source opens a part with its time signature again, the metre
+    // The source opens the line with its time signature again, the metre
     // unchanged: the line shows it.
     bool restatesTime = false;
     std::vector<ImportedBar> bars;

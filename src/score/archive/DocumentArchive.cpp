@@ -318,6 +318,33 @@ void CVantraDoc::FinishReadStaffs(uint16_t version) {
         for (int i = 0; i < 3; ++i) staff->m_fonts[i] = m_staffFonts[i];
         previous = staff;
     }
+    if (version < 3010) TakeRestatedTimesFromMarks();
+}
+
+// Files before 3010 store no staff options, so a line that shows its time
+// signature again though the metre stays (option 0x4000, a source's line
+// restating its metre or a duplicated first line) keeps only the first-line
+// mark it was drawn with. Where the file marks an auto-formatted line the
+// rules would not mark (it opens no tune, follows no marked group staff,
+// changes no time), the line showed its time signature by that option: it
+// gets the option back and draws as it did. The staffs' flags stay as read.
+void CVantraDoc::TakeRestatedTimesFromMarks() {
+    std::vector<uint16_t> stored;
+    for (const auto& staff : m_staffs) stored.push_back(staff->m_flags);
+    TuneOpening opening;
+    const CStaff* previous = nullptr;
+    size_t index = 0;
+    for (const auto& owned : m_staffs) {
+        CStaff& staff = *owned;
+        opening.MarkFirstLine(staff, previous);
+        previous = &staff;
+        const bool markedInFile = (stored[index++] & CStaff::kFlagFirstTimeSignature) != 0;
+        if (staff.IsTitleStaff() || !staff.IsAutoFormat() || !markedInFile || staff.ShowsFirstTimeSignature()) continue;
+        staff.m_options |= CStaff::kOptionRestatesTime;
+        staff.m_flags |= CStaff::kFlagFirstTimeSignature;
+    }
+    index = 0;
+    for (const auto& staff : m_staffs) staff->m_flags = stored[index++];
 }
 
 }  // namespace vantra

@@ -23,9 +23,15 @@ constexpr int kTitleBlockFonts[3] = {CStaff::kFontTitle, CStaff::kFontComposer, 
 
 // The flag word as the level stores it; the staff itself is not changed.
 // Level 3 keeps the key-signature display in 0x80; level 2 keeps the
-// options the old formats knew in 0x80 and 0x1000.
+// options the old formats knew in 0x80 and 0x1000. The older levels store
+// no options: a line that writes its time signature again (option 0x4000)
+// keeps it in the first-line mark 0x8 it draws by, which the reader takes
+// back as the option where the rules alone would not mark the line.
 uint16_t FlagsToWrite(const CStaff& s, int level) {
     uint16_t flags = s.m_flags;
+    if (level != 1 && !s.IsTitleStaff() && s.IsAutoFormat() && (s.m_options & CStaff::kOptionRestatesTime) != 0) {
+        flags |= CStaff::kFlagFirstTimeSignature;
+    }
     if (level == 3 && !s.IsTitleStaff()) {
         flags = s.ShowsKeySignature() ? (flags | kFlagShowKey) : (flags & ~kFlagShowKey);
     } else if (level == 2) {

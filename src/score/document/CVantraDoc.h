@@ -305,6 +305,7 @@ private:
     void WriteStaffList(Archive& ar) const;
     void ReadStaffList(Archive& ar);
     void FinishReadStaffs(uint16_t version);
+    void TakeRestatedTimesFromMarks();
 
     DocumentServices m_services;
     std::string m_pathName;

@@ -28,9 +28,9 @@ int Bounded(long long value) {
 }  // namespace
 
 BarDistributor::BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent,
-                               float zoom)
+                               float zoom, Alongside alongside)
     : m_staff(staff), m_first(first), m_count(count), m_old(oldExtent), m_new(newExtent),
-      m_zoom(zoom > 0.0f ? zoom : 1.0f) {
+      m_zoom(zoom > 0.0f ? zoom : 1.0f), m_alongside(std::move(alongside)) {
     for (auto& bar : staff.m_bars) m_bars.push_back(bar.get());
     m_count = std::max(1, std::min(m_count, static_cast<int>(m_bars.size()) - m_first));
 }
@@ -131,19 +131,39 @@ void BarDistributor::MeasureRun() {
 // spacing, so that their notes' durations look alike from bar to bar; the
 // line is set on paper and scaled, so it comes out alike at every zoom.
 void BarDistributor::ShareBySpacing() {
+    std::vector<const BarSpacing*> own;
     std::vector<const BarSpacing*> spacings;
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
         if (!IsMeasured(bar)) return;
-        spacings.push_back(&bar.m_spacing);
+        own.push_back(&bar.m_spacing);
+        spacings.push_back(&ColumnSpacing(bar));
     }
     if (spacings.empty()) return;
+    // A line whose columns do not fit even at their tightest shares the
+    // room by the run's own bars: the bars alongside close their notes up
+    // under them rather than push the line past the staff's end.
+    if (LineSpacing::Minimum(spacings) > LineSpacing::PaperWidth(m_budget, m_zoom)) spacings = own;
     const std::vector<int> widths = LineSpacing::WidthsAtZoom(spacings, m_budget, m_zoom);
     size_t next = 0;
     for (int i = m_first; i < m_first + m_count; ++i) {
         if (IsAutoAndKept(*m_bars[i])) m_shares[m_bars[i]] = widths[next++];
     }
+}
+
+// The bar's measure, widened by those of the bars in its column: made once
+// a bar and kept while the run is placed.
+const BarSpacing& BarDistributor::ColumnSpacing(const CBar& bar) const {
+    const auto others = m_alongside.find(&bar);
+    if (others == m_alongside.end()) return bar.m_spacing;
+    const auto [column, made] = m_columns.try_emplace(&bar, bar.m_spacing);
+    if (made) {
+        for (const BarSpacing* other : others->second) {
+            if (other->Natural() > 0) column->second.alongside.push_back(*other);
+        }
+    }
+    return column->second;
 }
 
 int BarDistributor::SharedWidth(const CBar& bar) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Rect.h"
+#include "score/layout/BarSpacing.h"
 
 namespace vantra {
 
@@ -17,14 +18,20 @@ class CStaff;
 // run that is about to be removed.
 class BarDistributor {
 public:
+    // The measures of the bars whose notes stand over or under a bar of the
+    // run (a drum part under the pipes), by that bar.
+    using Alongside = std::unordered_map<const CBar*, std::vector<const BarSpacing*>>;
+
     // The narrowest a bar is made when bars are squeezed.
     static constexpr int kMinimumBarWidth = 53;
 
     // first is an index into the staff's bars; count is at least 1. zoom:
     // the staff's units per paper unit (0.1 mm), in which the bars'
     // spacings were measured.
+    // alongside: the bars set in one column with the run's bars, which
+    // then share the room by the widest of each column.
     BarDistributor(CStaff& staff, int first, int count, const Rect& oldExtent, const Rect& newExtent,
-                   float zoom = 1.0f);
+                   float zoom = 1.0f, Alongside alongside = {});
 
     void Run();
 
@@ -33,6 +40,7 @@ private:
     void MeasureRun();
     void ShareBySpacing();
     int SharedWidth(const CBar& bar) const;
+    const BarSpacing& ColumnSpacing(const CBar& bar) const;
     void SqueezeBarsBefore();
     void CutBackEarlierBars(int index);
     void CloseGapOfRemovedRun();
@@ -66,6 +74,9 @@ private:
     int m_runSum = 0;
     // The width each measured bar of the run gets by the line's spacing.
     std::unordered_map<const CBar*, int> m_shares;
+    Alongside m_alongside;
+    // The measures of the run's bars with those of the bars alongside them.
+    mutable std::unordered_map<const CBar*, BarSpacing> m_columns;
 };
 
 }  // namespace vantra

@@ -37,6 +37,11 @@ struct BarSpacing {
     // of a line are wide by the durations they hold), but within the bar
     // that room goes to the notes before it.
     int trailing = 0;
+    // The bars set in one column with this one, whose notes stand over or
+    // under its notes (a drum part's bar under the pipes' bar): the column
+    // is as wide as the widest of them at every spacing, so that where the
+    // notes of either need more room, the column widens for both.
+    std::vector<BarSpacing> alongside;
 
     int Minimum() const;
     int Natural() const;
@@ -53,6 +58,11 @@ struct BarSpacing {
     static double Keeps(double u) { return u >= 0.0 ? 1.0 : u <= -1.0 ? 0.0 : 1.0 + u; }
     // The room after a spaced note at spacing u.
     static double RoomAfter(const Spaced& note, double u);
+
+private:
+    int OwnMinimum() const;
+    double OwnWidthAt(double u, bool withTrailing) const;
+    bool OwnStretches(bool withTrailing) const;
 };
 
 }  // namespace vantra

@@ -116,6 +116,28 @@ private:
     CBar* m_lastPlaced = nullptr;
 };
 
+// The measures of the bars of the staffs that align with the staff, set in
+// one column with each of its bars: the staffs after it as far as they
+// align their bars, each paired with the staff's bars from the last on, as
+// they take their edges.
+BarDistributor::Alongside AlignedMeasures(const CStaff& staff, const ObjectList<CStaff>* staffs) {
+    BarDistributor::Alongside alongside;
+    if (staffs == nullptr) return alongside;
+    auto pos = staffs->Find(&staff);
+    if (!pos) return alongside;
+    staffs->GetNext(pos);
+    const std::vector<CBar*> own = BarsOf(staff);
+    while (pos) {
+        const CStaff* below = staffs->GetNext(pos);
+        if (below == nullptr || below->IsTitleStaff() || !below->IsAlignBars()) break;
+        const std::vector<CBar*> bars = BarsOf(*below);
+        for (size_t k = 1; k <= std::min(own.size(), bars.size()); ++k) {
+            alongside[own[own.size() - k]].push_back(&bars[bars.size() - k]->m_spacing);
+        }
+    }
+    return alongside;
+}
+
 }  // namespace
 
 bool CStaff::LayoutBars(const StaffLayoutContext& context, CBar* first, const Rect& oldExtent, const Rect& newExtent,
@@ -129,7 +151,8 @@ bool CStaff::LayoutBars(const StaffLayoutContext& context, CBar* first, const Re
         if (it == bars.end()) return true;
         index = static_cast<int>(it - bars.begin());
     }
-    BarDistributor(*this, index, count, oldExtent, newExtent, context.zoom).Run();
+    BarDistributor(*this, index, count, oldExtent, newExtent, context.zoom, AlignedMeasures(*this, context.staffs))
+        .Run();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Lays every real BWW tune of the shared corpora out as printed, records the
 // drawing of each page and checks what a reader would see: no two noteheads
-// or gracenote heads on top of each other, the time signature on the first
+// or gracenote heads on top of each other, no note, dot, flag or bracket on
+// a bar line, the time signature on the first
 // line of a tune whose source names one, and heading and annotation texts
 // on the paper, clear of each other, of the gracenotes (heads, stems and
 // flags) and of the noteheads.
@@ -116,8 +117,11 @@ public:
             }
         }
         std::string faults = HeadCollisions(heads, page) + TextCollisions(texts, heads, page) + TextsOffThePaper(texts, page);
-        if (const std::string onHeads = corpus::TextsOnNoteheads(corpus::RecordedPage(record)); !onHeads.empty())
+        const corpus::RecordedPage recorded(record);
+        if (const std::string onHeads = corpus::TextsOnNoteheads(recorded); !onHeads.empty())
             faults += "  page " + std::to_string(page) + ":\n" + onHeads;
+        if (const std::string onLines = corpus::InkOnBarLines(recorded); !onLines.empty())
+            faults += "  page " + std::to_string(page) + ":\n" + onLines;
         for (const auto& call : record.Texts()) {
             if (record.IsSymbolFace(call.font.faceName) && IsTimeSignatureGlyph(call.text)) {
                 m_timeSignatureXs.push_back({page, call.at});

@@ -44,6 +44,32 @@ inline std::string TextsOver(const RecordedPage& page, std::initializer_list<Gly
 }
 
 // Every text drawn over a melody note's head or a gracenote's head.
+// Notes (their heads with their dots), rests, flags and triplet brackets
+// drawn on a bar line or touching it (within a tenth of a millimetre), one
+// a line ("" when none is): the music of a bar keeps clear of the bar
+// lines around it. A bracket is a line of three
+// points with a hook at an end.
+inline std::string InkOnBarLines(const RecordedPage& page) {
+    const auto isNoteInk = [](const Glyph& g) {
+        const bool flag = (g.code >= 'F' && g.code <= 'H') || (g.code >= 'f' && g.code <= 'h');
+        const bool rest = g.code >= ']' && g.code <= 'b';
+        return g.kind == GlyphKind::Head || flag || rest || g.code == 'C' || g.code == 'D';
+    };
+    std::string faults;
+    for (const Glyph& line : page.Glyphs()) {
+        if (line.kind != GlyphKind::BarLine) continue;
+        for (const Glyph& g : page.Glyphs()) {
+            if (!isNoteInk(g) || !g.ink.Overlaps(line.ink.Inflated(1.0))) continue;
+            faults += "    " + GlyphName(g) + " at " + Place(g.ink) + " on the bar line at " + Place(line.ink) + "\n";
+        }
+        for (const Stroke& s : page.Strokes()) {
+            if (!s.polyline || s.points.size() != 3 || !s.Enters(line.ink)) continue;
+            faults += "    a bracket at " + Place(s.Bounds()) + " on the bar line at " + Place(line.ink) + "\n";
+        }
+    }
+    return faults;
+}
+
 inline std::string TextsOnNoteheads(const RecordedPage& page) {
     return TextsOver(page, {GlyphKind::Head, GlyphKind::GraceHead}, false);
 }

@@ -756,9 +756,10 @@ bool ShowsTimeSignature(const PrintedTune& printed, const CStaff& staff) {
     });
 }
 
-// The source's staff lines that open a tune or a part with a time signature
-// and print none: the staffs as read are one a source line, and a line too
-// wide for one staff goes on as many as its bars fill.
+// The source's staff lines that open with a time signature (a tune's or a
+// part's start, or a line that writes its metre again) and print none: the
+// staffs as read are one a source line, and a line too wide for one staff
+// goes on as many as its bars fill.
 std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& source, CVantraDoc& doc,
                                   QtSurface& real) {
     std::vector<int> lineBars;
@@ -773,8 +774,7 @@ std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& so
             for (int taken = 0; taken < lineBars[line] && next < laid.size(); ++next) {
                 taken += static_cast<int>(laid[next]->m_bars.GetCount());
             }
-            if (source[line].opensTuneOrPart && source[line].writesTime && opening != nullptr &&
-                !ShowsTimeSignature(printed, *opening)) {
+            if (source[line].writesTime && opening != nullptr && !ShowsTimeSignature(printed, *opening)) {
                 faults += "  staff line " + std::to_string(line + 1) + " prints no time signature\n";
             }
         }
@@ -782,18 +782,25 @@ std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& so
     });
 }
 
-TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtATuneOrPartStartIsPrinted) {
+// Every time signature a source writes at a line's start is printed there:
+// at a tune's or part's start, and where a line writes the metre again in
+// the middle of a tune (before, 3 lines of 2 tunes that wrote their 4/4
+// again after a plain line printed none).
+TEST_F(SpanningMarksCorpus, EveryTimeSignatureASourceWritesAtALineStartIsPrinted) {
     int written = 0;
+    int restated = 0;
     ExpectNoOffenders("leave out a time signature", [&](const path& tune, CVantraDoc& doc, QtSurface& real) {
         const auto source = corpus::SourceStaffLines(ReadWholeFile(tune));
-        written += static_cast<int>(std::count_if(
-            source.begin(), source.end(),
-            [](const corpus::SourceStaffLine& l) { return l.opensTuneOrPart && l.writesTime; }));
+        for (const corpus::SourceStaffLine& l : source) {
+            written += l.writesTime ? 1 : 0;
+            restated += l.writesTime && !l.opensTuneOrPart ? 1 : 0;
+        }
         return TimeSignaturesLeftOut(source, doc, real);
     });
     if (IsSkipped()) return;
-    std::cout << written << " time signatures at tune and part starts\n";
+    std::cout << written << " time signatures at line starts, " << restated << " of them within a tune\n";
     EXPECT_GT(written, 150);
+    EXPECT_GE(restated, 3);
 }
 
 // A title standing right over a first line whose endings stand over
@@ -889,7 +896,8 @@ TEST_F(NumberedLines, AreNoTuneStartsAndShowNoTimeSignatureAgain) {
 // A set of tunes and parts, each opening with its time signature written
 // again though the metre stays: the next tune under its own title lines,
 // a part under a heading of its own, and a part after a quoted line with no
-// format. Each such line shows the time signature the source writes there.
+// format, and a line that writes it again after a plain line of the same
+// part. Each such line shows the time signature the source writes there.
 class RestatedTime : public WrittenTunes {};
 
 TEST_F(RestatedTime, ATuneOrPartOpeningWithItsMetreAgainShowsIt) {
@@ -906,11 +914,12 @@ TEST_F(RestatedTime, ATuneOrPartOpeningWithItsMetreAgainShowsIt) {
         "\n\"Part 2\",(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\n"
         "& sharpf sharpc 4_4 " + bars + plain +
         "\n\"part 3\"\n\n"
-        "& sharpf sharpc 4_4 " + bars + plain;
+        "& sharpf sharpc 4_4 " + bars + plain +
+        "& sharpf sharpc 4_4 " + bars;
     CVantraDoc doc(services.services);
     OpenSource(doc, "restated-time", source);
     const auto lines = corpus::SourceStaffLines(source);
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 9u);
     const std::string faults = TimeSignaturesLeftOut(lines, doc, real);
     EXPECT_EQ(faults, "");
     int withTime = 0;
@@ -918,7 +927,7 @@ TEST_F(RestatedTime, ATuneOrPartOpeningWithItsMetreAgainShowsIt) {
         for (const CStaff* staff : MusicStaffs(doc)) withTime += ShowsTimeSignature(printed, *staff) ? 1 : 0;
         return std::string();
     });
-    EXPECT_EQ(withTime, 4) << "lines showing the time signature, of " << MusicStaffs(doc).size();
+    EXPECT_EQ(withTime, 5) << "lines showing the time signature, of " << MusicStaffs(doc).size();
 
     // Saved and opened again the lines show the same; saved once more, the
     // file is the same byte for byte.
@@ -935,7 +944,7 @@ TEST_F(RestatedTime, ATuneOrPartOpeningWithItsMetreAgainShowsIt) {
         previous = staff.get();
         if (!staff->IsTitleStaff() && staff->ShowsFirstTimeSignature()) ++reopenedWithTime;
     }
-    EXPECT_EQ(reopenedWithTime, 4) << "lines marked to show the time signature";
+    EXPECT_EQ(reopenedWithTime, 5) << "lines marked to show the time signature";
     CVantraDoc again(services.services);
     ASSERT_TRUE(again.OnOpenDocument(dir / "once.vt3"));
     ASSERT_TRUE(again.OnSaveDocument(dir / "twice.vt3"));

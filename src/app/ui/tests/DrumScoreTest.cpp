@@ -34,6 +34,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
+#include "engraving/PageChecks.h"
 #include "engraving/RecordedPage.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
@@ -1395,6 +1396,7 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
     EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
+
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
@@ -1577,6 +1579,163 @@ TEST(DrumScoreTest, ARollTiedIntoATripletReachesItsFirstTapInPrint) {
         EXPECT_GT(ties[k].second, leaves.right) << "the tie reaches past the head it leaves";
         EXPECT_GE(ties[k].second, reaches.left - 6) << "the tie reaches the head it ties into";
         EXPECT_LE(ties[k].second, reaches.right) << "the tie stays within the head it ties into";
+    }
+}
+
+// ---------------------------------------------------------------- dense bars
+
+// A strathspey of two lines, four bars a line: busy bars of dotted and cut
+// notes under doublings, throws and gracenotes, and between them plain
+// crotchet bars, the narrowest of the line, under which the dense drum bars
+// go.
+std::filesystem::path WriteDenseBandTune(const std::filesystem::path& folder) {
+    const std::string busy = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
+    const std::string plain = "LA_4 B_4 C_4 D_4";
+    const std::string line = busy + " ! " + plain + " ! " + busy + " ! " + plain + " !t\r\n";
+    return WriteBwwTune(folder, "Dense Strathspey", "& sharpf sharpc 4_4 " + line + "& sharpf sharpc " + line);
+}
+
+// The dense drum bars of the band alignment check, each a full 4/4 bar
+// typed with the drummer's keys; the note values the keys leave in force
+// differ from the next bar's first.
+struct DenseBar {
+    const char* what;
+    const char* keys;
+    bool quintuplet;  // its first five taps are then made a 5:4 tuplet
+};
+const DenseBar kDenseBars[] = {
+    {"dotted and cut taps with flams", "Ctrl+E F Ctrl+8 R . Ctrl+6 L Ctrl+E F R Ctrl+8 L . Ctrl+6 R Ctrl+8 L . Ctrl+4 R",
+     false},
+    {"rolls and drags", "Ctrl+8 R Ctrl+R . Ctrl+6 L Ctrl+E D R Ctrl+8 L . Ctrl+E D R Ctrl+R . Ctrl+6 L Ctrl+4 R",
+     false},
+    {"triplets with flams and drags",
+     "Ctrl+6 Ctrl+E F R Ctrl+T L R Ctrl+E D L Ctrl+T R L Ctrl+8 Ctrl+E F R Ctrl+T L R R L Ctrl+4 R", false},
+    {"a 5-note tuplet", "Ctrl+6 R L R L R Ctrl+8 Ctrl+E F R . Ctrl+6 L Ctrl+4 R Ctrl+E D L", true},
+};
+
+// Types a dense bar into the drum bar with the keys, its quintuplet made
+// one once its five taps are in.
+void TypeDenseBar(ScoreViewWidget& view, const CBar& bar, const DenseBar& dense) {
+    ClickInBar(view, bar);
+    view.setFocus();
+    QString keys = dense.keys;
+    if (dense.quintuplet) {
+        const QString five = "Ctrl+6 R L R L R";
+        testing::TypeKeys(view.viewport(), five);
+        CNote* first = const_cast<CNote*>(MainNotes(bar).front());
+        first->SetTuplet(5, 4, 5, 0);
+        view.View().OnUpdate(0);
+        keys = keys.mid(five.size() + 1);
+    }
+    testing::TypeKeys(view.viewport(), keys);
+}
+
+// Pastes the drum bar over another with the keys: Ctrl+click the bar,
+// Ctrl+C, Ctrl+click the target, Ctrl+V.
+void PasteDrumBar(ScoreViewWidget& view, const CBar& from, const CBar& to) {
+    const auto click = [&](const CBar& bar) {
+        view.viewport()->repaint();
+        Settle();
+        const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+    };
+    click(from);
+    Key(view.viewport(), Qt::Key_C, Qt::ControlModifier);
+    click(to);
+    Key(view.viewport(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The band alignment check: each dense drum bar (dotted and cut taps,
+// rolls, flams, drags, triplets and a 5-note tuplet) typed under the
+// narrowest pipe bar of the first line and of the second, and pasted into
+// the busy bars beside them: every drum note stands within a point of the
+// pipe note it sounds with, on the screen and on paper. Where the notes of
+// either staff need more room, both staffs' bars widen together. Before, a dense drum bar under plain pipe crotchets
+// kept its own layout, its taps up to 28 pt left of their pipe notes.
+TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
+    for (const DenseBar& dense : kDenseBars) {
+        SCOPED_TRACE(dense.what);
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path()), view);
+        ASSERT_EQ(staffs.size(), 4u);
+        const auto drumBar = [&](size_t line, int index) {
+            return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
+        };
+        // Typed under the plain bars of both lines, pasted into the busy
+        // bars after them.
+        for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
+        ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
+        PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
+        PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
+        ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
+        ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
+        CVantraDoc& doc = view->View().GetDocument();
+        view->viewport()->repaint();
+        Settle();
+        // Apart: more than 0.3 mm, within a point (0.35 mm).
+        Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
+        Columns printed;
+        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage&, int) {
+            if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+        });
+        for (const Columns* c : {&screen, &printed}) {
+            EXPECT_GE(c->together, 16);
+            EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
+                                   << " mm " << c->worst;
+        }
+    }
+}
+
+// The notes, dots, flags and brackets printed on the bar lines of the
+// score, one a line ("" when none is).
+std::string PrintedInkOnBarLines(CVantraDoc& doc) {
+    std::string faults;
+    ForEachPrintedPage(doc, [&](int, const corpus::RecordedPage& printed, int) {
+        faults += corpus::InkOnBarLines(printed);
+    });
+    return faults;
+}
+
+// Line ends in a band score: a 2/4 tune whose lines end with a repeat, the
+// drum line typed under it with a tap in its last bar, with semiquavers up
+// to the bar line and with a triplet of semiquavers closing the bar. No
+// note, dot, flag or bracket of either staff stands on a bar line, as in
+// the pipe score alone. Before, the last pipe note and the last drum tap
+// were drawn on the repeat once the drum line had a note in its last bar.
+TEST(DrumScoreTest, NotesAndBracketsKeepClearOfTheBarLinesAtALinesEnd) {
+    const struct {
+        const char* what;
+        const char* keys;  // typed into the drum line's last bar
+    } cases[] = {
+        {"a tap", "Ctrl+4 R"},
+        {"semiquavers to the bar line", "Ctrl+8 R Ctrl+6 L R L R L R"},
+        {"a triplet of semiquavers closing the bar", "Ctrl+4 R Ctrl+6 L Ctrl+T R L Ctrl+8 R"},
+        {"dotted and cut taps", "Ctrl+8 R . Ctrl+6 L Ctrl+E F R Ctrl+8 L ."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        const std::string line = "& sharpf sharpc 2_4 I!'' gg LAr_8 Bl_8 dbc Cr_8 Dl_8 ! gg Er_16 Fl_16 HGr_16 HAl_16 "
+                                 "gg HGr_8 El_8 ! dbe Er_8 'e Cl_16 gg Br_16 Dl_8 'd ! thrd D_4 gg Er_8 Fl_8 ''!I\r\n";
+        const std::filesystem::path tune = WriteBwwTune(h.folder.Path(), "Repeat Ends", line);
+        {
+            CVantraDoc pipes(testing::RendererDocumentServices());
+            ASSERT_GT(testing::OpenAsRendered(pipes, tune), 0);
+            EXPECT_EQ(PrintedInkOnBarLines(pipes), "") << "the pipe score alone";
+        }
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, tune, view);
+        ASSERT_EQ(staffs.size(), 2u);
+        ClickInBar(*view, *staffs[1]->GetLastBar());
+        view->setFocus();
+        testing::TypeKeys(view->viewport(), c.keys);
+        view->viewport()->repaint();
+        Settle();
+        ASSERT_FALSE(staffs[1]->GetLastBar()->HasNoNotes());
+        EXPECT_EQ(PrintedInkOnBarLines(view->View().GetDocument()), "") << "the band score";
     }
 }
 

@@ -114,6 +114,10 @@ TEST(ImportText, TitlesAreCasedAsTitlesRead) {
         {"the H.L.I. at the BROWN-haired", "The H.L.I. at the BROWN-haired"},
         {"J. Smith", "J. Smith"},
         {"pm", "Pm"},
+        // A word that opens with a mark has no first letter to capitalise:
+        // "(vervolg)" (Dutch: continued) stays as written.
+        {"The Banjo breakdown (vervolg)", "The Banjo Breakdown (vervolg)"},
+        {"THE WALRUS (VERVOLG) 'TWAS", "The Walrus (vervolg) 'twas"},
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(ImportText::TitleCase(in), out) << in;

@@ -157,6 +157,50 @@ TEST_F(RoundTripTest, LevelTwoReopensDrawingThePageItWasSavedFrom) {
     }
 }
 
+// The older levels store no staff options: a line that shows its time
+// signature again though the metre stays (a source's line restating it, a
+// duplicated first line) comes back from them showing it; lines the rules
+// mark (the tune's first) and plain lines gain no option. (The whole page
+// drawn again is compared by LevelTwoReopensDrawingThePageItWasSavedFrom
+// and over the corpus by the Save As round trip.)
+TEST_F(RoundTripTest, ALineRestatingItsTimeSignatureKeepsItAtEveryLevel) {
+    const CStaff& pipe = StaffAt(*m_doc, 1);
+    const int height = pipe.m_rect.top - pipe.m_rect.bottom;
+    for (bool restates : {true, false, true}) {
+        auto line = std::make_unique<CStaff>(pipe);
+        line->m_flags &= static_cast<uint16_t>(~(CStaff::kMaskPartGroup | CStaff::kFlagFirstTimeSignature));
+        line->m_options = restates ? CStaff::kOptionRestatesTime : 0u;
+        const Rect last = m_doc->m_staffs.GetTail()->m_rect;
+        line->m_rect = Rect(last.left, last.bottom - 100, last.right, last.bottom - 100 - height);
+        for (auto& bar : line->m_bars) bar->SetStaff(line.get());
+        m_doc->m_staffs.AddTail(std::move(line));
+    }
+    DrawnPage(*m_doc);
+    const auto shown = [](CVantraDoc& doc) {
+        std::string marks;
+        for (const auto& staff : doc.m_staffs) {
+            if (staff->IsTitleStaff() || staff->IsDrumStaff()) continue;
+            marks += (staff->m_options & CStaff::kOptionRestatesTime) != 0 ? 'R' : '-';
+            marks += BarAt(*staff, 0).DrawsTimeSignature() ? 'T' : '.';
+        }
+        return marks;
+    };
+    ASSERT_EQ(shown(*m_doc), "-TRT-.RT");
+    for (SaveType type : {SaveType::Current, SaveType::Previous, SaveType::Legacy}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        CVantraDoc back = Reload(type);
+        DrawnPage(back);
+        EXPECT_EQ(shown(back), "-TRT-.RT");
+        // Saved again at its level and reopened, the lines still show it,
+        // and the file is the same byte for byte.
+        const std::string saved = back.SaveNativeBytes(type);
+        CVantraDoc again = LoadDocument(saved);
+        DrawnPage(again);
+        EXPECT_EQ(shown(again), "-TRT-.RT");
+        EXPECT_EQ(again.SaveNativeBytes(type), saved);
+    }
+}
+
 TEST_F(RoundTripTest, LevelThreeKeepsTitleAndPipeStaffsInTheOldForm) {
     CVantraDoc back = Reload(SaveType::Legacy);
     EXPECT_EQ(back.GetSaveType(), SaveType::Legacy);

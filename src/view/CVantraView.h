@@ -201,6 +201,12 @@ public:
     static bool IsNoteEntryCommand(int id);
     ViewCommandState QueryCommand(int id) const;
     void OnCommand(int id);
+    // The typed play length (wParam: key code in bits 0-7, the place the
+    // next digit goes to in bits 8-15, 0 to start); milliseconds: the digits
+    // are milliseconds. 0 when the key was taken, -1 without a current note.
+    int OnTypedPlayLength(uint32_t wParam, bool milliseconds);
+    // The place the next typed digit goes to; 0 while no length is typed.
+    int TypedPlayLengthPlace() const { return m_wKeyPrefix; }
     // After a command or a click: when the current note is another than the
     // one the host was last told of, the host hears of it (to sound it).
     // Moving off every note to none says nothing.
@@ -582,6 +588,7 @@ public:
     uint16_t m_wKeyPrefix = 0;
     bool m_bKeyTimeMs = false;
     std::string m_strKeyDigits;
+    CNote* m_pRecordTarget = nullptr;  // the note whose play length is typed; not owned
 
     float m_fZoomY = 1.0f;
     // Set by a layout: the selection is fitted to its objects once they are
@@ -755,6 +762,13 @@ private:
     void OnBarline(int id);
     void OnEmbellishment(int id);
     void OnNoteShape(int id);
+    void StartTypedPlayLength();
+    void TypePlayLengthKey(uint32_t key);
+    std::vector<CNote*> TypedPlayLengthNotes() const;
+    int TypedPlayLengthFor(const CNote& note, int number) const;
+    void CommitTypedPlayLength();
+    bool ApplyTypedPlayLength(CNote& note, CEditBlock* block);
+    void EndTypedPlayLength();
     bool ApplyNoteShape(int id, CEditBlock* block);
     void KeepModifierForNextNote(int id);
     void ExplainTriplet(const CNote& note);

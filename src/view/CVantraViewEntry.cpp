@@ -908,6 +908,9 @@ void CVantraView::OnKeyCommand(int id) {
     m_bScrolled = false;
     const int key = id & 0xFF;
     const int modifiers = id & 0xE00;
+    if (m_wKeyPrefix != 0 && OnTypedPlayLength(static_cast<uint32_t>(key | (m_wKeyPrefix & 0xFF) << 8), false) == 0) {
+        return;
+    }
     if ((modifiers & kNavSelect) && !(m_nKeyFlags & kNavSelect)) AnchorKeyboardBand();
     m_nKeyFlags = modifiers;
     switch (key) {

@@ -36,6 +36,8 @@ constexpr int kCutDot = 28708;
 constexpr int kMediumTap = 28709;
 constexpr int kStrongTap = 28710;
 constexpr int kRoll = 28711;
+constexpr int kUnitDuration = 28712;
+constexpr int kMillisecDuration = 28713;
 constexpr int kFermata = 28714;
 constexpr int kSymbolFirst = 28717;
 constexpr int kSymbolLast = 28730;
@@ -265,6 +267,10 @@ void CVantraView::ExplainTriplet(const CNote& note) {
 // A note value on a selection that holds melody notes changes those: the
 // gracenotes of their embellishments keep their shapes.
 void CVantraView::OnNoteShape(int id) {
+    if (id == kUnitDuration || id == kMillisecDuration) {
+        OnTypedPlayLength(0, id == kMillisecDuration);
+        return;
+    }
     if (id == kFirstEnding || id == kSecondEnding) {
         OnEnding(id);
         return;

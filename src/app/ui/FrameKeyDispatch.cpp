@@ -53,8 +53,8 @@ public:
     bool HasOpenUndoBlock() const override { return m_view->m_pPanelEditBlock != nullptr; }
     void BeginUndoBlock() override { m_view->BeginCompoundEdit(); }
     void CloseUndoBlock() override { m_view->EndCompoundEdit(); }
-    int TypedNumberPosition() const override { return 0; }
-    void SendTypedNumber(uint32_t) override {}
+    int TypedNumberPosition() const override { return m_view->TypedPlayLengthPlace(); }
+    void SendTypedNumber(uint32_t wParam) override { m_view->OnTypedPlayLength(wParam, false); }
     bool HasCurrentStaff() const override { return m_view->CurrentStaff() != nullptr; }
     bool ShowsInvisibleNotes() const override {
         return (m_view->CurrentStaff()->m_flags & CStaff::kFlagShowInvisible) != 0;
@@ -257,6 +257,18 @@ bool FrameKeyDispatch::IsBoundAsIs(uint16_t keyWord) const {
 bool FrameKeyDispatch::HasActiveView() const {
     ChildFrame* active = m_activeFrame();
     return active && active->ScoreView();
+}
+
+// While the active score view takes a typed play length, every key goes
+// to it.
+int FrameKeyDispatch::ActiveViewTypedNumberPosition() const {
+    ChildFrame* active = m_activeFrame();
+    return active && active->ScoreView() ? active->ScoreView()->View().TypedPlayLengthPlace() : 0;
+}
+
+void FrameKeyDispatch::SendTypedNumberKey(uint32_t wParam) {
+    ChildFrame* active = m_activeFrame();
+    if (active && active->ScoreView()) active->ScoreView()->View().OnTypedPlayLength(wParam, false);
 }
 
 bool FrameKeyDispatch::HasActiveFrame() const { return m_activeFrame() != nullptr; }

@@ -54,13 +54,13 @@ public:
     bool HasActiveView() const override;
     bool HasActiveFrame() const override;
     bool ActiveFrameIsMainFrame() const override;
-    int ActiveViewTypedNumberPosition() const override { return 0; }
+    int ActiveViewTypedNumberPosition() const override;
     bool PostToActiveView(const KeyMessage& msg) override;
     bool PostToFrame(const KeyMessage& msg) override;
     bool PostToActiveFrame(const KeyMessage& msg) override;
     void PostToFrameWithActiveView(const KeyMessage& msg) override;
     bool BasePreTranslate(const KeyMessage& msg) override;
-    void SendTypedNumberKey(uint32_t) override {}
+    void SendTypedNumberKey(uint32_t wParam) override;
     void NotifyMacroRecorder(int binding) override {
         if (m_macroRecorder) m_macroRecorder(binding);
     }

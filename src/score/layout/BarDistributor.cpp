@@ -105,7 +105,8 @@ void BarDistributor::AnchorKeptTogetherRun() {
 }
 
 // The room the run's automatic bars share (never more than the extent
-// leaves beside the run's bars of fixed width) and the natural widths they
+// leaves beside the run's bars of fixed width, and with equal widths beside
+// its empty bars, which keep their widths) and the natural widths they
 // share it by.
 void BarDistributor::MeasureRun() {
     long long budget = m_staff.GetIndent();
@@ -118,7 +119,10 @@ void BarDistributor::MeasureRun() {
             continue;
         }
         m_weight += static_cast<float>(bar.GetNaturalWidth());
-        if (m_equal && bar.HasNoNotes()) continue;
+        if (m_equal && bar.HasNoNotes()) {
+            fixed += bar.m_rect.Width();
+            continue;
+        }
         budget += bar.m_rect.Width();
         ++sized;
     }

@@ -78,7 +78,8 @@ std::string EntryText(VantraApp& app, ChildFrame* active, const std::vector<int>
     std::ostringstream out;
     if (ScoreViewWidget* widget = active != nullptr ? active->ScoreView() : nullptr) {
         const CVantraView& view = widget->View();
-        out << view.ToolCommand() << " " << view.ToolIsDotted() << " " << view.DefaultNoteValue() << " |";
+        out << view.ToolCommand() << " " << view.ToolIsDotted() << " " << view.DefaultNoteValue() << " typed length "
+            << view.TypedPlayLengthPlace() << " |";
     }
     for (int id : checked) {
         if (app.Router().Query(id).checked) out << " " << id;

@@ -272,6 +272,9 @@ constexpr Row kNoteRows[] = {
     {28948, 28950, P::Pipe, kEntry},      One(28952, P::Pipe, kEntry),         {29696, 29717, P::Pipe, kEntry},
     {29718, 29723, P::Pipe, kDoc},        {29724, 29728, P::Drum, kEntry},     {30208, 30213, P::Pipe, kDoc},
     {29200, 29209, P::Grace, kDoc | kMsg},
+    // Unit duration and Millisec duration open a typed play length: the
+    // keys after them type its digits (TypedPlayLengthTest types them).
+    {28712, 28713, P::Pipe, kEntry},
 };
 
 // The cursor keys, the editing commands, the composing tools, the staff
@@ -351,13 +354,6 @@ constexpr Row kCollectionRows[] = {
 
 const std::span<const Row> kAllRows[] = {kNoteRows, kEditRows, kProgramRows, kWindowRows, kCollectionRows};
 std::span<const std::span<const Row>> AllRows() { return kAllRows; }
-
-// The named commands the table leaves out: the typed play length that
-// Unit duration and Millisec duration start is not carried out yet.
-const std::map<int, std::string> kWithoutEffect = {
-    {28712, "Unit duration: the typed play length"},
-    {28713, "Millisec duration: the typed play length"},
-};
 
 bool InTable(int id) {
     for (std::span<const Row> rows : AllRows()) {
@@ -724,7 +720,7 @@ TEST_F(CommandTable, EveryIdTheProgramRunsIsInTheTable) {
         std::string stray;
         for (int id = 0; id <= 0xFFFF; ++id) {
             if (!h.App().Router().Handles(id) || !h.App().Router().Query(id).enabled) continue;
-            if (InTable(id) || InFamily(id) || kLeftOut.count(id) != 0 || kWithoutEffect.count(id) != 0) continue;
+            if (InTable(id) || InFamily(id) || kLeftOut.count(id) != 0) continue;
             stray += " " + std::to_string(id);
         }
         EXPECT_EQ(stray, "") << PlaceName(place);
@@ -745,7 +741,7 @@ TEST(CommandReachTest, EveryNamedCommandHasARowOfTheEffectTable) {
     const Named named = NameEverything(h, *view);
     std::map<int, std::string> missing;
     for (const auto& [id, where] : named.Ids()) {
-        if (!InTable(id) && kLeftOut.count(id) == 0 && kWithoutEffect.count(id) == 0) missing.emplace(id, where);
+        if (!InTable(id) && kLeftOut.count(id) == 0) missing.emplace(id, where);
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " named commands have no row:" << Listed(missing);
 }

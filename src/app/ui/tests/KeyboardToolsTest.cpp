@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <vector>
@@ -96,9 +97,14 @@ void WithModal(const std::function<void()>& open, const std::function<void(QDial
 // Starts the program on a copy of the default keyboard map (the file its
 // Keyboard page saves to), its window up and the splash screen, which
 // would take the first click, gone. Returns the map's path.
-fs::path StartWithOwnMap(AppHarness& h) {
+fs::path StartWithOwnMap(AppHarness& h, const std::function<void(std::string&)>& edit = {}) {
     const fs::path map = h.folder / "keys.map";
     fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    if (edit) {
+        std::string text = testing::ReadAll(map);
+        edit(text);
+        std::ofstream(map, std::ios::binary | std::ios::trunc) << text;
+    }
     h.store.SetString("Settings", "MapFile", map.string());
     if (!h.Start({})) return {};
     h.App().Frame()->show();
@@ -998,6 +1004,51 @@ TEST(KeyboardToolsTest, EverySelectCommandIsBoundOnTheKeyboardPageAndRuns) {
         testing::TypeKeys(keys, "Escape");
     }
 
+}
+
+// The entry-state reset, bound to a key in the user's keyboard map, drops
+// what was pressed for the next note: a tie pressed at a bar's start and an
+// embellishment waiting for its melody note. The next note is then typed
+// plain; without the reset the same keys give it the tie or the gracenotes.
+TEST(KeyboardToolsTest, TheEntryStateResetKeyDropsWhatWaitsForTheNextNote) {
+    struct Case {
+        const char* waiting;  // the keys pressed before the note
+        bool reset;
+        bool tied;    // what the note typed next comes with: a tie,
+        bool graced;  // gracenotes before it
+    };
+    const Case cases[] = {
+        {"T", false, true, false},
+        {"T", true, false, false},
+        {"Ctrl+E S", false, false, true},
+        {"Ctrl+E S", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.waiting) + (c.reset ? ", then the reset" : ""));
+        AppHarness h;
+        ASSERT_FALSE(StartWithOwnMap(h, [](std::string& map) {
+                         const std::string unbound = "Edit.Reset_entry_state\t-\t";
+                         const size_t at = map.find(unbound);
+                         ASSERT_NE(at, std::string::npos);
+                         map.replace(at, unbound.size(), "Edit.Reset_entry_state\tCtrl+Alt+6\t");
+                     }).empty());
+        ScoreWindow s(h);
+        QWidget* keys = s.view->viewport();
+        s.view->setFocus();
+        ASSERT_EQ(s.view->View().CurrentNote(), nullptr) << "the caret at the start of the first bar";
+        const size_t before = s.bar->m_notes.GetCount();
+        testing::TypeKeys(keys, c.waiting);
+        ASSERT_EQ(s.bar->m_notes.GetCount(), before) << "what was pressed waits for the note";
+        if (c.reset) testing::Key(keys, Qt::Key_6, Qt::ControlModifier | Qt::AltModifier);
+        testing::TypeKeys(keys, "B");
+        const size_t added = s.bar->m_notes.GetCount() - before;
+        EXPECT_EQ(added > 1, c.graced) << added << " notes typed";
+        const CNote* typed = s.bar->m_notes.GetTail();
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->m_pitch, 6) << "the B typed last";
+        EXPECT_FALSE(typed->IsGraceNote());
+        EXPECT_EQ(typed->IsTied() != 0, c.tied);
+    }
 }
 
 }  // namespace

@@ -419,7 +419,7 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
     if (passes == 1 && m_secondPass && (parts & partBit)) {
         const int number = std::clamp(m_partNumber, 0, kStartEntry - 2);
         CPart& entry = m_partNumbers[static_cast<std::size_t>(number)];
-        if (!entry.HasSecond()) {
+        if (!entry.HasSecond() || !SecondEndingFollows(*note)) {
             Skip() = 1;
             m_restoreKind = true;
             DropNote();
@@ -435,6 +435,21 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
         return true;
     }
     return false;
+}
+
+// Whether the second ending follows the first ending the note opens with
+// no note between (bars without notes aside): the second time through the
+// scan then goes straight on to it. Bars between them stand under no
+// bracket and are played both times: only the first ending is passed over.
+// A note the repeat structure does not read (a further part of a group)
+// goes to the second ending.
+bool ScoreScanner::SecondEndingFollows(const CNote& note) {
+    if (!m_structure) m_structure = RepeatStructure::Of(m_staffs);
+    const RepeatStructure::Ending* ending = m_structure->EndingOpenedBy(note);
+    if (ending == nullptr) return true;
+    const std::vector<RepeatStructure::Note>& notes = m_structure->Notes();
+    const std::size_t next = ending->last + 1;
+    return next >= notes.size() || (notes[next].passes & 2) != 0;
 }
 
 // Drum drags and ruffs are written out as gracenotes: the notes after the

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "playback/CPart.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 
@@ -60,6 +62,7 @@ private:
     bool MarkHalf(CNote* note, unsigned half, bool high);
     bool VariationMark(CNote* note, unsigned half, bool high);
     bool InUseVariation(CNote* note, unsigned half);
+    bool SecondEndingFollows(const CNote& note);
     void DropNote();
     void SwallowDrumNotes(const CNote* note);
 
@@ -113,6 +116,7 @@ private:
     bool m_loopEnd = false;
     bool m_ended = false;
     bool m_rescan = false;  // a variation jump continues the scan at once
+    std::optional<RepeatStructure> m_structure;  // read when an ending first asks
     mutable const CBar* m_marksFor = nullptr;  // the bar MarksBar last answered for
     mutable const CBar* m_marks = nullptr;
 };

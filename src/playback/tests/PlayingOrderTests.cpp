@@ -144,6 +144,16 @@ const Arrangement kArrangements[] = {
      "2 3 2 4 8 8"},
     {"empty bars between a first ending's repeat and the second ending", "|: a 1[]:| _ / _ 2[] b||",
      "2 3 2 6 7"},
+    // A bar between the first ending and the second stands under no
+    // bracket: it is played both times, as MuseScore reads measures outside
+    // its voltas. The first time the second ending is passed over to the
+    // end repeat; the bar before that repeat is played both times too.
+    {"a shared bar after the first ending, another before the end repeat", "|: a 1[] b 2[] c:| d||",
+     "2 3 4 6 2 4 5 6 7"},
+    {"a shared bar after the first ending, the second ending closed by the repeat", "|: a 1[] b 2[]:| d||",
+     "2 3 4 2 4 5 6"},
+    {"a shared bar after endings marked by the Note panel", "|: a 1- b 2- c:| d||", "2 3 4 6 2 4 5 6 7"},
+    {"a shared bar after a two-bar first ending", "|: a 1[ 1[] b 2[] c:| d||", "2 3 4 5 7 2 5 6 7 8"},
 };
 
 class PlayingOrderTest : public ::testing::TestWithParam<Arrangement> {};

@@ -789,6 +789,11 @@ INSTANTIATE_TEST_SUITE_P(ReadersConformance, TypedArrangementTest, ::testing::Va
 struct OneBarEndingTune {
     const char* name;
     std::vector<std::pair<std::vector<std::pair<int, uint32_t>>, int>> bars;
+    // Whether abc2midi can play it: it ends a variant only at an end
+    // repeat, a "||" or a start repeat, and knows no bar between a first
+    // and a second ending that both times play. Those endings go out for
+    // the program alone, and abc2midi plays the repeat without them.
+    bool abc2midiFollows = true;
 };
 
 const OneBarEndingTune kOneBarEndingTunes[] = {
@@ -849,6 +854,27 @@ const OneBarEndingTune kOneBarEndingTunes[] = {
       {{{abctest::kC, 0}}, CBar::kBarLineSingle},
       {{{abctest::kD, 0x801}, {abctest::kE, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
       {{{abctest::kF, 0x802}, {abctest::kHighG, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat}}},
+    // A first ending of one bar, a bar under no bracket that both passes
+    // play, the second ending, and a bar both passes play before the end
+    // repeat: a e1 s1 s2, then a s1 e2 s2.
+    {"ABarBetweenTheEndingsAndOneBeforeTheRepeat",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kB, 0x801}, {abctest::kC, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kE, 0x802}, {abctest::kF, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kHighG, 0}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick}},
+     false},
+    // The same with the end repeat closing the second ending.
+    {"ABarBetweenTheEndingsTheRepeatClosingTheSecond",
+     {{{}, CBar::kBarLineLeftRepeat},
+      {{{abctest::kLowA, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kB, 0x801}, {abctest::kC, CNote::kMarkOpenStart}}, CBar::kBarLineSingle},
+      {{{abctest::kD, 0}}, CBar::kBarLineSingle},
+      {{{abctest::kE, 0x802}, {abctest::kF, CNote::kMarkOpenStart}}, CBar::kBarLineRightRepeat},
+      {{{abctest::kHighA, 0}}, CBar::kBarLineThinThick}},
+     false},
     // An end and start repeat after a part's end repeat.
     {"EndAndStartRepeatAfterAnEndRepeat",
      {{{}, CBar::kBarLineLeftRepeat},
@@ -877,7 +903,7 @@ TEST(AbcExportOrder, EndingsOfOneBarArePlayedAndReadBackInThePipersOrder) {
         const fs::path abc = folder.Path() / (std::string(tune.name) + ".abc");
         std::ofstream(abc, std::ios::binary) << text;
         std::string said;
-        if (HasTool("abc2midi")) EXPECT_NEAR(Abc2midiSeconds(abc, said), order.Seconds(), 0.3) << said << text;
+        if (tune.abc2midiFollows && HasTool("abc2midi")) EXPECT_NEAR(Abc2midiSeconds(abc, said), order.Seconds(), 0.3) << said << text;
         CVantraDoc read;
         ASSERT_TRUE(AbcDocumentBuilder::ReadInto(read, text, AbcReadOptions(), ImportBuildSettings()).Ok());
         const auto pitches = [](const PlayingOrder& played) {

@@ -6,7 +6,8 @@
 // every Undo the score saves to the bytes it saved to before the step, after
 // every Redo to the bytes after it, and undoing everything gives back the
 // file that was opened, byte for byte. The runs are seeded and
-// reproducible; VANTRA_UNDO_TUNES and VANTRA_UNDO_STEPS widen them.
+// reproducible; VANTRA_UNDO_TUNES and VANTRA_UNDO_STEPS widen them, and
+// VANTRA_UNDO_SEED gives the first tune's seed (each next tune the next).
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -200,7 +201,7 @@ private:
         m_states.resize(static_cast<size_t>(m_done) + 1);
         m_states.push_back(now);
         ++m_done;
-        m_log += " " + did;
+        m_log += " " + did + "(" + std::to_string(staff->GetStaffNumber()) + (staff->IsDrumStaff() ? "d" : "") + ")";
     }
 
     void Undo() {
@@ -253,7 +254,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, bool inserts = false
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
     frame->resize(1000, 700);
-    unsigned seed = 71;
+    unsigned seed = static_cast<unsigned>(EnvCount("VANTRA_UNDO_SEED", 71));
     for (const fs::path& tune : tunes) {
         SCOPED_TRACE(tune.string() + ", seed " + std::to_string(seed));
         // A copy is edited: closing the edited score may save it.

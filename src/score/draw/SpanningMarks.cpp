@@ -10,6 +10,7 @@
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/DrumTieShape.h"
+#include "score/draw/NoteDrawer.h"
 #include "score/draw/GracenoteReach.h"
 #include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
@@ -35,10 +36,21 @@ constexpr int kChipStartSpot = 5;
 constexpr int kChipEndSpot = 6;
 // Selection words of the layout cache.
 constexpr int kTupletSelected = 3;
-// A drum accent is drawn with its foot seven steps over the bottom line
-// and stands up to four steps high (a strong accent's caret): a tie's end
-// over it stands a step above that.
-constexpr float kDrumAccentTopSteps = 12.0f;
+// A drum accent is drawn with its foot seven steps over the bottom line;
+// a strong accent's caret stands 4.2 steps high, a medium accent's wedge
+// 3.75. A tie's end over it stands half a step above its top, as over a
+// head.
+constexpr float kDrumAccentFootSteps = 7.0f;
+constexpr float kStrongAccentSteps = 4.2f;
+constexpr float kMediumAccentSteps = 3.75f;
+constexpr float kTieOverAccentSteps = 0.5f;
+constexpr int kMediumAccent = 0x83;
+// Where both ends of a tie over an accent under its arc stand: a step
+// above a strong accent's top.
+constexpr float kArcOverAccentsSteps = 12.0f;
+// A gracenote of a joined group (a drag's), its stem rising at its head's
+// right edge.
+constexpr uint32_t kFlagJoinedGrace = 0x8;
 constexpr int kDynamicsSelected = 5;
 constexpr int kChipSelected = 7;
 
@@ -558,9 +570,10 @@ int SpanningMarks::HeadY(const CNote& note) const {
     return m_geo.factor * note.m_layoutPoints[0].y + BarRectOf(note).top;
 }
 
-// The top of a note's head, where a tie over it lies.
+// Where a drum tie's end over a note's head lies: half a step above the
+// head's top, so that the tie reads as leaving and reaching that head.
 int SpanningMarks::HeadTop(const CNote& note) const {
-    return Trunc(static_cast<float>(HeadY(note)) + 2.5f * m_geo.g);
+    return Trunc(static_cast<float>(HeadY(note)) + 1.5f * m_geo.g);
 }
 
 bool SpanningMarks::StemUp(const CNote& note) const {
@@ -571,7 +584,16 @@ bool SpanningMarks::StemUp(const CNote& note) const {
 // The left of the gracenotes that stand in front of a note; none when it
 // has none.
 std::optional<int> SpanningMarks::GracenotesBefore(const CNote& note) const {
-    std::optional<int> x;
+    const auto heads = GraceHeadsBefore(note);
+    return heads ? std::optional<int>(heads->first) : std::nullopt;
+}
+
+// Where the gracenotes in front of a note stand: the left of the first's
+// head and the right of the last's head (a joined gracenote's stem rises
+// at its right edge; a single one's glyph carries its flag about three
+// steps from its left); none when it has none.
+std::optional<std::pair<int, int>> SpanningMarks::GraceHeadsBefore(const CNote& note) const {
+    std::optional<std::pair<int, int>> x;
     const CBar* bar = note.GetBar();
     if (bar == nullptr) return x;
     auto pos = bar->m_notes.Find(&note);
@@ -580,7 +602,10 @@ std::optional<int> SpanningMarks::GracenotesBefore(const CNote& note) const {
         const CNote* before = bar->m_notes.GetPrev(pos);
         if (before == nullptr || !before->IsGraceNote()) break;
         if (before->IsInvisible() || before->IsNonNote()) continue;
-        x = std::min(x.value_or(HeadX(*before)), HeadX(*before));
+        const int head = HeadX(*before);
+        const int width = (before->m_flags & kFlagJoinedGrace) != 0 ? m_geo.graceHeadWidth + Trunc(std::fabs(m_geo.g) / 2)
+                                                                     : Trunc(3.0f * std::fabs(m_geo.g));
+        x = x ? std::pair{std::min(x->first, head), std::max(x->second, head + width)} : std::pair{head, head + width};
     }
     return x;
 }
@@ -616,7 +641,9 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
 // Where a drum tie's end stands over a stroke: over its head, or over its
 // accent, which stands at one height over the drum line.
 int SpanningMarks::DrumTieLevel(const CNote& note) const {
-    return note.GetAccent() == 0 ? HeadTop(note) : DrumAccentLevel();
+    if (note.GetAccent() == 0) return HeadTop(note);
+    const bool medium = NoteDrawer::DrumAccentCode(note.GetAccent(), m_staff.HasAlternateDrumAccents()) == kMediumAccent;
+    return DrumAccentLevel(medium ? kMediumAccentSteps : kStrongAccentSteps);
 }
 
 // A drum roll's tie from start to end (without one, to the line's end):
@@ -633,26 +660,36 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
         shape.endY = DrumTieLevel(*end);
         shape.gracenotesTop =
             GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
+        if (const auto graces = GraceHeadsBefore(*end)) {
+            shape.gracenotesLeft = graces->first;
+            shape.gracenotesRight = graces->second;
+        }
     } else {
-        shape.endX = m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g));
+        // To the line's end, on past the head at least: a stroke close to
+        // the end gets a tie reaching out of it, never a cap over its head.
+        shape.endX = std::max(m_geo.rect.right - Trunc(1.5f * std::fabs(m_geo.g)),
+                              shape.startX + 2 * m_geo.headWidth);
         shape.endY = shape.startY;
     }
     std::array<Point, 4> p = shape.Curve(m_geo.g);
     // An accent standing under the arc (the rolled stroke's, wider than its
     // head, or a close neighbour's, or the release's where it begins in the
-    // arc's first half): both ends stand over it. Otherwise the release's
-    // accent stands under the arc's end alone, which comes down over it
-    // from the roll's head, so that the two never read as a fermata.
+    // arc's first half): both ends stand over it, a step above the highest
+    // accent. Otherwise the release's accent stands under the arc's end
+    // alone, which comes down over it from the roll's head, so that the
+    // two never read as a fermata.
     if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2)) {
         const int up = m_geo.g < 0 ? -1 : 1;
-        shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * DrumAccentLevel()});
+        const int level = Trunc(static_cast<float>(m_geo.bottomY) + kArcOverAccentsSteps * m_geo.g);
+        shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * level});
         p = shape.Curve(m_geo.g);
     }
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
 
-int SpanningMarks::DrumAccentLevel() const {
-    return Trunc(static_cast<float>(m_geo.bottomY) + kDrumAccentTopSteps * m_geo.g);
+// Where a tie's end over a drum accent of the given height stands.
+int SpanningMarks::DrumAccentLevel(float accentSteps) const {
+    return Trunc(static_cast<float>(m_geo.bottomY) + (kDrumAccentFootSteps + accentSteps + kTieOverAccentSteps) * m_geo.g);
 }
 
 // Whether the accent of a stroke of the bar stands between from and to;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Point.h"
 #include "platform/Rect.h"
@@ -81,9 +82,10 @@ private:
     int HeadTop(const CNote& note) const;
     bool StemUp(const CNote& note) const;
     std::optional<int> GracenotesBefore(const CNote& note) const;
+    std::optional<std::pair<int, int>> GraceHeadsBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
     int DrumTieLevel(const CNote& note) const;
-    int DrumAccentLevel() const;
+    int DrumAccentLevel(float accentSteps) const;
     bool AccentUnder(int from, int to, const CNote* release, int releaseFrom) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);

@@ -51,8 +51,9 @@ bool KeepsOwnLayout(const CBar& bar) {
 }
 
 // The laid-out notes of the bar, each with whether it holds its tight
-// advance however full the column: a drum's note or rest before a flam or
-// drag keeps the gracenotes clear of its head and dot.
+// advance however full the column (BarNoteLayout::KeepsDrumClearance): a
+// drum's note or rest before a flam or drag keeps the gracenotes clear of
+// its head and dot, a dotted note its dot clear of the next stroke's stem.
 std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar) {
     const CStaff* staff = bar.GetStaff();
     const bool drums = staff != nullptr && staff->IsDrumStaff();
@@ -60,10 +61,10 @@ std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar) {
     for (auto& item : bar.m_notes) {
         CNote& note = *item;
         if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
-        if (drums && note.IsGraceNote() && !note.IsNonNote()) {
+        if (drums && !note.IsNonNote()) {
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
                 if (it->first->IsNonNote()) continue;
-                it->second = !it->first->IsGraceNote();
+                it->second = BarNoteLayout::KeepsDrumClearance(drums, *it->first, note);
                 break;
             }
         }

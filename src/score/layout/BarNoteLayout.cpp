@@ -196,9 +196,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (single && !next.IsGraceNote() && next.m_pitch > before.m_pitch && m_kind != CStaff::kKindDrum) {
             before.m_tightAdvance = std::max(before.m_tightAdvance, m_glyphs.single);
         }
-    } else if (ClearsDrumGrace(before, next)) {
-        // A flam's or drag's gracenote keeps clear of the head or dot
-        // before it however tight the bar.
+    } else if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) {
         before.m_tightAdvance += Gap();
         m_unsqueezed.insert(&before);
     } else if (apart) {
@@ -211,9 +209,9 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
     }
 }
 
-bool BarNoteLayout::ClearsDrumGrace(const CNote& before, const CNote& next) const {
-    return m_kind == CStaff::kKindDrum && !before.IsGraceNote() && !before.IsNonNote() && next.IsGraceNote() &&
-           !next.IsNonNote();
+bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
+    if (!drum || before.IsGraceNote() || before.IsNonNote() || next.IsNonNote()) return false;
+    return next.IsGraceNote() || (!before.IsRest() && (before.IsDotted() || before.IsDoubleDotted()));
 }
 
 int BarNoteLayout::GapAfter(const CNote& note) const {

@@ -63,6 +63,12 @@ public:
         float time = 0.0f;
     };
     static std::vector<Onset> MainNoteOnsets(CBar& bar);
+    // Whether a drum's note or rest keeps its tight advance, with a gap that
+    // keeps the ink after it clear, however full its bar or column: before
+    // a flam or drag (their gracenotes clear of its head and dot), and a
+    // dotted note before the next stroke (its dot clear of that stroke's
+    // stem, which stands at the head's left).
+    static bool KeepsDrumClearance(bool drum, const CNote& before, const CNote& next);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 
@@ -89,8 +95,6 @@ private:
     bool HasLedger(const CNote& note) const;
     void KeepClear(CNote& before, const CNote& next);
     int GapAfter(const CNote& note) const;
-    // Whether before is a drum's main note or rest with a gracenote next.
-    bool ClearsDrumGrace(const CNote& before, const CNote& next) const;
     int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }
     int PlacedAdvance(const CNote& note) const;
     void Position();

@@ -267,4 +267,139 @@ inline std::string EndingsReachingTheStaffAbove(const RecordedPage& page, ColorR
     return faults;
 }
 
+// ---------------------------------------------------------------- drum parts
+//
+// What crowds the notes of a drum part in print, measured over the glyphs
+// and lines of one staff: rests squeezed against the notes beside them,
+// flags running into the next group's beam, dots against a stem, and the
+// ties of rolls that do not come down on the stroke they release into.
+
+inline bool IsRestGlyph(const Glyph& g) { return g.code >= 0x5D && g.code <= 0x62; }
+
+// A main note's flag: down or up, in any of the staff font's glyph sets.
+inline bool IsFlagGlyph(const Glyph& g) {
+    const char32_t set = g.code & ~char32_t{0x1F}, flag = g.code & 0x1F;
+    return (set == 0x40 || set == 0x60 || set == 0x80 || set == 0xA0) && flag >= 6 && flag <= 8;
+}
+
+inline bool IsDrumAccentGlyph(const Glyph& g) { return g.code == 0x82 || g.code == 0x83 || g.code == 0x8E; }
+
+// The ink of a note: its head with its dots, its stem, its flag, a
+// gracenote.
+inline bool IsNoteInk(const Glyph& g) {
+    return g.kind == GlyphKind::Head || g.kind == GlyphKind::Stem || g.kind == GlyphKind::GraceHead ||
+           g.kind == GlyphKind::GraceStem || IsFlagGlyph(g);
+}
+
+inline std::string Millimetres(double units) {
+    std::ostringstream out;
+    out.precision(2);
+    out << std::fixed << units / 10.0 << " mm";
+    return out.str();
+}
+
+// Every rest nearer than clearance to the ink of a note, one a line.
+inline std::string RestsAgainstNotes(const std::vector<const Glyph*>& glyphs, double clearance) {
+    std::string faults;
+    for (const Glyph* rest : glyphs) {
+        if (!IsRestGlyph(*rest)) continue;
+        for (const Glyph* note : glyphs) {
+            if (!IsNoteInk(*note)) continue;
+            const double gap = rest->ink.DistanceTo(note->ink);
+            if (gap >= clearance) continue;
+            faults += "    rest at " + Place(rest->ink) + " " + Millimetres(gap) + " from a " + GlyphName(*note) + " at " +
+                      Place(note->ink) + "\n";
+            break;
+        }
+    }
+    return faults;
+}
+
+// Every note's flag that a beam (a line drawn to a point) comes nearer
+// than clearance to, one a line.
+inline std::string FlagsOnBeams(const std::vector<const Glyph*>& glyphs, const std::vector<const Stroke*>& lines,
+                                double clearance) {
+    std::string faults;
+    for (const Glyph* flag : glyphs) {
+        if (!IsFlagGlyph(*flag)) continue;
+        for (const Stroke* beam : lines) {
+            if (beam->polyline || !beam->Enters(flag->ink.Inflated(clearance))) continue;
+            faults += "    flag at " + Place(flag->ink) + " " + Millimetres(flag->ink.DistanceTo(beam->Bounds())) +
+                      " from a beam at " + Place(beam->Bounds()) + "\n";
+            break;
+        }
+    }
+    return faults;
+}
+
+// Every note's dot nearer than clearance to a stem, one a line.
+inline std::string DotsOnStems(const std::vector<const Glyph*>& glyphs, double clearance) {
+    std::string faults;
+    for (const Glyph* dotted : glyphs) {
+        if (dotted->dots.IsEmpty()) continue;
+        for (const Glyph* stem : glyphs) {
+            if (stem->kind != GlyphKind::Stem && stem->kind != GlyphKind::GraceStem) continue;
+            const double gap = dotted->dots.DistanceTo(stem->ink);
+            if (gap >= clearance) continue;
+            faults += "    dot at " + Place(dotted->dots) + " " + Millimetres(gap) + " from a " + GlyphName(*stem) + " at " +
+                      Place(stem->ink) + "\n";
+            break;
+        }
+    }
+    return faults;
+}
+
+// Every roll's tie whose end does not come down on the stroke it releases
+// into, one a line: the end stands within headTolerance of the next head's
+// ink after the head the tie leaves, or within accentTolerance of the
+// accent over it, which the tie then lands on (ties over accents stand
+// level over the higher of them). A tie carried in from the line before
+// (starting over no head) or on to the next line (no head after the one it
+// leaves) is left alone.
+inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyphs,
+                                           const std::vector<const Stroke*>& ties, double headTolerance,
+                                           double accentTolerance) {
+    std::vector<const Glyph*> heads;
+    for (const Glyph* g : glyphs) {
+        if (g->kind == GlyphKind::Head) heads.push_back(g);
+    }
+    std::sort(heads.begin(), heads.end(), [](const Glyph* a, const Glyph* b) { return a->ink.left < b->ink.left; });
+    std::string faults;
+    for (const Stroke* tie : ties) {
+        const Point from = tie->points.front(), to = tie->points.back();
+        // The head the tie leaves: under its start, the nearest below it.
+        auto leaves = heads.end();
+        for (auto h = heads.begin(); h != heads.end(); ++h) {
+            if (from.x < (*h)->ink.left - 1 || from.x > (*h)->ink.right + 1 || (*h)->ink.top > from.y + 1) continue;
+            if (leaves == heads.end() || (*h)->ink.top > (*leaves)->ink.top) leaves = h;
+        }
+        if (leaves == heads.end()) continue;
+        // The stroke after it on its line: a head right of it, no further
+        // above or below than a few heads' height (the drum line's strokes
+        // stand over and under it).
+        const InkBox& left = (*leaves)->ink;
+        const auto release = std::find_if(leaves, heads.end(), [&](const Glyph* h) {
+            return h->ink.left > left.right && std::abs(h->ink.top - left.top) < 4 * left.Height();
+        });
+        if (release == heads.end()) continue;
+        const InkBox end{static_cast<double>(to.x), static_cast<double>(to.x), static_cast<double>(to.y),
+                         static_cast<double>(to.y)};
+        const double pen = tie->pen.width / 2.0;
+        double gap = std::max(0.0, end.DistanceTo((*release)->ink) - pen);
+        bool met = gap <= headTolerance;
+        for (const Glyph* accent : glyphs) {
+            if (!IsDrumAccentGlyph(*accent) || accent->ink.bottom < (*release)->ink.top) continue;
+            if (accent->ink.right <= (*release)->ink.left || accent->ink.left >= (*release)->ink.right) continue;
+            const double onAccent = std::max(0.0, end.DistanceTo(accent->ink) - pen);
+            gap = std::min(gap, onAccent);
+            met = met || onAccent <= accentTolerance;
+        }
+        if (met) continue;
+        const InkBox start{static_cast<double>(from.x), 0, 0, static_cast<double>(from.y)};
+        faults += "    roll tie from " + Place(start) + " to " + Place(end) + " ends " + Millimetres(gap) +
+                  " off the head at " + Place((*release)->ink) + " it releases into\n";
+    }
+    return faults;
+}
+
 }  // namespace vantra::corpus

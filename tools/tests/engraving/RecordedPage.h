@@ -70,6 +70,7 @@ struct Glyph {
     GlyphKind kind = GlyphKind::Other;
     char32_t code = 0;
     size_t order = 0;
+    InkBox dots;  // of a note's head drawn with its dots: the dots alone (else empty)
 };
 
 // What a glyph is called in a fault.
@@ -204,6 +205,17 @@ private:
             head.text = "I";
             head.clip.reset();
             glyph.head = InkBox::Of(record.Ink(head));
+        }
+        if (glyph.kind == GlyphKind::Head && codes.size() > 1) {
+            // A head drawn with its dots ("BD"): the dots stand where the
+            // head's advance ends.
+            RecordingSurface::TextCall head = call;
+            head.text = call.text.substr(0, 1);
+            RecordingSurface::TextCall dots = call;
+            dots.text = call.text.substr(1);
+            dots.at.x = record.Span(head).second;
+            dots.clip.reset();
+            glyph.dots = InkBox::Of(record.Ink(dots));
         }
         m_glyphs.push_back(glyph);
     }

@@ -1079,6 +1079,8 @@ struct DrumStaffInk {
     // The lines of the triplet brackets, each drawn in two halves: the
     // first from the left hook's foot up and along to the number.
     std::vector<const corpus::Stroke*> brackets;
+    // The beams: lines drawn to a point.
+    std::vector<const corpus::Stroke*> beams;
 };
 
 DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
@@ -1106,6 +1108,7 @@ DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
     std::set<std::pair<long long, long long>> seen;
     for (const corpus::Stroke& s : page.Strokes()) {
         if (bracketHalf(s)) ink.brackets.push_back(&s);
+        if (!s.polyline && inside(s.Bounds())) ink.beams.push_back(&s);
         // A tie is a curve of many points, drawn in several passes.
         if (!s.polyline || s.points.size() < 20 || !inside(s.Bounds())) continue;
         const auto ends = std::make_pair(s.points.front().x * 100000LL + s.points.front().y,
@@ -1113,10 +1116,6 @@ DrumStaffInk InkOfStaff(const corpus::RecordedPage& page, const Rect& box) {
         if (seen.insert(ends).second) ink.ties.push_back(&s);
     }
     return ink;
-}
-
-bool IsAccent(const corpus::Glyph& g) {
-    return g.code == 0x82 || g.code == 0x83 || g.code == 0x8E;
 }
 
 struct DrumMarkFaults {
@@ -1135,6 +1134,13 @@ struct DrumMarkFaults {
     // tightest, the gracenotes on them that come near the ink before them,
     // and the staffs set past their end.
     int tooFullLines = 0, graceInTooFullLine = 0, pastStaffEnd = 0;
+    // Rests, flags and dots on the notes beside them, and roll ties off
+    // the stroke they release into, with what was measured.
+    int rests = 0, flags = 0, dots = 0;
+    std::string crowdedAt;
+    int crowded = 0, crowdedInTooFullLine = 0;
+    int rollTiesOff = 0;
+    std::string rollTiesOffAt;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1142,6 +1148,36 @@ struct DrumMarkFaults {
 
 // A tie keeps a fifth of a millimetre from an accent.
 constexpr double kTieClearance = 2.0;
+// A rest, a flag and a dot keep a fifth of a millimetre from the ink of
+// the notes beside them; a roll's tie ends within half a millimetre of the
+// head it releases into (a tie over a head ends about a third of a
+// millimetre above it), or within a millimetre of the accent over it (the
+// ends of a tie over accents stand level, a step over a strong accent).
+constexpr double kNoteInkClearance = 2.0;
+constexpr double kTieEndTolerance = 5.0;
+constexpr double kTieOnAccentTolerance = 10.0;
+
+// Counts the rests, flags and dots of one staff's ink and the faults of the
+// drum part print checks in it.
+void CheckCrowdedNotes(const DrumStaffInk& ink, const std::string& at, bool holds, DrumMarkFaults& faults) {
+    for (const corpus::Glyph* g : ink.glyphs) {
+        faults.rests += corpus::IsRestGlyph(*g);
+        faults.flags += corpus::IsFlagGlyph(*g);
+        faults.dots += !g->dots.IsEmpty();
+    }
+    for (const std::string& found : {corpus::RestsAgainstNotes(ink.glyphs, kNoteInkClearance),
+                                     corpus::FlagsOnBeams(ink.glyphs, ink.beams, kNoteInkClearance),
+                                     corpus::DotsOnStems(ink.glyphs, kNoteInkClearance)}) {
+        (holds ? faults.crowded : faults.crowdedInTooFullLine) +=
+            static_cast<int>(std::count(found.begin(), found.end(), '\n'));
+        if (!found.empty())
+            DrumMarkFaults::Note(faults.crowdedAt, at + (holds ? "" : " (a line too full)") + "\n" +
+                                                       found.substr(0, found.size() - 1));
+    }
+    const std::string off = corpus::RollTiesOffTheirRelease(ink.glyphs, ink.ties, kTieEndTolerance, kTieOnAccentTolerance);
+    faults.rollTiesOff += static_cast<int>(std::count(off.begin(), off.end(), '\n'));
+    if (!off.empty()) DrumMarkFaults::Note(faults.rollTiesOffAt, at + "\n" + off.substr(0, off.size() - 1));
+}
 // A flam's or drag's gracenote keeps a fifth of a millimetre from the head
 // or dot before it.
 constexpr double kGraceClearance = 2.0;
@@ -1214,7 +1250,9 @@ void ForEachPrintedPage(CVantraDoc& doc,
 bool NearTheDrumLine(const DrumStaffInk& ink, const corpus::InkBox& box, double span) {
     for (const corpus::Glyph* line : ink.glyphs) {
         if (line->kind != corpus::GlyphKind::StaffLines) continue;
-        const double lineY = (line->ink.bottom + line->ink.top) / 2.0;
+        // The one-line staff's glyph reaches from the staff's foot up to its
+        // line, at its top; the five lines' middle one is the glyph's.
+        const double lineY = line->code == 'E' ? line->ink.top - 1 : (line->ink.bottom + line->ink.top) / 2.0;
         return box.bottom <= lineY + span && box.top >= lineY - span;
     }
     return true;
@@ -1316,10 +1354,11 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             CheckGraceClearance(ink, at, holds, faults);
             CheckTieEnds(ink, at, faults);
             CheckTripletBrackets(*staff, ink, at, faults);
+            CheckCrowdedNotes(ink, at, holds, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
-                    if (IsAccent(*accent) && tie->Enters(accent->ink.Inflated(kTieClearance))) {
+                    if (corpus::IsDrumAccentGlyph(*accent) && tie->Enters(accent->ink.Inflated(kTieClearance))) {
                         ++faults.throughAccents;
                         faults.Note(faults.throughAt, at + std::to_string(tie->points.front().x) + " to " +
                                                            std::to_string(tie->points.back().x) + ": a tie into an accent");
@@ -1397,6 +1436,30 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
 
+}
+
+// The same drum parts, printed: no rest comes nearer than 0.2 mm to the
+// ink of a note, no flag to the next group's beam, no dot to a stem, and
+// every roll's tie comes down within 0.5 mm of the head (or the accent over
+// it) it releases into, also over the flam or drag in front of it.
+TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
+    const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
+    if (tunes.empty()) GTEST_SKIP() << "no corpora";
+    int banded = 0;
+    const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
+    ASSERT_GT(banded, 100);
+    std::cout << banded << " tunes: " << faults.rests << " rests, " << faults.flags << " flags, " << faults.dots
+              << " dotted notes; " << faults.crowded << " against the notes beside them, "
+              << faults.crowdedInTooFullLine << " on lines too full for their drum bars; " << faults.ties
+              << " ties, " << faults.rollTiesOff << " off the stroke they release into\n";
+    ASSERT_GT(faults.dots, 1000);
+    ASSERT_GT(faults.flags, 100);
+    ASSERT_GT(faults.rests, 5);
+    EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
+    EXPECT_LE(faults.crowdedInTooFullLine * 100, faults.rests + faults.flags + faults.dots) << faults.crowdedAt;
+    // Still open: short ties held level over an accent under their arc
+    // whose release stands far after them (179 of 4821).
+    EXPECT_LE(faults.rollTiesOff * 25, faults.ties) << faults.rollTiesOffAt;
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
@@ -1699,6 +1762,23 @@ std::string PrintedInkOnBarLines(CVantraDoc& doc) {
     return faults;
 }
 
+// The print checks of the drum staffs of a score, page by page, with what
+// they measured.
+DrumMarkFaults CheckDrumStaffsInPrint(CVantraDoc& doc, const std::string& name, int& ties) {
+    DrumMarkFaults faults;
+    ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        for (const auto& staff : doc.m_staffs) {
+            if (staff->GetPageNumber() != page || !staff->IsDrumStaff() || staff->m_bars.IsEmpty()) continue;
+            Rect box = staff->m_rect;
+            box.OffsetRect(0, offset);
+            const DrumStaffInk ink = InkOfStaff(printed, box);
+            ties += static_cast<int>(ink.ties.size());
+            CheckCrowdedNotes(ink, name + ", page " + std::to_string(page), true, faults);
+        }
+    });
+    return faults;
+}
+
 // Line ends in a band score: a 2/4 tune whose lines end with a repeat, the
 // drum line typed under it with a tap in its last bar, with semiquavers up
 // to the bar line and with a triplet of semiquavers closing the bar. No
@@ -1737,6 +1817,66 @@ TEST(DrumScoreTest, NotesAndBracketsKeepClearOfTheBarLinesAtALinesEnd) {
         ASSERT_FALSE(staffs[1]->GetLastBar()->HasNoNotes());
         EXPECT_EQ(PrintedInkOnBarLines(view->View().GetDocument()), "") << "the band score";
     }
+}
+
+// The side-drum fixture of the drawing tests, and a drum part typed under a
+// 4/4 pipe tune with the keys (dotted pairs, rests of a quaver and a
+// crotchet, a lone quaver after a rest, a crotchet roll tied on over the
+// drag in front of the stroke it releases into), printed: no rest comes
+// nearer than 0.2 mm to the ink of a note, no flag to the next group's
+// beam, no dot to a stem, and each roll's tie comes down within 0.5 mm of
+// the head (or the accent over it) it releases into.
+// Before, the fixture's roll tied over a drag hooked down 4 pt above the
+// stroke after it, ending over the drag's flags.
+TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirRelease) {
+    struct Printed {
+        std::string what;
+        DrumMarkFaults faults;
+        int ties = 0;
+    };
+    std::vector<Printed> printed;
+    {
+        AppHarness h;
+        ScoreViewWidget* view =
+            OpenTuneWindow(h, std::filesystem::path(VANTRA_SOURCE_DIR) / "tools/tests/render/drum-march-2-4.vt3");
+        ASSERT_NE(view, nullptr);
+        Printed p{"the drum fixture", {}, 0};
+        p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
+        printed.push_back(p);
+    }
+    {
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        view->setFocus();
+        testing::TypeKeys(view->viewport(), "Ctrl+8 R "
+                                            "Ctrl+8 R . Ctrl+6 L Ctrl+8 Shift+R R Ctrl+4 R Ctrl+R Ctrl+8 Ctrl+E D L R "
+                                            "Ctrl+8 R Ctrl+6 L R Ctrl+8 L Ctrl+6 R L Ctrl+4 Shift+R Ctrl+8 R . Ctrl+6 L");
+        view->viewport()->repaint();
+        Settle();
+        const CBar* bar1 = staffs[1]->GetNextBar(staffs[1]->GetFirstBar());
+        ASSERT_NE(bar1, nullptr);
+        ASSERT_EQ(MainNotes(*bar1).size(), 7u) << ::testing::PrintToString(Taps(bar1));
+        ASSERT_TRUE(MainNotes(*bar1)[4]->HasDrumRoll() && MainNotes(*bar1)[4]->IsTied());
+        Printed p{"the typed drum part", {}, 0};
+        p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
+        printed.push_back(p);
+    }
+    for (const Printed& p : printed) {
+        SCOPED_TRACE(p.what);
+        std::cout << p.what << ": " << p.faults.rests << " rests, " << p.faults.flags << " flags, " << p.faults.dots
+                  << " dotted notes, " << p.ties << " ties\n";
+        EXPECT_EQ(p.faults.crowded, 0) << p.faults.crowdedAt;
+        EXPECT_EQ(p.faults.rollTiesOff, 0) << p.faults.rollTiesOffAt;
+    }
+    // What each score shows, so that the checks measure something.
+    EXPECT_GE(printed[0].ties, 6);
+    EXPECT_GE(printed[1].faults.rests, 2);
+    EXPECT_GE(printed[1].faults.dots, 2);
+    EXPECT_GE(printed[1].faults.flags, 1);
+    EXPECT_GE(printed[1].ties, 1);
 }
 
 }  // namespace

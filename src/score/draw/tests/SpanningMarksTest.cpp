@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "score/document/CVantraDoc.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/SpanningMarks.h"
 #include "score/draw/tests/DrawTestScore.h"
@@ -275,8 +276,8 @@ namespace {
 // A roll tied to the next stroke on a drum staff: the tie is a slur's arc
 // from over the roll's head to over the head of the stroke it releases
 // into, above the heads; over the flam or drag in front of that stroke it
-// comes down on the head from above their flags instead of ending before
-// them, and between two strokes close together it is still an arc as long
+// passes above their flags and comes down on the head instead of ending
+// over them, and between two strokes close together it is still an arc as long
 // as the shortest tie, never a cap over one head.
 TEST(DrumTies, AnArcFromStrokeToStrokeOverTheirGracenotes) {
     struct Case {
@@ -324,19 +325,26 @@ TEST(DrumTies, AnArcFromStrokeToStrokeOverTheirGracenotes) {
             EXPECT_GE(to.x, left + c.secondX);
             EXPECT_LE(to.x, left + c.secondX + headWidth);
             EXPECT_GE(to.x - from.x, static_cast<int>(4 * g)) << "a cap, not a tie";
-            if (c.graces.empty()) {
-                EXPECT_EQ(from.y, to.y);  // both ends over heads of one height
-            } else {
-                EXPECT_GE(to.y - from.y, static_cast<int>(4 * g)) << "down on the head from over the flags";
-            }
+            // Both ends over heads of one height, also over gracenotes:
+            // the arc comes down on the release's head.
+            EXPECT_EQ(from.y, to.y);
+            // The gracenotes (at the heads' height) reach about 7.2 steps
+            // over their head's point, the ends 1.5 steps over theirs.
+            const int gracesTop = from.y + static_cast<int>((GracenoteReach::kRiseInSteps - 1.5f) * g);
             int top = std::max(from.y, to.y);
             for (const Point& p : curve) {
                 EXPECT_GE(p.x, from.x);
                 EXPECT_LE(p.x, to.x);
                 top = std::max(top, p.y);
+                if (!c.graces.empty() && p.x >= left + c.graces.front() && p.x <= left + c.graces.back() + headWidth / 2)
+                    EXPECT_GE(p.y, gracesTop) << "over the gracenotes' flags at " << p.x;
             }
             EXPECT_GE(top - std::max(from.y, to.y), static_cast<int>(1.25f * g)) << "an arc, not a flat line";
-            EXPECT_LE(top - std::max(from.y, to.y), static_cast<int>(3 * g) + 1);
+            if (c.graces.empty()) {
+                EXPECT_LE(top - std::max(from.y, to.y), static_cast<int>(3 * g) + 1);
+            } else {
+                EXPECT_LE(top, gracesTop + static_cast<int>(3 * g)) << "no higher over them than it takes";
+            }
         }
     }
 }

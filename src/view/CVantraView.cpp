@@ -252,8 +252,9 @@ void CVantraView::UpdateScrollSizes() {
         FlagGuard guard(m_inFitUpdate);
         OnUpdate(0);
     }
-    const int barsPerStaff = m_doc->m_defaultFormat.barsPerStaff;
-    if (barsPerStaff == 0) return;
+    // A score whose new staffs start without bars scrolls all the same; its
+    // page step is then the printable width.
+    const int barsPerStaff = std::max<int>(m_doc->m_defaultFormat.barsPerStaff, 1);
     const Size page(m_doc->m_printRect.Width() / barsPerStaff,
                     CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_currentLineSpace)));
     const Size line(page.cx / 4, page.cy / 4);

@@ -351,8 +351,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
 
 // ---------------------------------------------------------------- drawing
 
-void CVantraView::OnPaint(Surface& surface) {
-    if (m_doc->m_printing) return;
+PageFramePainter::Input CVantraView::PageFrameInput() const {
     PageFramePainter::Input in;
     in.pageView = IsPageView();
     in.pageRect = m_doc->m_pageRect;
@@ -361,7 +360,20 @@ void CVantraView::OnPaint(Surface& surface) {
     in.zoom = ZoomFactors{m_fZoomX, m_fZoomY};
     in.lastPageIndex = m_doc->m_lastPageIndex;
     in.mirroredMargins = m_doc->HasMirrorMargins();
-    PageFramePainter::Paint(surface, in);
+    return in;
+}
+
+bool CVantraView::InPageMargins(Point device) const {
+    if (!IsPageView()) return false;
+    for (const Rect& margin : PageFramePainter::MarginRects(PageFrameInput())) {
+        if (LogicalToDevice(margin).Normalized().PtInRect(device)) return true;
+    }
+    return false;
+}
+
+void CVantraView::OnPaint(Surface& surface) {
+    if (m_doc->m_printing) return;
+    PageFramePainter::Paint(surface, PageFrameInput());
     OnDraw(surface);
     m_bPainted = true;
 }

@@ -43,13 +43,6 @@ constexpr BoxText kBoxTexts[Page::kBoxCount] = {
     {" Drum roll", "Drum Roll", "Set this option to mark a drum roll"},
 };
 
-std::array<int, 10> GracenoteValues() {
-    std::array<int, 10> values{};
-    const auto& table = DrawSettings::Current().graceTable;
-    for (size_t i = 0; i < values.size(); ++i) values[i] = table[i];
-    return values;
-}
-
 }  // namespace
 
 NotePropertiesPageWidget::NotePropertiesPageWidget(NoteSheetData& data, bool americanNames, QWidget* parent)
@@ -61,7 +54,7 @@ NotePropertiesPageWidget::NotePropertiesPageWidget(NoteSheetData& data, bool ame
     for (const std::string& name : m_rules.ValueNames()) m_value->addItem(QString::fromStdString(name));
     m_shape = Add(new NoteShapeCombo(note), Page::kShapeCombo, "Note Shape",
                   "Select a note shape from this drop down list.  The note shape determines the playing duration");
-    m_shape->FillShapes(data.staffKind, data.note->m_pitch, americanNames, GracenoteValues());
+    m_shape->FillShapes(data.staffKind, data.note->m_pitch, americanNames, DrawSettings::Current().ShapeGraceLengths());
     m_units = Add(new EditSpin(note), Page::kUnitsEdit, "Duration Units",
                   "Set the note duration in units. A unit is based on the value of 1000 for a crochet (quarter note)");
     m_msecs = Add(new EditSpin(note), Page::kMsecsEdit, "Duration (ms)",
@@ -87,7 +80,8 @@ NotePropertiesPageWidget::NotePropertiesPageWidget(NoteSheetData& data, bool ame
     OnChange(m_value, &QComboBox::currentIndexChanged, [this](int index) {
         m_rules.OnValueChanged(index);
         // The shapes offered depend on the pitch.
-        m_shape->FillShapes(m_data.staffKind, m_data.note->m_pitch, m_american, GracenoteValues());
+        m_shape->FillShapes(m_data.staffKind, m_data.note->m_pitch, m_american,
+                            DrawSettings::Current().ShapeGraceLengths());
     });
     OnChange(m_shape, &QComboBox::currentIndexChanged, [this](int index) {
         if (index >= 0) m_rules.OnShapeChanged(index);

@@ -252,8 +252,9 @@ void CVantraView::UpdateScrollSizes() {
         FlagGuard guard(m_inFitUpdate);
         OnUpdate(0);
     }
-    const int barsPerStaff = m_doc->m_defaultFormat.barsPerStaff;
-    if (barsPerStaff == 0) return;
+    // A score whose new staffs start without bars scrolls all the same; its
+    // page step is then the printable width.
+    const int barsPerStaff = std::max<int>(m_doc->m_defaultFormat.barsPerStaff, 1);
     const Size page(m_doc->m_printRect.Width() / barsPerStaff,
                     CheckedMath::SaturateTruncate(static_cast<double>(m_doc->m_currentLineSpace)));
     const Size line(page.cx / 4, page.cy / 4);
@@ -370,8 +371,7 @@ std::vector<CStaff*> CVantraView::AlignedRunOf(CStaff& staff) const {
 
 // ---------------------------------------------------------------- drawing
 
-void CVantraView::OnPaint(Surface& surface) {
-    if (m_doc->m_printing) return;
+PageFramePainter::Input CVantraView::PageFrameInput() const {
     PageFramePainter::Input in;
     in.pageView = IsPageView();
     in.pageRect = m_doc->m_pageRect;
@@ -380,7 +380,20 @@ void CVantraView::OnPaint(Surface& surface) {
     in.zoom = ZoomFactors{m_fZoomX, m_fZoomY};
     in.lastPageIndex = m_doc->m_lastPageIndex;
     in.mirroredMargins = m_doc->HasMirrorMargins();
-    PageFramePainter::Paint(surface, in);
+    return in;
+}
+
+bool CVantraView::InPageMargins(Point device) const {
+    if (!IsPageView()) return false;
+    for (const Rect& margin : PageFramePainter::MarginRects(PageFrameInput())) {
+        if (LogicalToDevice(margin).Normalized().PtInRect(device)) return true;
+    }
+    return false;
+}
+
+void CVantraView::OnPaint(Surface& surface) {
+    if (m_doc->m_printing) return;
+    PageFramePainter::Paint(surface, PageFrameInput());
     OnDraw(surface);
     m_bPainted = true;
 }

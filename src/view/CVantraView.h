@@ -20,6 +20,7 @@
 #include "score/model/EditHistory.h"
 #include "view/KeymapMenu.h"
 #include "view/NoteWalker.h"
+#include "view/PageFramePainter.h"
 #include "view/ToolCursorForm.h"
 #include "view/TransferData.h"
 #include "view/ViewAppState.h"
@@ -253,6 +254,9 @@ public:
 
     // ---------------- note properties (CVantraViewNoteProps.cpp)
     static constexpr int kPropertiesCommand = 32864;
+    // The page's own sheets, which Alt with a click on the paper opens.
+    static constexpr int kPageSetupCommand = 57605;
+    static constexpr int kHeadersFootersCommand = 32944;
     void SetNotePropertySheet(NotePropertySheet* sheet) { m_noteSheet = sheet; }
     // The selected notes or the current note can be edited.
     bool CanShowNoteProperties() const;
@@ -901,6 +905,11 @@ private:
     void ResizeStaffs(const Rect& oldRect, const Rect& newRect);
     void ResizePage(const Rect& newRect);
     Rect PageMarginRect() const;
+    // The pages as they are painted: where each page and its margins lie.
+    PageFramePainter::Input PageFrameInput() const;
+    // Whether a device point lies inside the margins of one of the pages
+    // of the page view.
+    bool InPageMargins(Point device) const;
     bool SelectionInScore() const;
     Rect NoteRunRect(CNote* first, int count) const;
     Rect BarRunRect(CBar* first, int count) const;

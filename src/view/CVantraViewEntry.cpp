@@ -254,7 +254,8 @@ ViewCommandState CVantraView::QueryCommand(int id) const {
     if (id == kPropertiesCommand) {
         // A sheet for the selection: staffs, a title or bars; else the note's.
         const int kind = m_selection.kind;
-        const bool sheet = m_sheets != nullptr && (kind == kKindStaffs || kind == kKindTitle || kind == kKindBars);
+        const bool sheet = (m_sheets != nullptr && (kind == kKindStaffs || kind == kKindTitle || kind == kKindBars)) ||
+                           kind == kKindPage;
         return {idle && (sheet || CanShowNoteProperties()), false};
     }
     if (In(id, kSelectAtCaretProperties, kSelectTuneProperties)) {

@@ -17,7 +17,9 @@
 namespace vantra {
 
 void CVantraView::OnProperties() {
-    if (m_sheets != nullptr && m_selection.IsActive()) {
+    if (m_selection.kind == kKindPage) {
+        m_host->RunCommand(kPageSetupCommand);
+    } else if (m_sheets != nullptr && m_selection.IsActive()) {
         if (m_selection.kind == kKindStaffs) {
             ShowStaffProperties();
         } else if (m_selection.kind == kKindTitle) {

@@ -754,8 +754,17 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
     SetCurrentAtPoint(device);
     const bool pageView = (m_doc->m_scaleWord & ScaleWord::kPageView) != 0;
     if (flags & kMouseCtrl) {
-        if (pageView && !LogicalToDevice(m_doc->m_printRect).Normalized().PtInRect(device)) SelectPage();
-        else SelectBarAt(device, true);
+        const bool alt = (flags & kMouseAlt) != 0;
+        if (pageView && !LogicalToDevice(m_doc->m_printRect).Normalized().PtInRect(device)) {
+            SelectPage();
+            if (alt) m_host->RunCommand(kPageSetupCommand);
+            return;
+        }
+        SelectBarAt(device, true);
+        // Alt as well opens the sheet of what the click selected, or, on
+        // the paper beside the staffs, the page's headings.
+        if (alt && m_selection.IsActive()) OnProperties();
+        else if (alt && pageView) m_host->RunCommand(kHeadersFootersCommand);
         return;
     }
     CStaff* staff = StaffFromPoint(device);
@@ -864,7 +873,17 @@ void CVantraView::OnLButtonDblClk(int flags, Point device) {
         if ((flags & kMouseAlt) != 0 && m_pCurStaff != nullptr) OnCommand(kPropertiesCommand);
         return;
     }
-    if ((m_doc->m_scaleWord & ScaleWord::kPageView) != 0 && !m_doc->m_staffs.IsEmpty()) SelectPage();
+    if ((m_doc->m_scaleWord & ScaleWord::kPageView) == 0) return;
+    // On a page's paper inside its margins, Alt opens the headings; in the
+    // margins and between the pages the page itself is selected, and Alt
+    // opens Page Setup.
+    const bool alt = (flags & kMouseAlt) != 0;
+    if (InPageMargins(device)) {
+        if (alt) m_host->RunCommand(kHeadersFootersCommand);
+        return;
+    }
+    if (!m_doc->m_staffs.IsEmpty()) SelectPage();
+    if (alt) m_host->RunCommand(kPageSetupCommand);
 }
 
 // The right button steps the note-value tool; the dotted form goes first.

@@ -32,15 +32,23 @@ void PageFramePainter::Paint(Surface& surface, const Input& in) {
 
 void PageFramePainter::PaintPages(Surface& surface, const Input& in) {
     Rect page = in.pageRect;
+    for (const Rect& margin : MarginRects(in)) {
+        PaintPage(surface, page, margin);
+        page.OffsetRect(0, in.pageRect.bottom);
+    }
+}
+
+std::vector<Rect> PageFramePainter::MarginRects(const Input& in) {
+    std::vector<Rect> rects;
     Rect margin = FirstMarginRect(in);
     const int step = in.pageRect.bottom;
     const int mirrorShift = ScaleTrunc(in.margins.left - in.margins.right, in.zoom.x);
     for (int i = 0; i <= in.lastPageIndex; ++i) {
-        PaintPage(surface, page, margin);
-        page.OffsetRect(0, step);
+        rects.push_back(margin);
         margin.OffsetRect(0, step);
         if (in.mirroredMargins) margin.OffsetRect(i % 2 == 0 ? -mirrorShift : mirrorShift, 0);
     }
+    return rects;
 }
 
 void PageFramePainter::PaintPage(Surface& surface, const Rect& page, const Rect& margin) {

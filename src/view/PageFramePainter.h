@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Rect.h"
 #include "platform/SurfaceTypes.h"
 #include "view/ViewGeometry.h"
@@ -37,6 +39,9 @@ public:
     // The margin rectangle of the first page: the page inset by the scaled
     // margins, grown by 2 units on every side.
     static Rect FirstMarginRect(const Input& in);
+    // The margin rectangle of every page, first page first (mirrored margins
+    // shift every other page's rectangle sideways).
+    static std::vector<Rect> MarginRects(const Input& in);
 
 private:
     static void PaintPages(Surface& surface, const Input& in);

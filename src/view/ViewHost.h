@@ -68,6 +68,9 @@ public:
     virtual void KeyEntryCancelled() {}
     // Shows the cursor of the selected tool again.
     virtual void RestoreToolCursor() {}
+    // Carries out a command of the program (Page Setup, Headers & Footers)
+    // as its menu item does, once the mouse action that asked for it ends.
+    virtual void RunCommand(int id) { (void)id; }
     // Runs a drag of data out of the view (copy or move allowed) until it
     // is dropped or given up; answers the effect it ended with.
     virtual int DoDragDrop(const TransferData& data) {

@@ -85,6 +85,8 @@ inline constexpr int kExportCollection = 32992;
 inline constexpr int kAddTunes = 32993;
 
 inline constexpr int kInsertStaff = 32849;
+// Insert a staff with the last settings, without its sheet.
+inline constexpr int kDirectStaff = 32949;
 inline constexpr int kInsertBar = 32850;
 // Insert a bar with the last settings, without its sheet.
 inline constexpr int kDirectBar = 32950;

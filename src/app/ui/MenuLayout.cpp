@@ -89,11 +89,12 @@ MenuItem CollectionMenu() {
 }
 
 MenuItem InsertMenu() {
-    return Popup("&Insert", {Cmd(kInsertStaff, "&Staff"), Cmd(kDuplicateStaff, "D&uplicate Staff"),
-                             Cmd(kInsertTitle, "&Title"), Cmd(kInsertBar, "&Bar"),
-                             Cmd(kDirectBar, "Direct Ba&r"), Sep(),
-                             Cmd(kFirstEnding, "&First Time Ending"), Cmd(kSecondEnding, "S&econd Time Ending"),
-                             Sep(), Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
+    return Popup("&Insert",
+                 {Cmd(kInsertStaff, "&Staff"), Cmd(kDirectStaff, "Direct St&aff"),
+                  Cmd(kDuplicateStaff, "D&uplicate Staff"), Cmd(kInsertTitle, "&Title"),
+                  Cmd(kInsertBar, "&Bar"), Cmd(kDirectBar, "Direct Ba&r"), Sep(),
+                  Cmd(kFirstEnding, "&First Time Ending"), Cmd(kSecondEnding, "S&econd Time Ending"), Sep(),
+                  Cmd(kInsertDrumStaffs, "&Drum Staffs under the Pipes")});
 }
 
 MenuItem PlayMenu() {

@@ -1,5 +1,7 @@
 #include "score/draw/DrawSettings.h"
 
+#include <algorithm>
+
 namespace vantra {
 
 namespace {
@@ -13,6 +15,12 @@ const DrawSettings& DrawSettings::Current() {
 
 void DrawSettings::SetCurrent(const DrawSettings* settings) {
     g_current = settings;
+}
+
+std::array<int, 10> DrawSettings::ShapeGraceLengths() const {
+    std::array<int, 10> lengths{};
+    std::copy_n(graceTable.begin(), lengths.size(), lengths.begin());
+    return lengths;
 }
 
 }  // namespace vantra

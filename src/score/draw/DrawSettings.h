@@ -25,6 +25,10 @@ struct DrawSettings {
     // default again), as the default settings give them.
     std::array<int, kGraceTableSize> graceTable{40, 30, 35, 40, 45, 50, 55, 60, 80, 100, 40, 40, 40, 40, 40};
 
+    // The lengths of gracenote shapes 0 to 9, as the lists of note shapes
+    // show them beside each shape.
+    std::array<int, 10> ShapeGraceLengths() const;
+
     bool PrintsHighlightBeat() const { return (highlightBeatSetting & kColourPrinted) != 0; }
     bool PrintsModifiedPosition() const { return (modifiedPositionSetting & kColourPrinted) != 0; }
 

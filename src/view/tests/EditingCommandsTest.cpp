@@ -807,6 +807,55 @@ TEST(SelectionHandleTest, DraggingThePagesLeftEdgeSetsTheLeftMarginWithinThePape
     EXPECT_GE(s.score.doc.m_pageSettings.margins.left, 0);
 }
 
+// Alt with a click on the paper opens the page's own sheets: on a page
+// inside its margins the Headers & Footers, in the margins Page Setup (the
+// page selected); Properties on a page selection is Page Setup too.
+TEST(SelectionHandleTest, AltOnThePaperOpensHeadersAndFootersOrPageSetup) {
+    MouseScore s;
+    CVantraView& v = s.View();
+    const Rect paper = v.LogicalToDevice(s.score.doc.m_pageRect).Normalized();
+    const Rect lastStaff = v.LogicalToDevice(s.staff->m_rect).Normalized();
+    const Point margin(paper.left + 3, paper.top + 3);
+    const Point underStaffs((lastStaff.left + lastStaff.right) / 2, lastStaff.bottom + 40);
+    ASSERT_LT(underStaffs.y, paper.bottom - 40) << "the page goes on under the staffs";
+    constexpr int kAlt = CVantraView::kMouseAlt;
+    const struct {
+        const char* what;
+        Point at;
+        int flags;
+        std::vector<int> commands;
+        int kind;
+    } cases[] = {
+        {"double click in the margin", margin, 1, {}, CVantraView::kKindPage},
+        {"Alt+double click in the margin", margin, 1 | kAlt, {CVantraView::kPageSetupCommand}, CVantraView::kKindPage},
+        {"double click under the staffs", underStaffs, 1, {}, 0},
+        {"Alt+double click under the staffs", underStaffs, 1 | kAlt, {CVantraView::kHeadersFootersCommand}, 0},
+    };
+    for (const auto& c : cases) {
+        v.EndTracking(false);
+        s.score.host.commands.clear();
+        v.OnLButtonDblClk(c.flags, c.at);
+        EXPECT_EQ(s.score.host.commands, c.commands) << c.what;
+        EXPECT_EQ(v.Selection().kind, c.kind) << c.what;
+    }
+
+    // Ctrl+Alt+click: in the margin the page and Page Setup.
+    v.EndTracking(false);
+    s.score.host.commands.clear();
+    v.OnLButtonDown(1 | CVantraView::kMouseCtrl | kAlt, margin);
+    v.OnLButtonUp(margin);
+    EXPECT_EQ(v.Selection().kind, CVantraView::kKindPage);
+    EXPECT_EQ(s.score.host.commands, std::vector<int>{CVantraView::kPageSetupCommand});
+
+    // Properties of the page selected by a double click.
+    v.OnLButtonDblClk(1, margin);
+    ASSERT_EQ(v.Selection().kind, CVantraView::kKindPage);
+    s.score.host.commands.clear();
+    ASSERT_TRUE(v.QueryCommand(CVantraView::kPropertiesCommand).enabled);
+    v.OnCommand(CVantraView::kPropertiesCommand);
+    EXPECT_EQ(s.score.host.commands, std::vector<int>{CVantraView::kPageSetupCommand});
+}
+
 }  // namespace
 }  // namespace vantra
 

@@ -33,6 +33,7 @@ public:
     void ZoomChanged(int percent) override { zoomPercent = percent; }
     void EndTracking() override { ++endTracking; }
     void CurrentNoteChanged(const CNote& note) override { reportedNotes.push_back(&note); }
+    void RunCommand(int id) override { commands.push_back(id); }
 
     std::vector<Rect> invalidated;
     std::vector<Point> scrolls;
@@ -46,6 +47,7 @@ public:
     int zoomPercent = -1;
     int endTracking = 0;
     std::vector<const CNote*> reportedNotes;
+    std::vector<int> commands;  // program commands the view asked for
 };
 
 // A score document with music staffs of a given number of bars, each bar

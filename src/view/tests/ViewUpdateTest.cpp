@@ -111,6 +111,20 @@ TEST(ViewUpdateTest, ManualFormatFirstStaffNeverKeepsTheFirstLineFlag) {
     EXPECT_EQ(first->m_flags & CStaff::kFlagFirstTimeSignature, 0);
 }
 
+// A score whose new staffs start without bars (bars per new staff 0, as a
+// file may give it) still gets a scroll range for all its pages.
+TEST(ViewUpdateTest, NoBarsPerNewStaffStillScrollsTheWholeScore) {
+    for (const int barsPerStaff : {4, 0}) {
+        ViewTestScore score(ScaleWord::kPageView | 100, Size(600, 400));
+        score.AddMusicStaffs(25);
+        score.doc.m_defaultFormat.barsPerStaff = static_cast<uint8_t>(barsPerStaff);
+        score.Show();
+        ASSERT_GT(score.doc.m_totalExtent.cy, 0);
+        EXPECT_EQ(score.view->Port().TotalExtent().cy, score.doc.m_totalExtent.cy) << barsPerStaff;
+        EXPECT_GT(score.view->Port().ScrollLimit().y, 0) << barsPerStaff;
+    }
+}
+
 TEST(ViewUpdateTest, PaintDrawsOnePageFramePerPageAndThenTheScore) {
     struct CountingPainter : DocumentPainter {
         void DrawPages(CVantraDoc&, Surface&) override { ++drawn; }

@@ -1,6 +1,7 @@
 #include "view/ui/ScorePrinting.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -19,7 +20,26 @@ namespace vantra {
 
 QString ScorePrinting::s_lastPrinter;
 
-QString ScorePrinting::PageText(int page) { return QStringLiteral("Page %1").arg(page); }
+QString ScorePrinting::ProgressText(const QString& document, const QString& printer, const QString& port, int page) {
+    QString text = QStringLiteral("Printing");
+    const std::pair<const char*, QString> lines[] = {
+        {"Document : ", document}, {"Printer : ", printer}, {"Port : ", port}, {"Page : ", QString::number(page)}};
+    for (const auto& [label, value] : lines) {
+        if (!value.isEmpty()) text += QStringLiteral("\n") + QString::fromLatin1(label) + value;
+    }
+    return text;
+}
+
+QString ScorePrinting::PrinterText(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) return QStringLiteral("PDF file");
+    return printer.printerName();
+}
+
+// A print to a file shows the file's name where a printer shows its place.
+QString ScorePrinting::PortText(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty()) return QFileInfo(printer.outputFileName()).fileName();
+    return QPrinterInfo::printerInfo(printer.printerName()).location();
+}
 
 void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
     const PageSettings& page = view.GetDocument().m_pageSettings;
@@ -42,13 +62,14 @@ void ScorePrinting::SetUpPrinter(QPrinter& printer, const CVantraView& view) {
 // leaves the file that was there as it was.
 PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, PrintInfo& info,
                                         QWidget* progressParent, std::string* error) {
+    const QString port = PortText(printer);
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
-        return PrintPages(view, printer, info, progressParent);
+        return PrintPages(view, printer, info, progressParent, port);
     const QString target = printer.outputFileName();
     try {
         PrintedPdfFile file(std::filesystem::path(target.toStdString()));
         printer.setOutputFileName(QString::fromStdString(file.WritePath().string()));
-        const PrintJob::Result result = PrintPages(view, printer, info, progressParent);
+        const PrintJob::Result result = PrintPages(view, printer, info, progressParent, port);
         printer.setOutputFileName(target);
         if (result == PrintJob::Result::Printed) file.Commit();
         return result;  // a job that did not print takes the temporary with it
@@ -60,7 +81,7 @@ PrintJob::Result ScorePrinting::PrintOn(CVantraView& view, QPrinter& printer, Pr
 }
 
 PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info,
-                                           QWidget* progressParent) {
+                                           QWidget* progressParent, const QString& port) {
     QtPrintDevice device(printer);
     std::unique_ptr<QProgressDialog> progress;
     if (progressParent != nullptr) {
@@ -71,10 +92,12 @@ PrintJob::Result ScorePrinting::PrintPages(CVantraView& view, QPrinter& printer,
         progress->show();
     }
     QProgressDialog* dialog = progress.get();
+    const QString document = QString::fromStdString(PrintJob::JobTitle(view.GetDocument().GetTitle()));
+    const QString printerText = PrinterText(printer);
     device.SetProgress(
-        [dialog](int page) {
+        [dialog, document, printerText, port](int page) {
             if (dialog == nullptr) return;
-            dialog->setLabelText(QStringLiteral("Printing\n") + PageText(page));
+            dialog->setLabelText(ProgressText(document, printerText, port, page));
             QApplication::processEvents();
         },
         [dialog] {

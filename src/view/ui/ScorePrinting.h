@@ -52,13 +52,18 @@ public:
     // page in continuous view) need not have.
     static int DialogPageCount(CVantraView& view, QPrinter& printer);
 
-    // "Printing" progress texts.
-    static QString PageText(int page);
+    // What the "Printing" progress dialog says: the document, the printer, its port
+    // (the file's name when printing to a file) and the page printing now;
+    // a line without a value is left out.
+    static QString ProgressText(const QString& document, const QString& printer, const QString& port, int page);
 
 private:
     // The printer the print dialog printed on last in this run.
     static QString s_lastPrinter;
-    static PrintJob::Result PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent);
+    static PrintJob::Result PrintPages(CVantraView& view, QPrinter& printer, PrintInfo& info, QWidget* progressParent,
+                                       const QString& port);
+    static QString PrinterText(const QPrinter& printer);
+    static QString PortText(const QPrinter& printer);
 };
 
 }  // namespace vantra

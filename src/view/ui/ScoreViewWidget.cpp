@@ -337,6 +337,12 @@ void ScoreViewWidget::ScoreObjectsRemoved() {
     viewport()->update();
 }
 
+// Posted: the sheet opens after the click that asked for it has ended.
+void ScoreViewWidget::RunCommand(int id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { if (m_commands.run) m_commands.run(id); }, Qt::QueuedConnection);
+}
+
 void ScoreViewWidget::RestoreToolCursor() {
     const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
     ShowToolCursor(Point(at.x(), at.y()));

@@ -94,6 +94,7 @@ public:
     void MouseSelectionMade() override { emit mouseSelectionMade(); }
     void KeyEntryCancelled() override { emit keyEntryCancelled(); }
     void RestoreToolCursor() override;
+    void RunCommand(int id) override;
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
     int DoDragDrop(const TransferData& data) override;

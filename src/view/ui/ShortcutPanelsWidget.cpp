@@ -20,6 +20,7 @@
 #include "controls/NoteShapeCombo.h"
 #include "controls/logic/EditCharFilter.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/DrawSettings.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -583,7 +584,12 @@ void ShortcutPanelsWidget::ShowNote() {
     {
         const QSignalBlocker block(m_noteShape);
         CNote* note = m_note.Note();
-        if (kind >= 0 && note != nullptr) m_noteShape->FillShapes(kind, note->m_pitch, false, {});
+        if (kind >= 0 && note != nullptr) {
+            // The values in the user's names, the gracenotes with the
+            // lengths the Gracenotes page gives them.
+            const bool american = m_view != nullptr && m_view->m_nNoteNameBase != 0;
+            m_noteShape->FillShapes(kind, note->m_pitch, american, DrawSettings::Current().ShapeGraceLengths());
+        }
         m_noteShape->setCurrentIndex(v.shapeIndex);
     }
     SetChecked(m_noteManualDuration, v.manualDuration);

@@ -4,6 +4,7 @@
 // pictures of the keyboard-map display.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "input/ui/KeyboardPage.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/DrawSettings.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
@@ -66,6 +68,30 @@ struct PanelScore {
     CStaff* staff = nullptr;
     ShortcutPanelsWidget* panels = nullptr;
 };
+
+// The note panel's list of note shapes names the values as the user chose
+// (American names here) and shows each gracenote shape with its length.
+TEST(NoteEntryPanelsTest, TheNotePanelsShapesShowTheUsersNamesAndGracenoteLengths) {
+    AppHarness h;
+    h.settings = {{6, "1"}};
+    ASSERT_TRUE(h.Start({}));
+    PanelScore score(h);
+    ASSERT_NE(score.view, nullptr);
+    ASSERT_NE(testing::FocusViewWindow(score.view), nullptr);
+    testing::TypeKeys(score.view->viewport(), "Ctrl+8 A");
+    h.App().UpdateUi();
+    Settle();
+    ASSERT_NE(score.view->View().CurrentNote(), nullptr) << "the note typed is the current note";
+    auto* shapes = score.panels->findChild<QComboBox*>("NoteShape");
+    ASSERT_NE(shapes, nullptr);
+    ASSERT_EQ(shapes->count(), 16) << "six values and ten gracenote shapes";
+    EXPECT_EQ(shapes->itemText(0), "Whole");
+    EXPECT_EQ(shapes->itemText(3), "Eighth");
+    const auto& lengths = DrawSettings::Current().graceTable;
+    ASSERT_GT(lengths[0], 0);
+    EXPECT_EQ(shapes->itemText(6), QString("Gracenote 0 - %1").arg(lengths[0]));
+    EXPECT_EQ(shapes->itemText(9), QString("Gracenote 3 - %1").arg(lengths[3]));
+}
 
 // A tempo typed into the staff panel and applied with Enter is stored as
 // typed from 1 to 255 (12 stays 12, though the spin buttons stop at 20);

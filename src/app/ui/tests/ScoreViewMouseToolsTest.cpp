@@ -26,8 +26,10 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PageSetupDialog.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "input/ui/KeyCaptureEdit.h"
 #include "controls/ListBoxEx.h"
 #include "input/ui/KeyboardPage.h"
@@ -462,6 +464,59 @@ TEST(ScoreViewPageEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
     QTest::mouseRelease(keys, Qt::LeftButton, Qt::NoModifier, edge - QPoint(0, 20));
     Settle();
     EXPECT_GT(doc.m_printRect.bottom, printBottom) << "a larger bottom margin";
+}
+
+}  // namespace
+}  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// Alt with a double click on the paper opens the page's sheets: in the
+// margin Page Setup (the page selected), on the page under the staffs the
+// Headers & Footers sheet.
+TEST(ScoreViewPageEdgeTest, AltDoubleClickOnThePaperOpensPageSetupOrTheHeadings) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
+    h.App().Router().Action(appcmd::kPageView)->trigger();
+    Settle();
+    testing::TypeZoom(h, "Whole Page");
+    view->setFocus();
+    view->viewport()->repaint();
+    Settle();
+    const CVantraDoc& doc = view->View().GetDocument();
+    const Rect print = view->View().LogicalToDevice(doc.m_printRect).Normalized();
+    const Rect paper = view->View().LogicalToDevice(doc.m_pageRect).Normalized();
+    const Rect staff = view->View().LogicalToDevice(doc.m_staffs.GetTail()->m_rect).Normalized();
+
+    QString opened;
+    auto closeNextDialog = [&opened] {
+        testing::WhenShown([] { return QApplication::activeModalWidget(); },
+                           [&opened](QWidget* w) {
+                               opened = qobject_cast<PageSetupDialog*>(w) != nullptr ? "Page Setup"
+                                                                                     : w->windowTitle();
+                               static_cast<QDialog*>(w)->reject();
+                           });
+    };
+    const QPoint margin((paper.left + print.left) / 2, (print.top + print.bottom) / 2);
+    closeNextDialog();
+    QTest::mouseDClick(keys, Qt::LeftButton, Qt::AltModifier, margin);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, testing::kPatienceMs));
+    EXPECT_EQ(opened, "Page Setup");
+    EXPECT_EQ(view->View().Selection().kind, CVantraView::kKindPage);
+
+    const QPoint underStaffs((staff.left + staff.right) / 2, (staff.bottom + print.bottom) / 2);
+    ASSERT_GT(underStaffs.y(), staff.bottom + 5) << "the page goes on under the staff";
+    opened.clear();
+    closeNextDialog();
+    QTest::mouseDClick(keys, Qt::LeftButton, Qt::AltModifier, underStaffs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, testing::kPatienceMs));
+    EXPECT_NE(opened, "Page Setup");
+    EXPECT_TRUE(opened.contains("Header", Qt::CaseInsensitive)) << opened.toStdString();
+    EXPECT_FALSE(view->View().Selection().IsActive());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // staff, the user's own command strings and Properties-or-layout.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "input/CommandIds.h"
 #include "score/document/CVantraDoc.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/BeamLayout.h"
@@ -349,6 +352,48 @@ TEST_F(StaffCommandsTest, DuplicateStaffPutsACopyUnderItWithItsPickupSelected) {
 
     TypeKeys(keys, "Escape Ctrl+Z");
     EXPECT_EQ(Doc().m_staffs.GetCount(), staffs);
+}
+
+// Insert > Direct Staff adds a staff at the caret with the last settings,
+// no sheet asked for, as one step Undo takes back.
+TEST_F(StaffCommandsTest, DirectStaffFromTheInsertMenuAddsAStaffWithoutASheet) {
+    const size_t staffs = Doc().m_staffs.GetCount();
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct St&aff"));
+    Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no sheet asks for the staff's settings";
+    ASSERT_EQ(Doc().m_staffs.GetCount(), staffs + 1);
+    EXPECT_FALSE(Doc().m_staffs.GetTail()->IsTitleStaff());
+    TypeKeys(keys, "Escape Ctrl+Z");
+    EXPECT_EQ(Doc().m_staffs.GetCount(), staffs);
+}
+
+// The status line says what a command does as the pointer rests on its
+// menu item or button, and the button keeps its short name; the keyboard
+// map can name the two direct insertions.
+TEST_F(StaffCommandsTest, CommandsSayOnTheStatusLineWhatTheyDo) {
+    const struct {
+        int id;
+        const char* prompt;
+        const char* name;
+    } prompts[] = {
+        {appcmd::kInsertStaff, "Insert new staff", "&Staff"},
+        {appcmd::kDirectStaff, "Insert Staff using last settings", "Direct St&aff"},
+        {appcmd::kInsertTitle, "Insert new title", "&Title"},
+        {appcmd::kDirectBar, "Insert Bar using last settings", "Direct Ba&r"},
+        {appcmd::kRepeatLoopIgnoreRepeats, "Set repeat loop at current note. Ignore repeat bar lines when playing",
+         "Set repeat loop ignoring repeats"},
+        {29696, "Doubling. Following note entry required", "Doubling"},
+        {29724, "Flam. Must enter a following tap", "Flam"},
+    };
+    for (const auto& c : prompts) {
+        const QAction* action = h.App().Router().Action(c.id);
+        EXPECT_EQ(action->statusTip(), c.prompt) << c.id;
+        EXPECT_EQ(action->text(), c.name) << c.id;
+    }
+    ASSERT_NE(FindCommandByName("DirectStaff"), nullptr);
+    EXPECT_EQ(FindCommandByName("DirectStaff")->id, uint32_t(appcmd::kDirectStaff));
+    ASSERT_NE(FindCommandByName("DirectBar"), nullptr);
+    EXPECT_EQ(FindCommandByName("DirectBar")->id, uint32_t(appcmd::kDirectBar));
 }
 
 // The UserDefined submenu of the score's context menu runs the chosen

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -191,6 +193,30 @@ TEST_F(ScorePrintingTest, PdfOfAChosenRangeHoldsThosePages) {
     ASSERT_EQ(ScorePrinting::PrintToPdf(widget->View(), path, info), PrintJob::Result::Printed);
     EXPECT_EQ(PdfPageCount(path), 2);
     EXPECT_EQ(painter.pages.size(), 2u);
+}
+
+// The progress dialog names the document, the printer and, printing to a
+// file, the file, and counts the pages as they print.
+TEST_F(ScorePrintingTest, ProgressDialogNamesTheDocumentTheFileAndThePage) {
+    QPrinter printer(QPrinter::HighResolution);
+    ScorePrinting::SetUpPrinter(printer, widget->View());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("progress.pdf"));
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* dialog : widget->findChildren<QProgressDialog*>()) {
+            if (shown.isEmpty() || shown.back() != dialog->labelText()) shown.push_back(dialog->labelText());
+        }
+    });
+    watch.start(0);
+    PrintInfo info;
+    ASSERT_EQ(ScorePrinting::PrintOn(widget->View(), printer, info, widget.get()), PrintJob::Result::Printed);
+    watch.stop();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), "Printing\nDocument : Three pages\nPrinter : PDF file\nPort : progress.pdf\nPage : 3");
+    EXPECT_TRUE(shown.contains("Printing\nDocument : Three pages\nPrinter : PDF file\nPort : progress.pdf\nPage : 1"))
+        << shown.join(" | ").toStdString();
 }
 
 // The same score in continuous view: the screen is one endless page.

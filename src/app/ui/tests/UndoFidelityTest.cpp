@@ -116,6 +116,8 @@ private:
         CNote* note = PickFrom(bar->m_notes);
         const int what = Pick(10);
         std::string did;
+        // The staff is named before the step: a deleted staff is gone after it.
+        const std::string where = "(" + std::to_string(staff->GetStaffNumber()) + (staff->IsDrumStaff() ? "d" : "") + ")";
         Press(Qt::Key_Escape);
         if (what < 4 && note != nullptr) {
             const int count = 1 + Pick(4);
@@ -147,7 +149,7 @@ private:
             did = "staff";
             Press(Qt::Key_Delete);
         }
-        Record(did);
+        Record(did + where);
     }
 
     // Two bars added after a line's last bar with Insert > Bar
@@ -201,7 +203,7 @@ private:
         m_states.resize(static_cast<size_t>(m_done) + 1);
         m_states.push_back(now);
         ++m_done;
-        m_log += " " + did + "(" + std::to_string(staff->GetStaffNumber()) + (staff->IsDrumStaff() ? "d" : "") + ")";
+        m_log += " " + did;
     }
 
     void Undo() {

@@ -197,7 +197,7 @@ private:
     void AddGlyph(MeasuredRecording& record, const RecordingSurface::TextCall& call, const InkBox& ink) {
         const std::u32string codes = Utf8::Decode(call.text);
         Glyph glyph{ink, ink, KindOf(codes.empty() ? 0 : codes.front()), codes.empty() ? 0 : codes.front(),
-                    call.order};
+                    call.order, InkBox{}};
         if (glyph.kind == GlyphKind::GraceHead && glyph.code != 'I' && glyph.code != 'M') {
             // A single gracenote's glyph carries its stem and flags; its
             // head is the joined gracenote's head at the same place.

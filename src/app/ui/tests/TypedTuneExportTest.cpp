@@ -388,7 +388,8 @@ TEST_P(KeyedEndingsExportTest, EndingsCoverTheirBarsAndExportAsOtherProgramsRead
     EXPECT_EQ(bars[static_cast<size_t>(second)]->GetBarLineType(), CBar::kBarLineRightRepeat);
     std::vector<int> played = PitchesOf(bars, 0, second);
     for (int pitch : PitchesOf(bars, 0, first)) played.push_back(pitch);
-    for (int pitch : PitchesOf(bars, second, second + 1)) played.push_back(pitch);
+    // A bar between the endings, taken out of the first, plays both times.
+    for (int pitch : PitchesOf(bars, first + 1, second + 1)) played.push_back(pitch);
     EXPECT_EQ(PlayedPitches(typed), played) << "the first ending the first time, the second the second time";
     const std::vector<std::string> written = Bars(typed);
 

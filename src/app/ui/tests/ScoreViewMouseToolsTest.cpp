@@ -426,20 +426,28 @@ TEST_F(ScoreViewEdgeTest, ABandHeldBelowTheWindowScrollsAndTakesInTheStaffsBelow
     EXPECT_GE(selection.count, static_cast<int>(hidden)) << "through the staff that lay below the window";
 }
 
-// The page's bottom margin dragged in page view moves the margin; it has
-// no line space to tell, and no staff is read for one.
-TEST(ScoreViewPageEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
-    AppHarness h;
-    ASSERT_TRUE(h.Start({}));
+// A new score with a staff, in page view at "Whole Page", the view focused
+// and drawn (nullptr when the score could not be made).
+ScoreViewWidget* NewScoreOnAWholePage(AppHarness& h) {
     ScoreViewWidget* view = testing::NewScoreWithStaff(h);
-    ASSERT_NE(view, nullptr);
-    QWidget* keys = view->viewport();
+    if (view == nullptr) return nullptr;
     h.App().Router().Action(appcmd::kPageView)->trigger();
     Settle();
     testing::TypeZoom(h, "Whole Page");
     view->setFocus();
     view->viewport()->repaint();
     Settle();
+    return view;
+}
+
+// The page's bottom margin dragged in page view moves the margin; it has
+// no line space to tell, and no staff is read for one.
+TEST(ScoreViewPageEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewScoreOnAWholePage(h);
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->viewport();
     // A double click in the page's margin, left of the printable area,
     // selects the page.
     const CVantraDoc& doc = view->View().GetDocument();
@@ -466,27 +474,15 @@ TEST(ScoreViewPageEdgeTest, ThePagesBottomMarginIsDraggedWithoutALineSpace) {
     EXPECT_GT(doc.m_printRect.bottom, printBottom) << "a larger bottom margin";
 }
 
-}  // namespace
-}  // namespace vantra
-
-namespace vantra {
-namespace {
-
 // Alt with a double click on the paper opens the page's sheets: in the
 // margin Page Setup (the page selected), on the page under the staffs the
 // Headers & Footers sheet.
 TEST(ScoreViewPageEdgeTest, AltDoubleClickOnThePaperOpensPageSetupOrTheHeadings) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ScoreViewWidget* view = NewScoreOnAWholePage(h);
     ASSERT_NE(view, nullptr);
     QWidget* keys = view->viewport();
-    h.App().Router().Action(appcmd::kPageView)->trigger();
-    Settle();
-    testing::TypeZoom(h, "Whole Page");
-    view->setFocus();
-    view->viewport()->repaint();
-    Settle();
     const CVantraDoc& doc = view->View().GetDocument();
     const Rect print = view->View().LogicalToDevice(doc.m_printRect).Normalized();
     const Rect paper = view->View().LogicalToDevice(doc.m_pageRect).Normalized();

@@ -1,27 +1,41 @@
 #include "playback/ui/QtPostTarget.h"
 
 #include <QMetaObject>
-
-#include "platform/ThreadHandOver.h"
+#include <mutex>
 
 namespace vantra {
 
 namespace {
 
-// A posted task on its way through the event queue. The queue is the
-// toolkit's, which the thread sanitizer cannot see into, so the task marks
-// the hand-over itself: released when posted, acquired before it runs or,
-// when the queue drops it unrun, before its captures are destroyed.
-class HandedTask {
-public:
-    explicit HandedTask(std::function<void()> task) : m_task(std::move(task)) { HandOverRelease(this); }
-    ~HandedTask() { HandOverAcquire(this); }
-    HandedTask(const HandedTask&) = delete;
-    HandedTask& operator=(const HandedTask&) = delete;
+// Orders a posted task's hand-over for ThreadSanitizer. The toolkit copies
+// the task into its own call object inside invokeMethod and hands that object
+// through its event queue, which the sanitizer cannot see into. The posting
+// thread holds this lock until the copy is made; the GUI thread takes it
+// before it reads the copy, whether it runs the task or the queue drops it
+// unrun, so everything the poster wrote is ordered before it is read. The
+// lock is taken once per post and never waited on for long. It is recursive
+// because a call object destroyed inside invokeMethod (its receiver already
+// gone) takes it again on the posting thread.
+std::recursive_mutex& HandOverLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
-    void Run() {
-        HandOverAcquire(this);
-        m_task();
+// The task as the toolkit carries it. Its destructor takes the lock before
+// the captures are destroyed, for the copy the queue drops unrun; on the
+// posting thread (the moved-from temporary) the lock is already held.
+class PostedTask {
+public:
+    explicit PostedTask(std::function<void()> task) : m_task(std::move(task)) {}
+    PostedTask(PostedTask&&) noexcept = default;
+    PostedTask(const PostedTask&) = delete;
+    PostedTask& operator=(const PostedTask&) = delete;
+    PostedTask& operator=(PostedTask&&) = delete;
+    ~PostedTask() { std::lock_guard<std::recursive_mutex> hold(HandOverLock()); }
+
+    void operator()() {
+        { std::lock_guard<std::recursive_mutex> hold(HandOverLock()); }
+        if (m_task) m_task();
     }
 
 private:
@@ -35,8 +49,8 @@ QtPostTarget::QtPostTarget() : m_context(std::make_unique<QObject>()) {}
 QtPostTarget::~QtPostTarget() = default;
 
 void QtPostTarget::Post(std::function<void()> task) {
-    auto handed = std::make_shared<HandedTask>(std::move(task));
-    QMetaObject::invokeMethod(m_context.get(), [handed] { handed->Run(); }, Qt::QueuedConnection);
+    std::lock_guard<std::recursive_mutex> hold(HandOverLock());
+    QMetaObject::invokeMethod(m_context.get(), PostedTask(std::move(task)), Qt::QueuedConnection);
 }
 
 }  // namespace vantra

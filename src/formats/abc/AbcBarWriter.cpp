@@ -72,6 +72,9 @@ std::string AccidentalOf(const CNote& note, const CStaff& staff) {
 
 // Whether a note's marks open an ending that other programs can number:
 // a first or second time, its part numbers only labelling it ("2 of 2").
+// An end repeat, or an end and start repeat.
+bool IsEndRepeatLine(int line) { return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat; }
+
 bool IsNumberedEnding(uint32_t mark, uint32_t number) {
     const uint32_t low = LowHalf(mark);
     return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
@@ -259,7 +262,8 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         code = CBar::kBarLineRightRepeat;
         m_state.repeatMovedTo = nullptr;
     } else if (&bar == m_state.repeatMovedFrom) {
-        code = CBar::kBarLineSingle;
+        // An end and start repeat keeps its start for them.
+        code = own == CBar::kBarLineRightLeftRepeat ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle;
         m_state.repeatMovedFrom = nullptr;
     } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
         code = CBar::kBarLineSingle;
@@ -525,7 +529,7 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
         // The second time through, an end repeat that closes the second
         // ending is passed: other programs get a plain bar line there.
         const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
-        const bool passed = end != nullptr && end->GetBarLineType() == CBar::kBarLineRightRepeat;
+        const bool passed = end != nullptr && IsEndRepeatLine(end->GetBarLineType());
         return {2, nullptr, passed ? end : nullptr};
     }
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
@@ -592,7 +596,7 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
                                                                      : 0);
         if (IsNumberedEnding(word, 2)) {
             const CBar* last = EndingEnd(b, lead, LowHalf(word));
-            if (last == nullptr || last->GetBarLineType() != CBar::kBarLineRightRepeat) return {};
+            if (last == nullptr || !IsEndRepeatLine(last->GetBarLineType())) return {};
             return {1, before, last};
         }
         if (marked || b->GetBarLineType() > CBar::kBarLineSingle) return {};

@@ -447,6 +447,9 @@ bool MusicXmlImporter::ContinuesPreviousBar(pugi::xml_node barline, std::string_
 // A begin repeat on a bar that ends a repeat makes the end-and-begin repeat.
 void MusicXmlImporter::ApplyBarType(CBar& bar, int code) {
     const int existing = bar.GetBarLineType();
+    // The start repeat after an end and start repeat (its own bar line,
+    // given back by the remark) is the half already there.
+    if (code == CBar::kBarLineLeftRepeat && existing == CBar::kBarLineRightLeftRepeat) return;
     if ((code == CBar::kBarLineLeftRepeat && existing == CBar::kBarLineRightRepeat) ||
         (code == CBar::kBarLineRightRepeat && existing == CBar::kBarLineLeftRepeat)) {
         code = CBar::kBarLineRightLeftRepeat;

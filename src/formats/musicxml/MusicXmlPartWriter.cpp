@@ -27,6 +27,16 @@ namespace {
 constexpr const char* kMeasureBanner = "==========================[%d,%d]=============================";
 constexpr int kMaxGrid = 1 << 20;
 
+// An end repeat, or an end and start repeat.
+bool IsEndRepeatLine(int line) { return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat; }
+
+// The bar line other programs get for an end repeat the program passes
+// the second time through: a plain one, or the start repeat of an end and
+// start repeat.
+int PassedEndRepeat(int line) {
+    return line == CBar::kBarLineRightLeftRepeat ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle;
+}
+
 void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
     parent.append_child(name).text().set(value.c_str());
 }
@@ -246,8 +256,8 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
             const CBar* second = EndingEndBar(*owned, opening);
-            if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
-                m_othersBarLine[second] = CBar::kBarLineSingle;
+            if (second != nullptr && IsEndRepeatLine(second->GetBarLineType())) {
+                m_othersBarLine[second] = PassedEndRepeat(second->GetBarLineType());
             }
         }
         before = owned.get();
@@ -262,9 +272,9 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
             const uint32_t opening = WholeBarEndingMark(m_structure, *b);
             if ((opening & 0x3FF) == 2) {
                 const CBar* second = EndingEndBar(*b, opening);
-                if (second != nullptr && second->GetBarLineType() == CBar::kBarLineRightRepeat) {
+                if (second != nullptr && IsEndRepeatLine(second->GetBarLineType())) {
                     m_othersBarLine[first] = CBar::kBarLineRightRepeat;
-                    m_othersBarLine[second] = CBar::kBarLineSingle;
+                    m_othersBarLine[second] = PassedEndRepeat(second->GetBarLineType());
                 }
                 break;
             }

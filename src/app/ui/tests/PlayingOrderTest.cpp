@@ -664,6 +664,13 @@ const Arrangement kArrangements[] = {
      "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 NEW BAR4E "Ctrl+B 6 InsertStaff Home Ctrl+B 7"
      BAR4 BAR4E BAR4 NEW BAR4E "Ctrl+B 6",
      (2 + 2 + 2) * 3 + 2 * 4 * 3, 0},
+    // Two-bar endings whose second ends at an end and start repeat that
+    // opens the second part (Ctrl+B 8), on lines of their own: the end
+    // repeat goes back to the tune's start, the start repeat opens part 2.
+    {"endings_closed_by_an_end_and_start_repeat", "4/4",
+     "Home Ctrl+B 7 Ctrl+4" BAR4 BAR4E "Ctrl+B Shift+! " BAR4 BAR4E "InsertStaff Ctrl+B Shift+@ " BAR4 BAR4E
+     "Ctrl+B 8" BAR4 BAR4E "Ctrl+B 6",
+     (4 + 4) * 3 + 2 * 2 * 3, 0},
     // A second ending of two bars standing alone after a repeated part, on
     // a line of its own, then two bars and the tune's end: played once,
     // after the repeat.

@@ -27,12 +27,12 @@ test: build
 sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$(CURDIR)/tools/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build-sanitize && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$(CURDIR)/tools/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 7200 -j $(JOBS)
 
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTRA_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && $(TEST_ENV) TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp" ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && $(TEST_ENV) TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp" ctest --output-on-failure --timeout 7200 -j $(JOBS)
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang and libFuzzer), seeded
 # with the fixtures and, when present, the shared test corpora.

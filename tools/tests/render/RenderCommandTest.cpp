@@ -245,7 +245,13 @@ TEST_F(RenderCommand, AScoreOfManyShortBarsInflatingTo62MiBIsRenderedWithAMessag
     const std::string xml = vantra::testing::MusicXmlOfBars(std::size_t{62} << 20, 1);
     const fs::path score = m_dir / "many bars.xml", pdf = m_dir / "many bars.pdf";
     WriteAll(score, vantra::testing::Gzip(xml));
-    const Outcome run = Render({score.string(), pdf.string()}, "", "timeout 1200 ");
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build runs several times slower, more so on a loaded machine.
+    const char* const watchdog = "timeout 6000 ";
+#else
+    const char* const watchdog = "timeout 1200 ";
+#endif
+    const Outcome run = Render({score.string(), pdf.string()}, "", watchdog);
     ASSERT_NE(run.exitCode, 124) << "the watchdog stopped the render";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "wrote " + pdf.string() + "\n");

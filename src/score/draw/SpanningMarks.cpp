@@ -674,13 +674,11 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
     std::array<Point, 4> p = shape.Curve(m_geo.g);
     // An accent standing under the arc (the rolled stroke's, wider than its
     // head, or a close neighbour's, or the release's where it begins in the
-    // arc's first half): an arc that passes over it from end to end keeps
-    // its ends, on the release's head; one that would cut through it has
-    // both ends stand over it, a step above the highest accent. Otherwise
-    // the release's accent stands under the arc's end alone, which comes
-    // down over it from the roll's head, so that the two never read as a
-    // fermata.
-    if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2) && !ArcClearsAccents(p)) {
+    // arc's first half): both ends stand over it, a step above the highest
+    // accent. Otherwise the release's accent stands under the arc's end
+    // alone, which comes down over it from the roll's head, so that the
+    // two never read as a fermata.
+    if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2)) {
         const int up = m_geo.g < 0 ? -1 : 1;
         const int level = Trunc(static_cast<float>(m_geo.bottomY) + kArcOverAccentsSteps * m_geo.g);
         shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * level});
@@ -704,28 +702,6 @@ bool SpanningMarks::AccentUnder(int from, int to, const CNote* release, int rele
         if (left < until && left + std::max(m_geo.headWidth, m_geo.accentWidth) > from) return true;
     }
     return false;
-}
-
-// Whether the arc passes over every accent of the bar that stands under
-// it, a quarter step above its top all along: the curve is followed in
-// pieces, as it is drawn.
-bool SpanningMarks::ArcClearsAccents(const std::array<Point, 4>& p) const {
-    const int up = m_geo.g < 0 ? -1 : 1;
-    const int reach = std::max(m_geo.headWidth, m_geo.accentWidth);
-    for (const auto& note : m_bar.m_notes) {
-        if (note->GetAccent() == 0 || note->IsGraceNote()) continue;
-        const int left = HeadX(*note);
-        if (left >= p[3].x || left + reach <= p[0].x) continue;
-        const bool medium =
-            NoteDrawer::DrumAccentCode(note->GetAccent(), m_staff.HasAlternateDrumAccents()) == kMediumAccent;
-        const float steps = kDrumAccentFootSteps + (medium ? kMediumAccentSteps : kStrongAccentSteps) + 0.25f;
-        const int clear = Trunc(static_cast<float>(m_geo.bottomY) + steps * m_geo.g);
-        for (int i = 0; i <= kCurveSegments; ++i) {
-            const Point at = CurvePoint(p[0], p[1], p[2], p[3], static_cast<double>(i) / kCurveSegments);
-            if (at.x >= left && at.x <= left + reach && up * (at.y - clear) < 0) return false;
-        }
-    }
-    return true;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end

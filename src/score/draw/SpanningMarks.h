@@ -87,7 +87,6 @@ private:
     int DrumTieLevel(const CNote& note) const;
     int DrumAccentLevel(float accentSteps) const;
     bool AccentUnder(int from, int to, const CNote* release, int releaseFrom) const;
-    bool ArcClearsAccents(const std::array<Point, 4>& p) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);

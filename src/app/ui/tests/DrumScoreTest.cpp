@@ -1555,12 +1555,10 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     ASSERT_GT(faults.rests, 5);
     EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
     EXPECT_LE(faults.crowdedInTooFullLine * 100, faults.rests + faults.flags + faults.dots) << faults.crowdedAt;
-    // A roll's tie over the accent of its own stroke comes down on the
-    // release's head when its arc clears the accent (it was held level over
-    // it, up to 4 mm above the head); a release whose head starts under the
-    // rolled stroke's, across the drum line in a dense bar, is the one the
-    // tie is measured against. 179 of 4871 ties ended off before; 11 of
-    // 4938 now.
+    // A release whose head starts under the rolled stroke's, across the
+    // drum line in a dense bar, is the one the tie is measured against: 179
+    // of 4871 ties were measured against the stroke after it before. 11 of
+    // 4872 end off now.
     EXPECT_LE(faults.rollTiesOff * 400, faults.ties) << faults.rollTiesOffAt;
     std::cout << faults.heads << " heads, " << faults.tupletNotes << " drum tuplet notes (" << faults.fiveNoteTupletNotes
               << " of five-note tuplets); " << faults.headsTouching << " heads touching the next, "

@@ -637,6 +637,7 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
     }
     ReapplyDots(work);
     CBar* bar = note->GetBar();
+    const int filledBefore = bar->m_filledTicks;
     NoteEditRules::CountNote(*bar, note->m_duration, -1);
     NoteEditRules::CountNote(*bar, work.m_duration, +1);
     *note = work;
@@ -650,6 +651,15 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
         block->AddTarget(note);
     }
     InvalidateLogical(bar->m_rect);
+    // A dot or a longer value that no longer fits overfills the bar as a
+    // note typed into a full bar does, and says so; a selection changed
+    // note by note says it once, when the bar first runs over. A triplet
+    // key says what it made of the bar itself.
+    const int full = FullAt(*bar);
+    const bool once = m_selection.kind != kKindNotes || filledBefore <= full;
+    if (!IsTripletKey(id) && bar->m_filledTicks > full && bar->m_filledTicks > filledBefore && once) {
+        NoteOutgrewBar(*bar);
+    }
     return true;
 }
 

@@ -208,11 +208,21 @@ int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
 // last bar of the line, nothing to go on to) the way to add one is named.
 void ScoreEditView::BarOverfilled(const CBar& bar) {
     Beep();
+    Explain(HasBarAfter(bar) ? "Full bar: the note overfills it. Tab goes on to the next bar."
+                             : "The bar is full and no bar follows it: the note overfills it. Insert > Bar "
+                               "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
+}
+
+void ScoreEditView::NoteOutgrewBar(const CBar& bar) {
+    Beep();
+    Explain(HasBarAfter(bar) ? "The note no longer fits: the bar is overfilled. Tab goes on to the next bar."
+                             : "The note no longer fits and no bar follows: the bar is overfilled. Insert > Bar "
+                               "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
+}
+
+bool ScoreEditView::HasBarAfter(const CBar& bar) const {
     const CStaff* staff = bar.GetStaff();
-    const bool followed = staff != nullptr && (staff->GetNextBar(&bar) != nullptr || BarAfterStaff(*staff) != nullptr);
-    Explain(followed ? "Full bar: the note overfills it. Tab goes on to the next bar."
-                     : "The bar is full and no bar follows it: the note overfills it. Insert > Bar (Ctrl+Shift+B) "
-                       "adds a bar, Insert > Staff a line.");
+    return staff != nullptr && (staff->GetNextBar(&bar) != nullptr || BarAfterStaff(*staff) != nullptr);
 }
 
 bool CBar::InsertNoteAtPoint(ScoreEditView& view, int x, int y, int command, int duration, int modifier, int pitch,

@@ -73,9 +73,16 @@ public:
     // A note went into bar past its length: a beep, and the status bar says
     // so (a machine without sound gives no beep), with how to go on.
     void BarOverfilled(const CBar& bar);
+    // A note made longer (a dot, a longer value) no longer fits its bar:
+    // the same beep and word, as for a note typed into a full bar.
+    void NoteOutgrewBar(const CBar& bar);
 
 protected:
     ScoreEditView() = default;
+
+private:
+    // Whether a bar follows this one on its staff, or in the line after.
+    bool HasBarAfter(const CBar& bar) const;
 };
 
 }  // namespace vantra

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "score/layout/BarNoteLayout.h"
@@ -20,6 +21,11 @@ constexpr int kSearchSteps = 48;
 // How far a column too full closes its notes up past their tight widths:
 // the gaps between heads and gracenote groups give up to a fifth.
 constexpr float kLeastSqueeze = -0.2f;
+// However full the column, a head keeps a fifth of its width clear before
+// the next note's ink, in a column too full for that a tenth, then a
+// twentieth: heads in a run without gracenotes between (a triplet's, a
+// quintuplet's) never touch.
+constexpr float kHeadClearShares[] = {0.2f, 0.1f, 0.05f};
 
 // One bar's needs, from its own layout: the main notes' times, the fixed
 // room between each and the next, the least position of the first, the
@@ -30,12 +36,17 @@ struct BarNeeds {
     std::vector<int> between;       // between[i]: fixed room from main i to main i + 1
     std::vector<int> tightBetween;  // the least that room may shrink to
     std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
+    std::vector<int> headBetween;   // the head (and dots) of main i: the room keeps it clear
     int lead = 0;
     // The lead closed up: the header (clef, key and time) at its tightest,
     // or where the bar's own layout put its first note if that is nearer.
     int closedLead = 0;
     int tail = 0;
     int end = 0;
+    // Where the notes end with the bar set tight: the last note's ink and
+    // the bar line (an end repeat's dots) keep the room the bar's own
+    // layout never gives up.
+    int tightEnd = 0;
     int width = 0;
     int overrun = 0;          // how far its own layout ran past the end (a bar too full)
     int spare = 0;            // what of the end margin a column too full may take
@@ -106,6 +117,7 @@ BarNeeds MeasureNeeds(CBar& bar) {
                 needs.between.push_back(room);
                 needs.tightBetween.push_back(tightRoom);
                 needs.hardBetween.push_back(hardRoom);
+                needs.headBetween.push_back(needs.mains[next - 1].note->m_tightAdvance);
             }
             room = 0;
             tightRoom = 0;
@@ -123,6 +135,7 @@ BarNeeds MeasureNeeds(CBar& bar) {
     needs.width = bar.m_rect.Width();
     needs.end = needs.width - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
+    needs.tightEnd = needs.width - bar.m_endMargin + std::clamp(bar.m_endSlack, 0, std::max(0, bar.m_endMargin));
     needs.overrun = std::max(0, needs.mains.back().note->m_layoutPoints[0].x + needs.tail - needs.end);
     if (Proportional(bar)) {
         const CNote& last = *needs.mains.back().note;
@@ -167,8 +180,8 @@ public:
             // at its tightest.
             if (Overrun(0.0f) > 0.0f) m_closedLeads = true;
             // The notes under a bar whose own layout already ran past its
-            // end may run as far, within their bar line: they stand under
-            // its notes.
+            // end may run as far, short of their bar's tight end: they
+            // stand under its notes, clear of the bar line.
             if (Overrun(0.0f) > 0.0f) m_sharedReach = true;
             if (Overrun(0.0f) > 0.0f) return false;
             float low = kLeastSqueeze;
@@ -216,6 +229,13 @@ public:
     }
 
     const std::vector<BarNeeds>& Bars() const { return m_bars; }
+    // The head clearance the column keeps (a share of each head's width),
+    // or none (below 0).
+    void KeepHeadsClear(float share) {
+        m_headClear = share;
+        m_squeeze = 1.0f;
+        m_intoMargin = m_closedLeads = m_sharedReach = false;
+    }
     bool ClosesLeads() const { return m_closedLeads; }
 
     // The room bar b gives from its main note k to the next at the
@@ -223,8 +243,9 @@ public:
     float Room(const BarNeeds& b, size_t k) const {
         const float tight = static_cast<float>(b.tightBetween[k]);
         const float hard = static_cast<float>(b.hardBetween[k]);
-        if (m_squeeze < 0.0f) return hard + (tight - hard) * (1.0f + m_squeeze);
-        return tight + m_squeeze * (static_cast<float>(b.between[k]) - tight);
+        const float least = m_headClear < 0.0f ? 0.0f : static_cast<float>(b.headBetween[k]) * (1.0f + m_headClear);
+        if (m_squeeze < 0.0f) return std::max(least, hard + (tight - hard) * (1.0f + m_squeeze));
+        return std::max(least, tight + m_squeeze * (static_cast<float>(b.between[k]) - tight));
     }
 
 private:
@@ -248,7 +269,10 @@ private:
                 x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
             const int spare = m_intoMargin ? b.spare : 0;
             int reach = b.end + b.overrun + spare;
-            if (m_sharedReach) reach = std::max(reach, std::min(m_reach + spare, b.width));
+            if (m_sharedReach) reach = std::max(reach, std::min(m_reach + spare, b.tightEnd));
+            // No note comes nearer its bar line than the bar's own layout
+            // set tight would bring it.
+            reach = std::min(reach, std::max(b.tightEnd, b.end + b.overrun));
             worst = std::max(worst, last - static_cast<float>(reach));
         }
         return worst;
@@ -259,6 +283,7 @@ private:
     // 1: the notes' own widths; 0: their tight widths; below, a part of
     // those (the gaps between the ink closing up).
     float m_squeeze = 1.0f;
+    float m_headClear = kHeadClearShares[0];  // see KeepHeadsClear
     bool m_intoMargin = false;
     bool m_closedLeads = false;
     bool m_sharedReach = false;
@@ -310,6 +335,9 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
             const float width = tight + share * (own - tight);
             placed[i + 1] = placed[i] + static_cast<int>(std::lround(holds ? width : width * under));
         }
+        // The main note stands where the column put it, also where its
+        // head's clearance keeps it past the notes' tight widths.
+        placed[mainAt[k]] = std::max(placed[mainAt[k]], to[k]);
     }
     bool moved = false;
     CNote* previous = nullptr;
@@ -339,7 +367,19 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     if (needs.size() < 2) return false;
     ColumnSpacing column(std::move(needs));
     float spread = 0.0f;
-    if (!column.FindSpread(spread)) return false;
+    // A line too full to keep every head clear of the next still keeps its
+    // notes in their bars, under each other, rather than each bar running
+    // past its bar line on its own: the heads close up as far as they must.
+    bool found = column.FindSpread(spread);
+    for (size_t i = 1; i < std::size(kHeadClearShares) && !found; ++i) {
+        column.KeepHeadsClear(kHeadClearShares[i]);
+        found = column.FindSpread(spread);
+    }
+    if (!found) {
+        column.KeepHeadsClear(-1.0f);
+        found = column.FindSpread(spread);
+    }
+    if (!found) return false;
     const std::vector<float> x = column.Positions(spread);
     bool moved = false;
     for (const BarNeeds& b : column.Bars()) {

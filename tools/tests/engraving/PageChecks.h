@@ -374,12 +374,14 @@ inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyp
             if (leaves == heads.end() || (*h)->ink.top > (*leaves)->ink.top) leaves = h;
         }
         if (leaves == heads.end()) continue;
-        // The stroke after it on its line: a head right of it, no further
-        // above or below than a few heads' height (the drum line's strokes
-        // stand over and under it).
+        // The stroke after it on its line: a head starting right of it (in
+        // a dense bar a stroke on the other side of the line may start
+        // under the head the tie leaves), no further above or below than a
+        // few heads' height (the drum line's strokes stand over and under
+        // it); the heads of one stroke stand in one column.
         const InkBox& left = (*leaves)->ink;
         const auto release = std::find_if(leaves, heads.end(), [&](const Glyph* h) {
-            return h->ink.left > left.right && std::abs(h->ink.top - left.top) < 4 * left.Height();
+            return h->ink.left > left.left + 1 && std::abs(h->ink.top - left.top) < 4 * left.Height();
         });
         if (release == heads.end()) continue;
         const InkBox end{static_cast<double>(to.x), static_cast<double>(to.x), static_cast<double>(to.y),

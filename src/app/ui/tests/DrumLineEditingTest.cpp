@@ -295,6 +295,56 @@ TEST_F(DrumLineEditing, ATripletKeySaysWhatItTookAndWhatItLeftTheBar) {
     }
 }
 
+// The dot key after a bar's last tap dots that tap. When the dotted tap no
+// longer fits the pipe bar above, the bar is overfilled as a tap typed into
+// a full bar is, and the status bar says so (with the beep) until an Undo
+// takes the dot back; the next tap goes on into the next bar. A dot that
+// fits, a double dot and a longer value that do not, are told alike. (The
+// dot overfilled the bar without a word.)
+TEST_F(DrumLineEditing, ADotThatNoLongerFitsTheBarSaysItOverfillsIt) {
+    struct Case {
+        const char* name;
+        int tapsInBar;            // quavers typed into bar 1 (of a 2/4 bar)
+        std::vector<Press> then;  // the keys on the last tap
+        bool overfills;
+    };
+    const std::vector<Case> cases = {
+        {"a dot on the fourth quaver", 4, {{Qt::Key_Period}}, true},
+        {"a double dot on the fourth quaver", 4, {{Qt::Key_Period, Qt::ShiftModifier}}, true},
+        {"a crotchet made of the fourth quaver", 4, {{Qt::Key_4}}, true},
+        {"a dot on the third quaver", 3, {{Qt::Key_Period}}, false},
+    };
+    const CStaff& drums = *staffs[1];
+    const CBar& bar = *drums.m_bars.GetAt(drums.m_bars.FindIndex(1));
+    const QString notice = "The note no longer fits: the bar is overfilled";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type({{Qt::Key_Home}, {Qt::Key_Right}});
+        TypeTaps(1 + c.tapsInBar);
+        ASSERT_EQ(bar.m_notes.GetCount(), static_cast<size_t>(c.tapsInBar));
+        const CNote* last = bar.m_notes.GetTail();
+        ASSERT_EQ(view->View().CurrentNote(), last);
+        const int filled = bar.m_filledTicks;
+        Type(c.then);
+        EXPECT_GT(bar.m_filledTicks, filled) << "the tap is longer";
+        EXPECT_EQ(bar.m_notes.GetCount(), static_cast<size_t>(c.tapsInBar)) << "no tap moved";
+        EXPECT_EQ(bar.m_filledTicks > bar.m_capacity, c.overfills);
+        EXPECT_EQ(StatusSays().startsWith(notice), c.overfills) << StatusSays().toStdString();
+        if (c.overfills) {
+            // The next tap goes on into the next bar.
+            Key(keys, Qt::Key_L);
+            EXPECT_EQ(bar.m_notes.GetCount(), static_cast<size_t>(c.tapsInBar));
+            EXPECT_EQ(NotesPerBar(drums)[2], 1u) << "the tap after the overfilled bar";
+            Key(keys, Qt::Key_Z, Qt::ControlModifier);
+            Key(keys, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(bar.m_filledTicks, filled) << "Undo takes the dot";
+            EXPECT_FALSE(StatusSays().startsWith(notice)) << "and the word with it: " << StatusSays().toStdString();
+        }
+        Type({{Qt::Key_Home}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete}});
+        ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{0, 0, 0}));
+    }
+}
+
 // A roll ties its tap to the next one. Deleting the drum bar that holds
 // the tap it ties into (Ctrl+click, Delete) takes the tie with it, in the
 // same line and across the line's end, instead of leaving it arching over

@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <ostream>
 #include <vector>
@@ -1141,6 +1142,16 @@ struct DrumMarkFaults {
     int crowded = 0, crowdedInTooFullLine = 0;
     int rollTiesOff = 0;
     std::string rollTiesOffAt;
+    // Notes, dots, flags and brackets on the bar lines of the band score,
+    // on lines that hold their bars and on those too full.
+    int onBarLines = 0, onBarLinesInTooFullLine = 0;
+    std::string barLineAt;
+    // The heads of the pipe and drum staffs, the tuplet notes of the drums
+    // (those of five notes apart), and the heads that touch the next head of
+    // their staff (on a line that holds its bars, or one too full).
+    int heads = 0, tupletNotes = 0, fiveNoteTupletNotes = 0;
+    int headsTouching = 0, headsTouchingInTooFullLine = 0;
+    std::string headsAt;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1178,6 +1189,47 @@ void CheckCrowdedNotes(const DrumStaffInk& ink, const std::string& at, bool hold
     faults.rollTiesOff += static_cast<int>(std::count(off.begin(), off.end(), '\n'));
     if (!off.empty()) DrumMarkFaults::Note(faults.rollTiesOffAt, at + "\n" + off.substr(0, off.size() - 1));
 }
+// Two heads of a staff nearer than a tenth of a millimetre touch.
+constexpr double kHeadClearance = 1.0;
+
+// Counts the heads of one staff's ink and those that touch the next head
+// of the staff, in a dense bar of triplets or quintuplets as anywhere. The
+// heads of one stroke or chord stand in one column, one over the other,
+// and are not counted against each other.
+void CheckHeadsApart(const DrumStaffInk& ink, const std::string& at, bool holds, DrumMarkFaults& faults) {
+    std::vector<const corpus::Glyph*> heads;
+    for (const corpus::Glyph* g : ink.glyphs) {
+        if (g->kind == corpus::GlyphKind::Head) heads.push_back(g);
+    }
+    std::sort(heads.begin(), heads.end(), [](const corpus::Glyph* a, const corpus::Glyph* b) { return a->ink.left < b->ink.left; });
+    faults.heads += static_cast<int>(heads.size());
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const corpus::InkBox& a = heads[i]->ink;
+        for (size_t j = i + 1; j < heads.size() && heads[j]->ink.left < a.right + kHeadClearance; ++j) {
+            const corpus::InkBox& b = heads[j]->ink;
+            if (std::abs(b.left - a.left) <= 1.0 || a.DistanceTo(b) >= kHeadClearance) continue;
+            ++(holds ? faults.headsTouching : faults.headsTouchingInTooFullLine);
+            DrumMarkFaults::Note(faults.headsAt, at + (holds ? "" : "(a line too full) ") + corpus::Place(a) +
+                                                     ": a head " + corpus::Millimetres(a.DistanceTo(b)) +
+                                                     " from the next at " + corpus::Place(b));
+        }
+    }
+}
+
+// Counts the tuplet notes of a drum staff, those of five-note tuplets
+// apart.
+void CountTupletNotes(const CStaff& drums, DrumMarkFaults& faults) {
+    for (const auto& bar : drums.m_bars) {
+        for (const auto& note : bar->m_notes) {
+            if (!note->IsTuplet() || note->IsGraceNote()) continue;
+            ++faults.tupletNotes;
+            int p = 0, q = 0, r = 0;
+            note->GetTuplet(p, q, r);
+            faults.fiveNoteTupletNotes += p == 5;
+        }
+    }
+}
+
 // A flam's or drag's gracenote keeps a fifth of a millimetre from the head
 // or dot before it.
 constexpr double kGraceClearance = 2.0;
@@ -1336,15 +1388,49 @@ void CheckTripletBrackets(const CStaff& drums, const DrumStaffInk& ink, const st
     }
 }
 
+// Counts the notes, dots, flags and brackets on the bar lines of a page,
+// one a line of found (each placed by its ink's left and top), on the
+// lines that hold their pipe and drum bars or on those too full, whose
+// heights are given: there a bar's notes may run out of it.
+void CountInkOnBarLines(const std::string& found, const std::vector<std::pair<int, int>>& tooFull,
+                        const std::string& at, DrumMarkFaults& faults) {
+    std::istringstream lines(found);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',', line.find('('));
+        if (comma == std::string::npos) continue;
+        const int y = std::stoi(line.substr(comma + 1));
+        const bool full = std::any_of(tooFull.begin(), tooFull.end(),
+                                      [&](const std::pair<int, int>& span) { return y >= span.first && y <= span.second; });
+        ++(full ? faults.onBarLinesInTooFullLine : faults.onBarLines);
+        DrumMarkFaults::Note(faults.barLineAt, at + (full ? " (a line too full)" : "") + ":" + line);
+    }
+}
+
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
+        // The heights of the lines too full for their pipe and drum bars.
+        std::vector<std::pair<int, int>> tooFull;
         const CStaff* pipes = nullptr;
+        const CStaff* checkedPipes = nullptr;
         for (const auto& staff : doc.m_staffs) {
             if (staff->GetPageNumber() != page || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
             if (staff->GetLastBar()->m_rect.right > staff->m_rect.right) ++faults.pastStaffEnd;
             if (!staff->IsDrumStaff()) pipes = staff.get();
             if (!staff->IsDrumStaff() || pipes == nullptr) continue;
             const bool holds = HoldsBothStaffs(*pipes, *staff);
+            if (!holds) {
+                for (const CStaff* s : std::initializer_list<const CStaff*>{pipes, staff.get()}) {
+                    tooFull.emplace_back(std::min(s->m_rect.top, s->m_rect.bottom) + offset,
+                                         std::max(s->m_rect.top, s->m_rect.bottom) + offset);
+                }
+            }
+            if (pipes != checkedPipes) {
+                checkedPipes = pipes;
+                Rect box = pipes->m_rect;
+                box.OffsetRect(0, offset);
+                CheckHeadsApart(InkOfStaff(printed, box), tune + ", page " + std::to_string(page) + " (pipes) at ",
+                                holds, faults);
+            }
             if (!holds) ++faults.tooFullLines;
             Rect box = staff->m_rect;
             box.right = std::max(box.right, staff->GetLastBar()->m_rect.right);
@@ -1355,6 +1441,8 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             CheckTieEnds(ink, at, faults);
             CheckTripletBrackets(*staff, ink, at, faults);
             CheckCrowdedNotes(ink, at, holds, faults);
+            CheckHeadsApart(ink, at, holds, faults);
+            CountTupletNotes(*staff, faults);
             for (const corpus::Stroke* tie : ink.ties) {
                 ++faults.ties;
                 for (const corpus::Glyph* accent : ink.glyphs) {
@@ -1367,6 +1455,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 }
             }
         }
+        CountInkOnBarLines(corpus::InkOnBarLines(printed), tooFull, tune + ", page " + std::to_string(page), faults);
     });
 }
 
@@ -1420,7 +1509,9 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
 // fourth part, a flam or drag and a dotted pair on every beat: 18 lines of
 // 1189) squeezes them within it, and a bar's last tap may run past its bar
 // line into the next bar's first flam: at most one gracenote in a
-// thousand.
+// thousand. No note, dot, flag or bracket of either staff stands on a bar
+// line of a line that holds its bars; on a line too full, where each bar
+// keeps its own layout, at most two.
 TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1435,13 +1526,20 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
     EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
-
+    std::cout << faults.onBarLines << " notes, dots, flags or brackets on bar lines, " << faults.onBarLinesInTooFullLine
+              << " on lines too full\n";
+    EXPECT_EQ(faults.onBarLines, 0) << faults.barLineAt;
+    EXPECT_LE(faults.onBarLinesInTooFullLine, 2 * faults.tooFullLines) << faults.barLineAt;
 }
 
 // The same drum parts, printed: no rest comes nearer than 0.2 mm to the
-// ink of a note, no flag to the next group's beam, no dot to a stem, and
-// every roll's tie comes down within 0.5 mm of the head (or the accent over
-// it) it releases into, also over the flam or drag in front of it.
+// ink of a note, no flag to the next group's beam, no dot to a stem, every
+// roll's tie comes down within 0.5 mm of the head (or the accent over it)
+// it releases into, also over the flam or drag in front of it, and no head
+// of the pipes or drums touches the next in the busiest columns, triplets
+// among them (629 did, where a column too full closed the pipe heads of a
+// run up past their own width); on lines too full at most one in a
+// thousand.
 TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1457,9 +1555,17 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     ASSERT_GT(faults.rests, 5);
     EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
     EXPECT_LE(faults.crowdedInTooFullLine * 100, faults.rests + faults.flags + faults.dots) << faults.crowdedAt;
-    // Still open: short ties held level over an accent under their arc
-    // whose release stands far after them (179 of 4821).
-    EXPECT_LE(faults.rollTiesOff * 25, faults.ties) << faults.rollTiesOffAt;
+    // A release whose head starts under the rolled stroke's, across the
+    // drum line in a dense bar, is the one the tie is measured against: 179
+    // of 4871 ties were measured against the stroke after it before. 11 of
+    // 4872 end off now.
+    EXPECT_LE(faults.rollTiesOff * 400, faults.ties) << faults.rollTiesOffAt;
+    std::cout << faults.heads << " heads, " << faults.tupletNotes << " drum tuplet notes (" << faults.fiveNoteTupletNotes
+              << " of five-note tuplets); " << faults.headsTouching << " heads touching the next, "
+              << faults.headsTouchingInTooFullLine << " on lines too full\n";
+    ASSERT_GT(faults.tupletNotes, 40);
+    EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+    EXPECT_LE(faults.headsTouchingInTooFullLine * 1000, faults.heads) << faults.headsAt;
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
@@ -1714,7 +1820,9 @@ void PasteDrumBar(ScoreViewWidget& view, const CBar& from, const CBar& to) {
 // rolls, flams, drags, triplets and a 5-note tuplet) typed under the
 // narrowest pipe bar of the first line and of the second, and pasted into
 // the busy bars beside them: every drum note stands within a point of the
-// pipe note it sounds with, on the screen and on paper. Where the notes of
+// pipe note it sounds with, on the screen and on paper, where no head of
+// either staff touches the next and no rest, flag or dot the notes beside
+// it. Where the notes of
 // either staff need more room, both staffs' bars widen together. Before, a dense drum bar under plain pipe crotchets
 // kept its own layout, its taps up to 28 pt left of their pipe notes.
 TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
@@ -1741,14 +1849,33 @@ TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
         // Apart: more than 0.3 mm, within a point (0.35 mm).
         Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
         Columns printed;
-        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage&, int) {
+        // On paper, as dense as the bars are, no head touches the next, no
+        // rest, flag or dot comes near the notes beside it and nothing
+        // stands on a bar line.
+        DrumMarkFaults faults;
+        std::string onBarLines;
+        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
             if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+            onBarLines += corpus::InkOnBarLines(ink);
+            for (const CStaff* staff : staffs) {
+                if (staff->GetPageNumber() != page) continue;
+                Rect box = staff->m_rect;
+                box.OffsetRect(0, offset);
+                const DrumStaffInk staffInk = InkOfStaff(ink, box);
+                const std::string at = std::string(staff->IsDrumStaff() ? "drums" : "pipes") + " at ";
+                CheckHeadsApart(staffInk, at, true, faults);
+                CheckCrowdedNotes(staffInk, at, true, faults);
+            }
         });
         for (const Columns* c : {&screen, &printed}) {
             EXPECT_GE(c->together, 16);
             EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
                                    << " mm " << c->worst;
         }
+        EXPECT_GT(faults.heads, 60);
+        EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+        EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
+        EXPECT_EQ(onBarLines, "");
     }
 }
 

@@ -828,8 +828,8 @@ private:
     void EmptyBars(CBar* first, int count);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
     std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data) const;
-    std::vector<std::pair<const ArchiveObject*, Rect>> ScoreLayout() const;
-    void SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now);
+    std::vector<CEditBlock::Place> ScoreLayout() const;
+    void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;

@@ -985,7 +985,15 @@ void CVantraView::DeleteSelection() {
         if (pos) m_pCurBar->m_notes.GetPrev(pos);
         m_pCurNote = pos ? m_pCurBar->m_notes.GetAt(pos) : nullptr;
     }
+    const size_t keptBefore = block != nullptr ? block->m_saved.size() : 0;
     DeleteItems(selection.kind, selection.first, selection.logical, selection.count, block, false);
+    // Nothing went (a staff's last bar stays): the score is left as it
+    // was, not laid out again, as there is no step to undo.
+    if (block != nullptr && block->m_saved.size() == keptBefore) {
+        FinishEdit(block, opened, false);
+        ResetEntryState();
+        return;
+    }
     if (selection.kind == kKindStaffs || selection.kind == kKindTitle) {
         m_bWholeScoreChanged = true;
         m_pCurStaff = m_doc->m_staffs.GetHead();

@@ -63,6 +63,9 @@ void CVantraView::ShowStaffProperties() {
     }
     std::vector<std::unique_ptr<CStaff>> snapshots;
     for (CStaff* staff : staffs) snapshots.push_back(MakeStaffSnapshot(*staff));
+    // The sheet changes the staffs as it closes: the step keeps the layout
+    // from before it.
+    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
     m_bSizeFreeze = true;
     const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
     m_bSizeFreeze = false;
@@ -72,6 +75,7 @@ void CVantraView::ShowStaffProperties() {
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.front(), opened);
+    if (opened) block->m_layout = std::move(layoutBefore);
     for (size_t i = 0; i < staffs.size(); ++i) {
         block->AddSaved(std::move(snapshots[i]));
         block->AddTarget(staffs[i]);
@@ -93,12 +97,16 @@ void CVantraView::ShowStaffProperties() {
 
 void CVantraView::ShowTitleProperties(CStaff& title) {
     std::unique_ptr<CStaff> snapshot = MakeStaffSnapshot(title);
+    // The sheet sets the title's height as it closes: the step keeps the
+    // layout from before it, so that Undo gives the height back.
+    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
     if (!m_sheets->EditTitleProperties(title)) {
         EndTracking(false);
         return;
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyTitle, &title, opened);
+    if (opened) block->m_layout = std::move(layoutBefore);
     block->AddSaved(std::move(snapshot));
     block->AddTarget(&title);
     LayoutStaffs(&title, title.m_rect, title.m_rect, 1, false, IsPageView());
@@ -125,6 +133,7 @@ void CVantraView::ShowBarProperties() {
         bars.push_back(bar);
         snapshots.push_back(std::move(copy));
     }
+    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (!staff->CopyBarSettingsForward(layout.Context(), *m_sheets, first, static_cast<int>(bars.size()))) {
         EndTracking(false);
@@ -132,6 +141,7 @@ void CVantraView::ShowBarProperties() {
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
+    if (opened) block->m_layout = std::move(layoutBefore);
     for (size_t i = 0; i < bars.size(); ++i) {
         block->AddSaved(std::move(snapshots[i]));
         block->AddTarget(bars[i]);

@@ -103,28 +103,38 @@ std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject
     return block;
 }
 
-std::vector<std::pair<const ArchiveObject*, Rect>> CVantraView::ScoreLayout() const {
-    std::vector<std::pair<const ArchiveObject*, Rect>> layout;
+std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
+    std::vector<CEditBlock::Place> layout;
     for (const auto& staff : m_doc->m_staffs) {
-        layout.emplace_back(staff.get(), staff->m_rect);
-        for (const auto& bar : staff->m_bars) layout.emplace_back(bar.get(), bar->m_rect);
+        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance});
+        for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
     }
     return layout;
 }
 
 // The staffs and bars a replayed step finds in the score stand where they
 // stood before it (a spread of the bars depends on the widths they had, so
-// laying them out again could set the line otherwise); the layout the step
-// leaves goes into the block for the replay back.
-void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<std::pair<const ArchiveObject*, Rect>> now) {
+// laying them out again could set the line otherwise), and the staffs are
+// as high as they were: a title the layout grew for the music under it
+// (titles only grow) goes back to its height with that music. The layout
+// the step leaves goes into the block for the replay back.
+void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now) {
     if (block.m_fLayoutZoom == m_fZoomY && !block.m_layout.empty()) {
-        std::unordered_map<const ArchiveObject*, Rect> stood(block.m_layout.begin(), block.m_layout.end());
-        auto place = [&](const ArchiveObject* object, Rect& rect) {
-            if (auto found = stood.find(object); found != stood.end()) rect = found->second;
+        std::unordered_map<const ArchiveObject*, const CEditBlock::Place*> stood;
+        for (const CEditBlock::Place& place : block.m_layout) stood.emplace(place.object, &place);
+        auto find = [&](const ArchiveObject* object) {
+            auto found = stood.find(object);
+            return found != stood.end() ? found->second : nullptr;
         };
         for (auto& staff : m_doc->m_staffs) {
-            place(staff.get(), staff->m_rect);
-            for (auto& bar : staff->m_bars) place(bar.get(), bar->m_rect);
+            if (const CEditBlock::Place* place = find(staff.get())) {
+                staff->m_rect = place->rect;
+                staff->m_lineSpace = place->lineSpace;
+                staff->m_textClearance = place->textClearance;
+            }
+            for (auto& bar : staff->m_bars) {
+                if (const CEditBlock::Place* place = find(bar.get())) bar->m_rect = place->rect;
+            }
         }
     }
     block.m_layout = std::move(now);
@@ -210,7 +220,7 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
-    std::vector<std::pair<const ArchiveObject*, Rect>> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).

@@ -13,7 +13,8 @@ bool AlignedStaffs::Follows(const CStaff& staff, const CStaff* previous) {
     return !staff.IsTitleStaff() && staff.IsAlignBars() && previous != nullptr && !previous->IsTitleStaff();
 }
 
-void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y) {
+void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y,
+                            const TuneOpening& opening) {
     if (first.IsTitleStaff()) return;
     std::vector<CStaff*> run{&first};
     auto pos = doc.m_staffs.Find(&first);
@@ -28,6 +29,10 @@ void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, in
     bool measure = false;
     for (const CStaff* staff : run) measure = measure || staff->m_remeasure != 0;
     if (!measure) return;
+    // The drawing marks the staffs after the first as it reaches them; the
+    // same marks go on them now, before they are laid out.
+    TuneOpening marks = opening;
+    for (size_t i = 1; i < run.size(); ++i) marks.MarkFirstLine(*run[i], run[i - 1]);
     // Every staff of the run is laid out afresh, so that each column starts
     // from the bars' own spacing.
     for (CStaff* staff : run) {

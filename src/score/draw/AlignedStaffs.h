@@ -5,18 +5,26 @@ namespace vantra {
 class CStaff;
 class CVantraDoc;
 class Surface;
+class TuneOpening;
 
 // Staffs whose bars are aligned with the staff above them (a drum part under
 // the pipes) form a run with the staff they follow. Before the first staff
 // of such a run is drawn, every staff of the run that must be measured is
 // laid out on the same surface, and then the notes that sound together in
 // bars with the same edges are put one above the other.
+//
+// The staffs after the first are laid out before the drawing reaches them,
+// so they are first marked as first lines of a tune or not as the drawing
+// will mark them: a mark left from where a staff stood before (the first
+// line of the score until a deleted staff came back above it) would lay
+// its first bar's notes out after a time signature it no longer shows.
 class AlignedStaffs {
 public:
     // Whether staff follows the bars of the staff before it.
     static bool Follows(const CStaff& staff, const CStaff* previous);
-    // first: a staff that follows no other; x and y as for drawing it.
-    static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y);
+    // first: a staff that follows no other, already marked by opening; x
+    // and y as for drawing it.
+    static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y, const TuneOpening& opening);
 };
 
 }  // namespace vantra

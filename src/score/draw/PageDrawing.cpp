@@ -157,7 +157,7 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
-        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0);
+        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0, m_opening);
         const bool shown = surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0;
         if (shown && (!only || only(*staff))) {
             if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
@@ -220,7 +220,7 @@ void PageDrawing::PrintPage(Surface& surface, int page, Point origin) {
             }
             SetUpCarries(*staff);
             if (!AlignedStaffs::Follows(*staff, walk.previous)) {
-                AlignedStaffs::Prepare(m_doc, surface, *staff, origin.x, offsetY);
+                AlignedStaffs::Prepare(m_doc, surface, *staff, origin.x, offsetY, m_opening);
                 SetUpCarries(*staff);
             }
             staff->Draw(&m_doc, surface, origin.x, offsetY, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <utility>
@@ -47,10 +48,19 @@ public:
     // Undone and redone together with the block recorded just before it
     // (one command that made several edits).
     bool m_bJoinsPrevious = false;
+    // Where a staff or bar stood, and a staff's height as the layout set it
+    // (a title grows for the music under it, or a staff for its endings)
+    // with the room a title keeps for that music.
+    struct Place {
+        const ArchiveObject* object = nullptr;  // compared, never read
+        Rect rect;
+        float lineSpace = 0.0f;
+        int32_t textClearance = 0;
+    };
     // Where the score's staffs and bars stood on the other side of the step
     // (at the zoom m_fLayoutZoom): replaying the step puts them back there,
     // so that an Undo gives back the lines exactly as they were laid out.
-    std::vector<std::pair<const ArchiveObject*, Rect>> m_layout;
+    std::vector<Place> m_layout;
     float m_fLayoutZoom = 0.0f;
     std::list<ArchiveObject*> m_targets;
     std::list<std::unique_ptr<ArchiveObject>> m_saved;

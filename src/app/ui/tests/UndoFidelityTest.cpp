@@ -10,6 +10,9 @@
 // VANTRA_UNDO_SEED gives the first tune's seed (each next tune the next).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +24,10 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/EditSpin.h"
+#include "prefs/TitlePage.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -237,7 +243,7 @@ private:
 
 std::vector<fs::path> Fixtures() {
     const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
-    return {render / "pipe-march-2-4.bww", render / "pipe-march-2-4.vt3"};
+    return {render / "pipe-march-2-4.bww", render / "pipe-march-2-4.vt3", render / "drum-march-2-4.vt3"};
 }
 
 // Every n-th tune of the corpus, so that a bounded run still reaches over
@@ -251,12 +257,13 @@ std::vector<fs::path> CorpusSample(int wanted) {
     return sample;
 }
 
-void RunOver(const std::vector<fs::path>& tunes, int steps, bool inserts = false) {
+// seed: the first tune's; VANTRA_UNDO_SEED's, or 71, when not given.
+void RunOver(const std::vector<fs::path>& tunes, int steps, bool inserts = false, int seed0 = 0) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
     frame->resize(1000, 700);
-    unsigned seed = static_cast<unsigned>(EnvCount("VANTRA_UNDO_SEED", 71));
+    unsigned seed = static_cast<unsigned>(seed0 > 0 ? seed0 : EnvCount("VANTRA_UNDO_SEED", 71));
     for (const fs::path& tune : tunes) {
         SCOPED_TRACE(tune.string() + ", seed " + std::to_string(seed));
         // A copy is edited: closing the edited score may save it.
@@ -282,6 +289,113 @@ TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
 // same bytes step for step.
 TEST(UndoFidelityTest, BarsAddedAtLineEndsAmongDeletionsUndoToTheSameBytes) {
     RunOver(Fixtures(), EnvCount("VANTRA_UNDO_STEPS", 30), true);
+}
+
+// The drum march's second drum staff follows the bars of the first. This
+// run deletes the first, so that the second opens the tune and shows the
+// time signature, then deletes bars after its first bar, which widens and
+// lays its notes out after the time signature; undone, the notes of that
+// first bar stand where they stood, after no time signature.
+TEST(UndoFidelityTest, AFollowingDrumStaffThatOpenedTheTuneForAStepUndoesToTheSameBytes) {
+    const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
+    RunOver({render / "drum-march-2-4.vt3"}, 30, false, 73);
+}
+
+// A title made taller or shorter by hand, by dragging its bottom edge or
+// through the line space on its sheet: Undo gives back the title's height
+// and the score's bytes, Redo the edited ones.
+TEST(UndoFidelityTest, ATitlesHeightChangedByHandUndoesAndRedoesToTheSameBytes) {
+    enum class How { Drag, Sheet };
+    struct Case {
+        const char* name;
+        How how;
+        int pixels;          // how far the edge is dragged down
+        const char* height;  // the line space typed on the sheet, mm
+        const char* first;   // typed on the sheet before, to start from a taller title
+    };
+    const Case cases[] = {
+        {"dragged taller", How::Drag, 40, "", ""},
+        {"sheet taller", How::Sheet, 0, "40", ""},
+        {"sheet shorter", How::Sheet, 0, "25", "40"},
+        {"dragged shorter", How::Drag, -60, "", "40"},
+    };
+    const fs::path tune = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.vt3";
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    frame->resize(1000, 700);
+    frame->show();
+    SplashWnd::HideSplashScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = h.folder / tune.filename();
+        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        AppDocument* doc = h.App().OpenDocumentFile(copy.string());
+        ASSERT_NE(doc, nullptr);
+        ScoreViewWidget& view = *frame->Documents()->ActiveFrame()->ScoreView();
+        CVantraDoc& score = *doc->Score();
+        QWidget* keys = view.viewport();
+        const auto saved = [&] {
+            frame->grab();
+            return score.SaveNativeBytes(SaveType::Current);
+        };
+        CStaff* title = score.m_staffs.GetHead();
+        ASSERT_TRUE(title->IsTitleStaff());
+        const auto select = [&] {
+            const Rect box = view.View().LogicalToDevice(title->m_rect).Normalized();
+            const QPoint centre((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, centre);
+            testing::Settle();
+            return centre;
+        };
+        const auto typeLineSpace = [&](const char* height) {
+            testing::Properties(view, [&](QDialog& sheet) {
+                auto* page = sheet.findChild<TitlePage*>();
+                ASSERT_NE(page, nullptr);
+                page->HeightEdit()->setText(height);
+            });
+        };
+        if (*c.first != 0) {
+            select();
+            typeLineSpace(c.first);
+        }
+        const std::string before = saved();
+        const int heightBefore = title->m_rect.top - title->m_rect.bottom;
+
+        const QPoint centre = select();
+        ASSERT_EQ(view.View().Selection().kind, CVantraView::kKindTitle);
+        if (c.how == How::Drag) {
+            const Rect selected = view.View().SelectionDeviceRect();
+            const QPoint edge(centre.x(), selected.bottom);
+            QTest::mouseMove(keys, edge);
+            testing::Settle();
+            QTest::mousePress(keys, Qt::LeftButton, Qt::NoModifier, edge);
+            testing::Settle();
+            ASSERT_TRUE(view.View().IsResizing()) << "the title's bottom edge takes the press";
+            const QPoint to(edge.x(), edge.y() + c.pixels);
+            QMouseEvent move(QEvent::MouseMove, to, keys->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(keys, &move);
+            QTest::mouseRelease(keys, Qt::LeftButton, Qt::NoModifier, to);
+        } else {
+            typeLineSpace(c.height);
+        }
+        testing::Settle();
+        const std::string edited = saved();
+        const int heightEdited = title->m_rect.top - title->m_rect.bottom;
+        ASSERT_EQ(c.pixels > 0 || (c.how == How::Sheet && *c.first == 0), heightEdited > heightBefore)
+            << "height " << heightBefore << " became " << heightEdited;
+        ASSERT_NE(heightEdited, heightBefore);
+
+        ASSERT_TRUE(view.View().CanUndo());
+        testing::Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(title->m_rect.top - title->m_rect.bottom, heightBefore);
+        EXPECT_TRUE(saved() == before) << "Undo: " << Difference(before, saved());
+        testing::Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(title->m_rect.top - title->m_rect.bottom, heightEdited);
+        EXPECT_TRUE(saved() == edited) << "Redo: " << Difference(edited, saved());
+        h.App().CloseDocument(doc);
+        if (::testing::Test::HasFailure()) return;
+    }
 }
 
 TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {

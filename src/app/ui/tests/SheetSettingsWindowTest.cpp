@@ -3,13 +3,18 @@
 // sheet opens where the last sheet, of any kind, was closed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QRect>
+#include <QToolTip>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/ListBoxEx.h"
 #include "controls/SuperTooltip.h"
+#include "playback/ui/SamplesPage.h"
 #include "prefs/PropertyPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "settings/ConfigSettingsTable.h"
@@ -59,6 +64,36 @@ INSTANTIATE_TEST_SUITE_P(Settings, SheetTooltipsTest,
                                            TooltipCase{"700", "1", 700, SuperTipStyle::Plain},
                                            TooltipCase{"700", "2", 700, SuperTipStyle::None},
                                            TooltipCase{"0", "0", 0, SuperTipStyle::None}));
+
+// The plain tip of the Samples page's list, asked for as the mouse resting
+// on it asks: shown with tooltips on, not with them off.
+TEST(SheetTooltipsOffTest, ThePlainTipsOfThePreferencesPagesFollowTheDelayToo) {
+    for (const char* delay : {"700", "0"}) {
+        SCOPED_TRACE(delay);
+        AppHarness h;
+        h.settings = {{129, delay}, {130, "0"}};
+        ASSERT_TRUE(h.Start({}));
+        bool shown = false;
+        bool found = false;
+        testing::WhenNextDialogShows([&](QDialog& dialog) {
+            auto* samples = dialog.findChild<SamplesPage*>();
+            ASSERT_NE(samples, nullptr);
+            QWidget* list = samples->List();
+            ASSERT_FALSE(list->toolTip().isEmpty());
+            found = true;
+            QToolTip::hideText();
+            const QPoint at(10, 10);
+            QHelpEvent ask(QEvent::ToolTip, at, list->mapToGlobal(at));
+            QApplication::sendEvent(list, &ask);
+            shown = QToolTip::isVisible() && QToolTip::text() == list->toolTip();
+            QToolTip::hideText();
+        });
+        h.App().Router().Action(appcmd::kPreferences)->trigger();
+        Settle();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(shown, std::string(delay) != "0");
+    }
+}
 
 TEST(SheetPlacementTest, ASheetOpensWhereTheLastSheetOfAnyKindWasClosed) {
     AppHarness h;

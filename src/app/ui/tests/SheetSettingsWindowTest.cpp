@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QRect>
 #include <QToolTip>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/CustomHeadingDialog.h"
 #include "controls/ListBoxEx.h"
 #include "controls/SuperTooltip.h"
 #include "playback/ui/SamplesPage.h"
@@ -93,6 +96,41 @@ TEST(SheetTooltipsOffTest, ThePlainTipsOfThePreferencesPagesFollowTheDelayToo) {
         ASSERT_TRUE(found);
         EXPECT_EQ(shown, std::string(delay) != "0");
     }
+}
+
+// The custom header editor that the Headings page's button opens shows its
+// tips as the sheet's pages do.
+TEST_P(SheetTooltipsTest, TheCustomHeaderEditorOfTheHeadingsPageTakesThemToo) {
+    const TooltipCase& c = GetParam();
+    AppHarness h;
+    h.settings = {{129, c.delay}, {130, c.style}};
+    ASSERT_TRUE(h.Start({}));
+    bool editorSeen = false;
+    testing::WhenNextDialogShows([&](QDialog& dialog) {
+        auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        QPushButton* custom = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == "&Custom Header") custom = button;
+        }
+        ASSERT_NE(custom, nullptr);
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            if (sheet->Page(i)->isAncestorOf(custom)) sheet->SetActivePage(i);
+        }
+        ASSERT_TRUE(custom->isVisible());
+        testing::WhenNextDialogShows([&](QDialog& inner) {
+            auto* editor = qobject_cast<CustomHeadingDialog*>(&inner);
+            ASSERT_NE(editor, nullptr);
+            editorSeen = true;
+            EXPECT_EQ(editor->Tooltip()->Style(), c.expectedStyle);
+            if (c.expectedStyle != SuperTipStyle::None) EXPECT_EQ(editor->Tooltip()->Delay(), c.expectedDelay);
+        });
+        QTest::mouseClick(custom, Qt::LeftButton);
+        Settle();
+    });
+    h.App().Router().Action(appcmd::kPreferences)->trigger();
+    Settle();
+    EXPECT_TRUE(editorSeen);
 }
 
 TEST(SheetPlacementTest, ASheetOpensWhereTheLastSheetOfAnyKindWasClosed) {

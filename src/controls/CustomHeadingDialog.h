@@ -48,6 +48,7 @@ public:
     // Where the stacked choice and the window's place persist (may be null).
     void SetSettingsStore(SettingsStore* store);
     void SetTooltipSettings(int delayMs, int style);
+    SuperTooltip* Tooltip() const { return m_tooltip; }
 
     bool Stacked() const { return m_stacked; }
     void SetStacked(bool stacked);

@@ -60,8 +60,26 @@ ResizablePage::ResizablePage(int helpId, QWidget* parent)
     connect(m_tooltip, &SuperTooltip::helpRequested, this, [this](int controlId, quint32) { RequestHelp(controlId); });
 }
 
+namespace {
+// Swallows the tooltip requests of the widgets it watches.
+class TipEater : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+}  // namespace
+
+// With tooltips off (a delay of 0, or a style without tips) the plain tips
+// that some controls of a page carry (the lists of the Samples and Keyboard
+// pages) stay hidden as well as the rich ones.
 void ResizablePage::SetupTooltips(int delayMs, int style) {
     m_tooltip->Setup(delayMs, SuperTipStyleFromSetting(style));
+    delete m_plainTipsOff;
+    m_plainTipsOff = nullptr;
+    if (m_tooltip->Style() != SuperTipStyle::None) return;
+    m_plainTipsOff = new TipEater(this);
+    installEventFilter(m_plainTipsOff);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(m_plainTipsOff);
 }
 
 void ResizablePage::AddControl(QWidget* control, int controlId, const QString& tip) {

@@ -76,6 +76,7 @@ protected:
 private:
     int m_helpId;
     SuperTooltip* m_tooltip;
+    QObject* m_plainTipsOff = nullptr;  // eats the plain tips while tooltips are off
 };
 
 // Where the resizable property sheets open: every sheet opens at the

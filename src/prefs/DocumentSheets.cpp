@@ -28,7 +28,8 @@ namespace {
 // Runs a sheet modally on the page it was left on, its tree as wide as
 // the last sheet's; whatever the answer, both are remembered. The first
 // control of the page takes the focus, so typing starts there.
-bool RunSheet(TreePropertySheet& sheet, SheetSettings* settings, int pageSetting) {
+bool RunSheet(TreePropertySheet& sheet, SheetSettings* settings, ConfigSettingsTable& table, int pageSetting) {
+    sheet.FollowSettings(table);
     if (settings != nullptr) {
         sheet.SetActivePage(settings->GetInt(pageSetting));
         const int width = settings->GetInt(SheetSettings::kTreeWidth);
@@ -106,7 +107,7 @@ bool DocumentSheets::EditBarProperties(CBar& bar) {
     auto* soundPage = new SoundPage(sound, m_samples, {}, &scoreType, SoundPage::Context::Bar);
     soundPage->SetStaffSound(sheet.StaffSound(), sheet.HadOwnSettings());
     dialog.AddPage(soundPage);
-    const bool ok = RunSheet(dialog, m_settings, SheetSettings::kBarSheetPage);
+    const bool ok = RunSheet(dialog, m_settings, Table(), SheetSettings::kBarSheetPage);
     StoreTimeList(timeList);
     if (!ok) return false;
     sheet.TakeSound(sound);
@@ -133,7 +134,7 @@ bool DocumentSheets::RunStaffSheet(StaffSheetValues& values) {
         AddFontPage(dialog, kStaffFontHelp, PreferencesValues::kStaffFont, values.fonts[2], table)};
     dialog.AddPage(new FormatOptionsPage(format, &values.scoreType));
     dialog.AddPage(new SoundPage(sound, m_samples, {}, &values.scoreType, SoundPage::Context::Staff));
-    const bool ok = RunSheet(dialog, m_settings, SheetSettings::kStaffSheetPage);
+    const bool ok = RunSheet(dialog, m_settings, Table(), SheetSettings::kStaffSheetPage);
     for (size_t i = 0; i < fonts.size(); ++i) values.fontChanged[i] = fonts[i]->IsFontChanged();
     StaffSheet::TakeSound(sound, values);
     StaffSheet::TakeFormat(format, values);
@@ -186,7 +187,7 @@ bool DocumentSheets::EditTitleProperties(CStaff& staff) {
                     values.fonts[TitleSheet::kCategoryFont], table),
         AddFontPage(dialog, kTitleFontHelp, PreferencesValues::kComposerFont,
                     values.fonts[TitleSheet::kComposerFont], table)};
-    if (!RunSheet(dialog, m_settings, SheetSettings::kTitleSheetPage)) return false;
+    if (!RunSheet(dialog, m_settings, Table(), SheetSettings::kTitleSheetPage)) return false;
     for (size_t i = 0; i < fonts.size(); ++i) values.fontChanged[i] = values.fontChanged[i] || fonts[i]->IsFontChanged();
     TitleSheet::Apply(values, opened, staff, m_doc);
     return true;

@@ -30,6 +30,7 @@ HeaderFooterSheet::HeaderFooterSheet(CVantraDoc& doc, ConfigSettingsTable& table
     m_sheet->resize(600, 520);
     m_sheet->SetActivePage(SheetMemory::StartPage(table, SheetMemory::kHeaderFooterPage, m_sheet->PageCount()));
     m_sheet->SetTreeWidth(SheetMemory::TreeWidth(table));
+    m_sheet->FollowSettings(table);
 }
 
 HeaderFooterSheet::~HeaderFooterSheet() = default;

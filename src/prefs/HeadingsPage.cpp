@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "controls/CustomHeadingDialog.h"
+#include "controls/SuperTooltip.h"
 #include "controls/PreviewControl.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/FieldCodes.h"
@@ -121,6 +122,8 @@ void HeadingsPage::Custom(int which) {
     editor.SetDocument(m_doc);
     editor.SetPreview(m_previews[which]);
     editor.SetSettingsStore(m_store);
+    // The editor's tips follow the user's settings as the page's own do.
+    editor.SetTooltipSettings(Tooltip()->Delay(), static_cast<int>(Tooltip()->Style()));
     if (editor.exec() != QDialog::Accepted) {
         Preview(which);
         return;

@@ -14,6 +14,7 @@ bool NoteSheetRunner::EditNoteProperties(NoteSheetData& data) {
     const Options options = m_options ? m_options() : Options();
     data.userChipText = options.userChipText;
     NotePropertiesSheet sheet(data, options.americanNames, options.table, m_parent);
+    if (options.table != nullptr) sheet.FollowSettings(*options.table);
     const bool ok = sheet.exec() == QDialog::Accepted;
     // The sheet opens as it was left, whatever the answer.
     data.page = sheet.ActivePage();

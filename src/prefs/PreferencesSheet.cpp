@@ -27,6 +27,7 @@ PreferencesSheet::PreferencesSheet(AppSettings& settings, Options options, QWidg
     m_sheet->SetActivePage(SheetMemory::StartPage(table, SheetMemory::kPreferencesPage, m_sheet->PageCount()));
     m_sheet->resize(640, 560);
     m_sheet->SetTreeWidth(SheetMemory::TreeWidth(table));
+    m_sheet->FollowSettings(table);
     QObject::connect(m_sheet.get(), &TreePropertySheet::applied, m_sheet.get(), [this](int) { Apply(); });
 }
 
@@ -53,7 +54,6 @@ void PreferencesSheet::BuildPages() {
     m_sheet->AddPage(new HeadingsPage(847, m_values.headings, nullptr, &m_values.fonts[PreferencesValues::kHeaderFont],
                                       &m_values.fonts[PreferencesValues::kFooterFont], margins, kPreviewPaper));
     for (PropertyPage* page : m_options.extraPages) m_sheet->AddPage(page);
-    m_sheet->SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
 }
 
 bool PreferencesSheet::Run() {

@@ -12,7 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/ResizableBases.h"
+#include "controls/logic/DialogPlacement.h"
 #include "prefs/PropertyPage.h"
+#include "settings/ConfigSettingsTable.h"
 
 namespace vantra {
 
@@ -61,6 +64,14 @@ void TreePropertySheet::SetApplyButtonShown(bool shown) { ApplyButton()->setVisi
 
 void TreePropertySheet::SetupTooltips(int delayMs, int style) {
     for (PropertyPage* page : m_pages) page->SetupTooltips(delayMs, style);
+}
+
+void TreePropertySheet::FollowSettings(ConfigSettingsTable& table) {
+    SetupTooltips(table.GetSettingInt(129), table.GetSettingInt(130));
+    m_placementTable = &table;
+    // A placement already on screen is the window system's; only a sheet
+    // about to open moves.
+    if (!isVisible()) ResizableState::RestorePlacement(*this, table.GetSettingString(DialogPlacement::kSetting));
 }
 
 PropertyPage* TreePropertySheet::Page(int index) const {
@@ -174,6 +185,14 @@ void TreePropertySheet::OnApply() {
 void TreePropertySheet::accept() {
     for (PropertyPage* page : m_pages) page->OnApply();
     QDialog::accept();
+}
+
+// However the sheet closes, the next one opens where it was.
+void TreePropertySheet::done(int result) {
+    if (m_placementTable != nullptr && isVisible()) {
+        m_placementTable->SetSettingString(DialogPlacement::kSetting, ResizableState::StorePlacement(*this), 0);
+    }
+    QDialog::done(result);
 }
 
 }  // namespace vantra

@@ -14,6 +14,7 @@ class QTreeWidgetItem;
 
 namespace vantra {
 
+class ConfigSettingsTable;
 class PropertyPage;
 
 // A modal property sheet whose pages are listed in a tree on the left
@@ -44,11 +45,17 @@ public:
     void SetApplyButtonShown(bool shown);
     // The user's tooltip delay (ms) and style (0 rich, 1 classic) for every page.
     void SetupTooltips(int delayMs, int style);
+    // Follows the user's settings: the pages added so far take the tooltip
+    // delay and style (settings 129 and 130), and the sheet opens at the
+    // rectangle where the last sheet was closed (setting 313), which it
+    // stores in its turn when it closes.
+    void FollowSettings(ConfigSettingsTable& table);
     QTreeWidget* Tree() const { return m_tree; }
     QPushButton* ApplyButton() const;
     QDialogButtonBox* Buttons() const { return m_buttons; }
 
     void accept() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +81,7 @@ private:
     int m_active = -1;
     int m_treeWidth = 150;
     bool m_shown = false;
+    ConfigSettingsTable* m_placementTable = nullptr;
 };
 
 }  // namespace vantra

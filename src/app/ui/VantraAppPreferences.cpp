@@ -98,8 +98,6 @@ void VantraApp::OnHeaderFooter(AppDocument* doc) {
     CVantraDoc* score = doc->Score();
     if (!score) return;
     HeaderFooterSheet sheet(*score, m_settings.Settings(), m_store, m_frame.get());
-    const AppFields& fields = m_settings.Fields();
-    sheet.Sheet().SetupTooltips(fields.m_nTooltipDelay, fields.m_bClassicTooltips ? 1 : 0);
     if (sheet.Run()) {
         for (ChildFrame* frame : FramesOf(doc)) frame->RefreshView();
         score->WarnAboutHeadingPictures();

@@ -195,7 +195,9 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
     EXPECT_EQ(after.GetSettingInt(314), 13);
     after.SetEntry(314, before.Name(314), before.Flags(314), before.GetSettingString(314));
     after.SetEntry(315, before.Name(315), before.Flags(315), before.GetSettingString(315));
-    EXPECT_EQ(after, before) << "nothing but the page and the tree width changed";
+    EXPECT_FALSE(after.GetSettingString(313).empty()) << "where the sheet was closed";
+    after.SetEntry(313, before.Name(313), before.Flags(313), before.GetSettingString(313));
+    EXPECT_EQ(after, before) << "nothing but the page, the tree width and the sheet's place changed";
 }
 
 // Changes one value of a page as a user would: moves the first sample down

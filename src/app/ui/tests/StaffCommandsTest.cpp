@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -257,6 +259,48 @@ TEST_F(StaffCommandsTest, TheSelectionFollowsWhatItSelectsToANewZoom) {
         EXPECT_TRUE(selection.PtInRect(staffBox.CenterPoint()));
         EXPECT_LE(std::abs(selection.bottom - staffBox.bottom), 2) << "the staff's bottom edge";
         TypeKeys(keys, "Escape");
+    }
+}
+
+// The same through a zoom typed into the toolbar's box and through View >
+// Page View: notes selected with Shift+Right stay inside the drawn
+// selection, the next notes outside it, after each zoom typed and after the
+// page view goes on and off.
+TEST_F(StaffCommandsTest, TheSelectionFollowsTheNotesThroughTheZoomBoxAndPageView) {
+    TypeKeys(keys, "Ctrl+8 A B C D");
+    const std::vector<const CNote*> notes = NotesOf(*staff->GetFirstBar());
+    ASSERT_EQ(notes.size(), 4u);
+    ASSERT_TRUE(SelectFirstNotes(2));
+    ASSERT_NE(testing::ShowActiveMainWindow(h), nullptr);
+    QComboBox* zoomBox = h.App().Frame()->ZoomBox();
+    ASSERT_NE(zoomBox, nullptr);
+    ASSERT_TRUE(zoomBox->isEnabled());
+    const auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        view->viewport()->repaint();
+        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
+        const Rect selection = view->View().SelectionDeviceRect();
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const Rect box = view->View().LogicalToDevice(notes[i]->m_rect).Normalized();
+            EXPECT_EQ(selection.PtInRect(box.CenterPoint()), i < 2) << "note " << i;
+        }
+    };
+    for (const char* entry : {"200%", "75%", "150%"}) {
+        const float before = view->View().m_fZoomY;
+        QTest::mouseClick(zoomBox->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(zoomBox->lineEdit()->hasFocus());
+        zoomBox->lineEdit()->selectAll();
+        QTest::keyClicks(zoomBox->lineEdit(), entry);
+        QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+        Settle();
+        ASSERT_NE(view->View().m_fZoomY, before) << entry;
+        check(entry);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&View", "Page &View"));
+        Settle();
+        ASSERT_EQ((Doc().m_scaleWord & 0x8000) != 0, i == 0) << "the page view";
+        check(i == 0 ? "page view on" : "page view off");
     }
 }
 

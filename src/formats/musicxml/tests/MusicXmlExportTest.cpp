@@ -141,9 +141,14 @@ TEST(MusicXmlExport, AnEndRepeatClosingASecondEndingAfterTheFirstsRepeatIsLeftOu
     EXPECT_EQ(Values(doc, "//measure[barline/ending[@type='start']]/@number"), (std::vector<std::string>{"3", "4"}));
 }
 
+// An end and start repeat is split into a backward repeat and a forward
+// one on the next measure. One that closes a second ending right after the
+// first ending's repeat is passed the second time through: other programs
+// get only its forward repeat.
 TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
     auto doc = Parse(Export(*TuneWithRepeatsAndEndings()));
-    // Bars: opening (7), m1, m2 (6), m3 (8), m4 (6), m5 (7), m6 (6).
+    // Bars: opening (7), m1, m2 (6, first ending), m3 (8, second ending),
+    // m4 (6), m5 (7), m6 (6).
     auto repeatsOf = [&](int number) {
         std::string path = "//measure[@number='" + std::to_string(number) + "']/barline";
         std::vector<std::string> found;
@@ -157,7 +162,7 @@ TEST(MusicXmlExport, EndAndBeginRepeatIsSplitIntoBackwardAndForward) {
     };
     EXPECT_EQ(repeatsOf(1), std::vector<std::string>{"left:forward"});
     EXPECT_EQ(repeatsOf(2), std::vector<std::string>{"right:backward"});
-    EXPECT_EQ(repeatsOf(3), std::vector<std::string>{"right:backward"});
+    EXPECT_EQ(repeatsOf(3), std::vector<std::string>{});
     EXPECT_EQ(repeatsOf(4), (std::vector<std::string>{"left:forward", "right:backward"}));
     EXPECT_EQ(repeatsOf(5), std::vector<std::string>{});
     EXPECT_EQ(repeatsOf(6), (std::vector<std::string>{"left:forward", "right:backward"}));

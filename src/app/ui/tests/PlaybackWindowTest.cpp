@@ -517,8 +517,8 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
 }
 
 // A wave added as a new sample is looked for first where waves were added
-// last, and the folder it came from is remembered for the next one, also
-// in the next run of the program.
+// last, and the folder it came from is remembered in the settings for the
+// next one.
 TEST_F(PlaybackWindowTest, TheSamplesWindowLooksForWavesWhereTheLastOneCameFrom) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();

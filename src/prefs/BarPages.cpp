@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "prefs/PageRows.h"
+#include "controls/BarLinePictures.h"
 #include "controls/ComboBoxSuper.h"
 #include "controls/PreviewControl.h"
 #include "prefs/logic/BarSheet.h"
@@ -67,7 +68,12 @@ BarPage::BarPage(BarSheet& sheet, const BarPreviewSetup& setup, QWidget* parent)
     for (const char* key : {"C", "G", "D", "A", "E", "B", "F#", "C#"}) m_key->addItem(QString::fromUtf8(key));
     m_key->setCurrentIndex(page.keyIndex < m_key->count() ? page.keyIndex : -1);
     m_key->setEnabled(page.keyListEnabled);
-    for (const std::string& name : BarSheet::BarLineNames()) m_barLine->addItem(QString::fromStdString("  " + name));
+    // Each bar line with its picture.
+    m_barLine->setIconSize(BarLinePictures::kSize);
+    int type = 0;
+    for (const std::string& name : BarSheet::BarLineNames()) {
+        m_barLine->addItem(BarLinePictures::Icon(type++), QString::fromStdString("  " + name));
+    }
     m_barLine->setCurrentIndex(page.barLine < m_barLine->count() ? page.barLine : -1);
 
     grid->addWidget(Heading(QStringLiteral("Options")), row++, 0, 1, 2);

@@ -157,6 +157,7 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     for (int font : {CStaff::kFontAnnotation, CStaff::kFontChord}) {
         m_pCurStaff->m_fonts[static_cast<size_t>(font)] = data.staffCopy->m_fonts[static_cast<size_t>(font)];
     }
+    m_pCurStaff->m_dynamicsSide = data.staffCopy->m_dynamicsSide;
     if (!data.headKept || !data.tailKept) {
         for (CNote* each : selected) {
             if (!data.headKept) each->SetHeadOffset(0.0f);

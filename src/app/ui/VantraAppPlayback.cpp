@@ -652,11 +652,18 @@ SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
     context.userFolder = m_options.userDataFolder;
     context.defaultSample = m_settings.Fields().m_nDefaultSample;
     context.ui = m_ui;
+    // Waves are looked for in the folder the last one was added from.
     context.chooseWave = [this]() -> std::optional<std::string> {
         int filter = 0;
-        const auto files = m_dialogs->OpenFiles("Add Sample", {"Wave files (*.wav)", "All files (*)"}, StartFolder(), filter);
+        const std::string folder = m_store->GetString(AppSettings::kRegistrySection, "WaveDir").value_or("");
+        const auto files = m_dialogs->OpenFiles("Add Sample", {"Wave files (*.wav)", "All files (*)"},
+                                                folder.empty() ? StartFolder() : folder, filter);
         if (files.empty()) return std::nullopt;
         return files.front();
+    };
+    context.waveAdded = [this](const std::string& wave) {
+        m_store->SetString(AppSettings::kRegistrySection, "WaveDir",
+                           std::filesystem::path(wave).parent_path().string());
     };
     context.chooseLibrary = [this]() -> std::optional<std::string> {
         int filter = 0;

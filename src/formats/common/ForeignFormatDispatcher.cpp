@@ -25,8 +25,7 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
     if (ext == "xml" || ext == "musicxml" || ext == "mxl") {
         std::string unpacked;
         if (ext == "mxl" && !MxlContainer::ExtractScore(content, unpacked, error)) return false;
-        MusicXmlImportOptions options;
-        options.path = path.string();
+        const MusicXmlImportOptions options = MusicXmlImportOptions::ForDocument(doc, path.string());
         result = MusicXmlFormat::Import(doc, ext == "mxl" ? std::string_view(unpacked) : content, options);
     } else if (ext == "abc") {
         AbcReadOptions options;

@@ -3,6 +3,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/document/ScaleWord.h"
+#include "platform/SettingsStore.h"
 
 namespace vantra {
 
@@ -18,6 +19,11 @@ MusicXmlExportOptions MusicXmlExportOptions::ForDocument(const CVantraDoc& doc) 
     options.staffColour = defaults.fonts.staff.colour;
     options.staffSpacing = defaults.staffFormat.lineSpace;
     options.pageView = ScaleWord::IsPageView(doc.m_scaleWord);
+    // A title between music staffs stands this far left of its staff's
+    // start; the user may set it in the configuration.
+    if (const SettingsStore* store = doc.Services().store) {
+        options.headingOffset = store->GetInt("Settings", "XMLHeadingOffset", options.headingOffset);
+    }
     return options;
 }
 

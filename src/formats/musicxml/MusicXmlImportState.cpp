@@ -3,9 +3,20 @@
 #include <cmath>
 #include <limits>
 
+#include "score/document/CVantraDoc.h"
+#include "score/document/DocumentDefaults.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
+
+MusicXmlImportOptions MusicXmlImportOptions::ForDocument(const CVantraDoc& doc, std::string path) {
+    const DocumentDefaults& defaults = doc.Defaults();
+    MusicXmlImportOptions options;
+    options.useDefaults = (defaults.formatFlags & DocumentDefaults::kFormatXmlImportDefaults) != 0;
+    options.staffSpacing = static_cast<int>(defaults.staffFormat.lineSpace);
+    options.path = std::move(path);
+    return options;
+}
 
 int MusicXmlImportState::TenthsToUnits(double value) const {
     if (tenths == 0.0 || !std::isfinite(value)) return 0;

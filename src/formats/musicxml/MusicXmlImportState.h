@@ -25,6 +25,9 @@ struct MusicXmlImportOptions {
     int staffSpacing = 0;
     // Shown in messages.
     std::string path;
+
+    // The options of an import into doc, from the defaults it was made with.
+    static MusicXmlImportOptions ForDocument(const CVantraDoc& doc, std::string path);
 };
 
 // The working state that the stages of one import share.

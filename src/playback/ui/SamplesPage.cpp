@@ -189,6 +189,7 @@ void SamplesPage::AddDescribedRow(int row) {
         Fill(std::min(row, m_library.Count() - 1));
         return;
     }
+    if (m_context.waveAdded) m_context.waveAdded(*wave);
     ShowEdit(m_library.Count() - 1);
 }
 

@@ -42,6 +42,9 @@ public:
         std::function<std::optional<std::string>()> chooseWave;
         std::function<std::optional<std::string>()> chooseLibrary;
         std::function<std::optional<std::string>()> chooseSaveAs;
+        // Told the wave file of each sample added, so that the next one is
+        // looked for in the same folder.
+        std::function<void(const std::string&)> waveAdded;
     };
 
     SamplesPage(Context context, QWidget* parent = nullptr);

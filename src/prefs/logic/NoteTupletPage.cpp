@@ -4,6 +4,7 @@
 
 #include "score/edit/NoteSheetData.h"
 #include "score/model/CNote.h"
+#include "score/model/CStaff.h"
 
 namespace vantra {
 namespace {
@@ -101,6 +102,8 @@ void NoteTupletPage::OnDynamics(int kind) {
     CNote& note = *m_d.note;
     m_kind = kind;
     note.SetDynamicsKind(kind);
+    // A new hairpin goes on the side the staff's last one was put on.
+    if (m_d.staffCopy) m_side = m_d.staffCopy->m_dynamicsSide != 0 ? 1 : 0;
     note.SetDynamicsAbove(m_side == 1);
     SetSpan(1);
     Enable(kSpanEdit, true);
@@ -112,6 +115,7 @@ void NoteTupletPage::OnDynamics(int kind) {
 void NoteTupletPage::SetSide(int side) {
     m_side = side;
     m_d.note->SetDynamicsAbove(side == 1);
+    if (m_d.staffCopy) m_d.staffCopy->m_dynamicsSide = side;
 }
 
 void NoteTupletPage::SetSpan(int span) {

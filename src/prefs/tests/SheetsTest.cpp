@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -122,6 +124,27 @@ TEST_F(SheetsTest, BarSheetRemembersItsPageAndAppliesBothPagesOnOk) {
     // The next run opens on the page shown last.
     WhenSheetShows([](TreePropertySheet& sheet) { EXPECT_EQ(sheet.ActivePage(), 1); }, false);
     EXPECT_FALSE(sheets.EditBarProperties(bar));
+}
+
+// The bar-line list shows each bar line's picture beside its name, and no
+// two pictures are alike.
+TEST_F(SheetsTest, BarLineListShowsThePictureOfEachBarLine) {
+    CStaff& staff = AddMusicStaff(doc, CStaff::kKindPipe, 1);
+    DocumentSheets sheets(doc, &settings, nullptr);
+    WhenSheetShows([](TreePropertySheet& sheet) {
+        QComboBox* list = ActivePage<BarPage>(sheet)->BarLineCombo();
+        ASSERT_EQ(list->count(), 9);
+        EXPECT_EQ(list->iconSize(), QSize(18, 17));
+        std::vector<QImage> pictures;
+        for (int i = 0; i < list->count(); ++i) {
+            SCOPED_TRACE(list->itemText(i).toStdString());
+            const QIcon icon = list->itemIcon(i);
+            ASSERT_FALSE(icon.isNull());
+            pictures.push_back(icon.pixmap(QSize(18, 17)).toImage());
+            for (size_t j = 0; j + 1 < pictures.size(); ++j) EXPECT_NE(pictures[j], pictures.back()) << j;
+        }
+    }, false);
+    EXPECT_FALSE(sheets.EditBarProperties(BarOf(staff, 0)));
 }
 
 // "None" heads the bar's time-signature list: chosen (Home in the list) it

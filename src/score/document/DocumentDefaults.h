@@ -54,6 +54,9 @@ struct DocumentDefaults {
     static constexpr int kFontGroupAnnotation = 43, kFontGroupChord = 52, kFontGroupHeader = 61;
     static constexpr int kFontGroupFooter = 70, kFontGroupStaff = 79;
 
+    // FormatFlags bit: a MusicXML import keeps the program's own page and
+    // text settings instead of the file's.
+    static constexpr uint32_t kFormatXmlImportDefaults = 0x800;
     // FormatFlags bit: new scores open in the page view.
     static constexpr uint32_t kFormatPageViewForNew = 0x1000;
 

@@ -218,6 +218,7 @@ void CStaff::CopyOwnFields(const CStaff& source) {
     m_formatWord = source.m_formatWord;
     m_lineSpace = source.m_lineSpace;
     m_minSpaceAbove = source.m_minSpaceAbove;
+    m_dynamicsSide = source.m_dynamicsSide;
     m_categoryText = source.m_categoryText;
     m_composerText = source.m_composerText;
     m_titleText = source.m_titleText;

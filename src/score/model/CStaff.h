@@ -277,6 +277,10 @@ public:
     std::string m_composerText;
     std::string m_titleText;
     CVantraItem* m_item = nullptr;  // not owned; cleared on copy
+    // The side the last crescendo or diminuendo was put on in the Note
+    // Properties sheet (0 below the staff, 1 above), offered for the next
+    // one. Kept while the score is open; not stored in files.
+    int32_t m_dynamicsSide = 0;
 
     // Drawing words (cleared on copy).
     int32_t m_textHeight = 0;

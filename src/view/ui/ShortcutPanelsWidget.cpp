@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/BarLinePictures.h"
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
 #include "controls/NoteShapeCombo.h"
@@ -265,7 +266,11 @@ QWidget* ShortcutPanelsWidget::BuildBarPanel() {
     m_barEnding = new QComboBox(panel);
     m_barEnding->setObjectName("BarEnding");
     m_barEnding->setToolTip("Select a bar line from this list to end this bar");
-    for (const std::string& name : BarPanel::EndingNames()) m_barEnding->addItem(QString::fromStdString(name));
+    m_barEnding->setIconSize(BarLinePictures::kSize);
+    int type = 0;
+    for (const std::string& name : BarPanel::EndingNames()) {
+        m_barEnding->addItem(BarLinePictures::Icon(type++), QString::fromStdString(name));
+    }
     form->addRow("Bar Endings", m_barEnding);
     form->addRow(ArrowRow("Move to the previous bar", "Move to the next bar", 1071, 1074));
 

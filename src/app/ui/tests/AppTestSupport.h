@@ -58,9 +58,12 @@ public:
     std::vector<std::string> proposedSaveNames;
     std::vector<std::vector<std::string>> saveFilters;
 
-    std::vector<std::string> OpenFiles(const std::string&, const std::vector<std::string>&, const std::string&,
+    std::vector<std::string> proposedOpenFolders;
+
+    std::vector<std::string> OpenFiles(const std::string&, const std::vector<std::string>&, const std::string& folder,
                                        int&) override {
         ++openShown;
+        proposedOpenFolders.push_back(folder);
         if (openAnswers.empty()) return {};
         auto files = openAnswers.front();
         openAnswers.pop_front();

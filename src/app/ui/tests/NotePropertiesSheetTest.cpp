@@ -173,6 +173,35 @@ TEST(NotePropertiesSheetTest, AValueChangedOnEveryPageIsOneUndoStep) {
     EXPECT_EQ(w.view->View().HistoryNames(CVantraView::kUndo).size(), steps - 1);
 }
 
+// The staff remembers the side its last crescendo or diminuendo was put on
+// and offers it for the next one, on another note.
+TEST(NotePropertiesSheetTest, ANewHairpinGoesOnTheSideTheStaffsLastOneWasPutOn) {
+    ScoreWindow w;
+    ASSERT_TRUE(w.started);
+    auto hairpinOn = [&](int index, bool chooseAbove, bool& offeredAbove) {
+        QTest::mouseClick(w.keys, Qt::LeftButton, Qt::NoModifier, Centre(*w.view, NoteAt(w.Doc(), index)));
+        Settle();
+        return w.RunSheet([&](NotePropertiesSheet& sheet) {
+            ShowPage(sheet, "Tuplet/Dynamics");
+            Click(sheet.TupletPage()->KindRadio(2));
+            offeredAbove = sheet.TupletPage()->SideRadio(1)->isChecked();
+            if (chooseAbove) Click(sheet.TupletPage()->SideRadio(1));
+            Click(sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+    };
+    bool offeredAbove = true;
+    ASSERT_TRUE(hairpinOn(0, true, offeredAbove));
+    Settle();
+    EXPECT_FALSE(offeredAbove) << "a staff starts with its hairpins below";
+    EXPECT_EQ(NoteAt(w.Doc(), 0)->GetDynamicsKind(), 2);
+    EXPECT_EQ(NoteAt(w.Doc(), 0)->IsDynamicsAbove(), 1);
+    ASSERT_TRUE(hairpinOn(2, false, offeredAbove));
+    Settle();
+    EXPECT_TRUE(offeredAbove) << "the side chosen last is offered";
+    EXPECT_EQ(NoteAt(w.Doc(), 2)->GetDynamicsKind(), 2);
+    EXPECT_EQ(NoteAt(w.Doc(), 2)->IsDynamicsAbove(), 1);
+}
+
 TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedStateAndTheSheetReopensWhereItWasLeft) {
     ScoreWindow w;
     ASSERT_TRUE(w.started);

@@ -36,6 +36,7 @@
 #include "playback/SteppedPlayback.h"
 #include "playback/ThreadedPlayback.h"
 #include "playback/WavReader.h"
+#include "playback/WavWriter.h"
 #include "playback/tests/PitchAnalysis.h"
 #include "playback/ui/QtPostTarget.h"
 #include "playback/ui/SamplesPage.h"
@@ -513,6 +514,41 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     EXPECT_TRUE(app.QueryCommand(appcmd::kPlay).enabled) << "the saved library plays";
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
     ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
+}
+
+// A wave added as a new sample is looked for first where waves were added
+// last, and the folder it came from is remembered in the settings for the
+// next one.
+TEST_F(PlaybackWindowTest, TheSamplesWindowLooksForWavesWhereTheLastOneCameFrom) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kSampleLibrary));
+    SamplesPage* page = app.SamplesWindow();
+    ASSERT_TRUE(page && page->isVisible());
+    ListBoxEx* list = page->List();
+    const std::filesystem::path waves = m_harness.folder / "waves";
+    std::filesystem::create_directories(waves);
+    auto addSample = [&](const std::string& name) {
+        const std::filesystem::path wave = waves / (name + ".wav");
+        WavWriter writer(wave, page->Library().Format());
+        const std::vector<unsigned char> data(800, 9);
+        writer.Write(data.data(), data.size());
+        writer.Close();
+        m_harness.dialogs.openAnswers.push_back({wave.string()});
+        QTest::mouseClick(page->Strip()->GetButton(kListNewRow), Qt::LeftButton);
+        ASSERT_TRUE(list->IsEditing());
+        QTest::keyClicks(list->Editor(), QString::fromStdString(name));
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+    };
+    const size_t asked = m_harness.dialogs.proposedOpenFolders.size();
+    ASSERT_NO_FATAL_FAILURE(addSample("Cowbell"));
+    ASSERT_EQ(m_harness.dialogs.proposedOpenFolders.size(), asked + 1);
+    EXPECT_NE(m_harness.dialogs.proposedOpenFolders.back(), waves.string()) << "nothing remembered yet";
+    EXPECT_EQ(m_harness.store.GetString("Settings", "WaveDir").value_or(""), waves.string());
+    ASSERT_NO_FATAL_FAILURE(addSample("Gong"));
+    ASSERT_EQ(m_harness.dialogs.proposedOpenFolders.size(), asked + 2);
+    EXPECT_EQ(m_harness.dialogs.proposedOpenFolders.back(), waves.string());
+    EXPECT_EQ(page->Library().Count(), 5);
 }
 
 // A loop stopped leaves no mark behind: the wave file made next records the

@@ -11,12 +11,14 @@
 
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlExportOptions.h"
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/tests/MusicXmlTestScores.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/document/HeadingText.h"
 #include "score/draw/HeaderFooter.h"
+#include "platform/SettingsStore.h"
 
 namespace vantra::musicxmltest {
 namespace {
@@ -499,6 +501,36 @@ TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     // A bottom-row heading of two lines: the first line stands one line higher.
     std::vector<std::string> y = Values(doc, "//credit/credit-words/@default-y");
     EXPECT_GT(std::stod(y[5]), std::stod(y[6]));
+}
+
+// The configuration's "XMLHeadingOffset" (0.1 mm) sets how far left of its
+// staff a title between music staffs is written: a larger offset moves the
+// title's words left.
+TEST(MusicXmlExport, TheConfiguredHeadingOffsetPlacesTitlesInsideTheMusic) {
+    auto titleX = [](const char* offset) {
+        MemorySettingsStore store;
+        if (offset != nullptr) store.SetString("Settings", "XMLHeadingOffset", offset);
+        DocumentServices services;
+        services.defaults = &TestDefaults();
+        services.store = &store;
+        CVantraDoc doc(services);
+        doc.OnNewDocument();
+        doc.m_headerText.clear();
+        doc.m_footerText.clear();
+        const StaffSpec staff{{BarSpec{{NoteSpec{}}}}};
+        AddMusicStaff(doc, staff);
+        AddTitleStaff(doc, "Second Tune", "", "");
+        AddMusicStaff(doc, staff);
+        MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
+        options.encodingDate = "2026-01-02";
+        const std::vector<std::string> x =
+            Values(Parse(MusicXmlExporter::Write(doc, options)), "//direction/direction-type/words/@relative-x");
+        EXPECT_EQ(x.size(), 1u) << offset;
+        return x.empty() ? 0.0 : std::stod(x.front());
+    };
+    const double byDefault = titleX(nullptr);
+    EXPECT_EQ(titleX("100"), byDefault);
+    EXPECT_LT(titleX("400"), byDefault - 1.0);
 }
 
 // The header's credits take a band of their own above the title's: the

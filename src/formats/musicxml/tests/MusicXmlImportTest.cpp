@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "formats/common/ForeignFormatDispatcher.h"
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/MusicXmlValues.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/RecordingSurface.h"
+#include "platform/ScriptedUiServices.h"
 #include "score/document/HeadingText.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/model/CBar.h"
@@ -540,6 +545,39 @@ TEST(MusicXmlImport, UseDefaultsKeepsThePageButReadsTheScaling) {
     // Without scaling, one tenth is one millimetre.
     Imported taken(Score({Measure(1, Note("G", 4))}, head));
     EXPECT_EQ(taken.doc->m_pageSettings.paperSize.cy, 1000);
+}
+
+// The Format Options box "Use Vantra defaults for XML imports" (bit 0x800
+// of the format flags) reaches a file the user opens: with it the page
+// stays the program's, without it the file's page is taken.
+TEST(MusicXmlImport, TheDefaultsOptionOfTheSettingsReachesAnOpenedFile) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vantra-defaults-" + std::to_string(::getpid()) + ".xml");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << Score({Measure(1, Note("G", 4))},
+                     "<defaults><page-layout><page-height>100</page-height><page-width>100</page-width>"
+                     "</page-layout></defaults>");
+    }
+    const struct {
+        uint32_t flags;
+        int height;
+    } cases[] = {{0, 1000}, {DocumentDefaults::kFormatXmlImportDefaults, 2970}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        DocumentDefaults defaults = TestDefaults();
+        defaults.formatFlags = c.flags;
+        ScriptedUiServices ui;
+        ForeignFormatDispatcher formats({});
+        DocumentServices services;
+        services.ui = &ui;
+        services.defaults = &defaults;
+        services.foreignFormats = &formats;
+        CVantraDoc doc(services);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << doc.LastError();
+        EXPECT_EQ(doc.m_pageSettings.paperSize.cy, c.height);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(MusicXmlImport, MirroredMarginsTakeTheFirstPageMarginsOnly) {

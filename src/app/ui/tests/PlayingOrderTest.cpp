@@ -51,6 +51,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "score/model/PlayingOrder.h"
+#include "score/model/RepeatStructure.h"
 
 namespace vantra {
 namespace {
@@ -284,6 +285,43 @@ TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsIsPlayedInThePipersOrder) {
     EXPECT_GT(withEndings, 40);
 }
 
+// Corpus tunes whose endings name parts ("2 of 2" over the end of part 1,
+// written '22 in bagpipe files): each lent second ending is played by its
+// own part both times and once more by each part it names whose first
+// ending gives way to it; that first ending only once; the playback the
+// same. (Two copies of one march in the corpus.)
+TEST_F(PlayingOrderTest, EveryCorpusTuneWithEndingsForOtherPartsPlaysThemForThoseParts) {
+    if (testing::CorpusBwwTunes().empty()) GTEST_SKIP() << "no corpus";
+    int lentEndings = 0;
+    std::string offenders;
+    for (const fs::path& tune : testing::CorpusBwwTunes()) {
+        auto doc = Open(tune);
+        if (!doc) continue;
+        const RepeatStructure structure = RepeatStructure::Of(doc->m_staffs);
+        const PlayingOrder order = PlayingOrder::Of(structure);
+        const std::vector<const CNote*> played = order.Notes();
+        const auto times = [&](std::size_t note) {
+            return std::count(played.begin(), played.end(), structure.Notes()[note].note);
+        };
+        const std::string name = fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": ";
+        for (const RepeatStructure::Ending& first : structure.Endings()) {
+            const RepeatStructure::Ending* lent = structure.LentInPlaceOf(first);
+            if (lent == nullptr) continue;
+            ++lentEndings;
+            if (order.hasJumps || times(lent->opening) != 3 || times(first.opening) != 1) {
+                offenders += name + "the lent ending played " + std::to_string(times(lent->opening)) +
+                             " times, the first ending " + std::to_string(times(first.opening)) + "\n";
+            }
+        }
+        if (std::any_of(structure.Endings().begin(), structure.Endings().end(),
+                        [](const RepeatStructure::Ending& e) { return e.lent; })) {
+            const std::string parting = Parting(ScannedNotes(*doc), played);
+            if (!parting.empty()) offenders += name + parting + "\n";
+        }
+    }
+    EXPECT_EQ(offenders, "");
+    EXPECT_GE(lentEndings, 4);  // "2 of 2" and "2 of 4" in each copy
+}
 
 #ifdef VANTRA_RENDER_BIN
 // Every corpus tune with endings, played into a wave file by vantra3-render

@@ -177,6 +177,9 @@ const Arrangement kArrangements[] = {
     // part 2's first ending, for which none is lent, is passed over.
     {"a second ending for its own part and a later one", "|: a 1[ b] 2[13 c]:| |: d 1[ e]:| |: f 1[ g]:|",
      "2 3 4 2 5 6 8 9 10 8 12 13 14 12 5 6"},
+    // Two endings of part 1 lent to part 2: the first is taken, and played
+    // to its part's end repeat.
+    {"two endings lent to one part", "|: 2[2] a 2[2]:| |: b 1[ c]:|", "2 3 4 2 3 4 6 7 8 6 2 3 4"},
     // A first ending followed by its part's own second ending keeps it,
     // whatever another part lends.
     {"a part's own second ending before a lent one", "|: a 2[2 b]:| |: c 1[ d] 2[ e]:|", "2 3 4 2 3 4 6 7 8 6 9 10"},

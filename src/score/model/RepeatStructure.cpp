@@ -295,15 +295,13 @@ const RepeatStructure::Ending* RepeatStructure::LentSecondEnding(std::size_t bar
     if (bar >= m_bars.size()) return nullptr;
     const int part = m_bars[bar].part;
     const std::uint32_t bit = part > 0 ? 1u << (part - 1) : 1u;
+    std::size_t tune = bar;  // the tune's first bar
+    while (tune > 0 && !m_bars[tune].startsTune) --tune;
     const Ending* lent = nullptr;
     for (const Ending& ending : m_endings) {
         const std::size_t at = m_notes[ending.opening].bar;
-        if (at >= bar) continue;
-        if (!ending.inBar && (ending.mark & 2) && (ending.parts & bit) && m_bars[at].part != part) lent = &ending;
-    }
-    // A title between them starts another tune.
-    for (std::size_t b = lent != nullptr ? m_notes[lent->opening].bar + 1 : bar; b <= bar; ++b) {
-        if (m_bars[b].startsTune) return nullptr;
+        if (at < tune || at >= bar || ending.inBar || !(ending.mark & 2) || !(ending.parts & bit)) continue;
+        if (m_bars[at].part != part && (lent == nullptr || ending.opening < lent->opening)) lent = &ending;
     }
     return lent;
 }

@@ -97,8 +97,9 @@ public:
     const Ending* EndingOpenedBy(const CNote& note) const;
     // The second ending that another part lends to the part of bar, for its
     // second time through in place of its first ending ("2 of 2" over the
-    // end of part 1, taken by part 2): the last one written before bar in
-    // its tune; null when there is none.
+    // end of part 1, taken by part 2): the first one written before bar in
+    // its tune, as the playback keeps the first it meets; null when there
+    // is none.
     const Ending* LentSecondEnding(std::size_t bar) const;
     // The lent second ending played in place of a first ending the second
     // time: when no second ending of its own part follows it; else null.

@@ -407,19 +407,27 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
             if (parts & (1u << (j - 1))) m_partNumbers[static_cast<std::size_t>(j)].SetSecond(PositionOf(note));
         }
     }
-    if (passes == 2 && !m_secondPass) {
+    // A second ending for this part is passed over the first time; one
+    // that names only other parts ("2 of 2" over the end of part 1) is
+    // lent to them, and its own part plays it every time.
+    if (passes == 2 && !m_secondPass && (parts & partBit)) {
         if (!m_mainPass) {
             m_secondPass = true;
         } else {
             DropNote();
-            if (parts & partBit) Skip() = 1;
+            Skip() = 1;
         }
         return true;
     }
     if (passes == 1 && m_secondPass && (parts & partBit)) {
         const int number = std::clamp(m_partNumber, 0, kStartEntry - 2);
         CPart& entry = m_partNumbers[static_cast<std::size_t>(number)];
-        if (!entry.HasSecond() || !SecondEndingFollows(*note)) {
+        // A second ending lent by another part is gone to wherever it
+        // stands, unless the part's own second ending follows this one:
+        // then the first ending is passed over to it.
+        const bool lent = entry.HasSecond() && entry.Second().bar != nullptr &&
+                          entry.Second().bar->GetPartNumber() != m_partNumber;
+        if (!entry.HasSecond() || (lent ? SecondEndingFollows(*note, false) : !SecondEndingFollows(*note, true))) {
             Skip() = 1;
             m_restoreKind = true;
             DropNote();
@@ -441,15 +449,15 @@ bool ScoreScanner::InUseVariation(CNote* note, unsigned half) {
 // no note between (bars without notes aside): the second time through the
 // scan then goes straight on to it. Bars between them stand under no
 // bracket and are played both times: only the first ending is passed over.
-// A note the repeat structure does not read (a further part of a group)
-// goes to the second ending.
-bool ScoreScanner::SecondEndingFollows(const CNote& note) {
+// A note the repeat structure does not read (a further part of a group),
+// or an ending at the score's end, is answered with orElse.
+bool ScoreScanner::SecondEndingFollows(const CNote& note, bool orElse) {
     if (!m_structure) m_structure = RepeatStructure::Of(m_staffs);
     const RepeatStructure::Ending* ending = m_structure->EndingOpenedBy(note);
-    if (ending == nullptr) return true;
+    if (ending == nullptr) return orElse;
     const std::vector<RepeatStructure::Note>& notes = m_structure->Notes();
     const std::size_t next = ending->last + 1;
-    return next >= notes.size() || (notes[next].passes & 2) != 0;
+    return next >= notes.size() ? orElse : (notes[next].passes & 2) != 0;
 }
 
 // Drum drags and ruffs are written out as gracenotes: the notes after the

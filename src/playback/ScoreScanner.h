@@ -62,7 +62,7 @@ private:
     bool MarkHalf(CNote* note, unsigned half, bool high);
     bool VariationMark(CNote* note, unsigned half, bool high);
     bool InUseVariation(CNote* note, unsigned half);
-    bool SecondEndingFollows(const CNote& note);
+    bool SecondEndingFollows(const CNote& note, bool orElse);
     void DropNote();
     void SwallowDrumNotes(const CNote* note);
 

@@ -243,6 +243,7 @@ void AbcBarWriter::WriteEnd(const CBar& bar) {
     WriteJumpMarks(bar.m_flags);
     WriteBarLine(bar);
     if (&bar == m_state.copyAfter) WriteCopy();
+    WriteLentEndingCopy(bar);
     if (m_state.out.size() >= m_state.lineStart + kLineLength) {
         m_state.lineBreakPending = true;
         m_state.lastBarLine += "\\\r\n";
@@ -357,8 +358,10 @@ void AbcBarWriter::WriteNote(size_t index) {
     if (note.IsInvisible() && !m_options.extensions) return;
     const bool blankBefore = m_state.spaceJustWritten;
     m_state.spaceJustWritten = false;
-    WriteMarksBeforeGraceGroup(index);
-    if (index != m_marksWrittenAhead) WriteMarks(index, note);
+    if (!m_copying) {
+        WriteMarksBeforeGraceGroup(index);
+        if (index != m_marksWrittenAhead) WriteMarks(index, note);
+    }
     const bool texts = !note.m_text.empty() || !note.m_userText.empty();
     // A shape that has no digit of its own goes in a remark before the gracenote.
     const int shape = note.m_shape;
@@ -680,6 +683,44 @@ void AbcBarWriter::WriteCopy() {
     m_state.firstEndingOpen = false;
     m_state.firstEndingClosed = true;
     m_state.repeatMovedFrom = last;
+}
+
+// A part whose first ending the second time gives way to a second ending
+// lent by another part ("2 of 2" over the end of part 1) is played so by
+// other programs when the lent bars follow its end repeat as its second
+// ending: they are written there again for them only, up to a "||" that
+// ends the copy (the program's reader passes over them, and its own
+// marks lend the ending as before).
+void AbcBarWriter::WriteLentEndingCopy(const CBar& bar) {
+    const RepeatStructure* structure = m_state.structure;
+    const int line = bar.GetBarLineType();
+    if (structure == nullptr || m_copying || (line != CBar::kBarLineRightRepeat && line != CBar::kBarLineRightLeftRepeat)) return;
+    const std::vector<RepeatStructure::Bar>& bars = structure->Bars();
+    const auto at = std::find_if(bars.begin(), bars.end(), [&](const RepeatStructure::Bar& b) { return b.bar == &bar; });
+    if (at == bars.end()) return;
+    const RepeatStructure::Ending* lent = structure->LentEndingFor(static_cast<size_t>(at - bars.begin()));
+    if (lent == nullptr) return;
+    const size_t from = structure->Notes()[lent->first].bar;
+    const size_t to = structure->StretchEnd(from);
+    if (m_options.extensions) m_state.out += AbcNotation::Remark(AbcNotation::kRemarkCopy);
+    m_state.out += "[2 ";
+    for (size_t b = from; b <= to; ++b) {
+        const CBar* copied = bars[b].bar;
+        AbcBarWriter copy(m_state, m_options, copied->GetStaff() != nullptr ? *copied->GetStaff() : m_staff);
+        copy.m_copying = true;
+        copy.m_ticksPerBeat = copied->m_ticksPerBeat > 0 ? copied->m_ticksPerBeat : 16;
+        copy.WriteBody(*copied);
+        copy.CloseGraceGroup();
+        copy.CloseInvisibleGroup();
+        m_state.out += b == to ? "||" : "|";
+    }
+    m_state.sectionEndAt = m_state.out.size() - 2;
+    m_state.sectionEndCode = CBar::kBarLineDouble;
+    m_state.sectionEndRemarked = false;
+    m_state.endRepeatAt = std::string::npos;
+    m_state.endRepeatBeforeSecondEnding = false;
+    m_state.firstEndingOpen = false;
+    m_state.firstEndingClosed = false;
 }
 
 // A first ending opened and closed inside its bar (as bagpipe files write

@@ -62,6 +62,7 @@ private:
     StandardForm SharedBarsAfter(const CBar* end) const;
     const CBar* SharedBarsTo(const CBar* from) const;
     void WriteCopy();
+    void WriteLentEndingCopy(const CBar& bar);
     const CBar* NextBar(const CBar* bar) const;
     void WriteRepeatInsideBar();
     bool RepeatOpenForOthers() const;
@@ -91,6 +92,7 @@ private:
     int m_barTicks = 0;  // position within the bar, whatever the hand-set beams
     // The note whose marks were written before its gracenotes.
     size_t m_marksWrittenAhead = SIZE_MAX;
+    bool m_copying = false;  // writing bars again for other programs: no endings of their own
     // Tuplet being counted: remaining notes, ratio and sum of scaled lengths.
     int m_tupletLeft = 0;
     double m_tupletRatio = 1.0;

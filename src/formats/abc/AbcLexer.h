@@ -38,10 +38,11 @@ private:
     AbcToken Make(AbcToken::Kind kind) const;
     // A bar line after "[r:bar n]" is the program's bar line n; one after
     // "[r:inbar]" is none of the program's. After "[r:copy]" nothing is the
-    // program's up to the end repeat that ends the copy (or the line's end).
+    // program's up to the end repeat or "||" that ends the copy (or the
+    // line's end).
     void Emit(AbcToken token) {
         if (m_copy) {
-            m_copy = !(token.kind == AbcToken::Kind::BarLine && token.value == 6);
+            m_copy = !(token.kind == AbcToken::Kind::BarLine && (token.value == 6 || token.value == 4));
             if (token.kind != AbcToken::Kind::StaffEnd) return;
         }
         if (token.kind == AbcToken::Kind::BarLine && m_insideBar) {
@@ -81,7 +82,7 @@ private:
     int m_accidental = -1;     // an accidental written before the next note
     int m_ownBarLine = -1;     // the program's own bar line for the next bar line
     bool m_insideBar = false;  // the next bar line stands inside one of the program's bars
-    bool m_copy = false;       // music written for other programs only, up to an end repeat
+    bool m_copy = false;       // music written for other programs only, up to an end repeat or "||"
     bool m_plainText = false;  // the next quoted text had its "^" written for other programs only
     bool m_straightQuotes = false;  // the next quoted text's typographic quotes are straight ones
     size_t m_expandedEnd = 0;  // characters before this came from an expansion

@@ -180,6 +180,9 @@ void MusicXmlImporter::ReadPart(pugi::xml_node part) {
 }
 
 void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
+    // Bars written again for other programs only are none of the score's.
+    const pugi::xml_node first = measure.first_child();
+    if (first.type() == pugi::node_comment && std::strcmp(first.value(), MusicXmlText::kCopyMark) == 0) return;
     const int number = text::Atoi(measure.attribute("number").value());
     m_s.ClearNoteHistory();
     m_s.hiddenNotes = 0;

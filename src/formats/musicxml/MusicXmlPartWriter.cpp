@@ -434,8 +434,65 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
             continue;
         }
         WriteMeasure(staff, bar, part, first);
+        WriteLentEndingCopy(bar, part);
         first = false;
     }
+}
+
+// Whether the note opens an ending lent to other parts ("2 of 2" over the
+// end of part 1): its own part plays it every time, so other programs get
+// no ending there.
+bool MusicXmlPartWriter::OpensLentEnding(const CNote& note) const {
+    const RepeatStructure::Ending* ending = m_structure.EndingOpenedBy(note);
+    return ending != nullptr && ending->lent;
+}
+
+// After the end repeat of a part whose first ending gives way, the second
+// time, to a second ending lent by another part, the lent bars are written
+// again as that part's second ending, for other programs only (each
+// measure led by a remark that the program's reader passes over): they
+// then play the part as a piper does. Only a score of one part: the parts
+// beside it would need the same measures.
+void MusicXmlPartWriter::WriteLentEndingCopy(const CBar& bar, Part& part) {
+    const int line = bar.GetBarLineType();
+    if (m_gridOfIndex.size() > 1 || (line != CBar::kBarLineRightRepeat && line != CBar::kBarLineRightLeftRepeat)) return;
+    const std::vector<RepeatStructure::Bar>& bars = m_structure.Bars();
+    const auto at = std::find_if(bars.begin(), bars.end(), [&](const RepeatStructure::Bar& b) { return b.bar == &bar; });
+    if (at == bars.end()) return;
+    const RepeatStructure::Ending* lent = m_structure.LentEndingFor(static_cast<size_t>(at - bars.begin()));
+    if (lent == nullptr) return;
+    const size_t from = m_structure.Notes()[lent->first].bar;
+    const size_t to = m_structure.StretchEnd(from);
+    const CBar* previous = part.previousBar;
+    pugi::xml_node measure;
+    for (size_t b = from; b <= to; ++b) {
+        const CBar& copied = *bars[b].bar;
+        if (copied.GetStaff() == nullptr) continue;
+        std::vector<const CNote*> notes;
+        for (const auto& n : copied.m_notes) notes.push_back(n.get());
+        measure = BeginMeasure(part, copied);
+        measure.remove_attribute("width");
+        pugi::xml_node remark = measure.append_child(pugi::node_comment);
+        remark.set_value(MusicXmlText::kCopyMark);
+        WriteNotes(measure, *copied.GetStaff(), copied, part, notes, 0, notes.size(), false);
+        if (b == from) {
+            pugi::xml_node barline = measure.insert_child_after("barline", remark);
+            barline.append_attribute("location").set_value("left");
+            pugi::xml_node ending = barline.append_child("ending");
+            ending.append_attribute("number").set_value("2");
+            ending.append_attribute("type").set_value("start");
+            ending.text().set(FormatRepeatEndingLabel(static_cast<uint16_t>(lent->mark)).c_str());
+        }
+    }
+    if (measure) {
+        pugi::xml_node barline = measure.append_child("barline");
+        barline.append_attribute("location").set_value("right");
+        AddText(barline, "bar-style", "light-light");
+        pugi::xml_node ending = barline.append_child("ending");
+        ending.append_attribute("number").set_value("2");
+        ending.append_attribute("type").set_value("stop");
+    }
+    part.previousBar = previous;
 }
 
 pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
@@ -1156,11 +1213,13 @@ void MusicXmlPartWriter::WriteEndingStart(pugi::xml_node barline, const CNote& n
     const std::string numbers = EndingNumbers(mark);
     const uint32_t half = (mark >> 16) != 0 ? mark >> 16 : mark & 0xFFFF;
     const bool labelled = !note.m_text.empty() && note.m_text[0] == '^';
-    if ((half & 1) != 0 && !labelled && m_unrepeated.count(&staff) != 0) {
+    if (((half & 1) != 0 && !labelled && m_unrepeated.count(&staff) != 0) || OpensLentEnding(note)) {
         // A first ending that no repeat leads to is played straight
         // through, where other programs play such an ending nowhere
         // (MuseScore played nothing of it): the program has it from its
-        // remark on the note (a label of its own goes in the ending).
+        // remark on the note (a label of its own goes in the ending). An
+        // ending lent to other parts is played every time by its own: the
+        // remark alone too.
         barline.parent().insert_child_before(pugi::node_comment, barline)
             .set_value(MarkWordRemark(note.m_markWord, gracenotesBefore).c_str());
         return;

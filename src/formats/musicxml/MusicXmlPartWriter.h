@@ -70,6 +70,8 @@ private:
     void WriteStaff(const CStaff& staff, Part& part);
     // Writes the bar as one measure.
     void WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff);
+    void WriteLentEndingCopy(const CBar& bar, Part& part);
+    bool OpensLentEnding(const CNote& note) const;
     struct NotesWritten {
         int count = 0;
     };

@@ -48,6 +48,10 @@ struct MusicXmlText {
     // In a bar line written for other programs only (a start repeat where
     // the program's repeat goes back to without one).
     static constexpr const char* kOthersOnlyMark = "Vantra-for-others";
+    // First in a measure written for other programs only (the bars of a
+    // second ending lent by another part, written again where the part
+    // that takes it has its first ending): the program passes over it.
+    static constexpr const char* kCopyMark = "Vantra-copy";
     // Follows the mark word when gracenotes come before the ending's note.
     static constexpr const char* kMarkWordAfter = " after ";
     // The comment in a system's layout giving the height of the title

@@ -3,6 +3,7 @@
 // second endings as bagpipe music writes them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 #include "playback/ScoreScanner.h"
@@ -26,7 +27,8 @@ constexpr std::uint32_t kOpen1 = 0x801, kOpen2 = 0x802, kClose = 0x400;
 // shared note, then the first ending's note, then the second's, each
 // ending running on to the next mark or the bar line); "j" too, with a
 // first ending of one note not drawn open and a second ending of two notes;
-// "1-" and "2-" mark the bar's first note alone, the ending taking the rest
+// "2[2" opens a second ending for part 2 ("2 of 2": digits after the
+// bracket name parts); "1-" and "2-" mark the bar's first note alone, the ending taking the rest
 // of the bar (as the Note panel's marks do); "_" is an empty bar (as a new line leaves them at its end); "/" starts a
 // line.
 void Build(TestScore& score, const std::string& tune) {
@@ -64,6 +66,11 @@ void Build(TestScore& score, const std::string& tune) {
         CNote& last = score.AddNote(6);
         if (word.rfind("1[", 0) == 0) first.m_markWord = kOpen1;
         if (word.rfind("2[", 0) == 0) first.m_markWord = kOpen2;
+        // Digits after the bracket name the parts the ending is for ("2[24":
+        // "2 of 2 & 4").
+        for (std::size_t i = 2; word.size() > 2 && word[1] == '[' && i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+            first.m_markWord |= 1u << (word[i] - '0' + 1);
+        }
         if (word.rfind("1-", 0) == 0) first.m_markWord = 0x1;
         if (word.rfind("2-", 0) == 0) first.m_markWord = 0x2;
         if (word.find(']') != std::string::npos) last.m_markWord = kClose;
@@ -154,6 +161,28 @@ const Arrangement kArrangements[] = {
      "2 3 4 2 4 5 6"},
     {"a shared bar after endings marked by the Note panel", "|: a 1- b 2- c:| d||", "2 3 4 6 2 4 5 6 7"},
     {"a shared bar after a two-bar first ending", "|: a 1[ 1[] b 2[] c:| d||", "2 3 4 5 7 2 5 6 7 8"},
+    // A second ending whose numbers name another part ("2 of 2" over the
+    // end of part 1, as bagpipe files write it): part 1 plays it both
+    // times; part 2, whose first ending has no second after it, plays it
+    // the second time in place of its first ending and goes on after its
+    // own end repeat.
+    {"a second ending lent to the next part", "|: a 2[2 b]:| |: c 1[ d]:|", "2 3 4 2 3 4 6 7 8 6 3 4"},
+    {"second endings lent to parts 2 and 4", "|: a 2[2 b]:| |: c 1[ d]:| |: e 2[4 f]:| |: g 1[ h]:|",
+     "2 3 4 2 3 4 6 7 8 6 3 4 10 11 12 10 11 12 14 15 16 14 11 12"},
+    // The lent ending closes before its part's end: the bars after it up
+    // to the end repeat are played with it.
+    {"a lent second ending closed before the end repeat", "|: a 2[2 b] c:| |: d 1[ e]:|",
+     "2 3 4 5 2 3 4 5 7 8 9 7 3 4 5"},
+    // A second ending for its own part and a later one ("2 of 1 & 3"):
+    // part 2's first ending, for which none is lent, is passed over.
+    {"a second ending for its own part and a later one", "|: a 1[ b] 2[13 c]:| |: d 1[ e]:| |: f 1[ g]:|",
+     "2 3 4 2 5 6 8 9 10 8 12 13 14 12 5 6"},
+    // Two endings of part 1 lent to part 2: the first is taken, and played
+    // to its part's end repeat.
+    {"two endings lent to one part", "|: 2[2] a 2[2]:| |: b 1[ c]:|", "2 3 4 2 3 4 6 7 8 6 2 3 4"},
+    // A first ending followed by its part's own second ending keeps it,
+    // whatever another part lends.
+    {"a part's own second ending before a lent one", "|: a 2[2 b]:| |: c 1[ d] 2[ e]:|", "2 3 4 2 3 4 6 7 8 6 9 10"},
 };
 
 class PlayingOrderTest : public ::testing::TestWithParam<Arrangement> {};
@@ -162,8 +191,10 @@ TEST_P(PlayingOrderTest, TheOracleAndThePlaybackPlayThePipersOrder) {
     TestScore score;
     Build(score, GetParam().tune);
     auto copy = score.Copy();
+    copy->NumberBars();  // the parts that endings name, as playback numbers them
     const PlayingOrder order = PlayingOrder::Of(copy->Staffs());
     EXPECT_FALSE(order.runaway);
+    EXPECT_FALSE(order.hasJumps);
     EXPECT_EQ(Bars(order.Notes()), GetParam().played) << "the oracle";
     EXPECT_EQ(Bars(Scanned(*copy)), GetParam().played) << "the playback";
 }

@@ -1,6 +1,7 @@
 #include "score/model/PlayingOrder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -37,6 +38,38 @@ PlayingOrder PlayingOrder::Of(const RepeatStructure& structure) {
         pass = 1;
         repeatDone = false;
     };
+    auto play = [&](std::size_t bar, std::size_t k) {
+        const RepeatStructure::Note& n = notes[k];
+        if (!order.stretches.empty() && order.stretches.back().bar == bars[bar].bar &&
+            order.stretches.back().end == n.index) {
+            ++order.stretches.back().end;
+        } else {
+            order.stretches.push_back({bars[bar].bar, n.index, n.index + 1});
+        }
+    };
+    auto endNote = [&](std::size_t bar) { return bar + 1 < bars.size() ? bars[bar + 1].firstNote : notes.size(); };
+    // The second time through a part, a first ending with no second ending
+    // of its own after it gives way to the second ending another part lends
+    // (written over that part's end for both, "2 of 2"): it is played from
+    // its first note to the end of its stretch, and the part goes on after
+    // its own end repeat. The bar to go on from, or none.
+    auto playLent = [&](std::size_t bar, std::size_t k) -> std::optional<std::size_t> {
+        const auto ending = std::find_if(structure.Endings().begin(), structure.Endings().end(),
+                                         [&](const RepeatStructure::Ending& e) {
+                                             return !e.lent && (e.mark & 3) == 1 && e.first <= k && k <= e.last;
+                                         });
+        if (ending == structure.Endings().end()) return std::nullopt;
+        const RepeatStructure::Ending* lent = structure.LentInPlaceOf(*ending);
+        const auto repeat = std::find_if(structure.Repeats().begin(), structure.Repeats().end(),
+                                         [&](const RepeatStructure::Repeat& r) { return r.from <= bar && bar <= r.to; });
+        if (lent == nullptr || repeat == structure.Repeats().end()) return std::nullopt;
+        const std::size_t from = notes[lent->first].bar;
+        for (std::size_t l = from; l <= structure.StretchEnd(from); ++l) {
+            order.walk.push_back(bars[l].bar);
+            for (std::size_t i = l == from ? lent->first : bars[l].firstNote; i < endNote(l); ++i) play(l, i);
+        }
+        return repeat->to + 1;
+    };
     std::size_t b = 0;
     while (b < bars.size()) {
         if (++visits[b] > kMaxPasses) {
@@ -44,8 +77,8 @@ PlayingOrder PlayingOrder::Of(const RepeatStructure& structure) {
             break;
         }
         order.walk.push_back(bars[b].bar);
-        const std::size_t endNote = b + 1 < bars.size() ? bars[b + 1].firstNote : notes.size();
-        for (std::size_t k = bars[b].firstNote; k < endNote; ++k) {
+        std::optional<std::size_t> goOn;
+        for (std::size_t k = bars[b].firstNote; k < endNote(b) && !goOn; ++k) {
             const RepeatStructure::Note& n = notes[k];
             if (repeatDone && (n.passes == 0 || (n.passes & 1))) {
                 // Past the second ending that follows the end repeat: a new stretch.
@@ -53,13 +86,14 @@ PlayingOrder PlayingOrder::Of(const RepeatStructure& structure) {
                 repeatDone = false;
             }
             const bool plays = n.passes == 0 || (n.passes & static_cast<std::uint32_t>(pass));
-            if (!plays) continue;
-            if (!order.stretches.empty() && order.stretches.back().bar == bars[b].bar &&
-                order.stretches.back().end == n.index) {
-                ++order.stretches.back().end;
-            } else {
-                order.stretches.push_back({bars[b].bar, n.index, n.index + 1});
-            }
+            if (!plays && pass == 2 && n.passes == 1) goOn = playLent(b, k);
+            if (plays) play(b, k);
+        }
+        if (goOn) {
+            restart();
+            b = *goOn;
+            if (b < bars.size() && bars[b].startsTune) restart();
+            continue;
         }
         const int kind = bars[b].bar->GetBarLineType();
         if (kind == CBar::kBarLineRightRepeat || kind == CBar::kBarLineRightLeftRepeat) {

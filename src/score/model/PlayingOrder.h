@@ -20,8 +20,11 @@ class CStaff;
 // writes it (the first time through, the second ending is passed over to
 // the end repeat; the second time, that repeat is passed). Only the
 // leading line of a part group is read (the drums under the pipes follow
-// its bars). D.S., D.C., "bis" and part variations are not followed; the
-// order says so, and whoever compares with it passes such tunes over.
+// its bars). A second ending lent by another part ("2 of 2" over the end of
+// part 1) is played by the part it names in place of its first ending, the
+// second time. D.S., D.C., "bis" and other part variations are not
+// followed; the order says so, and whoever compares with it passes such
+// tunes over.
 struct PlayedStretch {
     const CBar* bar = nullptr;
     std::size_t first = 0;  // note indexes [first, end) of the bar played in one go
@@ -32,7 +35,7 @@ struct PlayingOrder {
     std::vector<PlayedStretch> stretches;
     std::vector<const CBar*> walk;  // every bar entered, in order, bars without notes too
     bool hasEndings = false;   // some note opens a first or second ending
-    bool hasJumps = false;     // D.S., D.C., fine, coda, "bis" or part variations: not followed
+    bool hasJumps = false;     // D.S., D.C., fine, coda, "bis" or other part variations: not followed
     bool runaway = false;      // a bar was met more often than any repeat allows
 
     // Reads the score's staffs.

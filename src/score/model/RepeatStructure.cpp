@@ -180,14 +180,20 @@ void RepeatStructure::ReadStaffs(const ObjectList<CStaff>& staffs) {
         if (!IsLeadingLine(*staff)) continue;
         for (const auto& bar : staff->m_bars) {
             if (bar->m_flags & kJumpFlags) m_hasJumps = true;
-            m_bars.push_back({bar.get(), m_notes.size(), tuneStarts, false});
+            m_bars.push_back({bar.get(), m_notes.size(), tuneStarts, false, bar->GetPartNumber()});
             tuneStarts = false;
             std::size_t index = 0;
             for (const auto& note : bar->m_notes) {
                 for (const std::uint32_t half : {note->m_markWord & 0xFFFF, note->m_markWord >> 16}) {
                     if (half & kPasses) m_hasEndings = true;
-                    if ((half & kParts) || (half & kOtherMarks)) m_hasJumps = true;
+                    if (half & kOtherMarks) m_hasJumps = true;
                 }
+                // Part numbers are followed on an ending over whole bars
+                // (the low half, in use); elsewhere they pass notes over
+                // as the playback's variations do.
+                const std::uint32_t low = note->m_markWord & 0xFFFF;
+                const bool partsFollowed = (low & kPasses) && (low & kRunsOn);
+                if (((low & kParts) && !partsFollowed) || ((note->m_markWord >> 16) & kParts)) m_hasJumps = true;
                 m_noteIndex[note.get()] = m_notes.size();
                 m_notes.push_back({note.get(), m_bars.size() - 1, index++, note->m_markWord, 0});
             }
@@ -233,12 +239,17 @@ void RepeatStructure::MarkEndings(int shift) {
                 if ((half(n) & (kClose | kRunsOn)) == kClose) break;
             }
         }
-        for (std::size_t k = from; k <= to; ++k) {
+        // An ending over whole bars whose numbers leave out its own part is
+        // lent to the parts they name: its own part plays it every time.
+        const std::uint32_t parts = shift == 0 ? (open & kParts) >> 2 : 0;
+        const int part = m_bars[m_notes[i].bar].part;
+        const bool lent = parts != 0 && (parts & (part > 0 ? 1u << (part - 1) : 1u)) == 0;
+        for (std::size_t k = from; k <= to && !lent; ++k) {
             const std::uint32_t passes = open & kPasses;
             m_notes[k].passes = m_notes[k].passes ? (m_notes[k].passes & passes) : passes;
             if (m_notes[k].passes == 0) m_notes[k].passes = passes;
         }
-        m_endings.push_back({static_cast<std::uint16_t>(open), shift != 0, i, from, to});
+        m_endings.push_back({static_cast<std::uint16_t>(open), shift != 0, i, from, to, parts, lent});
     }
 }
 
@@ -276,6 +287,48 @@ void RepeatStructure::FindPickups() {
 std::size_t RepeatStructure::RepeatFrom(std::size_t bar) const {
     for (const Repeat& repeat : m_repeats) {
         if (repeat.to == bar) return repeat.from;
+    }
+    return bar;
+}
+
+const RepeatStructure::Ending* RepeatStructure::LentSecondEnding(std::size_t bar) const {
+    if (bar >= m_bars.size()) return nullptr;
+    const int part = m_bars[bar].part;
+    const std::uint32_t bit = part > 0 ? 1u << (part - 1) : 1u;
+    std::size_t tune = bar;  // the tune's first bar
+    while (tune > 0 && !m_bars[tune].startsTune) --tune;
+    const Ending* lent = nullptr;
+    for (const Ending& ending : m_endings) {
+        const std::size_t at = m_notes[ending.opening].bar;
+        if (at < tune || at >= bar || ending.inBar || !(ending.mark & 2) || !(ending.parts & bit)) continue;
+        if (m_bars[at].part != part && (lent == nullptr || ending.opening < lent->opening)) lent = &ending;
+    }
+    return lent;
+}
+
+const RepeatStructure::Ending* RepeatStructure::LentInPlaceOf(const Ending& first) const {
+    if (first.lent || first.inBar || (first.mark & kPasses) != 1) return nullptr;
+    if (first.last + 1 < m_notes.size() && (m_notes[first.last + 1].passes & 2)) return nullptr;
+    return LentSecondEnding(m_notes[first.first].bar);
+}
+
+const RepeatStructure::Ending* RepeatStructure::LentEndingFor(std::size_t endRepeat) const {
+    for (const Repeat& repeat : m_repeats) {
+        if (repeat.to != endRepeat) continue;
+        for (const Ending& ending : m_endings) {
+            const std::size_t bar = m_notes[ending.first].bar;
+            if (bar < repeat.from || bar > repeat.to || (ending.mark & kPasses) != 1) continue;
+            if (const Ending* lent = LentInPlaceOf(ending)) return lent;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t RepeatStructure::StretchEnd(std::size_t bar) const {
+    for (std::size_t b = bar; b < m_bars.size(); ++b) {
+        const int kind = m_bars[b].bar->GetBarLineType();
+        if (IsEndRepeat(kind) || IsSectionEnd(kind)) return b;
+        if (b + 1 == m_bars.size() || m_bars[b + 1].startsTune) return b;
     }
     return bar;
 }

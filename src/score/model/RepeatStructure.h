@@ -42,6 +42,7 @@ public:
         std::size_t firstNote = 0;  // index into Notes()
         bool startsTune = false;    // the first bar after a title
         bool pickup = false;        // a part's first bar with notes, shorter than its time
+        int part = 0;               // its part number, as the bar numbering gives it (0 before numbering)
     };
     struct Ending {
         std::uint16_t mark = 0;     // the opening half: numbers, parts and the other repeat marks
@@ -49,6 +50,13 @@ public:
         std::size_t opening = 0;    // the note whose marks open it (index into Notes())
         std::size_t first = 0;      // its first note (the gracenotes that lead to the opening note included)
         std::size_t last = 0;       // its last note
+        // The parts its numbers name (bit 0 part 1; "2 of 2" names part 2),
+        // 0 when it names none and so is its own part's. An ending whose
+        // numbers leave out the part it stands in is lent: there its notes
+        // play every time, and a second ending lent so is played by the
+        // parts it names in place of their first ending, the second time.
+        std::uint32_t parts = 0;
+        bool lent = false;
     };
     // An end repeat and the bar it goes back to (the start repeat, or the
     // bar after the last section line, end repeat or title).
@@ -66,7 +74,8 @@ public:
     // The bar the end repeat of bar goes back to (bar itself when it is none).
     std::size_t RepeatFrom(std::size_t bar) const;
     bool HasEndings() const { return m_hasEndings; }
-    // D.S., D.C., fine, coda, "bis" or part variations.
+    // D.S., D.C., fine, coda, "bis", or part numbers on marks other than
+    // endings over whole bars (those are followed: Ending::parts).
     bool HasJumps() const { return m_hasJumps; }
 
     // The note's marks as the structure reads them; a note of no leading
@@ -86,6 +95,22 @@ public:
     static const CBar* NeighbourBar(const ObjectList<CStaff>* staffs, const CBar& bar, bool after);
     // The ending opened (first or only) by the note, or null.
     const Ending* EndingOpenedBy(const CNote& note) const;
+    // The second ending that another part lends to the part of bar, for its
+    // second time through in place of its first ending ("2 of 2" over the
+    // end of part 1, taken by part 2): the first one written before bar in
+    // its tune, as the playback keeps the first it meets; null when there
+    // is none.
+    const Ending* LentSecondEnding(std::size_t bar) const;
+    // The lent second ending played in place of a first ending the second
+    // time: when no second ending of its own part follows it; else null.
+    const Ending* LentInPlaceOf(const Ending& first) const;
+    // The same for the first ending of the repeat that ends at bar (its
+    // end repeat).
+    const Ending* LentEndingFor(std::size_t endRepeat) const;
+    // The last bar of the stretch bar is in: the first bar from it on whose
+    // bar line is an end repeat or ends a part, or the tune's last bar. A
+    // lent second ending is played to there.
+    std::size_t StretchEnd(std::size_t bar) const;
     // The bar of an ending's first and last note.
     const CBar* FirstBar(const Ending& ending) const { return m_bars[m_notes[ending.first].bar].bar; }
     const CBar* LastBar(const Ending& ending) const { return m_bars[m_notes[ending.last].bar].bar; }

@@ -503,9 +503,9 @@ TEST(MusicXmlExport, HeadingsBecomeCreditsWithTheirBanners) {
     EXPECT_GT(std::stod(y[5]), std::stod(y[6]));
 }
 
-// The configuration's "XMLHeadingOffset" (0.1 mm) sets how far left of its
-// staff a title between music staffs is written: a larger offset moves the
-// title's words left.
+// The configuration's "XMLHeadingOffset" (0.1 mm) is taken off the offset
+// of a title between music staffs from the note its words hang on, so the
+// words' relative-x grows with it, step for step.
 TEST(MusicXmlExport, TheConfiguredHeadingOffsetPlacesTitlesInsideTheMusic) {
     auto titleX = [](const char* offset) {
         MemorySettingsStore store;
@@ -530,7 +530,9 @@ TEST(MusicXmlExport, TheConfiguredHeadingOffsetPlacesTitlesInsideTheMusic) {
     };
     const double byDefault = titleX(nullptr);
     EXPECT_EQ(titleX("100"), byDefault);
-    EXPECT_LT(titleX("400"), byDefault - 1.0);
+    const double step = titleX("200") - byDefault;
+    EXPECT_GT(step, 1.0);
+    EXPECT_NEAR(titleX("400") - byDefault, 3 * step, 0.01);
 }
 
 // The header's credits take a band of their own above the title's: the

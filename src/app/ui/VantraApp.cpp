@@ -235,6 +235,15 @@ bool VantraApp::LoadConfiguration() {
     RefreshViewState();
     m_formats = std::make_unique<ForeignFormatDispatcher>(GracenoteLengths());
     m_formats->SetMeasuring(QtSurface::MeasureWith);
+    // An exported part names its instrument as the sample library describes
+    // it, without the type word before the tab.
+    m_formats->SetInstrumentNames([this](int instrument) {
+        const std::vector<std::string>& names = m_settings.Fields().m_sampleNames;
+        if (instrument < 1 || static_cast<size_t>(instrument) > names.size()) return std::string();
+        const std::string& description = names[static_cast<size_t>(instrument) - 1];
+        const size_t tab = description.find('\t');
+        return tab == std::string::npos ? description : description.substr(tab + 1);
+    });
     m_env = std::make_unique<DocumentEnvironment>();
     m_env->foreignFormats = m_formats.get();
     m_env->ui = m_ui;

@@ -77,6 +77,7 @@ std::optional<std::string> ForeignFormatDispatcher::Export(const CVantraDoc& doc
         case SaveType::Abc: return AbcWriter::WriteDocument(doc, AbcWriterOptions::ForDocument(doc, true));
         case SaveType::MusicXml: {
             MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
+            options.instrumentName = m_instrumentNames;
             if (!m_measuring) return MusicXmlFormat::Export(doc, options, error);
             // MusicXML describes the pages: their bar widths, staff
             // distances and breaks are those the score prints.

@@ -35,6 +35,11 @@ public:
     using MeasuringLender = std::function<void(const std::function<void(Surface&)>&)>;
     void SetMeasuring(MeasuringLender lender) { m_measuring = std::move(lender); }
 
+    // The name of an instrument number (1 the library's first sample) for
+    // the MusicXML export's part list; unset or empty: a name of the kind.
+    using InstrumentNamer = std::function<std::string(int instrument)>;
+    void SetInstrumentNames(InstrumentNamer namer) { m_instrumentNames = std::move(namer); }
+
     // What the last successful import reported besides success: the
     // problems it skipped, as text for the user (empty when there were none).
     const std::string& Warnings() const { return m_warnings; }
@@ -43,6 +48,7 @@ private:
     std::array<uint16_t, 10> m_gracenoteLengths;
     std::string m_warnings;
     MeasuringLender m_measuring;
+    InstrumentNamer m_instrumentNames;
 };
 
 }  // namespace vantra

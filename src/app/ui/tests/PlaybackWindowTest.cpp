@@ -551,6 +551,20 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowLooksForWavesWhereTheLastOneCameFrom)
     EXPECT_EQ(page->Library().Count(), 5);
 }
 
+// A tune exported as MusicXML names its part's instrument as the sample
+// library describes the staff's sample (the text after the type word).
+TEST_F(PlaybackWindowTest, MusicXmlExportNamesTheInstrumentAsTheSampleLibraryDoes) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    const std::filesystem::path xml = m_harness.folder / "Scotland.xml";
+    m_harness.dialogs.saveAnswers.push_back({xml.string(), 4});
+    m_harness.App().ExecuteCommand(appcmd::kExport);
+    QApplication::processEvents();
+    const std::string text = ReadFileBytes(xml);
+    ASSERT_FALSE(text.empty()) << "the export wrote nothing";
+    EXPECT_NE(text.find("<instrument-name>Highland bagpipe (chanter and drones)</instrument-name>"), std::string::npos)
+        << text.substr(0, 2000);
+}
+
 // A loop stopped leaves no mark behind: the wave file made next records the
 // tune to its end, not the loop for ever. A mark set on a note (F7) shows
 // on the Repeat command, goes with Escape, and a wave file made with one

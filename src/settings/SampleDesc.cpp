@@ -174,4 +174,11 @@ bool LoadSampleDesc(const std::filesystem::path& library, std::string_view /*loc
     return true;
 }
 
+std::string InstrumentNameOf(const std::vector<std::string>& descriptions, int instrument) {
+    if (instrument < 1 || static_cast<std::size_t>(instrument) > descriptions.size()) return {};
+    const std::string& description = descriptions[static_cast<std::size_t>(instrument) - 1];
+    const std::size_t tab = description.find('\t');
+    return tab == std::string::npos ? description : description.substr(tab + 1);
+}
+
 }  // namespace vantra

@@ -37,4 +37,9 @@ bool LoadSampleDesc(const std::filesystem::path& library, std::string_view local
 // The five gracenote values a description's type word gives (see above).
 std::vector<unsigned> GraceSetOf(std::string_view description);
 
+// The name of instrument number instrument (1 the library's first sample)
+// as its description gives it, without the type word before the tab; empty
+// for a number the descriptions do not hold.
+std::string InstrumentNameOf(const std::vector<std::string>& descriptions, int instrument);
+
 }  // namespace vantra

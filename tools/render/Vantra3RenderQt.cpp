@@ -28,6 +28,7 @@
 #include "formats/common/ForeignFormatDispatcher.h"
 #endif
 #include "settings/ConfigSettingsTable.h"
+#include "settings/SampleDesc.h"
 #include "settings/TableSettingsReader.h"
 #include "PageRenderer.h"
 #include "RenderCommandLine.h"
@@ -108,6 +109,15 @@ public:
 #ifdef VANTRA_RENDER_FOREIGN
         m_services.foreignFormats = &m_formats;
         m_formats.SetMeasuring(vantra::QtSurface::MeasureWith);
+        // Parts are named as the default sample library of the install
+        // folder describes their instruments, as the program names them.
+        int count = 0;
+        std::vector<unsigned> graceSets;
+        if (vantra::LoadSampleDesc(vantra::Paths::InstallFolder() / "Vantra3.mpl", "", count, m_sampleNames, 0,
+                                   graceSets)) {
+            m_formats.SetInstrumentNames(
+                [this](int instrument) { return vantra::InstrumentNameOf(m_sampleNames, instrument); });
+        }
 #endif
         m_services.defaults = &m_defaults;
     }
@@ -220,6 +230,7 @@ private:
     int m_zoom;
 #ifdef VANTRA_RENDER_FOREIGN
     vantra::ForeignFormatDispatcher m_formats;
+    std::vector<std::string> m_sampleNames;  // the default library's descriptions
 #endif
     // The program's built-in numbered settings: fonts, page and staff format.
     const vantra::ConfigSettingsTable m_settings;

@@ -27,6 +27,7 @@
 #include "playback/ui/SoundPanel.h"
 #include "app/ReadSize.h"
 #include "app/StartupPlan.h"
+#include "settings/SampleDesc.h"
 #include "settings/TableSettingsReader.h"
 #include "app/UpdateCheckWord.h"
 #include "app/WindowPlacement.h"
@@ -237,13 +238,8 @@ bool VantraApp::LoadConfiguration() {
     m_formats->SetMeasuring(QtSurface::MeasureWith);
     // An exported part names its instrument as the sample library describes
     // it, without the type word before the tab.
-    m_formats->SetInstrumentNames([this](int instrument) {
-        const std::vector<std::string>& names = m_settings.Fields().m_sampleNames;
-        if (instrument < 1 || static_cast<size_t>(instrument) > names.size()) return std::string();
-        const std::string& description = names[static_cast<size_t>(instrument) - 1];
-        const size_t tab = description.find('\t');
-        return tab == std::string::npos ? description : description.substr(tab + 1);
-    });
+    m_formats->SetInstrumentNames(
+        [this](int instrument) { return InstrumentNameOf(m_settings.Fields().m_sampleNames, instrument); });
     m_env = std::make_unique<DocumentEnvironment>();
     m_env->foreignFormats = m_formats.get();
     m_env->ui = m_ui;

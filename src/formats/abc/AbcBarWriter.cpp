@@ -72,9 +72,6 @@ std::string AccidentalOf(const CNote& note, const CStaff& staff) {
 
 // Whether a note's marks open an ending that other programs can number:
 // a first or second time, its part numbers only labelling it ("2 of 2").
-// An end repeat, or an end and start repeat.
-bool IsEndRepeatLine(int line) { return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat; }
-
 bool IsNumberedEnding(uint32_t mark, uint32_t number) {
     const uint32_t low = LowHalf(mark);
     return HighHalf(mark) == 0 && (low & ~(3u | kOpenEnd | kPartBits)) == 0 && (low & 3u) == number;
@@ -263,8 +260,7 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         code = CBar::kBarLineRightRepeat;
         m_state.repeatMovedTo = nullptr;
     } else if (&bar == m_state.repeatMovedFrom) {
-        // An end and start repeat keeps its start for them.
-        code = own == CBar::kBarLineRightLeftRepeat ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle;
+        code = RepeatStructure::PassedEndRepeat(own);
         m_state.repeatMovedFrom = nullptr;
     } else if (own == CBar::kBarLineLeftRepeat && m_state.unpairedStartRepeats.count(&bar) != 0) {
         code = CBar::kBarLineSingle;
@@ -284,7 +280,7 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     // repeat that a second ending follows stays one: they go back there
     // by themselves, and take a start repeat there for one of the second
     // ending.
-    if ((code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) && !StartRepeatOpen() &&
+    if (RepeatStructure::IsEndRepeat(code) && !StartRepeatOpen() &&
         !m_state.endRepeatBeforeSecondEnding) {
         StartRepeatAtLastEnd();
     }
@@ -327,7 +323,7 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         m_state.endRepeatAt = std::string::npos;
         m_state.endRepeatBeforeSecondEnding = false;
     }
-    const bool repeat = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
+    const bool repeat = RepeatStructure::IsEndRepeat(code);
     // An empty bar with a plain bar line (opening a line, as bagpipe files
     // have them) leaves the second ending right after the repeat.
     if (!bar.m_notes.IsEmpty() || code > CBar::kBarLineSingle) {
@@ -532,14 +528,14 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
         // The second time through, an end repeat that closes the second
         // ending is passed: other programs get a plain bar line there.
         const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
-        const bool passed = end != nullptr && IsEndRepeatLine(end->GetBarLineType());
+        const bool passed = end != nullptr && RepeatStructure::IsEndRepeat(end->GetBarLineType());
         return {2, nullptr, passed ? end : nullptr};
     }
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
     if (end == nullptr) return {};
     const int line = end->GetBarLineType();
-    if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return {1};
+    if (RepeatStructure::IsEndRepeat(line)) return {1};
     if (line > CBar::kBarLineSingle) return {};
     const StandardForm form = SecondEndingAfter(end);
     return form.number == 0 && line == CBar::kBarLineSingle ? SharedBarsAfter(end) : form;
@@ -599,7 +595,7 @@ AbcBarWriter::StandardForm AbcBarWriter::SecondEndingAfter(const CBar* end) cons
                                                                      : 0);
         if (IsNumberedEnding(word, 2)) {
             const CBar* last = EndingEnd(b, lead, LowHalf(word));
-            if (last == nullptr || !IsEndRepeatLine(last->GetBarLineType())) return {};
+            if (last == nullptr || !RepeatStructure::IsEndRepeat(last->GetBarLineType())) return {};
             return {1, before, last};
         }
         if (marked || b->GetBarLineType() > CBar::kBarLineSingle) return {};
@@ -652,7 +648,7 @@ const CBar* AbcBarWriter::SharedBarsTo(const CBar* from) const {
             if ((Mark(*note) & ~(kOpenStart | (kOpenStart << 16))) != 0) return nullptr;
         }
         const int line = b->GetBarLineType();
-        if (line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat) return b;
+        if (RepeatStructure::IsEndRepeat(line)) return b;
         if (line > CBar::kBarLineSingle) return nullptr;
     }
     return nullptr;

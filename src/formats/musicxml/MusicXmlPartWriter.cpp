@@ -27,16 +27,6 @@ namespace {
 constexpr const char* kMeasureBanner = "==========================[%d,%d]=============================";
 constexpr int kMaxGrid = 1 << 20;
 
-// An end repeat, or an end and start repeat.
-bool IsEndRepeatLine(int line) { return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat; }
-
-// The bar line other programs get for an end repeat the program passes
-// the second time through: a plain one, or the start repeat of an end and
-// start repeat.
-int PassedEndRepeat(int line) {
-    return line == CBar::kBarLineRightLeftRepeat ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle;
-}
-
 void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
     parent.append_child(name).text().set(value.c_str());
 }
@@ -247,7 +237,7 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
             if (leader != nullptr && !leader->HasNoNotes()) continue;
             const int after = before != nullptr ? before->GetBarLineType() : CBar::kBarLineSingle;
             const bool closed = after == CBar::kBarLineThinThick || after == CBar::kBarLineDouble ||
-                                after == CBar::kBarLineRightRepeat || after == CBar::kBarLineRightLeftRepeat;
+                                RepeatStructure::IsEndRepeat(after);
             if (owned->GetBarLineType() == CBar::kBarLineRightRepeat && closed && owned.get() == staff.GetLastBar())
                 m_othersBarLine[owned.get()] = CBar::kBarLineSingle;
             continue;
@@ -256,8 +246,8 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
         if ((opening & 0x3FF) == 2 && before != nullptr && before->GetBarLineType() == CBar::kBarLineRightRepeat &&
             m_othersBarLine.count(before) == 0) {
             const CBar* second = EndingEndBar(*owned, opening);
-            if (second != nullptr && IsEndRepeatLine(second->GetBarLineType())) {
-                m_othersBarLine[second] = PassedEndRepeat(second->GetBarLineType());
+            if (second != nullptr && RepeatStructure::IsEndRepeat(second->GetBarLineType())) {
+                m_othersBarLine[second] = RepeatStructure::PassedEndRepeat(second->GetBarLineType());
             }
         }
         before = owned.get();
@@ -272,9 +262,9 @@ void MusicXmlPartWriter::FindMovedRepeats(const CStaff& staff, const CBar* lineB
             const uint32_t opening = WholeBarEndingMark(m_structure, *b);
             if ((opening & 0x3FF) == 2) {
                 const CBar* second = EndingEndBar(*b, opening);
-                if (second != nullptr && IsEndRepeatLine(second->GetBarLineType())) {
+                if (second != nullptr && RepeatStructure::IsEndRepeat(second->GetBarLineType())) {
                     m_othersBarLine[first] = CBar::kBarLineRightRepeat;
-                    m_othersBarLine[second] = PassedEndRepeat(second->GetBarLineType());
+                    m_othersBarLine[second] = RepeatStructure::PassedEndRepeat(second->GetBarLineType());
                 }
                 break;
             }
@@ -302,7 +292,7 @@ void MusicXmlPartWriter::FindTunesWithoutRepeats() {
         tune.push_back(staff.get());
         for (const auto& bar : staff->m_bars) {
             const int line = bar->GetBarLineType();
-            repeats = repeats || line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
+            repeats = repeats || RepeatStructure::IsEndRepeat(line);
         }
     }
     close();
@@ -345,7 +335,7 @@ void MusicXmlPartWriter::FindOthersForwardRepeats() {
                 if (walk.afterSection && walk.first == nullptr) walk.first = &bar;
             }
             const int code = bar.GetBarLineType();
-            if (code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat) {
+            if (RepeatStructure::IsEndRepeat(code)) {
                 if (walk.first != nullptr) m_othersForward.insert(walk.first);
                 walk.afterSection = code == CBar::kBarLineRightRepeat;
                 walk.first = nullptr;
@@ -1292,7 +1282,7 @@ void MusicXmlPartWriter::WriteRightBarline(pugi::xml_node measure, const CBar& b
     const bool endingOpen = !part.openEndings.empty() && EndingEndsWith(bar, part);
     if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
         part.deferredForward = true;
-    const bool backward = code == CBar::kBarLineRightRepeat || code == CBar::kBarLineRightLeftRepeat;
+    const bool backward = RepeatStructure::IsEndRepeat(code);
     const bool styled = code != CBar::kBarLineSingle && code != CBar::kBarLineLeftRepeat;
     if (!styled && !endingOpen && code == own) return;
     pugi::xml_node barline = measure.append_child("barline");

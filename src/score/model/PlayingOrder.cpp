@@ -96,7 +96,7 @@ PlayingOrder PlayingOrder::Of(const RepeatStructure& structure) {
             continue;
         }
         const int kind = bars[b].bar->GetBarLineType();
-        if (kind == CBar::kBarLineRightRepeat || kind == CBar::kBarLineRightLeftRepeat) {
+        if (RepeatStructure::IsEndRepeat(kind)) {
             if (pass == 1) {
                 pass = 2;
                 b = structure.RepeatFrom(b);

@@ -23,8 +23,6 @@ bool IsSectionEnd(int kind) {
     return kind == CBar::kBarLineThinThick || kind == CBar::kBarLineDouble || kind == CBar::kBarLineLeftRepeat;
 }
 
-bool IsEndRepeat(int kind) { return kind == CBar::kBarLineRightRepeat || kind == CBar::kBarLineRightLeftRepeat; }
-
 // Whether the staff is a line of the tune's music that carries endings
 // (not a title, a legend, or a further part of a group).
 bool IsLeadingLine(const CStaff& staff) {
@@ -157,6 +155,14 @@ std::uint32_t RepeatStructure::MarkOf(const ObjectList<CStaff>* staffs, const CN
     if (opening && carriesOn && FirstMusicOfLine(*bar) && !closes) mark = kCarriedOn;
     if (closes) mark |= kClose;
     return mark;
+}
+
+bool RepeatStructure::IsEndRepeat(int line) {
+    return line == CBar::kBarLineRightRepeat || line == CBar::kBarLineRightLeftRepeat;
+}
+
+int RepeatStructure::PassedEndRepeat(int line) {
+    return line == CBar::kBarLineRightLeftRepeat ? CBar::kBarLineLeftRepeat : CBar::kBarLineSingle;
 }
 
 RepeatStructure RepeatStructure::Of(const ObjectList<CStaff>& staffs) {

@@ -67,6 +67,15 @@ public:
 
     static RepeatStructure Of(const ObjectList<CStaff>& staffs);
 
+    // Whether a bar line ends a repeat: an end repeat, or an end and start
+    // repeat.
+    static bool IsEndRepeat(int line);
+    // The bar line other programs read for an end repeat that the program
+    // passes the second time through (the one closing a second ending that
+    // follows the first's repeat, or moved to the first ending's end): a
+    // plain one, or the start repeat of an end and start repeat.
+    static int PassedEndRepeat(int line);
+
     const std::vector<Bar>& Bars() const { return m_bars; }
     const std::vector<Note>& Notes() const { return m_notes; }
     const std::vector<Ending>& Endings() const { return m_endings; }

@@ -23,6 +23,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/OneStaffTune.h"
 #include "input/CommandIds.h"
 #include "score/document/CVantraDoc.h"
 #include "score/layout/BarNoteLayout.h"
@@ -35,7 +36,6 @@
 namespace vantra {
 namespace {
 
-using testing::AppHarness;
 using testing::Key;
 using testing::Settle;
 using testing::TypeKeys;
@@ -55,17 +55,8 @@ std::vector<uint32_t> BeamMarks(const CBar& bar) {
 }
 
 // A new tune of one staff (2/4, four bars), the caret in its first bar.
-class StaffCommandsTest : public ::testing::Test {
+class StaffCommandsTest : public testing::OneStaffTune {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.Start({}));
-        view = testing::NewScoreWithStaff(h);
-        ASSERT_NE(view, nullptr);
-        keys = view->viewport();
-        staff = view->View().GetDocument().m_staffs.GetTail();
-        ASSERT_TRUE(staff != nullptr && !staff->IsTitleStaff());
-    }
-
     CVantraDoc& Doc() { return view->View().GetDocument(); }
     bool ShowsInvisible() const { return (staff->m_flags & CStaff::kFlagShowInvisible) != 0; }
 
@@ -102,11 +93,6 @@ protected:
         for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
         return widths;
     }
-
-    AppHarness h;
-    ScoreViewWidget* view = nullptr;
-    QWidget* keys = nullptr;
-    CStaff* staff = nullptr;
 };
 
 // Ctrl+I shows the staff's invisible notes (a note typed meanwhile is one of

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/OneStaffTune.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -20,7 +21,6 @@
 namespace vantra {
 namespace {
 
-using testing::AppHarness;
 using testing::TypeKeys;
 
 struct Typed {
@@ -35,15 +35,11 @@ constexpr int kAutomatic = -1;
 constexpr int kUntouched = -2;
 constexpr int kTempo = 90;
 
-class TypedPlayLengthTest : public ::testing::Test {
+class TypedPlayLengthTest : public testing::OneStaffTune {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(h.Start({}));
-        view = testing::NewScoreWithStaff(h);
-        ASSERT_NE(view, nullptr);
-        keys = view->viewport();
-        staff = view->View().GetDocument().m_staffs.GetTail();
-        ASSERT_TRUE(staff != nullptr && !staff->IsTitleStaff());
+        OneStaffTune::SetUp();
+        if (HasFatalFailure()) return;
         staff->m_tempo = static_cast<uint16_t>((staff->m_tempo & 0xFF00) | kTempo);
         TypeKeys(keys, "Ctrl+8 A B C D");
         ASSERT_EQ(staff->GetFirstBar()->m_notes.GetCount(), 4u);
@@ -67,11 +63,6 @@ protected:
     }
 
     bool IsManual(const CNote& note) const { return (note.m_flags & CNote::kFlagManualPlayLength) != 0; }
-
-    AppHarness h;
-    ScoreViewWidget* view = nullptr;
-    QWidget* keys = nullptr;
-    CStaff* staff = nullptr;
 };
 
 // Digits, Backspace, Enter and Escape after each command; a number past

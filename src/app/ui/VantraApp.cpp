@@ -759,6 +759,7 @@ void VantraApp::OnSaveTypeChanged(AppDocument& doc, SaveType, const std::string&
 void VantraApp::ConnectShortcutPanels() {
     ShortcutPanelsWidget* panels = m_frame->ShortcutPanels();
     panels->SetTimeSignatureList(&m_settings.Fields().m_strTimeSignatureList);
+    panels->SetupTooltips(Settings().GetSettingInt(129), Settings().GetSettingInt(130));
     const auto backToScore = [this] {
         if (ScoreViewWidget* view = ActiveScoreView()) view->setFocus(Qt::OtherFocusReason);
         UpdateUi();

@@ -38,8 +38,10 @@ void VantraApp::OnSettingsApplied() {
     }
     RefreshViewState();
     m_frame->ApplyMenuTheme(m_settings.Fields().m_nMenuStyle);
-    // The panels' time-signature lists offer what the Format page added.
+    // The panels' time-signature lists offer what the Format page added,
+    // and their tips take the General page's delay.
     m_frame->ShortcutPanels()->Refresh();
+    m_frame->ShortcutPanels()->SetupTooltips(Settings().GetSettingInt(129), Settings().GetSettingInt(130));
     // The sample library and output device of the settings, for the next playback.
     if (!IsPlaying()) ConfigurePlayback();
 }

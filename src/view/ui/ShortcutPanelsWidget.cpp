@@ -1,5 +1,7 @@
 #include "view/ui/ShortcutPanelsWidget.h"
 
+#include <map>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,8 +19,10 @@
 
 #include "controls/BarLinePictures.h"
 #include "controls/ComboBoxSuper.h"
+#include "controls/ContextHelp.h"
 #include "controls/EditSpin.h"
 #include "controls/NoteShapeCombo.h"
+#include "controls/SuperTooltip.h"
 #include "controls/logic/EditCharFilter.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/DrawSettings.h"
@@ -80,6 +84,40 @@ protected:
     }
 };
 
+constexpr const char* kTailTip =
+    "Auto Tail Length\nReset this option to have the program re-calculate the note tail position automatically. "
+    "Drag the note tail manually to set this option.";
+
+// The control ids the panels' tips and their help links carry.
+int ControlIdOf(const QWidget* control) {
+    static const std::map<QString, int> ids = {
+        {"StaffTime", 1623},        {"StaffKey", 1624},          {"StaffAutoFormat", 1625},  {"StaffAlignBars", 1626},
+        {"StaffShowKey", 1627},     {"StaffMultipleParts", 1630}, {"StaffPageBreak", 1631},  {"StaffProportional", 1705},
+        {"StaffSample", 1719},      {"StaffTempo", 1815},        {"BarTime", 1636},          {"BarKey", 1320},
+        {"BarAutoSize", 1638},      {"BarEnding", 1637},         {"BarShowClef", 1640},      {"BarShowTime", 1641},
+        {"BarShowKey", 1642},       {"NoteBeat0", 1682},         {"NoteBeat1", 1683},        {"NoteBeat2", 1684},
+    };
+    const auto it = ids.find(control->objectName());
+    if (it != ids.end()) return it->second;
+    const auto* arrow = qobject_cast<const QToolButton*>(control);
+    if (arrow != nullptr && arrow->objectName().startsWith("Move")) {
+        return arrow->arrowType() == Qt::LeftArrow ? 1670 : 1669;
+    }
+    return 0;
+}
+
+// The title of a control's tip: its own text, or its label's in the form.
+QString TitleOf(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty()) {
+        return button->text().remove('&').trimmed();
+    }
+    QWidget* parent = control->parentWidget();
+    if (auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr) {
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(control))) return label->text().trimmed();
+    }
+    return {};
+}
+
 void SetChecked(QCheckBox* box, bool on) {
     const QSignalBlocker block(box);
     box->setChecked(on);
@@ -99,7 +137,66 @@ ShortcutPanelsWidget::ShortcutPanelsWidget(QWidget* parent) : QWidget(parent) {
                           BuildNotePanel());
     layout->addStretch(1);
     for (QComboBox* combo : findChildren<QComboBox*>()) Narrow(combo);
+    m_tooltip = new SuperTooltip(this);
+    m_plainTooltip = new SuperTooltip(this);
+    connect(m_tooltip, &SuperTooltip::helpRequested, this,
+            [](int, quint32 helpId) { ContextHelp::Request(ContextHelp::kShortcutPanelsHelp, helpId); });
+    TakeOverTips();
     Refresh();
+}
+
+// The texts the building gave the controls become the panels' own tips, so
+// that they follow the user's tooltip settings: a rich tip titled with the
+// control's text or label (the label shows its field's tip too), and plain
+// tips for the arrows and the group headers.
+void ShortcutPanelsWidget::TakeOverTips() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const QString text = control->toolTip();
+        if (text.isEmpty()) continue;
+        control->setToolTip({});
+        PanelTip tip;
+        tip.control = control;
+        tip.controlId = ControlIdOf(control);
+        tip.body = text;
+        auto* toolButton = qobject_cast<QToolButton*>(control);
+        tip.plain = toolButton != nullptr && toolButton->arrowType() != Qt::NoArrow;
+        if (!tip.plain && !text.contains('\n')) tip.title = TitleOf(control);
+        m_tips.push_back(tip);
+        QWidget* parent = control->parentWidget();
+        if (auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr) {
+            if (QWidget* label = form->labelForField(control)) {
+                tip.control = label;
+                m_tips.push_back(tip);
+            }
+        }
+    }
+    for (const PanelTip& tip : m_tips) AddTip(tip);
+}
+
+void ShortcutPanelsWidget::AddTip(const PanelTip& tip) {
+    if (!tip.control) return;
+    SuperTooltip* tooltip = tip.plain ? m_plainTooltip : m_tooltip;
+    tooltip->AddControlTooltip(tip.control, tip.controlId, tip.body, tip.title);
+}
+
+// A control whose tip changes with what it shows (the tail box of a drum
+// note is the chip box).
+void ShortcutPanelsWidget::SetTip(QWidget* control, const QString& title, const QString& body) {
+    for (PanelTip& tip : m_tips) {
+        if (tip.control != control || (tip.title == title && tip.body == body)) continue;
+        tip.title = title;
+        tip.body = body;
+        AddTip(tip);
+    }
+}
+
+void ShortcutPanelsWidget::SetupTooltips(int delayMs, int style) {
+    m_tooltip->Setup(delayMs, SuperTipStyleFromSetting(style));
+    // The arrows' and headers' tips are plain whatever the style, and go
+    // with the others when tips are off.
+    m_plainTooltip->Setup(delayMs, m_tooltip->Style() == SuperTipStyle::None ? SuperTipStyle::None
+                                                                              : SuperTipStyle::Plain);
+    for (const PanelTip& tip : m_tips) AddTip(tip);
 }
 
 // A group: a header button that opens and closes it, and the panel.
@@ -314,9 +411,18 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     m_noteManualBeam->setObjectName("NoteManualBeam");
     m_noteManualHead = new QCheckBox("Manual head position", panel);
     m_noteManualHead->setObjectName("NoteManualHead");
-    m_noteManualHead->setToolTip("Clear to put a moved note head back in its place");
     m_noteManualTail = new QCheckBox("Manual tail position", panel);
     m_noteManualTail->setObjectName("NoteManualTail");
+    // The four boxes carry the tips of the note sheet's boxes.
+    m_noteManualDuration->setToolTip(
+        "User Set Duration\nSet this option to stop the program from calculating the note duration based on note "
+        "shape");
+    m_noteManualBeam->setToolTip(
+        "User Defined Beaming\nSet this option to stop the program from beaming note groups automatically");
+    m_noteManualHead->setToolTip(
+        "Auto Position\nReset this option to have the program re-calculate the note head position automatically. "
+        "Drag the note head manually to set this option.");
+    m_noteManualTail->setToolTip(QString::fromUtf8(kTailTip));
     m_noteBeatDuration = new EnterKeepingEdit(panel);
     m_noteBeatDuration->setObjectName("NoteBeatDuration");
     m_noteBeatDuration->setValidator(new QIntValidator(0, NotePanel::kMaxBeatDuration, m_noteBeatDuration));
@@ -332,9 +438,9 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     beatLayout->setContentsMargins(0, 0, 0, 0);
     auto* beats = new QButtonGroup(this);
     const char* beatTexts[] = {"Beat: Def", "On", "Off"};
-    const char* beatTips[] = {"Set this option to allow the program to mark the beat automatically",
-                              "Set this option to force the beat to fall on this note",
-                              "Set this option to force the automatic beat marking off"};
+    const char* beatTips[] = {"Auto Beat\nSet this option to allow the program to mark the beat automatically",
+                              "Force Beat On\nSet this option to force the beat to fall on this note",
+                              "Force Beat Off\nSet this option to force the automatic beat marking off"};
     for (int i = 0; i < 3; ++i) {
         m_noteBeat[i] = new QRadioButton(beatTexts[i], beatRow);
         m_noteBeat[i]->setObjectName(QString("NoteBeat%1").arg(i));
@@ -602,8 +708,8 @@ void ShortcutPanelsWidget::ShowNote() {
     SetChecked(m_noteManualHead, v.manualHead);
     SetChecked(m_noteManualTail, v.manualTail);
     m_noteManualTail->setText(kind == CStaff::kKindDrum ? "Chip" : "Manual tail position");
-    m_noteManualTail->setToolTip(kind == CStaff::kKindDrum ? "Give the note a chip, or take it away"
-                                                          : "Clear to put a moved note tail back in its place");
+    if (kind == CStaff::kKindDrum) SetTip(m_noteManualTail, "Chip", "Give the note a chip, or take it away");
+    else SetTip(m_noteManualTail, {}, QString::fromUtf8(kTailTip));
     if (!m_noteBeatDuration->hasFocus() || m_noteBeatDuration->text().isEmpty()) {
         m_noteBeatDuration->setText(QString::fromStdString(v.beatText));
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "view/ShortcutPanels.h"
 
@@ -21,6 +23,7 @@ class ComboBoxSuper;
 class CVantraView;
 class EditSpin;
 class NoteShapeCombo;
+class SuperTooltip;
 
 // The shortcut pane's content: the staff, bar and note panels in three
 // collapsible groups. They show the current staff, bar and note of the
@@ -49,6 +52,12 @@ public:
     // Refills from the view whatever it shows.
     void Refresh();
 
+    // The user's tooltip delay (ms, 0: none) and style (0 rich, 1 plain,
+    // other: none), as the property sheets take them.
+    void SetupTooltips(int delayMs, int style);
+    SuperTooltip* Tooltip() const { return m_tooltip; }
+    SuperTooltip* PlainTooltip() const { return m_plainTooltip; }
+
     // Bit i set when group i is expanded.
     int ExpandedGroups() const;
     void SetExpandedGroups(int word);
@@ -64,6 +73,20 @@ signals:
     void positionMoved();
 
 private:
+    // A control's tip: rich with a title, or plain (the arrows and the
+    // group headers); kept so that a change of the settings adds it again.
+    struct PanelTip {
+        QPointer<QWidget> control;
+        int controlId = 0;
+        QString title;
+        QString body;
+        bool plain = false;
+    };
+
+    void TakeOverTips();
+    void AddTip(const PanelTip& tip);
+    void SetTip(QWidget* control, const QString& title, const QString& body);
+
     using ViewKey = std::tuple<CVantraView*, void*, void*, void*, int, void*, int, int, int, uint64_t>;
 
     QWidget* AddGroup(QVBoxLayout* layout, const QString& caption, const QString& description, QWidget* content);
@@ -90,6 +113,9 @@ private:
     void Move(int which);
 
     CVantraView* m_view = nullptr;
+    SuperTooltip* m_tooltip = nullptr;
+    SuperTooltip* m_plainTooltip = nullptr;
+    std::vector<PanelTip> m_tips;
     ViewKey m_shown{};
     bool m_filling = false;
     std::string m_ownTimeSignatures = "C|\xC2\xB8" "C \xC2\xB8" "2/2\xC2\xB8" "2/4\xC2\xB8" "3/4\xC2\xB8" "4/4\xC2\xB8"

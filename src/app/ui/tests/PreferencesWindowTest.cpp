@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "controls/EditSpin.h"
 #include "controls/ListBoxButtonStrip.h"
 #include "controls/ListBoxEx.h"
+#include "controls/SuperTooltip.h"
 #include "input/ui/KeyboardPage.h"
 #include "playback/ui/SamplesPage.h"
 #include "prefs/FontPages.h"
@@ -390,6 +392,56 @@ TEST(PreferencesWindowTest, ATimeSignatureAddedOnTheFormatPageIsInThePanelsLists
     EXPECT_NE(barTime->findText(QStringLiteral("5/16"), Qt::MatchContains), -1) << "the bar panel offers it";
     EXPECT_EQ(staffTime->currentText(), staffShown) << "the staff's own time still shows";
     EXPECT_EQ(barTime->currentText(), barShown);
+}
+
+// The shortcut panels' tips take the user's delay at start and again when
+// the General page's delay changes: the mouse resting on the staff panel's
+// time list shows its rich tip titled by the list's label, and an arrow its
+// plain one; with the delay set to 0 and OK no tip shows, not even the
+// toolkit's own.
+TEST(PreferencesWindowTest, TheShortcutPanelsTipsFollowTheTooltipDelayOfTheGeneralPage) {
+    AppHarness h;
+    h.settings = {{129, "300"}, {130, "0"}};
+    ASSERT_TRUE(h.Start({}));
+    ASSERT_NE(testing::NewScoreWithStaff(h), nullptr);
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    auto* staffTime = panels->findChild<QComboBox*>(QStringLiteral("StaffTime"));
+    auto* previous = panels->findChild<QToolButton*>(QStringLiteral("Move1070"));
+    ASSERT_TRUE(staffTime && previous);
+    EXPECT_EQ(panels->Tooltip()->Delay(), 300);
+    EXPECT_EQ(panels->Tooltip()->Style(), SuperTipStyle::Rich);
+
+    // The mouse comes to rest on a control: its tip shows after the delay.
+    const auto restOn = [](QWidget* control, SuperTooltip* tips) {
+        tips->HideTip();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(control, &enter);
+        static_cast<void>(QTest::qWaitFor([&] { return tips->ShownTip() != nullptr; }, 1500));
+        SuperTipFrame* shown = tips->ShownTip();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        if (!shown) return QString();
+        // A plain tip has no title.
+        return (shown->TitleLabel() ? shown->TitleLabel()->text() : QString()) + "|" + shown->BodyLabel()->text();
+    };
+    const QString timeTip = restOn(staffTime, panels->Tooltip());
+    EXPECT_TRUE(timeTip.startsWith("<b>Time Signature</b>|Set the time signature")) << timeTip.toStdString();
+    EXPECT_TRUE(restOn(previous, panels->PlainTooltip()).endsWith("Move to the previous staff line"));
+    EXPECT_TRUE(staffTime->toolTip().isEmpty()) << "the toolkit's own tip would show beside the panels' one";
+
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [](TreePropertySheet& sheet) {
+        QWidget* general = ShowPage<QWidget>(sheet, "General");
+        EditSpin* delay = general ? FieldWithId(general, 1531) : nullptr;  // the tooltip delay
+        EXPECT_NE(delay, nullptr);
+        if (!delay) return QDialogButtonBox::Cancel;
+        Retype(delay, QStringLiteral("0"));
+        return QDialogButtonBox::Ok;
+    });
+    EXPECT_EQ(h.App().Settings().GetSettingInt(129), 0);
+    EXPECT_EQ(panels->Tooltip()->Style(), SuperTipStyle::None);
+    EXPECT_EQ(restOn(staffTime, panels->Tooltip()), QString());
+    EXPECT_EQ(restOn(previous, panels->PlainTooltip()), QString());
+    EXPECT_TRUE(staffTime->toolTip().isEmpty());
 }
 
 TEST(HeaderFooterSheetTest, TheScoresHeaderAndFontChangeOnOkOnly) {

@@ -207,17 +207,21 @@ int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
 // saying it while notes go on into that bar. With no bar after it (the
 // last bar of the line, nothing to go on to) the way to add one is named.
 void ScoreEditView::BarOverfilled(const CBar& bar) {
-    Beep();
-    Explain(HasBarAfter(bar) ? "Full bar: the note overfills it. Tab goes on to the next bar."
-                             : "The bar is full and no bar follows it: the note overfills it. Insert > Bar "
-                               "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
+    SayOverfilled(bar, "Full bar: the note overfills it.",
+                  "The bar is full and no bar follows it: the note overfills it.");
 }
 
 void ScoreEditView::NoteOutgrewBar(const CBar& bar) {
+    SayOverfilled(bar, "The note no longer fits: the bar is overfilled.",
+                  "The note no longer fits and no bar follows: the bar is overfilled.");
+}
+
+void ScoreEditView::SayOverfilled(const CBar& bar, const char* withBarAfter, const char* withoutBarAfter) {
     Beep();
-    Explain(HasBarAfter(bar) ? "The note no longer fits: the bar is overfilled. Tab goes on to the next bar."
-                             : "The note no longer fits and no bar follows: the bar is overfilled. Insert > Bar "
-                               "(Ctrl+Shift+B) adds a bar, Insert > Staff a line.");
+    const bool barAfter = HasBarAfter(bar);
+    Explain(std::string(barAfter ? withBarAfter : withoutBarAfter) +
+            (barAfter ? " Tab goes on to the next bar."
+                      : " Insert > Bar (Ctrl+Shift+B) adds a bar, Insert > Staff a line."));
 }
 
 bool ScoreEditView::HasBarAfter(const CBar& bar) const {

@@ -83,6 +83,8 @@ protected:
 private:
     // Whether a bar follows this one on its staff, or in the line after.
     bool HasBarAfter(const CBar& bar) const;
+    // The beep and the notice of an overfilled bar, with how to go on.
+    void SayOverfilled(const CBar& bar, const char* withBarAfter, const char* withoutBarAfter);
 };
 
 }  // namespace vantra

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "controls/ComboBoxSuper.h"
+#include "controls/ContextIcons.h"
 #include "controls/EditSpin.h"
 #include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
@@ -281,6 +282,69 @@ TEST(SoundPageTest, MetronomeAndDrumSampleRulesShowOnThePage) {
     QTest::keyClick(page.SampleBox(), Qt::Key_Up);
     EXPECT_EQ(page.OpennessEdit()->text(), QStringLiteral("25"));
     EXPECT_EQ(values.openness, 25);
+}
+
+// The sample lists show each sample's kind as a picture before its name, and
+// the chosen item of each list (sample, metronome sample, output device) is
+// drawn bold; the lists follow a sample added on the Samples page.
+QImage ItemPicture(const QComboBox* list, int index) {
+    return list->itemIcon(index).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool ItemBold(const QComboBox* list, int index) {
+    return list->itemData(index, Qt::FontRole).value<QFont>().bold();
+}
+
+TEST(SoundPageTest, SampleListsShowEachKindsPictureAndTheChosenItemBold) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(111, 1, 0);
+    table.SetSettingInt(117, 1, 0);
+    table.SetSettingInt(296, 1, 0);
+    table.SetSettingInt(297, 3, 0);
+    table.SetSettingInt(107, 1, 0);
+    SoundPageValues values = SoundPageValues::Load(table);
+    int kind = -1;
+    std::vector<std::string> library = {"Pipes\tChanter", "Drums\tSnare", "Other\tClick"};
+    SoundPage page(values, library, {"Card"}, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    for (QComboBox* list : {page.SampleBox(), page.MetronomeSampleBox()}) {
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(list->itemIcon(i).isNull()) << i;
+            EXPECT_EQ(ItemPicture(list, i), ContextIcons::Picture(i).toImage().convertToFormat(QImage::Format_ARGB32))
+                << "item " << i << " shows the picture of another kind";
+        }
+    }
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 1));
+    EXPECT_FALSE(ItemBold(page.SampleBox(), 0));
+    EXPECT_TRUE(ItemBold(page.MetronomeSampleBox(), 2));
+    EXPECT_FALSE(ItemBold(page.MetronomeSampleBox(), 0));
+    EXPECT_TRUE(ItemBold(page.DeviceBox(), 1));
+    EXPECT_FALSE(ItemBold(page.DeviceBox(), 0));
+
+    // Choosing another default sample moves the bold to it.
+    page.SampleBox()->setFocus();
+    QTest::keyClick(page.SampleBox(), Qt::Key_Up);
+    EXPECT_EQ(values.defaultSample, 0);
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 0));
+    EXPECT_FALSE(ItemBold(page.SampleBox(), 1));
+    page.DeviceBox()->setFocus();
+    QTest::keyClick(page.DeviceBox(), Qt::Key_Up);
+    EXPECT_EQ(values.outputDevice, 0);
+    EXPECT_TRUE(ItemBold(page.DeviceBox(), 0));
+    EXPECT_FALSE(ItemBold(page.DeviceBox(), 1));
+
+    // A sample added meanwhile is offered the next time the page shows.
+    page.SetSampleSource([&library] { return library; });
+    library.push_back("Drums\tBass drum");
+    page.OnSetActive();
+    ASSERT_EQ(page.SampleBox()->count(), 4);
+    EXPECT_EQ(page.SampleBox()->itemText(3), QStringLiteral("Bass drum"));
+    EXPECT_EQ(ItemPicture(page.SampleBox(), 3), ContextIcons::Picture(1).toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(page.MetronomeSampleBox()->count(), 4);
+    EXPECT_EQ(page.SampleBox()->currentIndex(), 0);
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 0));
 }
 
 // Resting the pointer on an option of a Preferences page brings up its tip

@@ -57,6 +57,10 @@ FormatPage::FormatPage(FormatPageValues& values, const int* scoreKind, QWidget* 
         BindNumber(edit, m_values.*m.value);
         Tip(edit, m.id, m.title, m.body);
         margins->addWidget(edit, m.row, m.column + 1);
+        // The label beside a margin names it (and shows its tip).
+        if (auto* label = qobject_cast<QLabel*>(margins->itemAtPosition(m.row, m.column)->widget())) {
+            label->setBuddy(edit);
+        }
     }
     margins->addWidget(BoundCheck(" Mirror Margins", m_values.mirror, 1723), 2, 2, 1, 2);
     layout->addLayout(margins);

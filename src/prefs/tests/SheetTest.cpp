@@ -24,6 +24,7 @@
 #include "platform/qt/tests/EventWaits.h"
 #include "prefs/FontPages.h"
 #include "prefs/FormatPage.h"
+#include "prefs/GeneralPage.h"
 #include "prefs/HeadingsPage.h"
 #include "prefs/NewTimeSignatureDialog.h"
 #include "prefs/OptionPages.h"
@@ -405,6 +406,64 @@ TEST(PreferencesTipsTest, EveryOptionOfTheSoundFormatOptionsAndHeadingsPagesHasI
     FontSpec footer;
     HeadingsPage headingsPage(847, headings, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
     ExpectTipsOnThePage(headingsPage, {{1614, "Custom Header"}, {1615, "Custom Footer"}, {1616, "Predefined Header"}});
+}
+
+// Resting the pointer on a field's label shows the field's tip, on every
+// page whose fields stand beside labels.
+QLabel* LabelWithText(QWidget& page, const QString& text) {
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->text() == text) return label;
+    }
+    return nullptr;
+}
+
+void ExpectLabelTips(PropertyPage& page, const std::vector<std::pair<QString, QString>>& tips) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    page.Tooltip()->Setup(20, SuperTipStyle::Rich);
+    for (const auto& [text, title] : tips) {
+        QLabel* label = LabelWithText(page, text);
+        ASSERT_NE(label, nullptr) << text.toStdString();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(label, &enter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.Tooltip()->ShownTip() != nullptr; }, testing::kPatienceMs))
+            << "no tip on the label " << text.toStdString();
+        EXPECT_TRUE(page.Tooltip()->ShownTip()->TitleLabel()->text().contains(title)) << text.toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        page.Tooltip()->HideTip();
+    }
+}
+
+TEST(PreferencesTipsTest, EachLabelShowsTheTipOfTheFieldItNames) {
+    ConfigSettingsTable table;
+    GeneralPageValues general = GeneralPageValues::Load(table);
+    GeneralPage generalPage(general, nullptr);
+    ExpectLabelTips(generalPage, {{" Tooltip help delay time", "Tooltip Delay Time"},
+                                  {" Two key command delay time", "Two Key Timer"},
+                                  {" MRU Tunes to load at startup", "Load Last Tunes"},
+                                  {" Menu display format", "Menu Theme"},
+                                  {" Highlight beat", "Beat Colour"}});
+
+    FormatPageValues format = FormatPageValues::Load(table);
+    int kind = 0;
+    FormatPage formatPage(format, &kind);
+    ExpectLabelTips(formatPage, {{" Top", "Top Margin"},
+                                 {"Bottom", "Bottom Margin"},
+                                 {" Left", "Left Margin"},
+                                 {"Right", "Right Margin"},
+                                 {" Default time signature", "Timesignature"},
+                                 {" Bars to add to new staff line", "Bars to Add"}});
+
+    SoundPageValues sound = SoundPageValues::Load(table);
+    SoundPage soundPage(sound, {"Pipes\tChanter"}, {}, &kind);
+    ExpectLabelTips(soundPage, {{" Default sample", "Sound Sample"},
+                                {" Openness of grace notes", "Open Gracing"},
+                                {" Doubling Tempo", "Doubling Tempo"}});
+
+    GracenotePageValues grace = GracenotePageValues::Load(table);
+    GracenotesPage gracePage(grace);
+    ExpectLabelTips(gracePage, {{" &Default gracenote value", "Gracenote Value"}, {" &4", "Shape 4"}});
 }
 
 TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {

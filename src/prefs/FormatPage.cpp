@@ -10,6 +10,7 @@
 
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "controls/SuperTooltip.h"
 #include "prefs/NewTimeSignatureDialog.h"
 
 namespace vantra {
@@ -198,6 +199,7 @@ void FormatPage::TimeSignatureChosen(int index) {
     }
     // The last entry is "Add new": a cancelled dialog leaves the signature as it was.
     NewTimeSignatureDialog dialog(this);
+    dialog.Tooltip()->Setup(Tooltip()->Delay(), Tooltip()->Style());
     const int result = runNewTimeSignature ? runNewTimeSignature(dialog) : dialog.exec();
     if (result != QDialog::Accepted) {
         m_timeSig->setCurrentIndex(m_timeSigIndex);

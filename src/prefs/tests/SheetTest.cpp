@@ -205,6 +205,67 @@ TEST(FormatPageTest, AddNewTimeSignatureRefusesBadInputAndCancelKeepsTheSignatur
     EXPECT_TRUE(page.IsModified());
 }
 
+// The dialog's two fields and their labels carry rich tips with titles,
+// shown after the delay the page's tips use, and none while tips are off.
+TEST(FormatPageTest, TheNewTimeSignatureDialogsTipsFollowThePagesSettings) {
+    ConfigSettingsTable table;
+    FormatPageValues values = FormatPageValues::Load(table);
+    int kind = 0;
+    FormatPage page(values, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    ComboBoxSuper* list = page.TimeSignatureBox();
+    const int addNew = list->count() - 1;
+    auto tipTitle = [](NewTimeSignatureDialog& d, QWidget* over) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(over, &enter);
+        const bool shown = QTest::qWaitFor([&] { return d.Tooltip()->ShownTip() != nullptr; }, 300);
+        const QString title = shown ? d.Tooltip()->ShownTip()->TitleLabel()->text() : QString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(over, &leave);
+        d.Tooltip()->HideTip();
+        return title;
+    };
+    auto labelOf = [](NewTimeSignatureDialog& d, QWidget* field) -> QWidget* {
+        for (QLabel* label : d.findChildren<QLabel*>()) {
+            if (label->buddy() == field) return label;
+        }
+        return nullptr;
+    };
+    page.Tooltip()->Setup(20, SuperTipStyle::Rich);
+    int runs = 0;
+    page.runNewTimeSignature = [&](NewTimeSignatureDialog& d) {
+        ++runs;
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testing::kPatienceMs));
+        EXPECT_EQ(d.Tooltip()->Delay(), 20);
+        EXPECT_TRUE(tipTitle(d, d.BeatsEdit()).contains("Beats Per Bar"));
+        EXPECT_TRUE(tipTitle(d, d.NoteValueBox()).contains("Beat Size"));
+        QWidget* beatsLabel = labelOf(d, d.BeatsEdit());
+        QWidget* valueLabel = labelOf(d, d.NoteValueBox());
+        EXPECT_NE(beatsLabel, nullptr);
+        EXPECT_NE(valueLabel, nullptr);
+        if (beatsLabel) EXPECT_TRUE(tipTitle(d, beatsLabel).contains("Beats Per Bar"));
+        if (valueLabel) EXPECT_TRUE(tipTitle(d, valueLabel).contains("Beat Size"));
+        return int(QDialog::Rejected);
+    };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(runs, 1);
+
+    page.Tooltip()->Setup(0, SuperTipStyle::Rich);
+    page.runNewTimeSignature = [&](NewTimeSignatureDialog& d) {
+        ++runs;
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testing::kPatienceMs));
+        EXPECT_TRUE(tipTitle(d, d.BeatsEdit()).isEmpty()) << "tips are off";
+        return int(QDialog::Rejected);
+    };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST(FormatPageTest, KeyListFollowsTheScoreKind) {
     ConfigSettingsTable table;
     FormatPageValues values = FormatPageValues::Load(table);

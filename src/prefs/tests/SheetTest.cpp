@@ -155,6 +155,59 @@ TEST(FontTablePageTest, ThePreviewOptionIsWrittenAtOnce) {
     EXPECT_EQ(table.GetSettingInt(13), 1);
 }
 
+// Ticking the preview option on the Fonts page and going to a font page
+// shows the face names in their faces and the styles as they look;
+// unticking it shows them plain again. The staff page never previews.
+bool StyleDrawn(const QComboBox* styles, const QString& name, bool italic, bool bold) {
+    const int i = styles->findText(name);
+    const QFont font = styles->itemData(i, Qt::FontRole).value<QFont>();
+    return i >= 0 && font.italic() == italic && font.bold() == bold;
+}
+
+TEST(FontPageTest, ThePreviewOptionShowsFacesAndStylesAsTheyLook) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(13, 0, 0);
+    TreePropertySheet sheet(QStringLiteral("Preferences"));
+    auto* fonts = new FontTablePage(814, table);
+    FontSpec title = TitleRecord();
+    FontSpec staff = TitleRecord();
+    auto* titlePage = new FontPage(811, QStringLiteral("Title"), title, 0, table);
+    auto* staffPage = new FontPage(811, QStringLiteral("Staff"), staff, 0, table);
+    sheet.AddPage(fonts);
+    sheet.AddPage(titlePage);
+    sheet.AddPage(staffPage);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::kPatienceMs));
+    auto* faces = qobject_cast<ComboBoxSuper*>(titlePage->FaceBox());
+    ASSERT_NE(faces, nullptr);
+    auto show = [&](const char* caption) {
+        sheet.Tree()->setCurrentItem(FindItem(sheet.Tree(), QString::fromUtf8(caption)));
+    };
+
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kText);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", false, false));
+
+    show("Fonts");
+    auto* box = fonts->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kFacePreview);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Regular", false, false));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Italic", true, false));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold", false, true));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", true, true));
+    show("Staff");
+    EXPECT_TRUE(StyleDrawn(staffPage->StyleBox(), "Regular", false, false));
+
+    show("Fonts");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kText);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", false, false));
+}
+
 struct NewSignatureAnswer {
     const char* beats;
     const char* value;

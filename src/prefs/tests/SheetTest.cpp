@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "controls/ComboBoxSuper.h"
@@ -578,6 +579,48 @@ TEST(PreferencesTipsTest, EachLabelShowsTheTipOfTheFieldItNames) {
     GracenotePageValues grace = GracenotePageValues::Load(table);
     GracenotesPage gracePage(grace);
     ExpectLabelTips(gracePage, {{" &Default gracenote value", "Gracenote Value"}, {" &4", "Shape 4"}});
+}
+
+// The spin buttons step by the page's steps and keep to its limits; typed
+// values are taken as they are.
+TEST(PreferencesSpinTest, SpinButtonsStepWithinTheLimitsAndTypedValuesStay) {
+    ConfigSettingsTable table;
+    GracenotePageValues grace = GracenotePageValues::Load(table);
+    GracenotesPage gracePage(grace);
+    gracePage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gracePage, testing::kPatienceMs));
+    EditSpin* edit = gracePage.DurationEdit(3);
+    auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    const struct {
+        const char* typed;
+        bool up;
+        const char* shown;
+    } steps[] = {{"1", true, "6"}, {"4", false, "1"}, {"1998", true, "2000"}, {"2000", true, "2000"}};
+    for (const auto& step : steps) {
+        edit->setText(QString::fromUtf8(step.typed));
+        click(step.up ? edit->UpButton() : edit->DownButton());
+        EXPECT_EQ(edit->text(), QString::fromUtf8(step.shown)) << step.typed << (step.up ? " up" : " down");
+    }
+    EXPECT_EQ(grace.durations[3], 2000);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("5000"));
+    EXPECT_EQ(grace.durations[3], 5000) << "only the spin keeps to the limits";
+
+    GeneralPageValues general = GeneralPageValues::Load(table);
+    GeneralPage generalPage(general, nullptr);
+    generalPage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&generalPage, testing::kPatienceMs));
+    EditSpin* delay = nullptr;
+    for (EditSpin* spin : generalPage.findChildren<EditSpin*>()) {
+        if (spin->property(ResizablePage::kControlIdProperty).toInt() == 1531) delay = spin;
+    }
+    ASSERT_NE(delay, nullptr);
+    delay->setText(QStringLiteral("1.5"));
+    click(delay->UpButton());
+    EXPECT_EQ(delay->text(), QStringLiteral("1.7"));
+    for (int i = 0; i < 40; ++i) click(delay->UpButton());
+    EXPECT_EQ(delay->text(), QStringLiteral("6.0"));
+    EXPECT_FLOAT_EQ(general.tooltipDelaySeconds, 6.0f);
 }
 
 TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {

@@ -116,7 +116,9 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
     }
     layout->addLayout(colourForm);
 
-    layout->addWidget(Heading(tr("Language")));
+    QLabel* language = Heading(tr("Language"));
+    Tip(language, 1718, "Default Language", "Use these fields to set the language used to describe note values.");
+    layout->addWidget(language);
     auto* names = new QHBoxLayout;
     auto* english = new QRadioButton(tr("English"), this);
     auto* american = new QRadioButton(tr("American"), this);

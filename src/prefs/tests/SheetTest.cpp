@@ -558,7 +558,8 @@ TEST(PreferencesTipsTest, EachLabelShowsTheTipOfTheFieldItNames) {
                                   {" Two key command delay time", "Two Key Timer"},
                                   {" MRU Tunes to load at startup", "Load Last Tunes"},
                                   {" Menu display format", "Menu Theme"},
-                                  {" Highlight beat", "Beat Colour"}});
+                                  {" Highlight beat", "Beat Colour"},
+                                  {"Language", "Default Language"}});
 
     FormatPageValues format = FormatPageValues::Load(table);
     int kind = 0;

@@ -184,6 +184,12 @@ bool SuperTooltip::AddControlTooltip(QWidget* control, int controlId, const QStr
     return true;
 }
 
+bool SuperTooltip::ShareTip(QWidget* other, QWidget* control) {
+    if (other == nullptr || other == control || !HasTool(control)) return false;
+    Watch(other, control);
+    return true;
+}
+
 void SuperTooltip::Watch(QWidget* widget, QWidget* control) {
     m_watched[widget] = control;
     widget->installEventFilter(this);

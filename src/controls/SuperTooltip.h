@@ -73,6 +73,9 @@ public:
     bool AddControlTooltip(QWidget* control, int controlId, const QString& text, const QString& title = {},
                            int bodyPicture = 0);
     bool HasTool(QWidget* control) const { return m_tools.count(control) != 0; }
+    // The pointer resting on other (a control's label) shows the control's
+    // tip; false when the control has none.
+    bool ShareTip(QWidget* other, QWidget* control);
     // Asked just before a tip shows, with the control's id and its body, so
     // that the owner may change the text (the keyboard page names the key).
     void SetBeforeShow(std::function<void(int controlId, std::string& body)> hook) { m_beforeShow = std::move(hook); }

@@ -199,7 +199,7 @@ constexpr CommandInfo kCommands[] = {
     {32866, "EditInvisible", "Edit invisible notes"},
     {32867, "EqualWidthBars", "Make equal width bars"},
     {32899, "RecordKeyboard", "Record keyboard strokes to create a user defined keyboard macro\nRecord macro"},
-    {32944, "HeadersFooters", "Headers & Footers"},
+    {32944, "HeadersFooters", "Enter Document Header and Footer\nHeaders & Footers"},
     {32946, "SoundPanel", "S&ound Panel"},
     {32947, "InstrumentPanel", "Display the instrument panel\nInstrument panel"},
     {32948, "RepeatLoop", "Set repeat loop at current note\nRepeat"},

@@ -178,6 +178,17 @@ void FontPage::OnSetActive() {
     const bool previews = m_table.GetSettingInt(FontTablePage::kPreviewSetting) != 0 &&
                           m_values.kind != FontPageValues::Kind::Staff;
     m_face->SetDrawMode(previews ? ComboBoxSuper::kFacePreview : ComboBoxSuper::kText);
+    // With previews each style is drawn as it looks: "Italic" italic,
+    // "Bold" bold, "Bold Italic" both.
+    for (int i = 0; i < m_style->count(); ++i) {
+        QFont font = m_style->font();
+        if (previews) {
+            const QString style = m_style->itemText(i);
+            font.setItalic(style.contains(QLatin1String("Italic")));
+            font.setBold(style.contains(QLatin1String("Bold")));
+        }
+        m_style->setItemData(i, font, Qt::FontRole);
+    }
 }
 
 void FontPage::Take() {

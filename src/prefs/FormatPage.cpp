@@ -10,6 +10,7 @@
 
 #include "controls/ComboBoxSuper.h"
 #include "controls/EditSpin.h"
+#include "controls/SuperTooltip.h"
 #include "prefs/NewTimeSignatureDialog.h"
 
 namespace vantra {
@@ -57,6 +58,10 @@ FormatPage::FormatPage(FormatPageValues& values, const int* scoreKind, QWidget* 
         BindNumber(edit, m_values.*m.value);
         Tip(edit, m.id, m.title, m.body);
         margins->addWidget(edit, m.row, m.column + 1);
+        // The label beside a margin names it (and shows its tip).
+        if (auto* label = qobject_cast<QLabel*>(margins->itemAtPosition(m.row, m.column)->widget())) {
+            label->setBuddy(edit);
+        }
     }
     margins->addWidget(BoundCheck(" Mirror Margins", m_values.mirror, 1723), 2, 2, 1, 2);
     layout->addLayout(margins);
@@ -194,6 +199,7 @@ void FormatPage::TimeSignatureChosen(int index) {
     }
     // The last entry is "Add new": a cancelled dialog leaves the signature as it was.
     NewTimeSignatureDialog dialog(this);
+    dialog.Tooltip()->Setup(Tooltip()->Delay(), Tooltip()->Style());
     const int result = runNewTimeSignature ? runNewTimeSignature(dialog) : dialog.exec();
     if (result != QDialog::Accepted) {
         m_timeSig->setCurrentIndex(m_timeSigIndex);

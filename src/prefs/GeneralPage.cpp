@@ -58,7 +58,8 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
     BindNumber(twoKey, m_values.secondKeyDelaySeconds);
     Tip(twoKey, 1715, "Two Key Timer",
         "Specify the time in seconds the keyboard routine waits in between key presses before deciding what could "
-        "be a possible two key command is to be executed as only the single key command.");
+        "be a possible two key command is to be executed as only the single key command. Six times this value is "
+        "taken as the delay between shortcut command entries.");
     form->addRow(tr(" Two key command delay time"), twoKey);
     m_mru = Spin(kEditInteger, 0, 15, 1);
     m_mru->setText(QString::number(m_values.recentTunesAtStart));
@@ -115,7 +116,9 @@ GeneralPage::GeneralPage(GeneralPageValues& values, std::function<void(int)> men
     }
     layout->addLayout(colourForm);
 
-    layout->addWidget(Heading(tr("Language")));
+    QLabel* language = Heading(tr("Language"));
+    Tip(language, 1718, "Default Language", "Use these fields to set the language used to describe note values.");
+    layout->addWidget(language);
     auto* names = new QHBoxLayout;
     auto* english = new QRadioButton(tr("English"), this);
     auto* american = new QRadioButton(tr("American"), this);

@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace vantra {
 
+class SuperTooltip;
+
 // "Add New Time Signature": beats per bar and the note value of a beat.
 // Add is refused (with the reason shown in the dialog) until the beats are
 // 1 to 99 and the value a power of two from 1 to 64.
@@ -23,6 +25,9 @@ public:
     QLabel* Problem() const { return m_problem; }
     // "beats/value" once accepted.
     const std::string& Signature() const { return m_signature; }
+    // The rich tips of the two fields and their labels; the opener gives
+    // them the user's delay and style.
+    SuperTooltip* Tooltip() const { return m_tips; }
 
     void accept() override;
 
@@ -30,6 +35,7 @@ private:
     QLineEdit* m_beats;
     QComboBox* m_noteValue;
     QLabel* m_problem;
+    SuperTooltip* m_tips;
     std::string m_signature;
 };
 

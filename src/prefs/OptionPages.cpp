@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,9 +16,11 @@
 #include <QInputEvent>
 #include <QVBoxLayout>
 
+#include "controls/ContextIcons.h"
 #include "controls/EditSpin.h"
 #include "controls/SuperTooltip.h"
 #include "prefs/logic/BarSheet.h"
+#include "settings/SampleKind.h"
 
 namespace vantra {
 
@@ -319,6 +323,16 @@ QString SampleName(const std::string& description) {
     return QString::fromStdString(tab == std::string::npos ? description : description.substr(tab + 1));
 }
 
+// The chosen item of a list is drawn bold, the others plain.
+void MarkChosen(QComboBox* list, int chosen) {
+    for (int i = 0; i < list->count(); ++i) {
+        QFont font = list->font();
+        font.setBold(i == chosen);
+        list->setItemData(i, font, Qt::FontRole);
+    }
+    list->setCurrentIndex(chosen >= 0 && chosen < list->count() ? chosen : -1);
+}
+
 }  // namespace
 
 SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, std::vector<std::string> devices,
@@ -334,10 +348,7 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
       m_strict(Check(" Maintain strict tempo between beats", values.strictTempo)),
       m_metronome(Check(" Metronome enabled", values.metronome)),
       m_metronomeSample(new QComboBox(this)) {
-    for (const std::string& d : m_samples) {
-        m_sample->addItem(SampleName(d));
-        m_metronomeSample->addItem(SampleName(d));
-    }
+    FillSampleLists();
     const bool staff = context != Context::Preferences;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Heading(tr("Attributes")));
@@ -444,14 +455,16 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
         "Select the sound sample from which the metronome sound will be generated");
     Tip(m_leadIn, 1805, "Lead-in Beats", "Specify the number of beats to lead in to the tune");
     playLayout->addWidget(m_strict);
-    auto* device = new QComboBox(this);
+    auto* device = m_device = new QComboBox(this);
+    device->setObjectName(QStringLiteral("OutputDevice"));
     device->addItem(tr("Default Output Device"));
     for (const std::string& name : devices) device->addItem(QString::fromStdString(name));
-    device->setCurrentIndex(m_values.outputDevice < device->count() ? m_values.outputDevice : -1);
+    MarkChosen(device, m_values.outputDevice);
     Tip(device, 1802, "Output Device",
         "Select the output device on which to play tunes or select the Default device to let the system choose for you");
     connect(device, &QComboBox::activated, this, [this](int index) {
         m_values.outputDevice = index;
+        MarkChosen(m_device, index);
         SetModified();
     });
     auto* playForm = new QFormLayout;
@@ -487,6 +500,7 @@ SoundPage::SoundPage(SoundPageValues& values, std::vector<std::string> samples, 
     });
     connect(m_metronomeSample, &QComboBox::activated, this, [this](int index) {
         m_values.metronomeSample = index;
+        MarkChosen(m_metronomeSample, index);
         SetModified();
     });
     Refresh();
@@ -530,15 +544,14 @@ void SoundPage::Refresh() {
                          : ScoreKindOfSample(m_samples, m_values.defaultSample);
     if (m_scoreKind) *m_scoreKind = kind;
     m_values.FollowSampleKind(kind == 1);
-    m_sample->setCurrentIndex(m_values.defaultSample < m_sample->count() ? m_values.defaultSample : -1);
+    MarkChosen(m_sample, m_values.defaultSample);
     for (const auto& show : m_showers) show();
     for (size_t i = 0; i < m_beatBoxes.size(); ++i) m_beatBoxes[i]->setChecked(m_values.beats[i]);
     m_openness->setEnabled(kind != 1);
     m_metronome->setChecked(m_values.metronome);
     m_metronome->setEnabled(m_values.strictTempo);
     m_metronomeSample->setEnabled(m_values.metronome);
-    m_metronomeSample->setCurrentIndex(m_values.metronomeSample < m_metronomeSample->count() ? m_values.metronomeSample
-                                                                                             : -1);
+    MarkChosen(m_metronomeSample, m_values.metronomeSample);
     m_leadIn->setEnabled(m_values.metronome);
     m_refreshing = false;
 }
@@ -550,7 +563,26 @@ void SoundPage::SampleChosen(int index) {
     SoundChanged();
 }
 
-void SoundPage::OnSetActive() { Refresh(); }
+// Each sample shows the picture of its kind (pipes, drums, other) before its name.
+void SoundPage::FillSampleLists() {
+    const QSignalBlocker blockSample(m_sample);
+    const QSignalBlocker blockMetronome(m_metronomeSample);
+    m_sample->clear();
+    m_metronomeSample->clear();
+    for (const std::string& d : m_samples) {
+        const QIcon picture(ContextIcons::Picture(static_cast<int>(SampleKindOf(d))));
+        m_sample->addItem(picture, SampleName(d));
+        m_metronomeSample->addItem(picture, SampleName(d));
+    }
+}
+
+void SoundPage::OnSetActive() {
+    if (m_sampleSource) {
+        m_samples = m_sampleSource();
+        FillSampleLists();
+    }
+    Refresh();
+}
 
 // ---------------------------------------------------------------- Gracenotes
 

@@ -84,6 +84,13 @@ public:
     // puts back; the button is on while the bar's sound differs from it
     // (and at first when the bar has sound settings of its own).
     void SetStaffSound(const SoundPageValues& staff, bool ownSettings);
+    // Where the page takes the sample descriptions each time it is shown
+    // (the Samples page of the same sheet may have changed them); without
+    // one the list given at construction stays.
+    void SetSampleSource(std::function<std::vector<std::string>()> source) { m_sampleSource = std::move(source); }
+
+    QComboBox* MetronomeSampleBox() const { return m_metronomeSample; }
+    QComboBox* DeviceBox() const { return m_device; }
 
     QComboBox* SampleBox() const { return m_sample; }
     QPushButton* StaffSettingsButton() const { return m_staffButton; }
@@ -95,6 +102,7 @@ public:
 
 private:
     void Refresh();
+    void FillSampleLists();
     void SampleChosen(int index);
     void SoundChanged();
     void OnSetToStaffSettings();
@@ -110,6 +118,8 @@ private:
     QCheckBox* m_strict;
     QCheckBox* m_metronome;
     QComboBox* m_metronomeSample;
+    QComboBox* m_device = nullptr;
+    std::function<std::vector<std::string>()> m_sampleSource;
     EditSpin* m_tempo = nullptr;
     QPushButton* m_staffButton = nullptr;
     std::vector<QCheckBox*> m_beatBoxes;

@@ -47,7 +47,9 @@ void PreferencesSheet::BuildPages() {
     }
     m_sheet->AddPage(new FormatPage(m_values.format, &m_scoreKind));
     m_sheet->AddPage(new FormatOptionsPage(m_values.options));
-    m_sheet->AddPage(new SoundPage(m_values.sound, fields.m_sampleNames, m_options.devices, &m_scoreKind));
+    auto* sound = new SoundPage(m_values.sound, fields.m_sampleNames, m_options.devices, &m_scoreKind);
+    if (m_options.sampleNames) sound->SetSampleSource(m_options.sampleNames);
+    m_sheet->AddPage(sound);
     m_sheet->AddPage(new GracenotesPage(m_values.gracenotes));
     const Rect margins(m_values.format.inside * 10, m_values.format.top * 10, m_values.format.outside * 10,
                        m_values.format.bottom * 10);

@@ -35,6 +35,9 @@ public:
         // Pages of other parts of the program (the Samples and keyboard
         // pages) added after the built-in ones.
         std::vector<PropertyPage*> extraPages;
+        // The sample descriptions as the sheet's Samples page holds them
+        // now; the Sound page lists them each time it is shown.
+        std::function<std::vector<std::string>()> sampleNames;
     };
 
     PreferencesSheet(AppSettings& settings, Options options, QWidget* parent = nullptr);

@@ -37,6 +37,8 @@ signals:
     void changed();
 
 protected:
+    // The first showing gives every label the tip of the control it names.
+    void showEvent(QShowEvent* event) override;
     QLabel* Heading(const QString& text);
     // The rich tip of a control (title and body) and the control's id.
     void Tip(QWidget* control, int controlId, const char* title, const char* body);
@@ -60,8 +62,11 @@ protected:
     static double NumberOf(const QString& text);
 
 private:
+    void ShareTipsWithLabels();
+
     QString m_caption;
     bool m_modified = false;
+    bool m_labelTipsShared = false;
 };
 
 }  // namespace vantra

@@ -61,6 +61,8 @@ void VantraApp::OnPreferences() {
         if (samples->Library().Unsaved()) samples->Save();
     });
     connect(samples, &SamplesPage::edited, samplesPage, [samplesPage] { samplesPage->SetModified(); });
+    // The Sound page offers the samples as the Samples page lists them now.
+    options.sampleNames = [samples] { return samples->Library().Descriptions(); };
     options.extraPages.push_back(samplesPage);
     // The Keyboard page saves a changed map on Apply and OK, and the
     // program takes its keys at once.

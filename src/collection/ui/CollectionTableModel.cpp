@@ -1,8 +1,10 @@
 #include "collection/ui/CollectionTableModel.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 #include <set>
 
@@ -162,6 +164,15 @@ QVariant CollectionTableModel::CellData(int row, int column, int role) const {
 }
 
 QVariant CollectionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole) {
+        // The music-file column's heading shows a file, the check column's a
+        // check mark, as pictures beside their captions.
+        if (!m_doc.IsCollectionMode()) return {};
+        const int column = ColumnAt(section);
+        if (column == kColMusicfile) return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        if (column == kColCheck) return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+        return {};
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     const CollectionColumnState* state = m_doc.Model().Layout().Column(ColumnAt(section));
     return state ? Qs(state->m_caption) : QVariant();

@@ -12,9 +12,11 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "controls/ComboBoxSuper.h"
+#include "controls/ContextIcons.h"
 #include "controls/EditSpin.h"
 #include "controls/PreviewControl.h"
 #include "controls/SampleBox.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/tests/EventWaits.h"
 #include "prefs/FontPages.h"
 #include "prefs/FormatPage.h"
+#include "prefs/GeneralPage.h"
 #include "prefs/HeadingsPage.h"
 #include "prefs/NewTimeSignatureDialog.h"
 #include "prefs/OptionPages.h"
@@ -153,6 +156,59 @@ TEST(FontTablePageTest, ThePreviewOptionIsWrittenAtOnce) {
     EXPECT_EQ(table.GetSettingInt(13), 1);
 }
 
+// Ticking the preview option on the Fonts page and going to a font page
+// shows the face names in their faces and the styles as they look;
+// unticking it shows them plain again. The staff page never previews.
+bool StyleDrawn(const QComboBox* styles, const QString& name, bool italic, bool bold) {
+    const int i = styles->findText(name);
+    const QFont font = styles->itemData(i, Qt::FontRole).value<QFont>();
+    return i >= 0 && font.italic() == italic && font.bold() == bold;
+}
+
+TEST(FontPageTest, ThePreviewOptionShowsFacesAndStylesAsTheyLook) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(13, 0, 0);
+    TreePropertySheet sheet(QStringLiteral("Preferences"));
+    auto* fonts = new FontTablePage(814, table);
+    FontSpec title = TitleRecord();
+    FontSpec staff = TitleRecord();
+    auto* titlePage = new FontPage(811, QStringLiteral("Title"), title, 0, table);
+    auto* staffPage = new FontPage(811, QStringLiteral("Staff"), staff, 0, table);
+    sheet.AddPage(fonts);
+    sheet.AddPage(titlePage);
+    sheet.AddPage(staffPage);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::kPatienceMs));
+    auto* faces = qobject_cast<ComboBoxSuper*>(titlePage->FaceBox());
+    ASSERT_NE(faces, nullptr);
+    auto show = [&](const char* caption) {
+        sheet.Tree()->setCurrentItem(FindItem(sheet.Tree(), QString::fromUtf8(caption)));
+    };
+
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kText);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", false, false));
+
+    show("Fonts");
+    auto* box = fonts->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kFacePreview);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Regular", false, false));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Italic", true, false));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold", false, true));
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", true, true));
+    show("Staff");
+    EXPECT_TRUE(StyleDrawn(staffPage->StyleBox(), "Regular", false, false));
+
+    show("Fonts");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    show("Title");
+    EXPECT_EQ(faces->GetDrawMode(), ComboBoxSuper::kText);
+    EXPECT_TRUE(StyleDrawn(titlePage->StyleBox(), "Bold Italic", false, false));
+}
+
 struct NewSignatureAnswer {
     const char* beats;
     const char* value;
@@ -201,6 +257,67 @@ TEST(FormatPageTest, AddNewTimeSignatureRefusesBadInputAndCancelKeepsTheSignatur
     EXPECT_EQ(values.timeSignature, "5/8");
     EXPECT_NE(values.timeSignatureList.find("5/8"), std::string::npos);
     EXPECT_TRUE(page.IsModified());
+}
+
+// The dialog's two fields and their labels carry rich tips with titles,
+// shown after the delay the page's tips use, and none while tips are off.
+TEST(FormatPageTest, TheNewTimeSignatureDialogsTipsFollowThePagesSettings) {
+    ConfigSettingsTable table;
+    FormatPageValues values = FormatPageValues::Load(table);
+    int kind = 0;
+    FormatPage page(values, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    ComboBoxSuper* list = page.TimeSignatureBox();
+    const int addNew = list->count() - 1;
+    auto tipTitle = [](NewTimeSignatureDialog& d, QWidget* over) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(over, &enter);
+        const bool shown = QTest::qWaitFor([&] { return d.Tooltip()->ShownTip() != nullptr; }, 300);
+        const QString title = shown ? d.Tooltip()->ShownTip()->TitleLabel()->text() : QString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(over, &leave);
+        d.Tooltip()->HideTip();
+        return title;
+    };
+    auto labelOf = [](NewTimeSignatureDialog& d, QWidget* field) -> QWidget* {
+        for (QLabel* label : d.findChildren<QLabel*>()) {
+            if (label->buddy() == field) return label;
+        }
+        return nullptr;
+    };
+    page.Tooltip()->Setup(20, SuperTipStyle::Rich);
+    int runs = 0;
+    page.runNewTimeSignature = [&](NewTimeSignatureDialog& d) {
+        ++runs;
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testing::kPatienceMs));
+        EXPECT_EQ(d.Tooltip()->Delay(), 20);
+        EXPECT_TRUE(tipTitle(d, d.BeatsEdit()).contains("Beats Per Bar"));
+        EXPECT_TRUE(tipTitle(d, d.NoteValueBox()).contains("Beat Size"));
+        QWidget* beatsLabel = labelOf(d, d.BeatsEdit());
+        QWidget* valueLabel = labelOf(d, d.NoteValueBox());
+        EXPECT_NE(beatsLabel, nullptr);
+        EXPECT_NE(valueLabel, nullptr);
+        if (beatsLabel) EXPECT_TRUE(tipTitle(d, beatsLabel).contains("Beats Per Bar"));
+        if (valueLabel) EXPECT_TRUE(tipTitle(d, valueLabel).contains("Beat Size"));
+        return int(QDialog::Rejected);
+    };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(runs, 1);
+
+    page.Tooltip()->Setup(0, SuperTipStyle::Rich);
+    page.runNewTimeSignature = [&](NewTimeSignatureDialog& d) {
+        ++runs;
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, testing::kPatienceMs));
+        EXPECT_TRUE(tipTitle(d, d.BeatsEdit()).isEmpty()) << "tips are off";
+        return int(QDialog::Rejected);
+    };
+    list->setCurrentIndex(addNew);
+    emit list->activated(addNew);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(FormatPageTest, KeyListFollowsTheScoreKind) {
@@ -283,6 +400,69 @@ TEST(SoundPageTest, MetronomeAndDrumSampleRulesShowOnThePage) {
     EXPECT_EQ(values.openness, 25);
 }
 
+// The sample lists show each sample's kind as a picture before its name, and
+// the chosen item of each list (sample, metronome sample, output device) is
+// drawn bold; the lists follow a sample added on the Samples page.
+QImage ItemPicture(const QComboBox* list, int index) {
+    return list->itemIcon(index).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool ItemBold(const QComboBox* list, int index) {
+    return list->itemData(index, Qt::FontRole).value<QFont>().bold();
+}
+
+TEST(SoundPageTest, SampleListsShowEachKindsPictureAndTheChosenItemBold) {
+    ConfigSettingsTable table;
+    table.SetSettingInt(111, 1, 0);
+    table.SetSettingInt(117, 1, 0);
+    table.SetSettingInt(296, 1, 0);
+    table.SetSettingInt(297, 3, 0);
+    table.SetSettingInt(107, 1, 0);
+    SoundPageValues values = SoundPageValues::Load(table);
+    int kind = -1;
+    std::vector<std::string> library = {"Pipes\tChanter", "Drums\tSnare", "Other\tClick"};
+    SoundPage page(values, library, {"Card"}, &kind);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    for (QComboBox* list : {page.SampleBox(), page.MetronomeSampleBox()}) {
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(list->itemIcon(i).isNull()) << i;
+            EXPECT_EQ(ItemPicture(list, i), ContextIcons::Picture(i).toImage().convertToFormat(QImage::Format_ARGB32))
+                << "item " << i << " shows the picture of another kind";
+        }
+    }
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 1));
+    EXPECT_FALSE(ItemBold(page.SampleBox(), 0));
+    EXPECT_TRUE(ItemBold(page.MetronomeSampleBox(), 2));
+    EXPECT_FALSE(ItemBold(page.MetronomeSampleBox(), 0));
+    EXPECT_TRUE(ItemBold(page.DeviceBox(), 1));
+    EXPECT_FALSE(ItemBold(page.DeviceBox(), 0));
+
+    // Choosing another default sample moves the bold to it.
+    page.SampleBox()->setFocus();
+    QTest::keyClick(page.SampleBox(), Qt::Key_Up);
+    EXPECT_EQ(values.defaultSample, 0);
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 0));
+    EXPECT_FALSE(ItemBold(page.SampleBox(), 1));
+    page.DeviceBox()->setFocus();
+    QTest::keyClick(page.DeviceBox(), Qt::Key_Up);
+    EXPECT_EQ(values.outputDevice, 0);
+    EXPECT_TRUE(ItemBold(page.DeviceBox(), 0));
+    EXPECT_FALSE(ItemBold(page.DeviceBox(), 1));
+
+    // A sample added meanwhile is offered the next time the page shows.
+    page.SetSampleSource([&library] { return library; });
+    library.push_back("Drums\tBass drum");
+    page.OnSetActive();
+    ASSERT_EQ(page.SampleBox()->count(), 4);
+    EXPECT_EQ(page.SampleBox()->itemText(3), QStringLiteral("Bass drum"));
+    EXPECT_EQ(ItemPicture(page.SampleBox(), 3), ContextIcons::Picture(1).toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(page.MetronomeSampleBox()->count(), 4);
+    EXPECT_EQ(page.SampleBox()->currentIndex(), 0);
+    EXPECT_TRUE(ItemBold(page.SampleBox(), 0));
+}
+
 // Resting the pointer on an option of a Preferences page brings up its tip
 // with the option's title: the playback options of the Sound page, the
 // application-wide boxes of Format Options and the Custom buttons of the
@@ -341,6 +521,107 @@ TEST(PreferencesTipsTest, EveryOptionOfTheSoundFormatOptionsAndHeadingsPagesHasI
     FontSpec footer;
     HeadingsPage headingsPage(847, headings, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
     ExpectTipsOnThePage(headingsPage, {{1614, "Custom Header"}, {1615, "Custom Footer"}, {1616, "Predefined Header"}});
+}
+
+// Resting the pointer on a field's label shows the field's tip, on every
+// page whose fields stand beside labels.
+QLabel* LabelWithText(QWidget& page, const QString& text) {
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->text() == text) return label;
+    }
+    return nullptr;
+}
+
+void ExpectLabelTips(PropertyPage& page, const std::vector<std::pair<QString, QString>>& tips) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testing::kPatienceMs));
+    page.Tooltip()->Setup(20, SuperTipStyle::Rich);
+    for (const auto& [text, title] : tips) {
+        QLabel* label = LabelWithText(page, text);
+        ASSERT_NE(label, nullptr) << text.toStdString();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(label, &enter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.Tooltip()->ShownTip() != nullptr; }, testing::kPatienceMs))
+            << "no tip on the label " << text.toStdString();
+        EXPECT_TRUE(page.Tooltip()->ShownTip()->TitleLabel()->text().contains(title)) << text.toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        page.Tooltip()->HideTip();
+    }
+}
+
+TEST(PreferencesTipsTest, EachLabelShowsTheTipOfTheFieldItNames) {
+    ConfigSettingsTable table;
+    GeneralPageValues general = GeneralPageValues::Load(table);
+    GeneralPage generalPage(general, nullptr);
+    ExpectLabelTips(generalPage, {{" Tooltip help delay time", "Tooltip Delay Time"},
+                                  {" Two key command delay time", "Two Key Timer"},
+                                  {" MRU Tunes to load at startup", "Load Last Tunes"},
+                                  {" Menu display format", "Menu Theme"},
+                                  {" Highlight beat", "Beat Colour"},
+                                  {"Language", "Default Language"}});
+
+    FormatPageValues format = FormatPageValues::Load(table);
+    int kind = 0;
+    FormatPage formatPage(format, &kind);
+    ExpectLabelTips(formatPage, {{" Top", "Top Margin"},
+                                 {"Bottom", "Bottom Margin"},
+                                 {" Left", "Left Margin"},
+                                 {"Right", "Right Margin"},
+                                 {" Default time signature", "Timesignature"},
+                                 {" Bars to add to new staff line", "Bars to Add"}});
+
+    SoundPageValues sound = SoundPageValues::Load(table);
+    SoundPage soundPage(sound, {"Pipes\tChanter"}, {}, &kind);
+    ExpectLabelTips(soundPage, {{" Default sample", "Sound Sample"},
+                                {" Openness of grace notes", "Open Gracing"},
+                                {" Doubling Tempo", "Doubling Tempo"}});
+
+    GracenotePageValues grace = GracenotePageValues::Load(table);
+    GracenotesPage gracePage(grace);
+    ExpectLabelTips(gracePage, {{" &Default gracenote value", "Gracenote Value"}, {" &4", "Shape 4"}});
+}
+
+// The spin buttons step by the page's steps and keep to its limits; typed
+// values are taken as they are.
+TEST(PreferencesSpinTest, SpinButtonsStepWithinTheLimitsAndTypedValuesStay) {
+    ConfigSettingsTable table;
+    GracenotePageValues grace = GracenotePageValues::Load(table);
+    GracenotesPage gracePage(grace);
+    gracePage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gracePage, testing::kPatienceMs));
+    EditSpin* edit = gracePage.DurationEdit(3);
+    auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    const struct {
+        const char* typed;
+        bool up;
+        const char* shown;
+    } steps[] = {{"1", true, "6"}, {"4", false, "1"}, {"1998", true, "2000"}, {"2000", true, "2000"}};
+    for (const auto& step : steps) {
+        edit->setText(QString::fromUtf8(step.typed));
+        click(step.up ? edit->UpButton() : edit->DownButton());
+        EXPECT_EQ(edit->text(), QString::fromUtf8(step.shown)) << step.typed << (step.up ? " up" : " down");
+    }
+    EXPECT_EQ(grace.durations[3], 2000);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("5000"));
+    EXPECT_EQ(grace.durations[3], 5000) << "only the spin keeps to the limits";
+
+    GeneralPageValues general = GeneralPageValues::Load(table);
+    GeneralPage generalPage(general, nullptr);
+    generalPage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&generalPage, testing::kPatienceMs));
+    EditSpin* delay = nullptr;
+    for (EditSpin* spin : generalPage.findChildren<EditSpin*>()) {
+        if (spin->property(ResizablePage::kControlIdProperty).toInt() == 1531) delay = spin;
+    }
+    ASSERT_NE(delay, nullptr);
+    delay->setText(QStringLiteral("1.5"));
+    click(delay->UpButton());
+    EXPECT_EQ(delay->text(), QStringLiteral("1.7"));
+    for (int i = 0; i < 40; ++i) click(delay->UpButton());
+    EXPECT_EQ(delay->text(), QStringLiteral("6.0"));
+    EXPECT_FLOAT_EQ(general.tooltipDelaySeconds, 6.0f);
 }
 
 TEST(HeadingsPageTest, TypedSeparatorsAndStoredHeadings) {

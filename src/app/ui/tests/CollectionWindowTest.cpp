@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -396,6 +397,28 @@ TEST_F(CollectionWindowTest, TwoCollectionsShareTheFilterBarAndTheFieldChooser) 
     Settle();
     EXPECT_FALSE(panes->FilterShown());
     EXPECT_EQ(views[0]->TableModel()->DataRowCount(), 3) << "the other collection's filter is cleared";
+}
+
+// The headings of the music-file and check columns carry a picture beside
+// their captions, wherever the columns stand; the keyboard map's have none.
+TEST_F(CollectionWindowTest, TheMusicFileAndCheckHeadingsShowTheirPictures) {
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    ASSERT_NE(View(), nullptr);
+    CollectionTableModel* model = View()->TableModel();
+    auto picture = [&](int column) {
+        return model->headerData(model->SectionOf(column), Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    };
+    EXPECT_FALSE(picture(kColMusicfile).isNull());
+    EXPECT_FALSE(picture(kColCheck).isNull());
+    EXPECT_NE(picture(kColMusicfile).pixmap(16).toImage(), picture(kColCheck).pixmap(16).toImage());
+    for (int column : {kColCategory, kColSignature, kColTitle, kColComposer, kColParts})
+        EXPECT_TRUE(picture(column).isNull()) << column;
+
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kKeyboardMap));
+    ASSERT_NE(View(), nullptr);
+    for (int section = 0; section < View()->TableModel()->columnCount(); ++section)
+        EXPECT_FALSE(View()->TableModel()->headerData(section, Qt::Horizontal, Qt::DecorationRole).isValid()) << section;
 }
 
 TEST_F(CollectionWindowTest, KeyboardMapShowsTheBindingsReadOnly) {

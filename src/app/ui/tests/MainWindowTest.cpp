@@ -334,8 +334,9 @@ TEST_F(MainWindowTest, MenuItemsAreUpdatedBeforeTheMenuShows) {
 }
 
 // The pointer resting on a menu item puts the command's prompt in the
-// status bar: the instrument panel, the keyboard recorder and the update of
-// the open collections say what they do, as the other commands do.
+// status bar: the instrument panel, the keyboard recorder, the update of
+// the open collections and the score's header and footer say what they do,
+// as the other commands do.
 TEST_F(MainWindowTest, MenuItemsOfThePanelsTheRecorderAndUpdateCollectionPromptInTheStatusBar) {
     ASSERT_TRUE(h.Start({}));
     ASSERT_NE(h.App().NewDocument(DocumentKind::Collection), nullptr);
@@ -350,6 +351,7 @@ TEST_F(MainWindowTest, MenuItemsOfThePanelsTheRecorderAndUpdateCollectionPromptI
         {"&Play", appcmd::kRecordKeyboard, "Record keyboard strokes to create a user defined keyboard macro",
          "Record macro"},
         {"&Collection", appcmd::kUpdateCollection, "Update collection database", "Update collection"},
+        {"&File", appcmd::kHeaderFooter, "Enter Document Header and Footer", "Headers & Footers"},
     };
     for (const auto& c : cases) {
         QMenu* menu = h.App().Frame()->TopMenu(QString::fromUtf8(c.menu));

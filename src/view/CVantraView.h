@@ -489,6 +489,10 @@ public:
     // Pointer). The clipboard's formats decide the Paste item.
     std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
     Point ContextMenuPoint() const { return m_ptContextMenu; }
+    // While set, a staff or title inserted goes where the context menu was
+    // opened (before the staff under it, after the staff above it) rather
+    // than after the current staff.
+    void SetInsertAtContextPoint(bool on) { m_bInsertAtContextPoint = on; }
     // The commands only the context menu offers: Reset Manual Positioning
     // of the handle it was opened on, and the insertions that take the
     // default settings without asking.
@@ -947,6 +951,7 @@ private:
     int m_nDragStartPitch = -1;  // the dragged note's pitch when the drag began
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;
+    bool m_bInsertAtContextPoint = false;
     CNote* m_pContextNote = nullptr;      // the note whose handle the menu was opened on
     int m_nContextHandle = 0;
 

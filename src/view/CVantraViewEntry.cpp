@@ -1109,9 +1109,13 @@ void CVantraView::OnInsertStaff(int command) {
     EndTracking(false);
     CStaff* previous = m_pCurStaff;
     // The new staff goes after the current one (a tune is written top down),
-    // at the end when there is none.
+    // at the end when there is none; from the context menu it goes where
+    // the menu was opened: before the staff under it (so a title can head
+    // music written first), after the staffs above it.
     Point point(0, 0);
-    if (previous != nullptr) {
+    if (m_bInsertAtContextPoint) {
+        point = m_ptContextMenu;
+    } else if (previous != nullptr) {
         const Rect device = LogicalToDevice(previous->m_rect).Normalized();
         point = Point(device.left + 1, device.bottom + 1);
     }

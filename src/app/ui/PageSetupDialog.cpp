@@ -1,5 +1,7 @@
 #include "app/ui/PageSetupDialog.h"
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vantra {
@@ -20,18 +23,32 @@ const std::vector<PageSetupDialog::Paper>& PageSetupDialog::Papers() {
     return papers;
 }
 
-// The paper the score's size names (either way round); else the one of its
-// paper code; else A4.
+namespace {
+
+// Sizes read from other programs' files are rounded in their own units:
+// within half a millimetre a size is taken for the paper it names.
+constexpr int kSizeTolerance = 5;
+
+bool NearSize(Size a, Size b) {
+    return std::abs(a.cx - b.cx) <= kSizeTolerance && std::abs(a.cy - b.cy) <= kSizeTolerance;
+}
+
+}  // namespace
+
+// The paper the score's size names (either way round), or -1 when the size
+// is none of the papers offered.
 int PageSetupDialog::PaperIndexOf(const PageSettings& settings) {
     const Size size = settings.paperSize;
     for (size_t i = 0; i < Papers().size(); ++i) {
         const Size p = Papers()[i].size;
-        if ((p.cx == size.cx && p.cy == size.cy) || (p.cx == size.cy && p.cy == size.cx)) return static_cast<int>(i);
+        if (NearSize(p, size) || NearSize(p, Size{size.cy, size.cx})) return static_cast<int>(i);
     }
-    for (size_t i = 0; i < Papers().size(); ++i) {
-        if (Papers()[i].code == settings.paperCode) return static_cast<int>(i);
-    }
-    return 0;
+    return -1;
+}
+
+std::string PageSetupDialog::CustomPaperName(Size size) {
+    auto mm = [](int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1); };
+    return QString("Custom (%1 x %2 mm)").arg(mm(size.cx), mm(size.cy)).toStdString();
 }
 
 QDoubleSpinBox* PageSetupDialog::MakeMarginBox(int tenthsOfMm) {
@@ -50,11 +67,20 @@ PageSetupDialog::PageSetupDialog(const PageSettings& current, QWidget* parent)
     auto* paperForm = new QFormLayout(paperGroup);
     m_paper = new QComboBox(paperGroup);
     for (const Paper& p : Papers()) m_paper->addItem(p.name, p.code);
-    m_paper->setCurrentIndex(PaperIndexOf(current));
+    // A score on paper of its own (read from a file, or set up on a printer
+    // with other papers) is offered that paper, so that OK keeps it.
+    int paper = PaperIndexOf(current);
+    if (paper < 0) {
+        m_paper->addItem(QString::fromStdString(CustomPaperName(current.paperSize)), current.paperCode);
+        paper = m_paper->count() - 1;
+    }
+    m_paper->setCurrentIndex(paper);
+    m_initialPaper = paper;
     m_orientation = new QComboBox(paperGroup);
     m_orientation->addItem("Portrait", PageSettings::kPortrait);
     m_orientation->addItem("Landscape", PageSettings::kLandscape);
     m_orientation->setCurrentIndex(current.orientation == PageSettings::kLandscape ? 1 : 0);
+    m_initialOrientation = m_orientation->currentIndex();
     paperForm->addRow("Si&ze:", m_paper);
     paperForm->addRow("&Orientation:", m_orientation);
 
@@ -96,17 +122,49 @@ PageSetupDialog::PageSetupDialog(const PageSettings& current, QWidget* parent)
     layout->addWidget(buttons);
 }
 
+// The paper less the margins must leave room for the music; OK is refused,
+// with the room that is left, while it does not.
+std::optional<std::string> PageSetupDialog::MarginProblem(const PageSettings& s) {
+    const int across = s.paperSize.cx - s.margins.left - s.margins.right;
+    const int down = s.paperSize.cy - s.margins.top - s.margins.bottom;
+    if (across >= kMinimumBody && down >= kMinimumBody) return std::nullopt;
+    auto mm = [](int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1); };
+    return QString("The margins leave too little room for the music: %1 mm across and %2 mm down are left "
+                   "on this paper, and at least %3 mm are needed each way.\nMake the margins smaller.")
+        .arg(mm(across), mm(down), mm(kMinimumBody))
+        .toStdString();
+}
+
+void PageSetupDialog::accept() {
+    if (const auto problem = MarginProblem(Settings())) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(*problem));
+        return;
+    }
+    QDialog::accept();
+}
+
 void PageSetupDialog::Relabel(bool mirrored) {
     m_leftLabel->setText(mirrored ? "Inside" : "&Left:");
     m_rightLabel->setText(mirrored ? "Outside" : "&Right:");
 }
 
+// The score's own paper stays exactly as it was unless the user chose
+// another paper or turned it: a size near a listed paper is not rounded to
+// it, and a paper of its own is kept (turned when the orientation changes).
 PageSettings PageSetupDialog::Settings() const {
     PageSettings s = m_initial;
-    const Paper& paper = Papers()[static_cast<size_t>(std::max(0, m_paper->currentIndex()))];
-    s.paperCode = paper.code;
+    const int paperIndex = m_paper->currentIndex();
+    const bool turned = m_orientation->currentIndex() != m_initialOrientation;
     s.orientation = static_cast<uint16_t>(m_orientation->currentData().toInt());
-    s.paperSize = s.orientation == PageSettings::kLandscape ? Size{paper.size.cy, paper.size.cx} : paper.size;
+    if (paperIndex >= 0 && paperIndex < static_cast<int>(Papers().size()) && paperIndex != m_initialPaper) {
+        const Paper& paper = Papers()[static_cast<size_t>(paperIndex)];
+        s.paperCode = paper.code;
+        s.paperSize = s.orientation == PageSettings::kLandscape ? Size{paper.size.cy, paper.size.cx} : paper.size;
+    } else if (turned) {
+        const bool landscape = s.orientation == PageSettings::kLandscape;
+        const Size size = m_initial.paperSize;
+        if ((size.cx > size.cy) != landscape) s.paperSize = Size{size.cy, size.cx};
+    }
     auto tenths = [](const QDoubleSpinBox* box) { return static_cast<int>(box->value() * 10.0 + 0.5); };
     s.margins = {tenths(m_margins[0]), tenths(m_margins[1]), tenths(m_margins[2]), tenths(m_margins[3])};
     s.SetMirrorMargins(m_mirror->isChecked());

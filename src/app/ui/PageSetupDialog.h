@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 #include "score/document/PageSettings.h"
 
 class QCheckBox;
@@ -25,11 +28,24 @@ public:
     };
     static const std::vector<Paper>& Papers();
 
+    // The listed paper of the settings' size (either way round, within half
+    // a millimetre), or -1 for a paper of the score's own.
     static int PaperIndexOf(const PageSettings& settings);
+    // The list entry of a paper of the score's own: "Custom (w x h mm)".
+    static std::string CustomPaperName(Size size);
 
     explicit PageSetupDialog(const PageSettings& current, QWidget* parent = nullptr);
 
     PageSettings Settings() const;
+
+    // The least width and height (0.1 mm) the margins must leave for the music.
+    static constexpr int kMinimumBody = 300;
+    // Why settings cannot be taken (the margins leave too little room), or
+    // nothing when they can.
+    static std::optional<std::string> MarginProblem(const PageSettings& settings);
+
+    // OK: refused with a message while the margins leave no room.
+    void accept() override;
 
     // Controls, for the tests.
     QCheckBox* MirrorBox() const { return m_mirror; }
@@ -44,6 +60,8 @@ private:
     QDoubleSpinBox* MakeMarginBox(int tenthsOfMm);
 
     PageSettings m_initial;
+    int m_initialPaper = 0;        // list index shown at first
+    int m_initialOrientation = 0;  // orientation index shown at first
     QComboBox* m_paper;
     QComboBox* m_orientation;
     QDoubleSpinBox* m_margins[4];  // left, top, right, bottom (mm)

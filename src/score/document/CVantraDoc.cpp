@@ -17,6 +17,7 @@
 #include "score/document/FieldCodes.h"
 #include "score/document/ForeignFormats.h"
 #include "score/document/HeadingText.h"
+#include "score/document/SaveQuestions.h"
 #include "score/document/ScaleWord.h"
 #include "score/draw/HeadingImages.h"
 #include "score/model/BarNumbering.h"
@@ -530,13 +531,27 @@ bool CVantraDoc::DoSave(std::optional<std::string> path, bool replace) {
     m_savePath = path.value_or(std::string());
     if (m_savePath.empty()) m_savePath = BuildDefaultSaveName(replace);
     std::string target = m_savePath;
+    bool asking = !path;
     for (;;) {
-        SaveType chosen = AskSaveType(target, HasNonPipeStaff() ? 1 : 0, path ? 0 : 1);
+        SaveType chosen = AskSaveType(target, HasNonPipeStaff() ? 1 : 0, asking ? 1 : 0);
         if (chosen == SaveType::None) return false;
+        // A .vtm file keeps pipe staffs only: before the others are left
+        // out the user is asked, and may save a .vt3 file instead (the save
+        // dialog comes back with that name, so that nothing is overwritten
+        // unasked).
+        if (chosen == SaveType::Legacy && HasNonPipeStaff() && m_services.ui) {
+            const int answer = m_services.ui->MessageBox(kPipeStaffsOnlyQuestion, MB_YESNOCANCEL | MB_ICONWARNING);
+            if (answer == IDCANCEL) return false;
+            if (answer == IDYES) {
+                target = std::filesystem::path(target).replace_extension(".vt3").string();
+                asking = true;
+                continue;
+            }
+        }
         m_savePath = target;
         // A write-protected file chosen in the dialog is refused at once and
         // the dialog comes back for another name; the file is left alone.
-        if (!path && IsWriteProtected(target)) {
+        if (asking && IsWriteProtected(target)) {
             Tell(FileError::WriteProtected(target, "save").what(), MB_OK | MB_ICONWARNING);
             continue;
         }

@@ -694,7 +694,11 @@ void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     }
     if (const KeyBindingTable* keys = m_commands.keys ? m_commands.keys() : nullptr) AddKeymapMenus(menu, *keys);
     QAction* chosen = menu.exec(event->globalPos());
-    if (chosen != nullptr && m_commands.run) m_commands.run(chosen->data().toInt());
+    if (chosen != nullptr && m_commands.run) {
+        m_view.SetInsertAtContextPoint(true);
+        m_commands.run(chosen->data().toInt());
+        m_view.SetInsertAtContextPoint(false);
+    }
     viewport()->update();
 }
 

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/PageSetupDialog.h"
@@ -48,6 +51,84 @@ TEST(PageSetupDialogTest, SettingsCarryPaperOrientationMarginsAndMirror) {
     EXPECT_EQ(result.margins, (Rect{254, 100, 150, 120}));
     EXPECT_TRUE(result.HasMirrorMargins());
     EXPECT_EQ(result.pageSetupFlags & ~PageSettings::kMirrorMargins, settings.pageSetupFlags);
+}
+
+// A score whose paper is none of the listed papers (read from another
+// program's file) is shown that paper, and OK keeps it, turned only when the
+// orientation is changed; a size a little off a listed paper is that paper
+// and is not rounded to it.
+TEST(PageSetupDialogTest, APaperOfTheScoresOwnIsShownAndKept) {
+    struct Case {
+        Size size;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{1950, 2760}, "Custom (195 x 276 mm)"},
+        {{2500, 3535}, "Custom (250 x 353.5 mm)"},
+        {{2160, 2794}, "Letter"},
+        {{2970, 2101}, "A4"},
+    };
+    for (const Case& c : cases) {
+        PageSettings settings;
+        settings.paperSize = c.size;
+        settings.margins = {150, 100, 150, 100};
+        PageSetupDialog dialog(settings);
+        EXPECT_EQ(dialog.PaperBox()->currentText().toStdString(), c.shown);
+        dialog.MarginBox(1)->setValue(20.0);
+        const PageSettings kept = dialog.Settings();
+        EXPECT_EQ(kept.paperSize, c.size) << c.shown << ": a margin change leaves the paper alone";
+        EXPECT_EQ(kept.margins.top, 200);
+        dialog.OrientationBox()->setCurrentIndex(1);
+        const Size turned = dialog.Settings().paperSize;
+        EXPECT_EQ(turned, c.size.cx > c.size.cy ? c.size : (Size{c.size.cy, c.size.cx})) << c.shown;
+    }
+}
+
+TEST(PageSetupDialogTest, ChoosingAListedPaperInsteadOfTheScoresOwnTakesIt) {
+    PageSettings settings;
+    settings.paperSize = {1950, 2760};
+    PageSetupDialog dialog(settings);
+    dialog.PaperBox()->setCurrentText("A5");
+    EXPECT_EQ(dialog.Settings().paperSize, (Size{1480, 2100}));
+    EXPECT_EQ(dialog.Settings().paperCode, 11);
+    dialog.PaperBox()->setCurrentIndex(dialog.PaperBox()->count() - 1);
+    EXPECT_EQ(dialog.Settings().paperSize, (Size{1950, 2760})) << "back on its own paper";
+}
+
+// Margins that leave no room for the music (an A5 page with 70 mm side
+// margins) are refused at OK with a message saying what is left; the dialog
+// stays open, and takes the margins once they fit.
+TEST(PageSetupDialogTest, OkRefusesMarginsThatLeaveNoRoomForTheMusic) {
+    PageSettings settings;
+    PageSetupDialog dialog(settings);
+    dialog.PaperBox()->setCurrentText("A5");
+    dialog.MarginBox(0)->setValue(70.0);
+    dialog.MarginBox(2)->setValue(70.0);
+    dialog.show();
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text().remove('&') == "OK") ok = b;
+    }
+    ASSERT_NE(ok, nullptr);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                told = box->text();
+                box->accept();
+            }
+        }
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(told.contains("8 mm across")) << told.toStdString();
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for other margins";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    dialog.MarginBox(0)->setValue(20.0);
+    dialog.MarginBox(2)->setValue(20.0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(PageSetupDialog::MarginProblem(dialog.Settings()).has_value());
 }
 
 // Page Setup through the command: Cancel leaves the score exactly as it was
@@ -93,6 +174,16 @@ TEST_F(PageSetupCommandTest, OkAppliesMarginsAndMirror) {
     const int body = page.paperSize.cx - page.margins.left - page.margins.right;
     EXPECT_NEAR(score.m_printRect.Width() / score.m_scaleX, body, 2.0);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(PageSetupCommandTest, OkForAMarginKeepsAPaperOfTheScoresOwn) {
+    ASSERT_TRUE(h.Start({}));
+    AppDocument* doc = h.App().NewDocument(DocumentKind::Score);
+    doc->Score()->m_pageSettings.paperSize = {1950, 2760};
+    doc->Score()->ComputePageRectangles();
+    RunDialog(true);
+    EXPECT_EQ(doc->Score()->m_pageSettings.paperSize, (Size{1950, 2760}));
+    EXPECT_EQ(doc->Score()->m_pageSettings.margins.top, 300);
 }
 
 class SplashTest : public ::testing::Test {

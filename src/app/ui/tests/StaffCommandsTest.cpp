@@ -455,5 +455,42 @@ TEST_F(StaffCommandsTest, PropertiesOrLayoutOpensTheSheetOfTheSelection) {
     EXPECT_EQ(opened, "Bar Properties");
 }
 
+// The score's context menu inserts where it was opened: Insert Title on the
+// first staff puts the title before it, so that a title can head music
+// written first; Direct Staff opened below the last staff appends. The
+// Insert menu (the caret) keeps putting a staff after the current one.
+TEST_F(StaffCommandsTest, TheContextMenuInsertsBeforeTheStaffItWasOpenedOn) {
+    CVantraDoc& doc = Doc();
+    testing::WhenNextDialogShows();  // the Title Properties sheet: OK
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*staff->GetFirstBar()), {"Insert Title"}));
+    Settle();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
+    EXPECT_TRUE(doc.m_staffs.GetHead()->IsTitleStaff()) << "the title heads the tune";
+    EXPECT_EQ(doc.m_staffs.GetTail(), staff);
+
+    view->viewport()->repaint();
+    const Rect box = view->View().LogicalToDevice(staff->m_rect).Normalized();
+    const QPoint below((box.left + box.right) / 2, box.bottom + 12);
+    ASSERT_LT(below.y(), view->viewport()->height());
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, below, {"Direct Staff"}));
+    Settle();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 3u);
+    EXPECT_EQ(doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1)), staff);
+    CStaff* appended = doc.m_staffs.GetTail();
+    EXPECT_NE(appended, staff);
+    EXPECT_FALSE(appended->IsTitleStaff());
+
+    // The caret on the first music staff: Insert > Direct Staff puts the
+    // new staff after it, between it and the appended one.
+    view->View().SetCurrentStaff(staff);
+    h.App().Router().Action(appcmd::kDirectStaff)->trigger();
+    Settle();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 4u);
+    EXPECT_EQ(doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1)), staff);
+    EXPECT_EQ(doc.m_staffs.GetTail(), appended);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc.m_staffs.GetCount(), 3u);
+}
+
 }  // namespace
 }  // namespace vantra

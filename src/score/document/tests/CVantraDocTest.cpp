@@ -15,6 +15,7 @@
 #include "score/archive/tests/ArchiveTestSupport.h"
 #include "score/document/ForeignFormats.h"
 #include "score/document/HeadingText.h"
+#include "score/document/SaveQuestions.h"
 #include "score/document/ScaleWord.h"
 
 namespace vantra {
@@ -102,7 +103,13 @@ protected:
         m_promptNonPipe = nonPipe;
         m_promptNoPath = noPath;
         if (!m_answerPath.empty()) path = m_answerPath;
-        return m_answerType;
+        const SaveType answer = m_answerType;
+        if (!m_laterAnswers.empty()) {
+            m_answerType = m_laterAnswers.front().first;
+            m_answerPath = m_laterAnswers.front().second;
+            m_laterAnswers.erase(m_laterAnswers.begin());
+        }
+        return answer;
     }
 
     fs::path m_folder;
@@ -113,6 +120,8 @@ protected:
     DocumentServices m_services;
     SaveType m_answerType = SaveType::None;
     std::string m_answerPath;
+    // The dialog's answers after the next one, in order.
+    std::vector<std::pair<SaveType, std::string>> m_laterAnswers;
     std::string m_promptedPath;
     int m_promptNonPipe = -2;
     int m_promptNoPath = -2;
@@ -310,11 +319,13 @@ TEST_F(CVantraDocTest, SaveAsWithAnotherTypeChangesTypePathAndIcon) {
     m_services.saveTypeChanged = [&](SaveType type, const std::string&) { announced = type; };
     fs::path target = m_folder / "out.vtm";
     PromptAnswers(SaveType::Legacy, target.string());
+    m_ui.QueueAnswer(IDNO);  // save the .vtm file without the drum staff
     CVantraDoc doc(m_services);
     ASSERT_TRUE(doc.OnOpenDocument(CopyFixture("minimal-3011.vt3", "in.vt3")));
     doc.SetModifiedFlag();
     ASSERT_TRUE(doc.DoSave(std::nullopt, true)) << doc.LastError();
     EXPECT_EQ(m_promptNonPipe, 1);  // the drum staff cannot go into .vtm
+    EXPECT_EQ(m_ui.Messages().at(0).text, kPipeStaffsOnlyQuestion);
     EXPECT_EQ(m_promptNoPath, 1);
     EXPECT_EQ(doc.GetSaveType(), SaveType::Legacy);
     EXPECT_EQ(announced, SaveType::Legacy);
@@ -325,6 +336,56 @@ TEST_F(CVantraDocTest, SaveAsWithAnotherTypeChangesTypePathAndIcon) {
     CVantraDoc back(m_services);
     ASSERT_TRUE(back.OnOpenDocument(target));
     EXPECT_EQ(back.m_staffs.GetCount(), 2u);
+}
+
+// A score with a drum staff is about to lose it to a .vtm file: Save As and
+// a plain Save of a .vtm score ask first. Yes brings the save dialog back
+// with the .vt3 name (nothing written yet), Cancel saves nothing.
+TEST_F(CVantraDocTest, SavingDrumStaffsAsVtmAsksAndYesSavesAVt3File) {
+    const fs::path vtm = m_folder / "out.vtm";
+    const fs::path vt3 = m_folder / "out.vt3";
+    PromptAnswers(SaveType::Legacy, vtm.string());
+    m_laterAnswers = {{SaveType::Current, {}}};
+    m_ui.QueueAnswer(IDYES);
+    CVantraDoc doc(m_services);
+    ASSERT_TRUE(doc.OnOpenDocument(CopyFixture("minimal-3011.vt3", "in.vt3")));
+    const size_t staffs = doc.m_staffs.GetCount();
+    doc.SetModifiedFlag();
+    ASSERT_TRUE(doc.DoSave(std::nullopt, true)) << doc.LastError();
+    EXPECT_EQ(m_promptedPath, vt3.string()) << "the dialog comes back with the .vt3 name";
+    EXPECT_EQ(m_promptNoPath, 1);
+    EXPECT_FALSE(fs::exists(vtm));
+    EXPECT_EQ(doc.GetPathName(), vt3.string());
+    EXPECT_EQ(doc.GetSaveType(), SaveType::Current);
+    CVantraDoc back(m_services);
+    ASSERT_TRUE(back.OnOpenDocument(vt3));
+    EXPECT_EQ(back.m_staffs.GetCount(), staffs) << "every staff kept";
+}
+
+// A plain Save of a .vtm score to which a drum staff was added: the save
+// keeps the file's type without the dialog, so the question is all that
+// stands between the user and the lost staff.
+TEST_F(CVantraDocTest, PlainSaveOfAVtmScoreWithADrumStaffAsksAndCancelWritesNothing) {
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case c : {Case{IDCANCEL, false}, Case{IDNO, true}}) {
+        const fs::path vtm = m_folder / "tune.vtm";
+        std::ofstream(vtm, std::ios::binary | std::ios::trunc) << "the old file";
+        PromptAnswers(SaveType::Legacy);  // the type of the score's own file
+        CVantraDoc doc(m_services);
+        ASSERT_TRUE(doc.OnOpenDocument(CopyFixture("minimal-3011.vt3", "in.vt3")));
+        doc.SetPathName(vtm.string());
+        doc.SetModifiedFlag();
+        const size_t asked = m_ui.Messages().size();
+        m_ui.QueueAnswer(c.answer);
+        EXPECT_EQ(doc.DoSave(vtm.string(), true), c.saved);
+        ASSERT_GT(m_ui.Messages().size(), asked);
+        EXPECT_EQ(m_ui.Messages().at(asked).text, kPipeStaffsOnlyQuestion);
+        EXPECT_EQ(doc.IsModified(), !c.saved);
+        EXPECT_EQ(ReadBytes(vtm) == "the old file", !c.saved);
+    }
 }
 
 TEST_F(CVantraDocTest, FailedSaveKeepsTheOldFileTheTypeAndTheModifiedFlag) {

@@ -54,6 +54,7 @@ namespace vantra {
 namespace {
 
 constexpr int kSettingDefaultSample = 111;
+constexpr int kDefaultMaxVoices = 20;
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
@@ -320,7 +321,10 @@ void VantraApp::OnPlay() {
 // position, or exactly at the start of its selection.
 bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& request) const {
     CVantraView& view = widget.View();
-    request.options = PlaybackOptionsFrom(m_settings.Fields());
+    // The registry's "MaxVoices": how many voices (parts and staffs) at
+    // most sound together.
+    const int maxVoices = m_store->GetInt(AppSettings::kRegistrySection, "MaxVoices", kDefaultMaxVoices);
+    request.options = PlaybackOptionsFrom(m_settings.Fields(), std::max(1, maxVoices));
     const std::vector<PlayListEntry> list = PlayList(widget, request.options);
     auto score = CopyForPlayback(view, list.front().group, list.front().tab);
     CStaff* staff = view.m_pCurStaff;

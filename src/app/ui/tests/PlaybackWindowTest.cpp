@@ -1340,5 +1340,24 @@ TEST(PlaybackNoticesTest, EditsAndCloseAllDuringAPlaybackSayWhy) {
     EXPECT_EQ(NoteCount(score), notes + 1) << "a note goes in once the playback has stopped";
 }
 
+// The registry's "MaxVoices" limits the voices a playback sounds; without
+// it, or with a value below one, the limit is 20 and one.
+TEST(PlaybackVoicesTest, TheRegistrysMaxVoicesLimitsTheVoicesPlayed) {
+    const std::pair<const char*, int> cases[] = {{nullptr, 20}, {"3", 3}, {"0", 1}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored ? stored : "unset");
+        AppHarness h;
+        if (stored) h.store.SetString("Settings", "MaxVoices", stored);
+        const auto tune = WriteBwwTune(h.folder / "March.bww", "March", {"& sharpf sharpc 2_4 LA_4 B_4 !t"});
+        ASSERT_TRUE(h.Start({tune.string()}));
+        ShowActiveMainWindow(h);
+        ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+        ASSERT_NE(view, nullptr);
+        Key(view->viewport(), Qt::Key_F5);
+        ASSERT_EQ(h.playback.plays, 1);
+        EXPECT_EQ(h.playback.lastOptions.voiceCount, expected);
+    }
+}
+
 }  // namespace
 }  // namespace vantra::testing

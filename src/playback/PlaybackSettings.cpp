@@ -7,6 +7,7 @@ namespace vantra {
 PlaybackOptions PlaybackOptionsFrom(const AppFields& fields, int voiceCount) {
     PlaybackOptions options;
     options.continuePlaying = fields.m_bContinuePlaying != 0;
+    options.tabGroupsAsParts = fields.m_bPlayGroupsAsParts != 0;
     options.graceFollowsTempo = fields.m_bGraceByTempo != 0;
     options.strictTempo = fields.m_bStrictTempo != 0;
     options.metronome = fields.m_bMetronome != 0;

@@ -65,6 +65,8 @@ class SoundPanel;
 class SamplesPage;
 struct PlaybackProgress;
 struct PlaybackRequest;
+struct PlaybackOptions;
+class PlayScore;
 class NoteSheetRunner;
 class SettingsStore;
 class UiServices;
@@ -425,6 +427,15 @@ private:
     void ReportRecording();
     void ShowRecordingProgress(const CNote* note);
     bool BuildPlayRequest(ScoreViewWidget& view, PlaybackRequest& request) const;
+    // A score of the play list: its window (null for a score shown in a pane
+    // of its own), its tab group and its place in the group.
+    struct PlayListEntry {
+        ChildFrame* frame;
+        int group;
+        int tab;
+    };
+    std::vector<PlayListEntry> PlayList(ScoreViewWidget& view, const PlaybackOptions& options) const;
+    static std::unique_ptr<PlayScore> CopyForPlayback(CVantraView& view, int group, int tab);
     ScoreViewWidget* FindScoreView(const void* view) const;
     void PublishSoundPanelState();
     // Plays the active view's current note when it changed since the last

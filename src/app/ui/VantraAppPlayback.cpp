@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,6 +54,7 @@ namespace vantra {
 namespace {
 
 constexpr int kSettingDefaultSample = 111;
+constexpr int kDefaultMaxVoices = 20;
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
@@ -319,9 +321,12 @@ void VantraApp::OnPlay() {
 // position, or exactly at the start of its selection.
 bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& request) const {
     CVantraView& view = widget.View();
-    std::vector<const CStaff*> staffs;
-    for (const auto& staff : view.GetDocument().m_staffs) staffs.push_back(staff.get());
-    auto score = std::make_unique<PlayScore>(staffs, &view);
+    // The registry's "MaxVoices": how many voices (parts and staffs) at
+    // most sound together.
+    const int maxVoices = m_store->GetInt(AppSettings::kRegistrySection, "MaxVoices", kDefaultMaxVoices);
+    request.options = PlaybackOptionsFrom(m_settings.Fields(), std::max(1, maxVoices));
+    const std::vector<PlayListEntry> list = PlayList(widget, request.options);
+    auto score = CopyForPlayback(view, list.front().group, list.front().tab);
     CStaff* staff = view.m_pCurStaff;
     CBar* bar = view.m_pCurBar;
     CNote* note = view.m_pCurNote;
@@ -353,9 +358,51 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
         request.recordToWave = true;
         request.wavePath = m_wavePath;
     }
-    request.options = PlaybackOptionsFrom(m_settings.Fields());
     request.scores.push_back(std::move(score));
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        request.scores.push_back(CopyForPlayback(list[i].frame->ScoreView()->View(), list[i].group, list[i].tab));
+    }
     return true;
+}
+
+// The play list: the score Play starts in, then the scores after it in tab
+// order (group after group, tab after tab), each once, at the tab of its
+// first window there, with its group and its place in the group. The
+// following scores are wanted only when one of the two play-on options is
+// on ("Continue playing next document" plays them in turn, "Play tabbed
+// window groups as multiple parts" plays the other groups' scores at the
+// same place together with it); the scheduler takes those the options
+// name. A score shown in a pane of its own plays alone.
+std::vector<VantraApp::PlayListEntry> VantraApp::PlayList(ScoreViewWidget& widget,
+                                                          const PlaybackOptions& options) const {
+    DocumentArea* area = m_frame->Documents();
+    const std::vector<ChildFrame*> frames = area->FramesInTabOrder();
+    const auto own = std::find_if(frames.begin(), frames.end(),
+                                  [&widget](const ChildFrame* frame) { return frame->ScoreView() == &widget; });
+    if (own == frames.end()) return {{nullptr, 0, 0}};
+    std::vector<PlayListEntry> list;
+    std::set<const AppDocument*> listed;
+    for (ChildFrame* frame : frames) {
+        if (frame->ScoreView() == nullptr || !listed.insert(frame->Document()).second) continue;
+        const int group = area->GroupOf(frame);
+        const std::vector<ChildFrame*> tabs = area->FramesOfGroup(group);
+        const int tab = static_cast<int>(std::find(tabs.begin(), tabs.end(), frame) - tabs.begin());
+        list.push_back({frame, group, tab});
+    }
+    const auto start = std::find_if(list.begin(), list.end(), [own](const PlayListEntry& entry) {
+        return entry.frame->Document() == (*own)->Document();
+    });
+    if (start == list.end()) return {{nullptr, 0, 0}};
+    if (!options.continuePlaying && !options.tabGroupsAsParts) return {*start};
+    return std::vector<PlayListEntry>(start, list.end());
+}
+
+// The playback's own copy of a view's score, with the score's place among
+// the open scores.
+std::unique_ptr<PlayScore> VantraApp::CopyForPlayback(CVantraView& view, int group, int tab) {
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : view.GetDocument().m_staffs) staffs.push_back(staff.get());
+    return std::make_unique<PlayScore>(staffs, &view, group, tab);
 }
 
 void VantraApp::OnPlayLoop(int kind) {

@@ -8,6 +8,7 @@ namespace {
 TEST(PlaybackSettingsTest, SoundPageOptionsAndOutputDeviceComeFromTheSettings) {
     AppFields fields;
     fields.m_bContinuePlaying = 1;
+    fields.m_bPlayGroupsAsParts = 1;
     fields.m_bStrictTempo = 1;
     fields.m_bMetronome = 1;
     fields.m_nMetronomeSample = 3;  // the metronome is sample 3
@@ -16,6 +17,7 @@ TEST(PlaybackSettingsTest, SoundPageOptionsAndOutputDeviceComeFromTheSettings) {
     fields.m_graceTable[9] = 0;  // unset: the built-in value stays
     const PlaybackOptions options = PlaybackOptionsFrom(fields, 12);
     EXPECT_TRUE(options.continuePlaying);
+    EXPECT_TRUE(options.tabGroupsAsParts);
     EXPECT_TRUE(options.strictTempo);
     EXPECT_FALSE(options.graceFollowsTempo);
     EXPECT_TRUE(options.metronome);

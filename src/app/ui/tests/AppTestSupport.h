@@ -89,8 +89,10 @@ public:
     int stops = 0;
     int plays = 0;
     std::string silent;  // why it makes no sound (empty: it sounds)
-    bool Play(PlaybackRequest, std::string*) override {
+    PlaybackOptions lastOptions;  // the options of the last Play
+    bool Play(PlaybackRequest request, std::string*) override {
         ++plays;
+        lastOptions = request.options;
         playing = true;
         return true;
     }

@@ -425,6 +425,98 @@ TEST_F(PlaybackWindowTest, ClosingTheWindowDuringPlaybackStopsItFirst) {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();  // late notices find no view
 }
 
+// Two short tunes open as the first and second tab; F5 in the first. Which
+// of them sound, and in what order, is the Sound options' choice: each note
+// the highlight shows is recorded with the tune it belongs to and whether
+// that tune's window was the active one then.
+class PlayListTest : public PlaybackWindowTest {
+protected:
+    struct Shown {
+        int tune;  // 0 the first tab's, 1 the second's
+        bool active;
+    };
+
+    // Opens both tunes; with splitGroups the second goes into a tab group of
+    // its own beside the first. The first tune's window is made active.
+    void OpenTwo(bool splitGroups) {
+        const auto first = testing::WriteBwwTune(m_harness.folder / "First.bww", "First",
+                                                 {"& sharpf sharpc 2_4 LA_4 B_4 ! C_4 D_4 !t"});
+        const auto second = testing::WriteBwwTune(m_harness.folder / "Second.bww", "Second",
+                                                  {"& sharpf sharpc 2_4 E_4 F_4 ! HG_4 HA_4 !t"});
+        ASSERT_TRUE(m_harness.Start({first.string(), second.string()}));
+        VantraApp& app = m_harness.App();
+        ShowWindow();
+        DocumentArea* area = app.Frame()->Documents();
+        const std::vector<ChildFrame*> frames = area->FramesInTabOrder();
+        ASSERT_EQ(frames.size(), 2u);
+        m_frames = frames;
+        if (splitGroups) {
+            area->Activate(frames[1]);
+            ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewVerticalTabGroup));
+            ASSERT_EQ(area->GroupCount(), 2);
+            ASSERT_EQ(area->GroupOf(frames[1]), 1);
+        }
+        area->Activate(frames[0]);
+        m_view = frames[0]->ScoreView();
+        for (int tune : {0, 1}) {
+            QObject::connect(frames[tune]->ScoreView(), &ScoreViewWidget::playPositionShown,
+                             [this, tune, area](const CNote* note) {
+                                 if (note) m_played.push_back({tune, area->ActiveFrame() == m_frames[tune]});
+                             });
+        }
+        Key(m_view->viewport(), Qt::Key_F5);
+        ASSERT_TRUE(m_harness.App().Playback().IsPlaying());
+        ASSERT_TRUE(RunToEnd());
+    }
+
+    int Count(int tune) const {
+        return static_cast<int>(std::count_if(m_played.begin(), m_played.end(),
+                                              [tune](const Shown& s) { return s.tune == tune; }));
+    }
+    // Where in the order of notes shown the tune's first and last note came.
+    std::pair<int, int> Span(int tune) const {
+        int first = -1, last = -1;
+        for (int i = 0; i < static_cast<int>(m_played.size()); ++i) {
+            if (m_played[i].tune != tune) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        return {first, last};
+    }
+
+    std::vector<ChildFrame*> m_frames;
+    std::vector<Shown> m_played;
+};
+
+TEST_F(PlayListTest, WithoutThePlayOnOptionsOnlyTheActiveScoreSounds) {
+    OpenTwo(false);
+    EXPECT_EQ(Count(0), 4);
+    EXPECT_EQ(Count(1), 0);
+}
+
+// "Continue playing next document" (setting 2): the next tab's tune follows
+// the first one's last note, and its window comes up while it sounds.
+TEST_F(PlayListTest, ContinuePlayingPlaysTheNextTabsScoreWhenTheFirstEnds) {
+    m_harness.settings.push_back({2, "1"});
+    m_harness.settings.push_back({4, "1"});
+    OpenTwo(false);
+    ASSERT_EQ(Count(0), 4);
+    ASSERT_EQ(Count(1), 4) << "the second tab's tune is played after the first";
+    EXPECT_LT(Span(0).second, Span(1).first) << "one after the other";
+    EXPECT_TRUE(m_played[Span(1).first].active) << "the window of the tune that sounds comes up";
+}
+
+// "Play tabbed window groups as multiple parts" (setting 106): the score at
+// the same place in the other tab group sounds together with the first.
+TEST_F(PlayListTest, TabGroupsAsPartsPlayTheOtherGroupsScoreTogether) {
+    m_harness.settings.push_back({106, "1"});
+    OpenTwo(true);
+    ASSERT_EQ(Count(0), 4);
+    ASSERT_EQ(Count(1), 4) << "the other group's tune sounds too";
+    EXPECT_LT(Span(1).first, Span(0).second) << "together, not after";
+    EXPECT_LT(Span(0).first, Span(1).second);
+}
+
 TEST_F(PlaybackWindowTest, SoundPanelButtonsAndTempoReachThePlayback) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();
@@ -1246,6 +1338,25 @@ TEST(PlaybackNoticesTest, EditsAndCloseAllDuringAPlaybackSayWhy) {
     ASSERT_NE(FocusViewWindow(other), nullptr);
     TypeInWindow(other, "A");
     EXPECT_EQ(NoteCount(score), notes + 1) << "a note goes in once the playback has stopped";
+}
+
+// The registry's "MaxVoices" limits the voices a playback sounds; without
+// it, or with a value below one, the limit is 20 and one.
+TEST(PlaybackVoicesTest, TheRegistrysMaxVoicesLimitsTheVoicesPlayed) {
+    const std::pair<const char*, int> cases[] = {{nullptr, 20}, {"3", 3}, {"0", 1}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored ? stored : "unset");
+        AppHarness h;
+        if (stored) h.store.SetString("Settings", "MaxVoices", stored);
+        const auto tune = WriteBwwTune(h.folder / "March.bww", "March", {"& sharpf sharpc 2_4 LA_4 B_4 !t"});
+        ASSERT_TRUE(h.Start({tune.string()}));
+        ShowActiveMainWindow(h);
+        ScoreViewWidget* view = h.App().Frame()->Documents()->ActiveFrame()->ScoreView();
+        ASSERT_NE(view, nullptr);
+        Key(view->viewport(), Qt::Key_F5);
+        ASSERT_EQ(h.playback.plays, 1);
+        EXPECT_EQ(h.playback.lastOptions.voiceCount, expected);
+    }
 }
 
 }  // namespace

@@ -763,7 +763,7 @@ private:
     const CEditBlock* HoldLineBreaks();
     void ReleaseLineBreaks(const CEditBlock* top);
     CStaff* BreakLine(CStaff& staff, bool joinsEdit);
-    void FollowMovedBars(const std::vector<CBar*>& moved, const CStaff& line);
+    void FollowMovedBars(const std::vector<CBar*>& moved, const std::vector<CBar*>& copies);
     void OnNoteCommand(int id);
     void OnKeyCommand(int id);
     void OnForceNote(int id);

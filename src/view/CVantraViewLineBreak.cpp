@@ -1,8 +1,9 @@
 // A line that an edit leaves too full: the bars that no longer fit it at
 // their tightest go on to a new line below it, in undo steps joined to the
-// edit. A staff whose layout keeps its line whole (not laid out by its
-// content, or lined up with other staffs) keeps its bars, narrowed to the
-// page's width by the bar distribution.
+// edit; a band's drum bars go on with the pipe bars above them. A staff
+// whose layout keeps its line whole (not laid out by its content, or lined
+// up with staffs otherwise than bar for bar) keeps its bars, narrowed to
+// the page's width by the bar distribution.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -69,69 +71,84 @@ void CVantraView::BreakOverfullLines(bool joinsEdit) {
     UpdateStatusText();
 }
 
-// The bars from the first that overflows on leave the staff (kept in a
-// step, so that Undo puts these very bars back) and their copies open a
-// line of their own under it. Returns the new line; null when the staff
-// keeps its bars.
+// The columns of bars from the first that overflows on leave the line's
+// staffs (kept in a step, so that Undo puts these very bars back) and
+// their copies open a line of their own under it: a band's drum bars go on
+// with the pipe bars they stand under. Returns the new line's first staff;
+// null when the line keeps its bars.
 CStaff* CVantraView::BreakLine(CStaff& staff, bool joinsEdit) {
     CStaffList& staffs = m_doc->m_staffs;
-    const auto at = staffs.Find(&staff);
-    if (!at) return nullptr;
+    if (!staffs.Find(&staff)) return nullptr;
+    const std::vector<CStaff*> run = AlignedRunOf(staff);
+    auto at = staffs.Find(run.back());
     auto after = at;
     staffs.GetNext(after);
-    CStaff* next = staffs.GetAt(after);
-    if (!LineBreak::MayBreak(staff, next)) return nullptr;
-    const int first = LineBreak::FirstOverflowing(staff, m_doc->m_scaleY);
+    CStaff* next = after ? staffs.GetAt(after) : nullptr;
+    const std::vector<const CStaff*> line(run.begin(), run.end());
+    if (!LineBreak::MayBreak(line, next)) return nullptr;
+    const int first = LineBreak::FirstOverflowing(line, m_doc->m_scaleY);
     if (first <= 0) return nullptr;
 
-    auto line = std::make_unique<CStaff>(staff);
-    line->m_bars.RemoveAll();
-    LineBreak::MakeContinuation(*line);
     bool opened = false;
     CEditBlock* moved = EditBlock(UndoActions::kMoveBar, nullptr, opened);
     moved->m_bJoinsPrevious = joinsEdit;
     std::vector<CBar*> leaving;
-    for (auto pos = staff.m_bars.FindIndex(static_cast<size_t>(first)); pos;) {
-        const auto here = pos;
-        CBar* bar = staff.m_bars.GetNext(pos);
-        leaving.push_back(bar);
-        line->m_bars.AddTail(std::make_unique<CBar>(*bar, line.get()));
-        moved->AddSaved(staff.m_bars.RemoveAt(here));
+    std::vector<CBar*> copies;
+    std::vector<std::unique_ptr<CStaff>> made;
+    for (CStaff* from : run) {
+        auto continuation = std::make_unique<CStaff>(*from);
+        continuation->m_bars.RemoveAll();
+        LineBreak::MakeContinuation(*continuation);
+        for (auto pos = from->m_bars.FindIndex(static_cast<size_t>(first)); pos;) {
+            const auto here = pos;
+            CBar* bar = from->m_bars.GetNext(pos);
+            leaving.push_back(bar);
+            continuation->m_bars.AddTail(std::make_unique<CBar>(*bar, continuation.get()));
+            copies.push_back(continuation->GetLastBar());
+            moved->AddSaved(from->m_bars.RemoveAt(here));
+        }
+        LineBreak::ShowOpeningOf(*continuation, *from->GetFirstBar());
+        continuation->m_markedNotes = MarkedNotesOf(*continuation);
+        from->m_markedNotes = MarkedNotesOf(*from);
+        // The line's bars start at its left, to be spread over it from there.
+        continuation->GetFirstBar()->m_rect.left = continuation->m_rect.left;
+        made.push_back(std::move(continuation));
     }
-    line->m_markedNotes = MarkedNotesOf(*line);
-    staff.m_markedNotes = MarkedNotesOf(staff);
-    CStaff* made = line.get();
     CEditBlock* insertion = EditBlock(UndoActions::kInsertStaff, next, opened);
-    insertion->AddTarget(made);
     insertion->m_bJoinsPrevious = true;
-    // The line's bars start at its left, to be spread over it from there.
-    made->GetFirstBar()->m_rect.left = made->m_rect.left;
-    staffs.InsertAfter(at, std::move(line));
+    std::vector<CStaff*> newLine;
+    for (auto& continuation : made) {
+        insertion->AddTarget(continuation.get());
+        newLine.push_back(continuation.get());
+        at = staffs.InsertAfter(at, std::move(continuation));
+    }
+    PartGroups::Relink(staffs);
     m_redoStack.Clear();
-    FollowMovedBars(leaving, *made);
+    FollowMovedBars(leaving, copies);
 
     // The score is laid out again with the new line, and both lines share
-    // their widths by what their notes need now.
+    // their widths by what their notes need now, each column as wide as
+    // the widest of its bars needs.
     LayoutStaffs(nullptr, m_doc->m_printRect, m_doc->m_printRect, static_cast<int>(staffs.GetCount()), false,
                  IsPageView());
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    for (CStaff* set : {&staff, made}) {
-        m_painter->MeasureStaff(*m_doc, *set);
-        layout.SpreadBars(*set);
-        set->InvalidateLayout();
+    for (const std::vector<CStaff*>* set : std::initializer_list<const std::vector<CStaff*>*>{&run, &newLine}) {
+        for (CStaff* each : *set) m_painter->MeasureStaff(*m_doc, *each);
+        for (CStaff* each : *set) {
+            layout.SpreadBars(*each);
+            each->InvalidateLayout();
+        }
     }
     m_doc->NumberBars();
     m_numberedKey = m_doc->NumberingKey();
     MarkModified(true);
-    return made;
+    return newLine.front();
 }
 
 // What the view holds of the bars that left (the caret, the bar an ending
 // key marked) goes to their copies on the new line; what it only pointed
 // at on the way (hover, bands, the loop mark) is let go.
-void CVantraView::FollowMovedBars(const std::vector<CBar*>& moved, const CStaff& line) {
-    std::vector<CBar*> copies;
-    for (const auto& bar : line.m_bars) copies.push_back(bar.get());
+void CVantraView::FollowMovedBars(const std::vector<CBar*>& moved, const std::vector<CBar*>& copies) {
     const auto copyOf = [&](const CBar* bar) -> CBar* {
         for (size_t i = 0; i < moved.size() && i < copies.size(); ++i) {
             if (moved[i] == bar) return copies[i];

@@ -107,9 +107,7 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
     if (starts.size() < 2) return lines;
     std::vector<std::unique_ptr<CBar>> bars;
     while (!staff.m_bars.IsEmpty()) bars.push_back(staff.m_bars.RemoveHead());
-    const CBar* model = bars.front().get();
-    const bool showsClef = model->ShowsClef() != 0;
-    const bool showsKey = model->ShowsKeySignature() != 0;
+    const CBar* opening = bars.front().get();
     auto pos = doc.m_staffs.Find(&staff);
     for (size_t line = 0; line < starts.size(); ++line) {
         CStaff* target = &staff;
@@ -128,9 +126,7 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
         }
         CBar* first = target->GetFirstBar();
         if (line > 0 && !target->IsAutoFormat()) {
-            // A staff formatted by hand shows at its line start what the first line did.
-            first->SetShowClef(showsClef);
-            first->SetShowKeySignature(showsKey);
+            LineBreak::ShowOpeningOf(*target, *opening);
         } else if (line > 0 && first->ShowsTimeSignature()) {
             // A line that opens with a change of time goes by the new time
             // and shows it, as a line of its own in the file would.

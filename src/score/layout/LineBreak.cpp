@@ -25,24 +25,42 @@ int TightestOnPaper(const CBar& bar, double zoom) {
 
 }  // namespace
 
-bool LineBreak::MayBreak(const CStaff& staff, const CStaff* next) {
-    if (staff.IsTitleStaff() || !staff.IsAutoFormat() || staff.IsInPartGroup() || staff.IsAlignBars()) return false;
-    if (staff.m_bars.GetCount() < 2) return false;
+bool LineBreak::MayBreak(const std::vector<const CStaff*>& line, const CStaff* next) {
+    if (line.empty()) return false;
+    const CStaff& first = *line.front();
+    if (first.IsTitleStaff() || !first.IsAutoFormat() || first.IsAlignBars()) return false;
+    if (first.m_bars.GetCount() < 2) return false;
+    // A part group goes on to the new line whole, or not at all.
+    if (!first.IsGroupFirstOrSingle() || !line.back()->EndsPartGroup()) return false;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const CStaff& under = *line[i];
+        if (under.IsTitleStaff() || !under.IsAlignBars() || under.m_bars.GetCount() != first.m_bars.GetCount()) {
+            return false;
+        }
+    }
     return next == nullptr || next->IsTitleStaff() || !next->IsAlignBars();
 }
 
-int LineBreak::FirstOverflowing(const CStaff& staff, double zoom) {
-    const CBar* first = staff.GetFirstBar();
+int LineBreak::FirstOverflowing(const std::vector<const CStaff*>& line, double zoom) {
+    const CBar* first = line.empty() ? nullptr : line.front()->GetFirstBar();
     if (first == nullptr || zoom <= 0.0) return 0;
-    std::vector<int> tightest;
-    for (const auto& bar : staff.m_bars) {
-        const int width = TightestOnPaper(*bar, zoom);
-        if (width < 0) return 0;
-        tightest.push_back(width);
+    // Each column is as wide as the widest of its bars needs.
+    std::vector<int> tightest(line.front()->m_bars.GetCount(), 0);
+    for (const CStaff* staff : line) {
+        if (staff->m_bars.GetCount() != tightest.size()) return 0;
+        size_t column = 0;
+        for (const auto& bar : staff->m_bars) {
+            const int width = TightestOnPaper(*bar, zoom);
+            if (width < 0) return 0;
+            tightest[column] = std::max(tightest[column], width);
+            ++column;
+        }
     }
     // Bars of equal width are each as wide as the widest needs.
-    if (staff.HasEqualWidthBars()) std::fill(tightest.begin(), tightest.end(), *std::max_element(tightest.begin(), tightest.end()));
-    const long long room = LineSpacing::PaperWidth(staff.m_rect.right - first->m_rect.left, zoom) + kRounding;
+    if (line.front()->HasEqualWidthBars()) {
+        std::fill(tightest.begin(), tightest.end(), *std::max_element(tightest.begin(), tightest.end()));
+    }
+    const long long room = LineSpacing::PaperWidth(line.front()->m_rect.right - first->m_rect.left, zoom) + kRounding;
     long long load = 0;
     for (size_t i = 0; i < tightest.size(); ++i) {
         load += tightest[i];
@@ -54,6 +72,13 @@ int LineBreak::FirstOverflowing(const CStaff& staff, double zoom) {
 void LineBreak::MakeContinuation(CStaff& copy) {
     copy.m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
     copy.m_options &= ~CStaff::kOptionRestatesTime;
+}
+
+void LineBreak::ShowOpeningOf(CStaff& continuation, const CBar& opening) {
+    CBar* first = continuation.GetFirstBar();
+    if (continuation.IsAutoFormat() || first == nullptr) return;
+    first->SetShowClef(opening.ShowsClef() != 0);
+    first->SetShowKeySignature(opening.ShowsKeySignature() != 0);
 }
 
 }  // namespace vantra

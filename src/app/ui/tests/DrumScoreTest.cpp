@@ -1168,6 +1168,8 @@ constexpr double kNoteInkClearance = 2.0;
 constexpr double kTieEndTolerance = 5.0;
 constexpr double kTieOnAccentTolerance = 10.0;
 
+std::vector<const corpus::Stroke*> DrumLineTies(const DrumStaffInk& ink);
+
 // Counts the rests, flags and dots of one staff's ink and the faults of the
 // drum part print checks in it.
 void CheckCrowdedNotes(const DrumStaffInk& ink, const std::string& at, bool holds, DrumMarkFaults& faults) {
@@ -1185,7 +1187,8 @@ void CheckCrowdedNotes(const DrumStaffInk& ink, const std::string& at, bool hold
             DrumMarkFaults::Note(faults.crowdedAt, at + (holds ? "" : " (a line too full)") + "\n" +
                                                        found.substr(0, found.size() - 1));
     }
-    const std::string off = corpus::RollTiesOffTheirRelease(ink.glyphs, ink.ties, kTieEndTolerance, kTieOnAccentTolerance);
+    const std::string off =
+        corpus::RollTiesOffTheirRelease(ink.glyphs, DrumLineTies(ink), kTieEndTolerance, kTieOnAccentTolerance);
     faults.rollTiesOff += static_cast<int>(std::count(off.begin(), off.end(), '\n'));
     if (!off.empty()) DrumMarkFaults::Note(faults.rollTiesOffAt, at + "\n" + off.substr(0, off.size() - 1));
 }
@@ -1310,6 +1313,16 @@ bool NearTheDrumLine(const DrumStaffInk& ink, const corpus::InkBox& box, double 
     return true;
 }
 
+// The ties of the drum line: those within five millimetres of it. A tie of
+// the pipes above (a high A held over) may stand in the drum staff's box.
+std::vector<const corpus::Stroke*> DrumLineTies(const DrumStaffInk& ink) {
+    std::vector<const corpus::Stroke*> ties;
+    for (const corpus::Stroke* tie : ink.ties) {
+        if (NearTheDrumLine(ink, tie->Bounds(), 50)) ties.push_back(tie);
+    }
+    return ties;
+}
+
 // Whether a glyph is a drum stroke's head: a head on the drum line or a
 // step from it.
 bool IsDrumHead(const DrumStaffInk& ink, const corpus::Glyph& g) {
@@ -1334,10 +1347,7 @@ void CheckTieEnds(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults
         first = std::min(first, g->ink.left);
         last = std::max(last, g->ink.right);
     }
-    for (const corpus::Stroke* tie : ink.ties) {
-        // The drum line's ties stand over its heads, within five
-        // millimetres of it.
-        if (!NearTheDrumLine(ink, tie->Bounds(), 50)) continue;
+    for (const corpus::Stroke* tie : DrumLineTies(ink)) {
         const double from = tie->points.front().x, to = tie->points.back().x;
         const corpus::Glyph* start = from < first ? nullptr : HeadUnder(ink, from);
         const corpus::Glyph* end = to > last ? nullptr : HeadUnder(ink, to);
@@ -1459,6 +1469,25 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
     });
 }
 
+// The drum part written into the model at once, the lines it overfills
+// send their last bars of pipes and drums on to new lines, as a typed edit
+// that overfills a line does: Enter (lay the score out again) with the
+// caret on each drum line.
+void SendOnOverfullBandLines(ScoreViewWidget& view) {
+    CVantraView& v = view.View();
+    std::vector<CStaff*> drums;
+    for (const CStaff* staff : MusicStaffs(v.GetDocument())) {
+        if (staff->IsDrumStaff()) drums.push_back(const_cast<CStaff*>(staff));
+    }
+    for (CStaff* staff : drums) {
+        v.SetCurrentStaff(staff);
+        v.SetCurrentBar(staff->GetFirstBar());
+        v.SetCurrentNote(nullptr);
+        Key(view.viewport(), Qt::Key_Return);
+    }
+    Settle();
+}
+
 // Every corpus tune with drum staffs put under its pipes (Insert > Drum
 // Staffs under the Pipes) and a drum part of flams, drags, rolls and
 // accents in the pipes' rhythm, printed and checked; banded counts the
@@ -1474,6 +1503,7 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
         TypeRudimentsInThePipesRhythm(doc);
         view->View().OnUpdate(0);
         Settle();
+        SendOnOverfullBandLines(*view);
         CheckDrumMarks(doc, tune.filename().string(), faults);
     }
     return faults;
@@ -1503,15 +1533,14 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
 // The same drum parts, printed: every flam's and drag's gracenote keeps
 // clear of the head or dot before it, also in bars crowded by the pipes'
 // doublings and grips above (1467 of 19504 came nearer than 0.2 mm
-// before, most of them touching), on every line that holds its pipe and
-// drum bars at their tightest, and no line runs past its staff's end. A
-// line whose drum bars need more than the whole line (Cabar Feidh's
-// fourth part, a flam or drag and a dotted pair on every beat: 18 lines of
-// 1189) squeezes them within it, and a bar's last tap may run past its bar
-// line into the next bar's first flam: at most one gracenote in a
-// thousand. No note, dot, flag or bracket of either staff stands on a bar
-// line of a line that holds its bars; on a line too full, where each bar
-// keeps its own layout, at most two.
+// before, most of them touching), and no line runs past its staff's end.
+// A line whose drum bars need more than the whole line (Cabar Feidh's
+// fourth part, a flam or drag and a dotted pair on every beat) sends its
+// last bars of pipes and drums on to a new line, so that every line holds
+// its columns at their tightest (19 lines did not, squeezed within the
+// page, where 35 notes, dots and flags stood on bar lines and 13
+// gracenotes ran into the tap before them). No note, dot, flag or bracket
+// of either staff stands on a bar line.
 TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1524,12 +1553,13 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
               << faults.pastStaffEnd << " staffs past their end\n";
     ASSERT_GT(faults.graces, 10000);
     EXPECT_EQ(faults.graceOnEarlierInk, 0) << faults.graceAt;
-    EXPECT_LE(faults.graceInTooFullLine * 1000, faults.graces) << faults.graceAt;
+    EXPECT_EQ(faults.graceInTooFullLine, 0) << faults.graceAt;
     EXPECT_EQ(faults.pastStaffEnd, 0);
     std::cout << faults.onBarLines << " notes, dots, flags or brackets on bar lines, " << faults.onBarLinesInTooFullLine
               << " on lines too full\n";
+    EXPECT_EQ(faults.tooFullLines, 0);
     EXPECT_EQ(faults.onBarLines, 0) << faults.barLineAt;
-    EXPECT_LE(faults.onBarLinesInTooFullLine, 2 * faults.tooFullLines) << faults.barLineAt;
+    EXPECT_EQ(faults.onBarLinesInTooFullLine, 0) << faults.barLineAt;
 }
 
 // The same drum parts, printed: no rest comes nearer than 0.2 mm to the
@@ -1538,8 +1568,9 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
 // it releases into, also over the flam or drag in front of it, and no head
 // of the pipes or drums touches the next in the busiest columns, triplets
 // among them (629 did, where a column too full closed the pipe heads of a
-// run up past their own width); on lines too full at most one in a
-// thousand.
+// run up past their own width; 10 more, and 6 flags and dots against the
+// notes beside them, on the 19 lines too full for their columns before
+// these broke).
 TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1554,18 +1585,20 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     ASSERT_GT(faults.flags, 100);
     ASSERT_GT(faults.rests, 5);
     EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
-    EXPECT_LE(faults.crowdedInTooFullLine * 100, faults.rests + faults.flags + faults.dots) << faults.crowdedAt;
+    EXPECT_EQ(faults.crowdedInTooFullLine, 0) << faults.crowdedAt;
     // A release whose head starts under the rolled stroke's, across the
-    // drum line in a dense bar, is the one the tie is measured against: 179
-    // of 4871 ties were measured against the stroke after it before. 11 of
-    // 4872 end off now.
-    EXPECT_LE(faults.rollTiesOff * 400, faults.ties) << faults.rollTiesOffAt;
+    // drum line in a dense bar, is the one the tie is measured against (179
+    // of 4871 ties were measured against the stroke after it before), and
+    // only the drum line's ties are measured: the 11 of 4872 still counted
+    // off were ties of the pipes above (a held high A, a slur), which reach
+    // into the drum staff's box.
+    EXPECT_EQ(faults.rollTiesOff, 0) << faults.rollTiesOffAt;
     std::cout << faults.heads << " heads, " << faults.tupletNotes << " drum tuplet notes (" << faults.fiveNoteTupletNotes
               << " of five-note tuplets); " << faults.headsTouching << " heads touching the next, "
               << faults.headsTouchingInTooFullLine << " on lines too full\n";
     ASSERT_GT(faults.tupletNotes, 40);
     EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
-    EXPECT_LE(faults.headsTouchingInTooFullLine * 1000, faults.heads) << faults.headsAt;
+    EXPECT_EQ(faults.headsTouchingInTooFullLine, 0) << faults.headsAt;
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)

@@ -2,15 +2,18 @@
 // score window: the line never runs past the page, on the screen or on the
 // paper. Bars that no longer fit the line at their tightest go on to a new
 // line below it when the staff is laid out by its content; a staff whose
-// layout keeps its line whole narrows its bars to the page instead. Undo
+// layout keeps its line whole narrows its bars to the page instead; a
+// band's line sends its drum bars on with the pipe bars above them. Undo
 // gives back the score byte for byte.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
@@ -248,6 +251,99 @@ TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
         Key(keys, Qt::Key_Y, Qt::ControlModifier);
         ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
     }
+}
+
+// A band's line: the drum bars under the pipes, edge to edge with them.
+std::string Misaligned(const std::vector<const CStaff*>& lines) {
+    std::string faults;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i]->IsDrumStaff()) continue;
+        const CStaff& pipes = *lines[i - 1];
+        const CStaff& drums = *lines[i];
+        if (pipes.m_bars.GetCount() != drums.m_bars.GetCount()) {
+            faults += " line " + std::to_string(i) + ": " + std::to_string(pipes.m_bars.GetCount()) + " pipe bars, " +
+                      std::to_string(drums.m_bars.GetCount()) + " drum bars";
+            continue;
+        }
+        auto d = drums.m_bars.GetHeadPosition();
+        for (const auto& bar : pipes.m_bars) {
+            const CBar* under = drums.m_bars.GetNext(d);
+            if (under->m_rect.left != bar->m_rect.left || under->m_rect.right != bar->m_rect.right) {
+                faults += " line " + std::to_string(i) + ": a drum bar at " + std::to_string(under->m_rect.left) +
+                          " under a pipe bar at " + std::to_string(bar->m_rect.left);
+            }
+        }
+    }
+    return faults;
+}
+
+class BandFullLineTest : public FullLineTest {};
+
+// A full line of pipes, Insert > Drum Staffs under the Pipes, and a drum
+// bar of semiquaver drags typed under its first bar: once the drum bar
+// needs more room than its pipe bar, the columns of the band's line no
+// longer fit, and the last bars of the pipes and of the drums go on
+// together to a new line of pipes and drums under it, the drums under the
+// pipes, every bar inside the page and as wide as its notes need, on the
+// screen and on the paper. Undo a step at a time gives back the score
+// before each key, byte for byte, down to the pipes alone; Redo all of it.
+TEST_F(BandFullLineTest, ADrumBarTypedUnderAFullLineSendsTheBandsLastBarsOnTogether) {
+    CVantraDoc& doc = Doc();
+    CStaff* pipes = const_cast<CStaff*>(Lines(doc).front());
+    keys->setFocus();
+    ASSERT_NO_FATAL_FAILURE(FillLine(*pipes));
+    const size_t full = pipes->m_bars.GetCount();
+    states.push_back(Saved());
+    h.App().UpdateUi();
+    QAction* insertDrums = h.App().Router().Action(appcmd::kInsertDrumStaffs);
+    ASSERT_TRUE(insertDrums->isEnabled());
+    insertDrums->trigger();
+    Settle();
+    states.push_back(Saved());
+    ASSERT_EQ(Lines(doc).size(), 2u);
+    const CStaff* drums = Lines(doc)[1];
+    ASSERT_TRUE(drums->IsDrumStaff());
+    ASSERT_EQ(view->View().CurrentStaff(), drums) << "the caret waits in the drums";
+
+    keys->setFocus();
+    TypeKept("Ctrl+6");
+    size_t typed = 0;
+    for (; typed < 8 && Lines(doc).size() == 2; ++typed) TypeKept(typed % 2 == 0 ? "Ctrl+E D R" : "Ctrl+E D L");
+    view->viewport()->repaint();
+
+    const std::vector<const CStaff*> lines = Lines(doc);
+    ASSERT_EQ(lines.size(), 4u) << "the band's line broke: " << Shape(doc);
+    EXPECT_TRUE(lines[2]->IsPipeStaff());
+    EXPECT_TRUE(lines[3]->IsDrumStaff());
+    EXPECT_TRUE(lines[3]->IsAlignBars());
+    EXPECT_TRUE(lines[2]->IsContinuedByNext() && lines[3]->ContinuesPartGroup()) << "the new drums play with the pipes";
+    EXPECT_EQ(lines[0]->m_bars.GetCount() + lines[2]->m_bars.GetCount(), full) << Shape(doc);
+    EXPECT_GE(lines[2]->m_bars.GetCount(), 1u);
+    // The taps went into the first drum bar, which stays on its line.
+    size_t taps = 0;
+    for (const auto& note : drums->GetFirstBar()->m_notes) taps += note->IsGraceNote() ? 0 : 1;
+    EXPECT_EQ(taps, typed);
+    EXPECT_EQ(Misaligned(lines), "") << "on the screen";
+    EXPECT_EQ(LayoutFaults(doc, true), "") << "on the screen";
+    {
+        const Size paper = doc.m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the paper";
+        EXPECT_EQ(LayoutFaults(doc, true), "") << "on the paper";
+        view->View().OnEndPrinting();
+    }
+
+    for (size_t step = states.size() - 1; step > 0; --step) {
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(Saved() == states[step - 1]) << "Undo of step " << step;
+    }
+    EXPECT_EQ(Lines(doc).size(), 1u);
+    for (size_t step = 1; step < states.size(); ++step) {
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
+    }
+    EXPECT_EQ(Lines(doc).size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

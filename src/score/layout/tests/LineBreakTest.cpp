@@ -53,7 +53,7 @@ TEST(LineBreakTest, TheFirstBarPastTheLinesRoomAtTheTightestOverflows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto staff = LineOf(c.tightest, c.flags);
-        EXPECT_EQ(LineBreak::FirstOverflowing(*staff, c.zoom), c.first);
+        EXPECT_EQ(LineBreak::FirstOverflowing({staff.get()}, c.zoom), c.first);
     }
 }
 
@@ -61,9 +61,9 @@ TEST(LineBreakTest, TheFirstBarPastTheLinesRoomAtTheTightestOverflows) {
 TEST(LineBreakTest, ABarNeverMeasuredLeavesTheLineAlone) {
     const auto staff = LineOf({900, 900});
     staff->GetLastBar()->m_spacing = BarSpacing{};
-    EXPECT_EQ(LineBreak::FirstOverflowing(*staff, 1.0), 0);
+    EXPECT_EQ(LineBreak::FirstOverflowing({staff.get()}, 1.0), 0);
     staff->GetLastBar()->m_notes.RemoveAll();
-    EXPECT_EQ(LineBreak::FirstOverflowing(*staff, 1.0), 0) << "an empty bar takes no room";
+    EXPECT_EQ(LineBreak::FirstOverflowing({staff.get()}, 1.0), 0) << "an empty bar takes no room";
 }
 
 TEST(LineBreakTest, OnlyAStaffLaidOutByItsContentAndLinedUpWithNoOtherBreaks) {
@@ -88,9 +88,80 @@ TEST(LineBreakTest, OnlyAStaffLaidOutByItsContentAndLinedUpWithNoOtherBreaks) {
         SCOPED_TRACE(c.what);
         const auto staff = LineOf({300, 300}, c.flags);
         const auto next = LineOf({300}, c.nextFlags);
-        EXPECT_EQ(LineBreak::MayBreak(*staff, c.hasNext ? next.get() : nullptr), c.breaks);
+        EXPECT_EQ(LineBreak::MayBreak({staff.get()}, c.hasNext ? next.get() : nullptr), c.breaks);
     }
-    EXPECT_FALSE(LineBreak::MayBreak(*LineOf({900}), nullptr)) << "a single bar has nowhere to break";
+    EXPECT_FALSE(LineBreak::MayBreak({LineOf({900}).get()}, nullptr)) << "a single bar has nowhere to break";
+}
+
+// A band's line: the pipes and a drum staff lining its bars up under them,
+// bar for bar. Each column of bars is as wide as the wider of its two bars
+// needs, and the line overflows where the columns no longer fit.
+TEST(LineBreakTest, ABandsLineOverflowsWhereItsColumnsAtTheirWidestNoLongerFit) {
+    struct Case {
+        const char* what;
+        std::vector<int> pipes;
+        std::vector<int> drums;  // 0: a bar without notes
+        uint16_t pipeFlags;
+        int first;
+    };
+    const Case cases[] = {
+        {"both staffs fit, each bar within its column", {300, 300, 300}, {200, 350, 300}, 0, 0},
+        {"a drum bar wider than its pipe bar widens the column", {300, 300, 300}, {300, 450, 300}, 0, 2},
+        {"empty drum bars take no room", {300, 300, 300, 200}, {0, 0, 0, 0}, 0, 3},
+        {"the last drum bar alone overflows", {300, 300, 100}, {100, 100, 420}, 0, 2},
+        {"equal bars are each as wide as the widest of either staff", {100, 100, 100}, {100, 400, 100},
+         CStaff::kFlagEqualWidthBars, 2},
+        {"drums of a bar fewer give nothing to go by", {300, 300, 300}, {800, 800}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pipes = LineOf(c.pipes, c.pipeFlags);
+        const auto drums = LineOf(c.drums, CStaff::kFlagAlignBars | CStaff::kFlagManualFormat);
+        for (auto& bar : drums->m_bars) {
+            if (bar->m_spacing.fixed != 0) continue;
+            bar->m_notes.RemoveAll();
+            bar->m_spacing = BarSpacing{};
+        }
+        EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), c.first);
+    }
+    const auto pipes = LineOf({600, 600});
+    const auto drums = LineOf({600, 600}, CStaff::kFlagAlignBars);
+    drums->GetLastBar()->m_spacing = BarSpacing{};
+    EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), 0) << "a drum bar never measured";
+}
+
+// A band's line breaks as a whole: its pipes laid out by their content,
+// its drum staffs lined up under them bar for bar, the line a part group of
+// its own or none.
+TEST(LineBreakTest, ABandsLineBreaksWholeOrNotAtAll) {
+    constexpr uint16_t kDrums = CStaff::kFlagAlignBars | CStaff::kFlagManualFormat;
+    struct Case {
+        const char* what;
+        uint16_t pipeFlags;
+        uint16_t drumFlags;
+        size_t drumBars;
+        uint16_t nextFlags;  // the staff after the line
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"drums played with the pipes as a part", CStaff::kFlagContinuedByNext, kDrums | CStaff::kFlagContinuesGroup, 2,
+         0, true},
+        {"drums lined up with the pipes, no part", 0, kDrums, 2, 0, true},
+        {"a drum bar fewer", 0, kDrums, 1, 0, false},
+        {"the pipes' auto format off", CStaff::kFlagManualFormat, kDrums, 2, 0, false},
+        {"a staff under them not lined up", 0, CStaff::kFlagManualFormat, 2, 0, false},
+        {"the group goes on past the drums", CStaff::kFlagContinuedByNext,
+         kDrums | CStaff::kFlagContinuesGroup | CStaff::kFlagContinuedByNext, 2, CStaff::kFlagContinuesGroup, false},
+        {"the line continues a group above it", CStaff::kFlagContinuesGroup | CStaff::kFlagContinuedByNext,
+         kDrums | CStaff::kFlagContinuesGroup, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pipes = LineOf({300, 300}, c.pipeFlags);
+        const auto drums = LineOf(std::vector<int>(c.drumBars, 300), c.drumFlags);
+        const auto next = LineOf({300}, c.nextFlags);
+        EXPECT_EQ(LineBreak::MayBreak({pipes.get(), drums.get()}, next.get()), c.breaks);
+    }
 }
 
 TEST(LineBreakTest, AContinuationShowsNothingOnlyATunesFirstLineShows) {

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTimer>
+#include <QPointer>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +34,9 @@ namespace vantra {
 namespace {
 
 using testing::AppHarness;
+using testing::Settle;
+using testing::ShowActiveMainWindow;
+using testing::WhenShown;
 using testing::WriteNativeScore;
 
 class DocumentPanesTest : public ::testing::Test {
@@ -87,6 +95,73 @@ TEST_F(DocumentPanesTest, ClosingAPaneClosesItsDocumentAfterTheSaveQuestion) {
     EXPECT_EQ(app.Frame()->StatusPane(1)->text(), "") << "the closed document's position text goes";
     EXPECT_TRUE(app.Frame()->FramesInPanes().empty());
     EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+}
+
+// A right click on a pane's title bar, as the user gives it, and the pane
+// menu's entry clicked; the entries the menu showed, or empty when none
+// showed.
+QStringList ChooseFromPaneMenu(QDockWidget* pane, const QString& entry) {
+    QStringList shown;
+    QPointer<QTimer> watch = WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                                       [&](QWidget* popup) {
+                                           auto* menu = static_cast<QMenu*>(popup);
+                                           QAction* chosen = nullptr;
+                                           for (QAction* action : menu->actions()) {
+                                               shown << action->text();
+                                               if (action->text().remove('&') == entry) chosen = action;
+                                           }
+                                           if (chosen == nullptr) {
+                                               menu->close();
+                                               return;
+                                           }
+                                           QTest::mouseClick(menu, Qt::LeftButton, {},
+                                                             menu->actionGeometry(chosen).center());
+                                       });
+    // The title bar lies above the pane's window.
+    const QPoint at(pane->width() / 2, std::max(1, pane->widget()->geometry().top() / 2));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane->mapToGlobal(at));
+    QApplication::sendEvent(pane, &event);
+    if (watch) watch->stop();
+    Settle();
+    return shown;
+}
+
+TEST_F(DocumentPanesTest, APanesTitleBarMenuPutsItsDocumentBackOrClosesIt) {
+    VantraApp& app = h.App();
+    MainFrame* frame = ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    ChildFrame* march = frame->ActiveDocumentFrame();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kDockable));
+    auto* pane = qobject_cast<QDockWidget*>(march->parentWidget());
+    ASSERT_NE(pane, nullptr);
+    Settle();
+
+    EXPECT_EQ(ChooseFromPaneMenu(pane, "Tab"), QStringList({"&Tab", "&Close"}));
+    EXPECT_FALSE(frame->IsInPane(march));
+    EXPECT_EQ(frame->Documents()->FramesInTabOrder().size(), 3u) << "the document has its tab again";
+    EXPECT_EQ(frame->Documents()->ActiveFrame(), march);
+
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kDockable));
+    pane = qobject_cast<QDockWidget*>(march->parentWidget());
+    ASSERT_NE(pane, nullptr);
+    Settle();
+    march->Document()->SetModified(true);
+    h.ui.QueueAnswer(IDCANCEL);
+    ChooseFromPaneMenu(pane, "Close");
+    EXPECT_EQ(app.GetDocumentCount(), 3) << "Close asks to save first; Cancel keeps the document";
+    ASSERT_TRUE(frame->IsInPane(march));
+    h.ui.QueueAnswer(IDNO);
+    ChooseFromPaneMenu(pane, "Close");
+    EXPECT_EQ(app.GetDocumentCount(), 2);
+    EXPECT_TRUE(frame->FramesInPanes().empty());
+    EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+
+    // The shortcut pane's menu closes it, as Shortcut Panel does.
+    QDockWidget* shortcuts = frame->ShortcutPane();
+    ASSERT_TRUE(shortcuts->isVisible());
+    EXPECT_EQ(ChooseFromPaneMenu(shortcuts, "Close"), QStringList({"&Close"}));
+    EXPECT_FALSE(shortcuts->isVisible());
+    EXPECT_FALSE(app.QueryCommand(appcmd::kShortcutPanel).checked);
 }
 
 TEST_F(DocumentPanesTest, NextAndPreviousDocumentWrapAround) {

@@ -268,6 +268,8 @@ private:
     bool OpenSettingsStore();
     bool RunRegistration(const CommandLine& line);
     bool LoadConfiguration();
+    DocumentDefaults MakeDocumentDefaults() const;
+    int MaxVoices() const;
     void RegisterFonts();
     void LoadKeyboardMapFile();
     void CreateMainFrame(bool shiftHeld);

@@ -353,7 +353,7 @@ bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& reque
         request.recordToWave = true;
         request.wavePath = m_wavePath;
     }
-    request.options = PlaybackOptionsFrom(m_settings.Fields());
+    request.options = PlaybackOptionsFrom(m_settings.Fields(), MaxVoices());
     request.scores.push_back(std::move(score));
     return true;
 }

@@ -89,9 +89,11 @@ public:
     int stops = 0;
     int plays = 0;
     std::string silent;  // why it makes no sound (empty: it sounds)
-    bool Play(PlaybackRequest, std::string*) override {
+    PlaybackOptions lastOptions;  // the options of the last playback asked for
+    bool Play(PlaybackRequest request, std::string*) override {
         ++plays;
         playing = true;
+        lastOptions = request.options;
         return true;
     }
     void Restart() override {}

@@ -126,8 +126,13 @@ void VantraApp::CreatePlayback() {
 // The sample library and output device of the configuration; without a
 // library holding samples the sound commands are off and say why.
 void VantraApp::ConfigurePlayback() {
-    auto* engine = dynamic_cast<ThreadedPlayback*>(m_playback);
-    if (!engine) return;
+    if (auto* engine = dynamic_cast<ThreadedPlayback*>(m_playback)) ConfigureEngine(*engine);
+    // A library left without samples gives the sound panel nothing to play:
+    // a shown panel goes, and Sound Panel stays off until samples come back.
+    if (!m_playback->IsAvailable() && m_soundPanel != nullptr && m_soundPanel->isVisible()) m_soundPanel->hide();
+}
+
+void VantraApp::ConfigureEngine(ThreadedPlayback& engine) {
     const std::filesystem::path library = m_settings.m_strSampleFile;
     std::string reason;
     std::error_code error;
@@ -136,14 +141,14 @@ void VantraApp::ConfigurePlayback() {
     } else if (m_settings.Fields().m_nSampleCount <= 0) {
         reason = "The sample library " + library.string() + " holds no samples.";
     }
-    engine->SetSampleLibrary(library, reason);
+    engine.SetSampleLibrary(library, reason);
     if (!m_audition) {
         NoteAudition::Setup setup;
-        setup.makeOutput = [engine] { return engine->MakeOutput(); };
+        setup.makeOutput = [&engine] { return engine.MakeOutput(); };
         m_audition = std::make_unique<NoteAudition>(setup);
     }
     m_audition->SetSampleLibrary(library);
-    engine->SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
+    engine.SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
     if (!reason.empty()) m_playbackStatus = reason;
 }
 

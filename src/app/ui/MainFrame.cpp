@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QColor>
 #include <QShowEvent>
 #include <QDragEnterEvent>
@@ -87,20 +88,36 @@ Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     }
 }
 
-// A document's pane: its close button asks to close the document (with the
-// save question) instead of hiding the pane.
-class DocumentPane : public QDockWidget {
+// A pane of the frame. A right click on its title bar offers the pane's
+// menu (inside the pane its window has its own). A document's pane closes
+// its document (with the save question) instead of hiding.
+class FramePane : public QDockWidget {
 public:
-    DocumentPane(const QString& title, QWidget* parent, std::function<void()> onClose)
-        : QDockWidget(title, parent), m_onClose(std::move(onClose)) {}
+    FramePane(const QString& title, QWidget* parent, std::function<void(QPoint)> onTitleMenu,
+              std::function<void()> onClose = {})
+        : QDockWidget(title, parent), m_onTitleMenu(std::move(onTitleMenu)), m_onClose(std::move(onClose)) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        if (!m_onClose) {
+            QDockWidget::closeEvent(event);
+            return;
+        }
         event->ignore();
-        if (m_onClose) m_onClose();
+        m_onClose();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const bool onContent = widget() != nullptr && widget()->geometry().contains(event->pos());
+        if (onContent || !m_onTitleMenu) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        m_onTitleMenu(event->globalPos());
     }
 
 private:
+    std::function<void(QPoint)> m_onTitleMenu;
     std::function<void()> m_onClose;
 };
 
@@ -184,7 +201,9 @@ void MainFrame::UpdatePaneTitle(ChildFrame* frame) {
 void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
     if (!frame || IsInPane(frame)) return;
     m_documents->RemoveFrame(frame);
-    auto* pane = new DocumentPane(QString(), this, [this, frame] { emit PaneCloseRequested(frame); });
+    auto* pane = new FramePane(
+        QString(), this, [this, frame](QPoint at) { ShowDocumentPaneMenu(frame, at); },
+        [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
     if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme));
     pane->setWidget(frame);
@@ -228,6 +247,30 @@ void MainFrame::ReleaseFrame(ChildFrame* frame) {
 }
 
 void MainFrame::ShowTabMenu(QPoint globalPos) { m_tabMenu->popup(globalPos); }
+
+// A document pane's menu: Tab puts the document back among the tabs, Close
+// closes it as the pane's close button does. The choice is carried out once
+// the menu has gone.
+void MainFrame::ShowDocumentPaneMenu(ChildFrame* frame, QPoint globalPos) {
+    QMenu menu(this);
+    menu.setObjectName("DocumentPaneMenu");
+    QAction* tab = menu.addAction("&Tab");
+    QAction* close = menu.addAction("&Close");
+    QAction* chosen = menu.exec(globalPos);
+    if (!IsInPane(frame)) return;
+    if (chosen == tab) {
+        MoveDocumentToTab(frame);
+    } else if (chosen == close) {
+        emit PaneCloseRequested(frame);
+    }
+}
+
+void MainFrame::ShowShortcutPaneMenu(QPoint globalPos) {
+    QMenu menu(this);
+    menu.setObjectName("ShortcutPaneMenu");
+    QAction* close = menu.addAction("&Close");
+    if (menu.exec(globalPos) == close) m_shortcutPane->close();
+}
 
 QMenu* MainFrame::TopMenu(const QString& title) const {
     for (QAction* action : menuBar()->actions()) {
@@ -787,7 +830,7 @@ void MainFrame::BuildStatusBar() {
 }
 
 void MainFrame::BuildShortcutPane() {
-    m_shortcutPane = new QDockWidget("Shortcut Pane", this);
+    m_shortcutPane = new FramePane("Shortcut Pane", this, [this](QPoint at) { ShowShortcutPaneMenu(at); });
     m_shortcutPane->setObjectName("Pane130");
     m_shortcutPane->setMinimumSize(200, 200);
     m_shortcutPanels = new ShortcutPanelsWidget(m_shortcutPane);

@@ -199,6 +199,9 @@ private:
     void BuildShortcutPane();
     void AddFrameCommands();
     void ShowTabMenu(QPoint globalPos);
+    // The menus of a right click on a pane's title bar.
+    void ShowDocumentPaneMenu(ChildFrame* frame, QPoint globalPos);
+    void ShowShortcutPaneMenu(QPoint globalPos);
     void OnFocusChanged(QWidget* now);
     void UpdatePaneTitle(ChildFrame* frame);
 

@@ -180,7 +180,8 @@ const std::vector<MenuItem>& MenuLayout::TabRowMenu() {
 const std::vector<MenuItem>& MenuLayout::TabMenu() {
     static const std::vector<MenuItem> menu = {
         Cmd(kDockable, "&Dockable"), Cmd(kFileClose, "&Close"), Cmd(kCloseAllButThis, "Close All But &This"), Sep(),
-        Cmd(kFileSave, "&Save"), Cmd(kFileSaveAs, "Save &As..."), Cmd(kPrint, "&Print..."), Sep(),
+        Cmd(kFileSave, "&Save"), Cmd(kFileSaveAs, "Save &As..."), Cmd(kSendMail, "Sen&d"),
+        Cmd(kUpdateCollection, "&Update Collection"), Cmd(kPrint, "&Print..."), Cmd(kPlay, "Pla&y"), Sep(),
         Popup("I&ntegrity Check", {Cmd(kIntegrityForm, "Form"), Cmd(kIntegrityParts, "Parts")}),
         Popup("Se&lection Color", {{K::TabColors, kTabColorFirst, "", {}}}), Sep(),
         Cmd(kMoveToPreviousTabGroup, "Move to P&revious Tab Group"),

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 #include <cstdlib>
 #include <QGuiApplication>
 #include <QProcess>
@@ -212,6 +213,19 @@ bool VantraApp::RunRegistration(const CommandLine&) {
     return false;
 }
 
+// What a new or opened score takes from the settings, with the grey
+// border the page view leaves around its pages ("BorderSize" beside the
+// settings file's path, in tenths of a millimetre).
+DocumentDefaults VantraApp::MakeDocumentDefaults() const {
+    DocumentDefaults defaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
+    defaults.pageBorder = std::max(0, m_store->GetInt(kSettingsSection, "BorderSize", defaults.pageBorder));
+    return defaults;
+}
+
+// How many voices a playback sounds at most ("MaxVoices" beside the
+// settings file's path); the voices beyond it are not played.
+int VantraApp::MaxVoices() const { return std::max(1, m_store->GetInt(kSettingsSection, "MaxVoices", 20)); }
+
 bool VantraApp::LoadConfiguration() {
     m_settings.SetUiServices(m_ui);
     m_settings.SetSettingsStore(m_store);
@@ -226,7 +240,7 @@ bool VantraApp::LoadConfiguration() {
         m_exitCode = 1;
         return false;
     }
-    m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
+    m_documentDefaults = MakeDocumentDefaults();
     // The model reads auto-advance, embellishment grouping and the modifier
     // keys through this from now on.
     m_scoreEnvironment = std::make_unique<AppScoreEnvironment>(m_settings.Fields());

@@ -62,6 +62,7 @@ class CNote;
 class CVantraView;
 class QtPostTarget;
 class SoundPanel;
+class ThreadedPlayback;
 class SamplesPage;
 struct PlaybackProgress;
 struct PlaybackRequest;
@@ -270,6 +271,8 @@ private:
     bool OpenSettingsStore();
     bool RunRegistration(const CommandLine& line);
     bool LoadConfiguration();
+    DocumentDefaults MakeDocumentDefaults() const;
+    int MaxVoices() const;
     void RegisterFonts();
     void LoadKeyboardMapFile();
     void CreateMainFrame(bool shiftHeld);
@@ -392,6 +395,7 @@ private:
     // Playback steps (VantraAppPlayback.cpp).
     void CreatePlayback();
     void ConfigurePlayback();
+    void ConfigureEngine(ThreadedPlayback& engine);
     void TellSilence();
     // What waits for the first window to be drawn: the clipboard and the
     // sound device are asked for then.

@@ -54,7 +54,6 @@ namespace vantra {
 namespace {
 
 constexpr int kSettingDefaultSample = 111;
-constexpr int kDefaultMaxVoices = 20;
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
@@ -128,8 +127,13 @@ void VantraApp::CreatePlayback() {
 // The sample library and output device of the configuration; without a
 // library holding samples the sound commands are off and say why.
 void VantraApp::ConfigurePlayback() {
-    auto* engine = dynamic_cast<ThreadedPlayback*>(m_playback);
-    if (!engine) return;
+    if (auto* engine = dynamic_cast<ThreadedPlayback*>(m_playback)) ConfigureEngine(*engine);
+    // A library left without samples gives the sound panel nothing to play:
+    // a shown panel goes, and Sound Panel stays off until samples come back.
+    if (!m_playback->IsAvailable() && m_soundPanel != nullptr && m_soundPanel->isVisible()) m_soundPanel->hide();
+}
+
+void VantraApp::ConfigureEngine(ThreadedPlayback& engine) {
     const std::filesystem::path library = m_settings.m_strSampleFile;
     std::string reason;
     std::error_code error;
@@ -138,14 +142,14 @@ void VantraApp::ConfigurePlayback() {
     } else if (m_settings.Fields().m_nSampleCount <= 0) {
         reason = "The sample library " + library.string() + " holds no samples.";
     }
-    engine->SetSampleLibrary(library, reason);
+    engine.SetSampleLibrary(library, reason);
     if (!m_audition) {
         NoteAudition::Setup setup;
-        setup.makeOutput = [engine] { return engine->MakeOutput(); };
+        setup.makeOutput = [&engine] { return engine.MakeOutput(); };
         m_audition = std::make_unique<NoteAudition>(setup);
     }
     m_audition->SetSampleLibrary(library);
-    engine->SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
+    engine.SetOutputDevice(OutputDeviceFrom(m_settings.Fields()));
     if (!reason.empty()) m_playbackStatus = reason;
 }
 
@@ -321,10 +325,7 @@ void VantraApp::OnPlay() {
 // position, or exactly at the start of its selection.
 bool VantraApp::BuildPlayRequest(ScoreViewWidget& widget, PlaybackRequest& request) const {
     CVantraView& view = widget.View();
-    // The registry's "MaxVoices": how many voices (parts and staffs) at
-    // most sound together.
-    const int maxVoices = m_store->GetInt(AppSettings::kRegistrySection, "MaxVoices", kDefaultMaxVoices);
-    request.options = PlaybackOptionsFrom(m_settings.Fields(), std::max(1, maxVoices));
+    request.options = PlaybackOptionsFrom(m_settings.Fields(), MaxVoices());
     const std::vector<PlayListEntry> list = PlayList(widget, request.options);
     auto score = CopyForPlayback(view, list.front().group, list.front().tab);
     CStaff* staff = view.m_pCurStaff;

@@ -16,7 +16,6 @@
 #include "prefs/PreferencesSheet.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
-#include "settings/TableSettingsReader.h"
 
 namespace vantra {
 
@@ -29,7 +28,7 @@ std::array<uint16_t, 10> VantraApp::GracenoteLengths() const {
 }
 
 void VantraApp::OnSettingsApplied() {
-    m_documentDefaults = DocumentDefaults::FromSettings(TableSettingsReader(m_settings.Settings()));
+    m_documentDefaults = MakeDocumentDefaults();
     if (m_formats) m_formats->SetGracenoteLengths(GracenoteLengths());
     // The open scores take the defaults for what is inserted into them and
     // their header and footer fonts; their page stays (File > Page Setup).

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTimer>
+#include <QPointer>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +35,9 @@ namespace vantra {
 namespace {
 
 using testing::AppHarness;
+using testing::Settle;
+using testing::ShowActiveMainWindow;
+using testing::WhenShown;
 using testing::WriteNativeScore;
 
 class DocumentPanesTest : public ::testing::Test {
@@ -87,6 +96,105 @@ TEST_F(DocumentPanesTest, ClosingAPaneClosesItsDocumentAfterTheSaveQuestion) {
     EXPECT_EQ(app.Frame()->StatusPane(1)->text(), "") << "the closed document's position text goes";
     EXPECT_TRUE(app.Frame()->FramesInPanes().empty());
     EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+}
+
+// A right click at a point of a widget, as the user gives it, and the entry
+// of the menu that opens clicked (texts without their '&' and key); the
+// entries the menu showed, or empty when none showed. A missing or greyed
+// entry closes the menu with nothing chosen.
+QStringList ChooseFromRightClickMenu(QWidget* target, QPoint at, const QString& entry) {
+    QStringList shown;
+    bool opened = false;
+    QPointer<QTimer> watch = WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                                       [&](QWidget* popup) {
+                                           opened = true;
+                                           auto* menu = static_cast<QMenu*>(popup);
+                                           QAction* chosen = nullptr;
+                                           for (QAction* action : menu->actions()) {
+                                               if (action->isSeparator()) continue;
+                                               const QString text = action->text().section('\t', 0, 0);
+                                               shown << text;
+                                               if (QString(text).remove('&') == entry) chosen = action;
+                                           }
+                                           if (chosen == nullptr || !chosen->isEnabled()) {
+                                               menu->close();
+                                               return;
+                                           }
+                                           QTest::mouseClick(menu, Qt::LeftButton, {},
+                                                             menu->actionGeometry(chosen).center());
+                                       });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    // A menu shown with exec() has been chosen from already; one that pops
+    // up is waited for.
+    (void)QTest::qWaitFor([&] { return opened; }, 5000);
+    if (watch) watch->stop();
+    Settle();
+    return shown;
+}
+
+// The same on a pane's title bar, which lies above the pane's window.
+QStringList ChooseFromPaneMenu(QDockWidget* pane, const QString& entry) {
+    return ChooseFromRightClickMenu(pane, QPoint(pane->width() / 2, std::max(1, pane->widget()->geometry().top() / 2)),
+                                    entry);
+}
+
+TEST_F(DocumentPanesTest, APanesTitleBarMenuPutsItsDocumentBackOrClosesIt) {
+    VantraApp& app = h.App();
+    MainFrame* frame = ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    ChildFrame* march = frame->ActiveDocumentFrame();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kDockable));
+    auto* pane = qobject_cast<QDockWidget*>(march->parentWidget());
+    ASSERT_NE(pane, nullptr);
+    Settle();
+
+    EXPECT_EQ(ChooseFromPaneMenu(pane, "Tab"), QStringList({"&Tab", "&Close"}));
+    EXPECT_FALSE(frame->IsInPane(march));
+    EXPECT_EQ(frame->Documents()->FramesInTabOrder().size(), 3u) << "the document has its tab again";
+    EXPECT_EQ(frame->Documents()->ActiveFrame(), march);
+
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kDockable));
+    pane = qobject_cast<QDockWidget*>(march->parentWidget());
+    ASSERT_NE(pane, nullptr);
+    Settle();
+    march->Document()->SetModified(true);
+    h.ui.QueueAnswer(IDCANCEL);
+    ChooseFromPaneMenu(pane, "Close");
+    EXPECT_EQ(app.GetDocumentCount(), 3) << "Close asks to save first; Cancel keeps the document";
+    ASSERT_TRUE(frame->IsInPane(march));
+    h.ui.QueueAnswer(IDNO);
+    ChooseFromPaneMenu(pane, "Close");
+    EXPECT_EQ(app.GetDocumentCount(), 2);
+    EXPECT_TRUE(frame->FramesInPanes().empty());
+    EXPECT_EQ(h.ui.UnscriptedCount(), 0u);
+
+    // The shortcut pane's menu closes it, as Shortcut Panel does.
+    QDockWidget* shortcuts = frame->ShortcutPane();
+    ASSERT_TRUE(shortcuts->isVisible());
+    EXPECT_EQ(ChooseFromPaneMenu(shortcuts, "Close"), QStringList({"&Close"}));
+    EXPECT_FALSE(shortcuts->isVisible());
+    EXPECT_FALSE(app.QueryCommand(appcmd::kShortcutPanel).checked);
+}
+
+// A right click on a tab makes its document the one worked in and offers
+// the document's commands; Save As there saves that document.
+TEST_F(DocumentPanesTest, ATabsMenuOffersTheDocumentsCommandsForItsDocument) {
+    MainFrame* frame = ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ActiveTitle(), "March.vt3");
+    auto* group = frame->Documents()->findChild<QTabWidget*>();
+    ASSERT_NE(group, nullptr);
+    QTabBar* tabs = group->tabBar();
+    const QStringList shown = ChooseFromRightClickMenu(tabs, tabs->tabRect(0).center(), "Save As...");
+    const QStringList expected = {"&Dockable",   "&Close",         "Close All But &This", "&Save",  "Save &As...",
+                                  "Sen&d",       "&Update Collection", "&Print...",       "Pla&y", "I&ntegrity Check",
+                                  "Se&lection Color"};
+    for (const QString& entry : expected) EXPECT_TRUE(shown.contains(entry)) << entry.toStdString();
+    EXPECT_EQ(ActiveTitle(), "Reel.vt3") << "the clicked tab's document is the one worked in";
+    ASSERT_FALSE(h.dialogs.proposedSaveNames.empty()) << "Save As from the tab's menu asks for a name";
+    EXPECT_NE(h.dialogs.proposedSaveNames.back().find("Reel"), std::string::npos)
+        << "for the clicked tab's document: " << h.dialogs.proposedSaveNames.back();
 }
 
 TEST_F(DocumentPanesTest, NextAndPreviousDocumentWrapAround) {

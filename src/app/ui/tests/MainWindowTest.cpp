@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -147,6 +148,28 @@ std::vector<int> EntriesOf(const ToolbarButtons::Bar& buttons) {
 // The toolbars hidden at start get their buttons when they are first shown,
 // before they are drawn, and every toolbar has its buttons once the first
 // window has been drawn.
+// The two values kept beside the settings file's path: the grey border the
+// page view leaves around each page, and how many voices a playback sounds.
+TEST_F(MainWindowTest, TheBorderSizeAndMaxVoicesBesideTheSettingsReachTheScoreAndThePlayback) {
+    const struct {
+        std::optional<int> border, voices;
+        int expectedBorder, expectedVoices;
+    } cases[] = {{std::nullopt, std::nullopt, 50, 20}, {120, 3, 120, 3}, {0, 1, 0, 1}};
+    for (const auto& c : cases) {
+        AppHarness run;
+        if (c.border) run.store.SetInt("Settings", "BorderSize", *c.border);
+        if (c.voices) run.store.SetInt("Settings", "MaxVoices", *c.voices);
+        ASSERT_TRUE(run.Start({}));
+        ScoreViewWidget* view = testing::NewScoreWithStaff(run);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->View().GetDocument().m_pageSettings.border, c.expectedBorder);
+        ASSERT_TRUE(run.App().ExecuteCommand(appcmd::kPlay));
+        ASSERT_EQ(run.playback.plays, 1);
+        EXPECT_EQ(run.playback.lastOptions.voiceCount, c.expectedVoices);
+        run.App().ExecuteCommand(appcmd::kStop);
+    }
+}
+
 TEST_F(MainWindowTest, HiddenToolbarsHaveTheirButtonsWhenShownAndAfterTheFirstDrawing) {
     FirstPaintPass pass;
     ASSERT_TRUE(h.Start({}));

@@ -608,6 +608,34 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
 }
 
+// A library saved without any sample leaves nothing to play: a shown sound
+// panel goes and Sound Panel and Play are off.
+TEST_F(PlaybackWindowTest, ALibrarySavedWithoutSamplesTakesTheSoundPanelAway) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kSoundPanel));
+    SoundPanel* panel = app.SoundPanelWidget();
+    ASSERT_TRUE(panel && panel->isVisible());
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kSampleLibrary));
+    SamplesPage* page = app.SamplesWindow();
+    ASSERT_TRUE(page && page->isVisible());
+    ListBoxEx* list = page->List();
+    while (list->Model().Count() > 0) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+        const int before = list->Model().Count();
+        QTest::mouseClick(page->Strip()->GetButton(kListDeleted), Qt::LeftButton);
+        ASSERT_EQ(list->Model().Count(), before - 1);
+    }
+    EXPECT_TRUE(panel->isVisible()) << "nothing changes before the library is saved";
+    ASSERT_TRUE(page->Save());
+    app.UpdateUi();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(app.QueryCommand(appcmd::kSoundPanel).enabled);
+    EXPECT_FALSE(app.QueryCommand(appcmd::kPlay).enabled);
+    page->window()->close();
+    QApplication::processEvents();
+}
+
 // A wave added as a new sample is looked for first where waves were added
 // last, and the folder it came from is remembered in the settings for the
 // next one.

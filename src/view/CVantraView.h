@@ -362,7 +362,7 @@ public:
     void OnMouseMove(bool leftDown, Point device, int flags = 0);
     void OnLButtonUp(Point device);
     void OnLButtonDblClk(int flags, Point device);
-    void OnRButtonDown(bool shift);
+    void OnRButtonDown(bool shift, Point device);
     // The handle of the selection under a device point: 5 the right edge of
     // a bar selection, 6 the bottom edge of a staff selection, 4 to 7 the
     // edges of the page (its margins); -1 none.

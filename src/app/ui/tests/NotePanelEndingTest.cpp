@@ -99,6 +99,58 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     EXPECT_EQ(corpus::EndingsOf(*recorded, kEndingColour).size(), 2u) << "one bracket over the two bars of the first";
 }
 
+// The part boxes say which parts an ending is played in: the Note panel
+// offers them once the note has an ending (O or T ticked) and takes them
+// away with it, so a part can never be ticked into nothing.
+TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::InsertStaffWithTime(h, "2/4");
+    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
+    testing::TypeKeys(view->viewport(), "A B C D");
+    CStaff& staff = *view->View().GetDocument().m_staffs.GetTail();
+    CNote* note = nullptr;
+    for (auto& bar : staff.m_bars) {
+        if (note == nullptr) note = bar->m_notes.GetHead();
+    }
+    ASSERT_NE(note, nullptr);
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    auto* first = panels->findChild<QCheckBox*>("NoteRepeat1");
+    auto* part2 = panels->findChild<QCheckBox*>("NotePart2");
+    ASSERT_TRUE(first && part2);
+    const auto follow = [&] {
+        CVantraView& v = view->View();
+        v.m_pCurStaff = &staff;
+        v.m_pCurBar = note->GetBar();
+        v.m_pCurNote = note;
+        h.App().UpdateUi();
+        Settle();
+    };
+    follow();
+    ASSERT_TRUE(first->isEnabled());
+    EXPECT_FALSE(part2->isEnabled()) << "no ending, no parts";
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0x0801u);
+    ASSERT_TRUE(part2->isEnabled()) << "the ending's parts are offered";
+    QTest::mouseClick(part2, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0x0809u) << "the first ending, played in part 2";
+    EXPECT_TRUE(part2->isChecked());
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0u);
+    EXPECT_FALSE(part2->isEnabled()) << "the parts go with the ending";
+    EXPECT_FALSE(part2->isChecked());
+}
+
 // The first note typed into the bar after a first ending carries the
 // ending on, and one Undo takes the note away with it; typed again, the
 // same key after it takes the bar out of the ending, which then ends with

@@ -965,6 +965,7 @@ private:
     static void SetDuration(CNote& note, int duration);
     void EnterEditedValue(const NoteSheetData& data, CNote& note, int count);
     static void KeepForcedBeatAlone(CNote& note, CEditBlock& block);
+    void SpreadPanelFlags(const CNote& current, uint32_t changed, CEditBlock& block);
     void ReexpandRudiment(CNote* gracenote, int shape);
 
     PropertySheets* m_sheets = nullptr;

@@ -151,6 +151,39 @@ TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
     EXPECT_FALSE(part2->isChecked());
 }
 
+// With notes selected, a flag the Note panel changes on the note it shows
+// reaches every selected note, and one Undo takes it off them all.
+TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::InsertStaffWithTime(h, "4/4");
+    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
+    testing::TypeKeys(view->viewport(), "A B C D Shift+Left Shift+Left Shift+Left");
+    CVantraView& v = view->View();
+    ASSERT_EQ(v.Selection().kind, CVantraView::kKindNotes);
+    ASSERT_GE(v.Selection().count, 2);
+    auto* first = dynamic_cast<CNote*>(v.Selection().first);
+    ASSERT_NE(first, nullptr);
+    std::vector<CNote*> run;
+    auto pos = first->GetBar()->m_notes.Find(first);
+    for (int i = 0; i < v.Selection().count && pos; ++i) run.push_back(first->GetBar()->m_notes.GetNext(pos));
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    h.App().UpdateUi();
+    Settle();
+    auto* duration = panels->findChild<QCheckBox*>("NoteManualDuration");
+    ASSERT_NE(duration, nullptr);
+    ASSERT_TRUE(duration->isEnabled());
+    QTest::mouseClick(duration, Qt::LeftButton);
+    Settle();
+    for (const CNote* note : run) EXPECT_NE(note->m_flags & CNote::kFlagManualPlayLength, 0u) << "every selected note";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    Settle();
+    for (const CNote* note : run) EXPECT_EQ(note->m_flags & CNote::kFlagManualPlayLength, 0u);
+}
+
 // The first note typed into the bar after a first ending carries the
 // ending on, and one Undo takes the note away with it; typed again, the
 // same key after it takes the bar out of the ending, which then ends with

@@ -41,13 +41,19 @@ CBar* BarAt(CStaff& staff, int index) {
     return bar;
 }
 
+// A new score with a staff in the time given, its window holding the keys.
+ScoreViewWidget* NewTuneInTime(AppHarness& h, const char* time) {
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    if (view == nullptr) return nullptr;
+    testing::InsertStaffWithTime(h, time);
+    return testing::FocusViewWindow(view) != nullptr ? view : nullptr;
+}
+
 TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "4/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "4/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     // A start repeat, a bar, two bars for the first ending and one for the
     // second, the end repeat after it.
     testing::TypeKeys(view->viewport(), "Home Ctrl+B 7 Ctrl+8 A B C D E F G A B C D E F G A B C D E F G A B C D E F G "
@@ -105,10 +111,8 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
 TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "2/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "2/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     testing::TypeKeys(view->viewport(), "A B C D");
     CStaff& staff = *view->View().GetDocument().m_staffs.GetTail();
     CNote* note = nullptr;
@@ -156,10 +160,8 @@ TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
 TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "4/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "4/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     testing::TypeKeys(view->viewport(), "A B C D Shift+Left Shift+Left Shift+Left");
     CVantraView& v = view->View();
     ASSERT_EQ(v.Selection().kind, CVantraView::kKindNotes);
@@ -191,10 +193,8 @@ TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
 TEST(KeyedEndingCarryTest, TheBarTypedOnCarriesTheEndingAndItsKeyTakesTheBarOut) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "2/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "2/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     testing::TypeKeys(view->viewport(), "Ctrl+8 A B C D Ctrl+B Shift+! E F G A B");
     CVantraDoc& doc = view->View().GetDocument();
     CStaff& staff = *doc.m_staffs.GetTail();

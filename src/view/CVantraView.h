@@ -362,7 +362,7 @@ public:
     void OnMouseMove(bool leftDown, Point device, int flags = 0);
     void OnLButtonUp(Point device);
     void OnLButtonDblClk(int flags, Point device);
-    void OnRButtonDown(bool shift);
+    void OnRButtonDown(bool shift, Point device);
     // The handle of the selection under a device point: 5 the right edge of
     // a bar selection, 6 the bottom edge of a staff selection, 4 to 7 the
     // edges of the page (its margins); -1 none.
@@ -970,6 +970,7 @@ private:
     static void SetDuration(CNote& note, int duration);
     void EnterEditedValue(const NoteSheetData& data, CNote& note, int count);
     static void KeepForcedBeatAlone(CNote& note, CEditBlock& block);
+    void SpreadPanelFlags(const CNote& current, uint32_t changed, CEditBlock& block);
     void ReexpandRudiment(CNote* gracenote, int shape);
 
     PropertySheets* m_sheets = nullptr;

@@ -907,6 +907,8 @@ void CVantraView::OnEscape() {
 
 void CVantraView::OnKeyCommand(int id) {
     m_bScrolled = false;
+    // A key of the score takes the window back from a followed playback.
+    m_app->m_bFollowPlayback = 0;
     const int key = id & 0xFF;
     const int modifiers = id & 0xE00;
     if (m_wKeyPrefix != 0 && OnTypedPlayLength(static_cast<uint32_t>(key | (m_wKeyPrefix & 0xFF) << 8), false) == 0) {

@@ -169,19 +169,49 @@ void CVantraView::OnBarPanelEdit(std::unique_ptr<CBar> snapshot) {
 }
 
 // The marks of the note stay as the panel set them; without a snapshot the
-// note is left exactly as it is.
+// note is left exactly as it is. A flag the panel changed reaches every
+// selected note, a beat forced on is the only one of its group, and an
+// ending given to a part reaches the matching notes of the other parts.
 void CVantraView::OnNotePanelEdit(std::unique_ptr<CNote> snapshot) {
     CNote* current = m_pCurNote;
     if (snapshot == nullptr || current == nullptr || m_app->m_bPlaying != 0) return;
     current->AdjustMarkedNoteCounts(snapshot->m_markWord, current->m_markWord);
+    const uint32_t changedFlags = current->m_flags ^ snapshot->m_flags;
+    const bool beatForcedOn = current->IsBeatForcedOn() && !snapshot->IsBeatForcedOn();
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyNote, current, opened);
     block->AddSaved(std::move(snapshot));
     block->AddTarget(current);
+    if (changedFlags != 0) SpreadPanelFlags(*current, changedFlags, *block);
+    if (beatForcedOn) KeepForcedBeatAlone(*current, *block);
     EndTracking(false);
     m_pCurBar = current->GetBar();
     if (m_pCurBar != nullptr) m_pCurStaff = m_pCurBar->GetStaff();
     FinishEdit(block, opened, true);
+    SpreadVariationMarks(*block);
+}
+
+// The flags the Note panel changed on the current note go to the other
+// notes of a note selection holding it; a manual beam set or taken off
+// there beams the run as one group, or takes the run's beams off.
+void CVantraView::SpreadPanelFlags(const CNote& current, uint32_t changed, CEditBlock& block) {
+    auto* first = m_selection.kind == kKindNotes ? dynamic_cast<CNote*>(m_selection.first) : nullptr;
+    CBar* bar = first != nullptr ? first->GetBar() : nullptr;
+    if (bar == nullptr || current.GetBar() != bar || m_selection.count < 2) return;
+    const std::vector<CNote*> run = SelectedRun(first, m_selection.count);
+    if (std::find(run.begin(), run.end(), &current) == run.end()) return;
+    const uint32_t beam = CNote::kMaskManualBeam;
+    const uint32_t other = changed & ~beam;
+    for (CNote* each : run) {
+        if (each == &current) continue;
+        block.AddSaved(std::make_unique<CNote>(*each, bar));
+        block.AddTarget(each);
+        each->m_flags = (each->m_flags & ~other) | (current.m_flags & other);
+    }
+    if ((changed & beam) == 0) return;
+    const CNote before(*first, bar);
+    first->m_flags = (first->m_flags & ~beam) | (current.m_flags & beam);
+    bar->ApplyNoteFlags(first, static_cast<int>(run.size()), &before, false);
 }
 
 void CVantraView::OnPanelMove(int which, bool alt) {

@@ -704,6 +704,8 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         ~ScrollsAgainAfter() { scrolled = false; }
     } scrollsAgain{m_bScrolled};
     m_bScrolled = true;
+    // A click in the score takes the window back from a followed playback.
+    m_app->m_bFollowPlayback = 0;
     m_ptCursor = device;
     m_ptLastMouse = device;
     m_nHitKind = 0;
@@ -886,8 +888,13 @@ void CVantraView::OnLButtonDblClk(int flags, Point device) {
     if (alt) m_host->RunCommand(kPageSetupCommand);
 }
 
-// The right button steps the note-value tool; the dotted form goes first.
-void CVantraView::OnRButtonDown(bool shift) {
+// A right click stops the window following a playback. In a note tool it
+// also places the caret at the click and steps the note value; the dotted
+// form goes first. The Pointer's right click is the context menu's.
+void CVantraView::OnRButtonDown(bool shift, Point device) {
+    m_app->m_bFollowPlayback = 0;
+    if (m_nToolCommand == kToolPointer) return;
+    SetCurrentAtPoint(device);
     const int stepped = SteppedTool(m_nToolCommand, shift);
     if (stepped == m_nToolCommand && m_nToolState == 0) return;
     m_nToolState = 0;

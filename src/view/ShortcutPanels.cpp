@@ -308,7 +308,7 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
         m_values.valueIndex = static_cast<int>(ValueItems(m_staffKind).size()) - 1;
         return;
     }
-    int mask = kShape | kManualDuration | kManualBeam | kValue | kBeat | kVariation | kParts;
+    int mask = kShape | kManualDuration | kManualBeam | kValue | kBeat | kVariation;
     if (note->IsRest()) {
         m_values.valueIndex = 0;
         mask &= ~kManualBeam;
@@ -347,15 +347,23 @@ void NotePanel::Load(CNote* note, int showBlankAnswer) {
     m_values.autoLengthText = AutoLengthText(*note, *bar);
     // Marks belong to the first note of a group (on drum staffs to any note).
     int count = 0;
-    if (bar->GetGroupStart(note, count) == note || m_staffKind == CStaff::kKindDrum) {
+    const bool marks = bar->GetGroupStart(note, count) == note || m_staffKind == CStaff::kKindDrum;
+    if (!marks) mask &= ~kVariation;
+    m_values.enableMask = mask;
+    if (marks) {
         m_lowHalf = static_cast<uint16_t>(note->m_markWord & 0xFFFF);
         m_highHalf = static_cast<uint16_t>(note->m_markWord >> 16);
         m_values.variation = m_lowHalf != 0 ? 0 : m_highHalf != 0 ? 1 : -1;
         ChooseVariation(m_values.variation);
-    } else {
-        mask &= ~(kVariation | kParts);
     }
-    m_values.enableMask = mask;
+}
+
+// The part boxes say which parts an ending is played in: they are offered
+// while the variation shown has an ending (repeat 1 or 2), and a part
+// ticked without one would be lost.
+void NotePanel::OfferParts() {
+    const bool ending = (m_values.enableMask & kVariation) != 0 && (m_values.marks.repeat1 || m_values.marks.repeat2);
+    m_values.enableMask = ending ? (m_values.enableMask | kParts) : (m_values.enableMask & ~kParts);
 }
 
 // The play length the note's value gives: its share of the bar's beats in
@@ -425,6 +433,7 @@ void NotePanel::ChooseVariation(int variation) {
     m_values.marks.repeat1 = (half & 0x1) != 0;
     m_values.marks.repeat2 = (half & 0x2) != 0;
     for (int i = 0; i < 4; ++i) m_values.marks.parts[static_cast<size_t>(i)] = (half & (0x4 << i)) != 0;
+    OfferParts();
 }
 
 std::unique_ptr<CNote> NotePanel::SetMarks(int variation, const Marks& marks) {
@@ -445,7 +454,8 @@ std::unique_ptr<CNote> NotePanel::SetMarks(int variation, const Marks& marks) {
     m_lowHalf = static_cast<uint16_t>(word & 0xFFFF);
     m_highHalf = static_cast<uint16_t>(word >> 16);
     m_values.variation = variation;
-    m_values.marks = marks;
+    m_values.marks = half != 0 ? marks : Marks();
+    OfferParts();
     return snapshot;
 }
 

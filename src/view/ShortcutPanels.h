@@ -195,6 +195,7 @@ public:
 
 private:
     std::unique_ptr<CNote> Snapshot() const;
+    void OfferParts();
     static std::string AutoLengthText(const CNote& note, const CBar& bar);
 
     CNote* m_note = nullptr;

@@ -433,7 +433,7 @@ TEST(NoteToolTest, AClickWithAToolPutsANoteOfItsValueAtThePitchUnderTheMouse) {
     // Far above the staff a pipe staff takes no note.
     const Point high = view.LogicalToDevice(Point(bar->m_rect.left + 100, bottomY + static_cast<int>(20 * g)));
     EXPECT_EQ(view.ToolCursorAt(high).id, 1448);
-    view.OnRButtonDown(false);  // one value longer: the minim
+    view.OnRButtonDown(false, high);  // one value longer: the minim
     EXPECT_EQ(view.ToolCommand(), 32804);
 }
 

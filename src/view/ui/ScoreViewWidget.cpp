@@ -214,7 +214,7 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
     if (event->button() == Qt::LeftButton) m_view.OnLButtonDown(MouseFlags(event->modifiers()), p);
-    else if (event->button() == Qt::RightButton) m_view.OnRButtonDown((event->modifiers() & Qt::ShiftModifier) != 0);
+    else if (event->button() == Qt::RightButton) m_view.OnRButtonDown((event->modifiers() & Qt::ShiftModifier) != 0, p);
     m_view.m_bScrolled = false;
     // A note picked up shows the dragging hand at once.
     if (!m_view.IsResizing()) ShowToolCursor(p);

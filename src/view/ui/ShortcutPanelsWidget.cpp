@@ -511,7 +511,8 @@ QWidget* ShortcutPanelsWidget::BuildMarks(QWidget* panel) {
         m_noteRepeat[i]->setToolTip(i == 0 ? "First time ending" : "Second time ending");
         grid->addWidget(m_noteRepeat[i], 1, 1 + i);
     }
-    grid->addWidget(new QLabel("Part", m_noteMarks), 2, 0);
+    m_notePartsLabel = new QLabel("Part", m_noteMarks);
+    grid->addWidget(m_notePartsLabel, 2, 0);
     for (int i = 0; i < 4; ++i) {
         m_noteParts[i] = new QCheckBox(QString::number(i + 1), m_noteMarks);
         m_noteParts[i]->setObjectName(QString("NotePart%1").arg(i + 1));
@@ -553,6 +554,8 @@ void ShortcutPanelsWidget::ShowMarks() {
     SetChecked(m_noteRepeat[1], v.marks.repeat2);
     for (int i = 0; i < 4; ++i) SetChecked(m_noteParts[i], v.marks.parts[static_cast<size_t>(i)]);
     m_noteMarks->setEnabled(v.enableMask & NotePanel::kVariation);
+    m_notePartsLabel->setEnabled(v.enableMask & NotePanel::kParts);
+    for (QCheckBox* b : m_noteParts) b->setEnabled(v.enableMask & NotePanel::kParts);
 }
 
 // ---------------------------------------------------------------- showing

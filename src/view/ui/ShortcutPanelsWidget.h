@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -160,6 +161,7 @@ private:
     QRadioButton* m_noteVariation[2] = {};
     QCheckBox* m_noteRepeat[2] = {};
     QCheckBox* m_noteParts[4] = {};
+    QLabel* m_notePartsLabel = nullptr;
     QWidget* m_noteMarks = nullptr;
     QWidget* m_noteBody = nullptr;
     int m_noteValueKind = -2;

@@ -41,13 +41,19 @@ CBar* BarAt(CStaff& staff, int index) {
     return bar;
 }
 
+// A new score with a staff in the time given, its window holding the keys.
+ScoreViewWidget* NewTuneInTime(AppHarness& h, const char* time) {
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    if (view == nullptr) return nullptr;
+    testing::InsertStaffWithTime(h, time);
+    return testing::FocusViewWindow(view) != nullptr ? view : nullptr;
+}
+
 TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "4/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "4/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     // A start repeat, a bar, two bars for the first ending and one for the
     // second, the end repeat after it.
     testing::TypeKeys(view->viewport(), "Home Ctrl+B 7 Ctrl+8 A B C D E F G A B C D E F G A B C D E F G A B C D E F G "
@@ -99,6 +105,87 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     EXPECT_EQ(corpus::EndingsOf(*recorded, kEndingColour).size(), 2u) << "one bracket over the two bars of the first";
 }
 
+// The part boxes say which parts an ending is played in: the Note panel
+// offers them once the note has an ending (O or T ticked) and takes them
+// away with it, so a part can never be ticked into nothing.
+TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTuneInTime(h, "2/4");
+    ASSERT_NE(view, nullptr);
+    testing::TypeKeys(view->viewport(), "A B C D");
+    CStaff& staff = *view->View().GetDocument().m_staffs.GetTail();
+    CNote* note = nullptr;
+    for (auto& bar : staff.m_bars) {
+        if (note == nullptr) note = bar->m_notes.GetHead();
+    }
+    ASSERT_NE(note, nullptr);
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    auto* first = panels->findChild<QCheckBox*>("NoteRepeat1");
+    auto* part2 = panels->findChild<QCheckBox*>("NotePart2");
+    ASSERT_TRUE(first && part2);
+    const auto follow = [&] {
+        CVantraView& v = view->View();
+        v.m_pCurStaff = &staff;
+        v.m_pCurBar = note->GetBar();
+        v.m_pCurNote = note;
+        h.App().UpdateUi();
+        Settle();
+    };
+    follow();
+    ASSERT_TRUE(first->isEnabled());
+    EXPECT_FALSE(part2->isEnabled()) << "no ending, no parts";
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0x0801u);
+    ASSERT_TRUE(part2->isEnabled()) << "the ending's parts are offered";
+    QTest::mouseClick(part2, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0x0809u) << "the first ending, played in part 2";
+    EXPECT_TRUE(part2->isChecked());
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    Settle();
+    follow();
+    EXPECT_EQ(note->m_markWord, 0u);
+    EXPECT_FALSE(part2->isEnabled()) << "the parts go with the ending";
+    EXPECT_FALSE(part2->isChecked());
+}
+
+// With notes selected, a flag the Note panel changes on the note it shows
+// reaches every selected note, and one Undo takes it off them all.
+TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTuneInTime(h, "4/4");
+    ASSERT_NE(view, nullptr);
+    testing::TypeKeys(view->viewport(), "A B C D Shift+Left Shift+Left Shift+Left");
+    CVantraView& v = view->View();
+    ASSERT_EQ(v.Selection().kind, CVantraView::kKindNotes);
+    ASSERT_GE(v.Selection().count, 2);
+    auto* first = dynamic_cast<CNote*>(v.Selection().first);
+    ASSERT_NE(first, nullptr);
+    std::vector<CNote*> run;
+    auto pos = first->GetBar()->m_notes.Find(first);
+    for (int i = 0; i < v.Selection().count && pos; ++i) run.push_back(first->GetBar()->m_notes.GetNext(pos));
+    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
+    h.App().UpdateUi();
+    Settle();
+    auto* duration = panels->findChild<QCheckBox*>("NoteManualDuration");
+    ASSERT_NE(duration, nullptr);
+    ASSERT_TRUE(duration->isEnabled());
+    QTest::mouseClick(duration, Qt::LeftButton);
+    Settle();
+    for (const CNote* note : run) EXPECT_NE(note->m_flags & CNote::kFlagManualPlayLength, 0u) << "every selected note";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    Settle();
+    for (const CNote* note : run) EXPECT_EQ(note->m_flags & CNote::kFlagManualPlayLength, 0u);
+}
+
 // The first note typed into the bar after a first ending carries the
 // ending on, and one Undo takes the note away with it; typed again, the
 // same key after it takes the bar out of the ending, which then ends with
@@ -106,10 +193,8 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
 TEST(KeyedEndingCarryTest, TheBarTypedOnCarriesTheEndingAndItsKeyTakesTheBarOut) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
-    ScoreViewWidget* view = testing::NewScoreView(h);
+    ScoreViewWidget* view = NewTuneInTime(h, "2/4");
     ASSERT_NE(view, nullptr);
-    testing::InsertStaffWithTime(h, "2/4");
-    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
     testing::TypeKeys(view->viewport(), "Ctrl+8 A B C D Ctrl+B Shift+! E F G A B");
     CVantraDoc& doc = view->View().GetDocument();
     CStaff& staff = *doc.m_staffs.GetTail();

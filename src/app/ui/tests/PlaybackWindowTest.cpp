@@ -413,6 +413,53 @@ TEST_F(PlaybackWindowTest, ScrollFollowsThePlaybackUntilToggledAndEndsWithIt) {
     EXPECT_FALSE(app.QueryCommand(appcmd::kScrollWhilePlaying).checked) << "Stop ends following";
 }
 
+// While a followed playback runs, a click, a key or a right click in the
+// score hands the window back to the user: the view stops following (the
+// menu item loses its check) and the tune plays on.
+TEST_F(PlaybackWindowTest, AClickAKeyOrARightClickInTheScoreStopsFollowingThePlayback) {
+    m_harness.settings.push_back({4, "1"});
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    ShowWindow();
+    m_view->repaint();
+    CVantraView& view = m_view->View();
+    CStaff* staff = FirstMusicStaff();
+    CBar* second = staff->m_bars.GetAt(staff->m_bars.FindIndex(1));
+    auto inBar = [&](const CBar* bar) {
+        const Rect box = view.LogicalToDevice(bar->m_rect).Normalized();
+        return QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    auto following = [&] { return app.QueryCommand(appcmd::kScrollWhilePlaying).checked; };
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
+    ASSERT_TRUE(RunUntil([this] { return m_shown.size() >= 2; }));
+    ASSERT_TRUE(following());
+
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, inBar(second));
+    EXPECT_FALSE(following()) << "a click stops following";
+    EXPECT_TRUE(app.Playback().IsPlaying()) << "the tune plays on";
+
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kScrollWhilePlaying));
+    ASSERT_TRUE(following());
+    QTest::keyClick(m_view->viewport(), Qt::Key_Right);
+    EXPECT_TRUE(RunUntil([&] { return !following(); }, 2s)) << "a key of the score stops following";
+    EXPECT_TRUE(app.Playback().IsPlaying());
+
+    // In a note tool the right click also puts the caret where it was made
+    // and steps the tool to the next longer value.
+    view.OnCommand(32788);  // the crotchet tool
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kScrollWhilePlaying));
+    ASSERT_TRUE(following());
+    view.m_pCurStaff = nullptr;
+    view.m_pCurBar = nullptr;
+    m_view->repaint();
+    QTest::mouseClick(m_view->viewport(), Qt::RightButton, Qt::NoModifier, inBar(second));
+    EXPECT_FALSE(following()) << "a right click stops following";
+    EXPECT_EQ(view.m_pCurBar, second) << "the right click places the caret in the bar under it";
+    EXPECT_EQ(view.ToolCommand(), 32804) << "and steps the crotchet to the minim";
+    EXPECT_TRUE(app.Playback().IsPlaying());
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kStop));
+}
+
 TEST_F(PlaybackWindowTest, ClosingTheWindowDuringPlaybackStopsItFirst) {
     Open("pipescore-fixtures/Scotland_the_Brave.bww");
     VantraApp& app = m_harness.App();

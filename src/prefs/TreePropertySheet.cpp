@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +86,7 @@ QTreeWidgetItem* TreePropertySheet::BranchItem(const QString& branch) {
     }
     auto* item = new QTreeWidgetItem(m_tree, QStringList{branch});
     item->setData(0, kPageRole, -1);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     return item;
 }
 
@@ -110,6 +112,9 @@ void TreePropertySheet::AddPage(PropertyPage* page) {
         }
     }
     item->setData(0, kPageRole, index);
+    // The pages have no pictures of their own: each shows the tree's page
+    // picture (a page filed under a branch as well as one standing alone).
+    item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     m_items.push_back(item);
     // A page may come with a change made before it was added (a recorded
     // macro on the Keyboard page).

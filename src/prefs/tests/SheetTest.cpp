@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -65,6 +67,15 @@ TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
     EXPECT_TRUE(fonts->isExpanded());
     EXPECT_TRUE(FindItem(tree, QStringLiteral("Format"))->isExpanded());
     EXPECT_FALSE(FindItem(tree, QStringLiteral("Other"))->isExpanded());
+    // Every page shows the tree's page picture; a branch without a page of
+    // its own shows a folder.
+    const QImage pagePicture = sheet.style()->standardIcon(QStyle::SP_FileIcon).pixmap(16).toImage();
+    const QImage folderPicture = sheet.style()->standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage();
+    ASSERT_NE(pagePicture, folderPicture);
+    for (const char* caption : {"General", "Fonts", "Title", "Staff", "Options", "Leaf"}) {
+        EXPECT_EQ(FindItem(tree, QString::fromUtf8(caption))->icon(0).pixmap(16).toImage(), pagePicture) << caption;
+    }
+    EXPECT_EQ(FindItem(tree, QStringLiteral("Other"))->icon(0).pixmap(16).toImage(), folderPicture);
 
     sheet.SetActivePage(9);
     EXPECT_EQ(sheet.ActivePage(), 0) << "an index the sheet has no page for shows the first";

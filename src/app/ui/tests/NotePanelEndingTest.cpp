@@ -155,6 +155,21 @@ TEST(NotePanelEndingTest, ThePartBoxesAreOfferedWhileTheNoteHasAnEnding) {
     EXPECT_FALSE(part2->isChecked());
 }
 
+// The notes a typed selection holds, in order (empty when the keys left no
+// note selection); the panels then show its note.
+std::vector<CNote*> TypedRun(AppHarness& h, ScoreViewWidget& view, const char* keys) {
+    testing::TypeKeys(view.viewport(), keys);
+    CVantraView& v = view.View();
+    auto* first = v.Selection().kind == CVantraView::kKindNotes ? dynamic_cast<CNote*>(v.Selection().first) : nullptr;
+    std::vector<CNote*> run;
+    if (first == nullptr) return run;
+    auto pos = first->GetBar()->m_notes.Find(first);
+    for (int i = 0; i < v.Selection().count && pos; ++i) run.push_back(first->GetBar()->m_notes.GetNext(pos));
+    h.App().UpdateUi();
+    Settle();
+    return run;
+}
+
 // With notes selected, a flag the Note panel changes on the note it shows
 // reaches every selected note, and one Undo takes it off them all.
 TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
@@ -162,19 +177,9 @@ TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = NewTuneInTime(h, "4/4");
     ASSERT_NE(view, nullptr);
-    testing::TypeKeys(view->viewport(), "A B C D Shift+Left Shift+Left Shift+Left");
-    CVantraView& v = view->View();
-    ASSERT_EQ(v.Selection().kind, CVantraView::kKindNotes);
-    ASSERT_GE(v.Selection().count, 2);
-    auto* first = dynamic_cast<CNote*>(v.Selection().first);
-    ASSERT_NE(first, nullptr);
-    std::vector<CNote*> run;
-    auto pos = first->GetBar()->m_notes.Find(first);
-    for (int i = 0; i < v.Selection().count && pos; ++i) run.push_back(first->GetBar()->m_notes.GetNext(pos));
-    ShortcutPanelsWidget* panels = h.App().Frame()->ShortcutPanels();
-    h.App().UpdateUi();
-    Settle();
-    auto* duration = panels->findChild<QCheckBox*>("NoteManualDuration");
+    const std::vector<CNote*> run = TypedRun(h, *view, "A B C D Shift+Left Shift+Left Shift+Left");
+    ASSERT_GE(run.size(), 2u);
+    auto* duration = h.App().Frame()->ShortcutPanels()->findChild<QCheckBox*>("NoteManualDuration");
     ASSERT_NE(duration, nullptr);
     ASSERT_TRUE(duration->isEnabled());
     QTest::mouseClick(duration, Qt::LeftButton);
@@ -184,6 +189,35 @@ TEST(NotePanelFlagsTest, AFlagTickedInTheNotePanelReachesEverySelectedNote) {
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
     Settle();
     for (const CNote* note : run) EXPECT_EQ(note->m_flags & CNote::kFlagManualPlayLength, 0u);
+}
+
+// "Manual beam" ticked with quavers selected beams the run as one group by
+// hand: its first note starts the group, its last ends it; Undo takes the
+// group away again.
+TEST(NotePanelFlagsTest, ManualBeamTickedInTheNotePanelBeamsTheSelectedRunAsOneGroup) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewTuneInTime(h, "4/4");
+    ASSERT_NE(view, nullptr);
+    const std::vector<CNote*> run = TypedRun(h, *view, "Ctrl+8 A B C D Shift+Left Shift+Left Shift+Left");
+    ASSERT_GE(run.size(), 3u);
+    std::vector<uint32_t> before;
+    for (const CNote* note : run) before.push_back(note->m_flags);
+    auto* beam = h.App().Frame()->ShortcutPanels()->findChild<QCheckBox*>("NoteManualBeam");
+    ASSERT_NE(beam, nullptr);
+    ASSERT_TRUE(beam->isEnabled());
+    // On its box: the row is wider than the box and its text.
+    QTest::mouseClick(beam, Qt::LeftButton, {}, QPoint(8, beam->height() / 2));
+    Settle();
+    EXPECT_EQ(run.front()->m_flags & CNote::kMaskManualBeam, CNote::kFlagManualBeamFirst) << "the group starts";
+    for (size_t i = 1; i + 1 < run.size(); ++i) {
+        EXPECT_EQ(run[i]->m_flags & CNote::kMaskManualBeam, CNote::kFlagManualBeamInner) << "note " << i;
+    }
+    EXPECT_EQ(run.back()->m_flags & CNote::kMaskManualBeam, CNote::kMaskManualBeam) << "the group ends";
+
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kUndo));
+    Settle();
+    for (size_t i = 0; i < run.size(); ++i) EXPECT_EQ(run[i]->m_flags, before[i]) << "note " << i;
 }
 
 // The first note typed into the bar after a first ending carries the

@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QPainter>
+#include <QPixmap>
+#include <QApplication>
 #include <QToolButton>
 #include <QInputEvent>
 #include <QVBoxLayout>
@@ -220,6 +223,41 @@ void FormatOptionsPage::Build() {
 
 // The staff's own text over the staff: free text, the tempo and the bar
 // number codes, which the buttons put in at the cursor.
+namespace {
+
+constexpr int kNotationPictureSize = 18;
+
+// The Notations buttons' pictures, drawn in the text colour: a crotchet
+// with its stem for the tempo, a bar line with a small number before it
+// for the bar number.
+QIcon NotationPicture(bool barNumber) {
+    QPixmap picture(kNotationPictureSize, kNotationPictureSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    painter.setPen(QPen(ink, 1.4));
+    if (barNumber) {
+        painter.drawLine(QPointF(14.5, 2), QPointF(14.5, 16));
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(0, 1, 13, 16), Qt::AlignCenter, QStringLiteral("1"));
+    } else {
+        painter.setBrush(ink);
+        painter.save();
+        painter.translate(7, 13);
+        painter.rotate(-20);
+        painter.drawEllipse(QRectF(-3.6, -2.5, 7.2, 5));
+        painter.restore();
+        painter.drawLine(QPointF(10.2, 12), QPointF(10.2, 2));
+    }
+    return QIcon(picture);
+}
+
+}  // namespace
+
 void FormatOptionsPage::AddNotations(QVBoxLayout* layout) {
     layout->addWidget(Heading(tr("Notations")));
     auto* buttons = new QHBoxLayout;
@@ -235,8 +273,13 @@ void FormatOptionsPage::AddNotations(QVBoxLayout* layout) {
     Tip(m_barNumber, 1583, "Bar Numbers",
         "Use this button to specify user formatting for bar numbers. Hold the Alt key and click to get the formatted "
         "text string which can be manually altered.");
+    m_tempo->setIcon(NotationPicture(false));
+    m_barNumber->setIcon(NotationPicture(true));
     for (QToolButton* button : {m_tempo, m_barNumber}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Flat buttons with an 18 x 18 picture beside their words.
+        button->setIconSize(QSize(kNotationPictureSize, kNotationPictureSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
         button->installEventFilter(this);
         buttons->addWidget(button);
     }

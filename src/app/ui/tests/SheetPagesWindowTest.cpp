@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -105,6 +106,20 @@ TEST_F(SheetPagesWindowTest, FormatOptionsGivesAStaffBarNumbersAndATempoMarkInOn
         EXPECT_FALSE(page->FlagBox(0x100)->isEnabled());
         EXPECT_TRUE(page->FlagBox(0x400)->isEnabled());
         EXPECT_FALSE(page->FlagBox(0x2000)->isVisible()) << "an application option in a staff sheet";
+        // The Notations buttons show a picture each, 18 x 18, the two apart.
+        const QImage tempo = page->TempoButton()->icon().pixmap(18).toImage();
+        const QImage barNumber = page->BarNumberButton()->icon().pixmap(18).toImage();
+        EXPECT_EQ(page->TempoButton()->iconSize(), QSize(18, 18));
+        const auto inked = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            }
+            return count;
+        };
+        EXPECT_GT(inked(tempo), 10);
+        EXPECT_GT(inked(barNumber), 10);
+        EXPECT_NE(tempo, barNumber);
         Click(page->FlagBox(0x10));  // Print bar numbers
         Click(page->TempoButton());
         EXPECT_EQ(page->NotationsEdit()->toPlainText(), "&[Tempo]");

@@ -1,10 +1,13 @@
 #include "prefs/HeadingsPage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "controls/CustomHeadingDialog.h"
@@ -18,6 +21,22 @@ namespace vantra {
 namespace {
 constexpr int kHeader = 0;
 constexpr int kFooter = 1;
+
+// The 16 x 16 picture of a Custom button: a page with its heading's band
+// across its top (the header) or its foot (the footer).
+QIcon HeadingPicture(int which) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    painter.setPen(ink);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 0, 11, 15);
+    painter.fillRect(QRect(4, which == kHeader ? 2 : 11, 8, 3), QColor(40, 90, 200));
+    painter.setPen(QColor(150, 150, 150));
+    for (int y = which == kHeader ? 7 : 3; y <= (which == kHeader ? 12 : 8); y += 2) painter.drawLine(4, y, 11, y);
+    return QIcon(picture);
+}
 }  // namespace
 
 HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantraDoc* doc, const FontSpec* headerFont,
@@ -54,6 +73,8 @@ HeadingsPage::HeadingsPage(int helpId, HeadingsPageValues& values, const CVantra
         connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, which] { StoreTyped(which); });
         auto* custom = new QPushButton(which == kHeader ? tr("&Custom Header") : tr("C&ustom Footer"), this);
         custom->setObjectName(which == kHeader ? QStringLiteral("customHeader") : QStringLiteral("customFooter"));
+        custom->setIcon(HeadingPicture(which));
+        custom->setIconSize(QSize(16, 16));
         connect(custom, &QPushButton::clicked, this, [this, which] { Custom(which); });
         if (which == kHeader) {
             Tip(custom, 1614, "Custom Header",

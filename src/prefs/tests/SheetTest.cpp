@@ -532,6 +532,14 @@ TEST(PreferencesTipsTest, EveryOptionOfTheSoundFormatOptionsAndHeadingsPagesHasI
     FontSpec footer;
     HeadingsPage headingsPage(847, headings, nullptr, &header, &footer, Rect(150, 150, 150, 150), Size(2100, 2970));
     ExpectTipsOnThePage(headingsPage, {{1614, "Custom Header"}, {1615, "Custom Footer"}, {1616, "Predefined Header"}});
+    // The Custom buttons show a page with the heading's band, each its own.
+    auto* customHeader = headingsPage.findChild<QPushButton*>(QStringLiteral("customHeader"));
+    auto* customFooter = headingsPage.findChild<QPushButton*>(QStringLiteral("customFooter"));
+    ASSERT_TRUE(customHeader && customFooter);
+    const QImage headerPicture = customHeader->icon().pixmap(16).toImage();
+    EXPECT_FALSE(customHeader->icon().isNull());
+    EXPECT_NE(headerPicture, customFooter->icon().pixmap(16).toImage());
+    EXPECT_EQ(qAlpha(headerPicture.pixel(7, 7)), 255) << "the page is drawn";
 }
 
 // Resting the pointer on a field's label shows the field's tip, on every

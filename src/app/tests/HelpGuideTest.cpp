@@ -38,7 +38,7 @@ void ExpectPlaceExists(const fs::path& from, const std::string& place) {
     const auto [page, anchor] = HelpGuide::Split(place);
     const fs::path file = page.empty() ? from : (from.parent_path() / page).lexically_normal();
     ASSERT_TRUE(fs::is_regular_file(file)) << place << " from " << from;
-    if (!anchor.empty()) EXPECT_EQ(Anchors(file).count(anchor), 1u) << place << " from " << from;
+    if (!anchor.empty()) { EXPECT_EQ(Anchors(file).count(anchor), 1u) << place << " from " << from; }
 }
 
 TEST(HelpGuideTest, AnchorsAreTheHeadingsAsLinksWriteThem) {

@@ -82,7 +82,7 @@ TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
     sheet.SetTreeWidth(150);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::kPatienceMs));
-    QTest::qWaitFor([&] { return std::abs(sheet.Tree()->width() - 150) <= 2; }, testing::kPatienceMs);
+    static_cast<void>(QTest::qWaitFor([&] { return std::abs(sheet.Tree()->width() - 150) <= 2; }, testing::kPatienceMs));
     EXPECT_NEAR(sheet.Tree()->width(), 150, 2) << "the width asked for before the sheet showed";
     // Choosing a page in the tree shows it; a branch without a page says what to do.
     tree->setCurrentItem(FindItem(tree, QStringLiteral("Staff")));
@@ -95,7 +95,7 @@ TEST(TreePropertySheetTest, CaptionsFilePagesUnderTheirBranches) {
     EXPECT_EQ(hint->text(), QStringLiteral("Select a sub-page"));
 
     sheet.SetTreeWidth(170);
-    QTest::qWaitFor([&] { return std::abs(sheet.TreeWidth() - 170) <= 2; }, testing::kPatienceMs);
+    static_cast<void>(QTest::qWaitFor([&] { return std::abs(sheet.TreeWidth() - 170) <= 2; }, testing::kPatienceMs));
     EXPECT_NEAR(sheet.TreeWidth(), 170, 2);
     EXPECT_GE(sheet.width(), TreePropertySheet::kMinWidth);
 
@@ -310,8 +310,8 @@ TEST(FormatPageTest, TheNewTimeSignatureDialogsTipsFollowThePagesSettings) {
         QWidget* valueLabel = labelOf(d, d.NoteValueBox());
         EXPECT_NE(beatsLabel, nullptr);
         EXPECT_NE(valueLabel, nullptr);
-        if (beatsLabel) EXPECT_TRUE(tipTitle(d, beatsLabel).contains("Beats Per Bar"));
-        if (valueLabel) EXPECT_TRUE(tipTitle(d, valueLabel).contains("Beat Size"));
+        if (beatsLabel) { EXPECT_TRUE(tipTitle(d, beatsLabel).contains("Beats Per Bar")); }
+        if (valueLabel) { EXPECT_TRUE(tipTitle(d, valueLabel).contains("Beat Size")); }
         return int(QDialog::Rejected);
     };
     list->setCurrentIndex(addNew);

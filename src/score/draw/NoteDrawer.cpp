@@ -377,15 +377,16 @@ bool NoteDrawer::DrawRest() {
 }
 
 void NoteDrawer::DrawHead() {
-    std::string dots;
     const bool raised = !m_staff->IsDrumStaff() && m_note.m_pitch % 2 == 0;
+    const char* dots = "";
     if (m_note.IsDoubleDotted()) {
         dots = raised ? "CC" : "DD";
     } else if (m_note.IsDotted()) {
         dots = raised ? "C" : "D";
     }
-    if (!dots.empty() && m_otherUpStem && !m_note.IsJoinedByBeam() && m_note.m_duration < 16) dots = "  " + dots;
-    std::string head = (m_note.m_duration < 31 ? "B" : "A") + dots;
+    // Beside an up stem of the other voice the dots move right past it.
+    const bool clearStem = *dots && m_otherUpStem && !m_note.IsJoinedByBeam() && m_note.m_duration < 16;
+    const std::string head = std::string(m_note.m_duration < 31 ? "B" : "A") + (clearStem ? "  " : "") + dots;
     Text(m_head, head);
     if (m_staff->IsDrumStaff() && m_note.m_pitch == 6) Text(m_head.x, m_o.bottomY + Up(2.0f), head);
 }

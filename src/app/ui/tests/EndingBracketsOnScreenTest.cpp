@@ -247,7 +247,7 @@ TEST(EndingBracketsOnScreenTest, EveryCorpusTuneShowsItsEndingsInsideTheViewAndC
         ASSERT_NE(child, nullptr);
         ScoreViewWidget& view = *child->ScoreView();
         for (int round = 0; round < 2; ++round) {
-            if (round == 1) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+            if (round == 1) { ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView)); }
             frame->grab();  // the view lays the score out when it first draws it
             const ShownEndings shown = MeasureShownEndings(view);
             const std::string where = fs::relative(tune, corpus).string() +

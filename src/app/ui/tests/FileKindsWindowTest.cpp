@@ -228,7 +228,7 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
     ASSERT_TRUE(Start({score.string()}));
     for (const char* window : {"tune", "collection"}) {
         SCOPED_TRACE(window);
-        if (std::string(window) == "collection") ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection));
+        if (std::string(window) == "collection") { ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kNewCollection)); }
         const fs::path pdf = h.folder / (std::string(window) + ".pdf");
         std::ofstream(pdf) << "the old PDF";
         for (const bool roomy : {false, true}) {
@@ -247,7 +247,7 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             if (roomy) {
                 EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
                 // A loaded machine may finish the file after the dialog closed.
-                QTest::qWaitFor([&] { return ReadAll(pdf).rfind("%PDF-", 0) == 0; }, testing::kPatienceMs);
+                static_cast<void>(QTest::qWaitFor([&] { return ReadAll(pdf).rfind("%PDF-", 0) == 0; }, testing::kPatienceMs));
                 EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
                 continue;
             }

@@ -461,7 +461,7 @@ bool SetDotsInSheet(QWidget* keys, int dots) {
     });
     poll.start();
     Key(keys, Qt::Key_Return, Qt::AltModifier);
-    QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs);
+    static_cast<void>(QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs));
     poll.stop();
     Settle();
     return shown;

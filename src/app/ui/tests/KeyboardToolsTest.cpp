@@ -489,7 +489,7 @@ TEST(KeyboardToolsTest, ALongRowOfTheCommandListShowsItsCommandInATip) {
     const auto tipAt = [&](ListBoxEx* commands, const QString& row, QPoint at) {
         QWidget* viewport = commands->viewport();
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, testing::kPatienceMs);
+        static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, testing::kPatienceMs));
         QTest::mouseMove(viewport, at);
         QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &help);

@@ -353,7 +353,7 @@ TEST_F(KeyedEditsTest, ShiftHomeFromAClickedNoteStopsAtItsBarsStartAndUndoGivesB
         Key(keys, Qt::Key_Delete);
         EXPECT_EQ(StaffPitches(*staff), c.left);
         EXPECT_EQ(staff->m_bars.GetCount(), c.barsLeft);
-        if (c.presses == 1) EXPECT_EQ(staff->GetFirstBar()->GetBarLineType(), CBar::kBarLineLeftRepeat);
+        if (c.presses == 1) { EXPECT_EQ(staff->GetFirstBar()->GetBarLineType(), CBar::kBarLineLeftRepeat); }
         TypeKeys(keys, "Ctrl+Z");
         view->viewport()->repaint();
         EXPECT_EQ(StaffPitches(*staff), typed);

@@ -103,7 +103,7 @@ struct ScoreWindow {
         });
         poll.start();
         Key(keys, Qt::Key_Return, Qt::AltModifier);
-        QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs);
+        static_cast<void>(QTest::qWaitFor([&] { return shown; }, testing::kPatienceMs));
         poll.stop();
         return shown;
     }

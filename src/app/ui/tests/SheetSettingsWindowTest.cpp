@@ -52,7 +52,7 @@ TEST_P(SheetTooltipsTest, EveryPageOfTheStaffSheetAndPreferencesTakesTheUsersToo
             for (int i = 0; i < sheet->PageCount(); ++i) {
                 const SuperTooltip* tips = sheet->Page(i)->Tooltip();
                 EXPECT_EQ(tips->Style(), c.expectedStyle) << "page " << sheet->Page(i)->Caption().toStdString();
-                if (c.expectedStyle != SuperTipStyle::None) EXPECT_EQ(tips->Delay(), c.expectedDelay);
+                if (c.expectedStyle != SuperTipStyle::None) { EXPECT_EQ(tips->Delay(), c.expectedDelay); }
                 ++pagesSeen;
             }
         });
@@ -123,7 +123,7 @@ TEST_P(SheetTooltipsTest, TheCustomHeaderEditorOfTheHeadingsPageTakesThemToo) {
             ASSERT_NE(editor, nullptr);
             editorSeen = true;
             EXPECT_EQ(editor->Tooltip()->Style(), c.expectedStyle);
-            if (c.expectedStyle != SuperTipStyle::None) EXPECT_EQ(editor->Tooltip()->Delay(), c.expectedDelay);
+            if (c.expectedStyle != SuperTipStyle::None) { EXPECT_EQ(editor->Tooltip()->Delay(), c.expectedDelay); }
         });
         QTest::mouseClick(custom, Qt::LeftButton);
         Settle();

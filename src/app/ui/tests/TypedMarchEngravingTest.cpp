@@ -218,7 +218,7 @@ TEST(LineNumbersOnTheScreen, StandClearOfTheFirstNoteOfTheirLine) {
     ScoreViewWidget& view = *child->ScoreView();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "as opened" : "in the page view");
-        if (round == 1) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView));
+        if (round == 1) { ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPageView)); }
         frame->grab();  // the view lays the score out when it first draws it
         std::optional<corpus::RecordedPage> recorded;
         testing::LookAtShownDrawing(view, [&](MeasuredRecording& screen) { recorded.emplace(screen); });

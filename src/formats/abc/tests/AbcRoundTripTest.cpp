@@ -645,7 +645,7 @@ TEST(AbcImportFields, ReachTheDocumentAndTheDrumStaff) {
         }
         ASSERT_NE(music, nullptr);
         ASSERT_EQ(music->IsDrumStaff() != 0, c.legacy);
-        if (music->IsDrumStaff()) EXPECT_EQ(music->GetFirstBar()->ShowsClef() != 0, c.drumClef);
+        if (music->IsDrumStaff()) { EXPECT_EQ(music->GetFirstBar()->ShowsClef() != 0, c.drumClef); }
     }
 }
 

@@ -488,7 +488,7 @@ TEST(MusicXmlImport, SoftwareTextTellsTheProgramsOwnFilesFromOthers) {
         "</credit>";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.software ? c.software : "(none)");
-        if (c.software) EXPECT_EQ(MusicXmlImporter::SoftwareNumber(c.software), c.number);
+        if (c.software) { EXPECT_EQ(MusicXmlImporter::SoftwareNumber(c.software), c.number); }
         const std::string identification =
             c.software ? std::string("<identification><encoding><software>") + c.software +
                              "</software></encoding></identification>"

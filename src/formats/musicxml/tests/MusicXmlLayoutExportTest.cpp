@@ -279,7 +279,7 @@ TEST(MusicXmlLayoutExport, MarksWithoutEndingNumbersAreWrittenAndReadBack) {
     EXPECT_EQ(xml.select_nodes("//ending[@type='stop']").size(), 1u);
     EXPECT_EQ(xml.select_nodes("//measure/comment()[starts-with(., 'Vantra-mark-word ')]").size(),
               marks.size() - 1);
-    if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(written), "");
+    if (DtdFolder() && HaveXmllint()) { EXPECT_EQ(ValidateAgainstDtd(written), ""); }
 
     auto copy = NewDocument();
     ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
@@ -316,7 +316,7 @@ TEST(MusicXmlLayoutExport, AFirstEndingThatNoRepeatLeadsToIsTheProgramsRemarkAlo
         const bool repeated = last == CBar::kBarLineRightRepeat;
         EXPECT_EQ(xml.select_nodes("//ending").size(), repeated ? 2u : 0u) << written;
         EXPECT_EQ(xml.select_nodes("//comment()[. = 'Vantra-mark-word 00000801']").size(), 1u) << written;
-        if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(written), "");
+        if (DtdFolder() && HaveXmllint()) { EXPECT_EQ(ValidateAgainstDtd(written), ""); }
         auto copy = NewDocument();
         ASSERT_TRUE(MusicXmlImporter::Read(*copy, written, MusicXmlImportOptions{}).Ok());
         std::vector<uint32_t> read;

@@ -156,9 +156,9 @@ TEST(TupletBrackets, StandBeyondTheStemEndsWhereTheStemsAgree) {
             const int x = left + xs[i];
             const double y = from.y + static_cast<double>(to.y - from.y) * (x - from.x) / (to.x - from.x);
             const int stemEnd = top + c.stems[i];
-            if (c.side < 0) EXPECT_LE(y, stemEnd - 2 * g + 1) << "note " << i;
-            if (c.side > 0) EXPECT_GE(y, stemEnd + 2 * g - 1) << "note " << i;
-            if (c.side == 0) EXPECT_GE(y, score.BottomY() + 12 * g - 1) << "note " << i;
+            if (c.side < 0) { EXPECT_LE(y, stemEnd - 2 * g + 1) << "note " << i; }
+            if (c.side > 0) { EXPECT_GE(y, stemEnd + 2 * g - 1) << "note " << i; }
+            if (c.side == 0) { EXPECT_GE(y, score.BottomY() + 12 * g - 1) << "note " << i; }
         }
         if (c.side != 0) {
             // The hooks turn back toward the stems.
@@ -336,8 +336,9 @@ TEST(DrumTies, AnArcFromStrokeToStrokeOverTheirGracenotes) {
                 EXPECT_GE(p.x, from.x);
                 EXPECT_LE(p.x, to.x);
                 top = std::max(top, p.y);
-                if (!c.graces.empty() && p.x >= left + c.graces.front() && p.x <= left + c.graces.back() + headWidth / 2)
+                if (!c.graces.empty() && p.x >= left + c.graces.front() && p.x <= left + c.graces.back() + headWidth / 2) {
                     EXPECT_GE(p.y, gracesTop) << "over the gracenotes' flags at " << p.x;
+                }
             }
             EXPECT_GE(top - std::max(from.y, to.y), static_cast<int>(1.25f * g)) << "an arc, not a flat line";
             if (c.graces.empty()) {

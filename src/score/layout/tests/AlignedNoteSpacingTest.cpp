@@ -192,7 +192,7 @@ TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAlig
         LayOut();
         ASSERT_NE(X(taps[0]), X(melody[0])) << "laid out alone, the taps stand elsewhere";
         const bool aligned = Align();
-        if (width == 1300) ASSERT_TRUE(aligned);
+        if (width == 1300) { ASSERT_TRUE(aligned); }
         if (aligned) {
             for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
         }

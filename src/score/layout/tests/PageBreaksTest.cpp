@@ -126,7 +126,7 @@ TEST(PageBreaksLayoutTest, ClosingUpIsTheLayoutsAndGoesWhenNoLongerNeeded) {
         const CStaff* staff = score.Staff(k);
         EXPECT_EQ(staff->m_rect.top - staff->m_rect.bottom, closed) << "staff " << k;
         EXPECT_EQ(staff->GetPageNumber(), 1);
-        if (k > 0) EXPECT_EQ(staff->m_rect.top, score.Staff(k - 1)->m_rect.bottom);
+        if (k > 0) { EXPECT_EQ(staff->m_rect.top, score.Staff(k - 1)->m_rect.bottom); }
     }
     EXPECT_FLOAT_EQ(score.Staff(0)->m_lineSpace, testing::LayoutTestScore::kLineSpace);
 

@@ -850,6 +850,12 @@ void AbcBarWriter::StartRepeatAtLastEnd() {
         return;
     }
     m_state.sectionEndAt = std::string::npos;
+    // The "||" that closes a second ending of several bars becomes the
+    // start repeat, which closes its bracket as well.
+    if (at >= 1 && at < out.size() && out.compare(at - 1, 2, "||") == 0) {
+        out[at] = ':';
+        return;
+    }
     if (at < out.size() && out[at] == '|') {
         out.insert(at + 1, 1, ':');
         if (m_state.lineStart > at) ++m_state.lineStart;

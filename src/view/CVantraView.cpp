@@ -282,9 +282,10 @@ Point CVantraView::ScrolledCentre() const {
 
 // A zoom scales the score about its top-left corner: the point of the paper
 // that stood in the middle of the window stays there, as far as the score
-// reaches.
+// reaches; a window at the score's top-left stays there.
 void CVantraView::KeepCentreInView(Point centre, float scale) {
     const Size client = m_viewPort.ClientSize();
+    if (m_viewPort.ScrollPosition() == Point()) return;
     ScrollTo(Point(static_cast<int>(static_cast<float>(centre.x) * scale) - client.cx / 2,
                    static_cast<int>(static_cast<float>(centre.y) * scale) - client.cy / 2));
 }

@@ -151,9 +151,9 @@ std::pair<int, int> LinesOf(const CStaff& staff, int symbolHeight) {
 }  // namespace
 
 // The staff whose box holds the point. The box of a staff reaches down
-// over the marks that stand above the next staff's lines (a drum staff's
-// triplet brackets under the pipes): a point below the staff's lines there
-// belongs to the next staff when it is nearer to that staff's lines.
+// over the marks that stand above the lines of a part played with it (a
+// drum staff's triplet brackets under the pipes): a point below the
+// staff's lines there belongs to that part when it is nearer to its lines.
 CStaff* CVantraView::StaffFromPoint(Point device) const {
     CStaff* inBox = nullptr;
     CStaff* next = nullptr;
@@ -164,7 +164,7 @@ CStaff* CVantraView::StaffFromPoint(Point device) const {
         }
         if (LogicalToDevice(staff->m_rect).PtInRect(device)) inBox = staff.get();
     }
-    if (inBox == nullptr || next == nullptr || inBox->IsTitleStaff() || next->IsTitleStaff()) return inBox;
+    if (inBox == nullptr || next == nullptr || inBox->IsTitleStaff() || !next->ContinuesPartGroup()) return inBox;
     const Rect across = LogicalToDevice(next->m_rect).Normalized();
     if (device.x < across.left || device.x >= across.right) return inBox;
     const int y = DeviceToLogical(device).y;

@@ -380,6 +380,18 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     EXPECT_NE(status().find("Recording Cancelled.wav"), std::string::npos) << status();
     EXPECT_NE(status().find("Escape cancels"), std::string::npos) << status();
     ASSERT_TRUE(RunUntil([&] { return status().find(" bar 2") != std::string::npos; })) << status();
+    // The mix goes to its temporary file beside the target as it plays.
+    const auto temporaries = [&](const std::string& name) {
+        std::vector<std::uintmax_t> sizes;
+        for (const auto& entry : std::filesystem::directory_iterator(m_harness.folder.Path())) {
+            if (entry.path().filename().string().starts_with("." + name + ".")) sizes.push_back(entry.file_size());
+        }
+        return sizes;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        const auto sizes = temporaries("Cancelled.wav");
+        return sizes.size() == 1 && sizes.front() > 44u;
+    })) << "no temporary file of the mix grows beside Cancelled.wav";
     Key(keys, Qt::Key_Escape);
     ASSERT_TRUE(RunUntil([&] { return !app.Playback().IsPlaying(); }));
     EXPECT_FALSE(std::filesystem::exists(cancelled)) << "a cancelled recording writes nothing";
@@ -387,6 +399,7 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("Cancelled"))
             << entry.path().filename() << ": no voice's file stays either";
     }
+    EXPECT_TRUE(temporaries("Cancelled.wav").empty()) << "the mix's temporary file goes with the recording";
     EXPECT_NE(status().find("Recording cancelled"), std::string::npos) << status();
 
     const std::filesystem::path whole = m_harness.folder / "Whole.wav";
@@ -394,6 +407,7 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(std::filesystem::exists(whole));
+    EXPECT_TRUE(temporaries("Whole.wav").empty());
     EXPECT_NE(status().find("Wave file written: " + whole.string() + " ("), std::string::npos) << status();
 }
 

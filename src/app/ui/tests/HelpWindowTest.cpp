@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QScopeGuard>
 #include <type_traits>
 #include <QLineEdit>
 #include <QDialog>
@@ -179,6 +180,10 @@ TEST_F(HelpWindowTest, F1InTheShortcutPaneOpensTheSectionOfThePanelUnderThePoint
         {"the note list, over a bar box", noteList, barBox->mapToGlobal(barBox->rect().center()), "Bar shortcut"},
         {"the note list, over no control", noteList, nothing, "Shortcut pane (View > Shortcut Panel, F12)"},
     };
+    // The pointer goes back where it was, so that nothing after this test
+    // finds it resting over the pane.
+    const QPoint pointer = QCursor::pos();
+    const auto restore = qScopeGuard([pointer] { QCursor::setPos(pointer); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (HelpWindow* shown = h.App().Help()) shown->hide();

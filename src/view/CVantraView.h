@@ -824,6 +824,9 @@ private:
     void TypeChartBars(CStaff& staff, const KeymapChartRow& row, const CommandStringExecutor& executor);
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
+    std::string EntryValueTagText(int value) const;
+    std::string UnchosenPlural() const;
+    static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);
     void OnTool(int id);
@@ -856,6 +859,8 @@ private:
     std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
     std::string NoPlaceText() const;
+    // While a playback runs: says why the edit waits and answers true.
+    bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
     void MarkBarsForEntry(bool replayed);

@@ -704,6 +704,12 @@ void CVantraView::InsertSpace() {
     FinishEdit(block, opened, done);
 }
 
+bool CVantraView::RefusedWhilePlaying() {
+    if (m_app->m_bPlaying == 0) return false;
+    if (!m_app->m_playingRefusal.empty()) m_host->SetStatusPane(0, m_app->m_playingRefusal);
+    return true;
+}
+
 // ---------------------------------------------------------------- values
 
 void CVantraView::OnForceNote(int id) {
@@ -715,28 +721,43 @@ void CVantraView::OnForceNote(int id) {
     m_aEntryDurations = {};
     m_bValueEntered = false;
     if (m_nForceMode == 0) m_host->SetStatusPane(0, EntryValueOffText(value));
+    m_host->ShowEntryValue(EntryValueTagText(value));
     UpdateStatusText();
+}
+
+// The tag beside the caret after a value key: the value now in force, or,
+// when the key turned its value off, that it is off and what comes instead.
+std::string CVantraView::EntryValueTagText(int value) const {
+    const std::string chosen = ValuePlural(value);
+    if (m_nForceMode != 0) return chosen;
+    return chosen + " off: " + UnchosenPlural() + " next";
+}
+
+// What the notes are here with no value chosen, in lower case.
+std::string CVantraView::UnchosenPlural() const {
+    std::string fallback = ValuePlural(m_pCurBar != nullptr ? NoteEditRules::UnchosenValue(*m_pCurBar) : 8);
+    for (char& c : fallback) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return fallback;
+}
+
+std::string CVantraView::ValuePlural(int ticks) {
+    switch (ticks) {
+    case 1: return "Gracenotes";
+    case 2: return "Demisemiquavers";
+    case 4: return "Semiquavers";
+    case 8: return "Quavers";
+    case 16: return "Crotchets";
+    case 32: return "Minims";
+    default: return "Semibreves";
+    }
 }
 
 // Choosing the value in force again turns it off, and the notes then take
 // the bar's own value: said, since a crotchet key that gives semiquavers
 // looks like a fault.
 std::string CVantraView::EntryValueOffText(int value) const {
-    const auto plural = [](int ticks) {
-        switch (ticks) {
-        case 1: return "Gracenotes";
-        case 2: return "Demisemiquavers";
-        case 4: return "Semiquavers";
-        case 8: return "Quavers";
-        case 16: return "Crotchets";
-        case 32: return "Minims";
-        default: return "Semibreves";
-        }
-    };
-    std::string fallback = plural(m_pCurBar != nullptr ? NoteEditRules::UnchosenValue(*m_pCurBar) : 8);
-    for (char& c : fallback) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::string(plural(value)) + " turned off: with no value chosen the next notes are " + fallback +
-           " here; the same key again gives " + plural(value) + ".";
+    return ValuePlural(value) + " turned off: with no value chosen the next notes are " + UnchosenPlural() +
+           " here; the same key again gives " + ValuePlural(value) + ".";
 }
 
 void CVantraView::OnBarline(int id) {
@@ -922,7 +943,7 @@ void CVantraView::OnKeyCommand(int id) {
         return;
     case 0x08:
     case 0x2E:
-        if (m_app->m_bPlaying != 0) return;
+        if (RefusedWhilePlaying()) return;
         if (m_selection.IsActive()) DeleteSelection();
         else KeyNavigate(key, modifiers);
         return;
@@ -940,7 +961,7 @@ void CVantraView::OnKeyCommand(int id) {
         OnEscape();
         return;
     case 0x20:
-        if (m_app->m_bPlaying == 0) InsertSpace();
+        if (!RefusedWhilePlaying()) InsertSpace();
         return;
     default:
         break;
@@ -954,7 +975,7 @@ void CVantraView::OnKeyCommand(int id) {
 // ---------------------------------------------------------------- delete
 
 void CVantraView::OnDelete(int flags) {
-    if (m_app->m_bPlaying != 0) return;
+    if (RefusedWhilePlaying()) return;
     if (m_selection.IsActive()) DeleteSelection();
     else KeyNavigate(0x2E, flags);
 }

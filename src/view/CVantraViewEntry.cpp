@@ -202,7 +202,8 @@ std::string CVantraView::NoPlaceText() const {
                "the last bar.";
     }
     if (m_pCurStaff->IsTitleStaff()) {
-        return "A title takes no notes: Down goes to the staff below it, Insert > Staff adds one.";
+        return "A title takes no notes: Down goes to the staff below it; Insert Staff from a right click under the "
+               "title adds one there.";
     }
     if (m_pCurBar == nullptr) {
         return m_pCurStaff->m_bars.IsEmpty() ? "This staff has no bar: Insert > Bar (Ctrl+Shift+B) adds one."
@@ -1126,22 +1127,18 @@ public:
 
 }  // namespace
 
-void CVantraView::OnInsertStaff(int command) {
+// The point just under a staff: a staff inserted there goes right after it.
+Point CVantraView::PointUnderStaff(const CStaff& staff) const {
+    const Rect device = LogicalToDevice(staff.m_rect).Normalized();
+    return Point(device.left + 1, device.bottom + 1);
+}
+
+void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CStaff* previous = m_pCurStaff;
-    // The new staff goes after the current one (a tune is written top down),
-    // at the end when there is none; from the context menu it goes where
-    // the menu was opened: before the staff under it (so a title can head
-    // music written first), after the staffs above it.
-    Point point(0, 0);
-    if (m_bInsertAtContextPoint) {
-        point = m_ptContextMenu;
-    } else if (previous != nullptr) {
-        const Rect device = LogicalToDevice(previous->m_rect).Normalized();
-        point = Point(device.left + 1, device.bottom + 1);
-    }
+    Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
         ResetEntryState();
@@ -1174,6 +1171,14 @@ void CVantraView::OnInsertStaff(int command) {
     ResetEntryState();
 }
 
+// Staffs, titles and bars go in where the context menu was opened, or, for
+// a command from the menu bar or the keys, at the caret: before the staff
+// the point lies in, else after the staffs above it; below the last staff
+// (where the caret stands without a current staff) they go at the end.
+Point CVantraView::InsertionPoint() const {
+    return m_bInsertAtContextPoint ? m_ptContextMenu : CaretRectDevice().TopLeft();
+}
+
 // Where a bar inserted from the keyboard goes: before the staff's bars with
 // the caret at the staff's start (Home), before the current bar with the
 // caret ahead of its first note (a start repeat before a pickup), else
@@ -1197,12 +1202,20 @@ Point CVantraView::InsertBarPoint(const CStaff& staff) const {
 // tune's first notes go. What the bar that opened the staff showed is kept
 // in an undo step of its own, joined to the insertion.
 void CVantraView::OnInsertBar(int command, int lineType) {
-    if (!IsMusicStaff()) return;
+    // From the context menu the bar goes into the staff under the point:
+    // before the bar the point lies in, or after it right of its middle,
+    // or into the gap before the bar the point lies left of.
+    CStaff* staff = m_bInsertAtContextPoint ? StaffFromPoint(m_ptContextMenu) : m_pCurStaff;
+    if (staff == nullptr || staff->IsTitleStaff()) return;
+    if (staff != m_pCurStaff) {
+        m_pCurStaff = staff;
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+    }
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CBar* previous = m_pCurBar;
-    CStaff* staff = m_pCurStaff;
     CBar* opening = staff->GetFirstBar();
     std::unique_ptr<CBar> openingBefore;
     if (opening != nullptr && m_pPanelEditBlock == nullptr) {
@@ -1210,7 +1223,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         openingBefore->AssignFrom(opening);
         openingBefore->SetStaff(staff);
     }
-    Point point = InsertBarPoint(*staff);
+    Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
     auto layoutBefore = ScoreLayout();

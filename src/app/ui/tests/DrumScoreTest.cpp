@@ -187,21 +187,21 @@ struct BandScore {
     CStaff* drums = nullptr;
 };
 
-// Opens the two-bar tune, clicks into its pipe line and inserts a drum
-// staff under it (Insert > Staff, the drum sample on the sheet's Sound
-// page); prepare runs on the sheet after that. Null staffs on a failure.
+// Opens the two-bar tune and inserts a drum staff under its pipe line
+// (Insert Staff from a right click under the line, the drum sample on the
+// sheet's Sound page); prepare runs on the sheet after that. Null staffs on
+// a failure.
 BandScore TuneWithDrumsInserted(AppHarness& h, const std::function<void(QDialog&)>& prepare = {}) {
     BandScore band;
     band.view = OpenTuneWindow(h, WriteTwoBarTune(h.folder.Path()));
     if (band.view == nullptr) return band;
     CStaff* pipes = FirstMusicStaff(band.view->View().GetDocument());
     if (pipes == nullptr || pipes->m_bars.GetCount() != 2) return band;
-    ClickInBar(*band.view, *pipes->GetLastBar());
     testing::WhenNextDialogShows([prepare](QDialog& dialog) {
         ChooseDrumSampleInSheet(dialog);
         if (prepare) prepare(dialog);
     });
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    if (!testing::InsertUnderStaff(*band.view, "Insert Staff", pipes)) return band;
     Settle();
     band.pipes = pipes;
     band.drums = StaffAfter(band.view->View().GetDocument(), pipes);
@@ -268,8 +268,8 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
     EXPECT_EQ(Taps(staff->GetFirstBar()), medium);
 }
 
-// A pipe band score: a pipe staff with a tune, then Insert > Staff with the
-// drum sample. The drum staff's bars line up with the pipe staff's at once,
+// A pipe band score: a pipe staff with a tune, then Insert Staff from a
+// right click under it, with the drum sample. The drum staff's bars line up with the pipe staff's at once,
 // before a note is written in it, and stay so as notes go in.
 TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     AppHarness h;
@@ -284,7 +284,7 @@ TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     for (const Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F}) Key(keys, k);
 
     testing::WhenNextDialogShows([](QDialog& dialog) { ChooseDrumSampleInSheet(dialog); });
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
     Settle();
     const CVantraDoc& doc = view->View().GetDocument();
     ASSERT_EQ(doc.m_staffs.GetCount(), 2u);

@@ -55,8 +55,9 @@ constexpr double kClearance = 5.0;
 // half over the music under it.
 constexpr double kClearSpaces = 1.5;
 
-// A march typed as the guide says ("InsertStaff" is Insert > Staff, its
-// sheet taken with the 2/4 and the line space given).
+// A march typed as the guide says ("InsertStaff" is a new line: Insert >
+// Staff in the empty score, then Insert Staff from a right click under the
+// last staff, its sheet taken with the 2/4 and the line space given).
 struct TypedMarch {
     const char* name;
     const char* lineSpace;  // mm typed into the staff sheet; nullptr: as it proposes
@@ -102,7 +103,8 @@ protected:
         InsertStaff();
     }
 
-    // Insert > Staff with 2/4 chosen and the line space typed in its sheet.
+    // A new line at the end with 2/4 chosen and the line space typed in its
+    // sheet.
     void InsertStaff() {
         const char* lineSpace = GetParam().lineSpace;
         testing::WhenNextDialogShows([lineSpace](QDialog& sheet) {
@@ -114,7 +116,8 @@ protected:
             page->LineSpaceEdit()->selectAll();
             QTest::keyClicks(page->LineSpaceEdit(), lineSpace);
         });
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        if (Score().m_staffs.IsEmpty()) h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        else ASSERT_TRUE(testing::InsertUnderStaff(*m_view, "Insert Staff"));
         testing::Settle();
     }
 

@@ -283,11 +283,11 @@ TEST(WritingMusicTest, NotesTypedPastAFullStaffLineGoOnIntoTheNextLine) {
         ASSERT_NE(view, nullptr);
         if (titleBetween) {
             testing::WhenNextDialogShows();  // the Title Properties sheet: OK
-            h.App().Router().Action(appcmd::kInsertTitle)->trigger();
+            ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Title"));
             Settle();
         }
         testing::WhenNextDialogShows();  // the second staff's Staff Properties sheet: OK
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
         Settle();
         CVantraDoc& doc = view->View().GetDocument();
         ASSERT_EQ(doc.m_staffs.GetCount(), titleBetween ? 3u : 2u);

@@ -1453,6 +1453,7 @@ TEST(PlaybackNoticesTest, EveryEditRefusedDuringAPlaybackGivesThePlaybacksReason
     };
     caretTo(false);
     TypeInWindow(view, "A B C Left");
+    caretTo(false);
     ASSERT_FALSE(view->View().CurrentStaff()->IsTitleStaff());
     const std::string written = doc.SaveNativeBytes(SaveType::Current);
     const QString why = "While a playback runs, the scores are not edited: Stop (Shift+F5) ends it.";

@@ -1429,6 +1429,52 @@ TEST(PlaybackNoticesTest, EditsAndCloseAllDuringAPlaybackSayWhy) {
     EXPECT_EQ(NoteCount(score), notes + 1) << "a note goes in once the playback has stopped";
 }
 
+// While a playback runs, every edit a key asks for is refused with the
+// playback's reason in the status bar, and the score keeps its bytes:
+// Delete, Backspace and Ctrl+Z on the notes, and a note key with the caret
+// on a title (which would otherwise give the title's own reason).
+TEST(PlaybackNoticesTest, EveryEditRefusedDuringAPlaybackGivesThePlaybacksReason) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    WhenNextDialogShows();  // the Title Properties sheet: OK
+    h.App().Router().Action(appcmd::kInsertTitle)->trigger();
+    Settle();
+    MainFrame* window = h.App().Frame();
+    CVantraDoc& doc = view->View().GetDocument();
+    // The caret onto the music staff or the title, with the arrow keys.
+    const auto caretTo = [&](bool title) {
+        for (const char* key : {"Up", "Up", "Up", "Down", "Down", "Down"}) {
+            const CStaff* staff = view->View().CurrentStaff();
+            if (staff != nullptr && staff->IsTitleStaff() == title) return;
+            TypeInWindow(view, key);
+        }
+    };
+    caretTo(false);
+    TypeInWindow(view, "A B C Left");
+    caretTo(false);
+    ASSERT_FALSE(view->View().CurrentStaff()->IsTitleStaff());
+    const std::string written = doc.SaveNativeBytes(SaveType::Current);
+    const QString why = "While a playback runs, the scores are not edited: Stop (Shift+F5) ends it.";
+    struct Case {
+        const char* keys;
+        bool onTitle;
+    } const cases[] = {{"Delete", false}, {"Backspace", false}, {"Ctrl+Z", false}, {"A", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        caretTo(c.onTitle);
+        ASSERT_EQ(view->View().CurrentStaff()->IsTitleStaff(), c.onTitle);
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPlay));
+        ASSERT_TRUE(h.playback.playing);
+        window->SetMessageText(QString());
+        TypeInWindow(view, c.keys);
+        EXPECT_EQ(window->StatusPane(0)->text(), why);
+        EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), written) << "nothing changed";
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+    }
+}
+
 // The registry's "MaxVoices" limits the voices a playback sounds; without
 // it, or with a value below one, the limit is 20 and one.
 TEST(PlaybackVoicesTest, TheRegistrysMaxVoicesLimitsTheVoicesPlayed) {

@@ -102,3 +102,34 @@ function(vantra_check_toolkit_free)
     endforeach()
   endforeach()
 endfunction()
+
+# The targets defined in a directory and the directories below it.
+function(_vantra_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _vantra_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# ThreadSanitizer build: every executable that reaches Qt gets the startup
+# function that keeps Qt's global thread pool to one lasting thread (see
+# tools/tsan-qt-pool/SinglePoolThread.cpp).
+function(vantra_tsan_single_pool_thread)
+  add_library(vantra_tsan_single_pool_thread OBJECT
+              ${PROJECT_SOURCE_DIR}/tools/tsan-qt-pool/SinglePoolThread.cpp)
+  target_link_libraries(vantra_tsan_single_pool_thread PRIVATE Qt6::Core)
+  _vantra_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(links "")
+      _vantra_collect_links(${t} links)
+      if(links MATCHES "Qt6::")
+        target_link_libraries(${t} PRIVATE vantra_tsan_single_pool_thread)
+      endif()
+    endif()
+  endforeach()
+endfunction()

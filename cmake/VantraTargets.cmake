@@ -114,13 +114,13 @@ function(_vantra_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# ThreadSanitizer build: every executable that reaches Qt gets the startup
-# function that keeps Qt's global thread pool to one lasting thread (see
-# tools/tsan-qt-pool/SinglePoolThread.cpp).
-function(vantra_tsan_single_pool_thread)
-  add_library(vantra_tsan_single_pool_thread OBJECT
-              ${PROJECT_SOURCE_DIR}/tools/tsan-qt-pool/SinglePoolThread.cpp)
-  target_link_libraries(vantra_tsan_single_pool_thread PRIVATE Qt6::Core)
+# ThreadSanitizer build: every executable that reaches Qt starts the threads
+# Qt starts for itself unwatched (see
+# tools/tsan-qt-threads/QtThreadsUnwatched.cpp).
+function(vantra_tsan_unwatched_qt_threads)
+  add_library(vantra_tsan_unwatched_qt_threads OBJECT
+              ${PROJECT_SOURCE_DIR}/tools/tsan-qt-threads/QtThreadsUnwatched.cpp)
+  target_link_libraries(vantra_tsan_unwatched_qt_threads PRIVATE ${CMAKE_DL_LIBS})
   _vantra_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
@@ -128,7 +128,7 @@ function(vantra_tsan_single_pool_thread)
       set(links "")
       _vantra_collect_links(${t} links)
       if(links MATCHES "Qt6::")
-        target_link_libraries(${t} PRIVATE vantra_tsan_single_pool_thread)
+        target_link_libraries(${t} PRIVATE vantra_tsan_unwatched_qt_threads)
       endif()
     endif()
   endforeach()

@@ -296,6 +296,10 @@ public:
     int LitHotSpot() const { return m_nDragHandle; }
     // The lit bar or staff handle in device units (empty otherwise).
     Rect LitHandleDeviceRect() const;
+    // Where the tag naming the next note's value goes (device pixels): a
+    // tag of the size given beside the caret, clear of the notes' ink,
+    // inside the client area.
+    Rect EntryValueTagPlace(Size tag, const Rect& client) const;
     // The lit beam line in device units; false when none is lit.
     bool LitBeamLine(Point& from, Point& to, int& width) const;
     // Whether a device point lies on the segment within tolerance pixels
@@ -827,6 +831,8 @@ private:
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
     std::string EntryValueTagText(int value) const;
+    Rect NoteInkRect(const CBar& bar, const CNote& note, int stepPixels) const;
+    std::vector<Rect> NoteInkIn(const Rect& area) const;
     std::string UnchosenPlural() const;
     static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);

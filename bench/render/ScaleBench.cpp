@@ -5,7 +5,8 @@
 // same command on a score of one bar: start-up, fonts, one page), and for
 // each output the spread of those figures across the sizes (the largest
 // over the smallest): a cost that grows as the score does keeps it near 1,
-// one that grows faster than the score keeps it rising with the size. Last,
+// one that grows faster than the score keeps it rising with the size, and a
+// spread above two fails the benchmark (exit status 1). Last,
 // a gzip-compressed score of many bars of one note that inflates to 62 MiB,
 // to PDF.
 //
@@ -75,8 +76,9 @@ public:
                     per.cpuMs, per.peakMb);
     }
 
-    void ReportSpread() const {
-        if (m_perMiB.size() < 2) return;
+    // True when the spread stays within the target, a factor of two.
+    bool ReportSpread() const {
+        if (m_perMiB.size() < 2) return true;
         const auto spread = [&](double PerMiB::*field) {
             double low = 1e300, high = 0;
             for (const PerMiB& p : m_perMiB) {
@@ -86,8 +88,10 @@ public:
             return low > 0 ? high / low : 0.0;
         };
         const double cpu = spread(&PerMiB::cpuMs), peak = spread(&PerMiB::peakMb);
+        const bool within = cpu <= 2 && peak <= 2;
         std::printf("  spread a MiB across the sizes: CPU %.2f, peak memory %.2f (%s a factor of two)\n", cpu,
-                    peak, cpu <= 2 && peak <= 2 ? "within" : "NOT within");
+                    peak, within ? "within" : "NOT within");
+        return within;
     }
 
 private:
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, whole process, MusicXML of bars of four crotchets, median of %d run(s)\n",
                 renderer.c_str(), runs);
+    bool missed = false;
     for (const std::string extension : {".pdf", ".vt3"}) {
         OutputCost cost("to " + extension,
                         Time(renderer, dir / "floor.xml", dir / ("floor" + extension), runs));
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
             cost.Add(mib, s);
             fs::remove(dir / (name + extension));
         }
-        cost.ReportSpread();
+        if (!cost.ReportSpread()) missed = true;
     }
     const std::string many = vantra::testing::MusicXmlOfBars(62 * kMiB, 1);
     Write(dir / "many-bars.xml", vantra::testing::Gzip(many));
@@ -136,5 +141,6 @@ int main(int argc, char** argv) {
                   s);
     bench::ReportLoad(loadAtStart);
     fs::remove_all(dir);
-    return 0;
+    if (missed) std::printf("\na cost a MiB spread by more than a factor of two across the sizes\n");
+    return missed ? 1 : 0;
 }

@@ -99,6 +99,8 @@ public:
     // flags; hint 1 lays every music staff out again, hint 9 ends tracking.
     void OnUpdate(int hint = 0);
     void UpdateScrollSizes();
+    // Scrolls the window to a position, brought inside the score's extent.
+    void ScrollTo(Point position);
     // The window's client area changed size (pixels).
     void OnSize(Size clientPixels);
     // Sets the document modified; with updateViews (or while a note plays)
@@ -159,6 +161,9 @@ public:
     void PlaceCaretAtPoint(Point logical);
     // The caret's rectangle in logical units for the current position.
     Rect CaretRectLogical() const;
+    // The caret's rectangle in device units where it is shown; its top-left
+    // corner is the caret point.
+    Rect CaretRectDevice() const;
     void UpdateStatusText();
     bool ScrollCurrentIntoView();
     // A scroll-bar scroll to the given position; false when nothing moves.
@@ -172,6 +177,7 @@ public:
 
     // ---------------- undo and redo
     CEditBlock* BeginUndoBlock(int command, ArchiveObject* data) override;
+    bool CtrlHeld() const override;
     void DiscardUndoBlock(CEditBlock* block);
     void Replay(int direction);
     // One Undo or Redo: a block with the blocks recorded together with it.
@@ -490,9 +496,8 @@ public:
     // Pointer). The clipboard's formats decide the Paste item.
     std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
     Point ContextMenuPoint() const { return m_ptContextMenu; }
-    // While set, a staff or title inserted goes where the context menu was
-    // opened (before the staff under it, after the staff above it) rather
-    // than after the current staff.
+    // While set, a staff, title or bar inserted goes where the context menu
+    // was opened rather than at the caret.
     void SetInsertAtContextPoint(bool on) { m_bInsertAtContextPoint = on; }
     // The commands only the context menu offers: Reset Manual Positioning
     // of the handle it was opened on, and the insertions that take the
@@ -696,6 +701,8 @@ private:
     GeometryInput MakeGeometryInput() const;
     void ApplyFrame(const PageFrame& frame, bool& zoomChanged);
     void LayoutForView(bool zoomChanged, float oldZoom);
+    Point ScrolledCentre() const;
+    void KeepCentreInView(Point centre, float scale);
     void SpanAfterLayout(const GeometryInput& in, const PageFrame& frame);
     void RefreshStaffFlags();
     void ReformatEveryMusicStaff();
@@ -802,7 +809,6 @@ private:
     void KeepEndingOnNewHead(const std::pair<CBar*, CNote*>& before);
     std::vector<int> WaitingEndings() const;
     void RestoreWaitingEndings(const std::vector<int>& endings);
-    void RewriteDraggedEmbellishment(CNote* note, int oldPitch);
     bool PickupMakesUp(const CBar& bar, int missing) const;
     // The key chart: its staffs appended and typed; a staff of a row, each
     // of its bars typed as note entry and labelled with its entry (a bar
@@ -823,6 +829,9 @@ private:
     void TypeChartBars(CStaff& staff, const KeymapChartRow& row, const CommandStringExecutor& executor);
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
+    std::string EntryValueTagText(int value) const;
+    std::string UnchosenPlural() const;
+    static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);
     void OnTool(int id);
@@ -844,9 +853,13 @@ private:
     CBar* BarAfterInPart(const CBar& bar) const;
     static std::string PartEndText(const CBar& last, size_t pasted, size_t copied);
     CBar* BarBeforeInPart(const CBar& bar) const;
-    void OnInsertStaff(int command);
+    // after: the staff the new one goes right after, instead of where the
+    // command points.
+    void OnInsertStaff(int command, const CStaff* after = nullptr);
+    Point PointUnderStaff(const CStaff& staff) const;
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);
+    Point InsertionPoint() const;
     Point InsertBarPoint(const CStaff& staff) const;
     void ReplayJoined(int direction);
     std::vector<CStaff*> PipeLinesWithoutDrums() const;
@@ -856,6 +869,8 @@ private:
     std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
     std::string NoPlaceText() const;
+    // While a playback runs: says why the edit waits and answers true.
+    bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
     void MarkBarsForEntry(bool replayed);
@@ -930,15 +945,16 @@ private:
 
     // Clipboard and drag steps.
     PasteOutcome PasteStaffs(const std::string& bytes, int effect, Point device);
-    PasteOutcome PasteBars(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteBars(const TransferData& data, const std::string& bytes, int effect, Point device);
     PasteOutcome FillPartBars(std::vector<std::unique_ptr<CBar>>& bars, CBar* first, int selected);
-    PasteOutcome PasteNotes(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteNotes(const TransferData& data, const std::string& bytes, int effect, Point device);
     bool IsOwnDrag() const { return s_pDragSource != nullptr && s_pDragSource == m_dragSelection.first; }
     bool IsDraggedObject(const ArchiveObject* object) const;
     void TakeOutDragged(CEditBlock* block);
     bool ToggleChipEnd();
     int DragPitchAt(const CStaff& staff, const CBar& bar, Point device) const;
     bool SetDraggedPitch(CNote& note, CBar& bar, int pitch);
+    bool ShiftDraggedGroup(CNote& note, CBar& bar, int pitch);
     CNote* SpanOwner(CNote* end, int kind) const;
     void KeepForUndo(CNote* note);
     bool PlaceHeadAt(CNote& note, const CBar& bar, Point device);
@@ -952,7 +968,8 @@ private:
     int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem, 6 to 9 span ends
     CNote* m_pSpanOwner = nullptr;        // the note carrying the dragged mark
     bool m_bDragChanged = false;
-    int m_nDragStartPitch = -1;  // the dragged note's pitch when the drag began
+    bool m_bDragCtrl = false;    // Ctrl held in the drag's last step
+    bool m_bJoinNewBlocks = false;  // undo blocks begun now join the one before
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;
     bool m_bInsertAtContextPoint = false;

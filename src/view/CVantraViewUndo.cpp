@@ -91,6 +91,7 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
     CEditBlock* block = m_undoStack.Push(NewEditBlock(command, data));
+    block->m_bJoinsPrevious = m_bJoinNewBlocks;
     m_redoStack.Clear();
     return block;
 }
@@ -246,7 +247,7 @@ void CVantraView::ReplayJoined(int direction) {
 
 void CVantraView::Replay(int direction) {
     m_host->EndTracking();
-    if (m_app->m_bPlaying != 0) return;
+    if (RefusedWhilePlaying()) return;
     EndTracking(false);
     ClearHover();
     m_pReportedNote = nullptr;  // it may be among them

@@ -10,6 +10,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
+#include "score/model/ScoreEnvironment.h"
 
 namespace vantra {
 
@@ -203,6 +204,8 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
 
 int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
 
+bool ScoreEditView::CtrlHeld() const { return ScoreEnvironment::Current().IsCtrlKeyDown(); }
+
 // Every note that overfills a bar says so again, so that the line keeps
 // saying it while notes go on into that bar. With no bar after it (the
 // last bar of the line, nothing to go on to) the way to add one is named.
@@ -221,7 +224,7 @@ void ScoreEditView::SayOverfilled(const CBar& bar, const char* withBarAfter, con
     const bool barAfter = HasBarAfter(bar);
     Explain(std::string(barAfter ? withBarAfter : withoutBarAfter) +
             (barAfter ? " Tab goes on to the next bar."
-                      : " Insert > Bar (Ctrl+Shift+B) adds a bar, Insert > Staff a line."));
+                      : " Insert > Bar (Ctrl+Shift+B) adds a bar, Insert Staff from a right click under the staff a line."));
 }
 
 bool ScoreEditView::HasBarAfter(const CBar& bar) const {

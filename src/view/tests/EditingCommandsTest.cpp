@@ -393,6 +393,7 @@ TEST(MouseSelectionTest, SelectAllTakesEveryStaffAndDeleteFollowsTheSelection) {
 TEST(MouseSelectionTest, TheSelectionKeepsItsPlaceInLogicalUnitsWhenTheViewScrolls) {
     MouseScore s;
     s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    s.View().OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
     const Rect before = s.View().SelectionDeviceRect();
     s.View().OnScrollBy(Point(0, 30), true);
     const Rect after = s.View().SelectionDeviceRect();
@@ -442,13 +443,14 @@ TEST(InsertCommandsTest, ANewScoreIsWrittenFromNothing) {
     score.Show();
     CVantraView& view = *score.view;
     EXPECT_FALSE(view.QueryCommand(32850).enabled) << "no staff for a bar yet";
-    view.OnCommand(32851);  // title
     view.OnCommand(32849);  // staff
+    view.OnCommand(32851);  // title, before the staff at the caret
     ASSERT_EQ(score.doc.m_staffs.GetCount(), 2u);
     EXPECT_TRUE(score.Staff(0)->IsTitleStaff());
     CStaff* staff = score.Staff(1);
     ASSERT_NE(staff->GetFirstBar(), nullptr);
     const size_t bars = staff->m_bars.GetCount();
+    view.m_pCurStaff = staff;
     view.m_pCurBar = staff->GetLastBar();
     view.OnCommand(32850);  // bar
     EXPECT_EQ(staff->m_bars.GetCount(), bars + 1);
@@ -512,6 +514,7 @@ TEST(KeyNavigationTest, ShiftWithArrowsStretchesTheSelectionFromItsStart) {
     MouseScore s;
     CVantraView& v = s.View();
     v.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
+    v.OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
     ASSERT_EQ(v.Selection().count, 1);
     v.OnCommand(0x5427);  // Shift+Right
     v.OnCommand(0x5427);
@@ -869,6 +872,7 @@ TEST(TwoViewsTest, AViewLetsGoOfNotesAnotherViewDeleted) {
     other.Port().SetClientSize(Size(1000, 800));
     other.OnInitialUpdate();
     other.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    other.OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
     ASSERT_EQ(other.Selection().kind, CVantraView::kKindNotes);
     ASSERT_EQ(other.m_pCurNote, ViewTestScore::Note(s.bar, 1));
 

@@ -2,15 +2,15 @@
 // typed and a note deleted in scores of 1, 24 and 100 pages (the drawing's
 // 2/4 march fixture, its lines repeated until the printed score fills the
 // pages), the caret in the first bar. Each figure is the process's CPU from
-// the key press to the window repainted, the median of the keystrokes timed;
-// an edit should cost its lines, not the score, so the 100-page figures
-// must stay within 1.5 times the 1-page ones: the benchmark fails when they
-// do not. On the 100-page score it then types 600 keys (a note and a
-// Backspace by turns, so the score ends as it began) and gives the memory
-// the process holds after them against before, a key: what the undo
-// history keeps of each step, which must stay within the step's own data
-// (the note it took in or out and the places of its line), 16 KiB a key,
-// however long the score.
+// the key press to the window repainted, the median of 41 of each (one key
+// on a busy machine may cost twice another); an edit should cost its lines,
+// not the score, so the 100-page figures must stay within 1.5 times the
+// 1-page ones: the benchmark fails when they do not. On the 100-page score
+// it then types 600 keys (a note and a Backspace by turns, so the score ends
+// as it began) and gives the memory the process holds after them against
+// before, a key: what the undo history keeps of each step, which must stay
+// within the step's own data (the note it took in or out and the places of
+// its line), 16 KiB a key, however long the score.
 //
 //   vantra_bench_edit_cost (VANTRA_BENCH_KEYSTROKES, VANTRA_BENCH_PAGES)
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ double Median(std::vector<double> v) {
 
 int Keystrokes() {
     const char* env = std::getenv("VANTRA_BENCH_KEYSTROKES");
-    return env != nullptr ? std::max(3, std::atoi(env)) : 15;
+    return env != nullptr ? std::max(3, std::atoi(env)) : 41;
 }
 
 struct Cost {

@@ -6,7 +6,12 @@
 // each output the spread of those figures across the sizes (the largest
 // over the smallest): a cost that grows as the score does keeps it near 1,
 // one that grows faster than the score keeps it rising with the size, and a
-// spread above two fails the benchmark (exit status 1). Last,
+// spread above two fails the benchmark (exit status 1). The spread leaves
+// out the sizes whose cost above the floor is less than twice the floor
+// (marked "-" in the table): there a MiB's figure is the difference of two
+// close whole-process figures and moves by half its value from one loaded
+// run to the next, and a small score still fits in the processor's caches,
+// which makes its MiB cheaper without anything growing faster. Last,
 // a gzip-compressed score of many bars of one note that inflates to 62 MiB,
 // to PDF.
 //
@@ -57,6 +62,9 @@ bench::Series Time(const std::string& renderer, const fs::path& score, const fs:
 
 struct PerMiB {
     double cpuMs = 0, peakMb = 0;
+    // Whether the figure above the floor is at least twice the floor's, so
+    // that the floor's own spread from run to run cannot make or hide a rise.
+    bool cpuCounts = false, peakCounts = false;
 };
 
 // What one output costs at each size, and a MiB above the floor.
@@ -70,26 +78,30 @@ public:
     }
 
     void Add(int mib, const bench::Series& s) {
-        const PerMiB per{(s.CpuMs() - m_floor.CpuMs()) / mib, (s.PeakMb() - m_floor.PeakMb()) / mib};
+        const double cpuAbove = s.CpuMs() - m_floor.CpuMs(), peakAbove = s.PeakMb() - m_floor.PeakMb();
+        const PerMiB per{cpuAbove / mib, peakAbove / mib, cpuAbove >= 2 * m_floor.CpuMs(),
+                         peakAbove >= 2 * m_floor.PeakMb()};
         m_perMiB.push_back(per);
-        std::printf("%8d %10.0f %10.0f %10.1f %14.1f %16.2f\n", mib, s.WallMs(), s.CpuMs(), s.PeakMb(),
-                    per.cpuMs, per.peakMb);
+        std::printf("%8d %10.0f %10.0f %10.1f %13.1f%s %15.2f%s\n", mib, s.WallMs(), s.CpuMs(), s.PeakMb(),
+                    per.cpuMs, per.cpuCounts ? " " : "-", per.peakMb, per.peakCounts ? " " : "-");
     }
 
-    // True when the spread stays within the target, a factor of two.
+    // True when the spread of the sizes that count stays within the target,
+    // a factor of two. Fewer than two sizes that count give no spread (1).
     bool ReportSpread() const {
-        if (m_perMiB.size() < 2) return true;
-        const auto spread = [&](double PerMiB::*field) {
+        const auto spread = [&](double PerMiB::*field, bool PerMiB::*counts) {
             double low = 1e300, high = 0;
             for (const PerMiB& p : m_perMiB) {
+                if (!(p.*counts)) continue;
                 low = std::min(low, p.*field);
                 high = std::max(high, p.*field);
             }
-            return low > 0 ? high / low : 0.0;
+            return high == 0 ? 1.0 : high / low;
         };
-        const double cpu = spread(&PerMiB::cpuMs), peak = spread(&PerMiB::peakMb);
+        const double cpu = spread(&PerMiB::cpuMs, &PerMiB::cpuCounts);
+        const double peak = spread(&PerMiB::peakMb, &PerMiB::peakCounts);
         const bool within = cpu <= 2 && peak <= 2;
-        std::printf("  spread a MiB across the sizes: CPU %.2f, peak memory %.2f (%s a factor of two)\n", cpu,
+        std::printf("  spread a MiB across the sizes that count: CPU %.2f, peak memory %.2f (%s a factor of two)\n", cpu,
                     peak, within ? "within" : "NOT within");
         return within;
     }

@@ -404,8 +404,8 @@ void CVantraView::EndCompoundEdit() {
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
     // Bars that gain or lose their notes, or fill past half, change the
-    // numbering; an edit that changed nothing the numbering reads leaves it.
-    if (!m_bStructureChanged) m_bStructureChanged = m_doc->NumberingKey() != m_numberedKey;
+    // numbering: it is done again from the first staff the edit changed.
+    m_bStructureChanged = true;
     ReformatStaffs();
     MarkBarsForEntry(replayed);
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
@@ -1277,7 +1277,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
-    auto layoutBefore = ScoreLayout();
+    auto layoutBefore = SettledLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();

@@ -1121,6 +1121,10 @@ void CVantraView::OnInsertStaff(int command) {
         const Rect device = LogicalToDevice(previous->m_rect).Normalized();
         point = Point(device.left + 1, device.bottom + 1);
     }
+    // The insertion moves the staffs below it and its sheet may set the
+    // format for new staffs: the step keeps both from before it.
+    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
         ResetEntryState();
@@ -1132,6 +1136,10 @@ void CVantraView::OnInsertStaff(int command) {
     // Redo puts the staff back before the staff that follows it.
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
+    if (opened) {
+        block->m_layout = std::move(layoutBefore);
+        KeepDefaults(*block, std::move(settingsBefore));
+    }
     block->AddTarget(staff);
     if (!title && staff != nullptr) {
         staff->m_flags |= m_doc->m_defaultFormat.staffFlags;

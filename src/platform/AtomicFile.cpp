@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -98,32 +99,34 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-// Whether a process this one can see holds the file open: a save in
-// progress keeps its temporary open from its creation to its rename.
-bool HeldOpen(const std::filesystem::path& file) {
-    struct stat wanted {};
-    if (::stat(file.c_str(), &wanted) != 0) return false;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
-        const std::string pid = proc->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code unreadable;
-        for (std::filesystem::directory_iterator fd(proc->path() / "fd", unreadable); !unreadable && fd != end;
-             fd.increment(unreadable)) {
-            struct stat open {};
-            if (::stat(fd->path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino) {
-                return true;
-            }
-        }
+// Opens a leftover to take its lock: for reading, or for writing where
+// the file's mode gives no reading. Never follows a link, never waits.
+int OpenToLock(const std::filesystem::path& file) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = ::open(file.c_str(), O_RDONLY | kFlags);
+    return fd >= 0 || errno != EACCES ? fd : ::open(file.c_str(), O_WRONLY | kFlags);
+}
+
+// Removes a temporary that no save holds. A save holds the lock on its
+// temporary from its creation to its rename (or removal), and the system
+// lets go of it when the saving process ends, however it ends: a lock
+// taken here means a killed save left the file. Files this process cannot
+// open or lock are kept.
+void RemoveIfUnheld(const std::filesystem::path& file) {
+    const int fd = OpenToLock(file);
+    if (fd < 0) return;
+    struct stat opened {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(file.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+        ::unlink(file.c_str());
     }
-    return false;
+    ::close(fd);
 }
 
 // Removes the regular files in folder named as a temporary of a target
-// whose temporaries' names begin with one of prefixes; with onlyStale, only
-// those no process holds open.
-void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::string>& prefixes,
-                       bool onlyStale = false) {
+// whose temporaries' names begin with one of prefixes, those no save
+// in progress holds.
+void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::string>& prefixes) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -133,8 +136,7 @@ void RemoveTemporaries(const std::filesystem::path& folder, const std::set<std::
         if (prefix == prefixes.end() || !IsTemporaryOf(name, *prefix)) continue;
         std::error_code status;
         if (it->is_symlink(status) || !it->is_regular_file(status)) continue;
-        if (onlyStale && HeldOpen(it->path())) continue;
-        std::filesystem::remove(it->path(), status);
+        RemoveIfUnheld(it->path());
     }
 }
 
@@ -254,15 +256,8 @@ bool AtomicFile::DeferredSync::Sync(std::string& error) {
 }
 
 AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
-    : m_target(ResolveTarget(std::move(target))) {
-    // A folder cannot be replaced by a file, and a write-protected file is
-    // the owner's decision not to have it replaced (the rename beside it
-    // would do so all the same); both are said before anything is written.
-    struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw FileError::FromErrno(EISDIR, m_target, "save");
-        if (S_ISREG(st.st_mode) && IsProtected(m_target, st)) throw FileError::WriteProtected(m_target, "save");
-    }
+    : m_target(ResolveTarget(target)) {
+    if (auto refused = RefusedSaveTarget(target)) throw *refused;
     CreateTemp(wrapSink);
     m_buffer.reserve(kBufferSize);
 }
@@ -271,13 +266,33 @@ AtomicFile::~AtomicFile() {
     Abort();
 }
 
+// Makes the temporary and takes its lock, which marks it as a save's in
+// progress until the rename. Another program's clean-up may have removed
+// the file in the moment between its making and the lock: then a new one
+// is made.
+int AtomicFile::MakeLockedTemp(std::vector<char>& name) const {
+    const std::string pattern = (FolderOf(m_target) / (TempPrefix() + "XXXXXX")).string();
+    for (;;) {
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) throw FileError::FromErrno(errno, m_target, "save");
+        struct stat st {};
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd, &st) != 0 || st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+}
+
 void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
-    std::string pattern = (FolderOf(m_target) / (TempPrefix() + "XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) throw FileError::FromErrno(errno, m_target, "save");
+    std::vector<char> name;
+    int fd = MakeLockedTemp(name);
     try {
+        // The lock belongs to the open file, so a second descriptor of it
+        // keeps the lock after the sink has closed its own, until the rename.
+        m_lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (m_lockFd < 0) throw FileError::FromErrno(errno, m_target, "save");
         m_tempPath = name.data();
         MatchPermissions(fd, m_target);
         // A failed write names the file the user saves, not its hidden temporary.
@@ -286,24 +301,30 @@ void AtomicFile::CreateTemp(const SinkWrapper& wrapSink) {
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(name.data());
+        ReleaseLock();
         throw;
     }
+}
+
+void AtomicFile::ReleaseLock() noexcept {
+    if (m_lockFd >= 0) ::close(std::exchange(m_lockFd, -1));
 }
 
 std::string AtomicFile::TempPrefix() const {
     return TempPrefixOf(m_target);
 }
 
-// A save that was killed before its rename left its temporary behind; once a
-// later save of the same target has replaced it, nothing can still need it.
-// Only regular files named as this target's temporaries go.
+// A save that was killed before its rename left its temporary behind; a
+// finished save of the same target takes it away. Only regular files named
+// as this target's temporaries go, and of those only the ones no save in
+// progress (of this process or another) holds.
 void AtomicFile::RemoveStaleTemporaries() const {
     RemoveTemporaries(FolderOf(m_target), {TempPrefix()});
 }
 
 void AtomicFile::RemoveLeftoversOf(const std::filesystem::path& target) {
     const std::filesystem::path resolved = ResolveTarget(target);
-    RemoveTemporaries(FolderOf(resolved), {TempPrefixOf(resolved)}, true);
+    RemoveTemporaries(FolderOf(resolved), {TempPrefixOf(resolved)});
 }
 
 void AtomicFile::RequireOpen(std::string_view action) const {
@@ -359,6 +380,7 @@ void AtomicFile::Commit() {
     }
     m_sink.reset();
     m_tempPath.clear();
+    ReleaseLock();
     // Deferred, only a target that was renamed into place is noted: a save
     // that failed has nothing to make durable. Its folder's stale
     // temporaries then go when it is synced.
@@ -400,6 +422,7 @@ void AtomicFile::Abort() noexcept {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
     }
+    ReleaseLock();
     m_buffer.clear();
 }
 
@@ -407,6 +430,18 @@ bool IsWriteProtected(const std::filesystem::path& path) {
     struct stat st {};
     const std::filesystem::path target = ResolveTarget(path);
     return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsProtected(target, st);
+}
+
+// A folder cannot be replaced by a file; a FIFO or a device is not the
+// program's to replace (the rename would turn /dev/full into a PDF when run
+// as root); a write-protected file is the owner's decision not to have it
+// replaced (the rename beside it would do so all the same).
+std::optional<FileError> RefusedSaveTarget(const std::filesystem::path& path, std::string_view action) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode)) return FileError::NotRegularFile(S_ISDIR(st.st_mode), path, action);
+    if (IsProtected(ResolveTarget(path), st)) return FileError::WriteProtected(path, action);
+    return std::nullopt;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/FileError.h"
 #include "platform/FileSink.h"
 
 namespace vantra {
@@ -18,9 +21,15 @@ namespace vantra {
 // failure removes the temporary file again. A target that is a symbolic link
 // is saved through the link. An existing target's permissions are kept; a
 // write-protected target is refused (FileError saying so) and left alone.
+// A target that is not a regular file (a FIFO, a device, a socket, or a
+// link to one) is refused too and left as it is: renaming over it would
+// put a file in place of the node.
 // A temporary that a killed save of the same target left behind
 // (".name.ext.XXXXXX") is removed once a later save has been committed,
-// or when the target is opened again.
+// or when the target is opened again. A save holds a lock (flock) on its
+// temporary until the rename, which the system lets go of when the saving
+// process ends: a temporary whose lock can be taken is a leftover, one
+// whose lock cannot is another save's in progress and stays.
 class AtomicFile {
 public:
     // Lets tests put a wrapper (one that fails after N bytes, say) around the
@@ -77,9 +86,8 @@ public:
     };
 
     // Removes what killed saves of target left beside it: regular files
-    // named as its temporaries that no process holds open (a save in
-    // progress holds its temporary open until the rename). For a score
-    // being opened.
+    // named as its temporaries whose lock no save holds. For a score being
+    // opened.
     static void RemoveLeftoversOf(const std::filesystem::path& target);
 
     bool IsOpen() const { return m_sink != nullptr; }
@@ -87,7 +95,9 @@ public:
     const std::filesystem::path& TempPath() const { return m_tempPath; }
 
 private:
+    int MakeLockedTemp(std::vector<char>& name) const;
     void CreateTemp(const SinkWrapper& wrapSink);
+    void ReleaseLock() noexcept;
     std::string TempPrefix() const;
     void RemoveStaleTemporaries() const;
     void RequireOpen(std::string_view action) const;
@@ -99,6 +109,7 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_tempPath;
     std::unique_ptr<FileSink> m_sink;
+    int m_lockFd = -1;  // holds the temporary's lock until the rename
     std::string m_buffer;
 };
 
@@ -106,6 +117,13 @@ private:
 // no write bit (the protection a user sets, which holds for the
 // administrator too) or this user may not write it.
 bool IsWriteProtected(const std::filesystem::path& path);
+
+// Why a save may not replace what path names, said before anything is
+// written: a folder, what is not a regular file (a FIFO, a device, a
+// socket, or a symbolic link to one of those) or a write-protected file.
+// The error names path as given. Empty when a save may go ahead, also when
+// nothing is there yet.
+std::optional<FileError> RefusedSaveTarget(const std::filesystem::path& path, std::string_view action = "save");
 
 // Writes bytes to path through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

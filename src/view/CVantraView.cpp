@@ -168,6 +168,7 @@ void CVantraView::OnUpdate(int hint) {
     }
     bool zoomChanged = false;
     const float oldZoom = m_doc->m_scaleY;
+    const Point centre = ScrolledCentre();
     ApplyFrame(frame, zoomChanged);
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged, oldZoom);
@@ -178,6 +179,7 @@ void CVantraView::OnUpdate(int hint) {
     if (FitRoomForMarks()) LayoutForView(false, 0.0f);
     SpanAfterLayout(in, frame);
     UpdateScrollSizes();
+    if (zoomChanged && oldZoom > 0.0f) KeepCentreInView(centre, m_fZoomY / oldZoom);
 
     if (m_doc->m_refreshStaffFlags) RefreshStaffFlags();
     // The notes take their places on the screen as they are drawn next.
@@ -261,10 +263,41 @@ void CVantraView::UpdateScrollSizes() {
     const Size total = m_doc->m_totalExtent;
     m_viewPort.SetTotalExtent(total);
     m_host->SetScrollSizes(total, page, line);
+    // A smaller extent (a zoom out) brings the scroll position back inside
+    // it: the window never shows the paper beyond the score's end.
+    ScrollTo(m_viewPort.ScrollPosition());
     m_bHScrollNeeded = total.cx > client.Width();
     m_bVScrollNeeded = total.cy > std::abs(client.Height());
     // The zoom box shows the percent of the score's true size.
     m_host->ZoomChanged(ScaleWord::ShownPercent(m_doc->m_scaleY));
+}
+
+// The point of the score (in scrolled device pixels) at the middle of the
+// window.
+Point CVantraView::ScrolledCentre() const {
+    const Size client = m_viewPort.ClientSize();
+    const Point at = m_viewPort.ScrollPosition();
+    return Point(at.x + client.cx / 2, at.y + client.cy / 2);
+}
+
+// A zoom scales the score about its top-left corner: the point of the paper
+// that stood in the middle of the window stays there, as far as the score
+// reaches; a window at the score's top-left stays there.
+void CVantraView::KeepCentreInView(Point centre, float scale) {
+    const Size client = m_viewPort.ClientSize();
+    if (m_viewPort.ScrollPosition() == Point()) return;
+    ScrollTo(Point(static_cast<int>(static_cast<float>(centre.x) * scale) - client.cx / 2,
+                   static_cast<int>(static_cast<float>(centre.y) * scale) - client.cy / 2));
+}
+
+// Scrolls the window to a position, brought inside the score's extent.
+void CVantraView::ScrollTo(Point position) {
+    const Point limit = m_viewPort.ScrollLimit();
+    const Point inside(std::clamp(position.x, 0, limit.x), std::clamp(position.y, 0, limit.y));
+    if (inside == m_viewPort.ScrollPosition()) return;
+    m_viewPort.SetScrollPosition(inside);
+    m_host->SetScrollPosition(inside);
+    m_host->Invalidate(nullptr);
 }
 
 namespace {

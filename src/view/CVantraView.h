@@ -98,6 +98,8 @@ public:
     // flags; hint 1 lays every music staff out again, hint 9 ends tracking.
     void OnUpdate(int hint = 0);
     void UpdateScrollSizes();
+    // Scrolls the window to a position, brought inside the score's extent.
+    void ScrollTo(Point position);
     // The window's client area changed size (pixels).
     void OnSize(Size clientPixels);
     // Sets the document modified; with updateViews (or while a note plays)
@@ -171,6 +173,7 @@ public:
 
     // ---------------- undo and redo
     CEditBlock* BeginUndoBlock(int command, ArchiveObject* data) override;
+    bool CtrlHeld() const override;
     void DiscardUndoBlock(CEditBlock* block);
     void Replay(int direction);
     // One Undo or Redo: a block with the blocks recorded together with it.
@@ -693,6 +696,8 @@ private:
     GeometryInput MakeGeometryInput() const;
     void ApplyFrame(const PageFrame& frame, bool& zoomChanged);
     void LayoutForView(bool zoomChanged, float oldZoom);
+    Point ScrolledCentre() const;
+    void KeepCentreInView(Point centre, float scale);
     void SpanAfterLayout(const GeometryInput& in, const PageFrame& frame);
     void RefreshStaffFlags();
     void ReformatEveryMusicStaff();
@@ -801,7 +806,6 @@ private:
     void KeepEndingOnNewHead(const std::pair<CBar*, CNote*>& before);
     std::vector<int> WaitingEndings() const;
     void RestoreWaitingEndings(const std::vector<int>& endings);
-    void RewriteDraggedEmbellishment(CNote* note, int oldPitch);
     bool PickupMakesUp(const CBar& bar, int missing) const;
     // The key chart: its staffs appended and typed; a staff of a row, each
     // of its bars typed as note entry and labelled with its entry (a bar
@@ -931,15 +935,16 @@ private:
 
     // Clipboard and drag steps.
     PasteOutcome PasteStaffs(const std::string& bytes, int effect, Point device);
-    PasteOutcome PasteBars(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteBars(const TransferData& data, const std::string& bytes, int effect, Point device);
     PasteOutcome FillPartBars(std::vector<std::unique_ptr<CBar>>& bars, CBar* first, int selected);
-    PasteOutcome PasteNotes(const std::string& bytes, int effect, Point device);
+    PasteOutcome PasteNotes(const TransferData& data, const std::string& bytes, int effect, Point device);
     bool IsOwnDrag() const { return s_pDragSource != nullptr && s_pDragSource == m_dragSelection.first; }
     bool IsDraggedObject(const ArchiveObject* object) const;
     void TakeOutDragged(CEditBlock* block);
     bool ToggleChipEnd();
     int DragPitchAt(const CStaff& staff, const CBar& bar, Point device) const;
     bool SetDraggedPitch(CNote& note, CBar& bar, int pitch);
+    bool ShiftDraggedGroup(CNote& note, CBar& bar, int pitch);
     CNote* SpanOwner(CNote* end, int kind) const;
     void KeepForUndo(CNote* note);
     bool PlaceHeadAt(CNote& note, const CBar& bar, Point device);
@@ -953,7 +958,8 @@ private:
     int m_nDragKind = 0;                  // the hot spot dragged: 3 head, 4 stem, 6 to 9 span ends
     CNote* m_pSpanOwner = nullptr;        // the note carrying the dragged mark
     bool m_bDragChanged = false;
-    int m_nDragStartPitch = -1;  // the dragged note's pitch when the drag began
+    bool m_bDragCtrl = false;    // Ctrl held in the drag's last step
+    bool m_bJoinNewBlocks = false;  // undo blocks begun now join the one before
     bool m_bDragBlockOpened = false;
     Point m_ptContextMenu;
     bool m_bInsertAtContextPoint = false;

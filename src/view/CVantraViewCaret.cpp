@@ -133,11 +133,47 @@ void CVantraView::ShowEditCaret() {
     m_bCaretShown = true;
 }
 
+namespace {
+
+// Where a staff's lines stand (logical y, bottom and top): a note of pitch
+// p stands (p - 2) twentieths of the symbol font's height above the bottom
+// line, as the bar layout puts it; a drum staff of one line has it where
+// the middle line of five stands.
+std::pair<int, int> LinesOf(const CStaff& staff, int symbolHeight) {
+    const float step = static_cast<float>(symbolHeight) / 20.0f;
+    const CBar* bar = staff.GetFirstBar();
+    const int bottom = staff.GetClampedCentreY(bar != nullptr ? bar->m_rect : staff.m_rect, static_cast<int>(step), true);
+    const int top = bottom + static_cast<int>(8.0f * step);
+    if (staff.IsDrumStaff() && !staff.HasFiveLineDrumStaff()) return {(bottom + top) / 2, (bottom + top) / 2};
+    return {bottom, top};
+}
+
+}  // namespace
+
+// The staff whose box holds the point. The box of a staff reaches down
+// over the marks that stand above the lines of a part played with it (a
+// drum staff's triplet brackets under the pipes): a point below the
+// staff's lines there belongs to that part when it is nearer to its lines.
 CStaff* CVantraView::StaffFromPoint(Point device) const {
+    CStaff* inBox = nullptr;
+    CStaff* next = nullptr;
     for (const auto& staff : m_doc->m_staffs) {
-        if (LogicalToDevice(staff->m_rect).PtInRect(device)) return staff.get();
+        if (inBox != nullptr) {
+            next = staff.get();
+            break;
+        }
+        if (LogicalToDevice(staff->m_rect).PtInRect(device)) inBox = staff.get();
     }
-    return nullptr;
+    if (inBox == nullptr || next == nullptr || inBox->IsTitleStaff() || !next->ContinuesPartGroup()) return inBox;
+    const Rect across = LogicalToDevice(next->m_rect).Normalized();
+    if (device.x < across.left || device.x >= across.right) return inBox;
+    const int y = DeviceToLogical(device).y;
+    // A staff's lines stand in the upper half of its box.
+    if (y >= inBox->m_rect.top + inBox->m_rect.Height() / 2) return inBox;
+    const int above = LinesOf(*inBox, StaffSymbolHeight(*inBox)).first;
+    const int below = LinesOf(*next, StaffSymbolHeight(*next)).second;
+    if (y >= above || y <= below) return inBox;
+    return y - below < above - y ? next : inBox;
 }
 
 void CVantraView::PlaceCaretAtPoint(Point logical) {

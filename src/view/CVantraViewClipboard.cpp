@@ -93,6 +93,27 @@ std::string ReadError(const char* what, const ArchiveError& error) {
            "). Nothing was pasted.";
 }
 
+const char* StaffKindName(const CStaff& staff) {
+    if (staff.IsDrumStaff()) return "drum";
+    return staff.IsPipeStaff() ? "pipe" : "other";
+}
+
+// Drum music and the music of the melody staffs do not go into each
+// other's staffs: their pitches mean other things (a drum tap's hand, a
+// pipe note). The words for a refusal naming the two kinds; empty when the
+// paste may go on (the kind unknown, from another program, counts as
+// fitting).
+std::string KindRefusal(const TransferData& data, const char* what, const CStaff& target) {
+    const std::string* copied = data.Get(TransferData::kStaffKind);
+    const std::string into = StaffKindName(target);
+    if (copied == nullptr || (*copied == "drum") == (into == "drum")) return {};
+    const auto named = [](const std::string& kind) {
+        return kind == "other" ? std::string("a staff for other instruments") : "a " + kind + " staff";
+    };
+    return "These " + std::string(what) + " were copied from " + named(*copied) + ": they cannot be pasted into " +
+           named(into) + ". Nothing was pasted.";
+}
+
 }  // namespace
 
 std::vector<std::string> TransferData::CollectionRowFiles(std::string_view rows) {
@@ -151,9 +172,13 @@ TransferData CVantraView::CopySelection() const {
             run.insert(before ? run.begin() : run.end(), part.get());
         }
         data.formats.emplace(TransferData::kBar, ClipboardPayload::WriteBars(run));
+        data.formats.emplace(TransferData::kStaffKind, StaffKindName(*bar->GetStaff()));
     } else if (const auto* note = dynamic_cast<const CNote*>(m_selection.first)) {
         if (note->GetBar() == nullptr) return data;
         data.formats.emplace(TransferData::kNote, ClipboardPayload::WriteNotes(RunOf(note->GetBar()->m_notes, note, count)));
+        if (const CStaff* staff = note->GetBar()->GetStaff()) {
+            data.formats.emplace(TransferData::kStaffKind, StaffKindName(*staff));
+        }
     }
     return data;
 }
@@ -260,9 +285,9 @@ PasteOutcome CVantraView::PasteOrDrop(const TransferData& data, int effect, Poin
     if (const std::string* bytes = data.Get(TransferData::kStaff)) {
         outcome = PasteStaffs(*bytes, effect, device);
     } else if (const std::string* bytes = data.Get(TransferData::kBar)) {
-        outcome = PasteBars(*bytes, effect, device);
+        outcome = PasteBars(data, *bytes, effect, device);
     } else if (const std::string* bytes = data.Get(TransferData::kNote)) {
-        outcome = PasteNotes(*bytes, effect, device);
+        outcome = PasteNotes(data, *bytes, effect, device);
     } else if (const std::string* rows = data.Get(TransferData::kCollection)) {
         // Rows only open their scores; this score does not change.
         outcome.filesToOpen = TransferData::CollectionRowFiles(*rows);
@@ -348,7 +373,7 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
     return outcome;
 }
 
-PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point device) {
+PasteOutcome CVantraView::PasteBars(const TransferData& data, const std::string& bytes, int effect, Point device) {
     PasteOutcome outcome;
     std::vector<std::unique_ptr<CBar>> bars;
     try {
@@ -379,6 +404,8 @@ PasteOutcome CVantraView::PasteBars(const std::string& bytes, int effect, Point 
         staff = StaffFromPoint(device);
     }
     if (staff == nullptr || staff->IsTitleStaff()) return outcome;
+    outcome.error = KindRefusal(data, "bars", *staff);
+    if (!outcome.error.empty()) return outcome;
     if (staff->ContinuesPartGroup()) {
         CBar* at = over ? dynamic_cast<CBar*>(selection.first) : nullptr;
         if (!over && effect == kDropNone) {
@@ -461,7 +488,7 @@ std::string CVantraView::PartEndText(const CBar& last, size_t pasted, size_t cop
            " not pasted.";
 }
 
-PasteOutcome CVantraView::PasteNotes(const std::string& bytes, int effect, Point device) {
+PasteOutcome CVantraView::PasteNotes(const TransferData& data, const std::string& bytes, int effect, Point device) {
     PasteOutcome outcome;
     std::vector<std::unique_ptr<CNote>> notes;
     try {
@@ -487,6 +514,8 @@ PasteOutcome CVantraView::PasteNotes(const std::string& bytes, int effect, Point
         if (bar != nullptr) after = bar->NoteFromPoint(*this, nullptr, device.x, device.y, true);
     }
     if (bar == nullptr || bar->GetStaff() == nullptr || bar->GetStaff()->IsTitleStaff()) return outcome;
+    outcome.error = KindRefusal(data, "notes", *bar->GetStaff());
+    if (!outcome.error.empty()) return outcome;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kPasteNote, nullptr, opened);
     m_pCurStaff = bar->GetStaff();

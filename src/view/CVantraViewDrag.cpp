@@ -1,9 +1,12 @@
 // Dragging a note head: each mouse step moves the note to the pitch under
-// the mouse (one step at a time on a pipe staff, between the two hands on a
-// drum staff); the drag ends as one "Modify Note" step holding the notes of
-// the group as they were.
+// the mouse (one step at a time on a pipe staff, taking its embellishment
+// along; between the two hands on a drum staff); the drag ends as one
+// "Modify Note" step holding the notes of the group as they were.
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "score/edit/NoteEditRules.h"
 #include "score/model/CBar.h"
@@ -92,7 +95,6 @@ bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
     }
     m_pDragEditBlock = block;
     m_pDragNote = note;
-    m_nDragStartPitch = note->m_pitch;
     m_nDragKind = kind;
     m_bDragChanged = false;
     m_ptDragStart = device;
@@ -133,6 +135,7 @@ bool CVantraView::MoveNoteHead(Point device, int flags) {
     CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
     if (staff == nullptr || StaffSymbolHeight(*staff) <= 0) return false;
     const bool free = (flags & kMouseAlt) != 0;
+    m_bDragCtrl = (flags & kMouseCtrl) != 0;
     // Without Alt the head stays in its column.
     if (!free) device.x = m_ptDragStart.x;
     const auto [low, high] = DragRange(*staff);
@@ -155,10 +158,10 @@ bool CVantraView::SetDraggedPitch(CNote& note, CBar& bar, int p) {
         const int hand = p - 3 <= 2 ? kDrumLeft : kDrumRight;
         if (hand == note.m_pitch) return false;
         bar.SetGroupPitch(&note, hand);
+    } else if (staff->IsPipeStaff()) {
+        // A pipe note climbs one step per move, its embellishment with it.
+        if (!ShiftDraggedGroup(note, bar, std::clamp(p, note.m_pitch - 1, note.m_pitch + 1))) return false;
     } else {
-        // A pipe note climbs one step per move, so that no gracenote rule is
-        // jumped over.
-        if (staff->IsPipeStaff()) p = std::clamp(p, note.m_pitch - 1, note.m_pitch + 1);
         const auto accidental = NoteEditRules::PitchFlags(staff, bar, p);
         if (!accidental) return false;
         note.m_flags = (note.m_flags & ~CNote::kMaskAccidental) | *accidental;
@@ -167,6 +170,46 @@ bool CVantraView::SetDraggedPitch(CNote& note, CBar& bar, int p) {
     // A stem set by hand would now point the wrong way.
     note.m_tailOffset = 0.0f;
     return true;
+}
+
+namespace {
+
+// What a step of a drag may change in a bar: which notes stand in it, and
+// their pitches and accidentals.
+std::vector<std::tuple<const CNote*, int, uint32_t>> PitchesOf(const CBar& bar) {
+    std::vector<std::tuple<const CNote*, int, uint32_t>> pitches;
+    for (const auto& note : bar.m_notes) {
+        pitches.emplace_back(note.get(), note->m_pitch, note->m_flags & CNote::kMaskAccidental);
+    }
+    return pitches;
+}
+
+}  // namespace
+
+// One step of a pipe note's drag moves its whole group along the table of
+// embellishments: a doubling on C dragged up is the doubling on D (Ctrl
+// held takes the table's second match). A note the step inserts or takes
+// out of the group is an undo step of its own, joined to the drag's, so
+// that one Undo takes the whole drag back. A gracenote dragged that the
+// step takes out hands the drag on to its group's melody note.
+bool CVantraView::ShiftDraggedGroup(CNote& note, CBar& bar, int p) {
+    const auto before = PitchesOf(bar);
+    int count = 1;
+    CNote* last = nullptr;
+    bar.FindNoteGroup(&note, count, last);
+    CEditBlock* const drag = std::exchange(m_pDragEditBlock, nullptr);
+    CEditBlock* const panel = std::exchange(m_pPanelEditBlock, nullptr);
+    const bool joining = std::exchange(m_bJoinNewBlocks, true);
+    CNote* const current = m_pCurNote;
+    bar.ShiftEmbellishment(*this, &note, p);
+    m_bJoinNewBlocks = joining;
+    m_pPanelEditBlock = panel;
+    m_pDragEditBlock = drag;
+    if (!bar.m_notes.Contains(&note) && last != nullptr && bar.m_notes.Contains(last)) m_pDragNote = last;
+    m_pCurStaff = bar.GetStaff();
+    m_pCurBar = &bar;
+    m_pCurNote = bar.m_notes.Contains(current) ? current : m_pDragNote;
+    return PitchesOf(bar) != before;
 }
 
 // Alt places the head freely across the bar: its offset from the bar's
@@ -187,13 +230,13 @@ bool CVantraView::PlaceHeadAt(CNote& note, const CBar& bar, Point device) {
 void CVantraView::EndNoteHeadDrag() {
     if (m_pDragNote == nullptr) return;
     CEditBlock* block = m_pDragEditBlock;
-    CNote* note = m_pDragNote;
     m_pDragEditBlock = nullptr;
     m_pDragNote = nullptr;
     m_pSpanOwner = nullptr;
     FinishEdit(block, m_bDragBlockOpened, m_bDragChanged);
     if (!m_bDragChanged) ShowEditCaret();
-    if (m_bDragChanged && m_nDragKind == kHotNoteHead) RewriteDraggedEmbellishment(note, m_nDragStartPitch);
 }
+
+bool CVantraView::CtrlHeld() const { return m_pDragNote != nullptr ? m_bDragCtrl : ScoreEditView::CtrlHeld(); }
 
 }  // namespace vantra

@@ -1,7 +1,6 @@
 // A note typed over a clicked note, and an embellishment put on it: the
 // new notes take the place of the old ones and keep what was written on
 // them (an ending's opening or close, a tie, a text, the embellishment).
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -21,9 +20,6 @@ constexpr uint32_t kGraceBit = 0x400;
 constexpr uint32_t kRightTapKey = 0x4F;
 constexpr uint32_t kLeftTapKey = 0x50;
 constexpr int kRightHand = 7;
-constexpr int kPitchD = 8;
-constexpr int kNoteCommandBase = 0x6000;
-constexpr int kAltDCommand = 24679;
 
 std::vector<int> GracenotePitches(const std::vector<CNote>& group) {
     std::vector<int> pitches;
@@ -163,47 +159,6 @@ void CVantraView::KeepGroupStart(const std::vector<CNote>& written, size_t grace
     SetMarks(*first, start.m_markWord);
     if (first->m_text.empty()) first->m_text = start.m_text;
     if (first->m_userText.empty()) first->m_userText = start.m_userText;
-}
-
-// A melody note dragged to another pitch takes its embellishment along,
-// as a note typed over it does: the gracenotes the keys write for the old
-// pitch become those they write for the new one (a doubling on F gets the
-// F doubling's gracenotes), in a step joined to the drag, keeping the
-// note's value and marks. Gracenotes that are no such embellishment, or
-// one the new pitch does not take, stay as they are.
-void CVantraView::RewriteDraggedEmbellishment(CNote* note, int oldPitch) {
-    CBar* bar = note != nullptr ? note->GetBar() : nullptr;
-    CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (staff == nullptr || !staff->IsPipeStaff() || note->IsGraceNote() || note->m_pitch == oldPitch) return;
-    int count = 0;
-    CNote* melody = nullptr;
-    CNote* first = MelodyGroup(note, count, melody);
-    if (first == nullptr || melody != note || count < 2) return;
-    SelectNoteRun(first, count);
-    std::vector<CNote> written = SelectedNoteGroup();
-    const int previous = PreviousMelodyPitch();
-    bool altD = false;
-    const int index = written.empty() ? -1
-                                      : EmbellishmentExpansion::PipeIndexOf(GracenotePitches(written), oldPitch,
-                                                                            previous, altD);
-    const bool follows = index >= 0 && index < EmbellishmentExpansion::kOwnMelodyFirst &&
-                         [&] {
-                             const auto remade = EmbellishmentExpansion::Pipe(index, note->m_pitch, previous, altD);
-                             return remade.outcome == EmbellishmentExpansion::Outcome::Expand &&
-                                    remade.gracenotes != GracenotePitches(written);
-                         }();
-    if (!follows) {
-        EndTracking(false);
-        return;
-    }
-    const std::array<int, 3> waiting = m_aEntryDurations;
-    const CEditBlock* drag = m_undoStack.GetTop();
-    m_nEmbellishment = index;
-    const int command = altD && note->m_pitch == kPitchD ? kAltDCommand : kNoteCommandBase + kLowestC + note->m_pitch;
-    ExpandEmbellishment(static_cast<uint32_t>(command));
-    m_aEntryDurations = waiting;
-    if (CEditBlock* top = m_undoStack.GetTop(); top != nullptr && top != drag) top->m_bJoinsPrevious = true;
-    if (m_selection.IsActive()) EndTracking(false);
 }
 
 }  // namespace vantra

@@ -35,6 +35,16 @@ Rect Union(const Rect& a, const Rect& b) {
                 std::max(a.bottom, b.bottom));
 }
 
+// A point the staff was found for, brought into the staff's box: a point
+// over the marks above a staff's lines belongs to it though it lies in the
+// box of the staff above (StaffFromPoint), and its bars are hit there.
+Point IntoBox(const CVantraView& view, const CStaff* staff, Point device) {
+    if (staff == nullptr) return device;
+    const Rect box = view.LogicalToDevice(staff->m_rect).Normalized();
+    if (box.IsRectEmpty()) return device;
+    return Point(device.x, std::clamp(device.y, box.top, box.bottom - 1));
+}
+
 // What a band covers, object by object.
 struct RangeScan {
     int staffs = 0;
@@ -324,6 +334,7 @@ void CVantraView::SetCurrentAtPoint(Point device) {
     } else {
         m_pCurStaff = staff;
         int count = 0;
+        device = IntoBox(*this, staff, device);
         CBar* bar = head.note != nullptr ? head.bar : staff->HitTestBar(*this, m_pCurBar, device.x, device.y, count);
         // A bar clicked into that is not full lets entry go on past it
         // again once it fills; one clicked into full takes the next note.
@@ -356,6 +367,7 @@ bool CVantraView::SelectNoteAt(Point device) {
         return true;
     }
     CStaff* staff = StaffFromPoint(device);
+    device = IntoBox(*this, staff, device);
     int count = 0;
     CBar* bar = staff != nullptr ? staff->HitTestBar(*this, nullptr, device.x, device.y, count) : nullptr;
     if (bar == nullptr) return false;
@@ -494,6 +506,7 @@ void CVantraView::SelectStaffAt(Point device) {
 void CVantraView::SelectBarAt(Point device, bool staffZone) {
     CStaff* staff = StaffFromPoint(device);
     if (staff == nullptr) return;
+    device = IntoBox(*this, staff, device);
     m_pCurStaff = staff;
     bool first = true;
     for (const auto& bar : staff->m_bars) {
@@ -774,12 +787,14 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
         SelectStaffAt(device);
         return;
     }
-    // The head lit or not (a click that no move came before), the click
-    // takes what a click on a lit head takes.
+    // The head lit or not (a click that no move came before), a press on
+    // a head takes what a click on a lit head takes.
     int count = 0;
-    if (CNote* start = NoteRunAt(device, count)) {
-        SelectNoteRun(start, count);
-        return;
+    if (HeadUnder(device).note != nullptr) {
+        if (CNote* start = NoteRunAt(device, count)) {
+            SelectNoteRun(start, count);
+            return;
+        }
     }
     CBar* first = staff != nullptr ? staff->GetFirstBar() : nullptr;
     if (first != nullptr) {
@@ -789,6 +804,9 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
             return;
         }
     }
+    // Anywhere else on the paper (between the lines, below a staff, beside
+    // the heads) the press starts a rubber band; let go where it was
+    // pressed, it is a click on the note whose column holds the point.
     m_bBanding = true;
     m_ptBandStart = device;
     m_ptBandEnd = device;
@@ -858,7 +876,12 @@ void CVantraView::OnLButtonUp(Point device) {
     repaint.InflateRect(2, 2);
     m_host->Invalidate(&repaint);
     const bool moved = std::abs(device.x - m_ptBandStart.x) > kClickSlop || std::abs(device.y - m_ptBandStart.y) > kClickSlop;
-    if (moved) SelectBand(band);
+    if (moved) {
+        SelectBand(band);
+        return;
+    }
+    int count = 0;
+    if (CNote* start = NoteRunAt(m_ptBandStart, count)) SelectNoteRun(start, count);
 }
 
 void CVantraView::OnLButtonDblClk(int flags, Point device) {

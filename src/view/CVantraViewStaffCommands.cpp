@@ -220,7 +220,8 @@ bool CVantraView::ToggleSelectedStaffs(uint16_t flag) {
 // keeping its mark as the start of a group that the beats close. A group
 // beamed by hand that the run reaches into is taken whole, so that the
 // current note of a group (where the caret stands after the first Ctrl+M)
-// takes the marks off its whole group. One step.
+// takes the marks off its whole group. A run that opens with the gracenotes
+// of its first note is beamed from that note. One step.
 void CVantraView::OnManualBeam() {
     if (m_selection.IsActive() && m_selection.kind != kKindNotes) return;
     const bool selected = m_selection.kind == kKindNotes && m_selection.first != nullptr;
@@ -229,7 +230,13 @@ void CVantraView::OnManualBeam() {
     int count = selected ? m_selection.count : 1;
     CBar* bar = picked->GetBar();
     CNote* first = bar->ManualBeamRun(picked, count);
-    if (first->IsNonNote()) return;
+    // Gracenotes take no beam marks (one marked would lose its flag): the
+    // group starts at the run's first melody note.
+    for (auto pos = bar->m_notes.Find(first); count > 1 && first->IsGraceNote() && pos; --count) {
+        bar->m_notes.GetNext(pos);
+        first = pos ? bar->m_notes.GetAt(pos) : first;
+    }
+    if (first->IsNonNote() || first->IsGraceNote()) return;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyNote, nullptr, opened);
     for (CNote* note : SelectedRun(first, count)) {

@@ -91,6 +91,7 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
     CEditBlock* block = m_undoStack.Push(NewEditBlock(command, data));
+    block->m_bJoinsPrevious = m_bJoinNewBlocks;
     m_redoStack.Clear();
     return block;
 }

@@ -15,6 +15,10 @@ struct TransferData {
     static constexpr std::string_view kBar = "Vantra Bar";
     static constexpr std::string_view kNote = "Vantra Note";
     static constexpr std::string_view kCollection = "Vantra Collection";
+    // Beside bars and notes: the kind of staff they were copied from
+    // ("pipe", "drum" or "other"), so that drum music is not pasted into
+    // the pipes' staff, nor pipe music into a drum staff.
+    static constexpr std::string_view kStaffKind = "Vantra Staff Kind";
 
     std::map<std::string, std::string, std::less<>> formats;
     std::vector<std::string> files;

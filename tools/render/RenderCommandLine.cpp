@@ -47,8 +47,9 @@ bool CheckOutputs(const std::vector<std::filesystem::path>& outputs) {
 bool CheckWritable(const std::vector<std::filesystem::path>& files) {
     bool ok = true;
     for (const auto& file : files) {
-        if (!IsWriteProtected(file)) continue;
-        std::cerr << "vantra3-render: " << FileError::WriteProtected(file, "save").what() << "\n";
+        const std::optional<FileError> refused = RefusedSaveTarget(file);
+        if (!refused) continue;
+        std::cerr << "vantra3-render: " << refused->what() << "\n";
         ok = false;
     }
     return ok;

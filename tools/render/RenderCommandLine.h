@@ -15,8 +15,9 @@ namespace vantra::render {
 bool IsSupported(const std::string& ext);
 bool CheckOutputs(const std::vector<std::filesystem::path>& outputs);
 
-// Whether every file can be written: a write-protected one is named on
-// stderr with the cause.
+// Whether every file can be written: a write-protected one, or one that is
+// not a regular file (a FIFO, a device, a link to one), is named on stderr
+// with the cause.
 bool CheckWritable(const std::vector<std::filesystem::path>& files);
 
 // Whether input can be read as a score: a regular file of a size the program

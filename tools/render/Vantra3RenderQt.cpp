@@ -193,7 +193,7 @@ private:
     }
 
     // Whether every file the outputs make can be written, each page of a
-    // PNG or SVG set too; a write-protected one is named. Looked at before
+    // PNG or SVG set too; a write-protected one, a FIFO or a device is named. Looked at before
     // any is written, so that a refused score writes nothing rather than
     // part of what was asked. The page count of a set is known once the
     // score is laid out, which changes what the other outputs write: only
@@ -208,7 +208,7 @@ private:
                 continue;
             }
             for (int page = 1; page <= kMostPages && !protectedPage; ++page) {
-                protectedPage = vantra::IsWriteProtected(vantra::PageRenderer::NumberedPath(out, page));
+                protectedPage = vantra::RefusedSaveTarget(vantra::PageRenderer::NumberedPath(out, page)).has_value();
             }
         }
         CVantraDoc copy(m_services);

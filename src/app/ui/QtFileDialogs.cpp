@@ -25,18 +25,20 @@ void Prepare(QFileDialog& dialog, const std::vector<std::string>& filters, int f
     if (filterIndex >= 0 && filterIndex < list.size()) dialog.selectNameFilter(list[filterIndex]);
 }
 
-// A save dialog that refuses a write-protected file itself, before its own
-// question whether to replace the file: the message names the file and the
-// dialog stays open for another name.
+// A save dialog that refuses what no save may replace (a write-protected
+// file, a FIFO, a device) itself, before its own question whether to
+// replace the file: the message names the file and the dialog stays open
+// for another name.
 class SaveFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     void accept() override {
         const QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty() && IsWriteProtected(PathBytes(chosen.front()))) {
-            const FileError refused = FileError::WriteProtected(PathBytes(chosen.front()), "save");
-            QMessageBox::warning(this, windowTitle(), QString::fromStdString(refused.what()));
+        const std::optional<FileError> refused =
+            chosen.isEmpty() ? std::nullopt : RefusedSaveTarget(PathBytes(chosen.front()));
+        if (refused) {
+            QMessageBox::warning(this, windowTitle(), QString::fromStdString(refused->what()));
             return;
         }
         QFileDialog::accept();

@@ -467,12 +467,12 @@ void VantraApp::OnSavePlay() {
     if (!chosen || chosen->empty()) return;
     m_wavePath = WaveCapturePath::FromChosen(*chosen);
     if (m_wavePath.extension.empty()) m_wavePath.extension = ".wav";
-    // The file is written when the playback ends: a write-protected one is
-    // refused now, with the extension the dialog did not see, rather than
+    // The file is written when the playback ends: a write-protected one (or
+    // a FIFO, a device) is refused now, with the extension the dialog did not see, rather than
     // after the whole tune has played.
     const std::string target = m_wavePath.base + m_wavePath.extension;
-    if (IsWriteProtected(target)) {
-        Tell(FileError::WriteProtected(target, "save").what(), MB_OK | MB_ICONWARNING);
+    if (const auto refused = RefusedSaveTarget(target)) {
+        Tell(refused->what(), MB_OK | MB_ICONWARNING);
         return;
     }
     m_recordToWave = true;

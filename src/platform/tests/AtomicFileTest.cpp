@@ -5,7 +5,10 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
@@ -260,6 +263,34 @@ TEST_F(AtomicFileTest, SavesThroughASymbolicLink) {
     EXPECT_EQ(m_folder.Listing(), (std::vector<std::string>{"link.mus", "real"}));
 }
 
+// A FIFO, a device or a link to one is not the program's to replace: the
+// save is refused before anything is written, naming the path as given,
+// and the node stays as it was (renaming over it would have put a file in
+// place of the device). A link to a regular file is saved through.
+TEST_F(AtomicFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+    const auto outputs = testing::MakeSpecialOutputs(m_folder.Path(), ".pdf");
+    const std::vector<std::string> listing = m_folder.Listing();
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.what);
+        const std::string before = testing::NodeKind(output.path);
+        try {
+            WriteFileAtomically(output.path, "new");
+            ADD_FAILURE() << "saved over " << before;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Path(), output.path);
+            EXPECT_EQ(std::string(e.what()), "Cannot save \"" + output.path.string() + "\": It is not a regular file.");
+        }
+        const std::optional<FileError> refused = RefusedSaveTarget(output.path);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->Reason(), "It is not a regular file.");
+        EXPECT_EQ(testing::NodeKind(output.path), before);
+        EXPECT_EQ(m_folder.Listing(), listing);
+    }
+    EXPECT_FALSE(RefusedSaveTarget(m_folder / "new.pdf").has_value());
+    WriteOld();
+    EXPECT_FALSE(RefusedSaveTarget(Target()).has_value());
+}
+
 TEST_F(AtomicFileTest, LongNamesStillGetATemporaryBeside) {
     std::string name(250, 'n');
     WriteFileAtomically(m_folder / name, "new");
@@ -318,6 +349,77 @@ TEST_F(AtomicFileTest, OpeningTheTargetRemovesTheLeftoversOfKilledSaves) {
     EXPECT_EQ(ReadPlain(Target()), m_old);
     saving.Commit();
     EXPECT_EQ(ReadPlain(Target()), "a save in progress");
+}
+
+// Another process saving the same file: it writes its temporary and waits
+// for a byte on go before it commits, and tells through ready the
+// temporary's name. Its exit status says whether its commit succeeded.
+pid_t StartOtherSave(const std::filesystem::path& target, int ready, int go) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    bool committed = false;
+    try {
+        AtomicFile file(target);
+        file.Write("from the other process");
+        file.Flush();
+        const std::string name = file.TempPath().filename().string() + "\n";
+        char byte = 0;
+        if (::write(ready, name.data(), name.size()) == static_cast<ssize_t>(name.size()) &&
+            ::read(go, &byte, 1) == 1) {
+            file.Commit();
+            committed = true;
+        }
+    } catch (...) {
+    }
+    ::_exit(committed ? 0 : 1);
+}
+
+// A save killed with SIGKILL leaves its temporary; the next save of the
+// file removes it, and so does opening the file. A temporary of a save in
+// progress in another process stays through both, and that save still
+// completes: before, a finished save removed every temporary of its name,
+// and the other save's rename then failed.
+TEST_F(AtomicFileTest, KilledSavesLeftoversGoWhileAnotherProcesssSaveInProgressStays) {
+    WriteOld();
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        AtomicFile file(Target());
+        file.Write("killed half way");
+        file.Flush();
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(m_folder.Listing().size(), 2u) << "the killed save left its temporary";
+    const std::string leftover = m_folder.Listing().front();
+
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other = StartOtherSave(Target(), ready[1], go[0]);
+    ASSERT_GT(other, 0);
+    char buffer[256] = {};
+    const ssize_t got = ::read(ready[0], buffer, sizeof buffer - 1);
+    ASSERT_GT(got, 1);
+    const std::string inProgress(buffer, static_cast<std::size_t>(got) - 1);
+    ASSERT_NE(inProgress, leftover);
+
+    WriteFileAtomically(Target(), "new");
+    std::vector<std::string> expected{inProgress, "tune.mus"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_folder.Listing(), expected);
+    EXPECT_EQ(ReadPlain(Target()), "new");
+    AtomicFile::RemoveLeftoversOf(Target());
+    EXPECT_EQ(m_folder.Listing(), expected);
+
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other save could not commit";
+    EXPECT_EQ(ReadPlain(Target()), "from the other process");
+    EXPECT_EQ(m_folder.Listing(), std::vector<std::string>{"tune.mus"});
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 // In a batch the leftovers of the saved targets go when the batch syncs,

@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -119,6 +121,47 @@ inline std::vector<UnreadablePath> MakeUnreadablePaths(const std::filesystem::pa
     { std::ofstream touch(paths[3].path); }
     std::filesystem::resize_file(paths[3].path, largeBytes);
     return paths;
+}
+
+// An output path that names no regular file: a save must refuse it and
+// leave it as it is.
+struct SpecialOutput {
+    std::string what;
+    std::filesystem::path path;
+};
+
+// Makes, in folder, the outputs no save may replace, named "<kind><suffix>"
+// ("fifo.pdf", "device-1.png"):
+// a FIFO, a character device (the null device, made there where the process
+// may make nodes, else a link to /dev/null) and a link to that device.
+inline std::vector<SpecialOutput> MakeSpecialOutputs(const std::filesystem::path& folder,
+                                                     const std::string& suffix) {
+    std::vector<SpecialOutput> outputs = {
+        {"a FIFO", folder / ("fifo" + suffix)},
+        {"a device", folder / ("device" + suffix)},
+        {"a link to a device", folder / ("link" + suffix)},
+    };
+    EXPECT_EQ(::mkfifo(outputs[0].path.c_str(), 0644), 0);
+    if (::mknod(outputs[1].path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        std::filesystem::create_symlink("/dev/null", outputs[1].path);
+    }
+    std::filesystem::create_symlink(outputs[1].path.filename(), outputs[2].path);
+    return outputs;
+}
+
+// What path names, without following a link: "FIFO", "character device 1:3",
+// "link to <target>", "file of N bytes", "folder" or "nothing".
+inline std::string NodeKind(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISFIFO(st.st_mode)) return "FIFO";
+    if (S_ISCHR(st.st_mode)) {
+        return "character device " + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    }
+    if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISREG(st.st_mode)) return "file of " + std::to_string(st.st_size) + " bytes";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    return "other";
 }
 
 // A file name that is not valid UTF-8 (accented letters in Latin-1), as older systems

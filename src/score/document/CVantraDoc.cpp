@@ -549,10 +549,12 @@ bool CVantraDoc::DoSave(std::optional<std::string> path, bool replace) {
             }
         }
         m_savePath = target;
-        // A write-protected file chosen in the dialog is refused at once and
-        // the dialog comes back for another name; the file is left alone.
-        if (asking && IsWriteProtected(target)) {
-            Tell(FileError::WriteProtected(target, "save").what(), MB_OK | MB_ICONWARNING);
+        // A write-protected file, a FIFO or a device chosen in the dialog is
+        // refused at once and the dialog comes back for another name; what
+        // was chosen is left alone.
+        const std::optional<FileError> refused = asking ? RefusedSaveTarget(target) : std::nullopt;
+        if (refused) {
+            Tell(refused->what(), MB_OK | MB_ICONWARNING);
             continue;
         }
         return SaveWithType(target, chosen, replace, false);

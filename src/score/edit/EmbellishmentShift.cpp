@@ -1,6 +1,7 @@
 // Moving a whole embellishment one step up or down the pipe scale.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "score/edit/NoteEditRules.h"
@@ -9,7 +10,6 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
 #include "score/model/EmbellishmentTable.h"
-#include "score/model/ScoreEnvironment.h"
 
 namespace vantra {
 
@@ -107,12 +107,16 @@ void CBar::ShiftEmbellishment(ScoreEditView& view, CNote* note, int& pitch) {
     std::vector<CNote*> group = GroupNotes(*this, first, count);
     std::vector<int> pitches;
     for (const CNote* n : group) pitches.push_back(n->m_pitch);
-    const bool secondMatch = ScoreEnvironment::Current().IsCtrlKeyDown();
+    const bool secondMatch = view.CtrlHeld();
     const auto replacement = EmbellishmentTable::Shift(pitches, pitch - note->m_pitch, secondMatch);
     if (!replacement) {
         SetPipePitch(*note, pitch);
     } else {
+        // A note put into the group belongs to it: a full bar ready to pass
+        // notes on to the next bar keeps this one.
+        const int32_t advance = std::exchange(m_autoAdvance, 0);
         ApplyReplacement(*this, view, group, *replacement);
+        m_autoAdvance = advance;
     }
     if (m_staff != nullptr) m_staff->m_remeasure = 1;
 }

@@ -10,6 +10,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CStaff.h"
+#include "score/model/ScoreEnvironment.h"
 
 namespace vantra {
 
@@ -202,6 +203,8 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
 }  // namespace
 
 int ScoreEditView::FullAt(const CBar& bar) const { return bar.m_capacity; }
+
+bool ScoreEditView::CtrlHeld() const { return ScoreEnvironment::Current().IsCtrlKeyDown(); }
 
 // Every note that overfills a bar says so again, so that the line keeps
 // saying it while notes go on into that bar. With no bar after it (the

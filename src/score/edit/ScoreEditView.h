@@ -67,6 +67,10 @@ public:
     virtual void DeleteNote(CNote* note, int itemKind) = 0;
     virtual void HideEditCaret(bool destroy) = 0;
     virtual void Beep() = 0;
+    // Whether Ctrl is held for the edit under way: a view that knows the
+    // keys of the mouse step it handles says so; by default the keyboard
+    // is asked.
+    virtual bool CtrlHeld() const;
     // Says in the status bar why an edit went as it did (a full bar that
     // nothing follows, say); a view without a status bar says nothing.
     virtual void Explain(const std::string& text) { (void)text; }

@@ -393,6 +393,7 @@ TEST(MouseSelectionTest, SelectAllTakesEveryStaffAndDeleteFollowsTheSelection) {
 TEST(MouseSelectionTest, TheSelectionKeepsItsPlaceInLogicalUnitsWhenTheViewScrolls) {
     MouseScore s;
     s.View().OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    s.View().OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
     const Rect before = s.View().SelectionDeviceRect();
     s.View().OnScrollBy(Point(0, 30), true);
     const Rect after = s.View().SelectionDeviceRect();
@@ -512,6 +513,7 @@ TEST(KeyNavigationTest, ShiftWithArrowsStretchesTheSelectionFromItsStart) {
     MouseScore s;
     CVantraView& v = s.View();
     v.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
+    v.OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 0)->m_rect));
     ASSERT_EQ(v.Selection().count, 1);
     v.OnCommand(0x5427);  // Shift+Right
     v.OnCommand(0x5427);
@@ -869,6 +871,7 @@ TEST(TwoViewsTest, AViewLetsGoOfNotesAnotherViewDeleted) {
     other.Port().SetClientSize(Size(1000, 800));
     other.OnInitialUpdate();
     other.OnLButtonDown(1, s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
+    other.OnLButtonUp(s.Centre(ViewTestScore::Note(s.bar, 1)->m_rect));
     ASSERT_EQ(other.Selection().kind, CVantraView::kKindNotes);
     ASSERT_EQ(other.m_pCurNote, ViewTestScore::Note(s.bar, 1));
 

@@ -20,6 +20,7 @@ constexpr Pair kPairs[] = {
     {TransferData::kStaff, TransferMime::kStaff},
     {TransferData::kBar, TransferMime::kBar},
     {TransferData::kNote, TransferMime::kNote},
+    {TransferData::kStaffKind, TransferMime::kStaffKind},
     {TransferData::kCollection, TransferMime::kCollectionRows},
 };
 

@@ -14,6 +14,7 @@ public:
     static constexpr const char* kStaff = "application/x-vantra-staff";
     static constexpr const char* kBar = "application/x-vantra-bar";
     static constexpr const char* kNote = "application/x-vantra-note";
+    static constexpr const char* kStaffKind = "application/x-vantra-staff-kind";
     // The rows a collection window copies and drags.
     static constexpr const char* kCollectionRows = "application/x-vantra-collection-rows";
 

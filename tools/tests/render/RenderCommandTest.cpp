@@ -487,6 +487,49 @@ TEST_F(RenderCommand, AWriteProtectedOutputIsLeftAloneAndTheCommandFails) {
     }
 }
 
+// An output that is not a regular file (a FIFO, a device, a link to one)
+// is refused with a message naming it and stays as it was: before, the
+// temporary was renamed over it, and run as root a link to /dev/full made
+// the device a PDF. A link to a regular file is followed: the file it
+// points to takes the output and the link stays.
+TEST_F(RenderCommand, AnOutputThatIsNotARegularFileIsRefusedAndALinkIsFollowed) {
+    std::vector<std::string> types{"pdf", "png", "vt3", "abc"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    const fs::path input = kFixtures / "pipe-march-2-4.bww";
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        // A page set's first page is out-1.png.
+        const std::string suffix = ext == "png" ? "-1." + ext : "." + ext;
+        fs::create_directories(m_dir / "out");
+        for (const auto& output : vantra::testing::MakeSpecialOutputs(m_dir / "out", suffix)) {
+            SCOPED_TRACE(output.what);
+            const std::string before = vantra::testing::NodeKind(output.path);
+            const std::string kind = output.path.filename().string().substr(0, output.path.filename().string().find_first_of(".-"));
+            const Outcome run = Render({input.string(), (m_dir / "out" / (kind + "." + ext)).string()});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find("Cannot save \"" + output.path.string() + "\": It is not a regular file."),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(vantra::testing::NodeKind(output.path), before);
+        }
+        // Nothing was written beside the nodes either.
+        EXPECT_EQ(Listing(m_dir / "out").size(), 3u);
+        fs::remove_all(m_dir / "out");
+
+        fs::create_directories(m_dir / "real");
+        WriteAll(m_dir / "real" / ("target" + suffix), "the old output");
+        fs::create_symlink(fs::path("real") / ("target" + suffix), m_dir / ("link" + suffix));
+        const Outcome linked = Render({input.string(), (m_dir / ("link." + ext)).string()});
+        EXPECT_EQ(linked.exitCode, 0) << linked.err;
+        EXPECT_EQ(vantra::testing::NodeKind(m_dir / ("link" + suffix)), "link to real/target" + suffix);
+        EXPECT_NE(ReadAll(m_dir / "real" / ("target" + suffix)), "the old output");
+        EXPECT_GT(fs::file_size(m_dir / "real" / ("target" + suffix)), 100u);
+        EXPECT_EQ(Listing(m_dir / "real"), std::vector<std::string>{"target" + suffix});
+        fs::remove_all(m_dir / "real");
+        fs::remove(m_dir / ("link" + suffix));
+    }
+}
+
 // A PNG or SVG output is a set of files, one a page: a write-protected page
 // anywhere in the set refuses the command before anything is written, the
 // other outputs asked for with it too. A protected file past the last page

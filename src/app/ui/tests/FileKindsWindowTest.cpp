@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +49,13 @@ protected:
         h.App().Frame()->show();
         testing::Settle();
         return true;
+    }
+    // The program started on a copy of the drawing's 2/4 march, Reel.bww:
+    // its document, or null.
+    AppDocument* StartWithTheMarch() {
+        const fs::path score = h.folder / "Reel.bww";
+        fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
+        return Start({score.string()}) ? h.App().ActiveDocument() : nullptr;
     }
     AppHarness h;
 };
@@ -188,10 +196,7 @@ TEST_F(FileKindsWindowTest, SaveAndSaveAsLeaveAWriteProtectedFileAlone) {
 // so before the tune is played, also when the name was chosen without its
 // extension. The protected files keep their bytes; the score stays as it was.
 TEST_F(FileKindsWindowTest, ExportAndCreateWaveFileLeaveAWriteProtectedFileAlone) {
-    const fs::path score = h.folder / "Reel.bww";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
-    ASSERT_TRUE(Start({score.string()}));
-    AppDocument* doc = h.App().ActiveDocument();
+    AppDocument* doc = StartWithTheMarch();
     ASSERT_NE(doc, nullptr);
     struct Case {
         int command;
@@ -263,6 +268,46 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
     }
 }
 
+// What the program's own save dialog did with a name typed into it and
+// Enter pressed: the warning it showed over itself (closed with Enter),
+// whether it then stayed open (it is closed with Escape) and what it
+// returned.
+struct DialogRefusal {
+    std::string warning;
+    bool stayedOpen = false;
+    std::optional<std::string> chosen;
+};
+
+DialogRefusal TypeIntoTheSaveDialog(QWidget* parent, const fs::path& typed) {
+    QtFileDialogs dialogs(parent);
+    DialogRefusal result;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (name == nullptr) name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name == nullptr) return;
+        // The warning is modal over the dialog: read it, then close it.
+        QTimer::singleShot(50, [&, dialog] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                result.warning = box->text().toStdString();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            QTimer::singleShot(50, [&, dialog] {
+                result.stayedOpen = dialog->isVisible();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        });
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(typed.filename().string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    int filter = 0;
+    result.chosen =
+        dialogs.SaveFile("Save As", {"Vantra3 Files (*.vt3)"}, (typed.parent_path() / "Reel.vt3").string(), filter);
+    return result;
+}
+
 // The program's own save dialog refuses a write-protected file before its
 // question whether to replace it: the message names the file and the dialog
 // stays open.
@@ -271,32 +316,77 @@ TEST_F(FileKindsWindowTest, TheSaveDialogStaysOpenOnAWriteProtectedFile) {
     const fs::path locked = h.folder / "Locked.vt3";
     std::ofstream(locked) << "kept";
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
-    QtFileDialogs dialogs(h.App().Frame());
-    std::string warning;
-    bool stayedOpen = false;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        // The warning is modal over the dialog: read it, then close it.
-        QTimer::singleShot(50, [&, dialog] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                warning = box->text().toStdString();
-                box->accept();
-            }
-            QTimer::singleShot(50, [&, dialog] {
-                stayedOpen = dialog->isVisible();
-                dialog->reject();
-            });
-        });
-        static_cast<QDialog*>(dialog)->accept();  // OK, as the user presses it
-    });
-    int filter = 0;
-    const auto chosen = dialogs.SaveFile("Save As", {"Vantra3 Files (*.vt3)"}, locked.string(), filter);
-    EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(warning, "Cannot save \"" + locked.string() +
-                           "\": It is write-protected. Choose another name, or remove the protection first.");
-    EXPECT_TRUE(stayedOpen);
+    const DialogRefusal refusal = TypeIntoTheSaveDialog(h.App().Frame(), locked);
+    EXPECT_FALSE(refusal.chosen.has_value());
+    EXPECT_EQ(refusal.warning, "Cannot save \"" + locked.string() +
+                                   "\": It is write-protected. Choose another name, or remove the protection first.");
+    EXPECT_TRUE(refusal.stayedOpen);
     EXPECT_EQ(ReadAll(locked), "kept");
+}
+
+// A FIFO, a device and a link to a device chosen as the file to save to:
+// Save As, Export and Create wave file each refuse it with a message naming
+// it, and the node is left as it was (a save used to rename a regular file
+// over it). Save As onto a link to a regular file saves through the link:
+// the file it points to takes the score and the link stays.
+TEST_F(FileKindsWindowTest, SavesToWhatIsNotARegularFileAreRefusedAndALinkIsSavedThrough) {
+    AppDocument* doc = StartWithTheMarch();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        int command;
+        std::string suffix;
+    } cases[] = {{appcmd::kFileSaveAs, ".vt3"}, {appcmd::kExport, ".xml"}, {appcmd::kRecordWave, ".wav"}};
+    for (const auto& c : cases) {
+        fs::create_directories(h.folder / "nodes");
+        for (const auto& node : testing::MakeSpecialOutputs(h.folder / "nodes", c.suffix)) {
+            SCOPED_TRACE(node.what + " as " + c.suffix);
+            const std::string before = testing::NodeKind(node.path);
+            const size_t messages = h.ui.Messages().size();
+            h.dialogs.saveAnswers.push_back({node.path.string(), testing::ScriptedFileDialogs::kProposedType});
+            h.dialogs.saveAnswers.push_back({std::nullopt, 0});  // Save As asks again: cancelled
+            ASSERT_TRUE(h.App().ExecuteCommand(c.command));
+            testing::Settle();
+            h.dialogs.saveAnswers.clear();
+            ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+            EXPECT_EQ(h.ui.LastText(), "Cannot save \"" + node.path.string() + "\": It is not a regular file.");
+            EXPECT_EQ(testing::NodeKind(node.path), before);
+            EXPECT_EQ(h.playback.plays, 0) << "nothing played into a file that cannot be written";
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(h.folder / "nodes"), fs::directory_iterator()), 3)
+            << "nothing written beside the nodes";
+        fs::remove_all(h.folder / "nodes");
+    }
+
+    fs::create_directories(h.folder / "real");
+    std::ofstream(h.folder / "real" / "Saved.vt3") << "the old score";
+    fs::create_symlink(fs::path("real") / "Saved.vt3", h.folder / "Link.vt3");
+    h.dialogs.saveAnswers.push_back({(h.folder / "Link.vt3").string(), testing::ScriptedFileDialogs::kProposedType});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    EXPECT_EQ(testing::NodeKind(h.folder / "Link.vt3"), "link to real/Saved.vt3");
+    const std::string saved = ReadAll(h.folder / "real" / "Saved.vt3");
+    EXPECT_NE(saved, "the old score");
+    EXPECT_GT(saved.size(), 100u);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(h.folder / "real")) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Saved.vt3"});
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// The program's own save dialog, with the name typed into it and Enter
+// pressed: a FIFO or a device is refused before the dialog's question
+// whether to replace it, the message names it and the dialog stays open;
+// the node is left as it was.
+TEST_F(FileKindsWindowTest, TheSaveDialogStaysOpenOnAFifoOrADeviceTypedIntoIt) {
+    ASSERT_TRUE(Start());
+    for (const auto& node : testing::MakeSpecialOutputs(h.folder.Path(), ".vt3")) {
+        SCOPED_TRACE(node.what);
+        const std::string before = testing::NodeKind(node.path);
+        const DialogRefusal refusal = TypeIntoTheSaveDialog(h.App().Frame(), node.path);
+        EXPECT_FALSE(refusal.chosen.has_value());
+        EXPECT_EQ(refusal.warning, "Cannot save \"" + node.path.string() + "\": It is not a regular file.");
+        EXPECT_TRUE(refusal.stayedOpen);
+        EXPECT_EQ(testing::NodeKind(node.path), before);
+    }
 }
 
 }  // namespace

@@ -281,5 +281,23 @@ TEST_F(NoteEditingTest, GrowingGroupRecordsTheInsertion) {
     EXPECT_EQ(view.m_note, melody);  // the current note is put back
 }
 
+// A full bar ready to pass the next note on to the bar after it keeps the
+// note that a group moved down grows by: it is one of the group's.
+TEST_F(NoteEditingTest, AGroupInAFullBarGrowsInItsOwnBar) {
+    Add(11, 1);
+    Add(10, 1);
+    CNote* melody = Add(11, 16);
+    Add(8, 16);
+    bar->m_filledTicks = 32;
+    bar->m_autoAdvance = 1;
+    ASSERT_GE(bar->m_filledTicks, bar->m_capacity);
+    view.m_note = melody;
+    int pitch = 10;
+    bar->ShiftEmbellishment(view, melody, pitch);
+    EXPECT_EQ(Pitches(), (std::vector<int>{11, 10, 11, 10, 8}));
+    EXPECT_TRUE(staff.GetNextBar(bar)->m_notes.IsEmpty());
+    EXPECT_EQ(bar->m_autoAdvance, 1) << "the bar still passes the next typed note on";
+}
+
 }  // namespace
 }  // namespace vantra

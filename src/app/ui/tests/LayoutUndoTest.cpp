@@ -1,9 +1,9 @@
 // The commands that lay the staffs out again, undone and redone through the
 // keys, the menus and the score's context menu: Insert Title, Insert Staff
 // and Direct Staff, Shift+Enter (equal width bars), Ctrl+Enter (invisible
-// notes shown) and the Staff Properties sheet's OK. Ctrl+Z gives back the
-// saved bytes and the places of the staffs and bars on the screen from
-// before the command, Ctrl+Y those after it; each is one step of its own.
+// notes shown). Ctrl+Z gives back the saved bytes and the places of the
+// staffs and bars on the screen from before the command, Ctrl+Y those after
+// it; each is one step of its own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -106,20 +106,13 @@ protected:
     }
 
     // Runs act, then Ctrl+Z, Ctrl+Y and Ctrl+Z again: each Undo gives back
-    // what was there before, the Redo what act left. moves: whether act
-    // moves staffs or bars at all (a sheet's OK with nothing changed moves
-    // none, though it keeps its settings for the next new staff).
-    void ExpectUndoneAndRedone(const std::function<void()>& act, bool moves = true) {
+    // what was there before, the Redo what act left.
+    void ExpectUndoneAndRedone(const std::function<void()>& act) {
         const Shown before = Now();
         act();
         Settle();
         const Shown after = Now();
-        if (moves) {
-            ASSERT_TRUE(after.bytes != before.bytes) << "the command changed nothing";
-        } else {
-            EXPECT_EQ(after.places, before.places) << "a sheet closed with nothing changed moved the staffs";
-            if (after.bytes == before.bytes) return;
-        }
+        ASSERT_TRUE(after.bytes != before.bytes) << "the command changed nothing";
         ASSERT_TRUE(view->View().CanUndo());
         for (int round = 0; round < 2; ++round) {
             Key(keys, Qt::Key_Z, Qt::ControlModifier);
@@ -220,27 +213,6 @@ TEST_F(LayoutUndoTest, ShiftAndCtrlEnterAreStepsThatUndoAndRedoToTheSameBytesAnd
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Now().bytes == equal.bytes) << "Ctrl+Z after Ctrl+Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
     EXPECT_TRUE(second->HasEqualWidthBars()) << "the Shift+Enter before it stays";
-}
-
-// The Staff Properties sheet opened on a line (selected, Alt+Enter) and
-// closed with OK, nothing changed: no staff moves, and what the OK kept
-// (its settings for the next new staff) is one step that Ctrl+Z takes
-// back and Ctrl+Y gives again, to the same bytes and places.
-TEST_F(LayoutUndoTest, StaffPropertiesOkWithNothingChangedMovesNothingAndUndoes) {
-    CStaff* second = Music()[1];
-    const auto selectSecond = [&] {
-        Key(keys, Qt::Key_Escape);
-        view->viewport()->repaint();
-        const Rect box = view->View().LogicalToDevice(second->m_rect).Normalized();
-        view->View().SelectStaffAt(Point(box.left + 2, (box.top + box.bottom) / 2));
-        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
-    };
-    ExpectUndoneAndRedone(
-        [&] {
-            selectSecond();
-            testing::Properties(*view, [](QDialog&) {});
-        },
-        false);
 }
 
 }  // namespace

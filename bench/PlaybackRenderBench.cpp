@@ -88,7 +88,7 @@ void MixThreeMinutesToOneWav(benchmark::State& state) {
     for (auto _ : state) {
         PlaybackRequest request;
         request.scores.push_back(std::make_unique<PlayScore>(staffs, nullptr));
-        auto recording = std::make_shared<MixedRecording>();
+        auto recording = std::make_shared<MixedRecording>(folder / "mix.wav");
         request.recording = recording;
         PlaybackEnvironment environment;
         environment.sampleLibrary = VANTRA_DEFAULT_SAMPLES;
@@ -100,7 +100,7 @@ void MixThreeMinutesToOneWav(benchmark::State& state) {
             playback.Start();
             playback.RunToEnd(std::chrono::hours(1));
         }
-        if (!recording->Save(folder / "mix.wav", nullptr, &seconds)) state.SkipWithError("the mix was not saved");
+        if (!recording->Save(nullptr, &seconds)) state.SkipWithError("the mix was not saved");
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         music += seconds;
     }

@@ -54,6 +54,10 @@ constexpr PagePlace kPagePlaces[] = {
     {0x20351, "headings-and-exchange.md"},
     // The keyboard tools.
     {130, "keyboard-tools.md#shortcut-pane-view--shortcut-panel-f12"},
+    // The shortcut pane's panels, by their help ids.
+    {0x20000 + 1067, "keyboard-tools.md#staff-shortcut"},
+    {0x20000 + 1066, "keyboard-tools.md#bar-shortcut"},
+    {0x20000 + 1065, "keyboard-tools.md#note-shortcut"},
 };
 
 }  // namespace

@@ -357,6 +357,21 @@ void AtomicFile::Flush() {
     m_buffer.clear();
 }
 
+void AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
+    Flush();
+    try {
+        m_sink->WriteAt(offset, data, n);
+    } catch (...) {
+        Abort();
+        throw;
+    }
+}
+
+void AtomicFile::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
+    Flush();
+    m_sink->ReadAt(offset, data, n);
+}
+
 // A failed write ends the save at once, so nothing half-written can be
 // committed later by mistake.
 void AtomicFile::WriteToSink(const void* data, std::size_t n) {

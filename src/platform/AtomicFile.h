@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,12 @@ public:
 
     // Hands the buffered bytes to the temporary file (no fsync).
     void Flush();
+
+    // Writes over bytes written before, at offset from the file's start (a
+    // header whose sizes are known only at the end), and reads them back.
+    // Throw FileError; a failed write abandons the save.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t n);
+    void ReadAt(std::uint64_t offset, void* data, std::size_t n);
 
     // Flushes, fsyncs and closes the temporary file, renames it over the
     // target and fsyncs the folder. Throws FileError; the target is then

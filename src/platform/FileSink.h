@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace vantra {
@@ -14,6 +15,13 @@ public:
 
     // Stores all n bytes; storing fewer is an error.
     virtual void Write(const void* data, std::size_t n) = 0;
+
+    // Stores n bytes at offset, over bytes written before (a header whose
+    // sizes are known only at the end, a sum a late voice adds to).
+    virtual void WriteAt(std::uint64_t offset, const void* data, std::size_t n) = 0;
+
+    // Reads back n bytes at offset of those written; reading fewer is an error.
+    virtual void ReadAt(std::uint64_t offset, void* data, std::size_t n) = 0;
 
     // Makes the bytes written so far durable (fsync).
     virtual void Sync() = 0;

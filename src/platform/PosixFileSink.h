@@ -16,6 +16,8 @@ public:
     PosixFileSink& operator=(const PosixFileSink&) = delete;
 
     void Write(const void* data, std::size_t n) override;
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t n) override;
+    void ReadAt(std::uint64_t offset, void* data, std::size_t n) override;
     void Sync() override;
     void Close() override;
     void Discard() noexcept override;

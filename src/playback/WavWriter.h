@@ -4,19 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <vector>
+#include <memory>
 
 #include "playback/WaveFormat.h"
 
 namespace vantra {
 
+class AtomicFile;
+
 // Records PCM data as a RIFF/WAVE file: "fmt " with the 16 bytes of the
-// PCM format, then "data". The bytes go to a temporary file beside the
-// target; Close pads an odd data chunk, writes the final chunk sizes, syncs
-// and renames the file over the target. Until then the target (a recording
-// of an earlier playback, say) is untouched, and a writer destroyed without
-// Close removes its temporary file: a broken recording is never left behind
-// under the target's name.
+// PCM format, then "data". The bytes go through the safe-save file to a
+// temporary file beside the target as they come; Close pads an odd data
+// chunk, writes the final chunk sizes, syncs and renames the file over the
+// target. Until then the target (a recording of an earlier playback, say)
+// is untouched, and a writer destroyed without Close removes its temporary
+// file: a broken recording is never left behind under the target's name.
 class WavWriter {
 public:
     // Throws FileError when the temporary file cannot be created.
@@ -33,7 +35,7 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Abort() noexcept;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const;
     std::uint64_t DataBytes() const { return m_dataBytes; }
     const std::filesystem::path& Target() const { return m_target; }
 
@@ -44,24 +46,17 @@ public:
     // The RIFF/WAVE header of dataBytes of PCM in format (an odd data chunk
     // counted with its pad byte in the RIFF size).
     static std::array<unsigned char, kHeaderSize> Header(const WaveFormat& format, std::uint64_t dataBytes);
+    // A header of ours with its two sizes set for dataBytes.
+    static std::array<unsigned char, kHeaderSize> WithSizes(std::array<unsigned char, kHeaderSize> header,
+                                                             std::uint64_t dataBytes);
 
 private:
-    void WriteAll(const void* data, std::size_t n, std::uint64_t at);
-    void WriteHeader();
-    void FlushPending();
-
-    // Small pieces (a playback's buffers) are gathered and written a few
-    // hundred kilobytes at a time: a system call each would cost more than
-    // the sound.
-    static constexpr std::size_t kPendingBytes = std::size_t{256} << 10;
-
     std::filesystem::path m_target;
-    std::filesystem::path m_tempPath;
     WaveFormat m_format;
-    int m_fd = -1;
-    std::uint64_t m_dataBytes = 0;     // taken by Write
-    std::uint64_t m_writtenBytes = 0;  // of those, in the file
-    std::vector<unsigned char> m_pending;
+    // Small pieces (a playback's buffers) are gathered by the file and
+    // written many kilobytes at a time.
+    std::unique_ptr<AtomicFile> m_file;
+    std::uint64_t m_dataBytes = 0;
 };
 
 }  // namespace vantra

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "controls/ResizableBases.h"
@@ -22,7 +24,23 @@ namespace vantra {
 
 namespace {
 constexpr int kPageRole = Qt::UserRole;
+
+// The narrowest the page tree may be: wide enough for its widest page name
+// beside its picture and indentation, whether its branch is open or not.
+int NarrowestTree(const QTreeWidget& tree) {
+    const int icon = tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
+        int depth = tree.rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent()) ++depth;
+        const int name = tree.fontMetrics().horizontalAdvance((*it)->text(0));
+        widest = std::max(widest, depth * tree.indentation() + icon + name);
+    }
+    // The item's own margins and the tree's frame on both sides.
+    return widest + 16 + 2 * tree.frameWidth();
 }
+
+}  // namespace
 
 TreePropertySheet::TreePropertySheet(const QString& title, QWidget* parent)
     : QDialog(parent),
@@ -54,7 +72,8 @@ TreePropertySheet::TreePropertySheet(const QString& title, QWidget* parent)
     // The tree keeps its width when the sheet is resized; dragging the
     // splitter changes it.
     m_splitter->installEventFilter(this);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { m_treeWidth = std::max(pos, kMinTreeWidth); });
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this](int pos, int) { m_treeWidth = std::max({pos, kMinTreeWidth, NarrowestTree(*m_tree)}); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { ShowItem(item); });
 }
@@ -144,24 +163,36 @@ void TreePropertySheet::ShowItem(QTreeWidgetItem* item) {
     m_stack->setCurrentWidget(page);
 }
 
+// A tree is never set, nor reported, narrower than its widest page name:
+// a width stored by a sheet that squeezed it opens readable again.
 void TreePropertySheet::SetTreeWidth(int pixels) {
-    m_treeWidth = std::max(pixels, kMinTreeWidth);
+    m_treeWidth = std::max({pixels, kMinTreeWidth, NarrowestTree(*m_tree)});
     if (!m_shown) return;
     const int total = std::max({m_splitter->width(), width(), kMinWidth});
     m_splitter->setSizes({m_treeWidth, std::max(total - m_treeWidth, 1)});
 }
 
-int TreePropertySheet::TreeWidth() const { return m_shown ? m_splitter->sizes().value(0, m_treeWidth) : m_treeWidth; }
+int TreePropertySheet::TreeWidth() const {
+    const int shown = m_shown ? m_splitter->sizes().value(0, m_treeWidth) : m_treeWidth;
+    return std::max(shown, NarrowestTree(*m_tree));
+}
 
 // The splitter takes sizes only once it is laid out.
 void TreePropertySheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    // Wide enough for the tree at its width beside the widest page.
+    // The splitter never squeezes the tree below its page names.
+    m_tree->setMinimumWidth(std::max(kMinTreeWidth, NarrowestTree(*m_tree)));
+    m_treeWidth = std::max(m_treeWidth, m_tree->minimumWidth());
+    // Wide enough for the tree at its width beside the widest page, and as
+    // tall as the tallest page's rows need: a sheet never opens (nor is
+    // dragged) smaller than its pages, whose rows would overlap.
     const int needed = m_treeWidth + m_splitter->handleWidth() + m_stack->minimumSizeHint().width() +
                        layout()->contentsMargins().left() + layout()->contentsMargins().right();
-    if (width() < needed) resize(needed, height());
+    const QSize least = layout()->minimumSize();
+    setMinimumSize(std::max(kMinWidth, least.width()), std::max(kMinHeight, least.height()));
+    if (width() < needed || height() < minimumHeight()) resize(std::max(width(), needed), std::max(height(), minimumHeight()));
     SetTreeWidth(m_treeWidth);
 }
 

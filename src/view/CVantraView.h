@@ -160,6 +160,9 @@ public:
     void PlaceCaretAtPoint(Point logical);
     // The caret's rectangle in logical units for the current position.
     Rect CaretRectLogical() const;
+    // The caret's rectangle in device units where it is shown; its top-left
+    // corner is the caret point.
+    Rect CaretRectDevice() const;
     void UpdateStatusText();
     bool ScrollCurrentIntoView();
     // A scroll-bar scroll to the given position; false when nothing moves.
@@ -492,9 +495,8 @@ public:
     // Pointer). The clipboard's formats decide the Paste item.
     std::vector<MenuItem> ContextMenuItems(Point device, const TransferData& clipboard);
     Point ContextMenuPoint() const { return m_ptContextMenu; }
-    // While set, a staff or title inserted goes where the context menu was
-    // opened (before the staff under it, after the staff above it) rather
-    // than after the current staff.
+    // While set, a staff, title or bar inserted goes where the context menu
+    // was opened rather than at the caret.
     void SetInsertAtContextPoint(bool on) { m_bInsertAtContextPoint = on; }
     // The commands only the context menu offers: Reset Manual Positioning
     // of the handle it was opened on, and the insertions that take the
@@ -826,6 +828,9 @@ private:
     void TypeChartBars(CStaff& staff, const KeymapChartRow& row, const CommandStringExecutor& executor);
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
+    std::string EntryValueTagText(int value) const;
+    std::string UnchosenPlural() const;
+    static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);
     void ApplyDotCut(int id, CEditBlock* block);
     void OnTool(int id);
@@ -849,9 +854,13 @@ private:
     CBar* BarAfterInPart(const CBar& bar) const;
     static std::string PartEndText(const CBar& last, size_t pasted, size_t copied);
     CBar* BarBeforeInPart(const CBar& bar) const;
-    void OnInsertStaff(int command);
+    // after: the staff the new one goes right after, instead of where the
+    // command points.
+    void OnInsertStaff(int command, const CStaff* after = nullptr);
+    Point PointUnderStaff(const CStaff& staff) const;
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);
+    Point InsertionPoint() const;
     Point InsertBarPoint(const CStaff& staff) const;
     void ReplayJoined(int direction);
     std::vector<CStaff*> PipeLinesWithoutDrums() const;
@@ -861,6 +870,8 @@ private:
     std::vector<CStaff*> SelectedStaffs() const;
     void InsertSpace();
     std::string NoPlaceText() const;
+    // While a playback runs: says why the edit waits and answers true.
+    bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
     void MarkBarsForEntry(bool replayed);

@@ -96,6 +96,15 @@ Rect CVantraView::CaretRectLogical() const {
     return m_pCurStaff != nullptr ? CaretRectWithStaff() : CaretRectBelowStaffs();
 }
 
+// Without a staff the caret stands a little right of the printable area's
+// edge, below the staffs.
+Rect CVantraView::CaretRectDevice() const {
+    if (m_pCurStaff != nullptr) return LogicalToDevice(CaretRectWithStaff());
+    Rect device = LogicalToDevice(CaretRectBelowStaffs());
+    device.left += 2;
+    return device;
+}
+
 void CVantraView::PrepareStaffForCaret() {
     if (m_pCurStaff->IsTitleStaff()) return;
     m_doc->m_currentLineSpace = m_pCurStaff->m_lineSpace;
@@ -110,16 +119,14 @@ void CVantraView::ShowEditCaret() {
     Rect device;
     if (m_pCurStaff != nullptr) {
         PrepareStaffForCaret();
-        const Rect r = CaretRectWithStaff();
+        device = CaretRectDevice();
         UpdateStatusText();
-        device = LogicalToDevice(r);
         m_sizeCaret.cy = device.Height();
         m_host->CreateCaret(kCaretWidth, m_sizeCaret.cy);
     } else {
         m_pCurBar = nullptr;
         m_pCurNote = nullptr;
-        device = LogicalToDevice(CaretRectBelowStaffs());
-        device.left += 2;
+        device = CaretRectDevice();
         if (device.Height() != m_sizeCaret.cy) {
             m_sizeCaret.cy = device.Height();
             m_host->CreateCaret(kCaretWidth, m_sizeCaret.cy);

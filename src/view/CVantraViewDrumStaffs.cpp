@@ -83,7 +83,7 @@ int CVantraView::InsertDrumStaffs(int instrument) {
         m_pCurBar = nullptr;
         m_pCurNote = nullptr;
         const int depth = m_undoStack.GetDepth();
-        OnInsertStaff(StaffInsertion::kInsertStaffDirect);
+        OnInsertStaff(StaffInsertion::kInsertStaffDirect, line);
         if (m_undoStack.GetDepth() == depth || m_pCurStaff == line) break;
         if (inserted > 0) m_undoStack.GetTop()->m_bJoinsPrevious = true;
         if (firstDrums == nullptr) {

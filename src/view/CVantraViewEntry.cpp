@@ -202,7 +202,8 @@ std::string CVantraView::NoPlaceText() const {
                "the last bar.";
     }
     if (m_pCurStaff->IsTitleStaff()) {
-        return "A title takes no notes: Down goes to the staff below it, Insert > Staff adds one.";
+        return "A title takes no notes: Down goes to the staff below it; Insert Staff from a right click under the "
+               "title adds one there.";
     }
     if (m_pCurBar == nullptr) {
         return m_pCurStaff->m_bars.IsEmpty() ? "This staff has no bar: Insert > Bar (Ctrl+Shift+B) adds one."
@@ -704,6 +705,12 @@ void CVantraView::InsertSpace() {
     FinishEdit(block, opened, done);
 }
 
+bool CVantraView::RefusedWhilePlaying() {
+    if (m_app->m_bPlaying == 0) return false;
+    if (!m_app->m_playingRefusal.empty()) m_host->SetStatusPane(0, m_app->m_playingRefusal);
+    return true;
+}
+
 // ---------------------------------------------------------------- values
 
 void CVantraView::OnForceNote(int id) {
@@ -715,28 +722,43 @@ void CVantraView::OnForceNote(int id) {
     m_aEntryDurations = {};
     m_bValueEntered = false;
     if (m_nForceMode == 0) m_host->SetStatusPane(0, EntryValueOffText(value));
+    m_host->ShowEntryValue(EntryValueTagText(value));
     UpdateStatusText();
+}
+
+// The tag beside the caret after a value key: the value now in force, or,
+// when the key turned its value off, that it is off and what comes instead.
+std::string CVantraView::EntryValueTagText(int value) const {
+    const std::string chosen = ValuePlural(value);
+    if (m_nForceMode != 0) return chosen;
+    return chosen + " off: " + UnchosenPlural() + " next";
+}
+
+// What the notes are here with no value chosen, in lower case.
+std::string CVantraView::UnchosenPlural() const {
+    std::string fallback = ValuePlural(m_pCurBar != nullptr ? NoteEditRules::UnchosenValue(*m_pCurBar) : 8);
+    for (char& c : fallback) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return fallback;
+}
+
+std::string CVantraView::ValuePlural(int ticks) {
+    switch (ticks) {
+    case 1: return "Gracenotes";
+    case 2: return "Demisemiquavers";
+    case 4: return "Semiquavers";
+    case 8: return "Quavers";
+    case 16: return "Crotchets";
+    case 32: return "Minims";
+    default: return "Semibreves";
+    }
 }
 
 // Choosing the value in force again turns it off, and the notes then take
 // the bar's own value: said, since a crotchet key that gives semiquavers
 // looks like a fault.
 std::string CVantraView::EntryValueOffText(int value) const {
-    const auto plural = [](int ticks) {
-        switch (ticks) {
-        case 1: return "Gracenotes";
-        case 2: return "Demisemiquavers";
-        case 4: return "Semiquavers";
-        case 8: return "Quavers";
-        case 16: return "Crotchets";
-        case 32: return "Minims";
-        default: return "Semibreves";
-        }
-    };
-    std::string fallback = plural(m_pCurBar != nullptr ? NoteEditRules::UnchosenValue(*m_pCurBar) : 8);
-    for (char& c : fallback) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::string(plural(value)) + " turned off: with no value chosen the next notes are " + fallback +
-           " here; the same key again gives " + plural(value) + ".";
+    return ValuePlural(value) + " turned off: with no value chosen the next notes are " + UnchosenPlural() +
+           " here; the same key again gives " + ValuePlural(value) + ".";
 }
 
 void CVantraView::OnBarline(int id) {
@@ -922,7 +944,7 @@ void CVantraView::OnKeyCommand(int id) {
         return;
     case 0x08:
     case 0x2E:
-        if (m_app->m_bPlaying != 0) return;
+        if (RefusedWhilePlaying()) return;
         if (m_selection.IsActive()) DeleteSelection();
         else KeyNavigate(key, modifiers);
         return;
@@ -940,7 +962,7 @@ void CVantraView::OnKeyCommand(int id) {
         OnEscape();
         return;
     case 0x20:
-        if (m_app->m_bPlaying == 0) InsertSpace();
+        if (!RefusedWhilePlaying()) InsertSpace();
         return;
     default:
         break;
@@ -954,7 +976,7 @@ void CVantraView::OnKeyCommand(int id) {
 // ---------------------------------------------------------------- delete
 
 void CVantraView::OnDelete(int flags) {
-    if (m_app->m_bPlaying != 0) return;
+    if (RefusedWhilePlaying()) return;
     if (m_selection.IsActive()) DeleteSelection();
     else KeyNavigate(0x2E, flags);
 }
@@ -1105,22 +1127,18 @@ public:
 
 }  // namespace
 
-void CVantraView::OnInsertStaff(int command) {
+// The point just under a staff: a staff inserted there goes right after it.
+Point CVantraView::PointUnderStaff(const CStaff& staff) const {
+    const Rect device = LogicalToDevice(staff.m_rect).Normalized();
+    return Point(device.left + 1, device.bottom + 1);
+}
+
+void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CStaff* previous = m_pCurStaff;
-    // The new staff goes after the current one (a tune is written top down),
-    // at the end when there is none; from the context menu it goes where
-    // the menu was opened: before the staff under it (so a title can head
-    // music written first), after the staffs above it.
-    Point point(0, 0);
-    if (m_bInsertAtContextPoint) {
-        point = m_ptContextMenu;
-    } else if (previous != nullptr) {
-        const Rect device = LogicalToDevice(previous->m_rect).Normalized();
-        point = Point(device.left + 1, device.bottom + 1);
-    }
+    Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
     // The insertion moves the staffs below it and its sheet may set the
     // format for new staffs: the step keeps both from before it.
     std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
@@ -1161,6 +1179,14 @@ void CVantraView::OnInsertStaff(int command) {
     ResetEntryState();
 }
 
+// Staffs, titles and bars go in where the context menu was opened, or, for
+// a command from the menu bar or the keys, at the caret: before the staff
+// the point lies in, else after the staffs above it; below the last staff
+// (where the caret stands without a current staff) they go at the end.
+Point CVantraView::InsertionPoint() const {
+    return m_bInsertAtContextPoint ? m_ptContextMenu : CaretRectDevice().TopLeft();
+}
+
 // Where a bar inserted from the keyboard goes: before the staff's bars with
 // the caret at the staff's start (Home), before the current bar with the
 // caret ahead of its first note (a start repeat before a pickup), else
@@ -1184,12 +1210,20 @@ Point CVantraView::InsertBarPoint(const CStaff& staff) const {
 // tune's first notes go. What the bar that opened the staff showed is kept
 // in an undo step of its own, joined to the insertion.
 void CVantraView::OnInsertBar(int command, int lineType) {
-    if (!IsMusicStaff()) return;
+    // From the context menu the bar goes into the staff under the point:
+    // before the bar the point lies in, or after it right of its middle,
+    // or into the gap before the bar the point lies left of.
+    CStaff* staff = m_bInsertAtContextPoint ? StaffFromPoint(m_ptContextMenu) : m_pCurStaff;
+    if (staff == nullptr || staff->IsTitleStaff()) return;
+    if (staff != m_pCurStaff) {
+        m_pCurStaff = staff;
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+    }
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
     CBar* previous = m_pCurBar;
-    CStaff* staff = m_pCurStaff;
     CBar* opening = staff->GetFirstBar();
     std::unique_ptr<CBar> openingBefore;
     if (opening != nullptr && m_pPanelEditBlock == nullptr) {
@@ -1197,7 +1231,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         openingBefore->AssignFrom(opening);
         openingBefore->SetStaff(staff);
     }
-    Point point = InsertBarPoint(*staff);
+    Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
     auto layoutBefore = ScoreLayout();

@@ -51,6 +51,21 @@ bool StartsGroup(const CBar& bar, const CNote* note) {
     return first == note;
 }
 
+// Where the selected run from a gracenote is its gracenotes and the one
+// note they lead (a flam and its tap, an embellishment and its melody
+// note): that note's place in the run (from 0), else -1.
+int LedNoteIndex(const CBar& bar, const CNote* first, int count) {
+    if (first == nullptr || !first->IsGraceNote() || count < 2) return -1;
+    auto pos = bar.m_notes.Find(const_cast<CNote*>(first));
+    for (int i = 0; i < count && pos; ++i) {
+        const CNote* note = bar.m_notes.GetNext(pos);
+        const bool last = i == count - 1;
+        if (note->IsNonNote() || (note->IsGraceNote() != 0) == last) return -1;
+        if (last) return i;
+    }
+    return -1;
+}
+
 int DottedDuration(int duration, int dots) {
     if (dots == 1) return duration * 3 / 2;
     if (dots == 2) return duration * 7 / 4;
@@ -101,8 +116,16 @@ bool CVantraView::PrepareNoteProperties(NoteSheetData& data) const {
     data.accidentalOrTap = staff->IsDrumStaff() ? note->GetAccent() : note->GetAccidental();
     data.severalNotes = count > 1;
     data.firstOfGroup = StartsGroup(*bar, note);
-    note->GetTuplet(data.tupletP, data.tupletQ, data.tupletR);
-    if (!note->IsTuplet()) data.tupletP = data.tupletQ = data.tupletR = 0;
+    // Gracenotes selected with the note they lead: the Tuplet page is that
+    // note's (a flammed tap keeps, or takes, its tuplet there).
+    const int led = LedNoteIndex(*bar, note, count);
+    const CNote* tupletNote = note;
+    if (led > 0) {
+        tupletNote = AtIndex(bar->m_notes, noteIndex + led);
+        data.tupletNote = AtIndex(data.bar->m_notes, noteIndex + led);
+    }
+    tupletNote->GetTuplet(data.tupletP, data.tupletQ, data.tupletR);
+    if (!tupletNote->IsTuplet()) data.tupletP = data.tupletQ = data.tupletR = 0;
     const Rect r = bar->m_rect.Normalized();
     data.previewWidth = r.Width() > 0 ? static_cast<int>(r.Width() / (m_fZoomX > 0 ? m_fZoomX : 1.0f)) : 0;
     data.previewHeight = r.Height() > 0 ? static_cast<int>(r.Height() / (m_fZoomY > 0 ? m_fZoomY : 1.0f)) : 0;
@@ -166,6 +189,13 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     }
     if (!data.original.IsBeamForcedOn() && copy.IsBeamForcedOn()) KeepForcedBeatAlone(*note, *block);
     EnterEditedValue(data, *note, count);
+    // The note the gracenotes lead takes the tuplet as the page leaves it
+    // (the flags spread over the run took the bit from every note but the
+    // first); it is among the run's saved notes.
+    const int led = data.tupletNote != nullptr && data.tupletNote != data.note ? LedNoteIndex(*bar, note, count) : -1;
+    if (led > 0 && led < static_cast<int>(selected.size())) {
+        selected[static_cast<size_t>(led)]->SetTuplet(data.tupletP, data.tupletQ, data.tupletR, 0);
+    }
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     InvalidateLogical(bar->m_rect);
     FinishEdit(block, opened, true);

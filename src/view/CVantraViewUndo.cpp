@@ -245,7 +245,7 @@ void CVantraView::ReplayJoined(int direction) {
 
 void CVantraView::Replay(int direction) {
     m_host->EndTracking();
-    if (m_app->m_bPlaying != 0) return;
+    if (RefusedWhilePlaying()) return;
     EndTracking(false);
     ClearHover();
     m_pReportedNote = nullptr;  // it may be among them

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vantra {
 
@@ -11,6 +12,9 @@ namespace vantra {
 struct ViewAppState {
     // A playback is running: Undo, Redo and deletions do nothing meanwhile.
     int m_bPlaying = 0;
+    // Why edits wait while a playback runs, naming the key that ends it:
+    // said whenever one is refused.
+    std::string m_playingRefusal;
     // "Scroll current bar being played into view": the caret stays hidden.
     int m_bFollowPlayback = 0;
     // 0 British note-value names, 1 American names.

@@ -37,6 +37,9 @@ public:
 
     // Panes 0 to 2 of the main frame's status bar.
     virtual void SetStatusPane(int pane, const std::string& text) { (void)pane; (void)text; }
+    // The value the next note takes, shown beside the caret where the eyes
+    // are, just after a value key changed it (empty: take it down).
+    virtual void ShowEntryValue(const std::string& text) { (void)text; }
     // A message put in pane 0 that the score has outgrown (an undo took
     // away what it was about): the pane lets it go if it still shows it.
     virtual void WithdrawStatusMessage(const std::string& text) { (void)text; }

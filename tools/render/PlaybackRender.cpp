@@ -110,9 +110,11 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
     PlaybackEnvironment environment;
     environment.sampleLibrary = options.sampleLibrary;
     FixedSoundControls controls(options.controls);
-    // Every output's played buffers are summed in memory as they finish, so
-    // the only file written is the result.
-    auto recording = std::make_shared<MixedRecording>();
+    // Every output's played buffers are summed as they finish and the sum
+    // goes to the wave file's temporary as it is made, so that memory stays
+    // flat whatever the score's length and the only file written is the
+    // result.
+    auto recording = std::make_shared<MixedRecording>(wav, options.maxWaveBytes);
     request.recording = recording;
     bool startedPlaying = false;
     PlayEnd end = PlayEnd::Ended;
@@ -133,7 +135,7 @@ bool RenderDocumentToWav(const CVantraDoc& doc, const std::filesystem::path& wav
                                ": it has no note to play.");
     }
     double seconds = 0;
-    if (!recording->Save(wav, error, &seconds, options.maxWaveBytes)) return false;
+    if (!recording->Save(error, &seconds)) return false;
     if (result) {
         result->seconds = seconds;
         result->renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -33,13 +33,23 @@ constexpr uint32_t kLowWordMask = 0xFFFF;
 // A typed system key's command id: the key's code with this bit.
 constexpr int kSysKeyCommandBit = 0x1000;
 
+// The editor of a table's cell being edited (a drop-down list of the
+// collection's Parts cell, say): a widget lying on the table's viewport.
+bool IsCellEditor(const QObject* object) {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    const QWidget* viewport = widget != nullptr ? widget->parentWidget() : nullptr;
+    const auto* table = viewport != nullptr ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    return table != nullptr && table->viewport() == viewport;
+}
+
 // An editable combo box (a cell of the collection being edited) holds the
-// focus for its line edit: typed keys are its text.
+// focus for its line edit: typed keys are its text. A cell's drop-down list
+// keeps its keys too: Enter there ends the edit, never opening the tunes.
 bool IsTextEdit(const QObject* object) {
     const auto* combo = qobject_cast<const QComboBox*>(object);
     return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
            qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
-           (combo != nullptr && combo->isEditable());
+           (combo != nullptr && (combo->isEditable() || IsCellEditor(combo)));
 }
 
 // A command string runs on the active score view: its note and view
@@ -197,7 +207,8 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
     press.msg.message = alt ? kMsgSysKeyDown : kMsgKeyDown;
     press.msg.wParam = stroke->virtualKey;
     press.msg.lParam = alt ? kSysKeyAltDown : 0;
-    press.plainKeyToEdit = toTextEdit && !alt;
+    // F1 is no key of a text box: help comes wherever the focus is.
+    press.plainKeyToEdit = toTextEdit && !alt && event.key() != Qt::Key_F1;
     if (IsLockKey(stroke->virtualKey) && !event.isAutoRepeat()) m_locks.NotePress(stroke->virtualKey);
     if (ChildFrame* active = m_activeFrame()) {
         press.target.collectionTable = active->ScoreView() == nullptr;

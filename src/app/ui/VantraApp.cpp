@@ -843,6 +843,9 @@ std::string VantraApp::RefusalOf(int id) {
     if (why.empty() && OffForPlayback(id)) why = PlayingRefusal(id);
     if (why.empty()) {
         if (ScoreViewWidget* view = ActiveScoreView()) why = view->View().RefusalText(id);
+        // An edit refused where it stands (a note on a title) waits for the
+        // playback first: that is what the user hears of.
+        if (!why.empty() && IsPlaying()) why = PlayingRefusal(id);
     }
     return why;
 }

@@ -477,7 +477,7 @@ void VantraApp::OnSavePlay() {
     }
     m_recordToWave = true;
     m_recordingCancelled = false;
-    m_recording = std::make_shared<MixedRecording>();
+    m_recording = std::make_shared<MixedRecording>(target);
     OnPlay();
     if (IsPlaying() && m_recordToWave) ShowRecordingProgress(nullptr);
 }
@@ -542,8 +542,9 @@ void VantraApp::AfterStop() {
     UpdateUi();
 }
 
-// Writes the mixed recording through the safe-save file: a file that cannot
-// be written is reported and one already there keeps its content.
+// Completes the mixed recording, written to its temporary file as it
+// played, and puts it in place: a file that cannot be written is reported
+// and one already there keeps its content.
 void VantraApp::ReportRecording() {
     const std::shared_ptr<MixedRecording> recording = std::move(m_recording);
     if (!recording) return;
@@ -556,7 +557,7 @@ void VantraApp::ReportRecording() {
     }
     std::string error;
     double seconds = 0.0;
-    if (!recording->Save(path, &error, &seconds)) {
+    if (!recording->Save(&error, &seconds)) {
         Tell("The wave file " + path + " was not written.\n" + error, MB_OK | MB_ICONWARNING);
         return;
     }

@@ -30,6 +30,7 @@
 #include "controls/ContextHelp.h"
 #include "input/ui/InstrumentPanel.h"
 #include "platform/FileError.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -111,7 +112,11 @@ std::string VantraApp::HelpPlaceFor(const QWidget* widget) const {
     using Window = HelpGuide::Window;
     ChildFrame* frame = m_frame->ActiveDocumentFrame();
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (w == m_frame->ShortcutPane()) return HelpGuide::PlaceForWindow(Window::ShortcutPane);
+        if (w == m_frame->ShortcutPane()) {
+            // The pane answers for the control under the pointer: its panel's help.
+            const int panel = m_frame->ShortcutPanels()->HelpIdUnderCursor();
+            return panel != 0 ? HelpGuide::PlaceForPage(panel) : HelpGuide::PlaceForWindow(Window::ShortcutPane);
+        }
         if (m_soundPanel != nullptr && w == m_soundPanel) return HelpGuide::PlaceForWindow(Window::SoundPanel);
         if (m_instruments != nullptr && w == m_instruments) {
             return HelpGuide::PlaceForWindow(Window::InstrumentPanel);

@@ -75,6 +75,7 @@ uint16_t ZoomPresetWord(int id) {
 void VantraApp::RefreshViewState() {
     const AppFields& fields = m_settings.Fields();
     m_viewState.m_bPlaying = IsPlaying() ? 1 : 0;
+    m_viewState.m_playingRefusal = PlayingRefusal(0);
     // m_bFollowPlayback belongs to the playback: set by Play, toggled by
     // Scroll, cleared by Stop and by the user's own scrolling in a view.
     m_viewState.m_nNoteNameBase = fields.m_bAmericanNames ? 1 : 0;

@@ -273,6 +273,14 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     // repeat for the program, as the bar's own plain bar line.
     const bool closesEarly = &bar == m_state.firstEndingClosesEarly;
     if (closesEarly) m_state.firstEndingClosesEarly = nullptr;
+    // A second ending of several bars closes at a "||" for other programs
+    // (its own plain bar line, or the end repeat they pass there); for the
+    // program the bar keeps its own bar line.
+    int written = code;
+    if (&bar == m_state.secondEndingClosesAt) {
+        m_state.secondEndingClosesAt = nullptr;
+        if (code == CBar::kBarLineSingle) written = CBar::kBarLineDouble;
+    }
     // An end repeat with no start repeat open goes back to the last end
     // repeat, or the section line after it, as a piper plays it: other
     // programs get a start repeat there (they refuse an end and start
@@ -284,14 +292,14 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
         !m_state.endRepeatBeforeSecondEnding) {
         StartRepeatAtLastEnd();
     }
-    const std::string remark = code == own || !m_options.extensions
+    const std::string remark = written == own || !m_options.extensions
                                    ? std::string()
                                    : AbcNotation::Remark(AbcNotation::kRemarkBarLine, own);
-    if (code == 0) {
+    if (written == 0) {
         m_state.lastBarLine =
             m_options.extensions ? AbcNotation::Remark(AbcNotation::kRemarkNoBarLine) + "|" : "|";
-    } else if (code <= 8) {
-        m_state.lastBarLine = remark + kLines[code];
+    } else if (written <= 8) {
+        m_state.lastBarLine = remark + kLines[written];
     }
     m_state.out += m_state.lastBarLine;
     if (closesEarly) {
@@ -501,6 +509,7 @@ void AbcBarWriter::WriteMarks(size_t index, const CNote& carrier) {
             m_state.endRepeatBeforeSecondEnding = m_state.endRepeatAt != std::string::npos;
             m_state.out += "[2 ";
             if (ending.repeatFrom != nullptr) m_state.repeatMovedFrom = ending.repeatFrom;
+            m_state.secondEndingClosesAt = ending.closesAt;
         }
     }
     if (m_options.extensions && carrier.m_markWord != 0) {
@@ -529,7 +538,9 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
         // ending is passed: other programs get a plain bar line there.
         const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
         const bool passed = end != nullptr && RepeatStructure::IsEndRepeat(end->GetBarLineType());
-        return {2, nullptr, passed ? end : nullptr};
+        StandardForm form{2, nullptr, passed ? end : nullptr};
+        if (end != m_notes[index]->GetBar()) form.closesAt = end;
+        return form;
     }
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};
     const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
@@ -839,6 +850,12 @@ void AbcBarWriter::StartRepeatAtLastEnd() {
         return;
     }
     m_state.sectionEndAt = std::string::npos;
+    // The "||" that closes a second ending of several bars becomes the
+    // start repeat, which closes its bracket as well.
+    if (at >= 1 && at < out.size() && out.compare(at - 1, 2, "||") == 0) {
+        out[at] = ':';
+        return;
+    }
     if (at < out.size() && out[at] == '|') {
         out.insert(at + 1, 1, ':');
         if (m_state.lineStart > at) ++m_state.lineStart;

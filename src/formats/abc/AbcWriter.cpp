@@ -107,6 +107,7 @@ void AbcWriter::WriteTuneHeader(const CStaff& staff) {
     m_state.sectionEndAt = std::string::npos;
     m_state.repeatBeforeNote = nullptr;
     m_state.firstEndingClosesEarly = m_state.copyAfter = m_state.copyFirst = m_state.copyLast = nullptr;
+    m_state.secondEndingClosesAt = nullptr;
     m_state.tuneWithoutMusic = true;
     m_state.xWritten = true;
     m_state.Line("X:" + text::FormatInt(m_state.tuneNumber++));

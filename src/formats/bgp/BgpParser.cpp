@@ -74,6 +74,8 @@ size_t BgpParser::ReadTitle(const std::vector<std::string>& lines) {
 
 void BgpParser::ReadMusicLine(std::string line, int lineNumber) {
     m_line = std::move(line);
+    m_columns.resize(m_line.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) m_columns[i] = static_cast<int>(i) + 1;
     m_lineNumber = lineNumber;
     for (m_pos = 0; m_pos < m_line.size(); ++m_pos) {
         BeginStaffIfNeeded();
@@ -264,6 +266,7 @@ void BgpParser::TimeSignature() {
     };
     static const Known kKnown[] = {{"24", {0, 2, 4}}, {"34", {1, 3, 4}}, {"44", {2, 4, 4}},
                                    {"22", {3, 2, 2}}, {"68", {4, 6, 8}}, {"98", {5, 9, 8}}};
+    const size_t dollar = m_pos;
     const std::string digits = ReadDigits();
     for (const Known& known : kKnown) {
         if (digits == known.digits) {
@@ -274,7 +277,7 @@ void BgpParser::TimeSignature() {
     const int beats = digits.size() >= 2 ? text::Atoi(digits.substr(0, digits.size() - 1)) : 0;
     const int unit = digits.empty() ? 0 : digits.back() - '0';
     if (!ImportedTimeSignature::IsAllowedSize(beats, unit)) {
-        Report("Bad time signature \"$" + digits + "\"", "skipped");
+        Report(dollar, "Bad time signature \"$" + digits + "\"", "skipped");
         return;
     }
     SetTimeSignature(ImportedTimeSignature{6, beats, unit});
@@ -301,10 +304,11 @@ void BgpParser::SetTimeSignature(const ImportedTimeSignature& time) {
 }
 
 void BgpParser::Tempo() {
+    const size_t at = m_pos;
     const std::string digits = ReadDigits();
     const long long tempo = digits.empty() ? 0 : text::Atoi(digits);
     if (tempo != ClampTempoByte(tempo)) {
-        Report("Tempo " + digits + " out of range", "kept within 0 to 255");
+        Report(at, "Tempo " + digits + " out of range", "kept within 0 to 255");
     }
     m_defaultTempoWord = ClampTempoByte(tempo);
     m_score.defaultTempoWord = m_defaultTempoWord;
@@ -382,6 +386,7 @@ void BgpParser::Shorthand(char c) {
         return;
     }
     m_line = m_line.substr(0, m_pos) + expansion.substr(1) + m_line.substr(m_pos + 1);
+    m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(m_pos), expansion.size() - 2, m_columns[m_pos]);
     HandleCharacter();  // the "(" that opens the group
 }
 
@@ -393,8 +398,11 @@ int BgpParser::UnitLength() const {
     return static_cast<double>(m_startTime.beats) / m_startTime.unit < 0.75 ? 4 : 8;
 }
 
-void BgpParser::Report(std::string what, std::string action) {
-    m_result.AddProblem(m_lineNumber, 0, std::move(what), std::move(action));
+void BgpParser::Report(std::string what, std::string action) { Report(m_pos, std::move(what), std::move(action)); }
+
+void BgpParser::Report(size_t at, std::string what, std::string action) {
+    const int column = at < m_columns.size() ? m_columns[at] : 0;
+    m_result.AddProblem(m_lineNumber, column, std::move(what), std::move(action));
 }
 
 }  // namespace vantra

@@ -44,7 +44,9 @@ private:
     std::string ReadDigits();
     void ClearOpenEnd();
     int UnitLength() const;
+    // A bad spot at the character read now, or at the character at.
     void Report(std::string what, std::string action);
+    void Report(size_t at, std::string what, std::string action);
 
     ImportedScore& m_score;
     ImportResult& m_result;
@@ -53,6 +55,9 @@ private:
     int m_defaultTempoWord;
 
     std::string m_line;
+    // The column of the file (from 1) each character of m_line came from:
+    // an expanded shorthand's characters all stand at the shorthand's.
+    std::vector<int> m_columns;
     size_t m_pos = 0;
     int m_lineNumber = 0;
 

@@ -154,7 +154,6 @@ size_t BwwParser::ReadTune(const std::vector<std::string>& lines, size_t first) 
 
 void BwwParser::BeginTune() {
     m_titleSeen = m_typeSeen = m_composerSeen = false;
-    m_footerParts = {};
     m_quotedLines = 0;
     m_titleStaff = std::make_unique<ImportedStaff>();
     m_titleStaff->kind = ImportedStaffKind::Title;
@@ -169,6 +168,7 @@ void BwwParser::EndTune() {
     // A tune's staffs end with it; endings and pending marks do not reach the next tune.
     ReturnHeldNote();
     StoreMusicStaff();
+    DropTrailingEmptyStaffs();
     m_endingStack.clear();
     m_lastMusicStaff = nullptr;
     m_firstEndingNote = m_firstGroupEndingNote = m_lastNote = m_held = NoteRef{};
@@ -196,8 +196,9 @@ size_t BwwParser::ReadHeader(const std::vector<std::string>& lines, size_t first
             ReadQuotedHeaderLine(line, lineNumber);
         }
     }
-    // A tune without a title still gets bar lines and a clef on its first staff.
-    if (m_titleSeen && !m_storedTitle) {
+    // A tune without a title still gets bar lines and a clef on its first
+    // staff; its tune type or composer, without a title, still head it.
+    if (HasHeading() && !m_storedTitle) {
         StoreTitleStaff();
     }
     m_newBarFlags |= kFirstBarFlags;
@@ -231,22 +232,32 @@ void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
     const std::string textOfLine = text::Remove(quoted, '"');
     switch (HeaderTextType(line)) {
         case 'T':
-            SetTitle(quoted);
+            if (m_titleSeen) {
+                SetFreeHeadingText(textOfLine, AlignLetter(line));
+            } else {
+                SetTitle(quoted);
+            }
             break;
         case 'Y':
-            SetTuneType(textOfLine);
+            if (m_typeSeen) {
+                SetFreeHeadingText(textOfLine, AlignLetter(line));
+            } else {
+                SetTuneType(textOfLine);
+            }
             break;
         case 'M':
-            if (!m_composerSeen) {
+            if (m_composerSeen) {
+                SetFreeHeadingText(textOfLine, AlignLetter(line));
+            } else {
                 m_composerSeen = true;
-                (m_storedTitle ? m_storedTitle : m_titleStaff.get())->composerText = textOfLine;
+                TitleStaff().composerText = textOfLine;
             }
             break;
         case 'F':
             AddFooter(textOfLine, AlignLetter(line));
             break;
         case 'I': {
-            if (m_titleSeen && !m_storedTitle) {
+            if (HasHeading() && !m_storedTitle) {
                 StoreTitleStaff();
             }
             if (IsLineNumber(textOfLine)) {
@@ -269,24 +280,60 @@ char BwwParser::AlignLetter(const std::string& line) {
     return pos != std::string::npos && pos + 5 < line.size() ? line[pos + 5] : '\0';
 }
 
-// Up to three footer lines, one for each alignment (left when the line
-// names none); the first line of each alignment is kept.
+// The page footer's three parts, one for each alignment (left when the
+// line names none). A second line of an alignment, from the same tune or a
+// later one in the file, stands under the first; a line given again is
+// printed once.
 void BwwParser::AddFooter(const std::string& textOfLine, char alignLetter) {
     const size_t slot = alignLetter == 'C' ? 1 : alignLetter == 'R' ? 2 : 0;
-    if (m_footerParts[slot] || text::Trim(textOfLine).empty()) {
+    std::vector<std::string>& lines = m_footerParts[slot];
+    if (text::Trim(textOfLine).empty() || std::find(lines.begin(), lines.end(), textOfLine) != lines.end()) {
         return;
     }
-    m_footerParts[slot] = textOfLine;
+    lines.push_back(textOfLine);
     std::string footer;
     size_t used = 0;
     for (size_t i = 0; i < m_footerParts.size(); ++i) {
-        if (m_footerParts[i]) used = i + 1;
+        if (!m_footerParts[i].empty()) used = i + 1;
     }
     for (size_t i = 0; i < used; ++i) {
         if (i > 0) footer += HeadingText::kSeparator;
-        footer += m_footerParts[i].value_or(std::string());
+        for (size_t k = 0; k < m_footerParts[i].size(); ++k) footer += (k > 0 ? "<br>" : "") + m_footerParts[i][k];
     }
     m_score.pageFooter = footer;
+}
+
+// A second heading line of a kind the tune already has (an arranger's
+// credit after the composer, a second tune type) takes the heading text
+// its alignment names when that is still empty: the title in the centre,
+// the tune type at the left, the composer at the right. Otherwise it
+// stands under the text of its place. False when the line is blank.
+bool BwwParser::SetFreeHeadingText(const std::string& textOfLine, char alignLetter) {
+    if (text::Trim(textOfLine).empty()) return false;
+    ImportedStaff& staff = TitleStaff();
+    std::string& place = alignLetter == 'C' ? staff.titleText : alignLetter == 'L' ? staff.categoryText : staff.composerText;
+    bool& seen = alignLetter == 'C' ? m_titleSeen : alignLetter == 'L' ? m_typeSeen : m_composerSeen;
+    place = place.empty() ? textOfLine : place + "<br>" + textOfLine;
+    seen = true;
+    return true;
+}
+
+// A bare staff line at a tune's end ("&" and nothing after it, or nothing
+// that makes a note or a bar: a key or time signature, a tempo) would print
+// an empty staff after the music: the tune's last staff lines without a
+// note and without a bar line typed are left out when music comes before
+// them.
+void BwwParser::DropTrailingEmptyStaffs() {
+    std::vector<std::unique_ptr<ImportedStaff>>& staffs = m_score.staffs;
+    const auto isBare = [](const std::unique_ptr<ImportedStaff>& staff) {
+        return staff->kind == ImportedStaffKind::Music && staff->NoteCount() == 0 && staff->bars.size() <= 1;
+    };
+    const auto first = staffs.begin() + static_cast<std::ptrdiff_t>(std::min(m_tuneFirstStaff, staffs.size()));
+    const bool musicBefore = std::any_of(first, staffs.end(), [](const std::unique_ptr<ImportedStaff>& staff) {
+        return staff->kind == ImportedStaffKind::Music && staff->NoteCount() > 0;
+    });
+    if (!musicBefore) return;
+    while (staffs.size() > m_tuneFirstStaff && isBare(staffs.back())) staffs.pop_back();
 }
 
 void BwwParser::SetTitle(const std::string& textOfLine) {

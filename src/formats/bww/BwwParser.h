@@ -98,6 +98,11 @@ private:
     void ApplyPendingAbbreviation(const NoteRef& note);
     void CopyGroupEndingMark(const NoteRef& held);
     void ReturnHeldNote();
+    void DropTrailingEmptyStaffs();
+    bool SetFreeHeadingText(const std::string& textOfLine, char alignLetter);
+    ImportedStaff& TitleStaff() { return m_storedTitle ? *m_storedTitle : *m_titleStaff; }
+    // Whether the tune's header has given a title, a tune type or a composer.
+    bool HasHeading() const { return m_titleSeen || m_typeSeen || m_composerSeen; }
 
     // Shared note steps.
     void PushEnding(const NoteRef& ref, bool inGroup);
@@ -120,8 +125,9 @@ private:
     bool m_titleSeen = false;
     bool m_typeSeen = false;
     bool m_composerSeen = false;
-    // The tune's footer texts by alignment: left, centre, right.
-    std::array<std::optional<std::string>, 3> m_footerParts;
+    // The file's footer lines by alignment (left, centre, right), each
+    // line once, in the order the tunes give them.
+    std::array<std::vector<std::string>, 3> m_footerParts;
     int m_quotedLines = 0;
     std::unique_ptr<ImportedStaff> m_titleStaff;
     ImportedStaff* m_storedTitle = nullptr;

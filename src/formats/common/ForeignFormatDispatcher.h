@@ -42,7 +42,7 @@ public:
 
     // What the last successful import reported besides success: the
     // problems it skipped, as text for the user (empty when there were none).
-    const std::string& Warnings() const { return m_warnings; }
+    const std::string& Warnings() const override { return m_warnings; }
 
 private:
     std::array<uint16_t, 10> m_gracenoteLengths;

@@ -108,6 +108,9 @@ void KeyboardPage::BuildLists() {
     grid->addWidget(m_current, row++, 1, 1, 3);
     m_pressLabel = new QLabel("Press new shortcut key:", this);
     m_pressLabel->setObjectName("KeyPressLabel");
+    // A key already in use says so at length here: the words wrap rather
+    // than widen the page (and the sheet, squeezing its page tree).
+    m_pressLabel->setWordWrap(true);
     grid->addWidget(m_pressLabel, row, 0);
     m_capture = new KeyCaptureEdit(this);
     m_capture->setObjectName("KeyCapture");

@@ -206,6 +206,8 @@ public:
         m_budget = 0;
         throw FileError::FromErrno(ENOSPC, "injected", "write");
     }
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t n) override { m_inner->WriteAt(offset, data, n); }
+    void ReadAt(std::uint64_t offset, void* data, std::size_t n) override { m_inner->ReadAt(offset, data, n); }
     void Sync() override {
         if (m_at == FailAt::Sync) throw FileError::FromErrno(EIO, "injected", "write");
         m_inner->Sync();

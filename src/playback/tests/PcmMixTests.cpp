@@ -32,6 +32,48 @@ WaveFormat Format(std::uint32_t samplesPerSec) {
     return WaveFormat::Pcm(samplesPerSec, 1, 16);
 }
 
+// Keeps what a mix hands on, as a file would: the samples in order, and
+// late sums added to those already there.
+class KeptMix : public PcmMix::Output {
+public:
+    void Append(const unsigned char* pcm, std::size_t n) override { bytes.insert(bytes.end(), pcm, pcm + 2 * n); }
+    void AddAt(std::size_t at, const unsigned char* pcm, std::size_t n) override {
+        for (std::size_t k = 0; k < n; ++k) {
+            const int sum = std::clamp(SampleOf(2 * (at + k)) + SampleOf(pcm, k), -PcmMix::kCeiling, PcmMix::kCeiling);
+            bytes[2 * (at + k)] = static_cast<unsigned char>(sum & 0xFF);
+            bytes[2 * (at + k) + 1] = static_cast<unsigned char>((sum >> 8) & 0xFF);
+        }
+    }
+    std::vector<unsigned char> bytes;
+
+private:
+    int SampleOf(std::size_t at) const { return SampleOf(bytes.data() + at, 0); }
+    static int SampleOf(const unsigned char* pcm, std::size_t k) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(pcm[2 * k] | pcm[2 * k + 1] << 8));
+    }
+};
+
+// The tracks fed to a mix in pieces of piece samples, taking turns as a
+// playback's outputs do, every track known from the start; and what the
+// mix handed on.
+std::vector<int> MixInTurns(const std::vector<std::vector<int>>& tracks, std::uint32_t rate, std::size_t piece) {
+    KeptMix kept;
+    PcmMix mix(kept);
+    for (std::size_t t = 0; t < tracks.size(); ++t) mix.AddTrack(static_cast<int>(t));
+    std::size_t longest = 0;
+    for (const auto& track : tracks) longest = std::max(longest, track.size());
+    for (std::size_t at = 0; at < longest; at += piece) {
+        for (std::size_t t = 0; t < tracks.size(); ++t) {
+            if (at >= tracks[t].size()) continue;
+            const auto bytes = Pcm16({tracks[t].begin() + static_cast<std::ptrdiff_t>(at),
+                                      tracks[t].begin() + static_cast<std::ptrdiff_t>(std::min(at + piece, tracks[t].size()))});
+            mix.Add(static_cast<int>(t), Format(rate), bytes.data(), bytes.size());
+        }
+    }
+    mix.Finish();
+    return Samples(kept.bytes);
+}
+
 TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSound) {
     const WaveFormat format = Format(4);  // half a second: two samples
     struct Piece {
@@ -62,21 +104,26 @@ TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSoun
         {"a recording stopped before half a second of silence gets it", {{0, {4, 0}}, {1, {3}}}, {7, 0, 0}},
     };
     for (const auto& c : cases) {
-        PcmMix mix;
+        KeptMix kept;
+        PcmMix mix(kept);
+        for (const auto& piece : c.pieces) mix.AddTrack(piece.track);
         for (const auto& piece : c.pieces) {
             const auto bytes = Pcm16(piece.samples);
             mix.Add(piece.track, format, bytes.data(), bytes.size());
         }
         EXPECT_FALSE(mix.FormatsDiffer()) << c.what;
-        EXPECT_EQ(Samples(mix.Pcm()), c.expected) << c.what;
+        mix.Finish();
+        EXPECT_EQ(Samples(kept.bytes), c.expected) << c.what;
     }
 
-    PcmMix mixed;
+    KeptMix kept;
+    PcmMix mixed(kept);
     const auto bytes = Pcm16({1, 2});
     mixed.Add(0, format, bytes.data(), bytes.size());
     mixed.Add(1, Format(8), bytes.data(), bytes.size());
     EXPECT_TRUE(mixed.FormatsDiffer());
-    EXPECT_EQ(Samples(mixed.Pcm()), (std::vector<int>{1, 2, 0, 0}));
+    mixed.Finish();
+    EXPECT_EQ(Samples(kept.bytes), (std::vector<int>{1, 2, 0, 0}));
 }
 
 // Where two voices add up past full scale the mix is lowered around the
@@ -85,18 +132,12 @@ TEST(PcmMixTest, SumsTracksPieceByPieceLimitsPeaksAndEndsHalfASecondAfterTheSoun
 // sample for sample.
 TEST(PcmMixTest, VoicesAddingUpPastFullScaleAreLoweredAroundThePeakNotCut) {
     constexpr std::uint32_t kRate = 8000;
-    const WaveFormat format = Format(kRate);
     constexpr int kSamples = 2 * kRate;
     std::vector<int> tone(kSamples), burst(kSamples, 0);
     for (int i = 0; i < kSamples; ++i) tone[i] = static_cast<int>(24000 * std::sin(i * 0.3));
     constexpr int kBurstFrom = kRate / 2, kBurstTo = kBurstFrom + kRate / 100;  // 10 ms
     for (int i = kBurstFrom; i < kBurstTo; ++i) burst[i] = tone[i];  // the same voice again: twice as loud
-    PcmMix mix;
-    for (const auto* track : {&tone, &burst}) {
-        const auto bytes = Pcm16(*track);
-        mix.Add(track == &tone ? 0 : 1, format, bytes.data(), bytes.size());
-    }
-    const std::vector<int> out = Samples(mix.Pcm());
+    const std::vector<int> out = MixInTurns({tone, burst}, kRate, 1000);
     ASSERT_EQ(out.size(), static_cast<std::size_t>(kSamples + kRate / 2));
     const int attack = kRate / 200, release = kRate / 2;  // 5 ms; half a second for the whole way
     int loudest = 0, atLoudest = 0;
@@ -145,10 +186,11 @@ std::vector<int> LimitedOverTheWholeMix(const std::vector<int>& sum, double rate
     return out;
 }
 
-// The limiter works only around the peaks, yet gives every sample the gain
-// it has over the whole mix: peaks alone and in clusters whose falls and
-// rises meet, at the very start and end, across the blocks the mix is kept
-// in, past 16 bits, and none at all (then every sample is the sum).
+// The limiter works only around the peaks and on the stretch of the mix
+// held at a time, yet gives every sample the gain it has over the whole
+// mix: peaks alone and in clusters whose falls and rises meet, at the very
+// start and end, either side of where the mix handed its samples on, past
+// 16 bits, and none at all (then every sample is the sum).
 TEST(PcmMixTest, TheLimiterGivesEverySampleItsGainOverTheWholeMix) {
     constexpr std::uint32_t kRate = 8000;  // attack 40 samples, release 4,000
     constexpr int kSamples = 1'200'000;    // past the first block of the mix
@@ -177,13 +219,8 @@ TEST(PcmMixTest, TheLimiterGivesEverySampleItsGainOverTheWholeMix) {
         }
         for (int i = 0; i < kSamples; ++i) sum[i] = voice[i] + 2 * push[i];
         sum.resize(kSamples + kRate / 2, 0);  // and half a second of silence after the sound
-        PcmMix mix;
-        const auto a = Pcm16(voice), b = Pcm16(push);
-        for (int track = 0; track < 3; ++track) {
-            const auto& bytes = track == 0 ? a : b;
-            mix.Add(track, Format(kRate), bytes.data(), bytes.size());
-        }
-        std::vector<int> out = Samples(mix.Pcm());
+        // Pieces of 4,099 samples: the peaks fall on and around their borders too.
+        std::vector<int> out = MixInTurns({voice, push, push}, kRate, 4099);
         ASSERT_EQ(out.size(), sum.size());
         const std::vector<int> expected = LimitedOverTheWholeMix(sum, kRate);
         std::size_t lowered = 0;
@@ -215,13 +252,16 @@ TEST(MixedRecordingTest, SavesTheMixOrSaysWhyAndKeepsTheOldFile) {
         {"a folder that cannot exist", {Format(8000)}, blocked / "mix.wav", false},
     };
     for (const auto& c : cases) {
-        MixedRecording recording;
+        if (!c.saved && c.target.parent_path() == folder.Path()) test::WriteBytes(c.target, "old");
+        MixedRecording recording(c.target);
         for (std::size_t t = 0; t < c.tracks.size(); ++t)
             recording.Add(static_cast<int>(t), c.tracks[t], bytes.data(), bytes.size());
-        if (!c.saved && c.target.parent_path() == folder.Path()) test::WriteBytes(c.target, "old");
         std::string error;
         double seconds = -1;
-        EXPECT_EQ(recording.Save(c.target, &error, &seconds), c.saved) << c.what;
+        EXPECT_EQ(recording.Save(&error, &seconds), c.saved) << c.what;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            EXPECT_NE(entry.path().filename().string()[0], '.') << c.what << ": a temporary file left";
+        }
         if (c.saved) {
             const auto wav = ReadWavFile(c.target);
             ASSERT_TRUE(wav) << c.what;
@@ -247,7 +287,7 @@ TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
     std::vector<int> first(kSamples), second(kSamples / 3);
     for (int i = 0; i < kSamples; ++i) first[i] = (i * 37) % 40000 - 20000;
     for (int i = 0; i < kSamples / 3; ++i) second[i] = (i % 2 == 0) ? 9000 : -9000;
-    MixedRecording recording;
+    MixedRecording recording(folder.File("long.wav"));
     const auto a = Pcm16(first), b = Pcm16(second), silence = Pcm16(std::vector<int>(12000, 0));
     // Pieces of uneven sizes, the tracks taking turns.
     for (std::size_t at = 0; at < a.size(); at += 70002) {
@@ -256,7 +296,7 @@ TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
             recording.Add(1, format, b.data() + at, std::min<std::size_t>(70002, b.size() - at));
     }
     recording.Add(0, format, silence.data(), silence.size());
-    ASSERT_TRUE(recording.Save(folder.File("long.wav"), nullptr));
+    ASSERT_TRUE(recording.Save(nullptr));
     const auto wav = ReadWavFile(folder.File("long.wav"));
     ASSERT_TRUE(wav);
     const std::vector<int> read = Samples(wav->data);
@@ -265,6 +305,79 @@ TEST(MixedRecordingTest, LongRecordingIsWrittenWholeAcrossBlocks) {
         ASSERT_EQ(read[i], first[i] + (i < kSamples / 3 ? second[i] : 0)) << "sample " << i;
     }
     EXPECT_EQ(read.back(), 0);
+}
+
+// The mix goes to a temporary file beside the target as it is made, and
+// memory holds only the stretch the tracks have not all passed: about a
+// piece while they keep in step, at most the longest lag (20 s) while one
+// falls silent. What that track brings late is added to what was written.
+// The target keeps its old content until Save; Discard removes the
+// temporary file, as does a recording dropped unsaved.
+TEST(MixedRecordingTest, TheMixIsWrittenAsItIsMadeAndMemoryStaysFlat) {
+    test::TempFolder folder;
+    constexpr std::uint32_t kRate = 8000;
+    constexpr std::size_t kSamples = 10 * 60 * kRate;  // ten minutes
+    constexpr std::size_t kPiece = 1103;
+    constexpr std::size_t kGapFrom = 4 * 60 * kRate, kGapTo = kGapFrom + 30 * kRate;  // track 1 silent for 30 s
+    std::vector<int> first(kSamples), second(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i) {
+        first[i] = static_cast<int>(12000 * std::sin(static_cast<double>(i) * 0.01));
+        second[i] = static_cast<int>(9000 * std::sin(static_cast<double>(i) * 0.037));
+    }
+    const auto a = Pcm16(first), b = Pcm16(second);
+    const std::filesystem::path target = folder.File("mix.wav");
+    test::WriteBytes(target, "the old recording");
+    auto temporaries = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            if (entry.path().filename().string().rfind(".mix.wav.", 0) == 0) found.push_back(entry.path());
+        }
+        return found;
+    };
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "discarded");
+        auto recording = std::make_unique<MixedRecording>(target);
+        std::uint64_t mostHeld = 0, mostHeldInStep = 0;
+        std::size_t behind = 0;  // where track 1 has come to
+        for (std::size_t at = 0; at < kSamples; at += kPiece) {
+            const std::size_t n = std::min(kPiece, kSamples - at);
+            recording->Add(0, Format(kRate), a.data() + 2 * at, 2 * n);
+            mostHeld = std::max(mostHeld, recording->HeldBytes());
+            if (at + n > kGapFrom && at < kGapTo) continue;  // track 1 is silent
+            recording->Add(1, Format(kRate), b.data() + 2 * behind, 2 * (at + n - behind));
+            behind = at + n;
+            mostHeld = std::max(mostHeld, recording->HeldBytes());
+            if (at < kGapFrom) mostHeldInStep = std::max(mostHeldInStep, recording->HeldBytes());
+        }
+        EXPECT_LE(mostHeldInStep, 2u * 2 * kPiece) << "in step, about a piece is held";
+        EXPECT_LE(mostHeld, 2u * 21 * kRate) << "at most the longest lag is held";
+        ASSERT_EQ(temporaries().size(), 1u);
+        EXPECT_GT(std::filesystem::file_size(temporaries().front()), 2u * (kSamples - 21 * kRate))
+            << "the mix is on disk as it is made";
+        EXPECT_EQ(test::ReadBytes(target), "the old recording");
+        if (!save) {
+            recording->Discard();
+            EXPECT_TRUE(temporaries().empty());
+            recording.reset();
+            EXPECT_EQ(test::ReadBytes(target), "the old recording");
+            continue;
+        }
+        ASSERT_TRUE(recording->Save(nullptr));
+        const auto wav = ReadWavFile(target);
+        ASSERT_TRUE(wav);
+        const std::vector<int> read = Samples(wav->data);
+        ASSERT_EQ(read.size(), kSamples + kRate / 2);
+        for (std::size_t i = 0; i < kSamples; ++i) ASSERT_EQ(read[i], first[i] + second[i]) << "sample " << i;
+        EXPECT_TRUE(temporaries().empty());
+        test::WriteBytes(target, "the old recording");
+    }
+    {
+        MixedRecording dropped(target);
+        dropped.Add(0, Format(kRate), a.data(), 2 * kPiece);
+        EXPECT_EQ(temporaries().size(), 1u);
+    }
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(test::ReadBytes(target), "the old recording");
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(PlaybackTest, AMixedRecordingIsTheSumOfWhatEveryOutputPlayed) {
     PlaybackRequest request = Request(score);
     request.recordToWave = true;
     request.wavePath = {(m_folder.Path() / "take").string(), ".wav"};
-    auto recording = std::make_shared<MixedRecording>();
+    auto recording = std::make_shared<MixedRecording>(m_folder.File("mix.wav"));
     request.recording = recording;
     FixedSoundControls controls;
     {
@@ -192,7 +192,7 @@ TEST_F(PlaybackTest, AMixedRecordingIsTheSumOfWhatEveryOutputPlayed) {
     EXPECT_EQ(recording->Tracks(), 2) << "the voice and its drones";
     std::string error;
     double seconds = 0;
-    ASSERT_TRUE(recording->Save(m_folder.File("mix.wav"), &error, &seconds)) << error;
+    ASSERT_TRUE(recording->Save(&error, &seconds)) << error;
     const auto voice = ReadWavFile(m_folder.File("take_0.wav"));
     const auto drones = ReadWavFile(m_folder.File("take_0_drones.wav"));
     const auto mixed = ReadWavFile(m_folder.File("mix.wav"));

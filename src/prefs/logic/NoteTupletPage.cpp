@@ -11,13 +11,17 @@ namespace {
 
 int Number(const std::string& text) { return text.empty() || text == "None" ? 0 : std::atoi(text.c_str()); }
 
+// The note the tuplet is of: the working note, or the note its gracenotes lead.
+CNote& TupletNote(const NoteSheetData& data) { return data.tupletNote != nullptr ? *data.tupletNote : *data.note; }
+
 }  // namespace
 
 NoteTupletPage::NoteTupletPage(NoteSheetData& data) : m_d(data) {
     const CNote& note = *m_d.note;
+    const CNote& tupletNote = TupletNote(m_d);
     int p = 0, q = 0, r = 0;
-    note.GetTuplet(p, q, r);
-    if (note.IsTuplet() && p != 0) {
+    tupletNote.GetTuplet(p, q, r);
+    if (tupletNote.IsTuplet() && p != 0) {
         m_p = std::to_string(p);
         m_q = std::to_string(q);
         m_r = std::to_string(r);
@@ -37,6 +41,8 @@ std::vector<std::string> NoteTupletPage::SymbolNames() {
 
 void NoteTupletPage::OnSetActive() {
     const bool grace = m_d.note->IsGraceNote() != 0;
+    // Gracenotes that lead a note give the tuplet page to that note.
+    const bool tupletGrace = TupletNote(m_d).IsGraceNote() != 0;
     if (grace) {
         m_begin = m_end = 0;
         m_d.note->SetDynamicsBeginSymbol(0);
@@ -44,14 +50,13 @@ void NoteTupletPage::OnSetActive() {
         for (int id : kKindRadios) Enable(id, false);
         Enable(kBeginCombo, false);
         Enable(kEndCombo, false);
-        for (int id : kCombos) Enable(id, false);
     } else {
         if (m_kind == 0) OnDynamicsNone();
         for (int id : kKindRadios) Enable(id, true);
         Enable(kBeginCombo, true);
-        for (int id : kCombos) Enable(id, true);
     }
-    if (!grace) OnTupletP(m_p);
+    for (int id : kCombos) Enable(id, !tupletGrace);
+    if (!tupletGrace) OnTupletP(m_p);
 }
 
 void NoteTupletPage::OnTupletP(const std::string& text) {
@@ -75,7 +80,7 @@ void NoteTupletPage::OnTupletR(const std::string& text) {
 
 void NoteTupletPage::ApplyTuplet() {
     const int p = Number(m_p);
-    m_d.note->SetTuplet(p, p != 0 ? Number(m_q) : 0, p != 0 ? Number(m_r) : 0, 0);
+    TupletNote(m_d).SetTuplet(p, p != 0 ? Number(m_q) : 0, p != 0 ? Number(m_r) : 0, 0);
 }
 
 void NoteTupletPage::OnDynamicsNone() {

@@ -437,6 +437,12 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
         }
         Tell(noMusic, MB_OK | MB_ICONWARNING);
     }
+    // What the reader stepped over is told once, with where each spot is,
+    // so that nothing goes missing from the score without a word.
+    if (imported && !m_services.foreignFormats->Warnings().empty()) {
+        Tell("Opened " + path.string() + ", with gaps.\n" + m_services.foreignFormats->Warnings(),
+             MB_OK | MB_ICONWARNING);
+    }
     return imported;
 }
 

@@ -33,6 +33,14 @@ public:
     // The content of doc written as type (Abc or MusicXml), or nullopt with
     // the reason in error. The document writes the bytes safely itself.
     virtual std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) = 0;
+
+    // What the last successful import skipped over, one line per bad spot
+    // (where it is and what was wrong), for the user; empty when the file
+    // was read whole.
+    virtual const std::string& Warnings() const {
+        static const std::string none;
+        return none;
+    }
 };
 
 }  // namespace vantra

@@ -91,7 +91,7 @@ void BarDrawer::Draw() {
     MeasureHeader();
     Layout();
     PaintBackground();
-    if (!m_texts) return;
+    if (!m_texts || IsSpareBarAfterTheEnd()) return;
     DrawStaffLines();
     DrawClosingBarLine();
     DrawHeaderSymbols();
@@ -201,7 +201,8 @@ void BarDrawer::MeasureHeader() {
     // of the last header glyph (the blanks after a clef and a time
     // signature, and the one after a key signature, give way), and the
     // clef, key and time signature close up to a blank apart, as pipe music
-    // sets them.
+    // sets them. After a time signature the first note keeps a whole
+    // blank: half of one sets a down stem or a flag against its figures.
     int leadSlack = 3 * s / 2;
     int give = 0;
     const int clefX = width;
@@ -216,6 +217,7 @@ void BarDrawer::MeasureHeader() {
         if (!m_bar.DrawsTimeSignature()) leadSlack = s / 2;
     }
     if (m_bar.DrawsTimeSignature()) {
+        leadSlack = s;
         if (m_bar.ShowsClef() || showsKey) give += s;
         m_timeGive = paper.Scaled(give);
         m_timeX = paper.Scaled(width + 2 * s);
@@ -293,6 +295,18 @@ void BarDrawer::DrawPartLabel() {
 }
 
 // ---------------------------------------------------------------- lines
+
+// An empty bar after the final bar line of a tune (the spare bars a new
+// staff gives, left as they were) is no part of the tune on paper: the
+// staff ends at the final bar line. On the screen it stays, to type into.
+bool BarDrawer::IsSpareBarAfterTheEnd() const {
+    if (!m_surface.LooksPrinted() || !m_bar.HasNoNotes()) return false;
+    for (const CBar* before = m_staff.GetPrevBar(&m_bar); before != nullptr; before = m_staff.GetPrevBar(before)) {
+        if (before->GetBarLineType() == CBar::kBarLineThinThick) return true;
+        if (!before->HasNoNotes()) return false;
+    }
+    return false;
+}
 
 bool BarDrawer::IsEmptyFirstDrumBar() const {
     return m_staff.IsDrumStaff() && m_bar.IsLineStart() && m_bar.HasNoNotes() && !m_bar.ShowsClef();

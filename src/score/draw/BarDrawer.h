@@ -68,6 +68,7 @@ private:
     Rect WithMinimumHeight(const Rect& logical) const;
     void DrawEntryMarker();
     void SetHandleRect();
+    bool IsSpareBarAfterTheEnd() const;
     bool IsEmptyFirstDrumBar() const;
     bool RestsInTheDrumPart() const;
     void DrawBarRest();

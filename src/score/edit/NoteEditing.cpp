@@ -224,7 +224,7 @@ void ScoreEditView::SayOverfilled(const CBar& bar, const char* withBarAfter, con
     const bool barAfter = HasBarAfter(bar);
     Explain(std::string(barAfter ? withBarAfter : withoutBarAfter) +
             (barAfter ? " Tab goes on to the next bar."
-                      : " Insert > Bar (Ctrl+Shift+B) adds a bar, Insert > Staff a line."));
+                      : " Insert > Bar (Ctrl+Shift+B) adds a bar, Insert Staff from a right click under the staff a line."));
 }
 
 bool ScoreEditView::HasBarAfter(const CBar& bar) const {

@@ -24,6 +24,10 @@ struct NoteSheetData {
     CBar* bar = nullptr;                     // in staffCopy
     CNote* note = nullptr;                   // the working note, in bar
     CNote original;                          // the live note at opening
+    // The note whose tuplet the Tuplet page shows and sets, in bar: the
+    // working note, or, when the sheet is on the gracenotes that lead a
+    // note (a flam with its tap), that note. Null: the working note.
+    CNote* tupletNote = nullptr;
 
     // Facts taken at opening.
     int staffKind = 0;                       // 0 pipes, 1 drums, 2 other

@@ -713,12 +713,16 @@ void BeamLayout::MarkAlone(CNote* closing) {
 // A note of the group that no beam reached (a note standing alone, or the
 // quarter or half note that closed the group) gets a stem of its own,
 // pointing down on a pipe or drum staff and away from the middle line on
-// another staff. Rests, gracenotes and whole notes have no stem.
+// another staff. Rests, gracenotes and whole notes have no stem. Each flag
+// after the first lengthens the stem by a beam's step, so that the flags
+// hang at its end, clear of the head.
 void BeamLayout::GiveOwnStems() {
     for (CNote* note : m_group.members) {
         if (note->IsRest() || note->IsGraceNote() || note->m_duration >= kWhole || Stem(*note) != Point()) continue;
         const bool down = m_kind != CStaff::kKindOther || note->m_pitch >= 6;
-        SetStemEnd(m_staff, *note, down ? -m_stemLength : m_stemLength, m_fixedY, m_g, m_kind, true);
+        const int extraFlags = note->m_duration < 4 ? 2 : (note->m_duration < 8 ? 1 : 0);
+        const int length = m_stemLength + extraFlags * m_levelStep;
+        SetStemEnd(m_staff, *note, down ? -length : length, m_fixedY, m_g, m_kind, true);
     }
 }
 

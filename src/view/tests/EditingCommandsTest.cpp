@@ -443,13 +443,14 @@ TEST(InsertCommandsTest, ANewScoreIsWrittenFromNothing) {
     score.Show();
     CVantraView& view = *score.view;
     EXPECT_FALSE(view.QueryCommand(32850).enabled) << "no staff for a bar yet";
-    view.OnCommand(32851);  // title
     view.OnCommand(32849);  // staff
+    view.OnCommand(32851);  // title, before the staff at the caret
     ASSERT_EQ(score.doc.m_staffs.GetCount(), 2u);
     EXPECT_TRUE(score.Staff(0)->IsTitleStaff());
     CStaff* staff = score.Staff(1);
     ASSERT_NE(staff->GetFirstBar(), nullptr);
     const size_t bars = staff->m_bars.GetCount();
+    view.m_pCurStaff = staff;
     view.m_pCurBar = staff->GetLastBar();
     view.OnCommand(32850);  // bar
     EXPECT_EQ(staff->m_bars.GetCount(), bars + 1);

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QFocusEvent>
@@ -496,6 +497,8 @@ void ScoreViewWidget::CreateCaret(int width, int height) {
 
 void ScoreViewWidget::SetCaretPos(Point p) {
     const QRect before = ShownCaret();
+    // The value tag speaks of the place where the value key was pressed.
+    if (m_valueTag != nullptr && m_caret.topLeft() != QPoint(p.x, p.y)) m_valueTag->hide();
     m_caret.moveTo(p.x, p.y);
     CaretMoved(before);
 }
@@ -522,6 +525,30 @@ void ScoreViewWidget::SetStatusPane(int pane, const std::string& text) {
     const QString shown = QString::fromStdString(text);
     if (pane >= 0 && pane < static_cast<int>(m_statusPanes.size())) m_statusPanes[static_cast<size_t>(pane)] = shown;
     emit statusTextChanged(pane, shown);
+}
+
+void ScoreViewWidget::ShowEntryValue(const std::string& text) {
+    if (text.empty()) {
+        if (m_valueTag != nullptr) m_valueTag->hide();
+        return;
+    }
+    if (m_valueTag == nullptr) {
+        m_valueTag = new QLabel(viewport());
+        m_valueTag->setObjectName("EntryValueTag");
+        m_valueTag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_valueTag->setStyleSheet("QLabel { background: #fff3b0; color: black; border: 1px solid #b08000; "
+                                  "padding: 1px 4px; }");
+    }
+    m_valueTag->setText(QString::fromStdString(text));
+    m_valueTag->adjustSize();
+    // Right of the caret, level with its top; kept inside the window.
+    const QRect area = viewport()->rect();
+    int x = m_caret.right() + 6;
+    if (x + m_valueTag->width() > area.right()) x = m_caret.left() - 6 - m_valueTag->width();
+    const int y = std::clamp(m_caret.top(), 0, std::max(0, area.bottom() - m_valueTag->height()));
+    m_valueTag->move(std::max(0, x), y);
+    m_valueTag->show();
+    m_valueTag->raise();
 }
 
 void ScoreViewWidget::WithdrawStatusMessage(const std::string& text) {

@@ -14,6 +14,8 @@
 #include "view/PlayHighlight.h"
 #include "view/ViewHost.h"
 
+class QLabel;
+
 namespace vantra {
 
 class CVantraDoc;
@@ -82,6 +84,10 @@ public:
     bool CaretBlinks() const { return m_blink.isActive(); }
     void SetBlinkTimeout(int ms) { m_blinkTimeoutMs = ms; }
     void SetStatusPane(int pane, const std::string& text) override;
+    void ShowEntryValue(const std::string& text) override;
+    // The tag beside the caret that names the next note's value after a
+    // value key (null until first shown).
+    const QLabel* EntryValueTag() const { return m_valueTag; }
     void WithdrawStatusMessage(const std::string& text) override;
     // What the view last put into a status pane (0 to 2), for the main
     // window to show again when this view becomes the active one.
@@ -178,6 +184,7 @@ private:
     static bool KeepsCaret(const QWidget* focusTaker);
 
     CVantraView m_view;
+    QLabel* m_valueTag = nullptr;
     PlayHighlight m_playHighlight;
     QRect m_caret;
     bool m_caretCreated = false;

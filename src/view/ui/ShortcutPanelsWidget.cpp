@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -139,10 +140,38 @@ ShortcutPanelsWidget::ShortcutPanelsWidget(QWidget* parent) : QWidget(parent) {
     for (QComboBox* combo : findChildren<QComboBox*>()) Narrow(combo);
     m_tooltip = new SuperTooltip(this);
     m_plainTooltip = new SuperTooltip(this);
-    connect(m_tooltip, &SuperTooltip::helpRequested, this,
-            [](int, quint32 helpId) { ContextHelp::Request(ContextHelp::kShortcutPanelsHelp, helpId); });
+    // F1 on a control's tip opens the help of the panel the control is in.
+    connect(m_tooltip, &SuperTooltip::helpRequested, this, [this](int controlId, quint32 helpId) {
+        int panel = 0;
+        for (const PanelTip& tip : m_tips) {
+            if (tip.control && tip.controlId == controlId && controlId != 0) panel = PanelHelpIdOf(tip.control);
+        }
+        ContextHelp::Request(panel != 0 ? panel : ContextHelp::kShortcutPanelsHelp, helpId);
+    });
     TakeOverTips();
     Refresh();
+}
+
+int ShortcutPanelsWidget::PanelHelpIdOf(const QWidget* control) const {
+    for (const QWidget* w = control; w != nullptr && w != this; w = w->parentWidget()) {
+        if (w == m_staffBody) return kStaffPanelHelp;
+        if (w == m_barBody) return kBarPanelHelp;
+        if (w == m_noteBody) return kNotePanelHelp;
+    }
+    return 0;
+}
+
+// The enabled control under the pointer: one of the panels' controls that
+// carry a tip (a field's label stands for its field).
+int ShortcutPanelsWidget::HelpIdUnderCursor() const {
+    if (!isVisible()) return 0;
+    const QPoint global = QCursor::pos();
+    for (const PanelTip& tip : m_tips) {
+        const QWidget* control = tip.control;
+        if (control == nullptr || !control->isVisible() || !control->isEnabled()) continue;
+        if (QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(global)) return PanelHelpIdOf(control);
+    }
+    return 0;
 }
 
 // The texts the building gave the controls become the panels' own tips, so

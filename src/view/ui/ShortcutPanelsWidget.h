@@ -59,6 +59,16 @@ public:
     SuperTooltip* Tooltip() const { return m_tooltip; }
     SuperTooltip* PlainTooltip() const { return m_plainTooltip; }
 
+    // The help id of the panel that holds the enabled control under the
+    // mouse pointer (kNotePanelHelp, kBarPanelHelp, kStaffPanelHelp), or 0
+    // when the pointer is over no such control: F1 there asks for it.
+    static constexpr int kNotePanelHelp = 0x20000 + 1065;
+    static constexpr int kBarPanelHelp = 0x20000 + 1066;
+    static constexpr int kStaffPanelHelp = 0x20000 + 1067;
+    int HelpIdUnderCursor() const;
+    // The same for a control of the panels (0 for a widget of none).
+    int PanelHelpIdOf(const QWidget* control) const;
+
     // Bit i set when group i is expanded.
     int ExpandedGroups() const;
     void SetExpandedGroups(int word);

@@ -26,6 +26,10 @@
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
+
+#include "RecordedPage.h"
 
 namespace vantra::corpus {
 
@@ -110,6 +114,24 @@ protected:
     static bool s_fontLoaded;
 };
 
+// The pages of a document as printed (at the screen's 96 dots an inch),
+// each recorded and read by check; its faults, page by page.
+template <typename Check>
+std::string ForEachPrintedPage(CVantraDoc& doc, QtSurface& real, Check check) {
+    PrintPreparation preparation(doc);
+    const int pages = preparation.Prepare(real);
+    std::string faults;
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording record(real, SurfaceMapping::Metric(96.0, 96.0), true);
+        PageDrawing(doc).PrintPage(record, page);
+        const RecordedPage recorded(record);
+        const std::string own = check(recorded);
+        if (!own.empty()) faults += "  page " + std::to_string(page) + ":\n" + own;
+    }
+    preparation.Restore();
+    return faults;
+}
+
 // A staff line of a BWW source as its reader takes it.
 struct SourceStaffLine {
     // The first music of a tune or part: of the file, or after a quoted
@@ -118,12 +140,18 @@ struct SourceStaffLine {
     bool opensTuneOrPart = false;
     // A time signature written before the line's first note.
     bool writesTime = false;
+    // A note (a melody note, a rest or an embellishment's gracenotes) or a
+    // bar line that opens a new bar written on the line.
+    bool writesMusic = false;
 };
 
 // The staff lines of a BWW source as its reader takes them: a line starts
 // at "&", or at a note after a line ended, and ends at "!t", "!I" or "''!I"
 // closing a line of the text (or at the next "&"). Header lines, quoted
-// texts and the mapping lists that end a tune are no music.
+// texts and the mapping lists that end a tune are no music. Bare lines at
+// a tune's end (no note, no bar line: "&" alone, with a key or time
+// signature, a tempo, ties) after lines with notes are left out; a title
+// line after the music starts a tune.
 inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
     std::replace(source.begin(), source.end(), '\r', '\n');
     static const std::regex kNote(R"(^(LG|LA|HG|HA|[B-F])[rl]?_[0-9]+$|^REST_[0-9]+$)", std::regex::icase);
@@ -133,6 +161,13 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
     bool inStaff = false;
     bool noteSeen = false;
     bool opening = true;
+    size_t tuneStart = 0;
+    bool tuneHasNotes = false;
+    const auto endTune = [&] {
+        while (tuneHasNotes && lines.size() > tuneStart && !lines.back().writesMusic) lines.pop_back();
+        tuneStart = lines.size();
+        tuneHasNotes = false;
+    };
     std::istringstream text(source);
     std::string line;
     while (std::getline(text, line)) {
@@ -148,12 +183,14 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
         }
         if (tokens.empty()) continue;
         if (tokens[0][0] == '"') {
+            if (music && line.find("\",(T,") != std::string::npos) endTune();
             opening = true;
             continue;
         }
         for (size_t i = 0; i < tokens.size(); ++i) {
             const std::string& t = tokens[i];
             if (t.find("Mappings") != std::string::npos) {
+                if (music) endTune();
                 music = inStaff = false;
                 opening = true;
             } else if (t[0] == '&') {
@@ -162,17 +199,26 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
                 noteSeen = opening = false;
             } else if (music && !inStaff && std::regex_match(t, kNote)) {
                 lines.push_back({opening, false});
-                inStaff = noteSeen = true;
+                inStaff = noteSeen = tuneHasNotes = true;
                 opening = false;
             } else if (i + 1 == tokens.size() && (t == "!t" || t == "!I" || t == "''!I")) {
                 inStaff = false;
             } else if (inStaff && !noteSeen && std::regex_match(t, kTime)) {
                 lines.back().writesTime = true;
             } else if (std::regex_match(t, kNote)) {
-                noteSeen = true;
+                noteSeen = tuneHasNotes = true;
             }
+            // Lower-case words other than key signatures, accidentals and
+            // marks are embellishments, which make gracenotes.
+            static const std::regex kEmbellishment(R"(^[a-z]+$)");
+            static const std::regex kNoNotes(R"(^(sharp|flat|natural|space|fine|segno|dalsegno|dacapo|bis|coda).*$)");
+            const bool notes = std::regex_match(t, kNote) ||
+                               (std::regex_match(t, kEmbellishment) && !std::regex_match(t, kNoNotes));
+            const bool barLine = t == "!" || t.rfind("I!", 0) == 0 || t == "''!I";
+            if (music && !lines.empty() && (notes || barLine)) lines.back().writesMusic = true;
         }
     }
+    endTune();
     return lines;
 }
 

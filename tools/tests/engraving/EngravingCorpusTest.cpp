@@ -330,19 +330,10 @@ TEST_F(EngravingCorpus, NoTextOnANoteheadAndNoEndingIntoTheStaffAboveInAnyScore)
                         [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
                             ++scores;
                             for (auto& staff : doc.m_staffs) staff->m_fonts[CStaff::kFontAnnotation].colour = kEndingColour;
-                            PrintPreparation preparation(doc);
-                            const int pages = preparation.Prepare(real);
-                            std::string faults;
-                            for (int page = 1; page <= pages; ++page) {
-                                MeasuredRecording record(real, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
-                                PageDrawing(doc).PrintPage(record, page);
-                                const corpus::RecordedPage recorded(record);
-                                const std::string own = corpus::TextsOnNoteheads(recorded) +
-                                                        corpus::EndingsReachingTheStaffAbove(recorded, kEndingColour, 5.0);
-                                if (!own.empty()) faults += "  page " + std::to_string(page) + ":\n" + own;
-                            }
-                            preparation.Restore();
-                            return faults;
+                            return corpus::ForEachPrintedPage(doc, real, [&](const corpus::RecordedPage& recorded) {
+                                return corpus::TextsOnNoteheads(recorded) +
+                                       corpus::EndingsReachingTheStaffAbove(recorded, kEndingColour, 5.0);
+                            });
                         });
     if (IsSkipped()) return;
     EXPECT_GT(scores, 350);

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeySequence>
@@ -56,13 +57,52 @@
 
 namespace vantra::testing {
 
-void InsertStaffWithTime(AppHarness& h, const std::string& time) {
+namespace {
+
+void WhenStaffSheetShowsChooseTime(const std::string& time) {
     WhenNextDialogShows([time](QDialog& sheet) {
         auto* page = sheet.findChild<StaffPage*>();
         ASSERT_NE(page, nullptr);
         page->TimeCombo()->setCurrentIndex(page->TimeCombo()->findText(QString::fromStdString(time)));
     });
+}
+
+}  // namespace
+
+void InsertStaffWithTime(AppHarness& h, const std::string& time) {
+    WhenStaffSheetShowsChooseTime(time);
     h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+}
+
+bool InsertUnderStaff(ScoreViewWidget& view, const QString& item, const CStaff* under) {
+    const CVantraDoc& doc = view.View().GetDocument();
+    if (under == nullptr) under = doc.m_staffs.GetTail();
+    if (under == nullptr) return false;
+    QWidget* paper = view.viewport();
+    const auto place = [&] {
+        paper->repaint();
+        const Rect box = view.View().LogicalToDevice(under->m_rect).Normalized();
+        return QPoint(box.left + std::min(box.Width() / 2, 40), box.bottom + 6);
+    };
+    QPoint at = place();
+    if (at.y() < 0 || at.y() >= paper->height()) {
+        QScrollBar* scroll = view.verticalScrollBar();
+        scroll->setValue(scroll->value() + at.y() - paper->height() / 2);
+        Settle();
+        at = place();
+    }
+    if (at.y() < 0 || at.y() >= paper->height()) return false;
+    return ChooseFromContextMenu(view, at, {item});
+}
+
+void AppendStaffWithTime(AppHarness& h, ScoreViewWidget& view, const std::string& time) {
+    if (view.View().GetDocument().m_staffs.IsEmpty()) {
+        InsertStaffWithTime(h, time);
+        return;
+    }
+    WhenStaffSheetShowsChooseTime(time);
+    ASSERT_TRUE(InsertUnderStaff(view, "Insert Staff"));
     Settle();
 }
 

@@ -254,6 +254,17 @@ void WhenNextDialogShows(std::function<void(QDialog&)> act = {});
 
 // Insert > Staff, the time signature (as "4/4") chosen in its sheet.
 void InsertStaffWithTime(AppHarness& h, const std::string& time);
+// A right click under a staff (the last one when none is named), the view
+// scrolled first to show that place as a user scrolls it, and an item of
+// the score's context menu chosen there ("Insert Staff", "Direct Staff",
+// "Insert Title"): the staff or title goes in after that staff. False when
+// the score has no staff or the menu or its item is missing.
+bool InsertUnderStaff(ScoreViewWidget& view, const QString& item, const CStaff* under = nullptr);
+// A new line at the end of the view's score, the time signature chosen in
+// its sheet, as a user adds it: Insert > Staff in a score without staffs,
+// else Insert Staff from a right click under the last staff. A failed step
+// fails the calling test.
+void AppendStaffWithTime(AppHarness& h, ScoreViewWidget& view, const std::string& time);
 
 // Alt+Enter ("Properties") on the view's selection: act runs on the sheet
 // that opens, which is then accepted as by OK; a sheet that does not open

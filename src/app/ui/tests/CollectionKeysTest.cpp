@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -124,6 +125,33 @@ TEST_F(CollectionKeys, F2OrTypingEditsTheSelectedCellAndEnterEndsTheEdit) {
     Key(View()->Table(), Qt::Key_Return);
     EXPECT_EQ(h.App().GetDocumentCount(), 1);
     EXPECT_NE(h.ui.LastText().find("\"Caller Herrin\" names no music file"), std::string::npos) << h.ui.LastText();
+}
+
+// The Parts cell edits with a drop-down list: Enter there stores the value
+// chosen and ends the edit, as in the text cells, and opens nothing (the
+// row names no music file, so an Open Music would have said so).
+TEST_F(CollectionKeys, EnterInThePartsListStoresTheValueAndOpensNothing) {
+    QWidget* table = Table();
+    Key(table, Qt::Key_Insert);
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 1u);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kAllowEdit));
+    for (int i = 0; i < 12 && View()->TableModel()->ColumnAt(View()->Table()->currentIndex().column()) != kColParts; ++i) {
+        Key(View()->Table(), Qt::Key_Right);
+    }
+    ASSERT_EQ(View()->TableModel()->ColumnAt(View()->Table()->currentIndex().column()), kColParts);
+    const int before = Row(0).m_parts;
+    const size_t messages = h.ui.Messages().size();
+    Key(View()->Table(), Qt::Key_F2);
+    ASSERT_TRUE(Editing());
+    auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr) << "the Parts cell edits with a drop-down list";
+    ASSERT_FALSE(list->isEditable());
+    PressOnFocus(Qt::Key_Down);
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_FALSE(Editing()) << "Enter ends the edit";
+    EXPECT_NE(Row(0).m_parts, before) << "the value chosen is stored";
+    EXPECT_EQ(h.App().GetDocumentCount(), 1) << "Enter opened nothing";
+    EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
 }
 
 // Single-cell focus (Ctrl+F2 in the table, off in a new window): on, the

@@ -391,8 +391,8 @@ protected:
         for (int note : {24662, 24663}) ASSERT_TRUE(h.App().ExecuteCommand(note));
         std::string error;
         ASSERT_TRUE(h.App().ActiveDocument()->WriteCopy(PipesOnly().string(), error)) << error;
-        ASSERT_NO_FATAL_FAILURE(InsertStaffWithSample("Drum"));
-        ASSERT_NO_FATAL_FAILURE(InsertStaffWithSample("Metronome"));
+        ASSERT_NO_FATAL_FAILURE(InsertStaffWithSample(*view, "Drum"));
+        ASSERT_NO_FATAL_FAILURE(InsertStaffWithSample(*view, "Metronome"));
         const std::vector<const CStaff*> staffs = testing::MusicStaffs(view->View().GetDocument());
         ASSERT_EQ(staffs.size(), 3u);
         std::string kinds;
@@ -417,7 +417,9 @@ protected:
         }
     }
 
-    void InsertStaffWithSample(const QString& sample) {
+    // A new staff under the last one (Insert Staff from a right click
+    // there), the sample chosen on its sheet's Sound page.
+    void InsertStaffWithSample(ScoreViewWidget& view, const QString& sample) {
         bool chosen = false;
         testing::WhenNextDialogShows([&](QDialog& dialog) {
             auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
@@ -436,7 +438,7 @@ protected:
             testing::ChooseComboItem(samples, index);
             chosen = true;
         });
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        ASSERT_TRUE(testing::InsertUnderStaff(view, "Insert Staff"));
         Settle();
         ASSERT_TRUE(chosen);
     }

@@ -39,6 +39,8 @@
 #include "engraving/RecordedPage.h"
 #include "platform/qt/MeasuredRecording.h"
 #include "platform/qt/QtSurface.h"
+#include "prefs/NotePropertiesSheet.h"
+#include "prefs/NoteTupletPageWidget.h"
 #include "prefs/StaffPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
@@ -185,21 +187,21 @@ struct BandScore {
     CStaff* drums = nullptr;
 };
 
-// Opens the two-bar tune, clicks into its pipe line and inserts a drum
-// staff under it (Insert > Staff, the drum sample on the sheet's Sound
-// page); prepare runs on the sheet after that. Null staffs on a failure.
+// Opens the two-bar tune and inserts a drum staff under its pipe line
+// (Insert Staff from a right click under the line, the drum sample on the
+// sheet's Sound page); prepare runs on the sheet after that. Null staffs on
+// a failure.
 BandScore TuneWithDrumsInserted(AppHarness& h, const std::function<void(QDialog&)>& prepare = {}) {
     BandScore band;
     band.view = OpenTuneWindow(h, WriteTwoBarTune(h.folder.Path()));
     if (band.view == nullptr) return band;
     CStaff* pipes = FirstMusicStaff(band.view->View().GetDocument());
     if (pipes == nullptr || pipes->m_bars.GetCount() != 2) return band;
-    ClickInBar(*band.view, *pipes->GetLastBar());
     testing::WhenNextDialogShows([prepare](QDialog& dialog) {
         ChooseDrumSampleInSheet(dialog);
         if (prepare) prepare(dialog);
     });
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    if (!testing::InsertUnderStaff(*band.view, "Insert Staff", pipes)) return band;
     Settle();
     band.pipes = pipes;
     band.drums = StaffAfter(band.view->View().GetDocument(), pipes);
@@ -266,8 +268,8 @@ TEST(DrumScoreTest, ADrummerChoosesADrumStaffInTheStaffSheetAndTypesPlainAndAcce
     EXPECT_EQ(Taps(staff->GetFirstBar()), medium);
 }
 
-// A pipe band score: a pipe staff with a tune, then Insert > Staff with the
-// drum sample. The drum staff's bars line up with the pipe staff's at once,
+// A pipe band score: a pipe staff with a tune, then Insert Staff from a
+// right click under it, with the drum sample. The drum staff's bars line up with the pipe staff's at once,
 // before a note is written in it, and stay so as notes go in.
 TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     AppHarness h;
@@ -282,7 +284,7 @@ TEST(DrumScoreTest, ADrumStaffInsertedUnderThePipesLinesItsBarsUpWithThem) {
     for (const Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F}) Key(keys, k);
 
     testing::WhenNextDialogShows([](QDialog& dialog) { ChooseDrumSampleInSheet(dialog); });
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
     Settle();
     const CVantraDoc& doc = view->View().GetDocument();
     ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
@@ -727,6 +729,78 @@ TEST(DrumScoreTest, ARollOrTripletPressedBeforeTheTapGoesOnTheNextTap) {
     // One Undo takes the first tap out with its triplet.
     for (int i = 0; i < 5; ++i) Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(second->HasNoNotes());
+}
+
+// Note Properties on a flammed tap that opens a triplet show the triplet on
+// the Tuplet/Dynamics page, and OK with nothing touched leaves the score as
+// it was (the triplet stays, the bar stays full). On a flammed tap without
+// one, the page gives it a triplet.
+TEST(DrumScoreTest, AFlammedTapKeepsOrTakesItsTripletInTheNoteProperties) {
+    AppHarness h;
+    const auto [view, pipes, drums] = TuneWithDrumsInserted(h);
+    ASSERT_NE(drums, nullptr);
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    // Bar 1: a flammed triplet of quavers, then two quavers; bar 2: a
+    // flammed quaver and three more.
+    Key(keys, Qt::Key_8, Qt::ControlModifier);
+    Key(keys, Qt::Key_T, Qt::ControlModifier);
+    Key(keys, Qt::Key_E, Qt::ControlModifier);
+    Key(keys, Qt::Key_F);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L, Qt::Key_R}) Key(keys, k);
+    Key(keys, Qt::Key_Tab);
+    Key(keys, Qt::Key_E, Qt::ControlModifier);
+    Key(keys, Qt::Key_F);
+    for (const Qt::Key k : {Qt::Key_R, Qt::Key_L, Qt::Key_R, Qt::Key_L}) Key(keys, k);
+    ASSERT_EQ(drums->m_bars.GetCount(), 2u);
+    CBar* first = drums->GetFirstBar();
+    CBar* second = drums->GetLastBar();
+    for (const CBar* bar : {first, second}) {
+        ASSERT_TRUE(bar->m_notes.GetHead()->IsGraceNote()) << "a flam opens the bar";
+        ASSERT_EQ(bar->m_filledTicks, bar->m_capacity) << "the bar is full";
+    }
+    const CNote* tripletTap = MainNotes(*first).front();
+    ASSERT_TRUE(tripletTap->IsTuplet());
+    ASSERT_FALSE(MainNotes(*second).front()->IsTuplet());
+    CVantraDoc& doc = view->View().GetDocument();
+
+    // OK with nothing touched.
+    const std::string before = doc.SaveNativeBytes(SaveType::Current);
+    ClickAtCentreOf(*view, tripletTap->m_rect);
+    QString shown;
+    bool offered = false;
+    testing::Properties(*view, [&](QDialog& dialog) {
+        auto* sheet = qobject_cast<NotePropertiesSheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        shown = sheet->TupletPage()->TupletCombo(0)->currentText();
+        offered = sheet->TupletPage()->TupletCombo(0)->isEnabled();
+    });
+    EXPECT_EQ(shown, "3") << "the page shows the triplet";
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before) << "OK with nothing changed changes nothing";
+    EXPECT_TRUE(MainNotes(*first).front()->IsTuplet());
+    EXPECT_EQ(first->m_filledTicks, first->m_capacity);
+
+    // A triplet given on the page to the flammed tap of bar 2.
+    const CNote* plainTap = MainNotes(*second).front();
+    ClickAtCentreOf(*view, plainTap->m_rect);
+    testing::Properties(*view, [&](QDialog& dialog) {
+        auto* sheet = qobject_cast<NotePropertiesSheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        const QList<QTreeWidgetItem*> page = sheet->Tree()->findItems("Tuplet/Dynamics", Qt::MatchExactly);
+        ASSERT_EQ(page.size(), 1);
+        QTest::mouseClick(sheet->Tree()->viewport(), Qt::LeftButton, {}, sheet->Tree()->visualItemRect(page[0]).center());
+        Settle();
+        QComboBox* count = sheet->TupletPage()->TupletCombo(0);
+        ASSERT_TRUE(count->isEnabled()) << "a flammed tap can take a tuplet";
+        testing::ChooseComboItem(count, count->findText("3"));
+    });
+    const CNote* given = MainNotes(*second).front();
+    ASSERT_TRUE(given->IsTuplet());
+    int p = 0, q = 0, r = 0;
+    given->GetTuplet(p, q, r);
+    EXPECT_EQ(std::vector<int>({p, q, r}), std::vector<int>({3, 2, 3}));
+    EXPECT_TRUE(second->m_notes.GetHead()->IsGraceNote()) << "the flam stays";
 }
 
 // A value chosen after a Dot Cut is the next note's: a crotchet typed into

@@ -158,7 +158,7 @@ TEST(EndingBracketsOnScreenTest, BracketsUnderATypedTitleKeepClearOfItsTextsAtEv
     h.App().Router().Action(appcmd::kInsertTitle)->trigger();
     Settle();
     testing::WhenNextDialogShows();  // the staff's Staff Properties sheet: OK
-    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
     Settle();
     CVantraDoc& doc = view->View().GetDocument();
     ASSERT_EQ(doc.m_staffs.GetCount(), 2u);

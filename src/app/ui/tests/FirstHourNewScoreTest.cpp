@@ -64,7 +64,8 @@ void ExpectSamePlaces(const std::vector<double>& shown, const std::vector<double
     }
 }
 
-// A title, then two staffs from Insert > Staff, notes typed into the first,
+// A title from Insert > Title, then two staffs from Insert Staff in the menu
+// of a right click under the last staff, notes typed into the first,
 // at the zoom a new score opens with and at two zooms typed into the box:
 // every staff stands under the one before, as high on the paper as the
 // page setup's staff distance (as an imported tune's staffs are), its five
@@ -87,11 +88,15 @@ TEST(FirstHourNewScoreTest, StaffsInsertedStandAsOnThePaperAtEveryZoom) {
             ASSERT_EQ(h.App().Frame()->ZoomBox()->currentText(), zoom + "%");
         }
         Insert(h, appcmd::kInsertTitle);
-        Insert(h, appcmd::kInsertStaff);
+        testing::WhenNextDialogShows();
+        ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
+        Settle();
         view->setFocus();
         Key(view->viewport(), Qt::Key_8, Qt::ControlModifier);
         for (Qt::Key k : {Qt::Key_E, Qt::Key_C, Qt::Key_A, Qt::Key_C}) Key(view->viewport(), k);
-        Insert(h, appcmd::kInsertStaff);
+        testing::WhenNextDialogShows();
+        ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
+        Settle();
         view->viewport()->repaint();
 
         ASSERT_EQ(doc.m_staffs.GetCount(), 3u);

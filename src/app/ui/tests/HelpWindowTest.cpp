@@ -5,6 +5,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QScopeGuard>
+#include <type_traits>
+#include <QLineEdit>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -21,12 +26,14 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/ui/ShortcutPanelsWidget.h"
 #include "platform/qt/tests/EventWaits.h"
 
 namespace vantra {
@@ -129,6 +136,73 @@ TEST_F(HelpWindowTest, F1InTheScoreAndHelpTopicsOpenThePageAboutTheScoreWindow) 
     EXPECT_EQ(contents->currentItem()->text(), "The main window");
     help->Browser()->backward();
     EXPECT_EQ(help->CurrentPage(), "playback.md");
+}
+
+// F1 with the focus in the Note panel of the shortcut pane (in its text
+// box or its list) opens the guide at the section of the panel whose
+// control the pointer is over, and at the pane's section when the pointer
+// is over no control.
+TEST_F(HelpWindowTest, F1InTheShortcutPaneOpensTheSectionOfThePanelUnderThePointer) {
+    MainFrame* frame = h.App().Frame();
+    frame->show();
+    SplashWnd::HideSplashScreen();
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    testing::Key(view->viewport(), Qt::Key_A);  // a note the panels show
+    ShortcutPanelsWidget* panels = frame->ShortcutPanels();
+    ASSERT_TRUE(panels->isVisible());
+    // The first enabled control of a kind in a panel.
+    const auto control = [&](const char* panel, auto* kind) -> QWidget* {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        for (Kind* w : panels->findChild<QWidget*>(panel)->findChildren<Kind*>()) {
+            if (w->isVisible() && w->isEnabled()) return w;
+        }
+        return nullptr;
+    };
+    QWidget* noteList = control("NotePanel", static_cast<QComboBox*>(nullptr));
+    QWidget* noteText = control("NotePanel", static_cast<QLineEdit*>(nullptr));
+    QWidget* staffList = control("StaffPanel", static_cast<QComboBox*>(nullptr));
+    QWidget* barBox = control("BarPanel", static_cast<QCheckBox*>(nullptr));
+    for (QWidget* w : {noteList, noteText, staffList, barBox}) ASSERT_NE(w, nullptr);
+    const QPoint nothing = panels->mapToGlobal(QPoint(panels->width() / 2, panels->height() - 3));
+    ASSERT_EQ(panels->childAt(panels->mapFromGlobal(nothing)), nullptr) << "blank below the panels";
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        QPoint pointer;
+        const char* heading;
+    } const cases[] = {
+        {"the note list, over it", noteList, noteList->mapToGlobal(noteList->rect().center()), "Note shortcut"},
+        {"the note text box, over it", noteText, noteText->mapToGlobal(noteText->rect().center()), "Note shortcut"},
+        {"the note text box, over the staff list", noteText, staffList->mapToGlobal(staffList->rect().center()),
+         "Staff shortcut"},
+        {"the note list, over a bar box", noteList, barBox->mapToGlobal(barBox->rect().center()), "Bar shortcut"},
+        {"the note list, over no control", noteList, nothing, "Shortcut pane (View > Shortcut Panel, F12)"},
+    };
+    // The pointer goes back where it was, so that nothing after this test
+    // finds it resting over the pane.
+    const QPoint pointer = QCursor::pos();
+    const auto restore = qScopeGuard([pointer] { QCursor::setPos(pointer); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (HelpWindow* shown = h.App().Help()) shown->hide();
+        // The main window active again, as a click into it makes it.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }, testing::kPatienceMs));
+        c.focus->setFocus();
+        QCursor::setPos(c.pointer);
+        QTest::mouseMove(panels, panels->mapFromGlobal(c.pointer));
+        Settle();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        QTest::keyClick(c.focus, Qt::Key_F1);
+        Settle();
+        HelpWindow* help = h.App().Help();
+        ASSERT_NE(help, nullptr) << "F1 opened nothing";
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->CurrentPage(), "keyboard-tools.md");
+        EXPECT_EQ(help->CurrentHeading(), c.heading);
+    }
 }
 
 }  // namespace

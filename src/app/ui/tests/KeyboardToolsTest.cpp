@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QHelpEvent>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -47,6 +48,7 @@
 #include "input/ui/KeyboardDialog.h"
 #include "input/ui/KeyboardPage.h"
 #include "input/ui/MacroRecorderWindow.h"
+#include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -675,6 +677,56 @@ TEST(KeyboardToolsTest, APairWhoseFirstKeyIsBoundAloneWaitsForItsSecondKey) {
     EXPECT_TRUE(second->IsTied()) << "T alone ties once the wait is over";
     EXPECT_GE(waited.elapsed(), 1000) << "after the wait, not at once";
     EXPECT_FALSE(second->HasFermata());
+}
+
+// Preferences' Keyboard page warns at length of a key that begins many
+// pairs: the warning wraps where it stands, so the sheet keeps its width
+// and its page tree every page name whole, and the width kept for the next
+// sheet (setting 315) shows them too. A width an earlier sheet stored too
+// narrow opens as wide as the names.
+// The width a tree's items need, as the tree measures its column for them.
+struct ColumnNeeds : QTreeWidget {
+    using QTreeWidget::sizeHintForColumn;
+};
+int NamesWidth(const QTreeWidget* tree) { return (tree->*(&ColumnNeeds::sizeHintForColumn))(0); }
+
+TEST(KeyboardToolsTest, TheKeyboardPagesLongWarningLeavesThePageTreeReadable) {
+    AppHarness h;
+    h.settings.push_back({299, "3000"});
+    h.settings.push_back({315, "20"});
+    ASSERT_FALSE(StartWithOwnMap(h).empty());
+    int names = 0;
+    WithModal([&] { h.App().Router().Action(appcmd::kPreferences)->trigger(); },
+              [&](QDialog* dialog) {
+                  auto* sheet = qobject_cast<TreePropertySheet*>(dialog);
+                  ASSERT_NE(sheet, nullptr);
+                  QTreeWidget* tree = sheet->Tree();
+                  tree->expandAll();
+                  Settle();
+                  names = NamesWidth(tree);
+                  EXPECT_GE(tree->viewport()->width(), names) << "the tree opens wide enough for its names";
+                  const auto keyboard = tree->findItems("Keyboard", Qt::MatchExactly | Qt::MatchRecursive);
+                  ASSERT_EQ(keyboard.size(), 1);
+                  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(keyboard.front()).center());
+                  auto* page = dialog->findChild<KeyboardPage*>();
+                  ASSERT_NE(page, nullptr);
+                  ASSERT_TRUE(page->isVisible());
+                  const int width = dialog->width();
+                  ClickRow(page->Categories(), RowOf(page->Categories(), "NoteModifier"));
+                  ClickRow(page->Commands(), page->FindCommandRow("Fermata"));
+                  auto* field = page->findChild<KeyCaptureEdit*>("KeyCapture");
+                  QTest::mouseClick(field, Qt::LeftButton);
+                  QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+                  Settle();
+                  const QLabel* said = page->findChild<QLabel*>("KeyPressLabel");
+                  EXPECT_TRUE(said->text().startsWith("Warning, already first key")) << said->text().toStdString();
+                  EXPECT_EQ(dialog->width(), width) << "the warning does not widen the sheet";
+                  EXPECT_LE(said->geometry().right(), page->width()) << "the warning stays on its page";
+                  EXPECT_GE(tree->viewport()->width(), names) << "the tree keeps its names whole";
+                  dialog->reject();
+              });
+    ASSERT_GT(names, 20);
+    EXPECT_GE(h.App().Settings().GetSettingInt(315), names) << "the next sheet opens with the names whole";
 }
 
 TEST(KeyboardToolsTest, TheShortcutPaneKeepsItsOpenGroupsForTheNextStart) {

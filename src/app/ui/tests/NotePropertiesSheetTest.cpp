@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -200,6 +202,69 @@ TEST(NotePropertiesSheetTest, ANewHairpinGoesOnTheSideTheStaffsLastOneWasPutOn) 
     EXPECT_TRUE(offeredAbove) << "the side chosen last is offered";
     EXPECT_EQ(NoteAt(w.Doc(), 2)->GetDynamicsKind(), 2);
     EXPECT_EQ(NoteAt(w.Doc(), 2)->IsDynamicsAbove(), 1);
+}
+
+// The controls of a page's group that overlap another, are squeezed below
+// their own height or stick out of the group, one a line.
+std::string CrowdedRows(QWidget* page, const QString& title) {
+    QGroupBox* group = nullptr;
+    for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        if (box->title().trimmed() == title) group = box;
+    }
+    if (group == nullptr) return "no group " + title.toStdString();
+    std::vector<QWidget*> controls;
+    for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible()) controls.push_back(w);
+    }
+    std::string faults;
+    const auto name = [](const QWidget* w) {
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const QString text = button ? button->text() : label ? label->text() : QString(w->metaObject()->className());
+        return text.trimmed().toStdString();
+    };
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const QRect a = controls[i]->geometry();
+        if (a.height() < controls[i]->minimumSizeHint().height()) faults += name(controls[i]) + " squeezed\n";
+        if (!group->rect().contains(a)) faults += name(controls[i]) + " outside its group\n";
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            if (a.intersects(controls[j]->geometry())) faults += name(controls[i]) + " over " + name(controls[j]) + "\n";
+        }
+    }
+    return faults;
+}
+
+// However small the sheet is made (its size grip dragged as far as it
+// goes) it draws its pages' rows whole, and it reopens at that size the
+// same: on the Properties page's Note and Options groups and the Tuplet
+// and Dynamics groups no control stands over another, none is squeezed
+// below its height and none sticks out of its group.
+TEST(NotePropertiesSheetTest, ThePagesRowsStandClearHoweverSmallTheSheetIsMade) {
+    ScoreWindow w;
+    ASSERT_TRUE(w.started);
+    QTest::mouseClick(w.keys, Qt::LeftButton, Qt::NoModifier, Centre(*w.view, NoteAt(w.Doc(), 1)));
+    Settle();
+    const auto check = [](NotePropertiesSheet& sheet, const char* when) {
+        SCOPED_TRACE(when);
+        ShowPage(sheet, "Properties");
+        EXPECT_EQ(CrowdedRows(sheet.PropertiesPage(), "Note"), "");
+        EXPECT_EQ(CrowdedRows(sheet.PropertiesPage(), "Options"), "");
+        ShowPage(sheet, "Tuplet/Dynamics");
+        EXPECT_EQ(CrowdedRows(sheet.TupletPage(), "Tuplet"), "");
+        EXPECT_EQ(CrowdedRows(sheet.TupletPage(), "Dynamics"), "");
+    };
+    ASSERT_TRUE(w.RunSheet([&](NotePropertiesSheet& sheet) {
+        check(sheet, "as it opens");
+        sheet.resize(sheet.minimumSize());
+        Settle();
+        check(sheet, "made as small as it goes");
+        sheet.reject();
+    }));
+    Settle();
+    ASSERT_TRUE(w.RunSheet([&](NotePropertiesSheet& sheet) {
+        check(sheet, "reopened at the size it was left");
+        sheet.reject();
+    }));
 }
 
 TEST(NotePropertiesSheetTest, CancelKeepsTheScoreAndItsSavedStateAndTheSheetReopensWhereItWasLeft) {

@@ -22,6 +22,8 @@
 #include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "platform/GzipFile.h"
 #include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
 
 namespace vantra {
 namespace {
@@ -419,6 +421,49 @@ TEST_F(ForeignOpenTest, ImportLeavesNoXmlEntryInTheRecentList) {
     h.dialogs.openAnswers.push_back({copy.string()});
     ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kImportMusicXml));
     EXPECT_EQ(h.App().RecentFiles().Entries(), std::vector<std::string>{other});
+}
+
+// A bagpipe file with a spot its reader cannot take (a BWW time signature
+// 6_0, a BGP triplet with no note before it) opens without that spot, and
+// one message names the file and says where the spot was and what it was.
+TEST_F(ForeignOpenTest, WhatAReaderSkippedIsToldOnceWithItsLineAndColumn) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* where;
+        const char* what;
+        std::vector<int> pitches;  // of the notes read around the spot
+    } const cases[] = {
+        {"gap.bww", "\"Gap Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n& sharpf sharpc 6_0 LA_4 B_4 !I\n",
+         "Line 3, column 17", "6_0", {5, 6}},
+        {"gap.bgp", "Gap Tune - March\n{$24 3A4B4}\n", "Line 2, column 6", "triplet without a note", {5, 6}},
+    };
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = h.folder / c.name;
+        std::ofstream(file, std::ios::binary) << c.content;
+        const size_t before = h.ui.Messages().size();
+        const int documents = h.App().GetDocumentCount();
+        h.dialogs.openAnswers.push_back({file.string()});
+        QTest::keyClick(h.App().Frame(), Qt::Key_O, Qt::ControlModifier);
+        testing::Settle();
+        ASSERT_EQ(h.App().GetDocumentCount(), documents + 1) << "the score opens: " << h.ui.LastText();
+        ASSERT_EQ(h.ui.Messages().size(), before + 1) << "one message";
+        const std::string text = h.ui.LastText();
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.where), std::string::npos) << text;
+        EXPECT_NE(text.find(c.what), std::string::npos) << text;
+        // The notes around the spot are in the score.
+        std::vector<int> pitches;
+        for (const auto& staff : h.App().Documents().back()->Score()->m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                for (const auto& note : bar->m_notes) pitches.push_back(note->m_pitch);
+            }
+        }
+        EXPECT_EQ(pitches, c.pitches);
+    }
 }
 
 TEST_F(ForeignOpenTest, BrokenFileIsReportedAndNothingOpens) {

@@ -380,6 +380,18 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     EXPECT_NE(status().find("Recording Cancelled.wav"), std::string::npos) << status();
     EXPECT_NE(status().find("Escape cancels"), std::string::npos) << status();
     ASSERT_TRUE(RunUntil([&] { return status().find(" bar 2") != std::string::npos; })) << status();
+    // The mix goes to its temporary file beside the target as it plays.
+    const auto temporaries = [&](const std::string& name) {
+        std::vector<std::uintmax_t> sizes;
+        for (const auto& entry : std::filesystem::directory_iterator(m_harness.folder.Path())) {
+            if (entry.path().filename().string().starts_with("." + name + ".")) sizes.push_back(entry.file_size());
+        }
+        return sizes;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        const auto sizes = temporaries("Cancelled.wav");
+        return sizes.size() == 1 && sizes.front() > 44u;
+    })) << "no temporary file of the mix grows beside Cancelled.wav";
     Key(keys, Qt::Key_Escape);
     ASSERT_TRUE(RunUntil([&] { return !app.Playback().IsPlaying(); }));
     EXPECT_FALSE(std::filesystem::exists(cancelled)) << "a cancelled recording writes nothing";
@@ -387,6 +399,7 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("Cancelled"))
             << entry.path().filename() << ": no voice's file stays either";
     }
+    EXPECT_TRUE(temporaries("Cancelled.wav").empty()) << "the mix's temporary file goes with the recording";
     EXPECT_NE(status().find("Recording cancelled"), std::string::npos) << status();
 
     const std::filesystem::path whole = m_harness.folder / "Whole.wav";
@@ -394,6 +407,7 @@ TEST_F(PlaybackWindowTest, ARecordingSaysWhereItIsAndEscapeCancelsIt) {
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kRecordWave));
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(std::filesystem::exists(whole));
+    EXPECT_TRUE(temporaries("Whole.wav").empty());
     EXPECT_NE(status().find("Wave file written: " + whole.string() + " ("), std::string::npos) << status();
 }
 
@@ -1413,6 +1427,52 @@ TEST(PlaybackNoticesTest, EditsAndCloseAllDuringAPlaybackSayWhy) {
     ASSERT_NE(FocusViewWindow(other), nullptr);
     TypeInWindow(other, "A");
     EXPECT_EQ(NoteCount(score), notes + 1) << "a note goes in once the playback has stopped";
+}
+
+// While a playback runs, every edit a key asks for is refused with the
+// playback's reason in the status bar, and the score keeps its bytes:
+// Delete, Backspace and Ctrl+Z on the notes, and a note key with the caret
+// on a title (which would otherwise give the title's own reason).
+TEST(PlaybackNoticesTest, EveryEditRefusedDuringAPlaybackGivesThePlaybacksReason) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    WhenNextDialogShows();  // the Title Properties sheet: OK
+    h.App().Router().Action(appcmd::kInsertTitle)->trigger();
+    Settle();
+    MainFrame* window = h.App().Frame();
+    CVantraDoc& doc = view->View().GetDocument();
+    // The caret onto the music staff or the title, with the arrow keys.
+    const auto caretTo = [&](bool title) {
+        for (const char* key : {"Up", "Up", "Up", "Down", "Down", "Down"}) {
+            const CStaff* staff = view->View().CurrentStaff();
+            if (staff != nullptr && staff->IsTitleStaff() == title) return;
+            TypeInWindow(view, key);
+        }
+    };
+    caretTo(false);
+    TypeInWindow(view, "A B C Left");
+    caretTo(false);
+    ASSERT_FALSE(view->View().CurrentStaff()->IsTitleStaff());
+    const std::string written = doc.SaveNativeBytes(SaveType::Current);
+    const QString why = "While a playback runs, the scores are not edited: Stop (Shift+F5) ends it.";
+    struct Case {
+        const char* keys;
+        bool onTitle;
+    } const cases[] = {{"Delete", false}, {"Backspace", false}, {"Ctrl+Z", false}, {"A", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        caretTo(c.onTitle);
+        ASSERT_EQ(view->View().CurrentStaff()->IsTitleStaff(), c.onTitle);
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPlay));
+        ASSERT_TRUE(h.playback.playing);
+        window->SetMessageText(QString());
+        TypeInWindow(view, c.keys);
+        EXPECT_EQ(window->StatusPane(0)->text(), why);
+        EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), written) << "nothing changed";
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+    }
 }
 
 // The registry's "MaxVoices" limits the voices a playback sounds; without

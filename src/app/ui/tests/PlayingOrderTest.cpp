@@ -600,8 +600,9 @@ TEST_F(BandOrderTest, EveryCorpusTuneWithEndingsAndEmptyDrumStaffsLastsThePipers
 // ---------------------------------------------------------------- typed with the guide's keys
 
 // An arrangement typed as the guide says: the keys pressed in the window
-// ("InsertStaff" is Insert > Staff, a new line, its sheet taken as it
-// stands), in a tune of the given time.
+// ("InsertStaff" is a new line at the end, Insert Staff from a right click
+// under the last staff, its sheet taken as it stands), in a tune of the
+// given time.
 struct Arrangement {
     const char* name;
     const char* time;
@@ -733,7 +734,7 @@ protected:
         InsertStaff();
     }
 
-    void InsertStaff() { testing::InsertStaffWithTime(h, GetParam().time); }
+    void InsertStaff() { testing::AppendStaffWithTime(h, *m_view, GetParam().time); }
 
     void TypeKeys(const char* keys) { testing::TypeInWindow(m_view, keys, {{"InsertStaff", [this] { InsertStaff(); }}}); }
 

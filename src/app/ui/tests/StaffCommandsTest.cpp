@@ -88,6 +88,18 @@ protected:
         return kinds;
     }
 
+    std::vector<const CBar*> Bars() const {
+        std::vector<const CBar*> bars;
+        for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+        return bars;
+    }
+
+    std::vector<const CStaff*> Staffs() {
+        std::vector<const CStaff*> staffs;
+        for (const auto& s : Doc().m_staffs) staffs.push_back(s.get());
+        return staffs;
+    }
+
     std::vector<int> BarWidths() const {
         std::vector<int> widths;
         for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
@@ -455,41 +467,93 @@ TEST_F(StaffCommandsTest, PropertiesOrLayoutOpensTheSheetOfTheSelection) {
     EXPECT_EQ(opened, "Bar Properties");
 }
 
-// The score's context menu inserts where it was opened: Insert Title on the
-// first staff puts the title before it, so that a title can head music
-// written first; Direct Staff opened below the last staff appends. The
-// Insert menu (the caret) keeps putting a staff after the current one.
-TEST_F(StaffCommandsTest, TheContextMenuInsertsBeforeTheStaffItWasOpenedOn) {
-    CVantraDoc& doc = Doc();
-    testing::WhenNextDialogShows();  // the Title Properties sheet: OK
-    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*staff->GetFirstBar()), {"Insert Title"}));
-    Settle();
-    ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
-    EXPECT_TRUE(doc.m_staffs.GetHead()->IsTitleStaff()) << "the title heads the tune";
-    EXPECT_EQ(doc.m_staffs.GetTail(), staff);
+// Insert Bar and Direct Bar from the score's context menu put the new bar
+// where the menu was opened: before the bar under the pointer left of its
+// middle, after it right of its middle. One Undo takes the bar out again.
+TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedOn) {
+    const struct {
+        const char* item;
+        bool rightOfMiddle;
+        size_t index;  // of the new bar among the staff's bars
+    } cases[] = {
+        {"Insert Bar", false, 1},
+        {"Insert Bar", true, 2},
+        {"Direct Bar", false, 1},
+        {"Direct Bar", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.rightOfMiddle ? " right of the middle" : " left of the middle"));
+        const std::vector<const CBar*> before = Bars();
+        ASSERT_EQ(before.size(), 4u);
+        view->viewport()->repaint();
+        const Rect second = view->View().LogicalToDevice(before[1]->m_rect).Normalized();
+        const int quarter = second.Width() / 4;
+        const QPoint at(c.rightOfMiddle ? second.right - quarter : second.left + quarter, (second.top + second.bottom) / 2);
+        if (std::string(c.item) == "Insert Bar") testing::WhenNextDialogShows();  // the Bar Properties sheet: OK
+        ASSERT_TRUE(testing::ChooseFromContextMenu(*view, at, {c.item}));
+        Settle();
+        const std::vector<const CBar*> now = Bars();
+        ASSERT_EQ(now.size(), before.size() + 1);
+        const CBar* added = now[c.index];
+        EXPECT_EQ(std::find(before.begin(), before.end(), added), before.end()) << "a new bar";
+        std::vector<const CBar*> kept = now;
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(c.index));
+        EXPECT_EQ(kept, before) << "the other bars keep their order";
+        EXPECT_EQ(view->View().CurrentBar(), added);
+        TypeKeys(keys, "Escape Ctrl+Z");
+        EXPECT_EQ(Bars(), before);
+    }
+}
 
+// A staff or title goes in where the command points: the context menu
+// opened under the last staff appends; the Insert menu inserts at the
+// caret, so with the caret on the second staff the new staff or title
+// goes between the first and the second; the context menu opened on the
+// first staff puts a title before it, heading music written first.
+TEST_F(StaffCommandsTest, StaffsAndTitlesGoInBeforeTheStaffThePointIsOn) {
+    CVantraDoc& doc = Doc();
     view->viewport()->repaint();
     const Rect box = view->View().LogicalToDevice(staff->m_rect).Normalized();
     const QPoint below((box.left + box.right) / 2, box.bottom + 12);
     ASSERT_LT(below.y(), view->viewport()->height());
-    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, below, {"Direct Staff"}));
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, below, {"Insert Staff"}));
+    Settle();
+    ASSERT_EQ(doc.m_staffs.GetCount(), 2u);
+    EXPECT_EQ(doc.m_staffs.GetHead(), staff);
+    CStaff* second = doc.m_staffs.GetTail();
+    EXPECT_FALSE(second->IsTitleStaff());
+    const std::vector<const CStaff*> two = Staffs();
+
+    const struct {
+        const char* item;
+        bool sheet;
+        bool title;
+    } commands[] = {{"&Staff", true, false}, {"Direct St&aff", false, false}, {"&Title", true, true}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.item);
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, InBar(*second->GetFirstBar()));
+        Settle();
+        ASSERT_EQ(view->View().CurrentStaff(), second) << "the caret on the second staff";
+        if (c.sheet) testing::WhenNextDialogShows();
+        ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", c.item));
+        Settle();
+        const std::vector<const CStaff*> now = Staffs();
+        ASSERT_EQ(now.size(), 3u);
+        EXPECT_EQ(now[0], staff);
+        EXPECT_EQ(now[2], second);
+        EXPECT_EQ(now[1]->IsTitleStaff(), c.title);
+        EXPECT_EQ(view->View().CurrentStaff(), now[1]);
+        TypeKeys(keys, "Escape Ctrl+Z");
+        EXPECT_EQ(Staffs(), two);
+    }
+
+    testing::WhenNextDialogShows();  // the Title Properties sheet: OK
+    ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*staff->GetFirstBar()), {"Insert Title"}));
     Settle();
     ASSERT_EQ(doc.m_staffs.GetCount(), 3u);
+    EXPECT_TRUE(doc.m_staffs.GetHead()->IsTitleStaff()) << "the title heads the tune";
     EXPECT_EQ(doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1)), staff);
-    CStaff* appended = doc.m_staffs.GetTail();
-    EXPECT_NE(appended, staff);
-    EXPECT_FALSE(appended->IsTitleStaff());
-
-    // The caret on the first music staff: Insert > Direct Staff puts the
-    // new staff after it, between it and the appended one.
-    view->View().SetCurrentStaff(staff);
-    h.App().Router().Action(appcmd::kDirectStaff)->trigger();
-    Settle();
-    ASSERT_EQ(doc.m_staffs.GetCount(), 4u);
-    EXPECT_EQ(doc.m_staffs.GetAt(doc.m_staffs.FindIndex(1)), staff);
-    EXPECT_EQ(doc.m_staffs.GetTail(), appended);
-    Key(keys, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(doc.m_staffs.GetCount(), 3u);
 }
 
 }  // namespace

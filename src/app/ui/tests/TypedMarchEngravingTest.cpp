@@ -36,6 +36,7 @@
 #include "score/document/ScaleWord.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
+#include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -54,8 +55,9 @@ constexpr double kClearance = 5.0;
 // half over the music under it.
 constexpr double kClearSpaces = 1.5;
 
-// A march typed as the guide says ("InsertStaff" is Insert > Staff, its
-// sheet taken with the 2/4 and the line space given).
+// A march typed as the guide says ("InsertStaff" is a new line: Insert >
+// Staff in the empty score, then Insert Staff from a right click under the
+// last staff, its sheet taken with the 2/4 and the line space given).
 struct TypedMarch {
     const char* name;
     const char* lineSpace;  // mm typed into the staff sheet; nullptr: as it proposes
@@ -101,7 +103,8 @@ protected:
         InsertStaff();
     }
 
-    // Insert > Staff with 2/4 chosen and the line space typed in its sheet.
+    // A new line at the end with 2/4 chosen and the line space typed in its
+    // sheet.
     void InsertStaff() {
         const char* lineSpace = GetParam().lineSpace;
         testing::WhenNextDialogShows([lineSpace](QDialog& sheet) {
@@ -113,7 +116,8 @@ protected:
             page->LineSpaceEdit()->selectAll();
             QTest::keyClicks(page->LineSpaceEdit(), lineSpace);
         });
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        if (Score().m_staffs.IsEmpty()) h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        else ASSERT_TRUE(testing::InsertUnderStaff(*m_view, "Insert Staff"));
         testing::Settle();
     }
 
@@ -283,6 +287,51 @@ TEST(KeyboardMapScore, ItsTextsStandClearOfTheNotes) {
     shown.clear();
     EXPECT_EQ(OnPaper(doc, onTheNotes).faults, "") << "on paper";
     EXPECT_EQ(shown, labels) << "every name is printed";
+}
+
+// A tune typed on a new staff and closed with the final bar line (Ctrl+B
+// 3) before the staff's last bar: on paper the staff ends at the final bar
+// line, with no empty bar printed after the end; on the screen the spare
+// bar stays, to type into.
+TEST(TypedTuneOnPaper, TheStaffEndsAtTheFinalBarLine) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    testing::InsertStaffWithTime(h, "2/4");
+    testing::TypeInWindow(view, "Ctrl+4 A B C D Ctrl+B 3", {});
+    CVantraDoc& doc = view->View().GetDocument();
+    const CStaff* staff = doc.m_staffs.GetTail();
+    const CBar* final = staff->GetFirstBar();
+    while (final != nullptr && final->GetBarLineType() != CBar::kBarLineThinThick) final = staff->GetNextBar(final);
+    ASSERT_NE(final, nullptr);
+    ASSERT_FALSE(final->m_notes.IsEmpty());
+    ASSERT_NE(staff->GetNextBar(final), nullptr) << "a spare bar after the tune";
+    for (const CBar* spare = staff->GetNextBar(final); spare != nullptr; spare = staff->GetNextBar(spare)) {
+        ASSERT_TRUE(spare->m_notes.IsEmpty());
+    }
+
+    // What a page draws right of its final bar line: staff lines and bar lines.
+    size_t finals = 0;
+    const PageCheck afterTheEnd = [&](const corpus::RecordedPage& page, double) {
+        PageFaults found;
+        for (const corpus::Glyph& end : page.Glyphs()) {
+            if (end.code != 0x2A) continue;
+            ++finals;
+            for (const corpus::Glyph& g : page.Glyphs()) {
+                const bool lines = g.kind == corpus::GlyphKind::StaffLines || g.kind == corpus::GlyphKind::BarLine;
+                if (!lines || g.ink.left < end.ink.right - 1 || g.ink.top < end.ink.bottom || g.ink.bottom > end.ink.top)
+                    continue;
+                found.faults += "    " + corpus::GlyphName(g) + " at " + corpus::Place(g.ink) + "\n";
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(OnPaper(doc, afterTheEnd).faults, "") << "on paper";
+    EXPECT_EQ(finals, 1u);
+    view->viewport()->repaint();
+    testing::Settle();
+    EXPECT_NE(OnScreen(*view, afterTheEnd).faults, "") << "on the screen the spare bar stays";
 }
 
 }  // namespace

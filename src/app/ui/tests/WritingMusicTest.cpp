@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QToolButton>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -155,6 +157,55 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
 // With " Auto-advance to next bar when composing" on (the default), a note
 // typed into a full bar goes into the next bar; with it off it overfills
 // the bar.
+// A value key says beside the caret what the next note is: Ctrl+4 chooses
+// crotchets, Ctrl+4 again turns the value off and the notes then take the
+// bar's own value, semiquavers in 2/4. Each note comes in as the tag said,
+// and the tag goes once the caret moves on.
+TEST(WritingMusicTest, AValueKeySaysBesideTheCaretWhatTheNextNoteIs) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    const CBar* bar = view->View().GetDocument().m_staffs.GetHead()->GetFirstBar();
+    ASSERT_EQ(bar->m_beats, 2);
+    ASSERT_EQ(bar->m_beatUnit, 4);
+    struct Step {
+        const char* keys;
+        const char* tag;  // nullptr: no tag shows
+        int duration;     // of the bar's last note afterwards (0: no note)
+    } const steps[] = {
+        {"Ctrl+4", "Crotchets", 0},
+        {"A", nullptr, 16},
+        {"Ctrl+4", "Crotchets off: semiquavers next", 16},
+        {"B", nullptr, 4},
+        {"Ctrl+8", "Quavers", 4},
+        {"C", nullptr, 8},
+        {"Ctrl+8", "Quavers off: semiquavers next", 8},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        testing::TypeInWindow(view, step.keys);
+        const QLabel* tag = view->EntryValueTag();
+        if (step.tag == nullptr) {
+            EXPECT_TRUE(tag == nullptr || !tag->isVisible()) << "the tag goes with the caret";
+        } else {
+            ASSERT_NE(tag, nullptr);
+            EXPECT_TRUE(tag->isVisible());
+            EXPECT_EQ(tag->text().toStdString(), step.tag);
+            const QRect caret = view->ShownCaret();
+            if (!caret.isEmpty()) {
+                EXPECT_LE(std::abs(tag->geometry().top() - caret.top()), caret.height()) << "level with the caret";
+                EXPECT_LE(std::min(std::abs(tag->geometry().left() - caret.right()),
+                                   std::abs(caret.left() - tag->geometry().right())),
+                          12)
+                    << "beside it";
+            }
+        }
+        const int last = bar->m_notes.IsEmpty() ? 0 : bar->m_notes.GetTail()->m_duration;
+        EXPECT_EQ(last, step.duration);
+    }
+}
+
 TEST(WritingMusicTest, ANoteTypedIntoAFullBarGoesToTheNextBarWhenAutoAdvanceIsOn) {
     for (const bool autoAdvance : {true, false}) {
         SCOPED_TRACE(autoAdvance ? "auto-advance on" : "auto-advance off");
@@ -232,11 +283,11 @@ TEST(WritingMusicTest, NotesTypedPastAFullStaffLineGoOnIntoTheNextLine) {
         ASSERT_NE(view, nullptr);
         if (titleBetween) {
             testing::WhenNextDialogShows();  // the Title Properties sheet: OK
-            h.App().Router().Action(appcmd::kInsertTitle)->trigger();
+            ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Title"));
             Settle();
         }
         testing::WhenNextDialogShows();  // the second staff's Staff Properties sheet: OK
-        h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+        ASSERT_TRUE(testing::InsertUnderStaff(*view, "Insert Staff"));
         Settle();
         CVantraDoc& doc = view->View().GetDocument();
         ASSERT_EQ(doc.m_staffs.GetCount(), titleBetween ? 3u : 2u);

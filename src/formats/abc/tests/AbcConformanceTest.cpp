@@ -447,6 +447,72 @@ TEST_P(AbcConformanceTest, TextsAndRestsOfAGracenotesLengthAreTypesetAsWrittenAn
     EXPECT_EQ(notes(read, GetParam()), notes(score.Doc(), GetParam())) << text;
 }
 
+// A bracket abcm2ps draws over an ending: its number, whether it is closed
+// at its end (a hook down there) and its width.
+struct Bracket {
+    std::string number;
+    bool closed = false;
+    double width = 0;
+};
+
+std::vector<Bracket> BracketsOf(const std::string& page) {
+    std::vector<Bracket> brackets;
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find('(');
+        if (line.find(" repbra") == std::string::npos || open == std::string::npos) continue;
+        const size_t close = line.find(')', open);
+        std::istringstream args(line.substr(close + 1));
+        double dx = 0, width = 0;
+        int flags = 0;
+        args >> dx >> flags >> width;
+        brackets.push_back({line.substr(open + 1, close - open - 1), (flags & 2) != 0, width});
+    }
+    return brackets;
+}
+
+// Endings of three bars on one line, each ending's last bar short by the
+// part's pickup, the second closed by a plain bar line before the next
+// part: abcm2ps brackets the second ending whole, as wide as the first and
+// closed at its end (a plain "|" there left it over two of its bars, open),
+// and abc2midi plays the tune without a bar-length warning (it took the
+// second ending's short last bar and the next part's pickup for bars of
+// the wrong length).
+TEST_P(AbcConformanceTest, EndingsOfSeveralBarsAreBracketedWholeAndPlayedWithoutAWarning) {
+    TestScore score;
+    score.Title("Long endings");
+    CStaff& first = score.Pipe(2, 4, 80);
+    score.Bar(first, CBar::kBarLineLeftRepeat);
+    score.Note(score.Bar(first), kE, 8);
+    CBar& plain = score.Bar(first);
+    score.Note(plain, kLowA, 16);
+    score.Note(plain, kB, 16);
+    for (int ending = 1; ending <= 2; ++ending) {
+        for (int b = 0; b < 3; ++b) {
+            CBar& bar = score.Bar(first, b == 2 && ending == 1 ? CBar::kBarLineRightRepeat : CBar::kBarLineSingle);
+            CNote& opening = score.Note(bar, b == 2 ? kHighG : kC + b, 16);
+            if (b == 0) opening.m_markWord = static_cast<uint32_t>(ending) | CNote::kMarkOpenEnd;
+            score.Note(bar, kD + b, b == 2 ? 8 : 16).m_markWord = b == 2 ? CNote::kMarkOpenStart : 0;
+        }
+    }
+    CStaff& second = score.Pipe(2, 4, 80);
+    score.Bar(second, CBar::kBarLineLeftRepeat);
+    score.Note(score.Bar(second), kE, 8);
+    for (int b = 0; b < 2; ++b) {
+        CBar& bar = score.Bar(second, b == 1 ? CBar::kBarLineRightRepeat : CBar::kBarLineSingle);
+        score.Note(bar, kF, 16);
+        score.Note(bar, kHighA, b == 1 ? 8 : 16);
+    }
+    const fs::path file = Export(score, "long-endings.abc");
+    ExpectEndingsStandardAndReadBack(file, score.Doc());
+    const std::vector<Bracket> brackets = BracketsOf(ReadWholeFile(m_folder / "out.ps"));
+    ASSERT_EQ(brackets.size(), 2u) << ReadWholeFile(file);
+    EXPECT_EQ(brackets[0].number, "1");
+    EXPECT_EQ(brackets[1].number, "2");
+    EXPECT_TRUE(brackets[1].closed) << ReadWholeFile(file);
+    EXPECT_GT(brackets[1].width, 0.8 * brackets[0].width) << "over all three bars\n" << ReadWholeFile(file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 

@@ -145,6 +145,31 @@ TEST(BgpReader, TempoGoesToTheStaffAndIsKeptInItsByte) {
     EXPECT_EQ(parsed.result.Problems().size(), 1u);
 }
 
+// A skipped spot is reported at its line and at its column in the file,
+// also behind a shorthand whose gracenotes the reader wrote into the line
+// (there the spot's column is still the one the file gives it).
+TEST(BgpReader, ASkippedSpotIsReportedAtItsLineAndColumn) {
+    struct Case {
+        const char* music;  // line 3, after "{$24"
+        int column;
+        const char* what;
+    } const cases[] = {
+        {" 3A4}", 6, "A triplet without a note before it"},
+        {" A4$0B4}", 8, "Bad time signature \"$0\""},
+        {"'A4-B4$0B4}", 11, "Bad time signature \"$0\""},
+        {"'A4 @999 B4}", 9, "Tempo 999 out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        const Parsed parsed = ParseTune(c.music);
+        ASSERT_EQ(parsed.result.Problems().size(), 1u) << parsed.result.UserText();
+        const ImportProblem& problem = parsed.result.Problems()[0];
+        EXPECT_EQ(problem.line, 3);
+        EXPECT_EQ(problem.column, c.column);
+        EXPECT_EQ(problem.what, c.what);
+    }
+}
+
 // Dots after dots lengthen the note only up to the longest length a note
 // holds (each once multiplied the length by 1.5 without end).
 TEST(BgpReader, EndlessDotsStopAtTheLongestLength) {

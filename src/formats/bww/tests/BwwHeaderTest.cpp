@@ -39,9 +39,9 @@ TEST(BwwHeader, BwwQuotedLinesGoByTheirTypeLetter) {
     EXPECT_EQ(title.titleText, "Scotland  the   Brave");
     EXPECT_EQ(title.categoryText, "4/4 MARCH");
     EXPECT_EQ(title.composerText, "Trad.");
-    // One footer line for each alignment, in the footer's left, centre and
-    // right parts; a second line of the same alignment is dropped.
-    EXPECT_EQ(parsed.score.pageFooter, "\xC2\xB8" "Centre footer" "\xC2\xB8" "Page footer");
+    // The footer's left, centre and right parts; a second line of an
+    // alignment stands under the first.
+    EXPECT_EQ(parsed.score.pageFooter, "\xC2\xB8" "Centre footer" "\xC2\xB8" "Page footer<br>Second footer");
     EXPECT_EQ(MusicStaff(parsed.score, 0)->flagsWord, kStaffFirstOfTune);
 }
 
@@ -128,6 +128,73 @@ TEST(BwwHeader, HeaderTextsLoseTheSourcesQuoting) {
         ASSERT_GE(parsed.score.staffs.size(), 2u) << c.line;
         EXPECT_EQ(parsed.score.staffs[0]->kind, ImportedStaffKind::Text) << c.line;
         EXPECT_EQ(parsed.score.staffs[0]->composerText, c.text) << c.line;
+    }
+}
+
+// Every heading line of a tune's header is kept: a second line of a kind
+// the tune has (an arranger's credit, a second tune type) takes the empty
+// heading text its alignment names (centre title, left tune type, right
+// composer), or stands under the text there; a header without a title keeps
+// its tune type and composer.
+TEST(BwwHeader, EveryHeadingLineOfATuneIsKept) {
+    struct Case {
+        const char* lines;
+        const char* title;
+        const char* category;
+        const char* composer;
+    };
+    const Case cases[] = {
+        {"\"Tune\",(T,L)\n\"March\",(Y,C)\n\"PM W. Ross, 1936\",(Y,R)\n", "Tune", "MARCH", "PM W. Ross, 1936"},
+        {"\"Tune\",(T,L)\n\"R. Mathieson\",(T,R)\n", "Tune", "", "R. Mathieson"},
+        {"\"Tune\",(T,L)\n\"Trad.\",(M,R)\n\"arr. J. Haynes\",(M,R)\n", "Tune", "", "Trad.<br>arr. J. Haynes"},
+        {"\"set 6\",(Y,L)\n\"March\",(Y,C)\n\"Trad. - arr. J. Haynes\",(M,R)\n", "March", "SET 6",
+         "Trad. - arr. J. Haynes"},
+        {"\"Tune\",(T,C)\n\"Other tune\",(T,C)\n", "Tune<br>Other tune", "", ""},
+        {"\"Tune\",(T,L)\n\"Trad.\",(M,R)\n\"  \",(M,R)\n", "Tune", "", "Trad."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Parsed parsed = ParseText(std::string(c.lines) + "& LA_4 !t\n");
+        const std::vector<const ImportedStaff*> titles = StaffsOfKind(parsed.score, ImportedStaffKind::Title);
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles[0]->titleText, c.title);
+        EXPECT_EQ(titles[0]->categoryText, c.category);
+        EXPECT_EQ(titles[0]->composerText, c.composer);
+        EXPECT_EQ(parsed.score.staffs[0].get(), titles[0]) << "the headings stand above the music";
+    }
+}
+
+// The footer lines of every tune of a file reach the page footer, each
+// under the ones of its alignment before it, and a line the tunes repeat
+// is printed once.
+TEST(BwwHeader, TheFooterLinesOfEveryTuneOfAFileAreKept) {
+    const Parsed parsed = ParseText(
+        "\"One\",(T,L)\n\"Pipes of the Glen\",(F,R)\n\"L 5\",(F,C)\n& LA_4 !t\nMIDINoteMappings,(54)\n\n"
+        "\"Two\",(T,L)\n\"Pipes of the Glen\",(F,R)\n\"S 9\",(F,C)\n\"2012\",(F,L)\n& B_4 !t\n");
+    EXPECT_EQ(parsed.score.pageFooter, "2012" "\xC2\xB8" "L 5<br>S 9" "\xC2\xB8" "Pipes of the Glen");
+}
+
+// A bare staff line at a tune's end ("&", with at most a key or time
+// signature) is left out after the music; a staff with bar lines, and the
+// only staff of a tune, stay.
+TEST(BwwHeader, ABareStaffLineAtATunesEndIsLeftOut) {
+    struct Case {
+        const char* music;
+        size_t staffs;
+    };
+    const Case cases[] = {
+        {"& LA_4 ! B_4 !t\n&\n", 1},
+        {"& LA_4 ! B_4 !t\n& sharpf sharpc\n", 1},
+        {"& LA_4 ! B_4 !t\n& sharpf sharpc 4_4\n& sharpf sharpc\n", 1},
+        {"& LA_4 ! B_4 !t\n&  ! ! !  !t\n", 2},
+        {"&  ! ! !  !t\n", 1},
+        {"& sharpf sharpc\n", 1},
+        {"& LA_4 !t\n&\n& B_4 !t\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        const Parsed parsed = ParseText(std::string("\"Tune\",(T,L)\n") + c.music);
+        EXPECT_EQ(StaffsOfKind(parsed.score, ImportedStaffKind::Music).size(), c.staffs);
     }
 }
 

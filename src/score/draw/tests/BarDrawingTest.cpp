@@ -40,7 +40,8 @@ TEST(BarDrawing, KeySignatureSharpsStepRightAndFollowTheKeyOrder) {
 // Set tight, the clef, key and time signature of a line's start close up
 // to a blank apart, as the bar's notes do: the key moves left by the blank
 // that gives way after the clef, the time signature by that and the one
-// after the key, and the bar's lead may give way by both more.
+// after the key, and the bar's lead may give way by both more and one of
+// the two blanks after the time signature.
 TEST(BarDrawing, ClefKeyAndTimeCloseUpAsTheBarIsSetTight) {
     struct Placed {
         int clef = 0;
@@ -79,7 +80,9 @@ TEST(BarDrawing, ClefKeyAndTimeCloseUpAsTheBarIsSetTight) {
     const int s = natural.space;
     ASSERT_GT(s, 0);
     EXPECT_EQ(tight.firstNoteX, natural.firstNoteX);
-    EXPECT_EQ(natural.leadSlack, 3 * s / 2 + 2 * s);
+    // After the time signature a whole blank stays: the lead gives way by
+    // one blank of its two and by the two the time signature closes up.
+    EXPECT_EQ(natural.leadSlack, s + 2 * s);
     EXPECT_EQ(tight.clef, natural.clef);
     EXPECT_EQ(natural.sharp - tight.sharp, s);
     EXPECT_EQ(natural.time - tight.time, 2 * s);

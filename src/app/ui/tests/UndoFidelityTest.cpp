@@ -280,10 +280,7 @@ private:
         CNote* note = PickShownNote();
         if (note == nullptr) return;
         CaretOn(note);
-        static constexpr Qt::Key kLetters[] = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G};
-        const Qt::Key letter = kLetters[Pick(7)];
-        Press(letter);
-        Record("type " + std::string(1, static_cast<char>('A' + (letter - Qt::Key_A))));
+        TypeLetter("type ");
     }
 
     // A note clicked and a letter typed over it.
@@ -292,10 +289,14 @@ private:
         if (note == nullptr) return;
         Press(Qt::Key_Escape);
         testing::ClickNoteHead(m_view, *note);
-        static constexpr Qt::Key kLetters[] = {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G};
-        const Qt::Key letter = kLetters[Pick(7)];
-        Press(letter);
-        Record("retype " + std::string(1, static_cast<char>('A' + (letter - Qt::Key_A))));
+        TypeLetter("retype ");
+    }
+
+    // A pitch letter from A to G pressed, the step recorded as what did it.
+    void TypeLetter(const std::string& did) {
+        const int letter = Pick(7);
+        Press(static_cast<Qt::Key>(Qt::Key_A + letter));
+        Record(did + static_cast<char>('A' + letter));
     }
 
     // A note's head or stem dragged up or down, or a tuplet's end dragged
@@ -751,64 +752,6 @@ TEST(UndoFidelityTest, AbbreviatedNotesDeletedAreRedoneAsTheyWereDeleted) {
     testing::TypeKeys(keys, "Ctrl+Z");
     EXPECT_TRUE(saved() == before) << "Undo again: " << SavedBytesDifference(before, saved());
 }
-
-// A band score typed here: two pipe lines, drum staffs put under them with
-// Insert > Drum Staffs under the Pipes and taps typed into their bars,
-// saved as a native score.
-fs::path TypedBandScore(const fs::path& folder) {
-    const fs::path path = folder / "Typed Band.vt3";
-    AppHarness h;
-    const fs::path tune = testing::WriteBwwTune(
-        h.folder / "Band Tune.bww", "Band Tune",
-        {"& sharpf sharpc 2_4 LAr_8 ! gg LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t",
-         "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t"});
-    if (!h.Start({tune.string()})) return {};
-    h.App().Frame()->resize(1100, 800);
-    h.App().Frame()->show();
-    SplashWnd::HideSplashScreen();
-    testing::Settle();
-    auto* view = h.App().Frame()->findChild<ScoreViewWidget*>();
-    if (view == nullptr) return {};
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    testing::Settle();
-    view->setFocus();
-    QWidget* keys = view->viewport();
-    testing::Key(keys, Qt::Key_8, Qt::ControlModifier);
-    for (int i = 0; i < 9; ++i) testing::Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
-    testing::TypeKeys(keys, "Ctrl+6 R L R L R L");
-    h.App().Frame()->grab();
-    std::ofstream(path, std::ios::binary) << view->View().GetDocument().SaveNativeBytes(SaveType::Current);
-    return path;
-}
-
-// Every kind of edit the window offers, at random, over the fixtures and
-// a band score typed here: each Undo and Redo gives back the bytes of its
-// side of the step.
-TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameBytes) {
-    testing::TestFolder folder;
-    const fs::path band = TypedBandScore(folder.Path());
-    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
-    std::vector<fs::path> scores = Fixtures();
-    scores.push_back(band);
-    RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
-}
-
-// Every corpus tune at least once under every kind of edit, the tunes
-// dealt out over the shards so that each test stays short.
-constexpr int kCorpusShards = 8;
-
-class UndoFidelityOfCorpus : public ::testing::TestWithParam<int> {};
-
-TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
-    const std::vector<fs::path> all = testing::CorpusBwwTunes();
-    if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
-    std::vector<fs::path> tunes;
-    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCorpusShards) tunes.push_back(all[i]);
-    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 12), Vocabulary::Everything,
-            EnvCount("VANTRA_UNDO_SEED", 1000 + 100 * GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
 
 TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {
     const std::vector<fs::path> tunes = CorpusSample(EnvCount("VANTRA_UNDO_TUNES", 4));

@@ -402,8 +402,8 @@ void CVantraView::EndCompoundEdit() {
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
     // Bars that gain or lose their notes, or fill past half, change the
-    // numbering; an edit that changed nothing the numbering reads leaves it.
-    if (!m_bStructureChanged) m_bStructureChanged = m_doc->NumberingKey() != m_numberedKey;
+    // numbering: it is done again from the first staff the edit changed.
+    m_bStructureChanged = true;
     ReformatStaffs();
     MarkBarsForEntry(replayed);
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
@@ -1141,7 +1141,7 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
     // The insertion moves the staffs below it and its sheet may set the
     // format for new staffs: the step keeps both from before it.
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
     CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
@@ -1234,7 +1234,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
-    auto layoutBefore = ScoreLayout();
+    auto layoutBefore = SettledLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();

@@ -190,6 +190,10 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
             before.m_tightAdvance += GraceGap();
         }
+        // The gracenote that leads into a note keeps its hair of white
+        // before that note's head however full the bar: a bar too full
+        // closes its other notes up instead.
+        if (!next.IsGraceNote() && !next.IsRest()) m_unsqueezed.insert(&before);
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of them.
         const bool single = (before.m_flags & kFlagJoinedGrace) == 0;
@@ -207,6 +211,11 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
                              next.m_pitch - before.m_pitch >= kOverDotSteps;
         if (overDot) before.m_tightAdvance -= m_glyphs.dot / 2;
     }
+}
+
+int BarNoteLayout::GraceGap() const {
+    constexpr int kShare = 2 * kGapShare;
+    return m_surface.IsPrinting() ? m_glyphs.space / kShare : (m_glyphs.space + kShare - 1) / kShare;
 }
 
 bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
@@ -512,9 +521,13 @@ void BarNoteLayout::SetSpacing() {
     m_keep = static_cast<float>(BarSpacing::Keeps(m_spacing));
     if (width >= spacing.Minimum()) return;
     const int margins = m_bar.m_notesStart - m_leadSlack + m_bar.m_endMargin - m_endSlack;
-    const int notes = spacing.Minimum() - margins;
+    // The advances that never close up stay whole; the others close up
+    // the further for them.
+    int kept = 0;
+    for (const CNote* note : m_unsqueezed) kept += note->m_tightAdvance;
+    const int notes = spacing.Minimum() - margins - kept;
     if (notes <= 0) return;
-    m_squeeze = std::max(kMinSqueeze, static_cast<float>(std::max(0, width - margins)) / static_cast<float>(notes));
+    m_squeeze = std::max(kMinSqueeze, static_cast<float>(std::max(0, width - margins - kept)) / static_cast<float>(notes));
 }
 
 // ---------------------------------------------------------------- placing

@@ -118,8 +118,10 @@ private:
     static constexpr int kGapShare = 2;
     int Gap() const { return m_glyphs.space / kGapShare; }
     // Set tight, a gracenote group ends closer to its melody note, which
-    // it leads into: a quarter of a blank.
-    int GraceGap() const { return m_glyphs.space / (2 * kGapShare); }
+    // it leads into: a quarter of a blank. A screen measures its glyphs in
+    // the coarser units of its zoom, whose rounding could take the gap's
+    // hair of white away: there the quarter is rounded up.
+    int GraceGap() const;
     // A gracenote this many pitch steps over a dotted note may stand over
     // the dot's right half: the dot lies at most a step above the head.
     static constexpr int kOverDotSteps = 4;

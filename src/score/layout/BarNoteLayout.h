@@ -131,6 +131,9 @@ private:
     std::unordered_map<const CNote*, int> m_gapAfter;
     // Notes a bar too full never closes up past their tight advance.
     std::unordered_set<const CNote*> m_unsqueezed;
+    // The gracenotes that lead into a note (the last of each group): a bar
+    // a little too full keeps their tight advances whole (SetSpacing).
+    std::vector<const CNote*> m_graceEnds;
     // The bar's spacing (see BarSpacing) and the share of the advances
     // and margins that give way that it keeps.
     double m_spacing = 0.0;

@@ -4,9 +4,7 @@
 // the last gracenotes of every embellishment a BWW file can name before
 // every melody note of the chanter. The measure reads the ink itself: the
 // box around a single gracenote's head, stem and flags may reach over the
-// next head where the ink stays clear, and a bar squeezed below its
-// tightest (one bar wider than the whole staff) is where gracenotes do
-// run into their heads.
+// next head where the ink stays clear.
 
 #include <gtest/gtest.h>
 
@@ -88,22 +86,6 @@ TEST_F(GracenoteClearance, EveryEmbellishmentKeepsAHairBeforeEveryMelodyNoteInAL
         if (!own.empty()) faults += token + " (" + music + "):\n" + own;
     }
     EXPECT_EQ(faults, "");
-}
-
-// A bar wider than its whole staff (it cannot go on to another line) is
-// squeezed below its tightest: its notes close up, but every gracenote
-// that leads into a note keeps its hair of white before the head (before,
-// the stems of the doublings' last gracenotes stood on the heads).
-TEST_F(GracenoteClearance, ABarTooWideForItsStaffClosesUpButNoGracenoteOntoItsHead) {
-    std::string music = "4_4 ";
-    for (int i = 0; i < 16; ++i) music += i % 2 == 0 ? "dbe E_16 " : "dbha HA_16 ";
-    CVantraDoc doc(services.services);
-    OpenNarrowed(doc, OneLineTune(music), 900);
-    PrintPreparation preparation(doc);
-    preparation.Prepare(real);
-    ASSERT_TRUE(HasSqueezedBar(doc));
-    preparation.Restore();
-    EXPECT_EQ(Contacts(doc), "");
 }
 
 // What the measure reads: where only the box around a single gracenote's

@@ -2,16 +2,23 @@
 // typed and a note deleted in scores of 1, 24 and 100 pages (the drawing's
 // 2/4 march fixture, its lines repeated until the printed score fills the
 // pages), the caret in the first bar. Each figure is the process's CPU from
-// the key press to the window repainted, the median of the keystrokes timed;
-// an edit should cost its lines, not the score, so the 100-page figures
-// should stay within 1.5 times the 1-page ones.
+// the key press to the window repainted, the median of 41 of each (one key
+// on a busy machine may cost twice another); an edit should cost its lines,
+// not the score, so the 100-page figures must stay within 1.5 times the
+// 1-page ones: the benchmark fails when they do not. On the 100-page score
+// it then types 600 keys (a note and a Backspace by turns, so the score ends
+// as it began) and gives the memory the process holds after them against
+// before, a key: what the undo history keeps of each step, which must stay
+// within the step's own data (the note it took in or out and the places of
+// its line), 16 KiB a key, however long the score.
 //
-//   vantra_bench_edit_cost [KEYSTROKES]
+//   vantra_bench_edit_cost (VANTRA_BENCH_KEYSTROKES, VANTRA_BENCH_PAGES)
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -54,13 +61,21 @@ double Median(std::vector<double> v) {
 
 int Keystrokes() {
     const char* env = std::getenv("VANTRA_BENCH_KEYSTROKES");
-    return env != nullptr ? std::max(3, std::atoi(env)) : 15;
+    return env != nullptr ? std::max(3, std::atoi(env)) : 41;
 }
 
 struct Cost {
     double typed = 0.0;
     double deleted = 0.0;
+    double bytesPerKey = 0.0;  // the memory held after the 600 keys, a key
 };
+
+constexpr int kMemoryKeys = 600;
+// What a step may keep: a note, its line's places and the step itself.
+constexpr double kBytesPerKeyTarget = 16 * 1024;
+
+// The bytes the process's heap holds.
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 
 // The CPU of one key press, with the repaint of what the program marked
 // changed.
@@ -79,7 +94,7 @@ size_t NoteCount(const CVantraDoc& doc) {
     return count;
 }
 
-Cost MeasureScore(const fs::path& score) {
+Cost MeasureScore(const fs::path& score, bool memory) {
     AppHarness h;
     if (!h.Start({score.string()})) return {};
     h.App().Frame()->resize(1100, 800);
@@ -116,7 +131,15 @@ Cost MeasureScore(const fs::path& score) {
         typed.push_back(TimedKey(*view, Qt::Key_A));
         deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
     }
-    return {Median(typed), Median(deleted)};
+    Cost cost{Median(typed), Median(deleted)};
+    if (memory) {
+        const double heldBefore = HeapBytes();
+        for (int i = 0; i < kMemoryKeys; ++i) Key(view->viewport(), i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
+        Settle();
+        EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "the keys left a note in or out";
+        cost.bytesPerKey = (HeapBytes() - heldBefore) / kMemoryKeys;
+    }
+    return cost;
 }
 
 TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
@@ -132,14 +155,23 @@ TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
         const bool sized = count == 1 ? fs::copy_file(fixture, score, fs::copy_options::overwrite_existing)
                                       : bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, score, count);
         ASSERT_TRUE(sized) << "no score of the fixture's lines fills " << count << " pages";
-        costs.push_back(MeasureScore(score));
+        costs.push_back(MeasureScore(score, count == 100));
         std::printf("%3d pages: a note typed %.2f ms CPU, a note deleted %.2f ms CPU\n", count,
                     costs.back().typed, costs.back().deleted);
         std::fflush(stdout);
     }
-    if (costs.size() < 3) return;
-    std::printf("100 pages against 1: typed %.2f x, deleted %.2f x (target: within 1.5 x)\n",
-                costs[2].typed / costs[0].typed, costs[2].deleted / costs[0].deleted);
+    if (costs.size() == 3) {
+        const double typed = costs[2].typed / costs[0].typed;
+        const double deleted = costs[2].deleted / costs[0].deleted;
+        std::printf("100 pages against 1: typed %.2f x, deleted %.2f x (target: within 1.5 x)\n", typed, deleted);
+        EXPECT_LE(typed, 1.5) << "a note typed on 100 pages costs more than 1.5 times one on 1 page";
+        EXPECT_LE(deleted, 1.5) << "a note deleted on 100 pages costs more than 1.5 times one on 1 page";
+    }
+    if (pages.back() == 100) {
+        std::printf("%d keys on 100 pages: %.0f bytes of memory kept a key (target: within %.0f)\n", kMemoryKeys,
+                    costs.back().bytesPerKey, kBytesPerKeyTarget);
+        EXPECT_LE(costs.back().bytesPerKey, kBytesPerKeyTarget) << "the undo history grows with the score";
+    }
     fs::remove_all(folder);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Size.h"
 #include "platform/SurfaceMapping.h"
 #include "platform/SurfaceTypes.h"
+#include "score/model/BarNumbering.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
 #include "score/model/EditHistory.h"
@@ -577,6 +578,9 @@ public:
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
     CEditBlock* m_pDragEditBlock = nullptr;   // the drag edit in progress; not owned
+    // The tops of the undo and redo histories that cut their layout down
+    // when the latest step began or was replayed (compared, never read).
+    const CEditBlock* m_settledBlocks[2] = {nullptr, nullptr};
     int m_nForceMode = 0;                     // forced entry duration in ticks, 0 none
     std::array<int, 3> m_aEntryDurations{};   // pending entry durations
     bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
@@ -591,9 +595,8 @@ public:
     // caret leaving a short bar is told of.
     const CBar* m_caretBar = nullptr;
     bool m_bStructureChanged = false;
-    // The document's numbering fingerprint when the view last numbered its
-    // bars: an edit that leaves it as it was is not numbered again.
-    uint64_t m_numberedKey = 0;
+    // What the last numbering of the bars left for the next one.
+    BarNumbering::Memo m_numberingMemo;
     bool m_bPasted = false;
 
     int m_nNoteNameBase = 0;
@@ -840,8 +843,9 @@ private:
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
-    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data) const;
+    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data);
     std::vector<CEditBlock::Place> ScoreLayout() const;
+    std::vector<CEditBlock::Place> SettledLayout();
     void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);

@@ -65,7 +65,7 @@ void CVantraView::ShowStaffProperties() {
     for (CStaff* staff : staffs) snapshots.push_back(MakeStaffSnapshot(*staff));
     // The sheet changes the staffs as it closes: the step keeps the layout
     // from before it.
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
     m_bSizeFreeze = true;
     const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
     m_bSizeFreeze = false;
@@ -99,7 +99,7 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
     std::unique_ptr<CStaff> snapshot = MakeStaffSnapshot(title);
     // The sheet sets the title's height as it closes: the step keeps the
     // layout from before it, so that Undo gives the height back.
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
     if (!m_sheets->EditTitleProperties(title)) {
         EndTracking(false);
         return;
@@ -133,7 +133,7 @@ void CVantraView::ShowBarProperties() {
         bars.push_back(bar);
         snapshots.push_back(std::move(copy));
     }
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (!staff->CopyBarSettingsForward(layout.Context(), *m_sheets, first, static_cast<int>(bars.size()))) {
         EndTracking(false);

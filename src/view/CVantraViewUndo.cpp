@@ -3,7 +3,6 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "score/model/PartGroups.h"
+#include "score/model/PlaceIndex.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -97,15 +97,19 @@ CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
 }
 
 // A new step keeps where the staffs and bars stand before its edit.
-std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) const {
+std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) {
     auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
-    block->m_layout = ScoreLayout();
+    block->m_layout = SettledLayout();
+    block->m_bWholeLayout = true;
     block->m_fLayoutZoom = m_fZoomY;
     return block;
 }
 
 std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     std::vector<CEditBlock::Place> layout;
+    size_t count = 0;
+    for (const auto& staff : m_doc->m_staffs) count += 1 + staff->m_bars.GetCount();
+    layout.reserve(count);
     for (const auto& staff : m_doc->m_staffs) {
         layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance});
         for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
@@ -113,19 +117,38 @@ std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     return layout;
 }
 
+// The layout now. It is where the latest step on either history left the
+// staffs and bars, so that step keeps from here on only the places its
+// edit changed: the history grows by what each step moved, not by the
+// size of the score.
+std::vector<CEditBlock::Place> CVantraView::SettledLayout() {
+    std::vector<CEditBlock::Place> now = ScoreLayout();
+    for (size_t i = 0; i < 2; ++i) {
+        CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
+        if (top != m_settledBlocks[i]) m_settledBlocks[i] = nullptr;
+        // A list taken at another zoom cannot be compared: it stays whole.
+        if (top == nullptr || !top->m_bWholeLayout || top->m_fLayoutZoom != m_fZoomY) continue;
+        top->KeepMovedPlaces(now);
+        m_settledBlocks[i] = top;
+    }
+    return now;
+}
+
 // The staffs and bars a replayed step finds in the score stand where they
 // stood before it (a spread of the bars depends on the widths they had, so
 // laying them out again could set the line otherwise), and the staffs are
 // as high as they were: a title the layout grew for the music under it
-// (titles only grow) goes back to its height with that music. The layout
-// the step leaves goes into the block for the replay back.
-void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now) {
-    if (block.m_fLayoutZoom == m_fZoomY && !block.m_layout.empty()) {
-        std::unordered_map<const ArchiveObject*, const CEditBlock::Place*> stood;
-        for (const CEditBlock::Place& place : block.m_layout) stood.emplace(place.object, &place);
+// (titles only grow) goes back to its height with that music. A staff or
+// bar the step did not move stays where it stood before the replay, which
+// laying the score out again may not give back either. The layout the
+// replay leaves goes into the block for the replay back.
+void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> before) {
+    if (block.m_fLayoutZoom == m_fZoomY) {
+        PlaceIndex moved(block.m_layout);
+        PlaceIndex stood(before);
         auto find = [&](const ArchiveObject* object) {
-            auto found = stood.find(object);
-            return found != stood.end() ? found->second : nullptr;
+            const CEditBlock::Place* place = moved.Find(object);
+            return place != nullptr ? place : stood.Find(object);
         };
         for (auto& staff : m_doc->m_staffs) {
             if (const CEditBlock::Place* place = find(staff.get())) {
@@ -138,12 +161,24 @@ void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Pla
             }
         }
     }
-    block.m_layout = std::move(now);
+    block.m_layout = std::move(before);
+    block.m_bWholeLayout = true;
     block.m_fLayoutZoom = m_fZoomY;
 }
 
+// What moves from here on belongs to the steps that gave up their whole
+// layout to the dropped one: they take it back.
 void CVantraView::DiscardUndoBlock(CEditBlock* block) {
-    if (block != nullptr) m_undoStack.Pop();
+    if (block == nullptr) return;
+    std::unique_ptr<CEditBlock> dropped = m_undoStack.Pop();
+    if (dropped == nullptr || !dropped->m_bWholeLayout) return;
+    for (size_t i = 0; i < 2; ++i) {
+        CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
+        if (top != nullptr && top == m_settledBlocks[i] && top->m_fLayoutZoom == dropped->m_fLayoutZoom) {
+            top->WidenLayout(dropped->m_layout);
+        }
+        m_settledBlocks[i] = nullptr;
+    }
 }
 
 CEditBlock* CVantraView::OpenUndoBlock() const {
@@ -221,7 +256,7 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).

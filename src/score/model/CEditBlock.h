@@ -57,11 +57,26 @@ public:
         float lineSpace = 0.0f;
         int32_t textClearance = 0;
     };
-    // Where the score's staffs and bars stood on the other side of the step
-    // (at the zoom m_fLayoutZoom): replaying the step puts them back there,
-    // so that an Undo gives back the lines exactly as they were laid out.
+    // Where the staffs and bars stood on the other side of the step (at the
+    // zoom m_fLayoutZoom): replaying the step puts them back there, so that
+    // an Undo gives back the lines exactly as they were laid out. While
+    // m_bWholeLayout is set the list holds every staff and bar of the score;
+    // KeepMovedPlaces then cuts it down to those the step moved or took out,
+    // and the others stand on both sides of the step alike.
     std::vector<Place> m_layout;
     float m_fLayoutZoom = 0.0f;
+    bool m_bWholeLayout = false;
+
+    static bool SamePlace(const Place& a, const Place& b) {
+        return a.rect == b.rect && a.lineSpace == b.lineSpace && a.textClearance == b.textClearance;
+    }
+    // Given where every staff and bar stands now (at the zoom the list was
+    // taken at), drops from the whole list the places that have not changed.
+    void KeepMovedPlaces(const std::vector<Place>& now);
+    // Makes a cut-down list whole again from the places every staff and bar
+    // had when it was cut (the list KeepMovedPlaces was given): the step's
+    // own places stand over them.
+    void WidenLayout(const std::vector<Place>& whenCut);
     std::list<ArchiveObject*> m_targets;
     std::list<std::unique_ptr<ArchiveObject>> m_saved;
 };

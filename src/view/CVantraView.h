@@ -761,6 +761,8 @@ private:
     void DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block);
     void DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
     void DeleteNotes(CNote* first, int count, CEditBlock* block);
+    void RemoveNotes(CNote* first, int count, CEditBlock* block);
+    void PrepareRemoval();
 
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
@@ -847,6 +849,9 @@ private:
     std::vector<CEditBlock::Place> ScoreLayout() const;
     std::vector<CEditBlock::Place> SettledLayout();
     void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
+    CEditBlock::ScoreSettings ScoreSettingsNow() const;
+    void KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const;
+    void SwapDefaults(CEditBlock& block);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
@@ -983,7 +988,9 @@ private:
     void StepOffHiddenNote();
     void ToggleEqualWidthBars();
     void RelayoutWithEnter(int modifiers);
-    void ToggleSelectedStaffs(uint16_t flag);
+    bool ToggleSelectedStaffs(uint16_t flag);
+    CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
+    void FinishStaffModes(CEditBlock* block, bool opened);
     void OnManualBeam();
     void OnDuplicateStaff();
     void SelectLeadingBars(CStaff& staff);

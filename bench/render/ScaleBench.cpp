@@ -5,7 +5,13 @@
 // same command on a score of one bar: start-up, fonts, one page), and for
 // each output the spread of those figures across the sizes (the largest
 // over the smallest): a cost that grows as the score does keeps it near 1,
-// one that grows faster than the score keeps it rising with the size. Last,
+// one that grows faster than the score keeps it rising with the size, and a
+// spread above two fails the benchmark (exit status 1). The spread leaves
+// out the sizes whose cost above the floor is less than twice the floor
+// (marked "-" in the table): there a MiB's figure is the difference of two
+// close whole-process figures and moves by half its value from one loaded
+// run to the next, and a small score still fits in the processor's caches,
+// which makes its MiB cheaper without anything growing faster. Last,
 // a gzip-compressed score of many bars of one note that inflates to 62 MiB,
 // to PDF.
 //
@@ -56,6 +62,9 @@ bench::Series Time(const std::string& renderer, const fs::path& score, const fs:
 
 struct PerMiB {
     double cpuMs = 0, peakMb = 0;
+    // Whether the figure above the floor is at least twice the floor's, so
+    // that the floor's own spread from run to run cannot make or hide a rise.
+    bool cpuCounts = false, peakCounts = false;
 };
 
 // What one output costs at each size, and a MiB above the floor.
@@ -69,25 +78,33 @@ public:
     }
 
     void Add(int mib, const bench::Series& s) {
-        const PerMiB per{(s.CpuMs() - m_floor.CpuMs()) / mib, (s.PeakMb() - m_floor.PeakMb()) / mib};
+        const double cpuAbove = s.CpuMs() - m_floor.CpuMs(), peakAbove = s.PeakMb() - m_floor.PeakMb();
+        const PerMiB per{cpuAbove / mib, peakAbove / mib, cpuAbove >= 2 * m_floor.CpuMs(),
+                         peakAbove >= 2 * m_floor.PeakMb()};
         m_perMiB.push_back(per);
-        std::printf("%8d %10.0f %10.0f %10.1f %14.1f %16.2f\n", mib, s.WallMs(), s.CpuMs(), s.PeakMb(),
-                    per.cpuMs, per.peakMb);
+        std::printf("%8d %10.0f %10.0f %10.1f %13.1f%s %15.2f%s\n", mib, s.WallMs(), s.CpuMs(), s.PeakMb(),
+                    per.cpuMs, per.cpuCounts ? " " : "-", per.peakMb, per.peakCounts ? " " : "-");
     }
 
-    void ReportSpread() const {
-        if (m_perMiB.size() < 2) return;
-        const auto spread = [&](double PerMiB::*field) {
+    // True when the spread of the sizes that count stays within the target,
+    // a factor of two. Fewer than two sizes that count give no spread (1).
+    bool ReportSpread() const {
+        const auto spread = [&](double PerMiB::*field, bool PerMiB::*counts) {
             double low = 1e300, high = 0;
             for (const PerMiB& p : m_perMiB) {
+                if (!(p.*counts)) continue;
                 low = std::min(low, p.*field);
                 high = std::max(high, p.*field);
             }
-            return low > 0 ? high / low : 0.0;
+            return high == 0 ? 1.0 : high / low;
         };
-        const double cpu = spread(&PerMiB::cpuMs), peak = spread(&PerMiB::peakMb);
-        std::printf("  spread a MiB across the sizes: CPU %.2f, peak memory %.2f (%s a factor of two)\n", cpu,
-                    peak, cpu <= 2 && peak <= 2 ? "within" : "NOT within");
+        const double cpu = spread(&PerMiB::cpuMs, &PerMiB::cpuCounts);
+        const double peak = spread(&PerMiB::peakMb, &PerMiB::peakCounts);
+        const bool within = cpu <= 2 && peak <= 2;
+        std::printf(
+            "  spread a MiB across the sizes that count: CPU %.2f, peak memory %.2f (%s a factor of two)\n",
+            cpu, peak, within ? "within" : "NOT within");
+        return within;
     }
 
 private:
@@ -114,6 +131,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, whole process, MusicXML of bars of four crotchets, median of %d run(s)\n",
                 renderer.c_str(), runs);
+    bool missed = false;
     for (const std::string extension : {".pdf", ".vt3"}) {
         OutputCost cost("to " + extension,
                         Time(renderer, dir / "floor.xml", dir / ("floor" + extension), runs));
@@ -124,7 +142,7 @@ int main(int argc, char** argv) {
             cost.Add(mib, s);
             fs::remove(dir / (name + extension));
         }
-        cost.ReportSpread();
+        if (!cost.ReportSpread()) missed = true;
     }
     const std::string many = vantra::testing::MusicXmlOfBars(62 * kMiB, 1);
     Write(dir / "many-bars.xml", vantra::testing::Gzip(many));
@@ -136,5 +154,6 @@ int main(int argc, char** argv) {
                   s);
     bench::ReportLoad(loadAtStart);
     fs::remove_all(dir);
-    return 0;
+    if (missed) std::printf("\na cost a MiB spread by more than a factor of two across the sizes\n");
+    return missed ? 1 : 0;
 }

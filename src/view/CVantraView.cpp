@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Surface.h"
+#include "score/document/BarRenumbering.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/CheckedMath.h"
 #include "score/document/ScaleWord.h"
@@ -377,8 +378,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        m_doc->NumberBars();
-        m_numberedKey = m_doc->NumberingKey();
+        RenumberBars(*m_doc, m_numberingMemo);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Size.h"
 #include "platform/SurfaceMapping.h"
 #include "platform/SurfaceTypes.h"
+#include "score/model/BarNumbering.h"
 #include "score/edit/ScoreEditView.h"
 #include "score/model/CEditStack.h"
 #include "score/model/EditHistory.h"
@@ -296,6 +297,10 @@ public:
     int LitHotSpot() const { return m_nDragHandle; }
     // The lit bar or staff handle in device units (empty otherwise).
     Rect LitHandleDeviceRect() const;
+    // Where the tag naming the next note's value goes (device pixels): a
+    // tag of the size given beside the caret, clear of the notes' ink,
+    // inside the client area.
+    Rect EntryValueTagPlace(Size tag, const Rect& client) const;
     // The lit beam line in device units; false when none is lit.
     bool LitBeamLine(Point& from, Point& to, int& width) const;
     // Whether a device point lies on the segment within tolerance pixels
@@ -577,6 +582,9 @@ public:
 
     CEditBlock* m_pPanelEditBlock = nullptr;  // extended by the note panel's edits; not owned
     CEditBlock* m_pDragEditBlock = nullptr;   // the drag edit in progress; not owned
+    // The tops of the undo and redo histories that cut their layout down
+    // when the latest step began or was replayed (compared, never read).
+    const CEditBlock* m_settledBlocks[2] = {nullptr, nullptr};
     int m_nForceMode = 0;                     // forced entry duration in ticks, 0 none
     std::array<int, 3> m_aEntryDurations{};   // pending entry durations
     bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
@@ -591,9 +599,8 @@ public:
     // caret leaving a short bar is told of.
     const CBar* m_caretBar = nullptr;
     bool m_bStructureChanged = false;
-    // The document's numbering fingerprint when the view last numbered its
-    // bars: an edit that leaves it as it was is not numbered again.
-    uint64_t m_numberedKey = 0;
+    // What the last numbering of the bars left for the next one.
+    BarNumbering::Memo m_numberingMemo;
     bool m_bPasted = false;
 
     int m_nNoteNameBase = 0;
@@ -758,6 +765,8 @@ private:
     void DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block);
     void DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
     void DeleteNotes(CNote* first, int count, CEditBlock* block);
+    void RemoveNotes(CNote* first, int count, CEditBlock* block);
+    void PrepareRemoval();
 
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
@@ -827,6 +836,8 @@ private:
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
     std::string EntryValueTagText(int value) const;
+    Rect NoteInkRect(const CBar& bar, const CNote& note, int stepPixels) const;
+    std::vector<Rect> NoteInkIn(const Rect& area) const;
     std::string UnchosenPlural() const;
     static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);
@@ -840,9 +851,13 @@ private:
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
-    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data) const;
+    std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data);
     std::vector<CEditBlock::Place> ScoreLayout() const;
+    std::vector<CEditBlock::Place> SettledLayout();
     void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
+    CEditBlock::ScoreSettings ScoreSettingsNow() const;
+    void KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const;
+    void SwapDefaults(CEditBlock& block);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
@@ -979,7 +994,9 @@ private:
     void StepOffHiddenNote();
     void ToggleEqualWidthBars();
     void RelayoutWithEnter(int modifiers);
-    void ToggleSelectedStaffs(uint16_t flag);
+    bool ToggleSelectedStaffs(uint16_t flag);
+    CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
+    void FinishStaffModes(CEditBlock* block, bool opened);
     void OnManualBeam();
     void OnDuplicateStaff();
     void SelectLeadingBars(CStaff& staff);

@@ -23,6 +23,8 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/MatchingBar.h"
+#include "score/model/ScoreEnvironment.h"
 #include "view/CVantraView.h"
 #include "view/EmbellishmentExpansion.h"
 #include "view/UndoActions.h"
@@ -402,8 +404,8 @@ void CVantraView::EndCompoundEdit() {
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
     // Bars that gain or lose their notes, or fill past half, change the
-    // numbering; an edit that changed nothing the numbering reads leaves it.
-    if (!m_bStructureChanged) m_bStructureChanged = m_doc->NumberingKey() != m_numberedKey;
+    // numbering: it is done again from the first staff the edit changed.
+    m_bStructureChanged = true;
     ReformatStaffs();
     MarkBarsForEntry(replayed);
     if (m_pCurStaff != nullptr) m_pCurStaff->InvalidateLayout();
@@ -1139,6 +1141,10 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     EndTracking(false);
     CStaff* previous = m_pCurStaff;
     Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
+    // The insertion moves the staffs below it and its sheet may set the
+    // format for new staffs: the step keeps both from before it.
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
         ResetEntryState();
@@ -1150,6 +1156,10 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     // Redo puts the staff back before the staff that follows it.
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
+    if (opened) {
+        block->m_layout = std::move(layoutBefore);
+        KeepDefaults(*block, std::move(settingsBefore));
+    }
     block->AddTarget(staff);
     if (!title && staff != nullptr) {
         staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
@@ -1170,6 +1180,54 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     FinishEdit(block, opened, true);
     ResetEntryState();
 }
+
+namespace {
+
+// Whether the staffs of a run (a band line: the drums under the pipes) hold
+// as many bars each, so that their bars stand one for one in columns.
+bool TakesBarsOneForOne(const std::vector<CStaff*>& run) {
+    return run.size() > 1 && std::all_of(run.begin(), run.end(), [&](const CStaff* staff) {
+               return staff->m_bars.GetCount() == run.front()->m_bars.GetCount();
+           });
+}
+
+// A copy of what the staff's opening bar shows and holds, kept for Undo
+// when a bar is put in ahead of it; none without bars.
+std::unique_ptr<CBar> OpeningCopy(CStaff& staff) {
+    CBar* opening = staff.GetFirstBar();
+    if (opening == nullptr) return nullptr;
+    auto copy = std::make_unique<CBar>();
+    copy->AssignFrom(opening);
+    copy->SetStaff(&staff);
+    return copy;
+}
+
+size_t IndexOf(const CStaff& staff, const CBar& bar) {
+    size_t index = 0;
+    for (const auto& each : staff.m_bars) {
+        if (each.get() == &bar) break;
+        ++index;
+    }
+    return index;
+}
+
+// Puts an empty bar matching from (its edges, time and bar line) into the
+// staff at the index; the bar put in.
+CBar* PutMatchingBar(CStaff& staff, const CBar& from, size_t index) {
+    std::unique_ptr<CBar> bar = MatchingBar(staff, from, ScoreEnvironment::Current().AutoAdvanceValue(), false);
+    CBar* raw = bar.get();
+    const auto before = staff.m_bars.FindIndex(index);
+    if (before) {
+        bar->SetStaff(&staff);
+        staff.m_bars.InsertBefore(before, std::move(bar));
+    } else {
+        staff.AddBar(std::move(bar));
+    }
+    staff.m_remeasure = 1;
+    return raw;
+}
+
+}  // namespace
 
 // Staffs, titles and bars go in where the context menu was opened, or, for
 // a command from the menu bar or the keys, at the caret: before the staff
@@ -1215,18 +1273,19 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
+    // The line breaks once the staffs under it have their bars too.
+    const LineBreakHold hold{*this};
     CBar* previous = m_pCurBar;
+    // A band's line (the drums under the pipes, bar for bar): every staff
+    // of it takes a bar at the same place.
+    const std::vector<CStaff*> run = AlignedRunOf(*staff);
+    const bool band = TakesBarsOneForOne(run);
     CBar* opening = staff->GetFirstBar();
-    std::unique_ptr<CBar> openingBefore;
-    if (opening != nullptr && m_pPanelEditBlock == nullptr) {
-        openingBefore = std::make_unique<CBar>();
-        openingBefore->AssignFrom(opening);
-        openingBefore->SetStaff(staff);
-    }
+    std::unique_ptr<CBar> openingBefore = m_pPanelEditBlock == nullptr ? OpeningCopy(*staff) : nullptr;
     Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
-    auto layoutBefore = ScoreLayout();
+    auto layoutBefore = SettledLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (staff->InsertBars(*this, sheets, layout.Context(), command, point) == 0 || m_pCurBar == nullptr) {
         ResetEntryState();
@@ -1246,15 +1305,38 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         m_pCurNote = nullptr;
     }
     FinishEdit(block, opened, true);
-    if (opensStaff) {
-        // Undone first, while the new bar still stands before it; redone
-        // after the bar is back.
+    // What the bar that opened a staff showed, in a step joined to the
+    // insertion: undone first, while the new bar still stands before it;
+    // redone after the bar is back.
+    const auto keepOpening = [this](CBar& bar, std::unique_ptr<CBar> before) {
         bool openedSettled = false;
-        CEditBlock* settled = EditBlock(UndoActions::kModifyBar, opening, openedSettled);
-        settled->AddSaved(std::move(openingBefore));
-        settled->AddTarget(opening);
+        CEditBlock* settled = EditBlock(UndoActions::kModifyBar, &bar, openedSettled);
+        settled->AddSaved(std::move(before));
+        settled->AddTarget(&bar);
         settled->m_bJoinsPrevious = true;
         FinishEdit(settled, openedSettled, true);
+    };
+    if (opensStaff) keepOpening(*opening, std::move(openingBefore));
+    // Each other staff of a band's line takes an empty bar at the same
+    // place, in a step joined to the insertion, so that the columns keep
+    // their bars one over the other and a line now too full breaks whole:
+    // under a new pipe bar the drums rest, and over a bar put at the head
+    // of the drums (a roll-in before the pipes start) the pipes' clef, key
+    // and time stand alone.
+    const size_t index = IndexOf(*staff, *inserted);
+    for (CStaff* other : run) {
+        if (!band || other == staff) continue;
+        CBar* otherOpening = other->GetFirstBar();
+        std::unique_ptr<CBar> otherBefore = index == 0 ? OpeningCopy(*other) : nullptr;
+        CBar* matching = PutMatchingBar(*other, *inserted, index);
+        if (otherBefore != nullptr) other->SettleSignatures(*matching);
+        m_bStructureChanged = true;
+        bool openedOther = false;
+        CEditBlock* added = EditBlock(UndoActions::kInsertBar, matching, openedOther);
+        added->AddTarget(matching);
+        if (openedOther) added->m_bJoinsPrevious = true;
+        FinishEdit(added, openedOther, true);
+        if (otherBefore != nullptr) keepOpening(*otherOpening, std::move(otherBefore));
     }
     // An ending the keys armed for the next note (the status bar named this
     // command to make room for it) waits for that note in the new bar.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "score/document/BarRenumbering.h"
 #include "score/document/CVantraDoc.h"
 #include "score/layout/LineBreak.h"
 #include "score/layout/PageLayout.h"
@@ -139,8 +140,7 @@ CStaff* CVantraView::BreakLine(CStaff& staff, bool joinsEdit) {
             each->InvalidateLayout();
         }
     }
-    m_doc->NumberBars();
-    m_numberedKey = m_doc->NumberingKey();
+    RenumberBars(*m_doc, m_numberingMemo);
     MarkModified(true);
     return newLine.front();
 }

@@ -3,7 +3,6 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "score/model/PartGroups.h"
+#include "score/model/PlaceIndex.h"
 #include "view/CVantraView.h"
 #include "view/UndoActions.h"
 
@@ -97,53 +97,121 @@ CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
 }
 
 // A new step keeps where the staffs and bars stand before its edit.
-std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) const {
+std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) {
     auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
-    block->m_layout = ScoreLayout();
+    block->m_layout = SettledLayout();
+    block->m_bWholeLayout = true;
     block->m_fLayoutZoom = m_fZoomY;
+    KeepDefaults(*block, ScoreSettingsNow());
     return block;
 }
 
 std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     std::vector<CEditBlock::Place> layout;
+    size_t count = 0;
+    for (const auto& staff : m_doc->m_staffs) count += 1 + staff->m_bars.GetCount();
+    layout.reserve(count);
     for (const auto& staff : m_doc->m_staffs) {
-        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance});
+        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance,
+                          static_cast<uint16_t>(staff->m_flags & CStaff::kMaskPartGroup)});
         for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
     }
     return layout;
+}
+
+// The layout now. It is where the latest step on either history left the
+// staffs and bars, so that step keeps from here on only the places its
+// edit changed: the history grows by what each step moved, not by the
+// size of the score.
+std::vector<CEditBlock::Place> CVantraView::SettledLayout() {
+    std::vector<CEditBlock::Place> now = ScoreLayout();
+    for (size_t i = 0; i < 2; ++i) {
+        CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
+        if (top != m_settledBlocks[i]) m_settledBlocks[i] = nullptr;
+        // A list taken at another zoom cannot be compared: it stays whole.
+        if (top == nullptr || !top->m_bWholeLayout || top->m_fLayoutZoom != m_fZoomY) continue;
+        top->KeepMovedPlaces(now);
+        m_settledBlocks[i] = top;
+    }
+    return now;
 }
 
 // The staffs and bars a replayed step finds in the score stand where they
 // stood before it (a spread of the bars depends on the widths they had, so
 // laying them out again could set the line otherwise), and the staffs are
 // as high as they were: a title the layout grew for the music under it
-// (titles only grow) goes back to its height with that music. The layout
-// the step leaves goes into the block for the replay back.
-void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now) {
-    if (block.m_fLayoutZoom == m_fZoomY && !block.m_layout.empty()) {
-        std::unordered_map<const ArchiveObject*, const CEditBlock::Place*> stood;
-        for (const CEditBlock::Place& place : block.m_layout) stood.emplace(place.object, &place);
+// (titles only grow) goes back to its height with that music. A staff or
+// bar the step did not move stays where it stood before the replay, which
+// laying the score out again may not give back either. The layout the
+// replay leaves goes into the block for the replay back.
+void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> before) {
+    if (block.m_fLayoutZoom == m_fZoomY) {
+        PlaceIndex moved(block.m_layout);
+        PlaceIndex stood(before);
         auto find = [&](const ArchiveObject* object) {
-            auto found = stood.find(object);
-            return found != stood.end() ? found->second : nullptr;
+            const CEditBlock::Place* place = moved.Find(object);
+            return place != nullptr ? place : stood.Find(object);
         };
         for (auto& staff : m_doc->m_staffs) {
             if (const CEditBlock::Place* place = find(staff.get())) {
                 staff->m_rect = place->rect;
                 staff->m_lineSpace = place->lineSpace;
                 staff->m_textClearance = place->textClearance;
+                staff->m_flags = static_cast<uint16_t>((staff->m_flags & ~CStaff::kMaskPartGroup) | place->groupFlags);
             }
             for (auto& bar : staff->m_bars) {
                 if (const CEditBlock::Place* place = find(bar.get())) bar->m_rect = place->rect;
             }
         }
+        // A staff put in between two parts of a group and taken out again
+        // leaves them linked as they were.
+        PartGroups::Relink(m_doc->m_staffs);
     }
-    block.m_layout = std::move(now);
+    block.m_layout = std::move(before);
+    block.m_bWholeLayout = true;
     block.m_fLayoutZoom = m_fZoomY;
 }
 
+CEditBlock::ScoreSettings CVantraView::ScoreSettingsNow() const {
+    return {m_doc->m_defaultFormat, m_doc->m_formatFlags, m_doc->m_notationsText, m_doc->m_staffFonts};
+}
+
+void CVantraView::KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const {
+    block.m_defaults = std::move(settings);
+    block.m_fDefaultsZoom = m_doc->m_scaleY;
+}
+
+// What the sheets set for the whole score goes back as the step found it,
+// the lengths of the format for new staffs brought to the zoom in force now.
+void CVantraView::SwapDefaults(CEditBlock& block) {
+    if (!block.m_defaults) return;
+    CEditBlock::ScoreSettings kept = std::move(*block.m_defaults);
+    const float zoom = m_doc->m_scaleY;
+    if (block.m_fDefaultsZoom > 0.0f && zoom > 0.0f && block.m_fDefaultsZoom != zoom) {
+        const float ratio = zoom / block.m_fDefaultsZoom;
+        kept.format.lineSpace *= ratio;
+        kept.format.minSpaceAbove *= ratio;
+    }
+    KeepDefaults(block, ScoreSettingsNow());
+    m_doc->m_defaultFormat = kept.format;
+    m_doc->m_formatFlags = kept.formatFlags;
+    m_doc->m_notationsText = std::move(kept.notations);
+    m_doc->m_staffFonts = kept.staffFonts;
+}
+
+// What moves from here on belongs to the steps that gave up their whole
+// layout to the dropped one: they take it back.
 void CVantraView::DiscardUndoBlock(CEditBlock* block) {
-    if (block != nullptr) m_undoStack.Pop();
+    if (block == nullptr) return;
+    std::unique_ptr<CEditBlock> dropped = m_undoStack.Pop();
+    if (dropped == nullptr || !dropped->m_bWholeLayout) return;
+    for (size_t i = 0; i < 2; ++i) {
+        CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
+        if (top != nullptr && top == m_settledBlocks[i] && top->m_fLayoutZoom == dropped->m_fLayoutZoom) {
+            top->WidenLayout(dropped->m_layout);
+        }
+        m_settledBlocks[i] = nullptr;
+    }
 }
 
 CEditBlock* CVantraView::OpenUndoBlock() const {
@@ -221,7 +289,8 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
-    std::vector<CEditBlock::Place> layoutBefore = ScoreLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    SwapDefaults(*block);
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
@@ -397,7 +466,13 @@ void CVantraView::TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> ta
         m_pCurBar = note->GetBar();
         m_pCurStaff = m_pCurBar->GetStaff();
         m_pCurNote = note;
-        DeleteItems(kKindNotes, note, note->m_rect, 1, &block, false);
+        // The target is the very note to take out: a note written as an
+        // abbreviation does not widen the run to its expansion here, as a
+        // deletion by the user does, since its expansion is among the
+        // targets already.
+        if (m_app->m_bPlaying != 0) continue;
+        PrepareRemoval();
+        RemoveNotes(note, 1, &block);
     }
     ReformatStaffs();
 }
@@ -488,10 +563,7 @@ void CVantraView::SwapNotes(CEditBlock& block) {
 void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block,
                               bool noRefit) {
     if (m_app->m_bPlaying != 0) return;
-    ClearHover();
-    m_pReportedNote = nullptr;  // it may be among them
-    m_host->ScoreObjectsRemoved();
-    HideEditCaret(true);
+    PrepareRemoval();
     switch (kind) {
     case kKindStaffs:
     case kKindTitle:
@@ -508,6 +580,14 @@ void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, 
     default:
         break;
     }
+}
+
+// Nothing shown may point at objects about to leave the score.
+void CVantraView::PrepareRemoval() {
+    ClearHover();
+    m_pReportedNote = nullptr;  // it may be among them
+    m_host->ScoreObjectsRemoved();
+    HideEditCaret(true);
 }
 
 void CVantraView::DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block) {
@@ -586,6 +666,14 @@ void CVantraView::DeleteNotes(CNote* first, int count, CEditBlock* block) {
         if (CNote* start = bar->m_notes.GetAt(at)) first = start;
         m_pCurNote = previous;
     }
+    RemoveNotes(first, count, block);
+}
+
+// Takes out count notes of a bar from first on, as they stand.
+void CVantraView::RemoveNotes(CNote* first, int count, CEditBlock* block) {
+    CBar* bar = first != nullptr ? first->GetBar() : nullptr;
+    if (bar == nullptr) return;
+    m_pCurBar = bar;
     CNoteList::Position pos = bar->m_notes.Find(first);
     if (!pos) return;
     CNoteList::Position beforePos = pos;

@@ -1,4 +1,5 @@
 #include "score/document/CVantraDoc.h"
+#include "score/document/BarRenumbering.h"
 
 #include <unistd.h>
 
@@ -277,24 +278,25 @@ CStaff* CVantraDoc::AddStaff(std::unique_ptr<CStaff> staff) {
     return raw;
 }
 
-int CVantraDoc::NumberBars() {
-    // The parts of each group are counted as the page drawing counts them,
-    // so that a score read and never drawn (in vantra3-render) plays and
-    // exports its drums under the pipes as parts played with them.
+// The staffs in order, the parts of each group counted as the page drawing
+// counts them, so that a score read and never drawn (in vantra3-render)
+// plays and exports its drums under the pipes as parts played with them.
+static std::vector<CStaff*> StaffsToNumber(CStaffList& list) {
     std::vector<CStaff*> staffs;
+    staffs.reserve(list.GetCount());
     const CStaff* previous = nullptr;
-    for (auto& s : m_staffs) {
+    for (auto& s : list) {
         s->CountPartAfter(previous);
         previous = s.get();
         staffs.push_back(s.get());
     }
-    return BarNumbering::NumberBars(staffs, m_noBarNumbers);
+    return staffs;
 }
 
-uint64_t CVantraDoc::NumberingKey() const {
-    std::vector<CStaff*> staffs;
-    for (const auto& s : m_staffs) staffs.push_back(s.get());
-    return BarNumbering::InputKey(staffs) ^ static_cast<uint64_t>(m_noBarNumbers != 0);
+int CVantraDoc::NumberBars() { return BarNumbering::NumberBars(StaffsToNumber(m_staffs), m_noBarNumbers); }
+
+int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo) {
+    return BarNumbering::NumberBars(StaffsToNumber(doc.m_staffs), doc.m_noBarNumbers, memo);
 }
 
 bool CVantraDoc::HasNonPipeStaff() const {

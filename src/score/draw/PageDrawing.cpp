@@ -48,7 +48,9 @@ std::vector<int> PageDrawing::StaffPages() const {
     const PageSettings& page = m_doc.m_pageSettings;
     const int available = page.paperSize.cy - page.margins.top - page.margins.bottom - m_doc.m_headerHeight -
                           m_doc.m_footerHeight;
-    const PagePlan plan = PageBreaks::Plan(PageStaff::Of(staffs, zoom), available);
+    PagePlan planned;
+    const PagePlan& plan = m_plans != nullptr ? m_plans->Plan(PageStaff::Of(staffs, zoom), available)
+                                              : (planned = PageBreaks::Plan(PageStaff::Of(staffs, zoom), available));
     pages.clear();
     for (const int index : plan.page) pages.push_back(index + 1);
     return pages;

@@ -13,6 +13,7 @@ namespace vantra {
 
 class CStaff;
 class CVantraDoc;
+class PagePlanCache;
 class Surface;
 
 // Draws a score document: all its staffs on screen with page headers,
@@ -22,7 +23,9 @@ class Surface;
 // next line of the same part.
 class PageDrawing {
 public:
-    explicit PageDrawing(CVantraDoc& doc) : m_doc(doc) {}
+    // plans, when given, keeps the screen's page breaks from one drawing to
+    // the next while the staffs stay as they are.
+    explicit PageDrawing(CVantraDoc& doc, PagePlanCache* plans = nullptr) : m_doc(doc), m_plans(plans) {}
 
     // Which staffs a picture of some staffs shows.
     using StaffFilter = std::function<bool(const CStaff&)>;
@@ -65,6 +68,7 @@ private:
     };
 
     CVantraDoc& m_doc;
+    PagePlanCache* m_plans = nullptr;
     std::map<std::pair<int, int>, CStaff*> m_parts;
     TuneOpening m_opening;
     PrintWalk m_printWalk;

@@ -193,4 +193,14 @@ PagePlan PageBreaks::Plan(const std::vector<PageStaff>& staffs, int available) {
     return Breaker(staffs, available).Run();
 }
 
+const PagePlan& PagePlanCache::Plan(std::vector<PageStaff> staffs, int available) {
+    if (!m_planned || available != m_available || staffs != m_staffs) {
+        m_plan = PageBreaks::Plan(staffs, available);
+        m_staffs = std::move(staffs);
+        m_available = available;
+        m_planned = true;
+    }
+    return m_plan;
+}
+
 }  // namespace vantra

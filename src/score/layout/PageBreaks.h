@@ -17,6 +17,8 @@ struct PageStaff {
     bool music = false;
     bool opensTune = false;  // a tune's title
 
+    bool operator==(const PageStaff&) const = default;
+
     // The staffs of a score, in order, laid out at zoom: music staffs may
     // close up to kTightestLineSpace, except one right under a heading,
     // whose notes would come nearer to it; titles and texts keep their
@@ -56,6 +58,20 @@ public:
     static constexpr int kLeastOnAPage = 3;
 
     static PagePlan Plan(const std::vector<PageStaff>& staffs, int available);
+};
+
+// The plan of the staffs last asked for, kept while they and the page's
+// height stay as they were: the screen asks at every repaint, and a score
+// changes its layout far less often than it is painted.
+class PagePlanCache {
+public:
+    const PagePlan& Plan(std::vector<PageStaff> staffs, int available);
+
+private:
+    std::vector<PageStaff> m_staffs;
+    int m_available = 0;
+    bool m_planned = false;
+    PagePlan m_plan;
 };
 
 }  // namespace vantra

@@ -25,22 +25,80 @@ void Mix(uint64_t& key, uint64_t word) {
 
 }  // namespace
 
-uint64_t BarNumbering::InputKey(std::span<CStaff* const> staffs) {
-    uint64_t key = staffs.size();
-    for (const CStaff* staff : staffs) {
-        if (staff == nullptr) continue;
-        Mix(key, reinterpret_cast<uintptr_t>(staff));
-        Mix(key, staff->m_flags);
-        Mix(key, staff->IsTitleStaff() ? (staff->m_titleText.empty() ? 1 : 2) : 0);
-        Mix(key, staff->m_bars.GetCount());
-        for (const auto& bar : staff->m_bars) {
-            Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
-            Mix(key, bar->m_flags);
-            Mix(key, bar->HasNoNotes());
-            Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
-        }
+uint64_t BarNumbering::StaffKey(const CStaff& staff) {
+    uint64_t key = 0;
+    Mix(key, staff.m_flags);
+    Mix(key, staff.IsTitleStaff() ? (staff.m_titleText.empty() ? 1 : 2) : 0);
+    Mix(key, staff.m_bars.GetCount());
+    for (const auto& bar : staff.m_bars) {
+        Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
+        Mix(key, bar->m_flags);
+        Mix(key, bar->HasNoNotes());
+        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
     }
     return key;
+}
+
+bool BarNumbering::SameState(const BarNumbering& other) const {
+    return m_part == other.m_part && m_barNumber == other.m_barNumber && m_groupBar == other.m_groupBar &&
+           m_groupPart == other.m_groupPart && m_barsInPart == other.m_barsInPart &&
+           m_pendingRepeat == other.m_pendingRepeat && m_lastPart == other.m_lastPart &&
+           m_previousType == other.m_previousType;
+}
+
+int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo) {
+    if (suspended) {
+        memo.Clear();
+        return 0;
+    }
+    std::vector<CStaff*> present;
+    present.reserve(staffs.size());
+    for (CStaff* staff : staffs) {
+        if (staff != nullptr) present.push_back(staff);
+    }
+    const size_t count = present.size();
+    std::vector<uint64_t> keys(count);
+    for (size_t i = 0; i < count; ++i) keys[i] = StaffKey(*present[i]);
+    // The first and the last staff that changed; after a staff came or went
+    // every staff from there on counts as changed.
+    const bool sameStaffs = memo.m_staffs.size() == count;
+    size_t first = count;
+    size_t last = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool changed =
+            i >= memo.m_staffs.size() || memo.m_staffs[i].staff != present[i] || memo.m_staffs[i].key != keys[i];
+        if (!changed) continue;
+        first = std::min(first, i);
+        last = sameStaffs ? i : count - 1;
+        if (!sameStaffs) break;
+    }
+    int maxPartIndex = 0;
+    for (const CStaff* staff : present) maxPartIndex = std::max(maxPartIndex, staff->GetPartIndex());
+    if (first == count) {
+        // Staffs taken off the end leave the rest as it was.
+        if (memo.m_staffs.size() > count) memo.m_after = memo.m_staffs[count].entered;
+        memo.m_staffs.resize(count);
+        return maxPartIndex;
+    }
+
+    // The staffs before the first changed one are those the memo numbered:
+    // the walk enters it as the memo's walk entered the staff there, or left
+    // its last staff.
+    BarNumbering numbering = first < memo.m_staffs.size() ? memo.m_staffs[first].entered : memo.m_after;
+    memo.m_staffs.resize(sameStaffs ? count : first);
+    size_t i = first;
+    for (; i < count; ++i) {
+        if (sameStaffs && i > last && numbering.SameState(memo.m_staffs[i].entered)) break;
+        const BarNumbering entered = numbering;
+        numbering.NumberStaff(*present[i]);
+        if (i < memo.m_staffs.size()) {
+            memo.m_staffs[i] = {present[i], keys[i], entered};
+        } else {
+            memo.m_staffs.push_back({present[i], keys[i], entered});
+        }
+    }
+    if (i == count) memo.m_after = numbering;
+    return maxPartIndex;
 }
 
 void BarNumbering::NumberStaff(CStaff& staff) {

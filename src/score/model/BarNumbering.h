@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vantra {
 
@@ -20,11 +21,16 @@ public:
     // part group (0 without groups). While suspended (the generated
     // keyboard-map score) nothing is numbered and the result is 0.
     static int NumberBars(std::span<CStaff* const> staffs, bool suspended = false);
-    // A fingerprint of everything the numbering reads: the staffs and bars
-    // themselves, the staffs' group flags and titles, each bar's line and
-    // how full it is. The same fingerprint numbers the bars the same, so an
-    // edit that leaves it as it was needs no new numbering.
-    static uint64_t InputKey(std::span<CStaff* const> staffs);
+
+    // What a numbering leaves for the next one: each staff it numbered, the
+    // fingerprint of what it read there and the state it entered it with.
+    class Memo;
+    // Numbers the bars as NumberBars does, from the first staff that came,
+    // went or changed what the numbering reads since the numbering that
+    // left the memo: the staffs before it keep their numbers, and the walk
+    // stops at a staff after the last changed one that it enters as it did
+    // before, since from there on it would number every bar as it stands.
+    static int NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo);
 
 private:
     struct StaffRole {
@@ -32,6 +38,13 @@ private:
         bool further = false;     // a further staff of a part group
     };
 
+    // A fingerprint of everything the numbering reads of a staff: its bars
+    // themselves, its group flags and title, each bar's line and how full
+    // it is. Entered in the same state, a staff of the same fingerprint
+    // numbers its bars the same.
+    static uint64_t StaffKey(const CStaff& staff);
+    // The same numbering state, leaving aside the largest part index met.
+    bool SameState(const BarNumbering& other) const;
     void NumberStaff(CStaff& staff);
     void StartTune();
     StaffRole EnterStaff(CStaff& staff);
@@ -50,6 +63,24 @@ private:
     int m_lastPart = 0;       // L: part given to the bar before
     int m_maxPartIndex = 0;   // M
     int m_previousType = 0;   // bar-line type of the bar numbered just before
+};
+
+class BarNumbering::Memo {
+public:
+    void Clear() {
+        m_staffs.clear();
+        m_after = BarNumbering();
+    }
+
+private:
+    friend class BarNumbering;
+    struct Staff {
+        const CStaff* staff = nullptr;
+        uint64_t key = 0;
+        BarNumbering entered;
+    };
+    std::vector<Staff> m_staffs;
+    BarNumbering m_after;  // the state the walk left the last staff with
 };
 
 }  // namespace vantra

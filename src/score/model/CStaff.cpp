@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "score/model/DeviceMapper.h"
+#include "score/model/MatchingBar.h"
 #include "score/model/ScoreModelError.h"
 #include "score/model/StaffBuildContext.h"
 
@@ -121,22 +122,10 @@ void CStaff::MatchBarsOf(const CStaff& source, int32_t autoAdvance) {
     m_bars.RemoveAll();
     m_firstBar = nullptr;
     m_latestBar = nullptr;
-    const uint32_t flags = m_kind == kKindDrum ? kNewDrumBarFlags : kNewBarFlags & ~CBar::kFlagShowClef;
     bool first = true;
     for (const auto& from : source.m_bars) {
-        auto bar = std::make_unique<CBar>(this, from->m_rect.left, m_rect.top, from->m_rect.right, m_rect.bottom,
-                                          flags, autoAdvance);
-        bar->m_timeSigKind = from->m_timeSigKind;
-        bar->SetTimeSignature(from->m_beats, from->m_beatUnit);
-        bar->SetBarLineType(from->GetBarLineType());
-        if (first) {
-            bar->SetShowClef(true);
-            bar->SetShowTimeSignature(from->ShowsTimeSignature() != 0);
-        } else {
-            bar->SetShowKeySignature(false);
-        }
+        AddBar(MatchingBar(*this, *from, autoAdvance, first));
         first = false;
-        AddBar(std::move(bar));
     }
     m_remeasure = 1;
 }
@@ -380,6 +369,22 @@ int CStaff::GetClampedCentreY(const Rect& rect, int offset, bool twice) const {
         }
     }
     return centre;
+}
+
+std::unique_ptr<CBar> MatchingBar(CStaff& staff, const CBar& from, int32_t autoAdvance, bool opensStaff) {
+    const uint32_t flags = staff.IsDrumStaff() ? CStaff::kNewDrumBarFlags : CStaff::kNewBarFlags & ~CBar::kFlagShowClef;
+    auto bar = std::make_unique<CBar>(&staff, from.m_rect.left, staff.m_rect.top, from.m_rect.right,
+                                      staff.m_rect.bottom, flags, autoAdvance);
+    bar->m_timeSigKind = from.m_timeSigKind;
+    bar->SetTimeSignature(from.m_beats, from.m_beatUnit);
+    bar->SetBarLineType(from.GetBarLineType());
+    if (opensStaff) {
+        bar->SetShowClef(true);
+        bar->SetShowTimeSignature(from.ShowsTimeSignature() != 0);
+    } else {
+        bar->SetShowKeySignature(false);
+    }
+    return bar;
 }
 
 }  // namespace vantra

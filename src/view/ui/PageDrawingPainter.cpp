@@ -10,7 +10,7 @@
 
 namespace vantra {
 
-void PageDrawingPainter::DrawPages(CVantraDoc& doc, Surface& surface) { PageDrawing(doc).DrawPages(surface); }
+void PageDrawingPainter::DrawPages(CVantraDoc& doc, Surface& surface) { PageDrawing(doc, &m_pagePlan).DrawPages(surface); }
 
 void PageDrawingPainter::DrawStaffs(CVantraDoc& doc, Surface& surface,
                                     const std::function<bool(const CStaff&)>& only) {

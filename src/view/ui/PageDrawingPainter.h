@@ -1,5 +1,6 @@
 #pragma once
 
+#include "score/layout/PageBreaks.h"
 #include "view/DocumentPainter.h"
 
 namespace vantra {
@@ -19,6 +20,10 @@ public:
     bool FitTitles(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) override;
     bool FitRoomAbove(CVantraDoc& doc, const std::vector<const CStaff*>* edited = nullptr) override;
     int ReachAbove(CVantraDoc& doc, const CStaff& staff) override;
+
+private:
+    // Where the screen's pages break, kept while the staffs stay as they are.
+    PagePlanCache m_pagePlan;
 };
 
 }  // namespace vantra

@@ -1146,6 +1146,38 @@ void TypeRudimentsInThePipesRhythm(CVantraDoc& doc) {
     });
 }
 
+// A roll-in under each empty bar that opens a line of pipes before its
+// music: a rolled crotchet tied into an accented quaver, and a quaver.
+void TypeRollIns(CVantraDoc& doc) {
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    for (size_t i = 0; i + 1 < staffs.size(); ++i) {
+        const CStaff& pipes = *staffs[i];
+        CStaff& drums = *const_cast<CStaff*>(staffs[i + 1]);
+        if (!pipes.IsPipeStaff() || !drums.IsDrumStaff() || pipes.m_bars.GetCount() != drums.m_bars.GetCount() ||
+            pipes.m_bars.GetCount() < 2 || !pipes.GetFirstBar()->HasNoNotes() ||
+            !drums.GetFirstBar()->HasNoNotes()) {
+            continue;
+        }
+        CBar& rollIn = *drums.GetFirstBar();
+        const struct {
+            uint8_t hand;
+            uint16_t duration;
+            bool rolled;
+            uint32_t accent;
+        } taps[] = {{7, 16, true, 0}, {5, 8, false, 1}, {7, 8, false, 0}};
+        for (const auto& t : taps) {
+            auto tap = std::make_unique<CNote>(t.hand, t.duration, &rollIn);
+            tap->SetAccentBits(t.accent);
+            if (t.rolled) {
+                tap->SetDrumRoll(true);
+                tap->SetTied(true);
+            }
+            rollIn.AddNote(std::move(tap));
+        }
+        drums.m_remeasure = 1;
+    }
+}
+
 // The glyphs and lines of one drum staff on a printed page: those whose
 // middle lies in the staff's box.
 struct DrumStaffInk {
@@ -1216,6 +1248,11 @@ struct DrumMarkFaults {
     int crowded = 0, crowdedInTooFullLine = 0;
     int rollTiesOff = 0;
     std::string rollTiesOffAt;
+    // Drum roll-ins (drum bars with notes under an empty bar that opens
+    // the pipes' line), and their heads standing under the pipes' clef,
+    // key and time rather than after them.
+    int rollIns = 0, rollInHeadsUnderTheHeader = 0;
+    std::string rollInAt;
     // Notes, dots, flags and brackets on the bar lines of the band score,
     // on lines that hold their bars and on those too full.
     int onBarLines = 0, onBarLinesInTooFullLine = 0;
@@ -1490,6 +1527,54 @@ void CountInkOnBarLines(const std::string& found, const std::vector<std::pair<in
     }
 }
 
+// A roll-in's heads keep this far (a fifth of a millimetre) right of the
+// pipes' clef, key and time over them.
+constexpr double kRollInClearance = 2.0;
+
+// Whether the drums open with a roll-in: taps in the first drum bar under
+// an empty bar that opens the pipes' line (bar for bar with them).
+bool OpensWithRollIn(const CStaff& pipes, const CStaff& drums) {
+    return pipes.m_bars.GetCount() == drums.m_bars.GetCount() && pipes.m_bars.GetCount() > 1 &&
+           pipes.GetFirstBar()->HasNoNotes() && !drums.GetFirstBar()->HasNoNotes();
+}
+
+// Counts a roll-in of the drum staff under the pipes and the heads of it
+// that stand under the pipes' clef, key and time, or nearer them than the
+// clearance: the roll-in stands in a column of its own after them.
+void CheckRollIn(const CStaff& pipes, const CStaff& drums, const corpus::RecordedPage& printed, int offset,
+                 const std::string& at, DrumMarkFaults& faults) {
+    if (!OpensWithRollIn(pipes, drums)) return;
+    ++faults.rollIns;
+    Rect pipeBox = pipes.m_rect;
+    pipeBox.OffsetRect(0, offset);
+    double header = pipes.GetFirstBar()->m_rect.left;
+    for (const corpus::Glyph* g : InkOfStaff(printed, pipeBox).glyphs) {
+        const bool opening = (g->kind == corpus::GlyphKind::Clef || g->kind == corpus::GlyphKind::Accidental ||
+                              g->kind == corpus::GlyphKind::Time) &&
+                             g->ink.left < pipes.GetFirstBar()->m_rect.right;
+        if (opening) header = std::max(header, g->ink.right);
+    }
+    Rect drumBox = drums.m_rect;
+    drumBox.OffsetRect(0, offset);
+    const int rollInEnd = drums.GetFirstBar()->m_rect.right;
+    const DrumStaffInk drumInk = InkOfStaff(printed, drumBox);
+    // The drum line under the roll-in: the staff's box reaches down to the
+    // staff under it, whose high notes are no roll-in's.
+    std::optional<double> line;
+    for (const corpus::Glyph* g : drumInk.glyphs) {
+        if (g->kind == corpus::GlyphKind::StaffLines && g->ink.left < rollInEnd) line = (g->ink.top + g->ink.bottom) / 2;
+    }
+    for (const corpus::Glyph* g : drumInk.glyphs) {
+        if (g->kind != corpus::GlyphKind::Head || g->ink.left >= rollInEnd || g->ink.left >= header + kRollInClearance)
+            continue;
+        if (line && std::abs((g->ink.top + g->ink.bottom) / 2 - *line) > 3 * g->ink.Height()) continue;
+        ++faults.rollInHeadsUnderTheHeader;
+        DrumMarkFaults::Note(faults.rollInAt, at + corpus::Place(g->ink) +
+                                                  ": a roll-in's head before the end of the pipes' clef, key and time "
+                                                  "at " + std::to_string(static_cast<int>(header)));
+    }
+}
+
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         // The heights of the lines too full for their pipe and drum bars.
@@ -1523,6 +1608,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
             CheckGraceClearance(ink, at, holds, faults);
             CheckTieEnds(ink, at, faults);
+            CheckRollIn(*pipes, *staff, printed, offset, at, faults);
             CheckTripletBrackets(*staff, ink, at, faults);
             CheckCrowdedNotes(ink, at, holds, faults);
             CheckHeadsApart(ink, at, holds, faults);
@@ -1575,6 +1661,7 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
         ++banded;
         CVantraDoc& doc = view->View().GetDocument();
         TypeRudimentsInThePipesRhythm(doc);
+        TypeRollIns(doc);
         view->View().OnUpdate(0);
         Settle();
         SendOnOverfullBandLines(*view);
@@ -1636,10 +1723,13 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.onBarLinesInTooFullLine, 0) << faults.barLineAt;
 }
 
-// The same drum parts, printed: no rest comes nearer than 0.2 mm to the
-// ink of a note, no flag to the next group's beam, no dot to a stem, every
-// roll's tie comes down within 0.5 mm of the head (or the accent over it)
-// it releases into, also over the flam or drag in front of it, and no head
+// The same drum parts, with a roll-in typed under every empty bar that
+// opens a line of pipes before its music, printed: no rest comes nearer
+// than 0.2 mm to the ink of a note, no flag to the next group's beam, no
+// dot to a stem, every roll's tie comes down within 0.5 mm of the head (or
+// the accent over it) it releases into, also over the flam or drag in front
+// of it, every roll-in stands after the pipes' clef, key and time, and no
+// head
 // of the pipes or drums touches the next in the busiest columns, triplets
 // among them (629 did, where a column too full closed the pipe heads of a
 // run up past their own width; 10 more, and 6 flags and dots against the
@@ -1673,6 +1763,10 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     ASSERT_GT(faults.tupletNotes, 40);
     EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
     EXPECT_EQ(faults.headsTouchingInTooFullLine, 0) << faults.headsAt;
+    std::cout << faults.rollIns << " roll-ins under the pipes' opening bars, " << faults.rollInHeadsUnderTheHeader
+              << " of their heads under the pipes' clef, key and time\n";
+    ASSERT_GT(faults.rollIns, 10);
+    EXPECT_EQ(faults.rollInHeadsUnderTheHeader, 0) << faults.rollInAt;
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
@@ -1793,6 +1887,97 @@ TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
         view->viewport()->repaint();
         Settle();
         ExpectPickupTapsUnderPipeNotes(view->View().GetDocument(), pipes, drums, c.taps);
+    }
+}
+
+// A 4/4 line of crotchets with doublings and grips, opening with a start
+// repeat after the clef, key and time (its pipes then open with an empty bar
+// that holds them alone), or without one.
+std::filesystem::path WriteRollInTune(const std::filesystem::path& folder, bool startRepeat) {
+    const std::string repeat = startRepeat ? "I!'' " : "";
+    return WriteBwwTune(folder, "Roll In",
+                        "& sharpf sharpc 4_4 " + repeat + "gg LA_4 dbb B_4 grp C_4 dbd D_4 ! gg E_4 dbf F_4 strlg HG_4 "
+                        "dbha HA_4 " + (startRepeat ? "''!I" : "!t") + "\r\n");
+}
+
+// The drummer's roll-in before the pipes start, a rolled crotchet tied into
+// an accented quaver and a quaver: typed into the drum bar under the pipes'
+// opening bar (their clef, key and time alone, before a start repeat), or
+// into a bar put at the drums' head (Home, Insert > Bar, OK), over which
+// the pipes get an empty bar that takes their clef, key and time. Then the
+// first bar's taps under the pipes. The roll-in stands in a column of its
+// own after the pipes' clef, key and time, with nothing over it in the
+// pipes, on the screen and in print; its tie reaches its release and the
+// taps under the pipe notes after it stand under them. Before, the roll-in
+// typed under the opening bar was drawn under the pipes' key and time
+// signature, and a bar put at the drums' head took the pipes' first bar's
+// place, every drum bar after it one bar off its pipe bar.
+TEST(DrumScoreTest, ADrumRollInStandsInAColumnOfItsOwnAfterThePipesClefKeyAndTime) {
+    for (const bool startRepeat : {true, false}) {
+        SCOPED_TRACE(startRepeat ? "under the pipes' opening bar" : "in a bar put at the drums' head");
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(h, WriteRollInTune(h.folder.Path(), startRepeat), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        const CStaff& pipes = *staffs[0];
+        const CStaff& drums = *staffs[1];
+        const size_t bars = pipes.m_bars.GetCount();
+        ASSERT_EQ(drums.m_bars.GetCount(), bars);
+        ASSERT_EQ(pipes.GetFirstBar()->HasNoNotes(), startRepeat);
+        ClickInBar(*view, *drums.GetFirstBar());
+        view->setFocus();
+        if (!startRepeat) {
+            Key(view->viewport(), Qt::Key_Home);
+            testing::WhenNextDialogShows();
+            testing::TypeInWindow(view, "Ctrl+Shift+B");
+            view->setFocus();
+            ASSERT_EQ(pipes.m_bars.GetCount(), bars + 1) << "an empty pipe bar over the new drum bar";
+            ASSERT_EQ(drums.m_bars.GetCount(), bars + 1);
+            ASSERT_TRUE(pipes.GetFirstBar()->HasNoNotes());
+            ASSERT_EQ(view->View().CurrentBar(), drums.GetFirstBar());
+        }
+        testing::TypeKeys(view->viewport(), "Ctrl+4 R Ctrl+R Ctrl+8 L M R Tab Ctrl+4 R L R L");
+        view->viewport()->repaint();
+        Settle();
+        const CBar& rollIn = *drums.GetFirstBar();
+        ASSERT_EQ(MainNotes(rollIn).size(), 3u) << ::testing::PrintToString(Taps(&rollIn));
+        ASSERT_TRUE(MainNotes(rollIn)[0]->HasDrumRoll());
+        ASSERT_EQ(MainNotes(*drums.GetNextBar(&rollIn)).size(), 4u);
+        EXPECT_TRUE(pipes.GetFirstBar()->HasNoNotes()) << "nothing over the roll-in in the pipes";
+        // On the screen: the column's edges are shared and the roll-in's
+        // first tap stands after the pipes' header.
+        CVantraDoc& doc = view->View().GetDocument();
+        EXPECT_EQ(BarEdges(drums), BarEdges(pipes));
+        EXPECT_GE(MainNotes(rollIn)[0]->m_layoutPoints[0].x, pipes.GetFirstBar()->m_firstNoteX);
+        const Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
+        EXPECT_GE(screen.together, 4);
+        EXPECT_EQ(screen.apart, 0) << screen.worst;
+
+        DrumMarkFaults faults;
+        int ties = 0;
+        std::string onBarLines;
+        Columns printed;
+        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
+            if (page != drums.GetPageNumber()) return;
+            printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+            onBarLines += corpus::InkOnBarLines(ink);
+            CheckRollIn(pipes, drums, ink, offset, "printed at ", faults);
+            Rect box = drums.m_rect;
+            box.OffsetRect(0, offset);
+            const DrumStaffInk drumInk = InkOfStaff(ink, box);
+            ties += static_cast<int>(drumInk.ties.size());
+            CheckCrowdedNotes(drumInk, "printed at ", true, faults);
+            CheckHeadsApart(drumInk, "printed at ", true, faults);
+        });
+        EXPECT_EQ(faults.rollIns, 1);
+        EXPECT_EQ(faults.rollInHeadsUnderTheHeader, 0) << faults.rollInAt;
+        EXPECT_EQ(ties, 1);
+        EXPECT_EQ(faults.rollTiesOff, 0) << faults.rollTiesOffAt;
+        EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+        EXPECT_EQ(onBarLines, "");
+        EXPECT_GE(printed.together, 4);
+        EXPECT_EQ(printed.apart, 0) << printed.worst;
     }
 }
 

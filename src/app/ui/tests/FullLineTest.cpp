@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenuBar>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -168,6 +169,20 @@ protected:
         }
     }
 
+    // Undo a step at a time gives back the score before each step, down to
+    // the first state kept, on one line; Redo gives back every step.
+    void UndoAndRedoEveryStep() {
+        for (size_t step = states.size() - 1; step > 0; --step) {
+            Key(keys, Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_TRUE(Saved() == states[step - 1]) << "Undo of step " << step;
+        }
+        EXPECT_EQ(Lines(Doc()).size(), 1u);
+        for (size_t step = 1; step < states.size(); ++step) {
+            Key(keys, Qt::Key_Y, Qt::ControlModifier);
+            ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
+        }
+    }
+
     AppHarness h;
     ScoreViewWidget* view = nullptr;
     QWidget* keys = nullptr;
@@ -277,7 +292,23 @@ std::string Misaligned(const std::vector<const CStaff*>& lines) {
     return faults;
 }
 
-class BandFullLineTest : public FullLineTest {};
+class BandFullLineTest : public FullLineTest {
+protected:
+    // Every drum bar under its pipe bar and every bar inside the page, as
+    // wide as its notes need, on the screen and on the paper.
+    void ExpectLaidOutWell() {
+        CVantraDoc& doc = Doc();
+        view->viewport()->repaint();
+        EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the screen";
+        EXPECT_EQ(LayoutFaults(doc, true), "") << "on the screen";
+        const Size paper = doc.m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the paper";
+        EXPECT_EQ(LayoutFaults(doc, true), "") << "on the paper";
+        view->View().OnEndPrinting();
+    }
+};
 
 // A full line of pipes, Insert > Drum Staffs under the Pipes, and a drum
 // bar of semiquaver drags typed under its first bar: once the drum bar
@@ -323,27 +354,86 @@ TEST_F(BandFullLineTest, ADrumBarTypedUnderAFullLineSendsTheBandsLastBarsOnToget
     size_t taps = 0;
     for (const auto& note : drums->GetFirstBar()->m_notes) taps += note->IsGraceNote() ? 0 : 1;
     EXPECT_EQ(taps, typed);
-    EXPECT_EQ(Misaligned(lines), "") << "on the screen";
-    EXPECT_EQ(LayoutFaults(doc, true), "") << "on the screen";
-    {
-        const Size paper = doc.m_pageSettings.paperSize;
-        PrintInfo info;
-        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
-        EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the paper";
-        EXPECT_EQ(LayoutFaults(doc, true), "") << "on the paper";
-        view->View().OnEndPrinting();
-    }
+    ExpectLaidOutWell();
 
-    for (size_t step = states.size() - 1; step > 0; --step) {
-        Key(keys, Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_TRUE(Saved() == states[step - 1]) << "Undo of step " << step;
-    }
-    EXPECT_EQ(Lines(doc).size(), 1u);
-    for (size_t step = 1; step < states.size(); ++step) {
-        Key(keys, Qt::Key_Y, Qt::ControlModifier);
-        ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
-    }
+    ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
     EXPECT_EQ(Lines(doc).size(), 4u);
+}
+
+// A full line of pipes with drums under it (Insert > Drum Staffs under the
+// Pipes), a bar of taps typed under its first bar. A click on a pipe bar in
+// the middle of the line, Insert > Bar (Ctrl+Shift+B, OK): the drums get an
+// empty bar under the new pipe bar, every drum bar stays under its pipe bar
+// and inside the page, on the screen and on the paper; a bar of quavers
+// typed into the new pipe bar overfills the line, whose last bars of pipes
+// and drums go on together to a new line under it. The same again with
+// Insert > Direct Bar, clicked in the menu, on a pipe bar of the first
+// line. Undo a step at a time gives back the score before each key, byte
+// for byte, and Redo all of it. Before, the pipes took a ninth bar and the drums none:
+// the line never broke and its drum bars slid out from under their pipe
+// bars, cramped, past the page's right edge.
+TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksTheLineWhole) {
+    CVantraDoc& doc = Doc();
+    CStaff* pipes = const_cast<CStaff*>(Lines(doc).front());
+    keys->setFocus();
+    ASSERT_NO_FATAL_FAILURE(FillLine(*pipes));
+    const size_t full = pipes->m_bars.GetCount();
+    ASSERT_GE(full, 4u);
+    states.push_back(Saved());
+    h.App().UpdateUi();
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    states.push_back(Saved());
+    ASSERT_EQ(Lines(doc).size(), 2u);
+    keys->setFocus();
+    TypeKept("Ctrl+8 R L R L R L R L");
+    const auto laidOutWell = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ExpectLaidOutWell();
+    };
+    const auto clickInBar = [&](const CBar& bar) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        Settle();
+    };
+    const auto barAt = [](const CStaff& staff, size_t index) {
+        return staff.m_bars.GetAt(staff.m_bars.FindIndex(index));
+    };
+
+    // Insert > Bar in the middle of the full line.
+    clickInBar(*barAt(*pipes, full / 2));
+    TypeKept("Ctrl+Shift+B");
+    ASSERT_EQ(AllBars(doc).size(), 2 * (full + 1)) << "a drum bar under the new pipe bar: " << Shape(doc);
+    const CBar* added = view->View().CurrentBar();
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(added->GetStaff(), pipes) << "the caret waits in the new pipe bar";
+    laidOutWell("Insert > Bar");
+    TypeKept(QuaverBar("CDEF"));
+    ASSERT_EQ(Lines(doc).size(), 4u) << "the band's line broke: " << Shape(doc);
+    EXPECT_TRUE(Lines(doc)[2]->IsPipeStaff() && Lines(doc)[3]->IsDrumStaff());
+    EXPECT_EQ(Lines(doc)[0]->m_bars.GetCount() + Lines(doc)[2]->m_bars.GetCount(), full + 1) << Shape(doc);
+    laidOutWell("Insert > Bar, then a bar of quavers");
+
+    // Insert > Direct Bar on a pipe bar of the first line, and quavers
+    // typed into it.
+    const size_t firstLine = Lines(doc)[0]->m_bars.GetCount();
+    const CBar& target = *barAt(*Lines(doc)[0], 1);
+    clickInBar(target);
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct Ba&r"));
+    Settle();
+    if (Saved() != states.back()) states.push_back(Saved());
+    ASSERT_EQ(AllBars(doc).size(), 2 * (full + 2)) << "a drum bar under the new pipe bar: " << Shape(doc);
+    laidOutWell("Direct Bar");
+    keys->setFocus();
+    TypeKept(QuaverBar("EFED"));
+    EXPECT_GE(Lines(doc).size(), 4u) << Shape(doc);
+    EXPECT_LE(Lines(doc)[0]->m_bars.GetCount(), firstLine) << "the first line sent its last bars on: " << Shape(doc);
+    laidOutWell("Direct Bar, then a bar of quavers");
+
+    ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
+    laidOutWell("redone");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,16 @@ public:
         return staff;
     }
     int Number(bool suspended = false) { return BarNumbering::NumberBars(m_pointers, suspended); }
+    int Renumber(BarNumbering::Memo& memo) { return BarNumbering::NumberBars(m_pointers, false, memo); }
+    // Every bar's numbers, staff after staff.
+    std::vector<Numbered> All() const {
+        std::vector<Numbered> out;
+        for (const CStaff* staff : m_pointers) {
+            for (const Numbered& n : Numbers(*staff)) out.push_back(n);
+        }
+        return out;
+    }
+    std::vector<CStaff*>& Staffs() { return m_pointers; }
     std::vector<Numbered> Numbers(const CStaff& staff) const {
         std::vector<Numbered> out;
         for (const auto& bar : staff.m_bars) out.push_back({bar->GetBarNumber(), bar->GetPartNumber(), bar->GetPartStart()});
@@ -165,6 +176,93 @@ TEST(BarNumbering, SuspendedScoreIsNeverNumbered) {
 TEST(BarNumbering, EmptyScore) {
     Score score;
     EXPECT_EQ(score.Number(), 0);
+}
+
+// Renumbering after an edit starts at the staff the edit changed and stops
+// where the numbers stand as they did: a bar before the edit, and one far
+// enough after it, keep what they carry (here a mark no numbering gives),
+// and every other bar ends up as a numbering of the whole score numbers it.
+TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
+    struct Edit {
+        const char* name;
+        size_t staff;  // the staff the edit changes
+        std::function<void(Score&, CStaff&)> apply;
+        size_t untouchedAfter;  // a staff the walk no longer reaches
+    };
+    const Edit edits[] = {
+        {"a pickup filled", 2, [](Score&, CStaff& s) { s.GetFirstBar()->m_filledTicks = 32; }, 5},
+        {"a repeat made single", 2,
+         [](Score&, CStaff& s) { s.GetLastBar()->SetBarLineType(CBar::kBarLineSingle); }, 5},
+        {"a bar taken out", 3, [](Score&, CStaff& s) { s.m_bars.RemoveAt(s.m_bars.GetHeadPosition()); }, 5},
+        {"a bar emptied", 6, [](Score&, CStaff& s) { s.GetFirstBar()->m_notes.RemoveAll(); }, 8},
+    };
+    for (const Edit& edit : edits) {
+        Score score;
+        score.Title("One");
+        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle}, {kSingle}, {kFinal}});
+        score.Title("Two");
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+        score.Title("Three");
+        score.Music({{kSingle}, {kSingle}, {kDouble}});
+        BarNumbering::Memo memo;
+        score.Renumber(memo);
+        const std::vector<Numbered> before = score.All();
+        score.Number();
+        ASSERT_EQ(score.All(), before) << edit.name << ": a first numbering with the memo numbers every bar";
+
+        edit.apply(score, *score.Staffs()[edit.staff]);
+        CBar* earlier = score.Staffs()[1]->GetFirstBar();
+        CBar* later = score.Staffs()[edit.untouchedAfter]->GetFirstBar();
+        const int earlierNumber = earlier->GetBarNumber();
+        const int laterNumber = later->GetBarNumber();
+        earlier->SetBarNumber(99);
+        later->SetBarNumber(98);
+        score.Renumber(memo);
+        EXPECT_EQ(earlier->GetBarNumber(), 99) << edit.name << ": a staff before the edit is walked again";
+        EXPECT_EQ(later->GetBarNumber(), 98) << edit.name << ": the walk went past where the numbers settle";
+        earlier->SetBarNumber(earlierNumber);
+        later->SetBarNumber(laterNumber);
+        const std::vector<Numbered> renumbered = score.All();
+        score.Number();
+        EXPECT_EQ(renumbered, score.All()) << edit.name;
+    }
+}
+
+// Staffs that come or go are numbered from there to the end; a staff
+// changed after them is numbered too, and the numbering starts the next
+// time from what this one left.
+TEST(BarNumbering, RenumberingFollowsStaffsThatComeAndGo) {
+    Score score;
+    score.Title("One");
+    score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+    score.Music({{kSingle}, {kSingle}, {kFinal}});
+    score.Title("Two");
+    score.Music({{kSingle}, {kSingle}, {kDouble}});
+    BarNumbering::Memo memo;
+    score.Renumber(memo);
+    auto check = [&](const char* what) {
+        score.Renumber(memo);
+        const std::vector<Numbered> renumbered = score.All();
+        score.Number();
+        EXPECT_EQ(renumbered, score.All()) << what;
+    };
+    // A title taken out: the third staff goes on from the tune before.
+    std::vector<CStaff*>& staffs = score.Staffs();
+    CStaff* title = staffs[3];
+    staffs.erase(staffs.begin() + 3);
+    check("a title taken out");
+    staffs.insert(staffs.begin() + 3, title);
+    check("the title put back");
+    staffs.pop_back();
+    check("the last staff taken out");
+    CStaff& added = score.Music({{kSingle}, {kRightRepeat}});
+    added.GetFirstBar()->m_filledTicks = 8;
+    check("a staff added at the end");
+    staffs[1]->GetLastBar()->SetBarLineType(kSingle);
+    check("then an edit of an earlier staff");
 }
 
 }  // namespace

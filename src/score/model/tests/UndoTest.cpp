@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "score/model/CEditBlock.h"
@@ -109,6 +111,47 @@ TEST(EditStack, UndoMovesBlocksToTheRedoStack) {
     EXPECT_EQ(undo.GetTop()->m_nCommand, 33165);
     EXPECT_EQ(redo.Push(nullptr), nullptr);
     EXPECT_TRUE(redo.IsEmpty()) << "a null block is not pushed";
+}
+
+// A step's whole list of places comes down to the staffs and bars whose
+// place changed after it, or that left the score; made whole again from
+// the places it was cut with, it is the list it was, in any order.
+TEST(EditBlock, LayoutListKeepsWhatMovedAndWidensBackToTheWhole) {
+    std::vector<int> log;
+    std::vector<std::unique_ptr<Tracked>> objects;
+    for (int i = 0; i < 7; ++i) objects.push_back(std::make_unique<Tracked>(i, log));
+    auto place = [&](int i, int top, float lineSpace = 0.0f, int clearance = 0) {
+        return CEditBlock::Place{objects[static_cast<size_t>(i)].get(), Rect(0, top, 100, top - 50), lineSpace,
+                                 clearance};
+    };
+    CEditBlock block;
+    block.m_bWholeLayout = true;
+    // Before the step: objects 0 to 5.
+    block.m_layout = {place(0, 0, 250.0f), place(1, 0), place(2, -10), place(3, -300, 250.0f), place(4, -300),
+                      place(5, -320)};
+    const std::vector<CEditBlock::Place> whole = block.m_layout;
+    // After it: 1 moved, 3 kept its rectangle but not its line space, 4
+    // left, 6 came in before 5, 0 and 2 and 5 stand still.
+    const std::vector<CEditBlock::Place> now = {place(0, 0, 250.0f), place(1, 5), place(2, -10),
+                                                place(3, -300, 260.0f), place(6, -300), place(5, -320)};
+    block.KeepMovedPlaces(now);
+    EXPECT_FALSE(block.m_bWholeLayout);
+    std::vector<const ArchiveObject*> kept;
+    for (const CEditBlock::Place& p : block.m_layout) kept.push_back(p.object);
+    EXPECT_EQ(kept, (std::vector<const ArchiveObject*>{objects[1].get(), objects[3].get(), objects[4].get()}));
+    EXPECT_EQ(block.m_layout[0].rect, whole[1].rect) << "the place before the step, not after";
+
+    block.WidenLayout(now);
+    EXPECT_TRUE(block.m_bWholeLayout);
+    for (const CEditBlock::Place& was : whole) {
+        const auto found = std::find_if(block.m_layout.begin(), block.m_layout.end(),
+                                        [&](const CEditBlock::Place& p) { return p.object == was.object; });
+        ASSERT_NE(found, block.m_layout.end());
+        EXPECT_TRUE(CEditBlock::SamePlace(*found, was));
+    }
+    // A second cut against the same places keeps the same three.
+    block.KeepMovedPlaces(now);
+    EXPECT_EQ(block.m_layout.size(), 3u);
 }
 
 }  // namespace

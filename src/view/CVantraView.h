@@ -1016,6 +1016,7 @@ private:
     DocumentPainter* m_painter = nullptr;
     int m_lineBreakHolds = 0;       // actions under way that hold line breaks back
     bool m_lineBreakAsked = false;  // an edit asked for one while they did
+    bool m_lineBreakJoinsAsked = false;  // a break asked while held joins the step that asked
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

@@ -3,6 +3,7 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -459,7 +460,11 @@ void CVantraView::PutBackNotes(CEditBlock& block, bool thenTakeOut, bool deleteC
     if (thenTakeOut) TakeOutNotes(block, std::move(earlier));
 }
 
+// The notes come out one by one; the block keeps the note before the first
+// of them, where a replay puts them back (a run pasted over the end of a
+// bar goes on at the head of the next, where no note stands before it).
 void CVantraView::TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> targets) {
+    std::optional<ArchiveObject*> before;
     for (ArchiveObject* target : targets) {
         CNote* note = dynamic_cast<CNote*>(target);
         if (note == nullptr || note->GetBar() == nullptr) continue;
@@ -473,7 +478,9 @@ void CVantraView::TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> ta
         if (m_app->m_bPlaying != 0) continue;
         PrepareRemoval();
         RemoveNotes(note, 1, &block);
+        if (!before) before = block.m_pData;
     }
+    if (before) block.m_pData = *before;
     ReformatStaffs();
 }
 

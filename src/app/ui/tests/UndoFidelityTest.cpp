@@ -271,6 +271,7 @@ private:
             &RandomEdits::DragHandle,      &RandomEdits::DragHandle,     &RandomEdits::DeleteTool,
             &RandomEdits::CutAndPaste,     &RandomEdits::InsertFromMenu, &RandomEdits::InsertBar,
             &RandomEdits::SheetOk,         &RandomEdits::ManualBeam,     &RandomEdits::EnterModes,
+            &RandomEdits::RetypeTwiceThenDrag, &RandomEdits::SaveAs,
         };
         (this->*kEdits[Pick(static_cast<int>(std::size(kEdits)))])();
     }
@@ -299,6 +300,36 @@ private:
         Record(did + static_cast<char>('A' + letter));
     }
 
+    // A note clicked and typed over, the new note clicked and typed over
+    // again, then another note's head dragged a step: three steps, each
+    // taken back and given again on its own.
+    void RetypeTwiceThenDrag() {
+        RetypeNote();
+        CNote* typed = m_view.View().CurrentNote();
+        if (typed == nullptr || Failed()) return;
+        m_view.viewport()->repaint();
+        testing::Settle();
+        if (typed->m_hotSpots[0].Normalized().IsRectEmpty() || !Shows(typed->m_hotSpots[0])) return;
+        Press(Qt::Key_Escape);
+        testing::ClickNoteHead(m_view, *typed);
+        TypeLetter("retype again ");
+        if (Failed()) return;
+        CNote* other = PickShownNote(true);
+        if (other != nullptr && other != m_view.View().CurrentNote()) DragHandle(other, 0, 1);
+    }
+
+    // File > Save As under a new name: the score and its history stay as
+    // they were.
+    void SaveAs() {
+        const fs::path path = m_h.folder / ("Saved as " + std::to_string(++m_saves) + ".vt3");
+        m_h.dialogs.saveAnswers.push_back({path.string(), testing::ScriptedFileDialogs::kProposedType});
+        if (!testing::ClickMenuItem(m_h.App().Frame()->menuBar(), "&File", "Save &As...")) return;
+        testing::Settle();
+        m_keys->setFocus();
+        m_log += " Save As";
+        Record("(the Save As)");
+    }
+
     // A note's head or stem dragged up or down, or a tuplet's end dragged
     // along its bar, with the mouse: over the handle (it lights), press,
     // move in steps, release.
@@ -306,6 +337,12 @@ private:
         CNote* note = PickShownNote();
         if (note == nullptr) return;
         int spot = Pick(3);
+        DragHandle(note, spot, 1 + Pick(2));
+    }
+
+    // The handle spot (0 the head, 1 the stem, 2 a tuplet's end) of note
+    // dragged by steps of the staff.
+    void DragHandle(CNote* note, int spot, int steps) {
         if (note->m_hotSpots[static_cast<size_t>(spot)].Normalized().IsRectEmpty()) spot = 0;
         Press(Qt::Key_Escape);
         m_view.viewport()->repaint();
@@ -313,7 +350,7 @@ private:
         if (!Shows(handle)) return;
         const QPoint from = CentreOf(handle);
         const int line = std::max(2, m_view.View().LogicalToDevice(Rect(0, 0, 0, -static_cast<int>(note->GetBar()->GetStaff()->m_lineSpace))).Normalized().Height() / 8);
-        const int by = (1 + Pick(2)) * line * (Pick(2) == 0 ? 1 : -1);
+        const int by = steps * line * (Pick(2) == 0 ? 1 : -1);
         const QPoint to = spot == 2 ? from + QPoint(by * 3, 0) : from + QPoint(0, by);
         QTest::mouseMove(m_keys, from + QPoint(1, 0));
         QTest::mouseMove(m_keys, from);
@@ -534,6 +571,7 @@ private:
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none
+    int m_saves = 0;                    // the scores saved under new names
 };
 
 std::vector<fs::path> Fixtures() {
@@ -752,6 +790,64 @@ TEST(UndoFidelityTest, AbbreviatedNotesDeletedAreRedoneAsTheyWereDeleted) {
     testing::TypeKeys(keys, "Ctrl+Z");
     EXPECT_TRUE(saved() == before) << "Undo again: " << SavedBytesDifference(before, saved());
 }
+
+// A band score typed here: two pipe lines, drum staffs put under them with
+// Insert > Drum Staffs under the Pipes and taps typed into their bars,
+// saved as a native score.
+fs::path TypedBandScore(const fs::path& folder) {
+    const fs::path path = folder / "Typed Band.vt3";
+    AppHarness h;
+    const fs::path tune = testing::WriteBwwTune(
+        h.folder / "Band Tune.bww", "Band Tune",
+        {"& sharpf sharpc 2_4 LAr_8 ! gg LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t",
+         "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t"});
+    if (!h.Start({tune.string()})) return {};
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    testing::Settle();
+    auto* view = h.App().Frame()->findChild<ScoreViewWidget*>();
+    if (view == nullptr) return {};
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    testing::Settle();
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    testing::Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (int i = 0; i < 9; ++i) testing::Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
+    testing::TypeKeys(keys, "Ctrl+6 R L R L R L");
+    h.App().Frame()->grab();
+    std::ofstream(path, std::ios::binary) << view->View().GetDocument().SaveNativeBytes(SaveType::Current);
+    return path;
+}
+
+// Every kind of edit the window offers, at random, over the fixtures and
+// a band score typed here: each Undo and Redo gives back the bytes of its
+// side of the step.
+TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameBytes) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    std::vector<fs::path> scores = Fixtures();
+    scores.push_back(band);
+    RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
+}
+
+// Every corpus tune at least once under every kind of edit, the tunes
+// dealt out over the shards so that each test stays short.
+constexpr int kCorpusShards = 8;
+
+class UndoFidelityOfCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    std::vector<fs::path> tunes;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCorpusShards) tunes.push_back(all[i]);
+    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 12), Vocabulary::Everything,
+            EnvCount("VANTRA_UNDO_SEED", 1000 + 100 * GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
 
 TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {
     const std::vector<fs::path> tunes = CorpusSample(EnvCount("VANTRA_UNDO_TUNES", 4));

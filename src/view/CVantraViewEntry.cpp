@@ -1139,7 +1139,6 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
-    CStaff* previous = m_pCurStaff;
     Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
     // The insertion moves the staffs below it and its sheet may set the
     // format for new staffs: the step keeps both from before it.

@@ -13,6 +13,22 @@ bool AlignedStaffs::Follows(const CStaff& staff, const CStaff* previous) {
     return !staff.IsTitleStaff() && staff.IsAlignBars() && previous != nullptr && !previous->IsTitleStaff();
 }
 
+const CBar* AlignedStaffs::PartnerAbove(const CVantraDoc& doc, const CBar& bar) {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return nullptr;
+    auto pos = doc.m_staffs.Find(staff);
+    if (!pos) return nullptr;
+    doc.m_staffs.GetPrev(pos);
+    const CStaff* above = pos ? doc.m_staffs.GetAt(pos) : nullptr;
+    if (!Follows(*staff, above) || above->m_bars.GetCount() != staff->m_bars.GetCount()) return nullptr;
+    auto partner = above->m_bars.GetHeadPosition();
+    for (const auto& own : staff->m_bars) {
+        const CBar* over = above->m_bars.GetNext(partner);
+        if (own.get() == &bar) return over;
+    }
+    return nullptr;
+}
+
 void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y,
                             const TuneOpening& opening) {
     if (first.IsTitleStaff()) return;

@@ -2,6 +2,7 @@
 
 namespace vantra {
 
+class CBar;
 class CStaff;
 class CVantraDoc;
 class Surface;
@@ -22,6 +23,10 @@ class AlignedStaffs {
 public:
     // Whether staff follows the bars of the staff before it.
     static bool Follows(const CStaff& staff, const CStaff* previous);
+    // The bar of the staff above that the bar stands under, bar for bar (a
+    // drum bar's pipe bar); null when the bar's staff follows no staff or
+    // holds another number of bars.
+    static const CBar* PartnerAbove(const CVantraDoc& doc, const CBar& bar);
     // first: a staff that follows no other, already marked by opening; x
     // and y as for drawing it.
     static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y, const TuneOpening& opening);

@@ -9,6 +9,7 @@
 #include "platform/Surface.h"
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
+#include "score/draw/AlignedStaffs.h"
 #include "score/draw/DrawSettings.h"
 #include "score/draw/SpanningMarks.h"
 #include "score/model/CBar.h"
@@ -228,6 +229,12 @@ void BarDrawer::MeasureHeader() {
     // after the time signature and the bar number at a line's start.
     if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) width += 3 * s;
     m_headerWidth = paper.Scaled(width);
+    // Notes under an empty bar that opens the line above (a drum roll-in
+    // before the pipes start) stand after that bar's clef, key and time, in
+    // a column of their own, never under them.
+    const bool underOpening = m_doc != nullptr && m_staff.IsAlignBars() && m_bar.IsLineStart() && !m_bar.HasNoNotes();
+    const CBar* over = underOpening ? AlignedStaffs::PartnerAbove(*m_doc, m_bar) : nullptr;
+    if (over != nullptr && over->HasNoNotes()) m_headerWidth = std::max(m_headerWidth, over->m_firstNoteX);
     m_bar.m_leadSlack = paper.Scaled(leadSlack);
     m_bar.m_clefEndX = r.left + paper.Scaled(clefX);
     m_clefX = m_bar.m_clefEndX;

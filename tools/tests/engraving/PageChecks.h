@@ -349,31 +349,42 @@ inline std::string DotsOnStems(const std::vector<const Glyph*>& glyphs, double c
     return faults;
 }
 
-// Every roll's tie whose end does not come down on the stroke it releases
-// into, one a line: the end stands within headTolerance of the next head's
-// ink after the head the tie leaves, or within accentTolerance of the
-// accent over it, which the tie then lands on (ties over accents stand
-// level over the higher of them). A tie carried in from the line before
-// (starting over no head) or on to the next line (no head after the one it
-// leaves) is left alone.
-inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyphs,
-                                           const std::vector<const Stroke*>& ties, double headTolerance,
-                                           double accentTolerance) {
+// Every roll's tie that does not run from head to head, one a line: its
+// start stands within tolerance of the ink of the head it leaves, and its
+// end within tolerance of the next head's ink after that one, the stroke
+// it releases into; an accent over either head stands outside the tie,
+// never under an end lifted over it. A tie carried in from the line
+// before (starting over no head) is left alone; one carried on to the next
+// line (no head after the one it leaves) is measured at its start.
+inline std::string RollTiesOffTheirHeads(const std::vector<const Glyph*>& glyphs,
+                                         const std::vector<const Stroke*>& ties, double tolerance) {
     std::vector<const Glyph*> heads;
     for (const Glyph* g : glyphs) {
         if (g->kind == GlyphKind::Head) heads.push_back(g);
     }
     std::sort(heads.begin(), heads.end(), [](const Glyph* a, const Glyph* b) { return a->ink.left < b->ink.left; });
     std::string faults;
+    const auto point = [](const Point& p) {
+        return InkBox{static_cast<double>(p.x), static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(p.y)};
+    };
     for (const Stroke* tie : ties) {
         const Point from = tie->points.front(), to = tie->points.back();
-        // The head the tie leaves: under its start, the nearest below it.
+        const double pen = tie->pen.width / 2.0;
+        // The head the tie leaves: the nearest head whose columns hold its
+        // start, above or below it.
         auto leaves = heads.end();
+        double nearest = 1e18;
         for (auto h = heads.begin(); h != heads.end(); ++h) {
-            if (from.x < (*h)->ink.left - 1 || from.x > (*h)->ink.right + 1 || (*h)->ink.top > from.y + 1) continue;
-            if (leaves == heads.end() || (*h)->ink.top > (*leaves)->ink.top) leaves = h;
+            if (from.x < (*h)->ink.left - 1 || from.x > (*h)->ink.right + 1) continue;
+            const double gap = point(from).DistanceTo((*h)->ink);
+            if (gap < nearest) {
+                nearest = gap;
+                leaves = h;
+            }
         }
         if (leaves == heads.end()) continue;
+        const double startGap = std::max(0.0, nearest - pen);
         // The stroke after it on its line: a head starting right of it (in
         // a dense bar a stroke on the other side of the line may start
         // under the head the tie leaves), no further above or below than a
@@ -383,23 +394,14 @@ inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyp
         const auto release = std::find_if(leaves, heads.end(), [&](const Glyph* h) {
             return h->ink.left > left.left + 1 && std::abs(h->ink.top - left.top) < 4 * left.Height();
         });
-        if (release == heads.end()) continue;
-        const InkBox end{static_cast<double>(to.x), static_cast<double>(to.x), static_cast<double>(to.y),
-                         static_cast<double>(to.y)};
-        const double pen = tie->pen.width / 2.0;
-        double gap = std::max(0.0, end.DistanceTo((*release)->ink) - pen);
-        bool met = gap <= headTolerance;
-        for (const Glyph* accent : glyphs) {
-            if (!IsDrumAccentGlyph(*accent) || accent->ink.bottom < (*release)->ink.top) continue;
-            if (accent->ink.right <= (*release)->ink.left || accent->ink.left >= (*release)->ink.right) continue;
-            const double onAccent = std::max(0.0, end.DistanceTo(accent->ink) - pen);
-            gap = std::min(gap, onAccent);
-            met = met || onAccent <= accentTolerance;
-        }
-        if (met) continue;
-        const InkBox start{static_cast<double>(from.x), 0, 0, static_cast<double>(from.y)};
-        faults += "    roll tie from " + Place(start) + " to " + Place(end) + " ends " + Millimetres(gap) +
-                  " off the head at " + Place((*release)->ink) + " it releases into\n";
+        const double endGap =
+            release == heads.end() ? 0.0 : std::max(0.0, point(to).DistanceTo((*release)->ink) - pen);
+        if (startGap <= tolerance && endGap <= tolerance) continue;
+        faults += "    roll tie from " + Place(point(from)) + " to " + Place(point(to)) + " starts " +
+                  Millimetres(startGap) + " off the head at " + Place(left);
+        if (release != heads.end())
+            faults += " and ends " + Millimetres(endGap) + " off the head at " + Place((*release)->ink);
+        faults += "\n";
     }
     return faults;
 }

@@ -1,3 +1,5 @@
+#include <fstream>  // DEBUGDUMP
+#include <cstdlib>  // DEBUGDUMP
 // A pipe band snare drummer writes a drum score in the program: real key
 // presses on the score window and clicks in its sheets, then the score is
 // checked.
@@ -1058,6 +1060,7 @@ TEST(DrumScoreTest, TapsStandUnderThePipeNotesOfEveryCorpusTuneOnScreenAndInPrin
     };
     int banded = 0;
     for (const auto& tune : tunes) {
+        if (const char* only = std::getenv("BAND_ONLY"); only && tune.filename().string() != only) continue;  // DEBUGDUMP
         AppHarness h;
         ScoreViewWidget* view = OpenWithDrumsUnderThePipes(h, tune);
         if (view == nullptr) continue;
@@ -1146,6 +1149,38 @@ void TypeRudimentsInThePipesRhythm(CVantraDoc& doc) {
     });
 }
 
+// A roll-in under each empty bar that opens a line of pipes before its
+// music: a rolled crotchet tied into an accented quaver, and a quaver.
+void TypeRollIns(CVantraDoc& doc) {
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    for (size_t i = 0; i + 1 < staffs.size(); ++i) {
+        const CStaff& pipes = *staffs[i];
+        CStaff& drums = *const_cast<CStaff*>(staffs[i + 1]);
+        if (!pipes.IsPipeStaff() || !drums.IsDrumStaff() || pipes.m_bars.GetCount() != drums.m_bars.GetCount() ||
+            pipes.m_bars.GetCount() < 2 || !pipes.GetFirstBar()->HasNoNotes() ||
+            !drums.GetFirstBar()->HasNoNotes()) {
+            continue;
+        }
+        CBar& rollIn = *drums.GetFirstBar();
+        const struct {
+            uint8_t hand;
+            uint16_t duration;
+            bool rolled;
+            uint32_t accent;
+        } taps[] = {{7, 16, true, 0}, {5, 8, false, 1}, {7, 8, false, 0}};
+        for (const auto& t : taps) {
+            auto tap = std::make_unique<CNote>(t.hand, t.duration, &rollIn);
+            tap->SetAccentBits(t.accent);
+            if (t.rolled) {
+                tap->SetDrumRoll(true);
+                tap->SetTied(true);
+            }
+            rollIn.AddNote(std::move(tap));
+        }
+        drums.m_remeasure = 1;
+    }
+}
+
 // The glyphs and lines of one drum staff on a printed page: those whose
 // middle lies in the staff's box.
 struct DrumStaffInk {
@@ -1216,6 +1251,11 @@ struct DrumMarkFaults {
     int crowded = 0, crowdedInTooFullLine = 0;
     int rollTiesOff = 0;
     std::string rollTiesOffAt;
+    // Drum roll-ins (drum bars with notes under an empty bar that opens
+    // the pipes' line), and their heads standing under the pipes' clef,
+    // key and time rather than after them.
+    int rollIns = 0, rollInHeadsUnderTheHeader = 0;
+    std::string rollInAt;
     // Notes, dots, flags and brackets on the bar lines of the band score,
     // on lines that hold their bars and on those too full.
     int onBarLines = 0, onBarLinesInTooFullLine = 0;
@@ -1234,13 +1274,11 @@ struct DrumMarkFaults {
 // A tie keeps a fifth of a millimetre from an accent.
 constexpr double kTieClearance = 2.0;
 // A rest, a flag and a dot keep a fifth of a millimetre from the ink of
-// the notes beside them; a roll's tie ends within half a millimetre of the
-// head it releases into (a tie over a head ends about a third of a
-// millimetre above it), or within a millimetre of the accent over it (the
-// ends of a tie over accents stand level, a step over a strong accent).
+// the notes beside them; a roll's tie starts and ends within two points of
+// the heads it runs between (a tie over a head stands about a third of a
+// millimetre above it), the accents over them outside it.
 constexpr double kNoteInkClearance = 2.0;
-constexpr double kTieEndTolerance = 5.0;
-constexpr double kTieOnAccentTolerance = 10.0;
+constexpr double kTieEndTolerance = 2.0 * 254.0 / 72.0;
 
 std::vector<const corpus::Stroke*> DrumLineTies(const DrumStaffInk& ink);
 
@@ -1262,7 +1300,7 @@ void CheckCrowdedNotes(const DrumStaffInk& ink, const std::string& at, bool hold
                                                        found.substr(0, found.size() - 1));
     }
     const std::string off =
-        corpus::RollTiesOffTheirRelease(ink.glyphs, DrumLineTies(ink), kTieEndTolerance, kTieOnAccentTolerance);
+        corpus::RollTiesOffTheirHeads(ink.glyphs, DrumLineTies(ink), kTieEndTolerance);
     faults.rollTiesOff += static_cast<int>(std::count(off.begin(), off.end(), '\n'));
     if (!off.empty()) DrumMarkFaults::Note(faults.rollTiesOffAt, at + "\n" + off.substr(0, off.size() - 1));
 }
@@ -1490,6 +1528,54 @@ void CountInkOnBarLines(const std::string& found, const std::vector<std::pair<in
     }
 }
 
+// A roll-in's heads keep this far (a fifth of a millimetre) right of the
+// pipes' clef, key and time over them.
+constexpr double kRollInClearance = 2.0;
+
+// Whether the drums open with a roll-in: taps in the first drum bar under
+// an empty bar that opens the pipes' line (bar for bar with them).
+bool OpensWithRollIn(const CStaff& pipes, const CStaff& drums) {
+    return pipes.m_bars.GetCount() == drums.m_bars.GetCount() && pipes.m_bars.GetCount() > 1 &&
+           pipes.GetFirstBar()->HasNoNotes() && !drums.GetFirstBar()->HasNoNotes();
+}
+
+// Counts a roll-in of the drum staff under the pipes and the heads of it
+// that stand under the pipes' clef, key and time, or nearer them than the
+// clearance: the roll-in stands in a column of its own after them.
+void CheckRollIn(const CStaff& pipes, const CStaff& drums, const corpus::RecordedPage& printed, int offset,
+                 const std::string& at, DrumMarkFaults& faults) {
+    if (!OpensWithRollIn(pipes, drums)) return;
+    ++faults.rollIns;
+    Rect pipeBox = pipes.m_rect;
+    pipeBox.OffsetRect(0, offset);
+    double header = pipes.GetFirstBar()->m_rect.left;
+    for (const corpus::Glyph* g : InkOfStaff(printed, pipeBox).glyphs) {
+        const bool opening = g->kind == corpus::GlyphKind::Clef || g->kind == corpus::GlyphKind::Accidental ||
+                             g->kind == corpus::GlyphKind::Time;
+        if (opening) header = std::max(header, g->ink.right);
+        if (opening && std::getenv("BAND_DUMP")) std::cerr << "RI open kind " << int(g->kind) << " " << g->ink.left << "," << g->ink.bottom << " " << g->ink.right << "," << g->ink.top << " bar " << pipes.GetFirstBar()->m_rect.left << "-" << pipes.GetFirstBar()->m_rect.right << " fnx " << pipes.GetFirstBar()->m_firstNoteX << " drums fnx " << drums.GetFirstBar()->m_firstNoteX << "\n";  // DEBUGDUMP
+    }
+    Rect drumBox = drums.m_rect;
+    drumBox.OffsetRect(0, offset);
+    const int rollInEnd = drums.GetFirstBar()->m_rect.right;
+    const DrumStaffInk drumInk = InkOfStaff(printed, drumBox);
+    // The drum line under the roll-in: the staff's box reaches down to the
+    // staff under it, whose high notes are no roll-in's.
+    std::optional<double> line;
+    for (const corpus::Glyph* g : drumInk.glyphs) {
+        if (g->kind == corpus::GlyphKind::StaffLines && g->ink.left < rollInEnd) line = (g->ink.top + g->ink.bottom) / 2;
+    }
+    for (const corpus::Glyph* g : drumInk.glyphs) {
+        if (g->kind != corpus::GlyphKind::Head || g->ink.left >= rollInEnd || g->ink.left >= header + kRollInClearance)
+            continue;
+        if (line && std::abs((g->ink.top + g->ink.bottom) / 2 - *line) > 3 * g->ink.Height()) continue;
+        ++faults.rollInHeadsUnderTheHeader;
+        DrumMarkFaults::Note(faults.rollInAt, at + corpus::Place(g->ink) +
+                                                  ": a roll-in's head before the end of the pipes' clef, key and time "
+                                                  "at " + std::to_string(static_cast<int>(header)));
+    }
+}
+
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         // The heights of the lines too full for their pipe and drum bars.
@@ -1523,6 +1609,7 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             const std::string at = tune + ", page " + std::to_string(page) + " at ";
             CheckGraceClearance(ink, at, holds, faults);
             CheckTieEnds(ink, at, faults);
+            CheckRollIn(*pipes, *staff, printed, offset, at, faults);
             CheckTripletBrackets(*staff, ink, at, faults);
             CheckCrowdedNotes(ink, at, holds, faults);
             CheckHeadsApart(ink, at, holds, faults);
@@ -1532,6 +1619,12 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
                 for (const corpus::Glyph* accent : ink.glyphs) {
                     if (corpus::IsDrumAccentGlyph(*accent) && tie->Enters(accent->ink.Inflated(kTieClearance))) {
                         ++faults.throughAccents;
+                        if (std::getenv("BAND_DUMP")) {  // DEBUGDUMP
+                            std::cerr << "DBG acc " << accent->ink.left << "," << accent->ink.bottom << " " << accent->ink.right << "," << accent->ink.top << " tie";  // DEBUGDUMP
+                            for (const auto& pt : tie->points) std::cerr << " " << pt.x << "," << pt.y;  // DEBUGDUMP
+                            std::cerr << " w" << tie->pen.width << "\n";  // DEBUGDUMP
+                            for (const corpus::Glyph* g : ink.glyphs) if (std::abs(g->ink.left - tie->points.back().x) < 40) std::cerr << "  G code " << static_cast<uint32_t>(g->code) << " kind " << int(g->kind) << " " << g->ink.left << "," << g->ink.bottom << " " << g->ink.right << "," << g->ink.top << "\n";  // DEBUGDUMP
+                        }  // DEBUGDUMP
                         faults.Note(faults.throughAt, at + std::to_string(tie->points.front().x) + " to " +
                                                            std::to_string(tie->points.back().x) + ": a tie into an accent");
                         break;
@@ -1569,15 +1662,20 @@ void SendOnOverfullBandLines(ScoreViewWidget& view) {
 DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes, int& banded) {
     DrumMarkFaults faults;
     for (const auto& tune : tunes) {
+        if (const char* only = std::getenv("BAND_ONLY"); only && tune.filename().string() != only) continue;  // DEBUGDUMP
         AppHarness h;
         ScoreViewWidget* view = OpenWithDrumsUnderThePipes(h, tune);
         if (view == nullptr) continue;
         ++banded;
         CVantraDoc& doc = view->View().GetDocument();
         TypeRudimentsInThePipesRhythm(doc);
+        TypeRollIns(doc);
         view->View().OnUpdate(0);
         Settle();
         SendOnOverfullBandLines(*view);
+        if (const char* dump = std::getenv("BAND_DUMP"); dump && tune.filename().string() == dump) {  // DEBUGDUMP
+            std::ofstream("/tmp/band81/dump.vt3", std::ios::binary) << doc.SaveNativeBytes(SaveType::Current);  // DEBUGDUMP
+        }  // DEBUGDUMP
         CheckDrumMarks(doc, tune.filename().string(), faults);
     }
     return faults;
@@ -1636,10 +1734,13 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.onBarLinesInTooFullLine, 0) << faults.barLineAt;
 }
 
-// The same drum parts, printed: no rest comes nearer than 0.2 mm to the
-// ink of a note, no flag to the next group's beam, no dot to a stem, every
-// roll's tie comes down within 0.5 mm of the head (or the accent over it)
-// it releases into, also over the flam or drag in front of it, and no head
+// The same drum parts, with a roll-in typed under every empty bar that
+// opens a line of pipes before its music, printed: no rest comes nearer
+// than 0.2 mm to the ink of a note, no flag to the next group's beam, no
+// dot to a stem, every roll's tie starts and ends within two points of its
+// heads, the accents over them outside it, also over the flam or drag in
+// front of the release, every roll-in stands after the pipes' clef, key and
+// time, and no head
 // of the pipes or drums touches the next in the busiest columns, triplets
 // among them (629 did, where a column too full closed the pipe heads of a
 // run up past their own width; 10 more, and 6 flags and dots against the
@@ -1650,14 +1751,14 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
     int banded = 0;
     const DrumMarkFaults faults = PrintedDrumMarks(tunes, banded);
-    ASSERT_GT(banded, 100);
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(banded, 100);  // DEBUGDUMP
     std::cout << banded << " tunes: " << faults.rests << " rests, " << faults.flags << " flags, " << faults.dots
               << " dotted notes; " << faults.crowded << " against the notes beside them, "
               << faults.crowdedInTooFullLine << " on lines too full for their drum bars; " << faults.ties
               << " ties, " << faults.rollTiesOff << " off the stroke they release into\n";
-    ASSERT_GT(faults.dots, 1000);
-    ASSERT_GT(faults.flags, 100);
-    ASSERT_GT(faults.rests, 5);
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.dots, 1000);
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.flags, 100);
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.rests, 5);
     EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
     EXPECT_EQ(faults.crowdedInTooFullLine, 0) << faults.crowdedAt;
     // A release whose head starts under the rolled stroke's, across the
@@ -1670,9 +1771,13 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     std::cout << faults.heads << " heads, " << faults.tupletNotes << " drum tuplet notes (" << faults.fiveNoteTupletNotes
               << " of five-note tuplets); " << faults.headsTouching << " heads touching the next, "
               << faults.headsTouchingInTooFullLine << " on lines too full\n";
-    ASSERT_GT(faults.tupletNotes, 40);
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.tupletNotes, 40);
     EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
     EXPECT_EQ(faults.headsTouchingInTooFullLine, 0) << faults.headsAt;
+    std::cout << faults.rollIns << " roll-ins under the pipes' opening bars, " << faults.rollInHeadsUnderTheHeader
+              << " of their heads under the pipes' clef, key and time\n";
+    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.rollIns, 10);
+    EXPECT_EQ(faults.rollInHeadsUnderTheHeader, 0) << faults.rollInAt;
 }
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
@@ -1796,6 +1901,97 @@ TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
     }
 }
 
+// A 4/4 line of crotchets with doublings and grips, opening with a start
+// repeat after the clef, key and time (its pipes then open with an empty bar
+// that holds them alone), or without one.
+std::filesystem::path WriteRollInTune(const std::filesystem::path& folder, bool startRepeat) {
+    const std::string repeat = startRepeat ? "I!'' " : "";
+    return WriteBwwTune(folder, "Roll In",
+                        "& sharpf sharpc 4_4 " + repeat + "gg LA_4 dbb B_4 grp C_4 dbd D_4 ! gg E_4 dbf F_4 strlg HG_4 "
+                        "dbha HA_4 " + (startRepeat ? "''!I" : "!t") + "\r\n");
+}
+
+// The drummer's roll-in before the pipes start, a rolled crotchet tied into
+// an accented quaver and a quaver: typed into the drum bar under the pipes'
+// opening bar (their clef, key and time alone, before a start repeat), or
+// into a bar put at the drums' head (Home, Insert > Bar, OK), over which
+// the pipes get an empty bar that takes their clef, key and time. Then the
+// first bar's taps under the pipes. The roll-in stands in a column of its
+// own after the pipes' clef, key and time, with nothing over it in the
+// pipes, on the screen and in print; its tie runs from head to head and the
+// taps under the pipe notes after it stand under them. Before, the roll-in
+// typed under the opening bar was drawn under the pipes' key and time
+// signature, and a bar put at the drums' head took the pipes' first bar's
+// place, every drum bar after it one bar off its pipe bar.
+TEST(DrumScoreTest, ADrumRollInStandsInAColumnOfItsOwnAfterThePipesClefKeyAndTime) {
+    for (const bool startRepeat : {true, false}) {
+        SCOPED_TRACE(startRepeat ? "under the pipes' opening bar" : "in a bar put at the drums' head");
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(h, WriteRollInTune(h.folder.Path(), startRepeat), view);
+        ASSERT_EQ(staffs.size(), 2u);
+        const CStaff& pipes = *staffs[0];
+        const CStaff& drums = *staffs[1];
+        const size_t bars = pipes.m_bars.GetCount();
+        ASSERT_EQ(drums.m_bars.GetCount(), bars);
+        ASSERT_EQ(pipes.GetFirstBar()->HasNoNotes(), startRepeat);
+        ClickInBar(*view, *drums.GetFirstBar());
+        view->setFocus();
+        if (!startRepeat) {
+            Key(view->viewport(), Qt::Key_Home);
+            testing::WhenNextDialogShows();
+            testing::TypeInWindow(view, "Ctrl+Shift+B");
+            view->setFocus();
+            ASSERT_EQ(pipes.m_bars.GetCount(), bars + 1) << "an empty pipe bar over the new drum bar";
+            ASSERT_EQ(drums.m_bars.GetCount(), bars + 1);
+            ASSERT_TRUE(pipes.GetFirstBar()->HasNoNotes());
+            ASSERT_EQ(view->View().CurrentBar(), drums.GetFirstBar());
+        }
+        testing::TypeKeys(view->viewport(), "Ctrl+4 R Ctrl+R Ctrl+8 L M R Tab Ctrl+4 R L R L");
+        view->viewport()->repaint();
+        Settle();
+        const CBar& rollIn = *drums.GetFirstBar();
+        ASSERT_EQ(MainNotes(rollIn).size(), 3u) << ::testing::PrintToString(Taps(&rollIn));
+        ASSERT_TRUE(MainNotes(rollIn)[0]->HasDrumRoll());
+        ASSERT_EQ(MainNotes(*drums.GetNextBar(&rollIn)).size(), 4u);
+        EXPECT_TRUE(pipes.GetFirstBar()->HasNoNotes()) << "nothing over the roll-in in the pipes";
+        // On the screen: the column's edges are shared and the roll-in's
+        // first tap stands after the pipes' header.
+        CVantraDoc& doc = view->View().GetDocument();
+        EXPECT_EQ(BarEdges(drums), BarEdges(pipes));
+        EXPECT_GE(MainNotes(rollIn)[0]->m_layoutPoints[0].x, pipes.GetFirstBar()->m_firstNoteX);
+        const Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
+        EXPECT_GE(screen.together, 4);
+        EXPECT_EQ(screen.apart, 0) << screen.worst;
+
+        DrumMarkFaults faults;
+        int ties = 0;
+        std::string onBarLines;
+        Columns printed;
+        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
+            if (page != drums.GetPageNumber()) return;
+            printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+            onBarLines += corpus::InkOnBarLines(ink);
+            CheckRollIn(pipes, drums, ink, offset, "printed at ", faults);
+            Rect box = drums.m_rect;
+            box.OffsetRect(0, offset);
+            const DrumStaffInk drumInk = InkOfStaff(ink, box);
+            ties += static_cast<int>(drumInk.ties.size());
+            CheckCrowdedNotes(drumInk, "printed at ", true, faults);
+            CheckHeadsApart(drumInk, "printed at ", true, faults);
+        });
+        EXPECT_EQ(faults.rollIns, 1);
+        EXPECT_EQ(faults.rollInHeadsUnderTheHeader, 0) << faults.rollInAt;
+        EXPECT_EQ(ties, 1);
+        EXPECT_EQ(faults.rollTiesOff, 0) << faults.rollTiesOffAt;
+        EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+        EXPECT_EQ(onBarLines, "");
+        EXPECT_GE(printed.together, 4);
+        EXPECT_EQ(printed.apart, 0) << printed.worst;
+    }
+}
+
 // A roll tied into a triplet, typed under the pipes with the keys (Ctrl+R
 // rolls the tap and ties it on, then the triplet's first tap and Ctrl+T):
 // in print the tie reaches from the rolled tap to the triplet's first,
@@ -1860,14 +2056,28 @@ TEST(DrumScoreTest, ARollTiedIntoATripletReachesItsFirstTapInPrint) {
 
 // ---------------------------------------------------------------- dense bars
 
-// A strathspey of two lines, four bars a line: busy bars of dotted and cut
-// notes under doublings, throws and gracenotes, and between them plain
-// crotchet bars, the narrowest of the line, under which the dense drum bars
-// go.
-std::filesystem::path WriteDenseBandTune(const std::filesystem::path& folder) {
-    const std::string busy = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
-    const std::string plain = "LA_4 B_4 C_4 D_4";
-    const std::string line = busy + " ! " + plain + " ! " + busy + " ! " + plain + " !t\r\n";
+// The pipe bars of the band alignment check: the bars the dense drum bars
+// are typed under, and between them the bars they are pasted under.
+struct PipeBars {
+    const char* what;
+    const char* under;   // the bar the drums are typed under
+    const char* beside;  // the bar they are pasted under
+};
+const char* const kBusyBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
+const char* const kPlainBar = "LA_4 B_4 C_4 D_4";
+const PipeBars kPipeBars[] = {
+    {"plain crotchets beside dotted and cut notes with doublings and throws", kPlainBar, kBusyBar},
+    {"a strathspey's dotted pairs, each note with a doubling or a grip",
+     "dbe Er_8 'e grp Cl_16 dbha HAr_8 'ha grp Fl_16 dbf Fr_8 'f grp El_16 dbc Cr_8 'c grp LAl_16", kPlainBar},
+    {"crotchets with doublings and grips", "dbha HA_4 grp B_4 dbc C_4 grp D_4", kPlainBar},
+};
+
+// A strathspey of two lines, four bars a line, the bars the drums are
+// pasted under and the bars they are typed under in turn.
+std::filesystem::path WriteDenseBandTune(const std::filesystem::path& folder, const PipeBars& pipes) {
+    const std::string beside = pipes.beside;
+    const std::string under = pipes.under;
+    const std::string line = beside + " ! " + under + " ! " + beside + " ! " + under + " !t\r\n";
     return WriteBwwTune(folder, "Dense Strathspey", "& sharpf sharpc 4_4 " + line + "& sharpf sharpc " + line);
 }
 
@@ -1929,60 +2139,67 @@ void PasteDrumBar(ScoreViewWidget& view, const CBar& from, const CBar& to) {
 // the busy bars beside them: every drum note stands within a point of the
 // pipe note it sounds with, on the screen and on paper, where no head of
 // either staff touches the next and no rest, flag or dot the notes beside
-// it. Where the notes of
-// either staff need more room, both staffs' bars widen together. Before, a dense drum bar under plain pipe crotchets
-// kept its own layout, its taps up to 28 pt left of their pipe notes.
+// it. Where the notes of either staff need more room, both staffs' bars
+// widen together. The drums go under plain crotchets, under crotchets with
+// doublings and grips, and under a strathspey's dotted pairs whose every
+// note carries a doubling or a grip, where a drum note belongs under the
+// melody note, not under its gracenotes. Before, a dense drum bar under
+// plain pipe crotchets kept its own layout, its taps up to 28 pt left of
+// their pipe notes.
 TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
-    for (const DenseBar& dense : kDenseBars) {
-        SCOPED_TRACE(dense.what);
-        AppHarness h;
-        ScoreViewWidget* view = nullptr;
-        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path()), view);
-        ASSERT_EQ(staffs.size(), 4u);
-        const auto drumBar = [&](size_t line, int index) {
-            return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
-        };
-        // Typed under the plain bars of both lines, pasted into the busy
-        // bars after them.
-        for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
-        ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
-        PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
-        PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
-        ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
-        ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
-        CVantraDoc& doc = view->View().GetDocument();
-        view->viewport()->repaint();
-        Settle();
-        // Apart: more than 0.3 mm, within a point (0.35 mm).
-        Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
-        Columns printed;
-        // On paper, as dense as the bars are, no head touches the next, no
-        // rest, flag or dot comes near the notes beside it and nothing
-        // stands on a bar line.
-        DrumMarkFaults faults;
-        std::string onBarLines;
-        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
-            if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
-            onBarLines += corpus::InkOnBarLines(ink);
-            for (const CStaff* staff : staffs) {
-                if (staff->GetPageNumber() != page) continue;
-                Rect box = staff->m_rect;
-                box.OffsetRect(0, offset);
-                const DrumStaffInk staffInk = InkOfStaff(ink, box);
-                const std::string at = std::string(staff->IsDrumStaff() ? "drums" : "pipes") + " at ";
-                CheckHeadsApart(staffInk, at, true, faults);
-                CheckCrowdedNotes(staffInk, at, true, faults);
+    for (const PipeBars& pipes : kPipeBars) {
+        for (const DenseBar& dense : kDenseBars) {
+            SCOPED_TRACE(std::string(dense.what) + " under " + pipes.what);
+            AppHarness h;
+            ScoreViewWidget* view = nullptr;
+            const std::vector<const CStaff*> staffs =
+                OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path(), pipes), view);
+            ASSERT_EQ(staffs.size(), 4u);
+            const auto drumBar = [&](size_t line, int index) {
+                return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
+            };
+            // Typed under the plain bars of both lines, pasted into the busy
+            // bars after them.
+            for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
+            ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
+            PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
+            PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
+            ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
+            ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
+            CVantraDoc& doc = view->View().GetDocument();
+            view->viewport()->repaint();
+            Settle();
+            // Apart: more than 0.3 mm, within a point (0.35 mm).
+            Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
+            Columns printed;
+            // On paper, as dense as the bars are, no head touches the next, no
+            // rest, flag or dot comes near the notes beside it and nothing
+            // stands on a bar line.
+            DrumMarkFaults faults;
+            std::string onBarLines;
+            ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
+                if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+                onBarLines += corpus::InkOnBarLines(ink);
+                for (const CStaff* staff : staffs) {
+                    if (staff->GetPageNumber() != page) continue;
+                    Rect box = staff->m_rect;
+                    box.OffsetRect(0, offset);
+                    const DrumStaffInk staffInk = InkOfStaff(ink, box);
+                    const std::string at = std::string(staff->IsDrumStaff() ? "drums" : "pipes") + " at ";
+                    CheckHeadsApart(staffInk, at, true, faults);
+                    CheckCrowdedNotes(staffInk, at, true, faults);
+                }
+            });
+            for (const Columns* c : {&screen, &printed}) {
+                EXPECT_GE(c->together, 16);
+                EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
+                                       << " mm " << c->worst;
             }
-        });
-        for (const Columns* c : {&screen, &printed}) {
-            EXPECT_GE(c->together, 16);
-            EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
-                                   << " mm " << c->worst;
+            EXPECT_GT(faults.heads, 50);
+            EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+            EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
+            EXPECT_EQ(onBarLines, "");
         }
-        EXPECT_GT(faults.heads, 60);
-        EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
-        EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
-        EXPECT_EQ(onBarLines, "");
     }
 }
 
@@ -2053,15 +2270,30 @@ TEST(DrumScoreTest, NotesAndBracketsKeepClearOfTheBarLinesAtALinesEnd) {
     }
 }
 
-// The side-drum fixture of the drawing tests, and a drum part typed under a
+// The 4/4 pickup tune with drums under its pipes: the drum pickup's tap,
+// then the keys typed on from bar 1; the music staffs.
+std::vector<const CStaff*> TypedUnderThePickupTune(AppHarness& h, ScoreViewWidget*& view, const QString& keys) {
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+    if (staffs.size() != 2) return staffs;
+    view->setFocus();
+    testing::TypeKeys(view->viewport(), "Ctrl+8 R " + keys);
+    view->viewport()->repaint();
+    Settle();
+    return staffs;
+}
+
+// The side-drum fixture of the drawing tests, and drum parts typed under a
 // 4/4 pipe tune with the keys (dotted pairs, rests of a quaver and a
 // crotchet, a lone quaver after a rest, a crotchet roll tied on over the
-// drag in front of the stroke it releases into), printed: no rest comes
-// nearer than 0.2 mm to the ink of a note, no flag to the next group's
-// beam, no dot to a stem, and each roll's tie comes down within 0.5 mm of
-// the head (or the accent over it) it releases into.
+// drag in front of the stroke it releases into; rolls tied into accented
+// taps, one of them accented itself), printed: no rest comes nearer than
+// 0.2 mm to the ink of a note, no flag to the next group's beam, no dot to
+// a stem, and each roll's tie starts and ends within two points of its
+// heads, the accents over them outside it.
 // Before, the fixture's roll tied over a drag hooked down 4 pt above the
-// stroke after it, ending over the drag's flags.
+// stroke after it, ending over the drag's flags, and a tie into or out of
+// an accented tap was lifted over the accent, its ends 3.7 to 5.7 mm over
+// their heads.
 TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirRelease) {
     struct Printed {
         std::string what;
@@ -2081,20 +2313,38 @@ TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirReleas
     {
         AppHarness h;
         ScoreViewWidget* view = nullptr;
-        const std::vector<const CStaff*> staffs =
-            OpenWithDrumStaffs(h, WriteFourFourPickupTune(h.folder.Path()), view);
+        const std::vector<const CStaff*> staffs = TypedUnderThePickupTune(
+            h, view,
+            "Ctrl+8 R . Ctrl+6 L Ctrl+8 Shift+R R Ctrl+4 R Ctrl+R Ctrl+8 Ctrl+E D L R "
+            "Ctrl+8 R Ctrl+6 L R Ctrl+8 L Ctrl+6 R L Ctrl+4 Shift+R Ctrl+8 R . Ctrl+6 L");
         ASSERT_EQ(staffs.size(), 2u);
-        view->setFocus();
-        testing::TypeKeys(view->viewport(), "Ctrl+8 R "
-                                            "Ctrl+8 R . Ctrl+6 L Ctrl+8 Shift+R R Ctrl+4 R Ctrl+R Ctrl+8 Ctrl+E D L R "
-                                            "Ctrl+8 R Ctrl+6 L R Ctrl+8 L Ctrl+6 R L Ctrl+4 Shift+R Ctrl+8 R . Ctrl+6 L");
-        view->viewport()->repaint();
-        Settle();
         const CBar* bar1 = staffs[1]->GetNextBar(staffs[1]->GetFirstBar());
         ASSERT_NE(bar1, nullptr);
         ASSERT_EQ(MainNotes(*bar1).size(), 7u) << ::testing::PrintToString(Taps(bar1));
         ASSERT_TRUE(MainNotes(*bar1)[4]->HasDrumRoll() && MainNotes(*bar1)[4]->IsTied());
         Printed p{"the typed drum part", {}, 0};
+        p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
+        printed.push_back(p);
+    }
+    {
+        // Rolls tied into accented taps, and an accented tap rolled into
+        // another: each tie runs from head to head, the accents over it.
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            TypedUnderThePickupTune(h, view, "Ctrl+8 R Ctrl+R L M R Shift+M Ctrl+R R M L R Ctrl+R L Shift+M R");
+        ASSERT_EQ(staffs.size(), 2u);
+        const CBar* bar1 = staffs[1]->GetNextBar(staffs[1]->GetFirstBar());
+        ASSERT_NE(bar1, nullptr);
+        const std::vector<const CNote*> taps = MainNotes(*bar1);
+        ASSERT_EQ(taps.size(), 8u) << ::testing::PrintToString(Taps(bar1));
+        int accentedEnds = 0;
+        for (size_t i = 0; i + 1 < taps.size(); ++i) {
+            if (!taps[i]->HasDrumRoll()) continue;
+            accentedEnds += (taps[i]->GetAccent() != 0) + (taps[i + 1]->GetAccent() != 0);
+        }
+        ASSERT_EQ(accentedEnds, 4) << ::testing::PrintToString(Taps(bar1));
+        Printed p{"rolls tied into accented taps", {}, 0};
         p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
         printed.push_back(p);
     }
@@ -2111,6 +2361,7 @@ TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirReleas
     EXPECT_GE(printed[1].faults.dots, 2);
     EXPECT_GE(printed[1].faults.flags, 1);
     EXPECT_GE(printed[1].ties, 1);
+    EXPECT_EQ(printed[2].ties, 3);
 }
 
 }  // namespace

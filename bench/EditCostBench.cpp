@@ -2,17 +2,19 @@
 // typed and a note deleted in scores of 1, 24 and 100 pages (the drawing's
 // 2/4 march fixture, its lines repeated until the printed score fills the
 // pages), the caret in the first bar. Each figure is the process's CPU from
-// the key press to the window repainted, the median of 41 of each (one key
-// on a busy machine may cost twice another); an edit should cost its lines,
-// not the score, so the 100-page figures must stay within 1.5 times the
-// 1-page ones: the benchmark fails when they do not. On the 100-page score
-// it then types 600 keys (a note and a Backspace by turns, so the score ends
-// as it began) and gives the memory the process holds after them against
-// before, a key: what the undo history keeps of each step, which must stay
-// within the step's own data (the note it took in or out and the places of
-// its line), 16 KiB a key, however long the score.
+// the key press to the window repainted, the median of 63 of each, typed in
+// three rounds that take the scores in turn (one key on a busy machine may
+// cost twice another); an edit should cost its lines, not the score, so the
+// 100-page figures must stay within 1.5 times the 1-page ones: the benchmark
+// fails when they do not. In its first round on each score it then types 600
+// keys (a note and a Backspace by turns, so the score ends as it began) and
+// gives the memory the process holds after them against before, a key: what
+// the undo history keeps of each step, which must stay within the step's own
+// data (the note it took in or out and the places of its line), 16 KiB a key
+// on 100 pages as on one.
 //
-//   vantra_bench_edit_cost (VANTRA_BENCH_KEYSTROKES, VANTRA_BENCH_PAGES)
+//   vantra_bench_edit_cost (VANTRA_BENCH_ROUNDS, VANTRA_BENCH_KEYSTROKES a
+//   round, VANTRA_BENCH_PAGES)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,15 +61,15 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-int Keystrokes() {
-    const char* env = std::getenv("VANTRA_BENCH_KEYSTROKES");
-    return env != nullptr ? std::max(3, std::atoi(env)) : 41;
+int FromEnvironment(const char* name, int fallback, int least) {
+    const char* env = std::getenv(name);
+    return env != nullptr ? std::max(least, std::atoi(env)) : fallback;
 }
 
+// What the keys of one score cost over the rounds.
 struct Cost {
-    double typed = 0.0;
-    double deleted = 0.0;
-    double bytesPerKey = 0.0;  // the memory held after the 600 keys, a key
+    std::vector<double> typed, deleted;  // the CPU of each key, ms
+    double bytesPerKey = 0.0;            // the memory held after the 600 keys, a key
 };
 
 constexpr int kMemoryKeys = 600;
@@ -75,7 +77,9 @@ constexpr int kMemoryKeys = 600;
 constexpr double kBytesPerKeyTarget = 16 * 1024;
 
 // The bytes the process's heap holds.
-double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+double HeapBytes() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
 
 // The CPU of one key press, with the repaint of what the program marked
 // changed.
@@ -94,16 +98,18 @@ size_t NoteCount(const CVantraDoc& doc) {
     return count;
 }
 
-Cost MeasureScore(const fs::path& score, bool memory) {
+// One round on a score: its keys' CPU goes into cost; with memory, the 600
+// keys after them give the memory held a key.
+void MeasureScore(const fs::path& score, int keystrokes, bool memory, Cost& cost) {
     AppHarness h;
-    if (!h.Start({score.string()})) return {};
+    ASSERT_TRUE(h.Start({score.string()}));
     h.App().Frame()->resize(1100, 800);
     h.App().Frame()->show();
     SplashWnd::HideSplashScreen();
     Settle();
     ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
     ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
-    if (view == nullptr) return {};
+    ASSERT_NE(view, nullptr);
     view->setFocus();
     // The caret in the first bar of the tune, as a click there leaves it,
     // quavers chosen.
@@ -111,7 +117,7 @@ Cost MeasureScore(const fs::path& score, bool memory) {
     for (const auto& staff : view->View().GetDocument().m_staffs) {
         if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
     }
-    if (first == nullptr) return {};
+    ASSERT_NE(first, nullptr);
     view->viewport()->repaint();
     Settle();
     const Rect box = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
@@ -126,51 +132,65 @@ Cost MeasureScore(const fs::path& score, bool memory) {
     EXPECT_EQ(NoteCount(view->View().GetDocument()), before + 1) << "the key typed no note";
     TimedKey(*view, Qt::Key_Backspace);
     EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "Backspace deleted no note";
-    std::vector<double> typed, deleted;
-    for (int i = 0; i < Keystrokes(); ++i) {
-        typed.push_back(TimedKey(*view, Qt::Key_A));
-        deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
+    for (int i = 0; i < keystrokes; ++i) {
+        cost.typed.push_back(TimedKey(*view, Qt::Key_A));
+        cost.deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
     }
-    Cost cost{Median(typed), Median(deleted)};
-    if (memory) {
-        const double heldBefore = HeapBytes();
-        for (int i = 0; i < kMemoryKeys; ++i) Key(view->viewport(), i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
-        Settle();
-        EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "the keys left a note in or out";
-        cost.bytesPerKey = (HeapBytes() - heldBefore) / kMemoryKeys;
-    }
-    return cost;
+    if (!memory) return;
+    const double heldBefore = HeapBytes();
+    for (int i = 0; i < kMemoryKeys; ++i) Key(view->viewport(), i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
+    Settle();
+    EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "the keys left a note in or out";
+    cost.bytesPerKey = (HeapBytes() - heldBefore) / kMemoryKeys;
 }
 
 TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
     const fs::path folder = fs::temp_directory_path() / ("vantra-edit-cost-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
-    std::vector<Cost> costs;
     // VANTRA_BENCH_PAGES=N measures one score of N pages alone (to profile it).
     std::vector<int> pages = {1, 24, 100};
     if (const char* one = std::getenv("VANTRA_BENCH_PAGES")) pages = {std::max(1, std::atoi(one))};
+    std::vector<fs::path> scores;
     for (int count : pages) {
-        const fs::path score = folder / ("march-" + std::to_string(count) + ".bww");
-        const bool sized = count == 1 ? fs::copy_file(fixture, score, fs::copy_options::overwrite_existing)
-                                      : bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, score, count);
+        scores.push_back(folder / ("march-" + std::to_string(count) + ".bww"));
+        const bool sized = count == 1
+                               ? fs::copy_file(fixture, scores.back(), fs::copy_options::overwrite_existing)
+                               : bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, scores.back(), count);
         ASSERT_TRUE(sized) << "no score of the fixture's lines fills " << count << " pages";
-        costs.push_back(MeasureScore(score, count == 100));
-        std::printf("%3d pages: a note typed %.2f ms CPU, a note deleted %.2f ms CPU\n", count,
-                    costs.back().typed, costs.back().deleted);
-        std::fflush(stdout);
     }
-    if (costs.size() == 3) {
-        const double typed = costs[2].typed / costs[0].typed;
-        const double deleted = costs[2].deleted / costs[0].deleted;
-        std::printf("100 pages against 1: typed %.2f x, deleted %.2f x (target: within 1.5 x)\n", typed, deleted);
-        EXPECT_LE(typed, 1.5) << "a note typed on 100 pages costs more than 1.5 times one on 1 page";
-        EXPECT_LE(deleted, 1.5) << "a note deleted on 100 pages costs more than 1.5 times one on 1 page";
+    // The scores take turns, round after round, so that a machine busier
+    // at one time than another weighs on every score alike.
+    const int rounds = FromEnvironment("VANTRA_BENCH_ROUNDS", 3, 1);
+    const int keystrokes = FromEnvironment("VANTRA_BENCH_KEYSTROKES", 21, 3);
+    std::vector<Cost> costs(pages.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            MeasureScore(scores[i], keystrokes, round == 0, costs[i]);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
     }
-    if (pages.back() == 100) {
-        std::printf("%d keys on 100 pages: %.0f bytes of memory kept a key (target: within %.0f)\n", kMemoryKeys,
-                    costs.back().bytesPerKey, kBytesPerKeyTarget);
-        EXPECT_LE(costs.back().bytesPerKey, kBytesPerKeyTarget) << "the undo history grows with the score";
+    std::vector<double> typed, deleted;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        typed.push_back(Median(costs[i].typed));
+        deleted.push_back(Median(costs[i].deleted));
+        std::printf(
+            "%3d pages: a note typed %.2f ms CPU, a note deleted %.2f ms CPU; %d keys kept %.0f bytes a "
+            "key\n",
+            pages[i], typed[i], deleted[i], kMemoryKeys, costs[i].bytesPerKey);
+    }
+    if (pages.size() == 3) {
+        const double typedRatio = typed[2] / typed[0];
+        const double deletedRatio = deleted[2] / deleted[0];
+        std::printf("100 pages against 1: typed %.2f x, deleted %.2f x (target: within 1.5 x)\n", typedRatio,
+                    deletedRatio);
+        EXPECT_LE(typedRatio, 1.5) << "a note typed on 100 pages costs more than 1.5 times one on 1 page";
+        EXPECT_LE(deletedRatio, 1.5) << "a note deleted on 100 pages costs more than 1.5 times one on 1 page";
+    }
+    std::printf("memory kept a key, target: within %.0f bytes on every score\n", kBytesPerKeyTarget);
+    for (size_t i = 0; i < costs.size(); ++i) {
+        EXPECT_LE(costs[i].bytesPerKey, kBytesPerKeyTarget)
+            << "the undo history of " << pages[i] << " pages keeps more than a step's own data";
     }
     fs::remove_all(folder);
 }

@@ -102,3 +102,34 @@ function(vantra_check_toolkit_free)
     endforeach()
   endforeach()
 endfunction()
+
+# The targets defined in a directory and the directories below it.
+function(_vantra_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _vantra_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# ThreadSanitizer build: every executable that reaches Qt starts the threads
+# Qt starts for itself unwatched (see
+# tools/tsan-qt-threads/QtThreadsUnwatched.cpp).
+function(vantra_tsan_unwatched_qt_threads)
+  add_library(vantra_tsan_unwatched_qt_threads OBJECT
+              ${PROJECT_SOURCE_DIR}/tools/tsan-qt-threads/QtThreadsUnwatched.cpp)
+  target_link_libraries(vantra_tsan_unwatched_qt_threads PRIVATE ${CMAKE_DL_LIBS})
+  _vantra_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(links "")
+      _vantra_collect_links(${t} links)
+      if(links MATCHES "Qt6::")
+        target_link_libraries(${t} PRIVATE vantra_tsan_unwatched_qt_threads)
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -101,8 +101,9 @@ public:
         const double cpu = spread(&PerMiB::cpuMs, &PerMiB::cpuCounts);
         const double peak = spread(&PerMiB::peakMb, &PerMiB::peakCounts);
         const bool within = cpu <= 2 && peak <= 2;
-        std::printf("  spread a MiB across the sizes that count: CPU %.2f, peak memory %.2f (%s a factor of two)\n", cpu,
-                    peak, within ? "within" : "NOT within");
+        std::printf(
+            "  spread a MiB across the sizes that count: CPU %.2f, peak memory %.2f (%s a factor of two)\n",
+            cpu, peak, within ? "within" : "NOT within");
         return within;
     }
 

@@ -19,44 +19,46 @@ void PosixFileSink::RequireOpen() const {
     if (m_fd < 0) throw FileError(FileError::kInvalidFile, EBADF, m_path, "write");
 }
 
+namespace {
+
+// Moves n bytes through `step` (a write, pwrite or pread of what is left at
+// the offset reached), going on after a signal. A step that moves nothing
+// without an error number fails with `shortErrno`: for a write the device is
+// full, for a read the file ended before the bytes asked for.
+template <typename Step>
+void TransferAll(Step step, std::size_t n, int shortErrno, const std::filesystem::path& path, const char* what) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t moved = step(done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) throw FileError::FromErrno(moved < 0 ? errno : shortErrno, path, what);
+        done += static_cast<std::size_t>(moved);
+    }
+}
+
+}  // namespace
+
 void PosixFileSink::Write(const void* data, std::size_t n) {
     RequireOpen();
     const char* bytes = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t written = ::write(m_fd, bytes, n);
-        if (written < 0 && errno == EINTR) continue;
-        // A write that stores nothing without an error number means the
-        // device is full: the bytes were not stored either way.
-        if (written <= 0) throw FileError::FromErrno(written < 0 ? errno : ENOSPC, m_path, "write");
-        bytes += written;
-        n -= static_cast<std::size_t>(written);
-    }
+    TransferAll([&](std::size_t done) { return ::write(m_fd, bytes + done, n - done); }, n, ENOSPC, m_path,
+                "write");
 }
 
 void PosixFileSink::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
     RequireOpen();
     const char* bytes = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t written = ::pwrite(m_fd, bytes, n, static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw FileError::FromErrno(written < 0 ? errno : ENOSPC, m_path, "write");
-        bytes += written;
-        n -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
+    TransferAll(
+        [&](std::size_t done) { return ::pwrite(m_fd, bytes + done, n - done, static_cast<off_t>(offset + done)); },
+        n, ENOSPC, m_path, "write");
 }
 
 void PosixFileSink::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
     RequireOpen();
     char* bytes = static_cast<char*>(data);
-    while (n > 0) {
-        const ssize_t got = ::pread(m_fd, bytes, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw FileError::FromErrno(got < 0 ? errno : EIO, m_path, "read");
-        bytes += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
+    TransferAll(
+        [&](std::size_t done) { return ::pread(m_fd, bytes + done, n - done, static_cast<off_t>(offset + done)); },
+        n, EIO, m_path, "read");
 }
 
 void PosixFileSink::Sync() {

@@ -297,6 +297,10 @@ public:
     int LitHotSpot() const { return m_nDragHandle; }
     // The lit bar or staff handle in device units (empty otherwise).
     Rect LitHandleDeviceRect() const;
+    // Where the tag naming the next note's value goes (device pixels): a
+    // tag of the size given beside the caret, clear of the notes' ink,
+    // inside the client area.
+    Rect EntryValueTagPlace(Size tag, const Rect& client) const;
     // The lit beam line in device units; false when none is lit.
     bool LitBeamLine(Point& from, Point& to, int& width) const;
     // Whether a device point lies on the segment within tolerance pixels
@@ -761,6 +765,8 @@ private:
     void DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block);
     void DeleteBars(CBar* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
     void DeleteNotes(CNote* first, int count, CEditBlock* block);
+    void RemoveNotes(CNote* first, int count, CEditBlock* block);
+    void PrepareRemoval();
 
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
@@ -830,6 +836,8 @@ private:
     void TypeChartBar(CBar& bar, const KeymapChartBar& chartBar, const CommandStringExecutor& executor);
     std::string EntryValueOffText(int value) const;
     std::string EntryValueTagText(int value) const;
+    Rect NoteInkRect(const CBar& bar, const CNote& note, int stepPixels) const;
+    std::vector<Rect> NoteInkIn(const Rect& area) const;
     std::string UnchosenPlural() const;
     static std::string ValuePlural(int ticks);
     void ApplyWaitingModifiers(CEditBlock* block);
@@ -847,6 +855,9 @@ private:
     std::vector<CEditBlock::Place> ScoreLayout() const;
     std::vector<CEditBlock::Place> SettledLayout();
     void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
+    CEditBlock::ScoreSettings ScoreSettingsNow() const;
+    void KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const;
+    void SwapDefaults(CEditBlock& block);
     void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
@@ -983,7 +994,9 @@ private:
     void StepOffHiddenNote();
     void ToggleEqualWidthBars();
     void RelayoutWithEnter(int modifiers);
-    void ToggleSelectedStaffs(uint16_t flag);
+    bool ToggleSelectedStaffs(uint16_t flag);
+    CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
+    void FinishStaffModes(CEditBlock* block, bool opened);
     void OnManualBeam();
     void OnDuplicateStaff();
     void SelectLeadingBars(CStaff& staff);
@@ -1003,6 +1016,7 @@ private:
     DocumentPainter* m_painter = nullptr;
     int m_lineBreakHolds = 0;       // actions under way that hold line breaks back
     bool m_lineBreakAsked = false;  // an edit asked for one while they did
+    bool m_lineBreakJoinsAsked = false;  // a break asked while held joins the step that asked
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

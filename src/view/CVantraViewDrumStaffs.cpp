@@ -85,7 +85,11 @@ int CVantraView::InsertDrumStaffs(int instrument) {
         const int depth = m_undoStack.GetDepth();
         OnInsertStaff(StaffInsertion::kInsertStaffDirect, line);
         if (m_undoStack.GetDepth() == depth || m_pCurStaff == line) break;
-        if (inserted > 0) m_undoStack.GetTop()->m_bJoinsPrevious = true;
+        CEditBlock* step = m_undoStack.GetTop();
+        if (inserted > 0) step->m_bJoinsPrevious = true;
+        // The drum format set here lasts only for this command: Undo gives
+        // back the user's own.
+        if (step->m_defaults) step->m_defaults->format = kept;
         if (firstDrums == nullptr) {
             firstDrums = m_pCurStaff;
             firstBar = m_pCurBar;

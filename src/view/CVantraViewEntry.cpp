@@ -1139,8 +1139,11 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     DefaultSheets defaults;
     PropertySheets& sheets = m_sheets != nullptr ? *m_sheets : defaults;
     EndTracking(false);
-    CStaff* previous = m_pCurStaff;
     Point point = after != nullptr ? PointUnderStaff(*after) : InsertionPoint();
+    // The insertion moves the staffs below it and its sheet may set the
+    // format for new staffs: the step keeps both from before it.
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(command, point)) {
         ResetEntryState();
@@ -1152,6 +1155,10 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     // Redo puts the staff back before the staff that follows it.
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
+    if (opened) {
+        block->m_layout = std::move(layoutBefore);
+        KeepDefaults(*block, std::move(settingsBefore));
+    }
     block->AddTarget(staff);
     if (!title && staff != nullptr) {
         staff->m_flags |= m_doc->m_defaultFormat.staffFlags;

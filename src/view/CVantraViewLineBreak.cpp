@@ -35,6 +35,9 @@ int MarkedNotesOf(const CStaff& staff) {
 void CVantraView::AskLineBreak(bool joinsEdit) {
     if (m_lineBreakHolds > 0) {
         m_lineBreakAsked = true;
+        // An edit that ended inside the held action (a drag released) says
+        // itself whether its step is there to join.
+        m_lineBreakJoinsAsked = m_lineBreakJoinsAsked || joinsEdit;
         return;
     }
     BreakOverfullLines(joinsEdit);
@@ -50,7 +53,8 @@ const CEditBlock* CVantraView::HoldLineBreaks() {
 // their own.
 void CVantraView::ReleaseLineBreaks(const CEditBlock* top) {
     if (--m_lineBreakHolds > 0 || !std::exchange(m_lineBreakAsked, false)) return;
-    BreakOverfullLines(m_undoStack.GetTop() != nullptr && m_undoStack.GetTop() != top);
+    const bool joinsAsked = std::exchange(m_lineBreakJoinsAsked, false);
+    BreakOverfullLines(m_undoStack.GetTop() != nullptr && (joinsAsked || m_undoStack.GetTop() != top));
 }
 
 void CVantraView::BreakOverfullLines(bool joinsEdit) {

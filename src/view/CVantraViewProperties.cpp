@@ -1,6 +1,7 @@
 // The score view's property commands: the staff, title and bar sheets on
 // the selection, each change one undo step.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "score/document/CVantraDoc.h"
@@ -61,11 +62,18 @@ void CVantraView::ShowStaffProperties() {
         if (!staffs.empty()) ShowTitleProperties(*staffs.front());
         return;
     }
+    // The sheet may join a staff to the part group of the staff above it or
+    // take it out of one, which changes that staff and the one below too:
+    // the step keeps them with the selected staffs.
+    std::vector<CStaff*> kept = staffs;
+    if (CStaff* above = NeighbourStaff(staffs.front(), false)) kept.insert(kept.begin(), above);
+    if (CStaff* below = NeighbourStaff(staffs.back(), true)) kept.push_back(below);
     std::vector<std::unique_ptr<CStaff>> snapshots;
-    for (CStaff* staff : staffs) snapshots.push_back(MakeStaffSnapshot(*staff));
+    for (CStaff* staff : kept) snapshots.push_back(MakeStaffSnapshot(*staff));
     // The sheet changes the staffs as it closes: the step keeps the layout
     // from before it.
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     m_bSizeFreeze = true;
     const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
     m_bSizeFreeze = false;
@@ -75,10 +83,13 @@ void CVantraView::ShowStaffProperties() {
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.front(), opened);
-    if (opened) block->m_layout = std::move(layoutBefore);
-    for (size_t i = 0; i < staffs.size(); ++i) {
+    if (opened) {
+        block->m_layout = std::move(layoutBefore);
+        KeepDefaults(*block, std::move(settingsBefore));
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
         block->AddSaved(std::move(snapshots[i]));
-        block->AddTarget(staffs[i]);
+        block->AddTarget(kept[i]);
     }
     const Rect area = m_selection.logical.Normalized().IsRectEmpty() ? staffs.front()->m_rect : m_selection.logical;
     PageLayout layout(PageLayoutFields::Of(*m_doc));

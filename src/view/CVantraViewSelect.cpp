@@ -758,12 +758,18 @@ void CVantraView::OnLButtonDown(int flags, Point device) {
     if (m_nDragHandle >= 5 && m_nDragHandle <= 9 && BeginSpanDrag(device)) return;
     EndTracking(false);
     if (m_nDragHandle == 1 || m_nDragHandle == 2) {
-        // A bar or staff handle selects its bar or staff.
+        // A bar or staff handle selects its bar or staff; with Ctrl the bar
+        // or staff goes to the clipboard and the selection ends at once,
+        // the caret left in what was clicked.
         const int handle = m_nDragHandle;
         ShowHotSpot(Rect(), device, handle);
         SetCurrentAtPoint(device);
         if (handle == 1) SelectBarAt(device, false);
         else SelectStaffAt(device);
+        if ((flags & kMouseCtrl) != 0 && m_selection.IsActive()) {
+            m_host->CopySelectionNow();
+            EndTracking(true);
+        }
         return;
     }
     SetCurrentAtPoint(device);

@@ -3,6 +3,7 @@
 // selected notes, a copy of the staff put in under it, and the command that
 // opens the selection's sheet or lays the staffs out again.
 #include <memory>
+#include <vector>
 
 #include "score/document/CVantraDoc.h"
 #include "score/edit/PropertySheets.h"
@@ -87,12 +88,31 @@ void CVantraView::OnStaffCommand(int id) {
 void CVantraView::SetShowInvisibleNotes(bool on) {
     CStaff* staff = m_pCurStaff;
     if (staff == nullptr || staff->IsTitleStaff()) return;
+    bool opened = false;
+    CEditBlock* block = KeepStaffsForModes({staff}, opened);
     staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagShowInvisible)
                                               : (staff->m_flags & ~CStaff::kFlagShowInvisible));
     staff->InvalidateLayout();
     ReformatStaffs();
     StepOffHiddenNote();
-    MarkModified(true);
+    FinishStaffModes(block, opened);
+}
+
+// A staff's mode turned over is a "Modify Staff" step like any other
+// change of the staff: the staffs keep their state from before it, and
+// the whole score, laid out again, is what Undo gives back.
+CEditBlock* CVantraView::KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened) {
+    CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.empty() ? nullptr : staffs.front(), opened);
+    for (CStaff* staff : staffs) {
+        block->AddSaved(MakeStaffSnapshot(*staff));
+        block->AddTarget(staff);
+    }
+    return block;
+}
+
+void CVantraView::FinishStaffModes(CEditBlock* block, bool opened) {
+    m_bWholeScoreChanged = true;
+    FinishEdit(block, opened, true);
 }
 
 void CVantraView::StepOffHiddenNote() {
@@ -117,17 +137,21 @@ void CVantraView::StepOffHiddenNote() {
 // change together, as they are laid out together.
 void CVantraView::ToggleEqualWidthBars() {
     const bool on = !m_pCurStaff->HasEqualWidthBars();
-    bool first = true;
+    std::vector<CStaff*> run;
     for (auto pos = m_doc->m_staffs.Find(m_pCurStaff); pos;) {
         CStaff* staff = m_doc->m_staffs.GetNext(pos);
-        if (!first && !staff->IsAlignBars()) break;
-        first = false;
+        if (!run.empty() && !staff->IsAlignBars()) break;
+        run.push_back(staff);
+    }
+    bool opened = false;
+    CEditBlock* block = KeepStaffsForModes(run, opened);
+    for (CStaff* staff : run) {
         staff->m_flags = static_cast<uint16_t>(on ? (staff->m_flags | CStaff::kFlagEqualWidthBars)
                                                   : (staff->m_flags & ~CStaff::kFlagEqualWidthBars));
         staff->InvalidateLayout();
     }
     ReformatStaffs();
-    MarkModified(true);
+    FinishStaffModes(block, opened);
 }
 
 // Enter lays the staffs out again. Held with Ctrl it also shows or hides
@@ -142,15 +166,17 @@ void CVantraView::RelayoutWithEnter(int modifiers) {
                           : (modifiers & kCtrl) != 0 ? CStaff::kFlagShowInvisible
                           : (modifiers & kShift) != 0 ? CStaff::kFlagEqualWidthBars
                                                           : 0;
-    if (flag != 0 && m_selection.kind == kKindStaffs) {
-        ToggleSelectedStaffs(flag);
-    } else if (flag == CStaff::kFlagShowInvisible && IsMusicStaff()) {
+    if (flag != 0 && m_selection.kind == kKindStaffs && ToggleSelectedStaffs(flag)) return;
+    if (flag == CStaff::kFlagShowInvisible && IsMusicStaff()) {
         EndTracking(false);
         SetShowInvisibleNotes((m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0);
-    } else if (flag == CStaff::kFlagEqualWidthBars && IsMusicStaff() &&
-               (m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0) {
+        return;
+    }
+    if (flag == CStaff::kFlagEqualWidthBars && IsMusicStaff() &&
+        (m_pCurStaff->m_flags & CStaff::kFlagShowInvisible) == 0) {
         EndTracking(false);
         ToggleEqualWidthBars();
+        return;
     }
     EndTracking(false);
     m_bWholeScoreChanged = true;
@@ -160,15 +186,23 @@ void CVantraView::RelayoutWithEnter(int modifiers) {
 }
 
 // Each selected music staff turns the flag over on its own; the staffs
-// are laid out again with their bars, and the selection ends.
-void CVantraView::ToggleSelectedStaffs(uint16_t flag) {
+// are laid out again with their bars, and the selection ends. False when
+// no selected staff takes the flag.
+bool CVantraView::ToggleSelectedStaffs(uint16_t flag) {
     CStaff* saved = m_pCurStaff;
+    std::vector<CStaff*> changing;
     auto pos = m_doc->m_staffs.Find(static_cast<CStaff*>(m_selection.first));
     for (int i = 0; i < m_selection.count && pos; ++i) {
         CStaff* staff = m_doc->m_staffs.GetNext(pos);
         if (staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
         const bool shows = (staff->m_flags & CStaff::kFlagShowInvisible) != 0;
         if (flag == CStaff::kFlagEqualWidthBars && shows) continue;
+        changing.push_back(staff);
+    }
+    if (changing.empty()) return false;
+    bool opened = false;
+    CEditBlock* block = KeepStaffsForModes(changing, opened);
+    for (CStaff* staff : changing) {
         staff->m_flags = static_cast<uint16_t>(staff->m_flags ^ flag);
         staff->InvalidateLayout();
         m_pCurStaff = staff;
@@ -176,7 +210,9 @@ void CVantraView::ToggleSelectedStaffs(uint16_t flag) {
     }
     m_pCurStaff = saved;
     if (m_pCurNote != nullptr) StepOffHiddenNote();
-    MarkModified(true);
+    EndTracking(false);
+    FinishStaffModes(block, opened);
+    return true;
 }
 
 // The selected notes (or the current note) become a group beamed by hand;

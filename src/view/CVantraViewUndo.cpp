@@ -3,6 +3,7 @@
 // leave the score during edits and replays.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,7 @@ std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject
     block->m_layout = SettledLayout();
     block->m_bWholeLayout = true;
     block->m_fLayoutZoom = m_fZoomY;
+    KeepDefaults(*block, ScoreSettingsNow());
     return block;
 }
 
@@ -111,7 +113,8 @@ std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     for (const auto& staff : m_doc->m_staffs) count += 1 + staff->m_bars.GetCount();
     layout.reserve(count);
     for (const auto& staff : m_doc->m_staffs) {
-        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance});
+        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance,
+                          static_cast<uint16_t>(staff->m_flags & CStaff::kMaskPartGroup)});
         for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
     }
     return layout;
@@ -155,15 +158,46 @@ void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Pla
                 staff->m_rect = place->rect;
                 staff->m_lineSpace = place->lineSpace;
                 staff->m_textClearance = place->textClearance;
+                staff->m_flags = static_cast<uint16_t>((staff->m_flags & ~CStaff::kMaskPartGroup) | place->groupFlags);
             }
             for (auto& bar : staff->m_bars) {
                 if (const CEditBlock::Place* place = find(bar.get())) bar->m_rect = place->rect;
             }
         }
+        // A staff put in between two parts of a group and taken out again
+        // leaves them linked as they were.
+        PartGroups::Relink(m_doc->m_staffs);
     }
     block.m_layout = std::move(before);
     block.m_bWholeLayout = true;
     block.m_fLayoutZoom = m_fZoomY;
+}
+
+CEditBlock::ScoreSettings CVantraView::ScoreSettingsNow() const {
+    return {m_doc->m_defaultFormat, m_doc->m_formatFlags, m_doc->m_notationsText, m_doc->m_staffFonts};
+}
+
+void CVantraView::KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const {
+    block.m_defaults = std::move(settings);
+    block.m_fDefaultsZoom = m_doc->m_scaleY;
+}
+
+// What the sheets set for the whole score goes back as the step found it,
+// the lengths of the format for new staffs brought to the zoom in force now.
+void CVantraView::SwapDefaults(CEditBlock& block) {
+    if (!block.m_defaults) return;
+    CEditBlock::ScoreSettings kept = std::move(*block.m_defaults);
+    const float zoom = m_doc->m_scaleY;
+    if (block.m_fDefaultsZoom > 0.0f && zoom > 0.0f && block.m_fDefaultsZoom != zoom) {
+        const float ratio = zoom / block.m_fDefaultsZoom;
+        kept.format.lineSpace *= ratio;
+        kept.format.minSpaceAbove *= ratio;
+    }
+    KeepDefaults(block, ScoreSettingsNow());
+    m_doc->m_defaultFormat = kept.format;
+    m_doc->m_formatFlags = kept.formatFlags;
+    m_doc->m_notationsText = std::move(kept.notations);
+    m_doc->m_staffFonts = kept.staffFonts;
 }
 
 // What moves from here on belongs to the steps that gave up their whole
@@ -257,6 +291,7 @@ void CVantraView::Replay(int direction) {
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    SwapDefaults(*block);
 
     // The case: the action's index, plus 20 on the redo side; the cases name
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
@@ -425,15 +460,27 @@ void CVantraView::PutBackNotes(CEditBlock& block, bool thenTakeOut, bool deleteC
     if (thenTakeOut) TakeOutNotes(block, std::move(earlier));
 }
 
+// The notes come out one by one; the block keeps the note before the first
+// of them, where a replay puts them back (a run pasted over the end of a
+// bar goes on at the head of the next, where no note stands before it).
 void CVantraView::TakeOutNotes(CEditBlock& block, std::vector<ArchiveObject*> targets) {
+    std::optional<ArchiveObject*> before;
     for (ArchiveObject* target : targets) {
         CNote* note = dynamic_cast<CNote*>(target);
         if (note == nullptr || note->GetBar() == nullptr) continue;
         m_pCurBar = note->GetBar();
         m_pCurStaff = m_pCurBar->GetStaff();
         m_pCurNote = note;
-        DeleteItems(kKindNotes, note, note->m_rect, 1, &block, false);
+        // The target is the very note to take out: a note written as an
+        // abbreviation does not widen the run to its expansion here, as a
+        // deletion by the user does, since its expansion is among the
+        // targets already.
+        if (m_app->m_bPlaying != 0) continue;
+        PrepareRemoval();
+        RemoveNotes(note, 1, &block);
+        if (!before) before = block.m_pData;
     }
+    if (before) block.m_pData = *before;
     ReformatStaffs();
 }
 
@@ -523,10 +570,7 @@ void CVantraView::SwapNotes(CEditBlock& block) {
 void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block,
                               bool noRefit) {
     if (m_app->m_bPlaying != 0) return;
-    ClearHover();
-    m_pReportedNote = nullptr;  // it may be among them
-    m_host->ScoreObjectsRemoved();
-    HideEditCaret(true);
+    PrepareRemoval();
     switch (kind) {
     case kKindStaffs:
     case kKindTitle:
@@ -543,6 +587,14 @@ void CVantraView::DeleteItems(int kind, ArchiveObject* first, const Rect& rect, 
     default:
         break;
     }
+}
+
+// Nothing shown may point at objects about to leave the score.
+void CVantraView::PrepareRemoval() {
+    ClearHover();
+    m_pReportedNote = nullptr;  // it may be among them
+    m_host->ScoreObjectsRemoved();
+    HideEditCaret(true);
 }
 
 void CVantraView::DeleteStaffs(CStaff* first, const Rect& rect, int count, CEditBlock* block) {
@@ -621,6 +673,14 @@ void CVantraView::DeleteNotes(CNote* first, int count, CEditBlock* block) {
         if (CNote* start = bar->m_notes.GetAt(at)) first = start;
         m_pCurNote = previous;
     }
+    RemoveNotes(first, count, block);
+}
+
+// Takes out count notes of a bar from first on, as they stand.
+void CVantraView::RemoveNotes(CNote* first, int count, CEditBlock* block) {
+    CBar* bar = first != nullptr ? first->GetBar() : nullptr;
+    if (bar == nullptr) return;
+    m_pCurBar = bar;
     CNoteList::Position pos = bar->m_notes.Find(first);
     if (!pos) return;
     CNoteList::Position beforePos = pos;

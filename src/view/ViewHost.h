@@ -74,6 +74,9 @@ public:
     // Carries out a command of the program (Page Setup, Headers & Footers)
     // as its menu item does, once the mouse action that asked for it ends.
     virtual void RunCommand(int id) { (void)id; }
+    // Puts the selection on the system clipboard as Edit > Copy does, at
+    // once (the selection may end right after).
+    virtual void CopySelectionNow() {}
     // Runs a drag of data out of the view (copy or move allowed) until it
     // is dropped or given up; answers the effect it ended with.
     virtual int DoDragDrop(const TransferData& data) {

@@ -1,10 +1,16 @@
-// Two deliberate hand-overs between a worker thread and the event loop, run
-// by the ThreadSanitizer build's tests with the project's suppressions:
+// Deliberate hand-overs between a worker thread and the event loop, run by
+// the ThreadSanitizer build's tests with the project's suppressions:
 //   race    the worker writes a value that a timer's slot reads, with nothing
 //           between them: the sanitizer must report it, or the suppressions
 //           hide races that pass through the event loop;
+//   copy    the worker fills a buffer of the program's that a timer's slot
+//           copies into a QByteArray, with nothing between them: the copy is
+//           the toolkit's call of memcpy, which the sanitizer must still
+//           check, or the suppressions hide every race whose reading or
+//           writing the toolkit does for the program;
 //   posted  the worker writes the value and posts the read through the
 //           program's own post target: no report, the hand-over is ordered.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
@@ -34,6 +40,24 @@ int RunRace(QCoreApplication& app) {
     return 0;
 }
 
+char g_buffer[4096];
+
+int RunCopy(QCoreApplication& app) {
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (std::size_t i = 0; i < sizeof g_buffer; ++i) g_buffer[i] = static_cast<char>('a' + i % 26);
+    });
+    QByteArray copy;
+    QTimer::singleShot(200, &app, [&] {
+        copy = QByteArray(g_buffer, sizeof g_buffer);
+        app.quit();
+    });
+    app.exec();
+    worker.join();
+    std::printf("copied %lld bytes\n", static_cast<long long>(copy.size()));
+    return 0;
+}
+
 int RunPosted(QCoreApplication& app) {
     vantra::QtPostTarget target;
     int seen = 0;
@@ -55,7 +79,8 @@ int RunPosted(QCoreApplication& app) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "race") == 0) return RunRace(app);
+    if (argc == 2 && std::strcmp(argv[1], "copy") == 0) return RunCopy(app);
     if (argc == 2 && std::strcmp(argv[1], "posted") == 0) return RunPosted(app);
-    std::fprintf(stderr, "usage: vantra-tsan-canary race|posted\n");
+    std::fprintf(stderr, "usage: vantra-tsan-canary race|copy|posted\n");
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/RecordingSurface.h"
@@ -35,10 +36,7 @@ public:
     // The ink of a recorded text as the real surface draws it (top the
     // larger y), within its clip when it has one.
     Rect Ink(const TextCall& call) {
-        m_real.SelectFont(call.font);
-        const unsigned align = m_real.SetTextAlign(call.align);
-        Rect ink = m_real.TextInk(call.at, call.text);
-        m_real.SetTextAlign(align);
+        Rect ink = AsRecorded(call, [&] { return m_real.TextInk(call.at, call.text); });
         if (call.clip) {
             const Rect& c = *call.clip;
             ink.left = std::max(ink.left, std::min(c.left, c.right));
@@ -49,7 +47,31 @@ public:
         return ink;
     }
 
+    // The outlines of a recorded text's glyphs as the real surface draws
+    // them, cut to its clip when it has one.
+    QPainterPath Outline(const TextCall& call) {
+        QPainterPath outline = AsRecorded(call, [&] { return m_real.TextOutline(call.at, call.text); });
+        if (call.clip) {
+            const Rect& c = *call.clip;
+            QPainterPath inside;
+            inside.addRect(QRectF(QPointF(c.left, c.top), QPointF(c.right, c.bottom)).normalized());
+            outline = outline.intersected(inside);
+        }
+        return outline;
+    }
+
 private:
+    // What measure finds on the real surface with the recorded text's font
+    // and alignment.
+    template <typename Measure>
+    std::invoke_result_t<Measure&> AsRecorded(const TextCall& call, Measure measure) {
+        m_real.SelectFont(call.font);
+        const unsigned align = m_real.SetTextAlign(call.align);
+        auto found = measure();
+        m_real.SetTextAlign(align);
+        return found;
+    }
+
     QtSurface& m_real;
 };
 

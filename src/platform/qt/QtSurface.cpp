@@ -654,6 +654,20 @@ Rect QtSurface::TextInk(Point p, std::string_view text) {
             static_cast<int>(std::ceil(std::max(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y)))};
 }
 
+QPainterPath QtSurface::TextOutline(Point p, std::string_view text) {
+    MeasuredFont& font = Current();
+    const MeasuredText& measured = Measure(font, text);
+    QPainterPath outline;
+    outline.addText(PlaceText(p, font, measured), font.font,
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // Text space to device pixels, then device pixels to logical units
+    // (an affine map, found from where it takes three points).
+    const double kx = font.scale * Mapping().ScaleX(), ky = font.scale * Mapping().ScaleY();
+    const PointF o = Mapping().ToLogical(0.0, 0.0), x = Mapping().ToLogical(1.0, 0.0), y = Mapping().ToLogical(0.0, 1.0);
+    const QTransform toLogical(x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y);
+    return (QTransform::fromScale(kx, ky) * toLogical).map(outline);
+}
+
 void QtSurface::TextOut(Point p, std::string_view text) {
     if (text.empty()) return;
     DrawText(p, text, nullptr);

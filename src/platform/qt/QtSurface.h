@@ -87,6 +87,10 @@ public:
     // top the larger y (as in the metric mode); an empty rectangle at p for
     // a text without ink.
     Rect TextInk(Point p, std::string_view text);
+    // The outlines of the glyphs of a text drawn at p in the current font
+    // and alignment, in logical units (y up in the metric mode): the ink
+    // itself, where TextInk gives the box around it.
+    QPainterPath TextOutline(Point p, std::string_view text);
 
     // The family a LogFont face name resolves to (after the program's own
     // face names and the metric-compatible stand-ins).

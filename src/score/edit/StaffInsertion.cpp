@@ -45,6 +45,10 @@ bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CSta
     default:
         return false;
     }
+    // A new staff or title put in between two parts of a group cuts it:
+    // they no longer stand one under the other. (A staff given back by a
+    // paste keeps its links, for its partners follow it in.)
+    if (command != kInsertGiven) PartGroups::Relink(m_doc.m_staffs);
     m_view.SetCurrentStaff(inserted);
     m_view.SetCurrentBar(inserted != nullptr ? FirstBarToWrite(*inserted) : nullptr);
     m_view.SetCurrentNote(nullptr);

@@ -190,6 +190,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
             before.m_tightAdvance += GraceGap();
         }
+        if (!next.IsGraceNote() && !next.IsRest()) m_graceEnds.push_back(&before);
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of them.
         const bool single = (before.m_flags & kFlagJoinedGrace) == 0;
@@ -207,6 +208,11 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
                              next.m_pitch - before.m_pitch >= kOverDotSteps;
         if (overDot) before.m_tightAdvance -= m_glyphs.dot / 2;
     }
+}
+
+int BarNoteLayout::GraceGap() const {
+    constexpr int kShare = 2 * kGapShare;
+    return m_surface.IsPrinting() ? m_glyphs.space / kShare : (m_glyphs.space + kShare - 1) / kShare;
 }
 
 bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
@@ -514,7 +520,19 @@ void BarNoteLayout::SetSpacing() {
     const int margins = m_bar.m_notesStart - m_leadSlack + m_bar.m_endMargin - m_endSlack;
     const int notes = spacing.Minimum() - margins;
     if (notes <= 0) return;
-    m_squeeze = std::max(kMinSqueeze, static_cast<float>(std::max(0, width - margins)) / static_cast<float>(notes));
+    const int room = std::max(0, width - margins);
+    m_squeeze = std::max(kMinSqueeze, static_cast<float>(room) / static_cast<float>(notes));
+    // A bar only a little too full (a screen's rounding at its zoom makes a
+    // line set at its tightest on paper so) keeps the hair of white before
+    // each note that a gracenote leads into: its other notes close up the
+    // further. One too full for that narrows all its notes alike.
+    int kept = 0;
+    for (const CNote* grace : m_graceEnds) kept += grace->m_tightAdvance;
+    if (kept >= notes || kept > room) return;
+    const float others = static_cast<float>(room - kept) / static_cast<float>(notes - kept);
+    if (others < kMinSqueeze) return;
+    m_squeeze = others;
+    m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
 }
 
 // ---------------------------------------------------------------- placing

@@ -118,8 +118,10 @@ private:
     static constexpr int kGapShare = 2;
     int Gap() const { return m_glyphs.space / kGapShare; }
     // Set tight, a gracenote group ends closer to its melody note, which
-    // it leads into: a quarter of a blank.
-    int GraceGap() const { return m_glyphs.space / (2 * kGapShare); }
+    // it leads into: a quarter of a blank. A screen measures its glyphs in
+    // the coarser units of its zoom, whose rounding could take the gap's
+    // hair of white away: there the quarter is rounded up.
+    int GraceGap() const;
     // A gracenote this many pitch steps over a dotted note may stand over
     // the dot's right half: the dot lies at most a step above the head.
     static constexpr int kOverDotSteps = 4;
@@ -129,6 +131,9 @@ private:
     std::unordered_map<const CNote*, int> m_gapAfter;
     // Notes a bar too full never closes up past their tight advance.
     std::unordered_set<const CNote*> m_unsqueezed;
+    // The gracenotes that lead into a note (the last of each group): a bar
+    // a little too full keeps their tight advances whole (SetSpacing).
+    std::vector<const CNote*> m_graceEnds;
     // The bar's spacing (see BarSpacing) and the share of the advances
     // and margins that give way that it keeps.
     double m_spacing = 0.0;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ArchiveObject.h"
+#include "score/model/FontRecord.h"
 #include "platform/Rect.h"
+#include "score/model/DefaultStaffFormat.h"
 
 namespace vantra {
 
@@ -56,6 +61,7 @@ public:
         Rect rect;
         float lineSpace = 0.0f;
         int32_t textClearance = 0;
+        uint16_t groupFlags = 0;  // a staff's links to the staffs of its group of parts
     };
     // Where the staffs and bars stood on the other side of the step (at the
     // zoom m_fLayoutZoom): replaying the step puts them back there, so that
@@ -68,7 +74,8 @@ public:
     bool m_bWholeLayout = false;
 
     static bool SamePlace(const Place& a, const Place& b) {
-        return a.rect == b.rect && a.lineSpace == b.lineSpace && a.textClearance == b.textClearance;
+        return a.rect == b.rect && a.lineSpace == b.lineSpace && a.textClearance == b.textClearance &&
+               a.groupFlags == b.groupFlags;
     }
     // Given where every staff and bar stands now (at the zoom the list was
     // taken at), drops from the whole list the places that have not changed.
@@ -77,6 +84,18 @@ public:
     // had when it was cut (the list KeepMovedPlaces was given): the step's
     // own places stand over them.
     void WidenLayout(const std::vector<Place>& whenCut);
+    // What the staff sheets set for the whole score on the other side of
+    // the step (Staff Properties, Insert Staff): the format for new staffs
+    // (its lengths at the document's zoom m_fDefaultsZoom), the format
+    // options, the notations text and the staff fonts.
+    struct ScoreSettings {
+        DefaultStaffFormat format;
+        uint32_t formatFlags = 0;
+        std::string notations;
+        std::array<FontSpec, 3> staffFonts{};
+    };
+    std::optional<ScoreSettings> m_defaults;
+    float m_fDefaultsZoom = 0.0f;
     std::list<ArchiveObject*> m_targets;
     std::list<std::unique_ptr<ArchiveObject>> m_saved;
 };

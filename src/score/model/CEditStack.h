@@ -30,6 +30,8 @@ public:
     void Clear();
     int GetDepth() const { return static_cast<int>(m_blocks.size()); }
     bool IsEmpty() const { return m_blocks.empty(); }
+    // The blocks, the bottom first, to be looked at.
+    const std::list<std::unique_ptr<CEditBlock>>& Blocks() const { return m_blocks; }
 
 private:
     std::list<std::unique_ptr<CEditBlock>> m_blocks;

@@ -541,12 +541,10 @@ void ScoreViewWidget::ShowEntryValue(const std::string& text) {
     }
     m_valueTag->setText(QString::fromStdString(text));
     m_valueTag->adjustSize();
-    // Right of the caret, level with its top; kept inside the window.
     const QRect area = viewport()->rect();
-    int x = m_caret.right() + 6;
-    if (x + m_valueTag->width() > area.right()) x = m_caret.left() - 6 - m_valueTag->width();
-    const int y = std::clamp(m_caret.top(), 0, std::max(0, area.bottom() - m_valueTag->height()));
-    m_valueTag->move(std::max(0, x), y);
+    const Rect place = m_view.EntryValueTagPlace(Size(m_valueTag->width(), m_valueTag->height()),
+                                                 Rect(area.x(), area.y(), area.x() + area.width(), area.y() + area.height()));
+    m_valueTag->move(place.left, place.top);
     m_valueTag->show();
     m_valueTag->raise();
 }

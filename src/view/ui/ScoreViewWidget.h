@@ -101,6 +101,7 @@ public:
     void KeyEntryCancelled() override { emit keyEntryCancelled(); }
     void RestoreToolCursor() override;
     void RunCommand(int id) override;
+    void CopySelectionNow() override { OnCopy(); }
     void ScoreObjectsRemoved() override;
     int TextHeight(const LogFont& font) override;
     int DoDragDrop(const TransferData& data) override;

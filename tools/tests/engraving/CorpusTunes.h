@@ -222,19 +222,22 @@ inline std::vector<SourceStaffLine> SourceStaffLines(std::string source) {
     return lines;
 }
 
+// Opens a BWW source written for a check as the program opens a file.
+inline void OpenWrittenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
+    const fs::path dir = fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path tune = dir / (name + ".bww");
+    std::ofstream(tune) << source;
+    EXPECT_TRUE(doc.OnOpenDocument(tune));
+    fs::remove_all(dir);
+}
+
 // Tunes written for a check as BWW sources, opened as the program opens a
 // file, printed with the real fonts.
 class WrittenTunes : public CorpusTunes {
 protected:
-    // Opens a BWW source written for a check as the program opens a file.
     static void OpenSource(CVantraDoc& doc, const std::string& name, const std::string& source) {
-        const fs::path dir =
-            fs::temp_directory_path() / ("vantra-" + name + "-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        const fs::path tune = dir / (name + ".bww");
-        std::ofstream(tune) << source;
-        EXPECT_TRUE(doc.OnOpenDocument(tune));
-        fs::remove_all(dir);
+        OpenWrittenSource(doc, name, source);
     }
 
     void SetUp() override { ASSERT_TRUE(s_fontLoaded); }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <QPainterPathStroker>
+
 #include "RecordedPage.h"
 
 namespace vantra::corpus {
@@ -402,6 +404,95 @@ inline std::string RollTiesOffTheirHeads(const std::vector<const Glyph*>& glyphs
         if (release != heads.end())
             faults += " and ends " + Millimetres(endGap) + " off the head at " + Place((*release)->ink);
         faults += "\n";
+    }
+    return faults;
+}
+
+// ---------------------------------------------------------------- gracenotes
+
+// How near two glyphs' ink comes, from their outlines, up to limit: 0 where
+// they touch or overlap, limit where they stay that far apart or further
+// (found to a fiftieth of limit).
+inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
+    const auto within = [&](double distance) {
+        if (distance <= 0.0) return a.outline.intersects(b.outline);
+        QPainterPathStroker grow;
+        grow.setWidth(2.0 * distance);
+        grow.setJoinStyle(Qt::RoundJoin);
+        grow.setCapStyle(Qt::RoundCap);
+        return a.outline.intersects(b.outline) || grow.createStroke(a.outline).intersects(b.outline);
+    };
+    if (a.ink.DistanceTo(b.ink) >= limit || !within(limit)) return limit;
+    if (within(0.0)) return 0.0;
+    double low = 0.0, high = limit;
+    while (high - low > limit / 50.0) {
+        const double middle = (low + high) / 2.0;
+        (within(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+// The staff a glyph stands by: the band nearest its middle that spans it.
+inline const InkBox* StaffBy(const std::vector<InkBox>& bands, const InkBox& ink) {
+    const InkBox* found = nullptr;
+    double nearest = 0.0;
+    const double x = (ink.left + ink.right) / 2.0, y = (ink.bottom + ink.top) / 2.0;
+    for (const InkBox& band : bands) {
+        if (x < band.left - 1 || x > band.right + 1) continue;
+        const double off = std::max({0.0, band.bottom - y, y - band.top});
+        if (found == nullptr || off < nearest) {
+            found = &band;
+            nearest = off;
+        }
+    }
+    return found;
+}
+
+// A gracenote whose ink comes within a hair of the head of the melody note
+// it leads into.
+struct GraceContact {
+    const Glyph* grace = nullptr;  // a gracenote (a single one with its stem and flags) or a stem of a group
+    const Glyph* head = nullptr;
+    double gap = 0.0;  // logical units; 0 where the ink touches
+};
+
+// Every gracenote of a page, and every stem of a group of them, that comes
+// nearer than hairSpaces staff spaces to the head of the melody note it
+// leads into: the first note head drawn after it on its staff (a bar draws
+// its notes in order, so the head drawn next after a gracenote is the one
+// its group leads into, in the next bar where the group ends a bar).
+inline std::vector<GraceContact> GracenotesAgainstTheirMelodyHeads(const RecordedPage& page, double hairSpaces) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    std::vector<const Glyph*> glyphs;
+    for (const Glyph& g : page.Glyphs()) {
+        if (g.kind == GlyphKind::Head || g.kind == GlyphKind::GraceHead || g.kind == GlyphKind::GraceStem)
+            glyphs.push_back(&g);
+    }
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph* a, const Glyph* b) { return a->order < b->order; });
+    std::vector<GraceContact> contacts;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& grace = *glyphs[i];
+        if (grace.kind == GlyphKind::Head) continue;
+        const InkBox* band = StaffBy(bands, grace.head);
+        if (band == nullptr) continue;
+        const Glyph* head = nullptr;
+        for (size_t j = i + 1; j < glyphs.size() && head == nullptr; ++j) {
+            if (glyphs[j]->kind == GlyphKind::Head && StaffBy(bands, glyphs[j]->ink) == band) head = glyphs[j];
+        }
+        if (head == nullptr) continue;
+        const double hair = hairSpaces * band->Height() / 4.0;
+        const double gap = InkGap(grace, *head, hair);
+        if (gap < hair) contacts.push_back({&grace, head, gap});
+    }
+    return contacts;
+}
+
+// The same, one fault a line.
+inline std::string GracenotesTouchingTheirMelodyHeads(const RecordedPage& page, double hairSpaces) {
+    std::string faults;
+    for (const GraceContact& c : GracenotesAgainstTheirMelodyHeads(page, hairSpaces)) {
+        faults += "    " + GlyphName(*c.grace) + " at " + Place(c.grace->ink) + " " + Millimetres(c.gap) +
+                  " from the head at " + Place(c.head->ink) + " it leads into\n";
     }
     return faults;
 }

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kPoint = 254.0 / 72.0;  // logical units (0.1 mm) in a printer's point
+// The white a gracenote keeps before its melody note's head, in staff spaces.
+constexpr double kHair = 0.1;
 
 // The staff space of the staff a glyph stands on (a quarter of its lines' height).
 double SpaceAt(const std::vector<InkBox>& bands, const InkBox& ink) {
@@ -171,6 +174,20 @@ TEST_F(PipeTunePrint, TheFirstNoteStandsClearOfTheTimeSignature) {
     ExpectNoOffenders("print a note against the time signature", [](const fs::path&, CVantraDoc& doc, QtSurface& real) {
         return ForEachPrintedPage(doc, real, [](const RecordedPage& page) { return NotesAgainstTheTime(page, 2 * kPoint); });
     });
+}
+
+// Every gracenote keeps a hair of white (a tenth of a staff space) between
+// its ink (its head, a single one's stem and flags, a group's stems) and
+// the head of the melody note it leads into, however tight its line.
+TEST_F(PipeTunePrint, EveryGracenoteStandsClearOfTheMelodyHeadItLeadsInto) {
+    int contacts = 0;
+    ExpectNoOffenders("print a gracenote touching its melody note", [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+        return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+            contacts += static_cast<int>(GracenotesAgainstTheirMelodyHeads(page, kHair).size());
+            return GracenotesTouchingTheirMelodyHeads(page, kHair);
+        });
+    });
+    std::cout << "gracenotes within a hair of their melody heads: " << contacts << "\n";
 }
 
 // Every heading line of the file is on the paper: a second line of a kind

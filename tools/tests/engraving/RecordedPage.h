@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QPainterPath>
+
 #include "platform/Utf8.h"
 #include "platform/qt/MeasuredRecording.h"
 
@@ -71,6 +73,10 @@ struct Glyph {
     char32_t code = 0;
     size_t order = 0;
     InkBox dots;  // of a note's head drawn with its dots: the dots alone (else empty)
+    // The glyph's ink itself, from the outlines of the font (kept for the
+    // notes' heads, the gracenotes and their stems, which checks of how
+    // close they come measure to the ink, not to boxes around it).
+    QPainterPath outline;
 };
 
 // What a glyph is called in a fault.
@@ -197,7 +203,9 @@ private:
     void AddGlyph(MeasuredRecording& record, const RecordingSurface::TextCall& call, const InkBox& ink) {
         const std::u32string codes = Utf8::Decode(call.text);
         Glyph glyph{ink, ink, KindOf(codes.empty() ? 0 : codes.front()), codes.empty() ? 0 : codes.front(),
-                    call.order, InkBox{}};
+                    call.order, InkBox{}, {}};
+        if (glyph.kind == GlyphKind::Head || glyph.kind == GlyphKind::GraceHead || glyph.kind == GlyphKind::GraceStem)
+            glyph.outline = record.Outline(call);
         if (glyph.kind == GlyphKind::GraceHead && glyph.code != 'I' && glyph.code != 'M') {
             // A single gracenote's glyph carries its stem and flags; its
             // head is the joined gracenote's head at the same place.

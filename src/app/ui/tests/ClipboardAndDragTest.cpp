@@ -460,5 +460,78 @@ TEST_F(ClipboardAndDragTest, ScoreFilesAndCollectionRowsDroppedOnAScoreOpenWitho
     EXPECT_EQ(BarAt(*first, 2)->m_notes.GetCount(), count + 1);
 }
 
+// The bar's handle (the strip along a bar's top) and the staff's handle
+// (the strip at its left) light under the mouse. A plain click on a lit
+// handle selects its bar or staff; Ctrl+click copies that bar or staff to
+// the clipboard and ends the selection at once. What was copied pastes
+// back as the clicked bar's notes or the clicked staff.
+TEST_F(ClipboardAndDragTest, CtrlClickOnALitBarOrStaffHandleCopiesItAndEndsTheSelection) {
+    struct Case {
+        const char* name;
+        int handle;  // 1 the second bar's, 2 the staff's
+        Qt::KeyboardModifiers keys;
+    } const cases[] = {
+        {"bar handle, Ctrl", 1, Qt::ControlModifier},
+        {"staff handle, Ctrl", 2, Qt::ControlModifier},
+        {"bar handle, plain", 1, Qt::NoModifier},
+        {"staff handle, plain", 2, Qt::NoModifier},
+    };
+    QWidget* keys = first->viewport();
+    CVantraDoc& doc = first->View().GetDocument();
+    const std::vector<int> second = testing::BarPitches(BarAt(*first, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->clear();
+        Key(keys, Qt::Key_Escape);
+        h.App().Frame()->repaint();
+        Settle();
+        const Rect handle = c.handle == 1 ? BarAt(*first, 1)->m_layoutRect : FirstStaff(*first)->m_hotRect;
+        const QPoint at = Centre(*first, handle);
+        QTest::mouseMove(keys, at + QPoint(0, 40));
+        QTest::mouseMove(keys, at);
+        Settle();
+        ASSERT_EQ(first->View().LitHotSpot(), c.handle) << "the handle lights under the mouse";
+        const size_t staffs = doc.m_staffs.GetCount();
+        const size_t bars = FirstStaff(*first)->m_bars.GetCount();
+        QTest::mouseClick(keys, Qt::LeftButton, c.keys, at);
+        Settle();
+        const ViewSelection& selection = first->View().Selection();
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        const char* format = c.handle == 1 ? TransferMime::kBar : TransferMime::kStaff;
+        if (c.keys == Qt::NoModifier) {
+            EXPECT_EQ(selection.kind, c.handle == 1 ? CVantraView::kKindBars : CVantraView::kKindStaffs);
+            EXPECT_FALSE(offered != nullptr && offered->hasFormat(format)) << "a plain click copies nothing";
+            continue;
+        }
+        EXPECT_FALSE(selection.IsActive()) << "the selection ended";
+        EXPECT_EQ(first->View().LitHotSpot(), 0);
+        ASSERT_TRUE(offered != nullptr && offered->hasFormat(format));
+        EXPECT_EQ(doc.m_staffs.GetCount(), staffs) << "the score is unchanged by the copy";
+        EXPECT_EQ(FirstStaff(*first)->m_bars.GetCount(), bars);
+        // Pasted, the copy is the clicked bar or staff.
+        Key(keys, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        if (c.handle == 1) {
+            ASSERT_EQ(FirstStaff(*first)->m_bars.GetCount(), bars + 1);
+            int copies = 0;
+            for (const auto& bar : FirstStaff(*first)->m_bars) copies += testing::BarPitches(bar.get()) == second;
+            EXPECT_EQ(copies, 2) << "the second bar and its copy";
+        } else {
+            ASSERT_EQ(doc.m_staffs.GetCount(), staffs + 1);
+            std::vector<std::vector<int>> pitches[2];
+            int i = 0;
+            for (const CStaff* staff : testing::MusicStaffs(doc)) {
+                if (i < 2) {
+                    for (const auto& bar : staff->m_bars) pitches[i].push_back(testing::BarPitches(bar.get()));
+                }
+                ++i;
+            }
+            EXPECT_EQ(pitches[0], pitches[1]) << "the staff and its copy";
+        }
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        Settle();
+    }
+}
+
 }  // namespace
 }  // namespace vantra

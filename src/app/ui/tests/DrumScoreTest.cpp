@@ -1550,10 +1550,10 @@ void CheckRollIn(const CStaff& pipes, const CStaff& drums, const corpus::Recorde
     pipeBox.OffsetRect(0, offset);
     double header = pipes.GetFirstBar()->m_rect.left;
     for (const corpus::Glyph* g : InkOfStaff(printed, pipeBox).glyphs) {
-        const bool opening = g->kind == corpus::GlyphKind::Clef || g->kind == corpus::GlyphKind::Accidental ||
-                             g->kind == corpus::GlyphKind::Time;
+        const bool opening = (g->kind == corpus::GlyphKind::Clef || g->kind == corpus::GlyphKind::Accidental ||
+                              g->kind == corpus::GlyphKind::Time) &&
+                             g->ink.left < pipes.GetFirstBar()->m_rect.right;
         if (opening) header = std::max(header, g->ink.right);
-        if (opening && std::getenv("BAND_DUMP")) std::cerr << "RI open kind " << int(g->kind) << " " << g->ink.left << "," << g->ink.bottom << " " << g->ink.right << "," << g->ink.top << " bar " << pipes.GetFirstBar()->m_rect.left << "-" << pipes.GetFirstBar()->m_rect.right << " fnx " << pipes.GetFirstBar()->m_firstNoteX << " drums fnx " << drums.GetFirstBar()->m_firstNoteX << "\n";  // DEBUGDUMP
     }
     Rect drumBox = drums.m_rect;
     drumBox.OffsetRect(0, offset);
@@ -1776,7 +1776,7 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
     EXPECT_EQ(faults.headsTouchingInTooFullLine, 0) << faults.headsAt;
     std::cout << faults.rollIns << " roll-ins under the pipes' opening bars, " << faults.rollInHeadsUnderTheHeader
               << " of their heads under the pipes' clef, key and time\n";
-    if (!std::getenv("BAND_ONLY")) ASSERT_GT(faults.rollIns, 10);
+    ASSERT_GT(faults.rollIns, 10);
     EXPECT_EQ(faults.rollInHeadsUnderTheHeader, 0) << faults.rollInAt;
 }
 

@@ -1,31 +1,47 @@
-// Deleting and undoing gives back the very score that was there: random
-// runs of deletions (notes, bars, staffs; with a selection and at the
-// caret), and of bars added at the ends of lines and filled, undone and
-// redone through the keys of the score window, over
-// tunes of the bagpipe corpus and over fixtures of the repository. After
-// every Undo the score saves to the bytes it saved to before the step, after
-// every Redo to the bytes after it, and undoing everything gives back the
-// file that was opened, byte for byte. The runs are seeded and
-// reproducible; VANTRA_UNDO_TUNES and VANTRA_UNDO_STEPS widen them, and
-// VANTRA_UNDO_SEED gives the first tune's seed (each next tune the next).
+// Editing and undoing gives back the very score that was there: random
+// runs of edits undone and redone through the keys and the mouse of the
+// score window, over tunes of the bagpipe corpus, over fixtures of the
+// repository and over a band score typed here. The runs of deletions
+// (notes, bars, staffs; with a selection and at the caret) and of bars added
+// at the ends of lines and filled are the narrow ones; the wide run takes
+// every kind of edit the window offers: typing and retyping, drags of
+// heads, stems and tuplet ends, Delete, Backspace and the Delete tool, cut
+// and paste, staffs, bars and titles inserted, the sheets' OK with and
+// without a change, Ctrl+M, Shift+Enter and Ctrl+Enter. After every Undo
+// the score saves to the bytes it saved to before the step, after every
+// Redo to the bytes after it, and undoing everything gives back the file
+// that was opened, byte for byte; an edit that changes the score makes
+// exactly one step. Every tune that fails is named, not only the first.
+// The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
+// VANTRA_UNDO_STEPS widen them, VANTRA_UNDO_SEED gives the first tune's
+// seed (each next tune the next), and VANTRA_UNDO_DUMP names a folder for
+// the two scores of the last failed comparison.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "app/ui/CommandRouter.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/SavedBytesDifference.h"
 #include "controls/EditSpin.h"
 #include "prefs/TitlePage.h"
 #include "score/document/CVantraDoc.h"
@@ -40,6 +56,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::SavedBytesDifference;
 
 int EnvCount(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -47,27 +64,20 @@ int EnvCount(const char* name, int fallback) {
     return value > 0 ? value : fallback;
 }
 
-// Where two saved files first differ, and how many bytes do.
-std::string Difference(const std::string& expected, const std::string& actual) {
-    size_t first = std::string::npos;
-    size_t count = 0;
-    for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
-        if (expected[i] == actual[i]) continue;
-        if (first == std::string::npos) first = i;
-        ++count;
-    }
-    return std::to_string(count) + " bytes differ, the first at " + std::to_string(first) + "; sizes " +
-           std::to_string(expected.size()) + " and " + std::to_string(actual.size());
-}
 
 
-// One tune open in the score window, edited by random deletions.
-class RandomDeletions {
+// What a random run may do.
+enum class Vocabulary {
+    Deletions,        // notes, bars and staffs deleted
+    DeletionsAndBars, // and bars added at the ends of lines and filled
+    Everything,       // every kind of edit the window offers
+};
+
+// One tune open in the score window, edited at random.
+class RandomEdits {
 public:
-    // inserts: the steps also add bars at the end of a line and type notes
-    // into them, as a piper extends a tune.
-    RandomDeletions(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, bool inserts = false)
-        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_inserts(inserts) {}
+    RandomEdits(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, Vocabulary vocabulary)
+        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_vocabulary(vocabulary) {}
 
     // The score as the window shows it, saved.
     std::string Saved() {
@@ -75,21 +85,26 @@ public:
         return m_doc.SaveNativeBytes(SaveType::Current);
     }
 
-    // Runs the steps; every failure names the step and what it did.
+    // Runs the steps, then undoes everything, redoes everything and undoes
+    // everything again; the first failure ends the run and is kept.
     void Run(int steps) {
         m_states.push_back(Saved());
         m_done = 0;
-        for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
+        for (int step = 0; step < steps && !Failed(); ++step) {
             const int roll = Pick(10);
             if (roll < 2 && m_done > 0) Undo();
             else if (roll < 3 && m_done + 1 < static_cast<int>(m_states.size())) Redo();
-            else if (m_inserts && roll < 7) InsertAtLineEnd();
+            else if (m_vocabulary == Vocabulary::Everything) AnyEdit();
+            else if (m_vocabulary == Vocabulary::DeletionsAndBars && roll < 7) InsertAtLineEnd();
             else Delete();
         }
-        while (m_done > 0 && !::testing::Test::HasFailure()) Undo();
-        while (m_done + 1 < static_cast<int>(m_states.size()) && !::testing::Test::HasFailure()) Redo();
-        while (m_done > 0 && !::testing::Test::HasFailure()) Undo();
+        while (m_done > 0 && !Failed()) Undo();
+        while (m_done + 1 < static_cast<int>(m_states.size()) && !Failed()) Redo();
+        while (m_done > 0 && !Failed()) Undo();
     }
+
+    bool Failed() const { return !m_failure.empty(); }
+    const std::string& Failure() const { return m_failure; }
 
 private:
     int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(std::max(n, 1))); }
@@ -108,12 +123,50 @@ private:
         return staffs.empty() ? nullptr : staffs[static_cast<size_t>(Pick(static_cast<int>(staffs.size())))];
     }
 
+    // A note of a music staff that is drawn (its head has a place), or null.
+    CNote* PickShownNote(bool pipesOnly = false) {
+        for (int tries = 0; tries < 8; ++tries) {
+            CStaff* staff = PickMusicStaff();
+            if (staff == nullptr) return nullptr;
+            if (pipesOnly && !staff->IsPipeStaff()) continue;
+            CBar* bar = PickFrom(staff->m_bars);
+            CNote* note = PickFrom(bar->m_notes);
+            if (note != nullptr && !note->m_hotSpots[0].Normalized().IsRectEmpty() && Shows(note->m_hotSpots[0])) {
+                return note;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether a logical rectangle lies in the window's viewport, so that a
+    // click can reach it; the view scrolls to the caret's note first.
+    bool Shows(const Rect& logical) {
+        const Rect device = m_view.View().LogicalToDevice(logical).Normalized();
+        return m_keys->rect().contains(QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2));
+    }
+
+    QPoint CentreOf(const Rect& logical) {
+        const Rect device = m_view.View().LogicalToDevice(logical).Normalized();
+        return QPoint((device.left + device.right) / 2, (device.top + device.bottom) / 2);
+    }
+
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         testing::Key(m_keys, key, modifiers);
     }
 
-    // A deletion of notes, bars or staffs; the states after the undone
-    // steps are forgotten, as Redo forgets them.
+    // Puts the caret on a note and scrolls it into sight, as the arrow keys
+    // bring a user to it.
+    void CaretOn(CNote* note) {
+        CVantraView& view = m_view.View();
+        Press(Qt::Key_Escape);
+        view.SetCurrentStaff(note->GetBar()->GetStaff());
+        view.SetCurrentBar(note->GetBar());
+        view.SetCurrentNote(note);
+        m_view.viewport()->repaint();
+        testing::Settle();
+    }
+
+    // A deletion of notes, bars or staffs.
     void Delete() {
         CVantraView& view = m_view.View();
         CStaff* staff = PickMusicStaff();
@@ -138,24 +191,34 @@ private:
             did = back ? "Backspace" : "Delete";
             Press(back ? Qt::Key_Backspace : Qt::Key_Delete);
         } else if (what < 9) {
-            CBar* last = bar;
-            for (int i = Pick(3); i > 0 && staff->GetNextBar(last) != nullptr; --i) last = staff->GetNextBar(last);
-            Rect band = view.LogicalToDevice(bar->m_rect).Normalized();
-            const Rect end = view.LogicalToDevice(last->m_rect).Normalized();
-            band = Rect(band.left + 1, band.top + 1, end.right - 1, band.top + 2);
-            view.EndTracking(false);
-            if (!view.SelectBand(band, {staff, staff}, CVantraView::kKindBars)) return;
+            if (!SelectBars(*staff, *bar, 1 + Pick(3))) return;
             did = "bars";
             Press(Qt::Key_Delete);
         } else {
-            const Rect box = view.LogicalToDevice(staff->m_rect).Normalized();
-            view.EndTracking(false);
-            view.SelectStaffAt(Point(box.left + 2, (box.top + box.bottom) / 2));
-            if (!view.Selection().IsActive()) return;
+            if (!SelectStaff(*staff)) return;
             did = "staff";
             Press(Qt::Key_Delete);
         }
         Record(did + where);
+    }
+
+    bool SelectBars(CStaff& staff, CBar& bar, int count) {
+        CVantraView& view = m_view.View();
+        CBar* last = &bar;
+        for (int i = count - 1; i > 0 && staff.GetNextBar(last) != nullptr; --i) last = staff.GetNextBar(last);
+        Rect band = view.LogicalToDevice(bar.m_rect).Normalized();
+        const Rect end = view.LogicalToDevice(last->m_rect).Normalized();
+        band = Rect(band.left + 1, band.top + 1, end.right - 1, band.top + 2);
+        view.EndTracking(false);
+        return view.SelectBand(band, {&staff, &staff}, CVantraView::kKindBars);
+    }
+
+    bool SelectStaff(CStaff& staff) {
+        CVantraView& view = m_view.View();
+        const Rect box = view.LogicalToDevice(staff.m_rect).Normalized();
+        view.EndTracking(false);
+        view.SelectStaffAt(Point(box.left + 2, (box.top + box.bottom) / 2));
+        return view.Selection().IsActive();
     }
 
     // Two bars added after a line's last bar with Insert > Bar
@@ -199,35 +262,303 @@ private:
         return false;
     }
 
-    // The step just taken, when it changed the score; the states after the
-    // undone steps are forgotten, as Redo forgets them.
+    // ---------------------------------------------------------------- every edit
+
+    void AnyEdit() {
+        using Edit = void (RandomEdits::*)();
+        static constexpr Edit kEdits[] = {
+            &RandomEdits::Delete,          &RandomEdits::TypeNote,       &RandomEdits::RetypeNote,
+            &RandomEdits::DragHandle,      &RandomEdits::DragHandle,     &RandomEdits::DeleteTool,
+            &RandomEdits::CutAndPaste,     &RandomEdits::InsertFromMenu, &RandomEdits::InsertBar,
+            &RandomEdits::SheetOk,         &RandomEdits::ManualBeam,     &RandomEdits::EnterModes,
+            &RandomEdits::RetypeTwiceThenDrag, &RandomEdits::SaveAs,
+        };
+        (this->*kEdits[Pick(static_cast<int>(std::size(kEdits)))])();
+    }
+
+    // A letter typed after a note: a new note of that pitch.
+    void TypeNote() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        CaretOn(note);
+        TypeLetter("type ");
+    }
+
+    // A note clicked and a letter typed over it.
+    void RetypeNote() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        Press(Qt::Key_Escape);
+        testing::ClickNoteHead(m_view, *note);
+        TypeLetter("retype ");
+    }
+
+    // A pitch letter from A to G pressed, the step recorded as what did it.
+    void TypeLetter(const std::string& did) {
+        const int letter = Pick(7);
+        Press(static_cast<Qt::Key>(Qt::Key_A + letter));
+        Record(did + static_cast<char>('A' + letter));
+    }
+
+    // A note clicked and typed over, the new note clicked and typed over
+    // again, then another note's head dragged a step: three steps, each
+    // taken back and given again on its own.
+    void RetypeTwiceThenDrag() {
+        RetypeNote();
+        CNote* typed = m_view.View().CurrentNote();
+        if (typed == nullptr || Failed()) return;
+        m_view.viewport()->repaint();
+        testing::Settle();
+        if (typed->m_hotSpots[0].Normalized().IsRectEmpty() || !Shows(typed->m_hotSpots[0])) return;
+        Press(Qt::Key_Escape);
+        testing::ClickNoteHead(m_view, *typed);
+        TypeLetter("retype again ");
+        if (Failed()) return;
+        CNote* other = PickShownNote(true);
+        if (other != nullptr && other != m_view.View().CurrentNote()) DragHandle(other, 0, 1);
+    }
+
+    // File > Save As under a new name: the score and its history stay as
+    // they were.
+    void SaveAs() {
+        const fs::path path = m_h.folder / ("Saved as " + std::to_string(++m_saves) + ".vt3");
+        m_h.dialogs.saveAnswers.push_back({path.string(), testing::ScriptedFileDialogs::kProposedType});
+        if (!testing::ClickMenuItem(m_h.App().Frame()->menuBar(), "&File", "Save &As...")) return;
+        testing::Settle();
+        m_keys->setFocus();
+        m_log += " Save As";
+        Record("(the Save As)");
+    }
+
+    // A note's head or stem dragged up or down, or a tuplet's end dragged
+    // along its bar, with the mouse: over the handle (it lights), press,
+    // move in steps, release.
+    void DragHandle() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        int spot = Pick(3);
+        DragHandle(note, spot, 1 + Pick(2));
+    }
+
+    // The handle spot (0 the head, 1 the stem, 2 a tuplet's end) of note
+    // dragged by steps of the staff.
+    void DragHandle(CNote* note, int spot, int steps) {
+        if (note->m_hotSpots[static_cast<size_t>(spot)].Normalized().IsRectEmpty()) spot = 0;
+        Press(Qt::Key_Escape);
+        m_view.viewport()->repaint();
+        const Rect handle = note->m_hotSpots[static_cast<size_t>(spot)];
+        if (!Shows(handle)) return;
+        const QPoint from = CentreOf(handle);
+        const int line = std::max(2, m_view.View().LogicalToDevice(Rect(0, 0, 0, -static_cast<int>(note->GetBar()->GetStaff()->m_lineSpace))).Normalized().Height() / 8);
+        const int by = steps * line * (Pick(2) == 0 ? 1 : -1);
+        const QPoint to = spot == 2 ? from + QPoint(by * 3, 0) : from + QPoint(0, by);
+        QTest::mouseMove(m_keys, from + QPoint(1, 0));
+        QTest::mouseMove(m_keys, from);
+        testing::Settle();
+        QTest::mousePress(m_keys, Qt::LeftButton, Qt::NoModifier, from);
+        testing::Settle();
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = QPointF(from) + QPointF(to - from) * step / 4.0;
+            QMouseEvent move(QEvent::MouseMove, at, m_keys->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_keys, &move);
+            testing::Settle();
+        }
+        QTest::mouseRelease(m_keys, Qt::LeftButton, Qt::NoModifier, to);
+        testing::Settle();
+        static const char* const kNames[] = {"drag head", "drag stem", "drag tuplet end"};
+        Record(kNames[spot]);
+    }
+
+    // The Delete tool of the Tools bar, a click on a note, the pointer back.
+    void DeleteTool() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        Press(Qt::Key_Escape);
+        testing::ChooseTool(m_h, "Delete");
+        testing::ClickNoteHead(m_view, *note);
+        Record("Delete tool");
+        testing::ChooseTool(m_h, "Pointer");
+    }
+
+    // A run of notes cut (Ctrl+X) or copied (Ctrl+C), pasted after
+    // another note (Ctrl+V).
+    void CutAndPaste() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        Press(Qt::Key_Escape);
+        m_view.View().SelectNoteRun(note, 1 + Pick(3));
+        const bool cut = Pick(2) == 0;
+        Press(cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        if (cut) Record("cut");
+        CNote* at = PickShownNote();
+        if (at == nullptr || Failed()) return;
+        CaretOn(at);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        Record("paste");
+    }
+
+    // Insert > Staff (its sheet's OK), Direct Staff or Title (its sheet's OK)
+    // with the caret on a staff, from the menu bar.
+    void InsertFromMenu() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        CaretOn(note);
+        static const char* const kItems[] = {"&Staff", "Direct St&aff", "&Title"};
+        const int which = Pick(3);
+        QPointer<QTimer> watch;
+        if (which != 1) watch = testing::WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                                                   [](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
+        const bool clicked = testing::ClickMenuItem(m_h.App().Frame()->menuBar(), "&Insert", kItems[which]);
+        testing::Settle();
+        if (watch) watch->stop();
+        m_keys->setFocus();
+        if (clicked) Record(std::string("Insert ") + kItems[which]);
+    }
+
+    // Insert > Bar (Ctrl+Shift+B and its sheet's OK) after a note.
+    void InsertBar() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        CaretOn(note);
+        QPointer<QTimer> watch = testing::WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                                                    [](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
+        testing::TypeInWindow(&m_view, "Ctrl+Shift+B");
+        if (watch) watch->stop();
+        m_keys->setFocus();
+        Record("Insert Bar");
+    }
+
+    // Alt+Enter on a selected note, bar, staff or title, and OK: unchanged,
+    // or a title given another line space.
+    void SheetOk() {
+        CStaff* staff = PickMusicStaff();
+        if (staff == nullptr) return;
+        Press(Qt::Key_Escape);
+        std::string did;
+        std::function<void(QDialog&)> change;
+        const int what = Pick(4);
+        if (what == 0) {
+            CNote* note = PickShownNote();
+            if (note == nullptr) return;
+            testing::ClickNoteHead(m_view, *note);
+            did = "Note Properties OK";
+        } else if (what == 1) {
+            if (!SelectBars(*staff, *PickFrom(staff->m_bars), 1)) return;
+            did = "Bar Properties OK";
+        } else if (what == 2) {
+            if (!SelectStaff(*staff)) return;
+            did = "Staff Properties OK";
+        } else {
+            CStaff* title = m_doc.m_staffs.GetHead();
+            if (title == nullptr || !title->IsTitleStaff() || !SelectStaff(*title)) return;
+            const int space = 25 + Pick(20);
+            change = [space](QDialog& sheet) {
+                if (auto* page = sheet.findChild<TitlePage*>()) page->HeightEdit()->setText(QString::number(space));
+            };
+            did = "Title line space " + std::to_string(space);
+        }
+        QPointer<QTimer> watch = testing::WhenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                                                    [change](QWidget* shown) {
+                                                        auto* sheet = static_cast<QDialog*>(shown);
+                                                        if (change) change(*sheet);
+                                                        sheet->accept();
+                                                    });
+        QTest::keyClick(m_keys, Qt::Key_Return, Qt::AltModifier);
+        testing::Settle();
+        if (watch) watch->stop();
+        m_keys->setFocus();
+        Record(did);
+    }
+
+    // Ctrl+M on a run of notes.
+    void ManualBeam() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        Press(Qt::Key_Escape);
+        m_view.View().SelectNoteRun(note, 1 + Pick(4));
+        Press(Qt::Key_M, Qt::ControlModifier);
+        Record("Ctrl+M");
+    }
+
+    // Shift+Enter (equal width bars) or Ctrl+Enter (invisible notes shown)
+    // with the caret on a note.
+    void EnterModes() {
+        CNote* note = PickShownNote();
+        if (note == nullptr) return;
+        CaretOn(note);
+        const bool shift = Pick(2) == 0;
+        Press(Qt::Key_Return, shift ? Qt::ShiftModifier : Qt::ControlModifier);
+        Record(shift ? "Shift+Enter" : "Ctrl+Enter");
+    }
+
+    // ---------------------------------------------------------------- the history
+
+    // The steps in the history that an Undo takes back one by one (blocks
+    // joined to the one before them go with it).
+    int Steps() const {
+        const auto& history = m_view.View().History();
+        if (history == nullptr) return 0;
+        int steps = 0;
+        for (const auto& block : history->undo.Blocks()) steps += block->m_bJoinsPrevious ? 0 : 1;
+        return steps;
+    }
+
+    // The step just taken: an edit that changed the score is one step more
+    // in the history, one that changed nothing leaves the history as it
+    // was or adds one step; the states after the undone steps are
+    // forgotten, as Redo forgets them.
     void Record(const std::string& did) {
-        CVantraView& view = m_view.View();
-        if (!view.CanUndo() || view.History() == nullptr) return;
+        if (Failed()) return;
         const std::string now = Saved();
-        if (now == m_states[static_cast<size_t>(m_done)]) return;  // nothing changed
+        const int steps = Steps();
+        const bool changed = now != m_states[static_cast<size_t>(m_done)];
+        if (steps == m_done && !changed) return;  // nothing happened
+        m_log += " " + did;
+        if (steps != m_done + 1) {
+            Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
+                 (changed ? "" : ", which changed nothing"));
+            return;
+        }
         m_states.resize(static_cast<size_t>(m_done) + 1);
         m_states.push_back(now);
         ++m_done;
-        m_log += " " + did;
     }
 
     void Undo() {
         Press(Qt::Key_Z, Qt::ControlModifier);
         --m_done;
         m_log += " undo";
-        const std::string now = Saved();
-        EXPECT_TRUE(now == m_states[static_cast<size_t>(m_done)])
-            << "after" << m_log << ": " << Difference(m_states[static_cast<size_t>(m_done)], now);
+        Check();
     }
 
     void Redo() {
         Press(Qt::Key_Y, Qt::ControlModifier);
         ++m_done;
         m_log += " redo";
+        Check();
+    }
+
+    void Check() {
         const std::string now = Saved();
-        EXPECT_TRUE(now == m_states[static_cast<size_t>(m_done)])
-            << "after" << m_log << ": " << Difference(m_states[static_cast<size_t>(m_done)], now);
+        const std::string& expected = m_states[static_cast<size_t>(m_done)];
+        if (now != expected) {
+            Fail(SavedBytesDifference(expected, now));
+            Dump(expected, now);
+        }
+        else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
+    }
+
+    // With VANTRA_UNDO_DUMP naming a folder, the two scores of a failed
+    // comparison are written there (expected.vt3, actual.vt3) to be opened.
+    static void Dump(const std::string& expected, const std::string& actual) {
+        const char* folder = std::getenv("VANTRA_UNDO_DUMP");
+        if (folder == nullptr || *folder == 0) return;
+        std::ofstream(fs::path(folder) / "expected.vt3", std::ios::binary) << expected;
+        std::ofstream(fs::path(folder) / "actual.vt3", std::ios::binary) << actual;
+    }
+
+    void Fail(const std::string& what) {
+        if (!Failed()) m_failure = "after" + m_log + ": " + what;
     }
 
     AppHarness& m_h;
@@ -235,10 +566,12 @@ private:
     ScoreViewWidget& m_view;
     QWidget* m_keys;
     std::mt19937 m_random;
-    bool m_inserts;
+    Vocabulary m_vocabulary;
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
+    std::string m_failure;              // the first failure; empty while none
+    int m_saves = 0;                    // the scores saved under new names
 };
 
 std::vector<fs::path> Fixtures() {
@@ -257,27 +590,36 @@ std::vector<fs::path> CorpusSample(int wanted) {
     return sample;
 }
 
-// seed: the first tune's; VANTRA_UNDO_SEED's, or 71, when not given.
-void RunOver(const std::vector<fs::path>& tunes, int steps, bool inserts = false, int seed0 = 0) {
+// Runs each tune (a copy: closing the edited score may save it) and
+// reports every tune whose run failed, each with its seed and the steps
+// that led to the failure. seed0: the first tune's seed; VANTRA_UNDO_SEED's,
+// or 71, when not given.
+void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabulary = Vocabulary::Deletions,
+             int seed0 = 0) {
     AppHarness h;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
     frame->resize(1000, 700);
     unsigned seed = static_cast<unsigned>(seed0 > 0 ? seed0 : EnvCount("VANTRA_UNDO_SEED", 71));
+    std::vector<std::string> failures;
     for (const fs::path& tune : tunes) {
-        SCOPED_TRACE(tune.string() + ", seed " + std::to_string(seed));
-        // A copy is edited: closing the edited score may save it.
+        const std::string name = tune.filename().string() + ", seed " + std::to_string(seed);
         const fs::path copy = h.folder / tune.filename();
         fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
-        ASSERT_NE(doc, nullptr);
-        ChildFrame* child = frame->Documents()->ActiveFrame();
-        ASSERT_NE(child, nullptr);
-        RandomDeletions run(h, *doc->Score(), *child->ScoreView(), seed++, inserts);
+        ChildFrame* child = doc != nullptr ? frame->Documents()->ActiveFrame() : nullptr;
+        if (child == nullptr) {
+            failures.push_back(name + ": does not open");
+            continue;
+        }
+        RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed++, vocabulary);
         run.Run(steps);
+        if (run.Failed()) failures.push_back(name + ": " + run.Failure());
         h.App().CloseDocument(doc);
-        if (::testing::Test::HasFailure()) return;
     }
+    std::string all;
+    for (const std::string& failure : failures) all += "\n  " + failure;
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << tunes.size() << " tunes fail:" << all;
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
@@ -288,7 +630,7 @@ TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
 // room for them, among the deletions: Undo and Redo still give back the
 // same bytes step for step.
 TEST(UndoFidelityTest, BarsAddedAtLineEndsAmongDeletionsUndoToTheSameBytes) {
-    RunOver(Fixtures(), EnvCount("VANTRA_UNDO_STEPS", 30), true);
+    RunOver(Fixtures(), EnvCount("VANTRA_UNDO_STEPS", 30), Vocabulary::DeletionsAndBars);
 }
 
 // The drum march's second drum staff follows the bars of the first. This
@@ -298,7 +640,7 @@ TEST(UndoFidelityTest, BarsAddedAtLineEndsAmongDeletionsUndoToTheSameBytes) {
 // first bar stand where they stood, after no time signature.
 TEST(UndoFidelityTest, AFollowingDrumStaffThatOpenedTheTuneForAStepUndoesToTheSameBytes) {
     const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
-    RunOver({render / "drum-march-2-4.vt3"}, 30, false, 73);
+    RunOver({render / "drum-march-2-4.vt3"}, 30, Vocabulary::Deletions, 73);
 }
 
 // A title made taller or shorter by hand, by dragging its bottom edge or
@@ -389,19 +731,128 @@ TEST(UndoFidelityTest, ATitlesHeightChangedByHandUndoesAndRedoesToTheSameBytes) 
         ASSERT_TRUE(view.View().CanUndo());
         testing::Key(keys, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(title->m_rect.top - title->m_rect.bottom, heightBefore);
-        EXPECT_TRUE(saved() == before) << "Undo: " << Difference(before, saved());
+        EXPECT_TRUE(saved() == before) << "Undo: " << SavedBytesDifference(before, saved());
         testing::Key(keys, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(title->m_rect.top - title->m_rect.bottom, heightEdited);
-        EXPECT_TRUE(saved() == edited) << "Redo: " << Difference(edited, saved());
+        EXPECT_TRUE(saved() == edited) << "Redo: " << SavedBytesDifference(edited, saved());
         h.App().CloseDocument(doc);
         if (::testing::Test::HasFailure()) return;
     }
 }
 
+// A line of piobaireachd notes written as abbreviations (a crunluath and
+// its kin after their melody notes): its first note clicked, Shift+Right,
+// Delete. Ctrl+Z gives the line back, Ctrl+Y takes out the very notes the
+// Delete took, not others, and Ctrl+Z again gives the line back.
+TEST(UndoFidelityTest, AbbreviatedNotesDeletedAreRedoneAsTheyWereDeleted) {
+    AppHarness h;
+    const fs::path tune = testing::WriteBwwTune(h.folder / "Crunluaths.bww", "Crunluaths",
+                                                {"& LA_4 crunl E_4 D_4 crunlb E_4 !t",
+                                                 "& HA_4 pc D_4 pcb LG_4 phcla !t"});
+    ASSERT_TRUE(h.Start({tune.string()}));
+    MainFrame* frame = h.App().Frame();
+    frame->resize(1100, 800);
+    frame->show();
+    SplashWnd::HideSplashScreen();
+    testing::Settle();
+    auto* view = frame->findChild<ScoreViewWidget*>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    CVantraDoc& doc = view->View().GetDocument();
+    const std::vector<const CStaff*> music = testing::MusicStaffs(doc);
+    ASSERT_EQ(music.size(), 2u);
+    const auto saved = [&] {
+        frame->grab();
+        return doc.SaveNativeBytes(SaveType::Current);
+    };
+    const std::string before = saved();
+    // The first note drawn: the notes an abbreviation stands for are not.
+    view->viewport()->repaint();
+    const CNote* first = nullptr;
+    for (const auto& note : music[1]->GetFirstBar()->m_notes) {
+        if (!note->m_hotSpots[0].Normalized().IsRectEmpty()) {
+            first = note.get();
+            break;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    testing::ClickNoteHead(*view, *first);
+    testing::TypeKeys(keys, "Shift+Right");
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindNotes);
+    testing::TypeKeys(keys, "Delete");
+    const std::string deleted = saved();
+    ASSERT_TRUE(deleted != before);
+    testing::TypeKeys(keys, "Ctrl+Z");
+    EXPECT_TRUE(saved() == before) << "Undo: " << SavedBytesDifference(before, saved());
+    testing::TypeKeys(keys, "Ctrl+Y");
+    EXPECT_TRUE(saved() == deleted) << "Redo: " << SavedBytesDifference(deleted, saved());
+    testing::TypeKeys(keys, "Ctrl+Z");
+    EXPECT_TRUE(saved() == before) << "Undo again: " << SavedBytesDifference(before, saved());
+}
+
+// A band score typed here: two pipe lines, drum staffs put under them with
+// Insert > Drum Staffs under the Pipes and taps typed into their bars,
+// saved as a native score.
+fs::path TypedBandScore(const fs::path& folder) {
+    const fs::path path = folder / "Typed Band.vt3";
+    AppHarness h;
+    const fs::path tune = testing::WriteBwwTune(
+        h.folder / "Band Tune.bww", "Band Tune",
+        {"& sharpf sharpc 2_4 LAr_8 ! gg LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t",
+         "& sharpf sharpc LAr_8 Bl_8 Cr_8 Dl_8 ! Er_8 Fl_8 HGr_8 HAl_8 !t"});
+    if (!h.Start({tune.string()})) return {};
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    testing::Settle();
+    auto* view = h.App().Frame()->findChild<ScoreViewWidget*>();
+    if (view == nullptr) return {};
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    testing::Settle();
+    view->setFocus();
+    QWidget* keys = view->viewport();
+    testing::Key(keys, Qt::Key_8, Qt::ControlModifier);
+    for (int i = 0; i < 9; ++i) testing::Key(keys, i % 2 == 0 ? Qt::Key_R : Qt::Key_L);
+    testing::TypeKeys(keys, "Ctrl+6 R L R L R L");
+    h.App().Frame()->grab();
+    std::ofstream(path, std::ios::binary) << view->View().GetDocument().SaveNativeBytes(SaveType::Current);
+    return path;
+}
+
+// Every kind of edit the window offers, at random, over the fixtures and
+// a band score typed here: each Undo and Redo gives back the bytes of its
+// side of the step.
+TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameBytes) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    std::vector<fs::path> scores = Fixtures();
+    scores.push_back(band);
+    RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
+}
+
+// Every corpus tune at least once under every kind of edit, the tunes
+// dealt out over the shards so that each test stays short.
+constexpr int kCorpusShards = 8;
+
+class UndoFidelityOfCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    std::vector<fs::path> tunes;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCorpusShards) tunes.push_back(all[i]);
+    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 12), Vocabulary::Everything,
+            EnvCount("VANTRA_UNDO_SEED", 1000 + 100 * GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
+
 TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {
     const std::vector<fs::path> tunes = CorpusSample(EnvCount("VANTRA_UNDO_TUNES", 4));
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
-    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 20), true);
+    RunOver(tunes, EnvCount("VANTRA_UNDO_STEPS", 20), Vocabulary::DeletionsAndBars);
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfCorpusTunesUndoToTheSameBytes) {

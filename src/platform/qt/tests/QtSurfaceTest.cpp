@@ -203,17 +203,20 @@ TEST_F(QtSurfaceImageTest, TextSitsOnItsBaselineByTheTextAlignment) {
 
 // The ink a text covers, as the checks of printed pages measure it: the box
 // "A" draws, wherever the alignment puts it; a blank has none.
+// Where "A" (a 100-unit box) drawn at (200, 100) stands in each alignment.
+struct AlignedBox {
+    unsigned align;
+    int left, baseline;  // logical
+};
+constexpr AlignedBox kAlignedBoxes[] = {
+    {kTextLeft | kTextBaseline, 200, 100},   {kTextLeft | kTextTop, 200, 20},
+    {kTextLeft | kTextBottom, 200, 120},     {kTextRight | kTextBaseline, 100, 100},
+    {kTextCenter | kTextBaseline, 150, 100},
+};
+
 TEST_F(QtSurfaceImageTest, TextInkIsTheBoxItsGlyphsCover) {
     surface->SelectFont(Font(kBoxFace, -100));
-    struct Case {
-        unsigned align;
-        int left, baseline;  // logical
-    } cases[] = {
-        {kTextLeft | kTextBaseline, 200, 100},   {kTextLeft | kTextTop, 200, 20},
-        {kTextLeft | kTextBottom, 200, 120},     {kTextRight | kTextBaseline, 100, 100},
-        {kTextCenter | kTextBaseline, 150, 100},
-    };
-    for (const Case& c : cases) {
+    for (const AlignedBox& c : kAlignedBoxes) {
         surface->SetTextAlign(c.align);
         const Rect ink = surface->TextInk({200, 100}, "A");
         EXPECT_NEAR(ink.left, c.left, 1) << c.align;
@@ -226,6 +229,29 @@ TEST_F(QtSurfaceImageTest, TextInkIsTheBoxItsGlyphsCover) {
     EXPECT_NEAR(half.right - half.left, 50, 1);
     EXPECT_NEAR(half.top - half.bottom, 50, 1);
     EXPECT_EQ(surface->TextInk({30, 40}, " "), Rect(30, 40, 30, 40));
+}
+
+// The outline of a text is its ink itself, placed as the alignment puts the
+// text, in logical units with y up: "A" is a filled 100-unit square, the
+// symbol 0x82 a 50-unit one, a blank nothing.
+TEST_F(QtSurfaceImageTest, TextOutlineIsTheInkItsGlyphsDraw) {
+    surface->SelectFont(Font(kBoxFace, -100));
+    for (const AlignedBox& c : kAlignedBoxes) {
+        surface->SetTextAlign(c.align);
+        const QPainterPath outline = surface->TextOutline({200, 100}, "A");
+        const QRectF box = outline.boundingRect();
+        EXPECT_NEAR(box.left(), c.left, 1) << c.align;
+        EXPECT_NEAR(box.right(), c.left + 100, 1) << c.align;
+        EXPECT_NEAR(box.top(), c.baseline, 1) << c.align;  // the smaller y: the foot
+        EXPECT_NEAR(box.bottom(), c.baseline + 100, 1) << c.align;
+        EXPECT_TRUE(outline.contains(QPointF(c.left + 50, c.baseline + 50))) << c.align;
+        EXPECT_FALSE(outline.contains(QPointF(c.left + 50, c.baseline + 105))) << c.align;
+    }
+    surface->SetTextAlign(kTextLeft | kTextBaseline);
+    const QPainterPath half = surface->TextOutline({100, 100}, SymbolText::FromCode(0x82));
+    EXPECT_TRUE(half.contains(QPointF(125, 125)));
+    EXPECT_FALSE(half.contains(QPointF(155, 125)));
+    EXPECT_TRUE(surface->TextOutline({30, 40}, " ").isEmpty());
 }
 
 TEST_F(QtSurfaceImageTest, CodesAboveAsciiDraw) {

@@ -1,0 +1,219 @@
+// The commands that lay the staffs out again, undone and redone through the
+// keys, the menus and the score's context menu: Insert Title, Insert Staff
+// and Direct Staff, Shift+Enter (equal width bars), Ctrl+Enter (invisible
+// notes shown). Ctrl+Z gives back the saved bytes and the places of the
+// staffs and bars on the screen from before the command, Ctrl+Y those after
+// it; each is one step of its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/AppDocument.h"
+#include "app/ui/ChildFrame.h"
+#include "app/ui/DocumentArea.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/SavedBytesDifference.h"
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "view/CVantraView.h"
+#include "view/ui/ScoreViewWidget.h"
+
+namespace vantra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppHarness;
+using testing::SavedBytesDifference;
+using testing::Key;
+using testing::Settle;
+
+// What the user sees and what is saved: the bytes, and each staff's and
+// bar's rectangle on the screen, in device pixels.
+struct Shown {
+    std::string bytes;
+    std::vector<Rect> places;
+};
+
+
+// The fixture tune (a title and four lines of a pipe march) open in the
+// program, the window painted.
+class LayoutUndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Start({}));
+        frame = h.App().Frame();
+        frame->resize(1100, 800);
+        frame->show();
+        SplashWnd::HideSplashScreen();
+        const fs::path tune = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.vt3";
+        const fs::path copy = h.folder / tune.filename();
+        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        AppDocument* doc = h.App().OpenDocumentFile(copy.string());
+        ASSERT_NE(doc, nullptr);
+        score = doc->Score();
+        view = frame->Documents()->ActiveFrame()->ScoreView();
+        keys = view->viewport();
+        view->setFocus();
+        Settle();
+        ASSERT_GE(Music().size(), 2u);
+    }
+
+    std::vector<CStaff*> Music() {
+        std::vector<CStaff*> staffs;
+        for (const auto& staff : score->m_staffs) {
+            if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+        }
+        return staffs;
+    }
+
+    Shown Now() {
+        frame->grab();
+        Shown shown;
+        shown.bytes = score->SaveNativeBytes(SaveType::Current);
+        for (const auto& staff : score->m_staffs) {
+            shown.places.push_back(view->View().LogicalToDevice(staff->m_rect).Normalized());
+            for (const auto& bar : staff->m_bars) shown.places.push_back(view->View().LogicalToDevice(bar->m_rect).Normalized());
+        }
+        return shown;
+    }
+
+    // The caret on a staff's first note, as a click on it leaves it.
+    void CaretOnFirstNote(CStaff& staff) {
+        Key(keys, Qt::Key_Escape);
+        CBar* bar = staff.GetFirstBar();
+        view->View().SetCurrentStaff(&staff);
+        view->View().SetCurrentBar(bar);
+        view->View().SetCurrentNote(bar->m_notes.GetHead());
+        Settle();
+    }
+
+    QPoint InBar(const CBar& bar) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        return QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
+
+    // Runs act, then Ctrl+Z, Ctrl+Y and Ctrl+Z again: each Undo gives back
+    // what was there before, the Redo what act left.
+    void ExpectUndoneAndRedone(const std::function<void()>& act) {
+        const Shown before = Now();
+        act();
+        Settle();
+        const Shown after = Now();
+        ASSERT_TRUE(after.bytes != before.bytes) << "the command changed nothing";
+        ASSERT_TRUE(view->View().CanUndo());
+        for (int round = 0; round < 2; ++round) {
+            Key(keys, Qt::Key_Z, Qt::ControlModifier);
+            const Shown undone = Now();
+            EXPECT_TRUE(undone.bytes == before.bytes) << "Undo " << round << ": " << SavedBytesDifference(before.bytes, undone.bytes);
+            EXPECT_EQ(undone.places, before.places) << "Undo " << round << " leaves the staffs elsewhere";
+            if (round == 1) break;
+            Key(keys, Qt::Key_Y, Qt::ControlModifier);
+            const Shown redone = Now();
+            EXPECT_TRUE(redone.bytes == after.bytes) << "Redo: " << SavedBytesDifference(after.bytes, redone.bytes);
+            EXPECT_EQ(redone.places, after.places) << "Redo leaves the staffs elsewhere";
+        }
+    }
+
+    AppHarness h;
+    MainFrame* frame = nullptr;
+    CVantraDoc* score = nullptr;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+};
+
+// Insert > Title, Staff and Direct Staff from the menu bar with the caret
+// on the second line, and Insert Title and Direct Staff from the context
+// menu opened on it: the staffs below move down for the new one, and
+// Ctrl+Z puts them back where they stood.
+TEST_F(LayoutUndoTest, AnInsertedStaffOrTitleIsUndoneAndRedoneToTheSameBytesAndPlaces) {
+    struct Case {
+        const char* name;
+        bool contextMenu;
+        const char* item;
+        bool sheet;  // the command opens a sheet, accepted with OK
+    };
+    const Case cases[] = {
+        {"Insert > Title", false, "&Title", true},
+        {"Insert > Staff", false, "&Staff", true},
+        {"Insert > Direct Staff", false, "Direct St&aff", false},
+        {"context menu Insert Title", true, "Insert Title", true},
+        {"context menu Direct Staff", true, "Direct Staff", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStaff* second = Music()[1];
+        CaretOnFirstNote(*second);
+        const size_t staffs = score->m_staffs.GetCount();
+        ExpectUndoneAndRedone([&] {
+            if (c.sheet) testing::WhenNextDialogShows();
+            if (c.contextMenu) {
+                ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*second->GetFirstBar()), {c.item}));
+            } else {
+                ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", c.item));
+            }
+            Settle();
+            view->setFocus();
+            ASSERT_EQ(score->m_staffs.GetCount(), staffs + 1);
+        });
+        EXPECT_EQ(score->m_staffs.GetCount(), staffs);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Shift+Enter and Ctrl+Enter on the second line, each one step: Ctrl+Z
+// gives the line its bars' widths and its mode back (an Enter afterwards
+// changes nothing), Ctrl+Y the new ones; after Shift+Enter, Ctrl+Enter is
+// a step of its own and Ctrl+Z takes back only it.
+TEST_F(LayoutUndoTest, ShiftAndCtrlEnterAreStepsThatUndoAndRedoToTheSameBytesAndPlaces) {
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        uint16_t flag;
+    };
+    const Case cases[] = {
+        {"Shift+Enter", Qt::ShiftModifier, CStaff::kFlagEqualWidthBars},
+        {"Ctrl+Enter", Qt::ControlModifier, CStaff::kFlagShowInvisible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStaff* second = Music()[1];
+        CaretOnFirstNote(*second);
+        const uint16_t flags = second->m_flags;
+        ExpectUndoneAndRedone([&] { Key(keys, Qt::Key_Return, c.modifiers); });
+        EXPECT_EQ(second->m_flags & c.flag, flags & c.flag) << "the mode comes back with the Undo";
+        // A plain Enter lays the staffs out as they stand: the Undo left
+        // nothing for it to change.
+        const Shown undone = Now();
+        CaretOnFirstNote(*second);
+        Key(keys, Qt::Key_Return);
+        EXPECT_TRUE(Now().bytes == undone.bytes) << "Enter after the Undo: " << SavedBytesDifference(undone.bytes, Now().bytes);
+        if (::testing::Test::HasFailure()) return;
+    }
+
+    CStaff* second = Music()[1];
+    CaretOnFirstNote(*second);
+    Key(keys, Qt::Key_Return, Qt::ShiftModifier);
+    const Shown equal = Now();
+    CaretOnFirstNote(*second);
+    Key(keys, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Now().bytes != equal.bytes);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Now().bytes == equal.bytes) << "Ctrl+Z after Ctrl+Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
+    EXPECT_TRUE(second->HasEqualWidthBars()) << "the Shift+Enter before it stays";
+}
+
+}  // namespace
+}  // namespace vantra

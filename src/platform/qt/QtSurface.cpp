@@ -623,26 +623,10 @@ QtSurface::DeviceText QtSurface::PlaceOnDevice(Point p, std::string_view text) {
 
 Rect QtSurface::TextInk(Point p, std::string_view text) {
     MeasuredFont& font = Current();
-    MeasuredText& measured = const_cast<MeasuredText&>(MeasureGlyphs(font, text));
+    MeasuredText& measured = Measure(font, text);
     if (!measured.outline) {
-        // The box of the glyphs' outlines themselves: a font's stored glyph
-        // box may reach past them (a mark that floats over its baseline is
-        // boxed down to the baseline), and a check of what touches would
-        // count that white as ink.
-        QRectF outline;
-        for (const QGlyphRun& run : measured.glyphs) {
-            const QRawFont raw = run.rawFont();
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
-                const QRectF box = raw.pathForGlyph(indexes[i]).boundingRect();
-                if (!box.isEmpty()) outline = outline.united(box.translated(positions[i]));
-            }
-        }
-        measured.outline = !outline.isEmpty() || measured.glyphs.isEmpty()
-                               ? outline
-                               : font.metrics->tightBoundingRect(
-                                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        measured.outline = font.metrics->tightBoundingRect(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     const QRectF ink = *measured.outline;
     if (ink.isEmpty()) return {p.x, p.y, p.x, p.y};

@@ -1,6 +1,4 @@
 #include "score/draw/SpanningMarks.h"
-#include <cstdio>  // DEBUGDUMP
-#include <cstdlib>  // DEBUGDUMP
 
 #include <algorithm>
 #include <climits>
@@ -661,11 +659,6 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
     AddAccents(m_bar, shape.accents);
     if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), shape.accents);
     const std::array<Point, 4> p = shape.Curve(m_geo.g);
-    if (std::getenv("TIE_DEBUG") && !m_geo.device) {  // DEBUGDUMP
-        std::fprintf(stderr, "TIE g=%.2f s=%d,%d e=%d,%d hw=%d acc=%d/%d foot=%d gr=%d [%d,%d] clear=%d -> %d,%d %d,%d %d,%d %d,%d accents:", m_geo.g, shape.startX, shape.startY, shape.endX, shape.endY, shape.headWidth, shape.startAccented, shape.endAccented, shape.accentFootY, shape.gracenotesTop.value_or(-99999), shape.gracenotesLeft, shape.gracenotesRight, shape.ClearOfAccents(p, m_geo.g), p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);  // DEBUGDUMP
-        for (auto& [l, r] : shape.accents) std::fprintf(stderr, " %d-%d", l, r);  // DEBUGDUMP
-        std::fprintf(stderr, "\n");  // DEBUGDUMP
-    }  // DEBUGDUMP
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
 

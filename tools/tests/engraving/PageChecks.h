@@ -284,7 +284,7 @@ inline bool IsFlagGlyph(const Glyph& g) {
     return (set == 0x40 || set == 0x60 || set == 0x80 || set == 0xA0) && flag >= 6 && flag <= 8;
 }
 
-inline bool IsDrumAccentGlyph(const Glyph& g) { return g.code == 0x82 || g.code == 0x83 || g.code == 0x8E; }
+inline bool IsDrumAccentGlyph(const Glyph& g) { return IsDrumAccentCode(g.code); }
 
 // The ink of a note: its head with its dots, its stem, its flag, a
 // gracenote.
@@ -410,19 +410,20 @@ inline std::string RollTiesOffTheirHeads(const std::vector<const Glyph*>& glyphs
 
 // ---------------------------------------------------------------- gracenotes
 
-// How near two glyphs' ink comes, from their outlines, up to limit: 0 where
-// they touch or overlap, limit where they stay that far apart or further
-// (found to a fiftieth of limit).
-inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
+// How near two pieces of ink come, from their outlines (and the boxes
+// around them), up to limit: 0 where they touch or overlap, limit where
+// they stay that far apart or further (found to a fiftieth of limit).
+inline double OutlineGap(const QPainterPath& a, const InkBox& aBox, const QPainterPath& b, const InkBox& bBox,
+                         double limit) {
     const auto within = [&](double distance) {
-        if (distance <= 0.0) return a.outline.intersects(b.outline);
+        if (distance <= 0.0) return a.intersects(b);
         QPainterPathStroker grow;
         grow.setWidth(2.0 * distance);
         grow.setJoinStyle(Qt::RoundJoin);
         grow.setCapStyle(Qt::RoundCap);
-        return a.outline.intersects(b.outline) || grow.createStroke(a.outline).intersects(b.outline);
+        return a.intersects(b) || grow.createStroke(a).intersects(b);
     };
-    if (a.ink.DistanceTo(b.ink) >= limit || !within(limit)) return limit;
+    if (aBox.DistanceTo(bBox) >= limit || !within(limit)) return limit;
     if (within(0.0)) return 0.0;
     double low = 0.0, high = limit;
     while (high - low > limit / 50.0) {
@@ -430,6 +431,31 @@ inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
         (within(middle) ? high : low) = middle;
     }
     return high;
+}
+
+// The same for two glyphs.
+inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
+    return OutlineGap(a.outline, a.ink, b.outline, b.ink, limit);
+}
+
+// The ink of a line drawn through points with a pen: the area its pen
+// covers, with round ends and joins.
+inline QPainterPath StrokeOutline(const Stroke& s) {
+    QPainterPath line;
+    if (s.points.empty()) return line;
+    line.moveTo(s.points.front().x, s.points.front().y);
+    for (size_t i = 1; i < s.points.size(); ++i) line.lineTo(s.points[i].x, s.points[i].y);
+    if (s.points.size() == 1) line.lineTo(s.points.front().x + 0.01, s.points.front().y);
+    QPainterPathStroker pen;
+    pen.setWidth(std::max(1.0, static_cast<double>(s.pen.width)));
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen.createStroke(line);
+}
+
+// How near a line's ink comes to a glyph's, as InkGap.
+inline double StrokeGap(const Stroke& s, const Glyph& g, double limit) {
+    return OutlineGap(StrokeOutline(s), s.Bounds(), g.outline, g.ink, limit);
 }
 
 // The staff a glyph stands by: the band nearest its middle that spans it.

@@ -149,9 +149,8 @@ TEST(DrumTieShape, OverAFlamOrDragTheArcComesDownOnTheRelease) {
         const auto p = shape.Curve(kG);
         EXPECT_EQ(p[0], Point(113, kOverHead));
         // Over an accented release the end comes down on its head's left
-        // edge, half a step left of it where the gracenotes leave room,
-        // beside the accent over the head.
-        const int end = shape.endX + (!c.accented ? kHead / 2 : c.right < -kG - kG / 2 ? -static_cast<int>(kG / 2) : 0);
+        // edge, beside the accent over the head.
+        const int end = shape.endX + (c.accented ? 0 : kHead / 2);
         EXPECT_EQ(p[3], Point(end, kOverHead)) << "the end stands over the release";
         for (int x = shape.gracenotesLeft; x <= shape.gracenotesRight; x += 2) {
             const std::optional<double> y = HeightOver(p, x);

@@ -197,5 +197,47 @@ TEST(LineSpacingTest, TooFullLinesGiveWayBeforeTheyOverflow) {
     EXPECT_TRUE(LineSpacing::Widths({}, 100).empty());
 }
 
+// A band's line too full for its columns at their tightest (each column
+// needs both staffs' notes side by side) but not for the pipes' bars
+// alone: each bar keeps its own tightest width and the room left goes by
+// what each column needs beyond it, so that a roll-in's column (an empty
+// pipe bar of clef, key and time over the drums' taps) keeps room for its
+// taps. Before, the line was shared by the pipes' own bars, and the
+// roll-in's column shrank to the pipes' clef, key and time, its taps on
+// the bar line.
+TEST(LineSpacingTest, ALineTooFullForItsColumnsGivesEachBarItsTightestFirst) {
+    const BarSpacing header{150, 0, {}, 0};
+    const BarSpacing rollIn{300, 0, {}, 0};
+    const BarSpacing pipes = Stretched({0, 16}, {20, 200, 50}, 16);
+    const BarSpacing drums = Stretched({0, 16}, {20, 50, 200}, 16);
+    const BarSpacing rollInColumn = header.InColumnWith({&rollIn});
+    const BarSpacing column = pipes.InColumnWith({&drums});
+    const std::vector<const BarSpacing*> own{&header, &pipes, &pipes};
+    const std::vector<const BarSpacing*> columns{&rollInColumn, &column, &column};
+    ASSERT_EQ(LineSpacing::Minimum(own), 150 + 280 + 280);
+    ASSERT_EQ(LineSpacing::Minimum(columns), 300 + 430 + 430);
+    struct Case {
+        const char* what;
+        int room;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        // 450 beyond the bars' own tightest, out of the 450 the columns
+        // need beyond it: each column at its tightest.
+        {"the columns just fit", 1160, {300, 430, 430}},
+        // Half of it: each column half way from its own bar's tightest.
+        {"half the columns' need", 935, {225, 355, 355}},
+        {"only the bars' own tightest", 710, {150, 280, 280}},
+        // Less even than that: the bars narrow by their own tightest.
+        {"too full for the bars alone", 355, {75, 140, 140}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LineSpacing::WidthsOfFullColumnsAtZoom(own, columns, c.room, 1.0), c.widths);
+        EXPECT_EQ(LineSpacing::WidthsOfFullColumnsAtZoom(own, columns, 2 * c.room, 2.0),
+                  (std::vector<int>{2 * c.widths[0], 2 * c.widths[1], 2 * c.widths[2]}));
+    }
+}
+
 }  // namespace
 }  // namespace vantra

@@ -1357,18 +1357,25 @@ constexpr double kGraceClearance = 2.0;
 
 bool IsHeadOrDot(const corpus::Glyph& g) { return g.kind == corpus::GlyphKind::Head || g.code == 'D'; }
 
+// What a window's zoom may round off a line's room (0.2 mm): a line over
+// by no more than that is not sent on (the line break allows as much).
+constexpr int kZoomRounding = 2;
+
 // Whether the line holds the bars of both staffs at their tightest: the
-// widest tightest of each column of bars added up, against the room from
-// the first bar's left to the staff's end (on paper, as printed).
+// tightest of each column of bars (its two bars' notes side by side, those
+// that sound together one over the other) added up, against the room from
+// the first bar's left to the staff's end (on paper, as printed), give or
+// take what a window's zoom may round off it.
 bool HoldsBothStaffs(const CStaff& pipes, const CStaff& drums) {
     if (pipes.m_bars.GetCount() != drums.m_bars.GetCount()) return true;
     long long least = 0;
     auto p = pipes.m_bars.GetHeadPosition();
     auto d = drums.m_bars.GetHeadPosition();
     while (p && d) {
-        least += std::max(pipes.m_bars.GetNext(p)->m_spacing.Minimum(), drums.m_bars.GetNext(d)->m_spacing.Minimum());
+        const BarSpacing& over = pipes.m_bars.GetNext(p)->m_spacing;
+        least += over.InColumnWith({&drums.m_bars.GetNext(d)->m_spacing}).Minimum();
     }
-    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left;
+    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left + kZoomRounding;
 }
 
 // Counts the drum gracenotes of one staff and those that come nearer than

@@ -294,6 +294,19 @@ std::string Misaligned(const std::vector<const CStaff*>& lines) {
 
 class BandFullLineTest : public FullLineTest {
 protected:
+    // The full line kept, Insert > Drum Staffs under the Pipes, the drums
+    // kept; the keys go to the score again.
+    void AddDrumsUnderThePipes() {
+        states.push_back(Saved());
+        h.App().UpdateUi();
+        h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+        Settle();
+        states.push_back(Saved());
+        ASSERT_EQ(Lines(Doc()).size(), 2u);
+        ASSERT_TRUE(Lines(Doc())[1]->IsDrumStaff());
+        keys->setFocus();
+    }
+
     // Every drum bar under its pipe bar and every bar inside the page, as
     // wide as its notes need, on the screen and on the paper.
     void ExpectLaidOutWell() {
@@ -379,13 +392,7 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
     ASSERT_NO_FATAL_FAILURE(FillLine(*pipes));
     const size_t full = pipes->m_bars.GetCount();
     ASSERT_GE(full, 4u);
-    states.push_back(Saved());
-    h.App().UpdateUi();
-    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-    Settle();
-    states.push_back(Saved());
-    ASSERT_EQ(Lines(doc).size(), 2u);
-    keys->setFocus();
+    ASSERT_NO_FATAL_FAILURE(AddDrumsUnderThePipes());
     TypeKept("Ctrl+8 R L R L R L R L");
     const auto laidOutWell = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -434,6 +441,80 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
 
     ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
     laidOutWell("redone");
+}
+
+// A full line of pipes with drums under it (Insert > Drum Staffs under the
+// Pipes). Home in the drums, Insert > Bar (Ctrl+Shift+B, OK): a roll-in bar
+// opens the drums, an empty pipe bar over it. Taps typed then go into the
+// roll-in bar, and no other bar comes: a line laid out by its content, now
+// too full, sends its last bars of pipes and drums on together to a new
+// line; a line kept whole (" Auto format" off) keeps them all. Every drum
+// bar stays under its pipe bar on the screen and on the paper. Undo a step
+// at a time gives back the score before each key, byte for byte; Redo all
+// of it. (A fault seen before: the first tap brought a second empty pair of
+// bars after the roll-in, and the drums stood a bar ahead of the pipes.)
+TEST_F(BandFullLineTest, ARollInTypedAtTheHeadOfAFullBandLineStaysUnderItsPipeBar) {
+    for (const bool wholeLine : {false, true}) {
+        SCOPED_TRACE(wholeLine ? "line kept whole" : "line laid out by its content");
+        if (wholeLine) {
+            // A fresh score for the second round.
+            view->window()->close();
+            Settle();
+            view = testing::NewScoreWithStaff(h);
+            ASSERT_NE(view, nullptr);
+            keys = view->viewport();
+            states.clear();
+        }
+        CVantraDoc& doc = Doc();
+        CStaff* pipes = const_cast<CStaff*>(Lines(doc).front());
+        pipes->SetAutoFormat(!wholeLine);
+        keys->setFocus();
+        ASSERT_NO_FATAL_FAILURE(FillLine(*pipes));
+        const size_t full = pipes->m_bars.GetCount();
+        ASSERT_NO_FATAL_FAILURE(AddDrumsUnderThePipes());
+        const CStaff* drums = Lines(doc)[1];
+        TypeKept("Home Ctrl+Shift+B");
+        ASSERT_EQ(AllBars(doc).size(), 2 * (full + 1)) << "a roll-in bar and a pipe bar over it: " << Shape(doc);
+        const CBar* rollIn = view->View().CurrentBar();
+        ASSERT_NE(rollIn, nullptr);
+        ASSERT_EQ(rollIn->GetStaff(), drums) << "the caret waits in the roll-in bar";
+        ASSERT_EQ(drums->GetFirstBar(), rollIn) << "the roll-in opens the drums";
+
+        TypeKept("Ctrl+8 R L");
+        view->viewport()->repaint();
+        EXPECT_EQ(AllBars(doc).size(), 2 * (full + 1)) << "no bars but the roll-in's pair: " << Shape(doc);
+        const std::vector<const CStaff*> lines = Lines(doc);
+        size_t pipeBars = 0, drumBars = 0;
+        for (const CStaff* line : lines) (line->IsDrumStaff() ? drumBars : pipeBars) += line->m_bars.GetCount();
+        EXPECT_EQ(pipeBars, full + 1) << Shape(doc);
+        EXPECT_EQ(drumBars, full + 1) << Shape(doc);
+        EXPECT_EQ(lines.size(), wholeLine ? 2u : 4u) << Shape(doc);
+        ASSERT_GE(lines.size(), 2u);
+        ASSERT_TRUE(lines[1]->IsDrumStaff());
+        size_t taps = 0;
+        for (const auto& note : lines[1]->GetFirstBar()->m_notes) taps += note->IsGraceNote() ? 0 : 1;
+        EXPECT_EQ(taps, 2u) << "the taps went into the roll-in bar";
+        EXPECT_TRUE(lines[0]->GetFirstBar()->HasNoNotes()) << "the pipes rest over the roll-in";
+        // A line kept whole narrows its bars to the page: only the columns
+        // are checked there.
+        const auto laidOut = [&] {
+            if (!wholeLine) {
+                ExpectLaidOutWell();
+                return;
+            }
+            view->viewport()->repaint();
+            EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the screen";
+            const Size paper = doc.m_pageSettings.paperSize;
+            PrintInfo info;
+            view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+            EXPECT_EQ(Misaligned(Lines(doc)), "") << "on the paper";
+            view->View().OnEndPrinting();
+        };
+        laidOut();
+
+        ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
+        laidOut();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2077,14 +2077,28 @@ TEST(DrumScoreTest, ARollTiedIntoATripletReachesItsFirstTapInPrint) {
 
 // ---------------------------------------------------------------- dense bars
 
-// A strathspey of two lines, four bars a line: busy bars of dotted and cut
-// notes under doublings, throws and gracenotes, and between them plain
-// crotchet bars, the narrowest of the line, under which the dense drum bars
-// go.
-std::filesystem::path WriteDenseBandTune(const std::filesystem::path& folder) {
-    const std::string busy = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
-    const std::string plain = "LA_4 B_4 C_4 D_4";
-    const std::string line = busy + " ! " + plain + " ! " + busy + " ! " + plain + " !t\r\n";
+// The pipe bars of the band alignment check: the bar the dense drum bars
+// are typed under, and the bar beside it they are pasted under.
+struct PipeBars {
+    const char* what;
+    const char* under;
+    const char* beside;
+};
+const char* const kBusyBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
+const char* const kPlainBar = "LA_4 B_4 C_4 D_4";
+const PipeBars kPipeBars[] = {
+    {"plain crotchets beside dotted and cut notes with doublings and throws", kPlainBar, kBusyBar},
+    {"a strathspey's dotted pairs, each note with a doubling or a grip",
+     "dbe Er_8 'e grp Cl_16 dbha HAr_8 'ha grp Fl_16 dbf Fr_8 'f grp El_16 dbc Cr_8 'c grp LAl_16", kPlainBar},
+    {"crotchets with doublings and grips", "dbha HA_4 grp B_4 dbc C_4 grp D_4", kPlainBar},
+};
+
+// A strathspey of two lines, four bars a line: the bars the drums are
+// pasted under and the bars they are typed under in turn.
+std::filesystem::path WriteDenseBandTune(const std::filesystem::path& folder, const PipeBars& pipes) {
+    const std::string beside = pipes.beside;
+    const std::string under = pipes.under;
+    const std::string line = beside + " ! " + under + " ! " + beside + " ! " + under + " !t\r\n";
     return WriteBwwTune(folder, "Dense Strathspey", "& sharpf sharpc 4_4 " + line + "& sharpf sharpc " + line);
 }
 
@@ -2141,65 +2155,83 @@ void PasteDrumBar(ScoreViewWidget& view, const CBar& from, const CBar& to) {
 }
 
 // The band alignment check: each dense drum bar (dotted and cut taps,
-// rolls, flams, drags, triplets and a 5-note tuplet) typed under the
-// narrowest pipe bar of the first line and of the second, and pasted into
-// the busy bars beside them: every drum note stands within a point of the
-// pipe note it sounds with, on the screen and on paper, where no head of
-// either staff touches the next and no rest, flag or dot the notes beside
-// it. Where the notes of
-// either staff need more room, both staffs' bars widen together. Before, a dense drum bar under plain pipe crotchets
-// kept its own layout, its taps up to 28 pt left of their pipe notes.
+// rolls, flams, drags, triplets and a 5-note tuplet) typed under a pipe bar
+// of the first line and of the second, and pasted into the bars beside
+// them: every drum note stands within a point of the pipe note it sounds
+// with, on the screen and on paper, where no head of either staff touches
+// the next, no rest, flag or dot the notes beside it, and no ink reaches
+// past the staff's end. The drums go under plain crotchets, under
+// crotchets with doublings and grips, and under a strathspey's dotted
+// pairs whose every note carries a doubling or a grip: a drum note belongs
+// under the melody note, its flam or drag before it beside the pipes'
+// gracenotes. Where the notes of either staff need more room, both staffs'
+// bars widen together, a beat as wide as the two staffs' notes in it need
+// side by side. Before, a dense drum bar under plain pipe crotchets kept
+// its own layout, its taps up to 28 pt left of their pipe notes, and under
+// doublings and grips a drum roll stood under the doubling's gracenotes,
+// up to 6 mm left of its melody note, its heads touching.
 TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
-    for (const DenseBar& dense : kDenseBars) {
-        SCOPED_TRACE(dense.what);
-        AppHarness h;
-        ScoreViewWidget* view = nullptr;
-        const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path()), view);
-        ASSERT_EQ(staffs.size(), 4u);
-        const auto drumBar = [&](size_t line, int index) {
-            return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
-        };
-        // Typed under the plain bars of both lines, pasted into the busy
-        // bars after them.
-        for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
-        ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
-        PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
-        PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
-        ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
-        ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
-        CVantraDoc& doc = view->View().GetDocument();
-        view->viewport()->repaint();
-        Settle();
-        // Apart: more than 0.3 mm, within a point (0.35 mm).
-        Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
-        Columns printed;
-        // On paper, as dense as the bars are, no head touches the next, no
-        // rest, flag or dot comes near the notes beside it and nothing
-        // stands on a bar line.
-        DrumMarkFaults faults;
-        std::string onBarLines;
-        ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
-            if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
-            onBarLines += corpus::InkOnBarLines(ink);
-            for (const CStaff* staff : staffs) {
-                if (staff->GetPageNumber() != page) continue;
-                Rect box = staff->m_rect;
-                box.OffsetRect(0, offset);
-                const DrumStaffInk staffInk = InkOfStaff(ink, box);
-                const std::string at = std::string(staff->IsDrumStaff() ? "drums" : "pipes") + " at ";
-                CheckHeadsApart(staffInk, at, true, faults);
-                CheckCrowdedNotes(staffInk, at, true, faults);
+    for (const PipeBars& pipes : kPipeBars) {
+        for (const DenseBar& dense : kDenseBars) {
+            SCOPED_TRACE(std::string(dense.what) + " under " + pipes.what);
+            AppHarness h;
+            ScoreViewWidget* view = nullptr;
+            const std::vector<const CStaff*> staffs =
+                OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path(), pipes), view);
+            ASSERT_EQ(staffs.size(), 4u);
+            const auto drumBar = [&](size_t line, int index) {
+                return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
+            };
+            // Typed under the second bar of both lines, pasted into the bars
+            // beside them.
+            for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
+            ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
+            PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
+            PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
+            ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
+            ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
+            CVantraDoc& doc = view->View().GetDocument();
+            view->viewport()->repaint();
+            Settle();
+            // Apart: more than 0.3 mm, within a point (0.35 mm).
+            Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
+            int pastEnd = 0;
+            for (const CStaff* staff : staffs) pastEnd += staff->GetLastBar()->m_rect.right > staff->m_rect.right;
+            EXPECT_EQ(pastEnd, 0) << "bars past the staff's end on the screen";
+            Columns printed;
+            // On paper, as dense as the bars are, no head touches the next,
+            // no rest, flag or dot comes near the notes beside it, nothing
+            // stands on a bar line and no ink past the staff's end.
+            DrumMarkFaults faults;
+            std::string onBarLines;
+            std::string pastTheEnd;
+            ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& ink, int offset) {
+                if (page == 1) printed = MeasureColumns(staffs, doc.m_scaleY, "printed");
+                onBarLines += corpus::InkOnBarLines(ink);
+                for (const CStaff* staff : staffs) {
+                    if (staff->GetPageNumber() != page) continue;
+                    Rect box = staff->m_rect;
+                    box.OffsetRect(0, offset);
+                    const DrumStaffInk staffInk = InkOfStaff(ink, box);
+                    const std::string at = std::string(staff->IsDrumStaff() ? "drums" : "pipes") + " at ";
+                    CheckHeadsApart(staffInk, at, true, faults);
+                    CheckCrowdedNotes(staffInk, at, true, faults);
+                    for (const corpus::Glyph* g : staffInk.glyphs) {
+                        if (g->ink.right > staff->m_rect.right + 1) pastTheEnd += at + corpus::Place(g->ink) + "\n";
+                    }
+                }
+            });
+            for (const Columns* c : {&screen, &printed}) {
+                EXPECT_GE(c->together, 16);
+                EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
+                                       << " mm " << c->worst;
             }
-        });
-        for (const Columns* c : {&screen, &printed}) {
-            EXPECT_GE(c->together, 16);
-            EXPECT_EQ(c->apart, 0) << c->apart << " of " << c->together << " apart, the farthest by " << c->farthest
-                                   << " mm " << c->worst;
+            EXPECT_GT(faults.heads, 50);
+            EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
+            EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
+            EXPECT_EQ(onBarLines, "");
+            EXPECT_EQ(pastTheEnd, "");
         }
-        EXPECT_GT(faults.heads, 60);
-        EXPECT_EQ(faults.headsTouching, 0) << faults.headsAt;
-        EXPECT_EQ(faults.crowded, 0) << faults.crowdedAt;
-        EXPECT_EQ(onBarLines, "");
     }
 }
 

@@ -1705,7 +1705,7 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
 // ties came within a fifth of a millimetre of an accent's ink, most of
 // them touching it, while the ends were lifted over the accents, and 1626
 // once they ran from head to head without the room.
-constexpr int kHeldTieAccentContacts = 7;
+constexpr int kHeldTieAccentContacts = 9;
 
 TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();

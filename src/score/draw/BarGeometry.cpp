@@ -1,13 +1,9 @@
 #include "score/draw/BarGeometry.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <string>
 
 #include "platform/Surface.h"
-#include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
-#include "score/draw/NoteDrawer.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
@@ -25,14 +21,6 @@ BarGeometry BarGeometry::Measure(const CBar& bar, Surface& surface, int x, int y
     geo.rect = bar.m_rect;
     geo.rect.OffsetRect(x, y);
     const CStaff* staff = bar.GetStaff();
-    if (staff != nullptr && staff->IsDrumStaff()) {
-        for (const int accent : {1, 2}) {
-            for (const bool alternate : {false, true}) {
-                const std::string glyph = SymbolText::FromCode(NoteDrawer::DrumAccentCode(accent, alternate));
-                geo.accentWidth = std::max(geo.accentWidth, surface.GetTextExtent(glyph).cx);
-            }
-        }
-    }
     geo.bottomY = staff != nullptr ? staff->GetClampedCentreY(geo.rect, static_cast<int>(geo.g), true) : 0;
     return geo;
 }

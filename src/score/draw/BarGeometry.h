@@ -21,7 +21,6 @@ struct BarGeometry {
     int space = 0;        // width of a blank
     int headWidth = 0;    // width of a filled note head
     int graceHeadWidth = 0;  // width of a joined gracenote's head
-    int accentWidth = 0;  // of a drum staff: width of its widest accent
     Rect rect;            // the bar's rectangle moved by the offsets
     int bottomY = 0;      // the bottom staff line
 

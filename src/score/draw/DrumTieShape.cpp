@@ -5,64 +5,186 @@
 
 namespace vantra {
 
-std::array<Point, 4> DrumTieShape::Curve(float g) const {
+namespace {
+
+// A point of the curve, rounded as the drawing rounds it.
+Point CurveAt(const std::array<Point, 4>& p, float t) {
+    const double u = 1.0 - t;
+    const auto at = [&](int a, int b, int c, int d) {
+        return static_cast<int>(
+            std::lround(u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + static_cast<double>(t) * t * t * d));
+    };
+    return {at(p[0].x, p[1].x, p[2].x, p[3].x), at(p[0].y, p[1].y, p[2].y, p[3].y)};
+}
+
+// Whether the straight piece from a to b passes into the stretch from left
+// to right above the ceiling (up: the direction of up).
+bool EntersAbove(Point a, Point b, double left, double right, double ceiling, int up) {
+    if (a.x > b.x) std::swap(a, b);
+    if (b.x < left || a.x > right) return false;
+    const auto above = [&](double y) { return up * (y - ceiling) > 0; };
+    if (a.x == b.x) return above(a.y) || above(b.y);
+    const auto yAt = [&](double x) { return a.y + (b.y - a.y) * (x - a.x) / static_cast<double>(b.x - a.x); };
+    return above(yAt(std::max(left, static_cast<double>(a.x)))) ||
+           above(yAt(std::min(right, static_cast<double>(b.x))));
+}
+
+}  // namespace
+
+bool DrumTieShape::ClearOfAccents(const std::array<Point, 4>& p, float g) const {
+    if (accents.empty()) return true;
+    const float step = std::fabs(g);
+    const int up = g < 0 ? -1 : 1;
+    const double margin = kUnderAccentSteps * step;
+    const double ceiling = accentFootY - up * margin;
+    // The drawing thickens the arc with passes whose control points move
+    // on by a fifth of a step each (SpanningMarks::DrawCurve).
+    const int thicken = std::max(1, static_cast<int>(g / 5));
+    for (int pass = 0; pass < kPrintPasses; ++pass) {
+        std::array<Point, 4> drawn = p;
+        drawn[1].y -= pass * thicken;
+        drawn[2].y -= pass * thicken;
+        Point last = drawn[0];
+        for (int i = 1; i <= kClearanceSamples; ++i) {
+            const Point at = i == kClearanceSamples ? drawn[3] : CurveAt(drawn, static_cast<float>(i) / kClearanceSamples);
+            for (const auto& [left, right] : accents) {
+                if (EntersAbove(last, at, left - margin, right + margin, ceiling, up)) return false;
+            }
+            last = at;
+        }
+    }
+    return true;
+}
+
+// The curve is drawn as a line through points of it: every piece that
+// passes over the gracenotes keeps both its ends half a step clear of them.
+bool DrumTieShape::ClearsGracenotes(const std::array<Point, 4>& p, float step, int up) const {
+    if (!gracenotesTop) return true;
+    const int clear = *gracenotesTop + up * static_cast<int>(step / 2);
+    std::optional<Point> last;
+    for (int i = 0; i <= kClearanceSamples; ++i) {
+        const Point at = CurveAt(p, static_cast<float>(i) / kClearanceSamples);
+        const bool over = last && std::max(last->x, at.x) >= gracenotesLeft && std::min(last->x, at.x) <= gracenotesRight;
+        if (over && (up * (at.y - clear) < 0 || up * (last->y - clear) < 0)) return false;
+        last = at;
+    }
+    return true;
+}
+
+// Where the arc may start and end, the first the one it keeps where it
+// can: over the middle of a plain head, at the right edge of an accented
+// roll's head and the left edge of an accented release's, beside the
+// accent; then a step lower, at the head's side, and for the release half
+// a step further left, so that the arc can bend away from an accent over
+// it. Close strokes get the shortest tie, as far as the release's outer
+// edge.
+std::vector<DrumTieShape::Ends> DrumTieShape::EndsToTry(float step, int up) const {
+    const int side = up * static_cast<int>(step);
+    std::vector<Point> froms;
+    if (!startAccented) froms.push_back({startX + headWidth / 2, startY});
+    froms.push_back({startX + headWidth, startY});
+    froms.push_back({startX + headWidth, startY - side});
+    std::vector<Point> tos;
+    if (!endsAtHead) {
+        tos.push_back({endX, endY});
+    } else {
+        if (!endAccented) tos.push_back({endX + headWidth / 2, endY});
+        tos.push_back({endX, endY});
+        tos.push_back({endX, endY - side});
+        tos.push_back({endX - static_cast<int>(step / 2), endY - side});
+    }
+    const int least = static_cast<int>(kShortestSteps * step);
+    std::vector<Ends> ends;
+    // The fewer the moves away from the first choices, the sooner tried.
+    for (size_t moves = 0; moves < froms.size() + tos.size() - 1; ++moves) {
+        for (size_t i = 0; i < froms.size(); ++i) {
+            if (moves < i || moves - i >= tos.size()) continue;
+            Ends e{froms[i], tos[moves - i]};
+            if (e.to.y == endY && e.to.x - e.from.x < least) {
+                const int right = endsAtHead ? endX + headWidth : endX;
+                e.to.x = std::max(e.to.x, std::min(right, e.from.x + least));
+            }
+            ends.push_back(e);
+        }
+    }
+    return ends;
+}
+
+// A slur's arc: a sixth of its length high, between a step and a half and
+// three steps (the curve's peak is three quarters of its control points'
+// lift), lowered as far as flat until it keeps clear of the accents; none
+// when even flat it does not.
+std::optional<std::array<Point, 4>> DrumTieShape::SlurArc(const Ends& e, float g) const {
+    const float step = std::fabs(g);
+    const int up = g < 0 ? -1 : 1;
+    const Point a = e.from, b = e.to;
+    const int ends = up * (a.y - b.y) > 0 ? a.y : b.y;
+    const float rise = std::clamp(static_cast<float>(b.x - a.x) / 6.0f, 1.5f * step, 3.0f * step);
+    const auto arc = [&](int at) {
+        return std::array<Point, 4>{a, Point{a.x + (b.x - a.x) / 4, at}, Point{a.x + 3 * (b.x - a.x) / 4, at}, b};
+    };
+    const int lower = up * std::max(1, static_cast<int>(step / 4));
+    for (int lift = ends + up * static_cast<int>(rise / 0.75f); up * (lift - ends) >= 0; lift -= lower) {
+        if (ClearOfAccents(arc(lift), g)) return arc(lift);
+    }
+    return std::nullopt;
+}
+
+// Over the gracenotes before the release the arc passes half a step above
+// their flags and comes down steeply on the release's head: its second
+// control point stands over the end (or, to keep clear of an accent, a
+// little left of it), as high as it takes, the first rising with it. A
+// long tie comes down from farther, so rises more; one coming down beside
+// an accent comes down closer to the gracenotes, so rises up to twice as
+// far. Without accentsToo the arc minds the gracenotes alone.
+std::optional<std::array<Point, 4>> DrumTieShape::ArcOverGracenotes(const Ends& e, float g, bool accentsToo) const {
     const float step = std::fabs(g);
     const int up = g < 0 ? -1 : 1;
     const auto higher = [up](int a, int b) { return up * (a - b) > 0 ? a : b; };
-    int x1 = startX + headWidth / 2;
-    int x2 = endsAtHead ? endX + headWidth / 2 : endX;
-    // Close strokes: as long as the shortest tie, on past the release's
-    // head's middle to its outer edge at the most. The arc starts on the
-    // rolled stroke, never back over the stroke before it and its accent.
-    const int least = static_cast<int>(kShortestSteps * step);
-    if (x2 - x1 < least) {
-        const int right = endsAtHead ? endX + headWidth : endX;
-        x2 = std::max(x2, std::min(right, x1 + least));
-    }
-    const int y1 = startY;
-    const int y2 = endY;
-    // A slur's arc: a sixth of its length high, between a step and a half
-    // and three steps; the curve's peak is three quarters of its control
-    // points' lift.
-    const float rise = std::clamp(static_cast<float>(x2 - x1) / 6.0f, 1.5f * step, 3.0f * step);
-    int lift = higher(y1, y2) + up * static_cast<int>(rise / 0.75f);
-    if (!gracenotesTop || !endsAtHead) {
-        return {Point{x1, y1}, Point{x1 + (x2 - x1) / 4, lift}, Point{x1 + 3 * (x2 - x1) / 4, lift}, Point{x2, y2}};
-    }
-    // Over the gracenotes before the release the arc passes half a step
-    // above their flags and comes down steeply on the release's head: its
-    // second control point stands over the end, as high as it takes, the
-    // first rising with it.
+    const Point a = e.from, b = e.to;
+    const float rise = std::clamp(static_cast<float>(b.x - a.x) / 6.0f, 1.5f * step, 3.0f * step);
+    const int lift = higher(a.y, b.y) + up * static_cast<int>(rise / 0.75f);
     const int clear = *gracenotesTop + up * static_cast<int>(step / 2);
-    const auto curve = [&](int first, int second) {
-        return std::array<Point, 4>{Point{x1, y1}, Point{x1 + (x2 - x1) / 8, first}, Point{x2, second},
-                                    Point{x2, y2}};
-    };
-    // The curve is drawn as a line through points of it: every piece that
-    // passes over the gracenotes keeps both its ends clear of them.
-    const auto clears = [&](const std::array<Point, 4>& p) {
-        std::optional<Point> last;
-        for (int i = 0; i <= kClearanceSamples; ++i) {
-            const float t = static_cast<float>(i) / kClearanceSamples, u = 1.0f - t;
-            const Point at{
-                static_cast<int>(u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x),
-                static_cast<int>(u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y)};
-            const bool over = last && std::max(last->x, at.x) >= gracenotesLeft && std::min(last->x, at.x) <= gracenotesRight;
-            if (over && (up * (at.y - clear) < 0 || up * (last->y - clear) < 0)) return false;
-            last = at;
-        }
-        return true;
-    };
-    int first = lift;
-    int second = higher(lift, clear);
-    // A long tie comes down from farther, so rises more.
-    const int most = clear + up * std::max(static_cast<int>(kMostLiftSteps * step), (x2 - x1) / 4);
+    const bool beside = accentsToo || endAccented;
+    const int reach = std::max(static_cast<int>(kMostLiftSteps * step), (b.x - a.x) / 4) * (beside ? 2 : 1);
+    const int most = clear + up * reach;
     const int raise = up * std::max(1, static_cast<int>(step / 4));
-    while (!clears(curve(first, second)) && up * (most - second) > 0) {
-        first += raise;
-        second += raise;
+    const int shifts = accentsToo ? 4 : 1;
+    std::array<Point, 4> p{};
+    for (int shift = 0; shift < shifts; ++shift) {
+        const int back = static_cast<int>(static_cast<float>(shift) * step / 2);
+        int first = lift;
+        int second = higher(lift, clear);
+        for (;;) {
+            p = {a, Point{a.x + (b.x - a.x) / 8, first}, Point{b.x - back, second}, b};
+            if (ClearsGracenotes(p, step, up) && (!accentsToo || ClearOfAccents(p, g))) return p;
+            if (up * (most - second) <= 0) break;
+            first += raise;
+            second += raise;
+        }
     }
-    return curve(first, second);
+    if (accentsToo) return std::nullopt;
+    return p;
+}
+
+std::array<Point, 4> DrumTieShape::Curve(float g) const {
+    const float step = std::fabs(g);
+    const int up = g < 0 ? -1 : 1;
+    const bool overGracenotes = gracenotesTop.has_value() && endsAtHead;
+    const std::vector<Ends> ends = EndsToTry(step, up);
+    for (const Ends& e : ends) {
+        const auto p = overGracenotes ? ArcOverGracenotes(e, g, true) : SlurArc(e, g);
+        if (p) return *p;
+    }
+    // No arc keeps clear of every accent (an accent between the strokes
+    // lower than the gracenotes' top): the first choice, minding the
+    // gracenotes.
+    const Ends& e = ends.front();
+    if (overGracenotes) return *ArcOverGracenotes(e, g, false);
+    const float rise = std::clamp(static_cast<float>(e.to.x - e.from.x) / 6.0f, 1.5f * step, 3.0f * step);
+    const int lift = (up * (e.from.y - e.to.y) > 0 ? e.from.y : e.to.y) + up * static_cast<int>(rise / 0.75f);
+    return {e.from, Point{e.from.x + (e.to.x - e.from.x) / 4, lift}, Point{e.from.x + 3 * (e.to.x - e.from.x) / 4, lift},
+            e.to};
 }
 
 }  // namespace vantra

@@ -10,7 +10,6 @@
 #include "platform/SymbolText.h"
 #include "score/document/CVantraDoc.h"
 #include "score/draw/DrumTieShape.h"
-#include "score/draw/NoteDrawer.h"
 #include "score/draw/GracenoteReach.h"
 #include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
@@ -36,18 +35,9 @@ constexpr int kChipStartSpot = 5;
 constexpr int kChipEndSpot = 6;
 // Selection words of the layout cache.
 constexpr int kTupletSelected = 3;
-// A drum accent is drawn with its foot seven steps over the bottom line;
-// a strong accent's caret stands 4.2 steps high, a medium accent's wedge
-// 3.75. A tie's end over it stands half a step above its top, as over a
-// head.
-constexpr float kDrumAccentFootSteps = 7.0f;
-constexpr float kStrongAccentSteps = 4.2f;
-constexpr float kMediumAccentSteps = 3.75f;
-constexpr float kTieOverAccentSteps = 0.5f;
-constexpr int kMediumAccent = 0x83;
-// Where both ends of a tie over an accent under its arc stand: a step
-// above a strong accent's top.
-constexpr float kArcOverAccentsSteps = 12.0f;
+// A drum accent is drawn seven steps over the bottom line; its ink stands
+// from about two steps above that place.
+constexpr float kDrumAccentInkFootSteps = 9.0f;
 // A gracenote of a joined group (a drag's), its stem rising at its head's
 // right edge.
 constexpr uint32_t kFlagJoinedGrace = 0x8;
@@ -638,26 +628,21 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
     return right;
 }
 
-// Where a drum tie's end stands over a stroke: over its head, or over its
-// accent, which stands at one height over the drum line.
-int SpanningMarks::DrumTieLevel(const CNote& note) const {
-    if (note.GetAccent() == 0) return HeadTop(note);
-    const bool medium = NoteDrawer::DrumAccentCode(note.GetAccent(), m_staff.HasAlternateDrumAccents()) == kMediumAccent;
-    return DrumAccentLevel(medium ? kMediumAccentSteps : kStrongAccentSteps);
-}
-
 // A drum roll's tie from start to end (without one, to the line's end):
-// an arc from over the one head to over the other, clear of their accents
-// and of the flam or drag before the release.
+// an arc from over the one head to over the other, under the accents over
+// the strokes it passes and clear of the flam or drag before the release.
 void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) const {
     DrumTieShape shape;
     shape.startX = HeadX(start);
-    shape.startY = DrumTieLevel(start);
+    shape.startY = HeadTop(start);
+    shape.startAccented = start.GetAccent() != 0;
     shape.headWidth = m_geo.headWidth;
     shape.endsAtHead = end != nullptr;
+    shape.accentFootY = Trunc(static_cast<float>(m_geo.bottomY) + kDrumAccentInkFootSteps * m_geo.g);
     if (end != nullptr) {
         shape.endX = HeadX(*end);
-        shape.endY = DrumTieLevel(*end);
+        shape.endY = HeadTop(*end);
+        shape.endAccented = end->GetAccent() != 0;
         shape.gracenotesTop =
             GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
         if (const auto graces = GraceHeadsBefore(*end)) {
@@ -671,37 +656,22 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
                               shape.startX + 2 * m_geo.headWidth);
         shape.endY = shape.startY;
     }
-    std::array<Point, 4> p = shape.Curve(m_geo.g);
-    // An accent standing under the arc (the rolled stroke's, wider than its
-    // head, or a close neighbour's, or the release's where it begins in the
-    // arc's first half): both ends stand over it, a step above the highest
-    // accent. Otherwise the release's accent stands under the arc's end
-    // alone, which comes down over it from the roll's head, so that the
-    // two never read as a fermata.
-    if (AccentUnder(p[0].x, p[3].x, end, (p[0].x + p[3].x) / 2)) {
-        const int up = m_geo.g < 0 ? -1 : 1;
-        const int level = Trunc(static_cast<float>(m_geo.bottomY) + kArcOverAccentsSteps * m_geo.g);
-        shape.startY = shape.endY = up * std::max({up * shape.startY, up * shape.endY, up * level});
-        p = shape.Curve(m_geo.g);
-    }
+    AddAccents(m_bar, shape.accents);
+    if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), shape.accents);
+    const std::array<Point, 4> p = shape.Curve(m_geo.g);
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
 
-// Where a tie's end over a drum accent of the given height stands.
-int SpanningMarks::DrumAccentLevel(float accentSteps) const {
-    return Trunc(static_cast<float>(m_geo.bottomY) + (kDrumAccentFootSteps + accentSteps + kTieOverAccentSteps) * m_geo.g);
-}
-
-// Whether the accent of a stroke of the bar stands between from and to;
-// the release's only where it begins before releaseFrom.
-bool SpanningMarks::AccentUnder(int from, int to, const CNote* release, int releaseFrom) const {
-    for (const auto& note : m_bar.m_notes) {
-        if (note->GetAccent() == 0 || note->IsGraceNote()) continue;
+// Where the ink of the accents of the bar's strokes stands across: each
+// centred over its head, the widest reaching a quarter of a step past the
+// head's edges.
+void SpanningMarks::AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const {
+    const int overhang = Trunc(std::fabs(m_geo.g) / 4) + 1;
+    for (const auto& note : bar.m_notes) {
+        if (note->GetAccent() == 0 || note->IsGraceNote() || note->IsInvisible()) continue;
         const int left = HeadX(*note);
-        const int until = note.get() == release ? std::min(to, releaseFrom) : to;
-        if (left < until && left + std::max(m_geo.headWidth, m_geo.accentWidth) > from) return true;
+        accents.emplace_back(left - overhang, left + m_geo.headWidth + overhang);
     }
-    return false;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end

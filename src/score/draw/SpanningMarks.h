@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Point.h"
 #include "platform/Rect.h"
@@ -84,9 +85,7 @@ private:
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<std::pair<int, int>> GraceHeadsBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
-    int DrumTieLevel(const CNote& note) const;
-    int DrumAccentLevel(float accentSteps) const;
-    bool AccentUnder(int from, int to, const CNote* release, int releaseFrom) const;
+    void AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);

@@ -145,11 +145,13 @@ void BarDistributor::ShareBySpacing() {
         spacings.push_back(&ColumnSpacing(bar));
     }
     if (spacings.empty()) return;
-    // A line whose columns do not fit even at their tightest shares the
-    // room by the run's own bars: the bars alongside close their notes up
-    // under them rather than push the line past the staff's end.
-    if (LineSpacing::Minimum(spacings) > LineSpacing::PaperWidth(m_budget, m_zoom)) spacings = own;
-    const std::vector<int> widths = LineSpacing::WidthsAtZoom(spacings, m_budget, m_zoom);
+    // A line whose columns do not fit even at their tightest gives each of
+    // the run's own bars its tightest width and shares what is left by
+    // what the columns need beyond that: the bars alongside close their
+    // notes up under them rather than push the line past the staff's end.
+    const std::vector<int> widths = LineSpacing::Minimum(spacings) > LineSpacing::PaperWidth(m_budget, m_zoom)
+                                        ? LineSpacing::WidthsOfFullColumnsAtZoom(own, spacings, m_budget, m_zoom)
+                                        : LineSpacing::WidthsAtZoom(spacings, m_budget, m_zoom);
     size_t next = 0;
     for (int i = m_first; i < m_first + m_count; ++i) {
         if (IsAutoAndKept(*m_bars[i])) m_shares[m_bars[i]] = widths[next++];
@@ -161,12 +163,8 @@ void BarDistributor::ShareBySpacing() {
 const BarSpacing& BarDistributor::ColumnSpacing(const CBar& bar) const {
     const auto others = m_alongside.find(&bar);
     if (others == m_alongside.end()) return bar.m_spacing;
-    const auto [column, made] = m_columns.try_emplace(&bar, bar.m_spacing);
-    if (made) {
-        for (const BarSpacing* other : others->second) {
-            if (other->Natural() > 0) column->second.alongside.push_back(*other);
-        }
-    }
+    auto column = m_columns.find(&bar);
+    if (column == m_columns.end()) column = m_columns.emplace(&bar, bar.m_spacing.InColumnWith(others->second)).first;
     return column->second;
 }
 

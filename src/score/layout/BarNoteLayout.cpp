@@ -250,6 +250,10 @@ void BarNoteLayout::MeasureSpacing() {
     spacing.fixed = m_bar.m_notesStart - lead + m_bar.m_endMargin - end;
     // An empty line-start bar stands at its tightest whatever the spacing.
     spacing.slack = m_laidOut == 0 && m_bar.IsLineStart() ? 0 : lead + end;
+    // The same, stretch by stretch between the main notes (BarSpacing::times).
+    const std::vector<Onset> mains = MainNoteOnsets(m_bar);
+    if (!mains.empty()) spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
+    size_t nextMain = 0;
     const CNote* lastMain = nullptr;
     for (const auto& item : m_bar.m_notes) {
         const CNote& note = *item;
@@ -258,6 +262,19 @@ void BarNoteLayout::MeasureSpacing() {
         spacing.slack += std::max(0, note.m_advance - note.m_tightAdvance);
         if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(note))});
         if (!note.IsGraceNote()) lastMain = &note;
+        if (spacing.stretches.empty()) continue;
+        if (nextMain < mains.size() && &note == mains[nextMain].note) {
+            spacing.times.push_back(mains[nextMain++].time);
+            spacing.stretches.push_back({});
+        }
+        BarSpacing::Stretch& stretch = spacing.stretches.back();
+        stretch.fixed += note.m_tightAdvance;
+        stretch.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        stretch.spacedEnd = spacing.spaced.size();
+    }
+    if (!spacing.stretches.empty()) {
+        spacing.stretches.back().fixed += m_bar.m_endMargin - end;
+        spacing.stretches.back().slack += end;
     }
     if (lastMain != nullptr && !IsSpaced(*lastMain)) spacing.trailing = lastMain->m_duration;
     if (m_laidOut == 0 && !m_bar.IsLineStart()) spacing.spaced.push_back({m_bar.m_capacity, 0});

@@ -9,6 +9,8 @@ namespace {
 
 // Bisection steps: the spacing is found to far below a unit of width.
 constexpr int kSteps = 60;
+// Two times closer than this sound together (tuplet times are fractions).
+constexpr float kSameTime = 0.01f;
 
 }  // namespace
 
@@ -19,15 +21,81 @@ int BarSpacing::OwnMinimum() const {
 }
 
 int BarSpacing::Minimum() const {
-    int minimum = OwnMinimum();
-    for (const BarSpacing& other : alongside) minimum = std::max(minimum, other.Minimum());
-    return minimum;
+    if (alongside.empty()) return OwnMinimum();
+    return static_cast<int>(std::ceil(ColumnWidthAt(-1.0, true) - 1e-6));
 }
 
 int BarSpacing::Natural() const {
-    int natural = OwnMinimum() + slack;
-    for (const BarSpacing& other : alongside) natural = std::max(natural, other.Natural());
-    return natural;
+    if (alongside.empty()) return OwnMinimum() + slack;
+    return static_cast<int>(std::ceil(ColumnWidthAt(0.0, true) - 1e-6));
+}
+
+BarSpacing BarSpacing::InColumnWith(const std::vector<const BarSpacing*>& others) const {
+    BarSpacing column = *this;
+    column.alongside.clear();
+    for (const BarSpacing* other : others) {
+        if (other == nullptr || other == this || other->Natural() <= 0) continue;
+        column.alongside.push_back(*other);
+        column.alongside.back().alongside.clear();
+    }
+    return column;
+}
+
+double BarSpacing::StretchAt(size_t k, double u, bool withTrailing) const {
+    const Stretch& stretch = stretches[k];
+    double room = static_cast<double>(stretch.fixed) + Keeps(u) * static_cast<double>(stretch.slack);
+    const size_t from = k == 0 ? 0 : stretches[k - 1].spacedEnd;
+    for (size_t i = from; i < std::min(stretch.spacedEnd, spaced.size()); ++i) room += RoomAfter(spaced[i], u);
+    if (k + 1 == stretches.size() && withTrailing) room += static_cast<double>(std::max(0, trailing)) * std::max(0.0, u);
+    return room;
+}
+
+// The column's width at the spacing u: the main notes of every bar that
+// has any put on one row of times, each time as far on as the time since
+// the one before asks and as every bar sounding then asks from its own
+// main note before (or its start); the column ends where the last bar to
+// end needs.
+double BarSpacing::ColumnWidthAt(double u, bool withTrailing) const {
+    std::vector<const BarSpacing*> bars{this};
+    for (const BarSpacing& other : alongside) bars.push_back(&other);
+    std::vector<float> times;
+    double width = 0.0;
+    for (const BarSpacing* bar : bars) {
+        if (bar->times.empty() || bar->stretches.size() != bar->times.size() + 1) {
+            width = std::max(width, bar->OwnWidthAt(u, withTrailing));
+            continue;
+        }
+        times.insert(times.end(), bar->times.begin(), bar->times.end());
+    }
+    if (times.empty()) return width;
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end(), [](float a, float b) { return std::fabs(a - b) < kSameTime; }),
+                times.end());
+    const auto indexOf = [&](float time) {
+        return static_cast<size_t>(std::lower_bound(times.begin(), times.end(), time - kSameTime) - times.begin());
+    };
+    std::vector<double> x(times.size(), 0.0);
+    // Each bar's main notes are in time order, so one pass over the times
+    // with each bar's next main note meets every need in turn.
+    std::vector<size_t> next(bars.size(), 0);
+    for (size_t i = 0; i < times.size(); ++i) {
+        if (i > 0) x[i] = std::max(x[i], x[i - 1] + static_cast<double>(times[i] - times[i - 1]) * std::max(0.0, u));
+        for (size_t b = 0; b < bars.size(); ++b) {
+            const BarSpacing& bar = *bars[b];
+            if (bar.times.empty() || bar.stretches.size() != bar.times.size() + 1) continue;
+            while (next[b] < bar.times.size() && indexOf(bar.times[next[b]]) == i) {
+                const size_t k = next[b];
+                const double from = k == 0 ? 0.0 : x[indexOf(bar.times[k - 1])];
+                x[i] = std::max(x[i], from + bar.StretchAt(k, u, withTrailing));
+                ++next[b];
+            }
+        }
+    }
+    for (const BarSpacing* bar : bars) {
+        if (bar->times.empty() || bar->stretches.size() != bar->times.size() + 1) continue;
+        width = std::max(width, x[indexOf(bar->times.back())] + bar->StretchAt(bar->times.size(), u, withTrailing));
+    }
+    return width;
 }
 
 double BarSpacing::RoomAfter(const Spaced& note, double u) {
@@ -35,9 +103,7 @@ double BarSpacing::RoomAfter(const Spaced& note, double u) {
 }
 
 double BarSpacing::WidthAt(double u, bool withTrailing) const {
-    double width = OwnWidthAt(u, withTrailing);
-    for (const BarSpacing& other : alongside) width = std::max(width, other.WidthAt(u, withTrailing));
-    return width;
+    return alongside.empty() ? OwnWidthAt(u, withTrailing) : ColumnWidthAt(u, withTrailing);
 }
 
 double BarSpacing::OwnWidthAt(double u, bool withTrailing) const {

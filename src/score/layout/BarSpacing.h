@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +38,35 @@ struct BarSpacing {
     // of a line are wide by the durations they hold), but within the bar
     // that room goes to the notes before it.
     int trailing = 0;
+    // The same width told main note by main note, for setting the bar in a
+    // column with others: the times of its main notes (ticks from the
+    // bar's start, tuplets at their real length), and the stretches of the
+    // bar between them, one more than the times: the first from the bar's
+    // start to its first main note (header and gracenotes), each next from
+    // a main note to the next, the last on to the bar's end. Empty for a
+    // bar without main notes, which is set as a whole.
+    struct Stretch {
+        int fixed = 0;
+        int slack = 0;
+        // The spaced notes in it: those of spaced from the previous
+        // stretch's end to this one's.
+        std::size_t spacedEnd = 0;
+        bool operator==(const Stretch&) const = default;
+    };
+    std::vector<float> times;
+    std::vector<Stretch> stretches;
     // The bars set in one column with this one, whose notes stand over or
-    // under its notes (a drum part's bar under the pipes' bar): the column
-    // is as wide as the widest of them at every spacing, so that where the
-    // notes of either need more room, the column widens for both.
+    // under its notes (a drum part's bar under the pipes' bar). Notes that
+    // sound together share one position, so each beat of the column is as
+    // wide as the notes of all its bars need side by side: the pipes'
+    // gracenotes and the drums' flams before a shared note both find room
+    // before it, and a drum note between two pipe notes finds room between
+    // them. Bars without main notes count by their own width.
     std::vector<BarSpacing> alongside;
+
+    // The bar with the bars of others alongside it (each one's own measure;
+    // those never measured are left out).
+    BarSpacing InColumnWith(const std::vector<const BarSpacing*>& others) const;
 
     int Minimum() const;
     int Natural() const;
@@ -61,6 +86,9 @@ struct BarSpacing {
 
 private:
     int OwnMinimum() const;
+    double ColumnWidthAt(double u, bool withTrailing) const;
+    // The room of stretch k at the spacing u.
+    double StretchAt(std::size_t k, double u, bool withTrailing) const;
     double OwnWidthAt(double u, bool withTrailing) const;
     bool OwnStretches(bool withTrailing) const;
 };

@@ -44,17 +44,30 @@ bool LineBreak::MayBreak(const std::vector<const CStaff*>& line, const CStaff* n
 int LineBreak::FirstOverflowing(const std::vector<const CStaff*>& line, double zoom) {
     const CBar* first = line.empty() ? nullptr : line.front()->GetFirstBar();
     if (first == nullptr || zoom <= 0.0) return 0;
-    // Each column is as wide as the widest of its bars needs.
+    // Each column is as wide as its bars' notes need side by side (those
+    // that sound together standing one over the other), and as the widest
+    // of its bars set by hand needs.
     std::vector<int> tightest(line.front()->m_bars.GetCount(), 0);
+    std::vector<std::vector<const BarSpacing*>> measured(tightest.size());
     for (const CStaff* staff : line) {
         if (staff->m_bars.GetCount() != tightest.size()) return 0;
         size_t column = 0;
         for (const auto& bar : staff->m_bars) {
             const int width = TightestOnPaper(*bar, zoom);
             if (width < 0) return 0;
-            tightest[column] = std::max(tightest[column], width);
+            if (bar->IsAutoSize() && bar->m_spacing.Natural() > 0) {
+                measured[column].push_back(&bar->m_spacing);
+            } else {
+                tightest[column] = std::max(tightest[column], width);
+            }
             ++column;
         }
+    }
+    for (size_t column = 0; column < tightest.size(); ++column) {
+        if (measured[column].empty()) continue;
+        const BarSpacing& first = *measured[column].front();
+        const std::vector<const BarSpacing*> others(measured[column].begin() + 1, measured[column].end());
+        tightest[column] = std::max(tightest[column], first.InColumnWith(others).Minimum());
     }
     // Bars of equal width are each as wide as the widest needs.
     if (line.front()->HasEqualWidthBars()) {

@@ -84,7 +84,28 @@ int LineSpacing::PaperWidth(int room, double zoom) {
 
 std::vector<int> LineSpacing::WidthsAtZoom(const std::vector<const BarSpacing*>& bars, int room, double zoom) {
     const int paper = PaperWidth(room, zoom);
-    std::vector<int> widths = Widths(bars, paper);
+    return ToRoom(Widths(bars, paper), room, paper);
+}
+
+std::vector<int> LineSpacing::WidthsOfFullColumnsAtZoom(const std::vector<const BarSpacing*>& own,
+                                                        const std::vector<const BarSpacing*>& columns, int room,
+                                                        double zoom) {
+    const int paper = PaperWidth(room, zoom);
+    const long long least = Minimum(own);
+    const long long most = Minimum(columns);
+    if (own.size() != columns.size() || least >= paper || most <= least) return WidthsAtZoom(own, room, zoom);
+    const double share = static_cast<double>(paper - least) / static_cast<double>(most - least);
+    std::vector<double> weights;
+    for (size_t i = 0; i < own.size(); ++i) {
+        const double alone = own[i]->Minimum();
+        weights.push_back(alone + share * std::max(0.0, columns[i]->Minimum() - alone));
+    }
+    return ToRoom(Proportional(weights, paper), room, paper);
+}
+
+// Paper widths turned into the staff's units, each cut to a whole and the
+// last what the others leave of the room.
+std::vector<int> LineSpacing::ToRoom(std::vector<int> widths, int room, int paper) {
     if (widths.empty() || paper <= 0) return widths;
     int placed = 0;
     for (size_t i = 0; i + 1 < widths.size(); ++i) {

@@ -25,12 +25,23 @@ public:
     // others leave, so that a line comes out alike at every zoom and never
     // wider than the room where its paper setting fits.
     static std::vector<int> WidthsAtZoom(const std::vector<const BarSpacing*>& bars, int room, double zoom);
+    // The widths of bars set in columns with bars alongside them (columns:
+    // each bar's measure with theirs; own: its measure alone) on a line too
+    // full for the columns at their tightest: each bar gets its own tightest
+    // width and of the room left the same share of what its column needs
+    // beyond that, so that the bars alongside close up no more than they
+    // must. A line too full even for the bars alone is set by their own
+    // measures.
+    static std::vector<int> WidthsOfFullColumnsAtZoom(const std::vector<const BarSpacing*>& own,
+                                                      const std::vector<const BarSpacing*>& columns, int room,
+                                                      double zoom);
     // The paper width a room in the staff's units at the zoom stands for.
     static int PaperWidth(int room, double zoom);
     // The sum of the bars' tightest widths.
     static long long Minimum(const std::vector<const BarSpacing*>& bars);
 
 private:
+    static std::vector<int> ToRoom(std::vector<int> widths, int room, int paper);
     static std::vector<int> ShareBeyondNatural(const std::vector<const BarSpacing*>& bars, int width);
 };
 

@@ -284,7 +284,7 @@ inline bool IsFlagGlyph(const Glyph& g) {
     return (set == 0x40 || set == 0x60 || set == 0x80 || set == 0xA0) && flag >= 6 && flag <= 8;
 }
 
-inline bool IsDrumAccentGlyph(const Glyph& g) { return g.code == 0x82 || g.code == 0x83 || g.code == 0x8E; }
+inline bool IsDrumAccentGlyph(const Glyph& g) { return IsDrumAccentCode(g.code); }
 
 // The ink of a note: its head with its dots, its stem, its flag, a
 // gracenote.
@@ -351,31 +351,42 @@ inline std::string DotsOnStems(const std::vector<const Glyph*>& glyphs, double c
     return faults;
 }
 
-// Every roll's tie whose end does not come down on the stroke it releases
-// into, one a line: the end stands within headTolerance of the next head's
-// ink after the head the tie leaves, or within accentTolerance of the
-// accent over it, which the tie then lands on (ties over accents stand
-// level over the higher of them). A tie carried in from the line before
-// (starting over no head) or on to the next line (no head after the one it
-// leaves) is left alone.
-inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyphs,
-                                           const std::vector<const Stroke*>& ties, double headTolerance,
-                                           double accentTolerance) {
+// Every roll's tie that does not run from head to head, one a line: its
+// start stands within tolerance of the ink of the head it leaves, and its
+// end within tolerance of the next head's ink after that one, the stroke
+// it releases into; an accent over either head stands outside the tie,
+// never under an end lifted over it. A tie carried in from the line
+// before (starting over no head) is left alone; one carried on to the next
+// line (no head after the one it leaves) is measured at its start.
+inline std::string RollTiesOffTheirHeads(const std::vector<const Glyph*>& glyphs,
+                                         const std::vector<const Stroke*>& ties, double tolerance) {
     std::vector<const Glyph*> heads;
     for (const Glyph* g : glyphs) {
         if (g->kind == GlyphKind::Head) heads.push_back(g);
     }
     std::sort(heads.begin(), heads.end(), [](const Glyph* a, const Glyph* b) { return a->ink.left < b->ink.left; });
     std::string faults;
+    const auto point = [](const Point& p) {
+        return InkBox{static_cast<double>(p.x), static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(p.y)};
+    };
     for (const Stroke* tie : ties) {
         const Point from = tie->points.front(), to = tie->points.back();
-        // The head the tie leaves: under its start, the nearest below it.
+        const double pen = tie->pen.width / 2.0;
+        // The head the tie leaves: the nearest head whose columns hold its
+        // start, above or below it.
         auto leaves = heads.end();
+        double nearest = 1e18;
         for (auto h = heads.begin(); h != heads.end(); ++h) {
-            if (from.x < (*h)->ink.left - 1 || from.x > (*h)->ink.right + 1 || (*h)->ink.top > from.y + 1) continue;
-            if (leaves == heads.end() || (*h)->ink.top > (*leaves)->ink.top) leaves = h;
+            if (from.x < (*h)->ink.left - 1 || from.x > (*h)->ink.right + 1) continue;
+            const double gap = point(from).DistanceTo((*h)->ink);
+            if (gap < nearest) {
+                nearest = gap;
+                leaves = h;
+            }
         }
         if (leaves == heads.end()) continue;
+        const double startGap = std::max(0.0, nearest - pen);
         // The stroke after it on its line: a head starting right of it (in
         // a dense bar a stroke on the other side of the line may start
         // under the head the tie leaves), no further above or below than a
@@ -385,42 +396,34 @@ inline std::string RollTiesOffTheirRelease(const std::vector<const Glyph*>& glyp
         const auto release = std::find_if(leaves, heads.end(), [&](const Glyph* h) {
             return h->ink.left > left.left + 1 && std::abs(h->ink.top - left.top) < 4 * left.Height();
         });
-        if (release == heads.end()) continue;
-        const InkBox end{static_cast<double>(to.x), static_cast<double>(to.x), static_cast<double>(to.y),
-                         static_cast<double>(to.y)};
-        const double pen = tie->pen.width / 2.0;
-        double gap = std::max(0.0, end.DistanceTo((*release)->ink) - pen);
-        bool met = gap <= headTolerance;
-        for (const Glyph* accent : glyphs) {
-            if (!IsDrumAccentGlyph(*accent) || accent->ink.bottom < (*release)->ink.top) continue;
-            if (accent->ink.right <= (*release)->ink.left || accent->ink.left >= (*release)->ink.right) continue;
-            const double onAccent = std::max(0.0, end.DistanceTo(accent->ink) - pen);
-            gap = std::min(gap, onAccent);
-            met = met || onAccent <= accentTolerance;
-        }
-        if (met) continue;
-        const InkBox start{static_cast<double>(from.x), 0, 0, static_cast<double>(from.y)};
-        faults += "    roll tie from " + Place(start) + " to " + Place(end) + " ends " + Millimetres(gap) +
-                  " off the head at " + Place((*release)->ink) + " it releases into\n";
+        const double endGap =
+            release == heads.end() ? 0.0 : std::max(0.0, point(to).DistanceTo((*release)->ink) - pen);
+        if (startGap <= tolerance && endGap <= tolerance) continue;
+        faults += "    roll tie from " + Place(point(from)) + " to " + Place(point(to)) + " starts " +
+                  Millimetres(startGap) + " off the head at " + Place(left);
+        if (release != heads.end())
+            faults += " and ends " + Millimetres(endGap) + " off the head at " + Place((*release)->ink);
+        faults += "\n";
     }
     return faults;
 }
 
 // ---------------------------------------------------------------- gracenotes
 
-// How near two glyphs' ink comes, from their outlines, up to limit: 0 where
-// they touch or overlap, limit where they stay that far apart or further
-// (found to a fiftieth of limit).
-inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
+// How near two pieces of ink come, from their outlines (and the boxes
+// around them), up to limit: 0 where they touch or overlap, limit where
+// they stay that far apart or further (found to a fiftieth of limit).
+inline double OutlineGap(const QPainterPath& a, const InkBox& aBox, const QPainterPath& b, const InkBox& bBox,
+                         double limit) {
     const auto within = [&](double distance) {
-        if (distance <= 0.0) return a.outline.intersects(b.outline);
+        if (distance <= 0.0) return a.intersects(b);
         QPainterPathStroker grow;
         grow.setWidth(2.0 * distance);
         grow.setJoinStyle(Qt::RoundJoin);
         grow.setCapStyle(Qt::RoundCap);
-        return a.outline.intersects(b.outline) || grow.createStroke(a.outline).intersects(b.outline);
+        return a.intersects(b) || grow.createStroke(a).intersects(b);
     };
-    if (a.ink.DistanceTo(b.ink) >= limit || !within(limit)) return limit;
+    if (aBox.DistanceTo(bBox) >= limit || !within(limit)) return limit;
     if (within(0.0)) return 0.0;
     double low = 0.0, high = limit;
     while (high - low > limit / 50.0) {
@@ -428,6 +431,31 @@ inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
         (within(middle) ? high : low) = middle;
     }
     return high;
+}
+
+// The same for two glyphs.
+inline double InkGap(const Glyph& a, const Glyph& b, double limit) {
+    return OutlineGap(a.outline, a.ink, b.outline, b.ink, limit);
+}
+
+// The ink of a line drawn through points with a pen: the area its pen
+// covers, with round ends and joins.
+inline QPainterPath StrokeOutline(const Stroke& s) {
+    QPainterPath line;
+    if (s.points.empty()) return line;
+    line.moveTo(s.points.front().x, s.points.front().y);
+    for (size_t i = 1; i < s.points.size(); ++i) line.lineTo(s.points[i].x, s.points[i].y);
+    if (s.points.size() == 1) line.lineTo(s.points.front().x + 0.01, s.points.front().y);
+    QPainterPathStroker pen;
+    pen.setWidth(std::max(1.0, static_cast<double>(s.pen.width)));
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen.createStroke(line);
+}
+
+// How near a line's ink comes to a glyph's, as InkGap.
+inline double StrokeGap(const Stroke& s, const Glyph& g, double limit) {
+    return OutlineGap(StrokeOutline(s), s.Bounds(), g.outline, g.ink, limit);
 }
 
 // The staff a glyph stands by: the band nearest its middle that spans it.

@@ -64,6 +64,9 @@ inline bool SegmentEnters(Point a, Point b, double width, const InkBox& box) {
     return t0 < t1;
 }
 
+// The accents over drum strokes, strong and weak.
+inline bool IsDrumAccentCode(char32_t code) { return code == 0x82 || code == 0x83 || code == 0x8E; }
+
 enum class GlyphKind { GraceHead, GraceStem, Head, Stem, StaffLines, BarLine, Clef, Accidental, Time, Other };
 
 struct Glyph {
@@ -74,8 +77,9 @@ struct Glyph {
     size_t order = 0;
     InkBox dots;  // of a note's head drawn with its dots: the dots alone (else empty)
     // The glyph's ink itself, from the outlines of the font (kept for the
-    // notes' heads, the gracenotes and their stems, which checks of how
-    // close they come measure to the ink, not to boxes around it).
+    // notes' heads, the gracenotes and their stems and the drum accents,
+    // which checks of how close they come measure to the ink, not to boxes
+    // around it).
     QPainterPath outline;
 };
 
@@ -204,7 +208,8 @@ private:
         const std::u32string codes = Utf8::Decode(call.text);
         Glyph glyph{ink, ink, KindOf(codes.empty() ? 0 : codes.front()), codes.empty() ? 0 : codes.front(),
                     call.order, InkBox{}, {}};
-        if (glyph.kind == GlyphKind::Head || glyph.kind == GlyphKind::GraceHead || glyph.kind == GlyphKind::GraceStem)
+        if (glyph.kind == GlyphKind::Head || glyph.kind == GlyphKind::GraceHead ||
+            glyph.kind == GlyphKind::GraceStem || IsDrumAccentCode(glyph.code))
             glyph.outline = record.Outline(call);
         if (glyph.kind == GlyphKind::GraceHead && glyph.code != 'I' && glyph.code != 'M') {
             // A single gracenote's glyph carries its stem and flags; its

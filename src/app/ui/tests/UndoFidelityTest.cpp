@@ -8,8 +8,9 @@
 // heads, stems and tuplet ends, Delete, Backspace and the Delete tool, cut
 // and paste, staffs, bars and titles inserted, the sheets' OK with and
 // without a change, Ctrl+M, Shift+Enter and Ctrl+Enter. After every Undo
-// the score saves to the bytes it saved to before the step, after every
-// Redo to the bytes after it, and undoing everything gives back the file
+// the score saves to the bytes it saved to before the step and every staff
+// and bar stands where it stood then, after every Redo to the bytes and the
+// places after it, and undoing everything gives back the file
 // that was opened, byte for byte; an edit that changes the score makes
 // exactly one step. Every tune that fails is named, not only the first.
 // The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
@@ -85,10 +86,51 @@ public:
         return m_doc.SaveNativeBytes(SaveType::Current);
     }
 
+    // Where each staff and bar stands on the score's pages (the window
+    // scrolls over them), in score order: a staff as "staff n" ("nd" for
+    // drums), its bars after it.
+    struct Place {
+        std::string name;
+        Rect rect;
+    };
+    std::vector<Place> Places() const {
+        std::vector<Place> places;
+        int number = 0;
+        for (const auto& staff : m_doc.m_staffs) {
+            const std::string name = "staff " + std::to_string(++number) + (staff->IsDrumStaff() ? "d" : "");
+            places.push_back({name, staff->m_rect});
+            int bar = 0;
+            for (const auto& each : staff->m_bars) {
+                places.push_back({name + " bar " + std::to_string(++bar), each->m_rect});
+            }
+        }
+        return places;
+    }
+
+    // The first staff or bar that stands elsewhere than expected, or that
+    // is missing or more; empty when every place is the same.
+    static std::string PlacesDifference(const std::vector<Place>& expected, const std::vector<Place>& actual) {
+        const auto text = [](const Rect& r) {
+            return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom) + ")";
+        };
+        for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+            if (expected[i].name != actual[i].name) return expected[i].name + " is now " + actual[i].name;
+            if (expected[i].rect != actual[i].rect) {
+                return expected[i].name + " stands at " + text(actual[i].rect) + ", not " + text(expected[i].rect);
+            }
+        }
+        if (expected.size() != actual.size()) {
+            return std::to_string(actual.size()) + " staffs and bars, not " + std::to_string(expected.size());
+        }
+        return {};
+    }
+
     // Runs the steps, then undoes everything, redoes everything and undoes
     // everything again; the first failure ends the run and is kept.
     void Run(int steps) {
         m_states.push_back(Saved());
+        m_places.push_back(Places());
         m_done = 0;
         for (int step = 0; step < steps && !Failed(); ++step) {
             const int roll = Pick(10);
@@ -521,6 +563,8 @@ private:
         }
         m_states.resize(static_cast<size_t>(m_done) + 1);
         m_states.push_back(now);
+        m_places.resize(static_cast<size_t>(m_done) + 1);
+        m_places.push_back(Places());
         ++m_done;
     }
 
@@ -544,8 +588,10 @@ private:
         if (now != expected) {
             Fail(SavedBytesDifference(expected, now));
             Dump(expected, now);
-        }
-        else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
+        } else if (const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
+                   !moved.empty()) {
+            Fail(moved);
+        } else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
     }
 
     // With VANTRA_UNDO_DUMP naming a folder, the two scores of a failed
@@ -568,6 +614,7 @@ private:
     std::mt19937 m_random;
     Vocabulary m_vocabulary;
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
+    std::vector<std::vector<Place>> m_places;  // where its staffs and bars stood then
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none

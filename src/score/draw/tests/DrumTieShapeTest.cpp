@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -11,8 +12,10 @@ namespace {
 
 constexpr float kG = 10.0f;  // a pitch step, y up
 constexpr int kHead = 26;    // a head's width
-constexpr int kOverHead = 0;     // where an end over a head stands
-constexpr int kOverAccent = 40;  // where an end over an accent stands
+constexpr int kOverHead = 0;  // where an end over a head stands
+// Where the feet of the accents over the heads stand: a step and a half
+// over the tie's ends.
+constexpr int kAccentFoot = 15;
 
 // The highest point of the curve as the drawing draws it (t = 0, 1/32, ..., 1).
 int Peak(const std::array<Point, 4>& p) {
@@ -25,50 +28,76 @@ int Peak(const std::array<Point, 4>& p) {
     return peak;
 }
 
+// The highest point of the curve as drawn over the stretch from left to
+// right; none when it does not pass there.
+std::optional<int> PeakOver(const std::array<Point, 4>& p, int left, int right) {
+    std::optional<int> peak;
+    for (int i = 0; i <= 256; ++i) {
+        const double t = i / 256.0, u = 1 - t;
+        const double x = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+        const double y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
+        if (x < left || x > right) continue;
+        peak = std::max(peak.value_or(INT_MIN), static_cast<int>(std::lround(y)));
+    }
+    return peak;
+}
+
 // A roll's tie reaches from over the middle of the rolled stroke's head to
-// over the middle of the release's head: over an accent at either end that
-// end stands over the accent, and strokes
-// standing close get the shortest tie (as far as the release's outer edge)
-// instead of a cap over one head. The arc rises like a slur's, more with
-// its length.
-TEST(DrumTieShape, AnArcFromHeadToHeadOverTheAccentsAndGracenotes) {
+// over the middle of the release's head, and strokes standing close get the
+// shortest tie (as far as the release's outer edge) instead of a cap over
+// one head. The arc rises like a slur's, more with its length. The accents
+// over the heads stand outside it: an accented roll's tie leaves from its
+// head's right edge, an accented release's comes down on its head's left
+// edge, and over an accented stroke between them the arc keeps half a step
+// under the accent's foot. Before, the ends were lifted over the accents,
+// 10.6 to 16.3 pt over their heads.
+TEST(DrumTieShape, AnArcFromHeadToHeadWithTheAccentsOutsideIt) {
     struct Case {
         const char* what;
         int distance;  // from head to head
-        int startY, endY;
-        std::optional<int> gracenotes;
-        int from, to;          // the ends' x
-        int fromY, toY;        // the ends' y
-        int minRise, maxRise;  // the peak over the higher end (less over ends apart in height)
+        bool rollAccented, releaseAccented;
+        std::optional<int> accentBetween;  // the left of an accented stroke's head between them, from the roll's
+        int from, to;                      // the ends' x
+        int minRise, maxRise;              // the peak over the ends
     };
     const int least = static_cast<int>(DrumTieShape::kShortestSteps * kG);
     const Case cases[] = {
-        {"plain strokes apart", 120, kOverHead, kOverHead, std::nullopt, 113, 233, kOverHead, kOverHead, 19, 21},
-        {"a long tie rises three steps at most", 900, kOverHead, kOverHead, std::nullopt, 113, 1013, kOverHead,
-         kOverHead, 29, 31},
-        {"close strokes: on to the release's outer edge", 20, kOverHead, kOverHead, std::nullopt, 113,
-         120 + kHead, kOverHead, kOverHead, 14, 16},
-        {"strokes a little apart: the shortest tie", 35, kOverHead, kOverHead, std::nullopt, 113, 113 + least,
-         kOverHead, kOverHead, 14, 16},
-        {"the release accented", 120, kOverHead, kOverAccent, std::nullopt, 113, 233, kOverHead, kOverAccent, 14, 21},
-        {"the roll accented", 120, kOverAccent, kOverHead, std::nullopt, 113, 233, kOverAccent, kOverHead, 14, 21},
+        {"plain strokes apart", 120, false, false, std::nullopt, 113, 233, 19, 21},
+        {"a long tie rises three steps at most", 900, false, false, std::nullopt, 113, 1013, 29, 31},
+        {"close strokes: on to the release's outer edge", 20, false, false, std::nullopt, 113, 120 + kHead, 14, 16},
+        {"strokes a little apart: the shortest tie", 35, false, false, std::nullopt, 113, 113 + least, 14, 16},
+        {"the release accented", 120, false, true, std::nullopt, 113, 220, 17, 21},
+        {"the roll accented", 120, true, false, std::nullopt, 126, 233, 17, 21},
+        {"both accented", 120, true, true, std::nullopt, 126, 220, 14, 21},
+        {"an accented stroke between", 240, false, false, 110, 113, 353, 1, kAccentFoot - 5},
+        {"close accented strokes", 30, true, true, std::nullopt, 126, 130 + kHead, 0, kAccentFoot - 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DrumTieShape shape;
         shape.startX = 100;
         shape.endX = 100 + c.distance;
-        shape.startY = c.startY;
-        shape.endY = c.endY;
+        shape.startY = kOverHead;
+        shape.endY = kOverHead;
         shape.headWidth = kHead;
-        shape.gracenotesTop = c.gracenotes;
+        shape.accentFootY = kAccentFoot;
+        shape.startAccented = c.rollAccented;
+        shape.endAccented = c.releaseAccented;
+        if (c.rollAccented) shape.accents.emplace_back(shape.startX, shape.startX + kHead);
+        if (c.releaseAccented) shape.accents.emplace_back(shape.endX, shape.endX + kHead);
+        if (c.accentBetween) shape.accents.emplace_back(100 + *c.accentBetween, 100 + *c.accentBetween + kHead);
         const auto p = shape.Curve(kG);
-        EXPECT_EQ(p[0], Point(c.from, c.fromY));
-        EXPECT_EQ(p[3], Point(c.to, c.toY));
-        EXPECT_GE(p[3].x - p[0].x, std::min(least, shape.endX + kHead - p[0].x));
-        const int rise = Peak(p) - std::max(p[0].y, p[3].y);
+        EXPECT_EQ(p[0], Point(c.from, kOverHead));
+        EXPECT_EQ(p[3], Point(c.to, kOverHead));
+        const int rise = Peak(p) - kOverHead;
         EXPECT_GE(rise, c.minRise);
         EXPECT_LE(rise, c.maxRise);
+        for (const auto& [left, right] : shape.accents) {
+            const std::optional<int> under = PeakOver(p, left, right);
+            if (under) {
+                EXPECT_LE(*under, kAccentFoot - kG / 2) << "under the accent at " << left;
+            }
+        }
     }
 }
 
@@ -85,8 +114,8 @@ std::optional<double> HeightOver(const std::array<Point, 4>& p, double x) {
 }
 
 // Over a flam or drag in front of the release, the arc passes half a step
-// above their flags and still comes down on the release's head (or its
-// accent), not above the gracenotes; gracenotes lower than the arc's path
+// above their flags and still comes down on the release's head (beside its
+// accent, on the head's left edge), not above the gracenotes; gracenotes lower than the arc's path
 // leave the slur's shape alone, and the arc never rises far over them.
 // Before, the end stood over the gracenotes' flags, hooking down 4 pt
 // above the release's head.
@@ -94,16 +123,16 @@ TEST(DrumTieShape, OverAFlamOrDragTheArcComesDownOnTheRelease) {
     const struct {
         const char* what;
         int distance;          // from head to head
-        int endY;              // where the end over the release stands
+        bool accented;         // the release accented
         int top, left, right;  // the gracenotes' top, left and right, from the release's head
         int highest;           // how far over the gracenotes the arc may peak
     } cases[] = {
-        {"a flam before the release", 120, kOverHead, 60, -40, -8, 60},
-        {"a drag before the release", 120, kOverHead, 60, -55, -14, 40},
-        {"a drag before close strokes", 90, kOverHead, 60, -55, -14, 50},
-        {"a drag before a long tie", 600, kOverHead, 60, -55, -14, 90},
-        {"a flam before an accented release", 120, kOverAccent, 60, -40, -8, 60},
-        {"a flam lower than the accent", 120, kOverAccent, 30, -40, -8, 40},
+        {"a flam before the release", 120, false, 60, -40, -8, 60},
+        {"a drag before the release", 120, false, 60, -55, -14, 40},
+        {"a drag before close strokes", 90, false, 60, -55, -14, 50},
+        {"a drag before a long tie", 600, false, 60, -55, -14, 90},
+        {"a flam before an accented release", 120, true, 60, -40, -8, 60},
+        {"a flam well before an accented release", 120, true, 60, -46, -16, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,20 +140,24 @@ TEST(DrumTieShape, OverAFlamOrDragTheArcComesDownOnTheRelease) {
         shape.startX = 100;
         shape.endX = 100 + c.distance;
         shape.startY = kOverHead;
-        shape.endY = c.endY;
+        shape.endY = kOverHead;
         shape.headWidth = kHead;
+        shape.endAccented = c.accented;
         shape.gracenotesTop = c.top;
         shape.gracenotesLeft = shape.endX + c.left;
         shape.gracenotesRight = shape.endX + c.right;
         const auto p = shape.Curve(kG);
         EXPECT_EQ(p[0], Point(113, kOverHead));
-        EXPECT_EQ(p[3], Point(shape.endX + kHead / 2, c.endY)) << "the end stands over the release";
+        // Over an accented release the end comes down on its head's left
+        // edge, beside the accent over the head.
+        const int end = shape.endX + (c.accented ? 0 : kHead / 2);
+        EXPECT_EQ(p[3], Point(end, kOverHead)) << "the end stands over the release";
         for (int x = shape.gracenotesLeft; x <= shape.gracenotesRight; x += 2) {
             const std::optional<double> y = HeightOver(p, x);
             ASSERT_TRUE(y.has_value());
             EXPECT_GE(*y, c.top + kG / 2 - 0.5) << "over the gracenotes at " << x;
         }
-        EXPECT_LE(Peak(p), std::max(c.top, c.endY) + c.highest) << "no higher than it needs";
+        EXPECT_LE(Peak(p), c.top + c.highest) << "no higher than it needs";
     }
 }
 
@@ -133,14 +166,14 @@ TEST(DrumTieShape, OverAFlamOrDragTheArcComesDownOnTheRelease) {
 TEST(DrumTieShape, ATieToTheLinesEndRunsLevelToIt) {
     DrumTieShape shape;
     shape.startX = 100;
-    shape.startY = kOverAccent;
+    shape.startY = kOverHead;
     shape.endX = 500;
-    shape.endY = kOverAccent;
+    shape.endY = kOverHead;
     shape.headWidth = kHead;
     shape.endsAtHead = false;
     const auto p = shape.Curve(kG);
-    EXPECT_EQ(p[0], Point(113, kOverAccent));
-    EXPECT_EQ(p[3], Point(500, kOverAccent));
+    EXPECT_EQ(p[0], Point(113, kOverHead));
+    EXPECT_EQ(p[3], Point(500, kOverHead));
 }
 
 }  // namespace

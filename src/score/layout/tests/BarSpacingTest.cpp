@@ -57,6 +57,63 @@ TEST(BarSpacingTest, WidthRunsFromTightestThroughNaturalToSpreadDurations) {
     EXPECT_FALSE(BarSpacing({200, 50, {}, 8}).Stretches(false));
 }
 
+// A bar of main notes at the times, told stretch by stretch: lead before
+// the first, then from each main note to the next (the last to the bar's
+// end), each stretch tight as given and 10 more at its natural size, every
+// main note but the last spaced with a gap of 10 after it and the last's
+// duration trailing.
+BarSpacing Stretched(const std::vector<float>& times, const std::vector<int>& tight, uint16_t duration) {
+    BarSpacing bar;
+    bar.times = times;
+    for (size_t k = 0; k < tight.size(); ++k) {
+        bar.fixed += tight[k];
+        bar.slack += 10;
+        if (k > 0 && k < times.size()) bar.spaced.push_back({duration, 10});
+        bar.stretches.push_back({tight[k], 10, bar.spaced.size()});
+    }
+    bar.trailing = duration;
+    return bar;
+}
+
+// Bars set in one column share the positions of the notes that sound
+// together: each beat is as wide as the two bars need side by side, not
+// the wider bar as a whole. Pipes whose gracenotes fill the first beat
+// over drums whose flams and taps fill the second need both beats wide;
+// a drum tap between two pipe notes needs room on both sides of it.
+// Before, a column was as wide as its wider bar, and a drum roll stood
+// under the pipes' gracenotes where its beat had no room for both.
+TEST(BarSpacingTest, AColumnGivesEachBeatTheRoomItsBarsNeedSideBySide) {
+    // Both 300 tight on their own: lead 20, the beats 200 and 50 or 50
+    // and 200, the end 30.
+    const BarSpacing pipes = Stretched({0, 16}, {20, 200, 50}, 16);
+    const BarSpacing drums = Stretched({0, 16}, {20, 50, 200}, 16);
+    EXPECT_EQ(pipes.Minimum(), 280);
+    EXPECT_EQ(drums.Minimum(), 280);
+    const BarSpacing column = pipes.InColumnWith({&drums});
+    // 20 + 200 + 200 + 30 (the end after the pipes' last note), and the gap.
+    EXPECT_EQ(column.Minimum(), 20 + 200 + 200 + 10);
+    // At its natural size, the lead and the two wide beats give 10 each.
+    EXPECT_EQ(column.Natural(), column.Minimum() + 3 * 10);
+    // Spread by duration, each beat keeps the wider of its two notes'
+    // advances besides the room of its duration (a crotchet at 20 a tick).
+    EXPECT_DOUBLE_EQ(column.WidthAt(20.0), 30 + (210 + 320) + (210 + 320));
+    for (const double u : {-1.0, -0.5, 0.0, 0.5, 3.0, 20.0, 200.0}) {
+        EXPECT_GE(column.WidthAt(u), std::max(pipes.WidthAt(u), drums.WidthAt(u))) << u;
+    }
+    EXPECT_NEAR(column.SpacingFor(column.Natural()), 0.0, 1e-6);
+    // A tap halfway through the pipes' first beat: its own room before and
+    // after it adds to the pipes' room for the beat when that is longer.
+    const BarSpacing tap = Stretched({0, 8, 16}, {20, 150, 150, 10}, 8);
+    EXPECT_EQ(pipes.InColumnWith({&tap}).Minimum(), 20 + 150 + 10 + 150 + 10 + 50);
+    // A bar alongside the same notes keeps the bar's width; a bar of no
+    // main notes counts by its own width.
+    EXPECT_EQ(pipes.InColumnWith({&pipes}).Minimum(), pipes.Minimum());
+    EXPECT_EQ(pipes.InColumnWith({&drums, &pipes}).Minimum(), column.Minimum());
+    const BarSpacing empty{500, 0, {{64, 0}}, 0};
+    EXPECT_EQ(pipes.InColumnWith({&empty}).Minimum(), 500);
+    EXPECT_EQ(pipes.InColumnWith({}).Minimum(), pipes.Minimum());
+}
+
 int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
 
 // A line measured on paper whose tightest just fits its paper width, set
@@ -138,6 +195,48 @@ TEST(LineSpacingTest, TooFullLinesGiveWayBeforeTheyOverflow) {
     const BarSpacing b{300, 0, {}, 0};
     EXPECT_EQ(LineSpacing::Widths({&a, &b}, 800), (std::vector<int>{200, 600}));
     EXPECT_TRUE(LineSpacing::Widths({}, 100).empty());
+}
+
+// A band's line too full for its columns at their tightest (each column
+// needs both staffs' notes side by side) but not for the pipes' bars
+// alone: each bar keeps its own tightest width and the room left goes by
+// what each column needs beyond it, so that a roll-in's column (an empty
+// pipe bar of clef, key and time over the drums' taps) keeps room for its
+// taps. Before, the line was shared by the pipes' own bars, and the
+// roll-in's column shrank to the pipes' clef, key and time, its taps on
+// the bar line.
+TEST(LineSpacingTest, ALineTooFullForItsColumnsGivesEachBarItsTightestFirst) {
+    const BarSpacing header{150, 0, {}, 0};
+    const BarSpacing rollIn{300, 0, {}, 0};
+    const BarSpacing pipes = Stretched({0, 16}, {20, 200, 50}, 16);
+    const BarSpacing drums = Stretched({0, 16}, {20, 50, 200}, 16);
+    const BarSpacing rollInColumn = header.InColumnWith({&rollIn});
+    const BarSpacing column = pipes.InColumnWith({&drums});
+    const std::vector<const BarSpacing*> own{&header, &pipes, &pipes};
+    const std::vector<const BarSpacing*> columns{&rollInColumn, &column, &column};
+    ASSERT_EQ(LineSpacing::Minimum(own), 150 + 280 + 280);
+    ASSERT_EQ(LineSpacing::Minimum(columns), 300 + 430 + 430);
+    struct Case {
+        const char* what;
+        int room;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        // 450 beyond the bars' own tightest, out of the 450 the columns
+        // need beyond it: each column at its tightest.
+        {"the columns just fit", 1160, {300, 430, 430}},
+        // Half of it: each column half way from its own bar's tightest.
+        {"half the columns' need", 935, {225, 355, 355}},
+        {"only the bars' own tightest", 710, {150, 280, 280}},
+        // Less even than that: the bars narrow by their own tightest.
+        {"too full for the bars alone", 355, {75, 140, 140}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LineSpacing::WidthsOfFullColumnsAtZoom(own, columns, c.room, 1.0), c.widths);
+        EXPECT_EQ(LineSpacing::WidthsOfFullColumnsAtZoom(own, columns, 2 * c.room, 2.0),
+                  (std::vector<int>{2 * c.widths[0], 2 * c.widths[1], 2 * c.widths[2]}));
+    }
 }
 
 }  // namespace

@@ -57,6 +57,36 @@ TEST(LineBreakTest, TheFirstBarPastTheLinesRoomAtTheTightestOverflows) {
     }
 }
 
+// A band's line: pipes over drums, three bars each, every bar 280 tight
+// on its own (lead 20, two beats, end 30 with a gap of 10), the pipes' first
+// beat 200 wide (gracenotes before the second melody note) and the drums'
+// second (flams and taps). Bar for bar the wider bar fits three times in
+// the line's 1000 units, but notes that sound together stand one over the
+// other, so each column needs both wide beats, 430: the third column goes
+// on. Before, the line kept all three, and the drums' notes stood under
+// the pipes' gracenotes.
+TEST(LineBreakTest, ABandLineOverflowsWhereItsColumnsNeedBothStaffsBeatsSideBySide) {
+    const auto stretched = [](int first, int second) {
+        BarSpacing bar;
+        bar.times = {0.0f, 16.0f};
+        bar.stretches = {{20, 0, 0}, {first, 0, 1}, {second, 0, 1}};
+        bar.fixed = 20 + first + second;
+        bar.slack = 0;
+        bar.spaced = {{16, 10}};
+        bar.trailing = 16;
+        return bar;
+    };
+    const auto pipes = LineOf({0, 0, 0});
+    const auto drums = LineOf({0, 0, 0}, CStaff::kFlagAlignBars);
+    for (auto& bar : pipes->m_bars) bar->m_spacing = stretched(200, 50);
+    for (auto& bar : drums->m_bars) bar->m_spacing = stretched(50, 200);
+    EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get()}, 1.0), 0) << "the pipes alone fit";
+    EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), 2);
+    // Drums whose wide beat falls with the pipes' keep the line whole.
+    for (auto& bar : drums->m_bars) bar->m_spacing = stretched(200, 50);
+    EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), 0);
+}
+
 // A bar with notes never measured gives nothing to go by: the line stays.
 TEST(LineBreakTest, ABarNeverMeasuredLeavesTheLineAlone) {
     const auto staff = LineOf({900, 900});

@@ -222,6 +222,7 @@ public:
     // Enters one note from a note command word (shape byte in bits 16-23)
     // into block; false when the bar refused it.
     bool InsertNote(uint32_t word, CEditBlock* block);
+    bool RefusesNoteIn(const CBar* bar, uint32_t word);
     // Offers a note command to the pending embellishment; true when the
     // command has been dealt with.
     bool ExpandEmbellishment(uint32_t noteCommand);

@@ -512,12 +512,39 @@ void CVantraView::OnNoteCommand(int id) {
     CloseKeyedEnding();
 }
 
+// Whether a note typed now is refused in bar: without a bar, in a drum
+// staff's opening bar that shows neither clef nor time signature, or at a
+// pitch the staff does not take. The first two say why.
+bool CVantraView::RefusesNoteIn(const CBar* bar, uint32_t word) {
+    if (bar == nullptr) {
+        m_host->SetStatusPane(0, NoPlaceText());
+        Beep();
+        return true;
+    }
+    const CStaff* staff = bar->GetStaff();
+    if (staff != nullptr && staff->IsDrumStaff() && bar == staff->GetFirstBar() && !bar->ShowsClef() &&
+        !bar->ShowsTimeSignature() && !staff->DrawsClef()) {
+        // Say why the key did nothing: the bar is the drum staff's opening,
+        // which takes notes only with its clef or time signature.
+        m_host->SetStatusPane(0, kDrumOpeningRefusal);
+        Beep();
+        return true;
+    }
+    return !NoteEditRules::TakesPitch(staff, *bar, PipePitchOf(word & 0xFF));
+}
+
+// The note goes after the caret, or in place of the selected notes. A note
+// refused where it would go leaves the selected notes as they are: they
+// are taken out only for a note that comes in.
 bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
+    CNote* selected = m_selection.kind == kKindNotes ? dynamic_cast<CNote*>(m_selection.first) : nullptr;
+    const bool replaces = selected != nullptr && selected->GetBar() != nullptr && block != nullptr;
+    if (RefusesNoteIn(replaces ? selected->GetBar() : m_pCurBar, word)) return false;
     if (m_selection.kind == kKindNotes && block != nullptr) {
         // The entered note replaces the selected notes.
         block->m_nCommand = UndoActions::kPasteNote;
         block->m_pData = nullptr;
-        CNote* first = dynamic_cast<CNote*>(m_selection.first);
+        CNote* first = selected;
         const int count = m_selection.count;
         m_selection.Clear();
         m_bTracking = false;
@@ -532,19 +559,7 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     }
     if (m_selection.IsActive()) EndTracking(false);
     CBar* bar = m_pCurBar;
-    if (bar == nullptr) {
-        m_host->SetStatusPane(0, NoPlaceText());
-        Beep();
-        return false;
-    }
-    if (m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff() && bar == m_pCurStaff->GetFirstBar() &&
-        !bar->ShowsClef() && !bar->ShowsTimeSignature() && !m_pCurStaff->DrawsClef()) {
-        // Say why the key did nothing: the bar is the drum staff's opening,
-        // which takes notes only with its clef or time signature.
-        m_host->SetStatusPane(0, kDrumOpeningRefusal);
-        Beep();
-        return false;
-    }
+    if (bar == nullptr) return false;
     const bool grace = (word & kGraceBit) != 0;
     if (grace) bar = BarOfFollowingNote(*bar);
     if (bar->ShowsClef() && bar->HasNoNotes()) bar->SetAutoSize(true);

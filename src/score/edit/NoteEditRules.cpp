@@ -33,6 +33,18 @@ std::optional<uint32_t> NoteEditRules::PitchFlags(const CStaff* staff, const CBa
     }
 }
 
+int NoteEditRules::HandPitch(const CStaff* staff, int pitch) {
+    if (pitch >= 0) return pitch;
+    if (staff == nullptr || !staff->IsDrumStaff() || pitch < -3) return -1;
+    static constexpr int kHands[3] = {6, 7, 5};
+    return kHands[pitch + 3];
+}
+
+bool NoteEditRules::TakesPitch(const CStaff* staff, const CBar& bar, int pitch) {
+    const int resolved = HandPitch(staff, pitch);
+    return resolved >= 0 && PitchFlags(staff, bar, resolved).has_value();
+}
+
 int NoteEditRules::ApplyModifier(int duration, int modifier, uint32_t& flags) {
     if (modifier == kModifierDotted) {
         flags |= CNote::kFlagDotted;

@@ -28,6 +28,12 @@ public:
     // sharpens), or nullopt when the staff refuses the pitch. Rests and
     // symbols are taken on any staff.
     static std::optional<uint32_t> PitchFlags(const CStaff* staff, const CBar& bar, int pitch);
+    // The pitch a note command's pitch stands for on staff: drum taps name
+    // the hand (-3 both, -2 right, -1 left) and stand for pitches 6, 7 and
+    // 5 on a drum staff; on another staff a tap is no pitch (-1).
+    static int HandPitch(const CStaff* staff, int pitch);
+    // Whether a note command's pitch can be entered on staff at all.
+    static bool TakesPitch(const CStaff* staff, const CBar& bar, int pitch);
     // Applies a value modifier: dotted and double-dotted lengthen the
     // duration; any other modifier is taken as flag bits.
     static int ApplyModifier(int duration, int modifier, uint32_t& flags);

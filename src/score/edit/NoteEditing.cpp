@@ -98,14 +98,6 @@ int ResolveDuration(const CBar& bar, ScoreEditView& view, int duration, uint32_t
     return NoteEditRules::UnchosenValue(bar);
 }
 
-// Drum taps name the hand: -3 both, -2 right, -1 left.
-int DrumPitch(const CStaff* staff, int pitch) {
-    if (pitch >= 0) return pitch;
-    if (staff == nullptr || !staff->IsDrumStaff() || pitch < -3) return -1;
-    static constexpr int kHands[3] = {6, 7, 5};
-    return kHands[pitch + 3];
-}
-
 // Puts a note where the view wants a new note: after the current note (or
 // at the head) or at the end.
 CNote* PlaceNote(CBar& bar, ScoreEditView& view, std::unique_ptr<CNote> note, bool afterCurrent) {
@@ -191,7 +183,7 @@ bool ApplyResolvedCommand(CBar& bar, ScoreEditView& view, int command, int durat
     } else if (command == NoteEditRules::kInsertGiven) {
         done = InsertGiven(bar, view, std::move(given));
     } else if (command == NoteEditRules::kInsertOrReplace) {
-        const int resolved = DrumPitch(bar.GetStaff(), pitch);
+        const int resolved = NoteEditRules::HandPitch(bar.GetStaff(), pitch);
         const auto pitchFlags = resolved < 0 ? std::nullopt : NoteEditRules::PitchFlags(bar.GetStaff(), bar, resolved);
         if (!pitchFlags) return false;
         done = InsertNew(bar, view, duration, flags | *pitchFlags, resolved);

@@ -17,11 +17,14 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/SavedBytesDifference.h"
+#include "app/ui/tests/TuneWindow.h"
 #include "score/archive/ClipboardPayload.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "view/CVantraView.h"
 #include "view/TransferData.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -442,6 +445,82 @@ TEST_F(DrumLineEditing, PastingPastTheLastDrumBarSaysWhatWasNotPasted) {
     EXPECT_TRUE(said.contains("the last bar copied was not pasted")) << said.toStdString();
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(NotesPerBar(next), (std::vector<size_t>{0, 0}));
+}
+
+// A tap clicked and a key typed over it that cannot take its place: R in
+// a drum line's opening bar that shows neither clef nor time signature (the
+// second drum line of a march, which follows the first). The key is refused
+// and the tap stays: the score saves to the same bytes and the history
+// holds no new step. R on a tap of a later bar takes its place, one step
+// that Undo takes back.
+TEST(DrumTapRetyping, AKeyRefusedOverAClickedTapLeavesTheTap) {
+    AppHarness h;
+    const std::filesystem::path march = std::filesystem::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" /
+                                        "drum-march-2-4.vt3";
+    const std::filesystem::path copy = h.folder.Path() / march.filename();
+    std::filesystem::copy_file(march, copy);
+    const testing::TuneWindow window = testing::StartOnFile(h, copy);
+    ASSERT_TRUE(window.IsOpen());
+    ScoreViewWidget& view = *window.view;
+    CVantraDoc& doc = view.View().GetDocument();
+    const CStaff* following = nullptr;
+    for (const CStaff* staff : MusicStaffs(doc)) {
+        const CBar* first = staff->GetFirstBar();
+        if (staff->IsDrumStaff() && first != nullptr && !first->HasNoNotes() && !first->ShowsClef() &&
+            !first->ShowsTimeSignature() && !staff->DrawsClef() && staff->m_bars.GetCount() > 1) {
+            following = staff;
+            break;
+        }
+    }
+    ASSERT_NE(following, nullptr) << "a drum line whose opening bar holds taps and shows no clef";
+    const CBar* later = following->m_bars.GetAt(following->m_bars.FindIndex(1));
+    ASSERT_FALSE(later->HasNoNotes());
+    const auto saved = [&] {
+        h.App().Frame()->grab();
+        return doc.SaveNativeBytes(SaveType::Current);
+    };
+    const auto steps = [&] { return view.View().History()->undo.Blocks().size(); };
+    struct Case {
+        const char* name;
+        const CBar* bar;
+        Qt::Key key;
+        bool refused;
+        const char* says;  // what the status bar names, when anything
+    };
+    const Case cases[] = {
+        {"R in the opening bar", following->GetFirstBar(), Qt::Key_R, true, "\"Show clef\" in the Bar shortcut"},
+        {"R in a later bar", later, Qt::Key_R, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setFocus();
+        Key(window.keys, Qt::Key_Escape);
+        view.viewport()->repaint();
+        Settle();
+        const CNote* tap = c.bar->m_notes.GetTail();
+        testing::ClickNoteHead(view, *tap);
+        ASSERT_EQ(view.View().Selection().kind, CVantraView::kKindNotes) << "the click selects the tap";
+        ASSERT_EQ(view.View().Selection().first, tap);
+        const std::string before = saved();
+        const size_t stepsBefore = steps();
+        const size_t taps = c.bar->m_notes.GetCount();
+        Key(window.keys, c.key);
+        const std::string after = saved();
+        if (c.refused) {
+            EXPECT_TRUE(after == before) << testing::SavedBytesDifference(before, after);
+            EXPECT_EQ(steps(), stepsBefore) << "a refused key makes no step";
+            EXPECT_EQ(c.bar->m_notes.GetCount(), taps);
+            EXPECT_TRUE(c.bar->m_notes.Contains(tap)) << "the tap stays";
+            const QString said = h.App().Frame()->StatusPane(0)->text();
+            EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        } else {
+            ASSERT_TRUE(after != before);
+            EXPECT_EQ(steps(), stepsBefore + 1);
+            EXPECT_EQ(c.bar->m_notes.GetCount(), taps) << "the new tap took the old one's place";
+            Key(window.keys, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(saved() == before) << testing::SavedBytesDifference(before, saved());
+        }
+    }
 }
 
 }  // namespace

@@ -1357,18 +1357,25 @@ constexpr double kGraceClearance = 2.0;
 
 bool IsHeadOrDot(const corpus::Glyph& g) { return g.kind == corpus::GlyphKind::Head || g.code == 'D'; }
 
+// What a window's zoom may round off a line's room (0.2 mm): a line over
+// by no more than that is not sent on (the line break allows as much).
+constexpr int kZoomRounding = 2;
+
 // Whether the line holds the bars of both staffs at their tightest: the
-// widest tightest of each column of bars added up, against the room from
-// the first bar's left to the staff's end (on paper, as printed).
+// tightest of each column of bars (its two bars' notes side by side, those
+// that sound together one over the other) added up, against the room from
+// the first bar's left to the staff's end (on paper, as printed), give or
+// take what a window's zoom may round off it.
 bool HoldsBothStaffs(const CStaff& pipes, const CStaff& drums) {
     if (pipes.m_bars.GetCount() != drums.m_bars.GetCount()) return true;
     long long least = 0;
     auto p = pipes.m_bars.GetHeadPosition();
     auto d = drums.m_bars.GetHeadPosition();
     while (p && d) {
-        least += std::max(pipes.m_bars.GetNext(p)->m_spacing.Minimum(), drums.m_bars.GetNext(d)->m_spacing.Minimum());
+        const BarSpacing& over = pipes.m_bars.GetNext(p)->m_spacing;
+        least += over.InColumnWith({&drums.m_bars.GetNext(d)->m_spacing}).Minimum();
     }
-    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left;
+    return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left + kZoomRounding;
 }
 
 // Counts the drum gracenotes of one staff and those that come nearer than
@@ -2227,6 +2234,89 @@ TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
             EXPECT_EQ(pastTheEnd, "");
         }
     }
+}
+
+// The drum notes of the band score that stand more than 0.3 mm from the
+// pipe notes they sound with, line by line: the positions as they are.
+std::vector<int> DrumNotesApartByLine(const std::vector<const CStaff*>& staffs, double zoom) {
+    std::vector<int> apart;
+    for (size_t i = 0; i + 1 < staffs.size(); i += 2) {
+        apart.push_back(MeasureColumns({staffs[i], staffs[i + 1]}, zoom, "").apart);
+    }
+    return apart;
+}
+
+// A band score whose file stores drum positions that no longer stand under
+// the pipes (as a score laid out by an earlier version stores them, 4 mm
+// off): opened, its lines are laid out afresh, every drum note under its
+// pipe note on the screen and on paper, and an edit on one line (a tap
+// typed into an empty drum bar of the second line) lays that line out
+// afresh again with the new tap under its pipe note. The file's stored
+// positions are never shown.
+TEST(DrumScoreTest, AScoreWhoseFileStoresStaleDrumPositionsIsLaidOutAfresh) {
+    AppHarness h;
+    const std::filesystem::path saved = [&folder = h.folder] {
+        AppHarness typing;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs =
+            OpenWithDrumStaffs(typing, WriteTwoLineTune(typing.folder.Path()), view);
+        if (staffs.size() != 4) return std::filesystem::path();
+        // Four quavers under each line's first pipe bar (the quaver stays
+        // in force for the second).
+        const std::pair<size_t, QString> typed[] = {{1, "Ctrl+8 R L R L"}, {3, "R L R L"}};
+        for (const auto& [drums, keys] : typed) {
+            ClickInBar(*view, *staffs[drums]->GetFirstBar());
+            view->setFocus();
+            testing::TypeKeys(view->viewport(), keys);
+        }
+        view->viewport()->repaint();
+        Settle();
+        CVantraDoc& doc = view->View().GetDocument();
+        if (DrumNotesApartByLine(staffs, doc.m_scaleY) != std::vector<int>{0, 0}) return std::filesystem::path();
+        // Every drum note stored 4 mm right of where it stands.
+        for (const size_t drums : {1u, 3u}) {
+            for (const auto& bar : staffs[drums]->m_bars) {
+                for (const auto& note : bar->m_notes) note->m_layoutPoints[0].x += 40;
+            }
+        }
+        const std::filesystem::path path = folder / "Stale Drums.vt3";
+        return doc.OnSaveDocument(path) ? path : std::filesystem::path();
+    }();
+    ASSERT_FALSE(saved.empty()) << "the band score typed, aligned and saved";
+    {
+        CVantraDoc file(testing::RendererDocumentServices());
+        ASSERT_TRUE(file.OnOpenDocument(saved));
+        const std::vector<const CStaff*> stored = MusicStaffs(file);
+        ASSERT_EQ(stored.size(), 4u);
+        ASSERT_EQ(DrumNotesApartByLine(stored, 1.0), (std::vector<int>{4, 4})) << "the file stores them off";
+    }
+
+    ScoreViewWidget* view = OpenTuneWindow(h, saved);
+    ASSERT_NE(view, nullptr);
+    CVantraDoc& doc = view->View().GetDocument();
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    ASSERT_EQ(staffs.size(), 4u);
+    ASSERT_TRUE(staffs[1]->IsDrumStaff() && staffs[3]->IsDrumStaff());
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_EQ(DrumNotesApartByLine(staffs, doc.m_scaleY), (std::vector<int>{0, 0})) << "opened";
+    EXPECT_EQ(MeasureColumns(staffs, doc.m_scaleY, "opened").together, 8);
+
+    CBar* drumBar = staffs[3]->GetNextBar(staffs[3]->GetFirstBar());
+    ASSERT_NE(drumBar, nullptr);
+    ClickInBar(*view, *drumBar);
+    view->setFocus();
+    testing::TypeKeys(view->viewport(), "R");
+    view->viewport()->repaint();
+    Settle();
+    ASSERT_EQ(MainNotes(*drumBar).size(), 1u) << "the tap typed";
+    EXPECT_EQ(DrumNotesApartByLine(staffs, doc.m_scaleY), (std::vector<int>{0, 0})) << "edited";
+    EXPECT_EQ(MeasureColumns(staffs, doc.m_scaleY, "edited").together, 9);
+    std::vector<int> printed;
+    ForEachPrintedPage(doc, [&](int, const corpus::RecordedPage&, int) {
+        printed = DrumNotesApartByLine(staffs, doc.m_scaleY);
+    });
+    EXPECT_EQ(printed, (std::vector<int>{0, 0})) << "printed";
 }
 
 // The notes, dots, flags and brackets printed on the bar lines of the

@@ -246,7 +246,11 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             {
                 std::optional<testing::FileSizeLimit> limit;
                 if (!roomy) limit.emplace(4096);
-                h.App().Router().Action(appcmd::kPrint)->trigger();
+                // The window takes its commands up again once the last print's
+                // dialogs are gone, which a loaded machine may take a while for.
+                QAction* print = h.App().Router().Action(appcmd::kPrint);
+                ASSERT_TRUE(QTest::qWaitFor([print] { return print->isEnabled(); }, testing::kPatienceMs));
+                print->trigger();
                 testing::Settle();
             }
             if (roomy) {

@@ -1064,13 +1064,18 @@ void CVantraView::DeleteBarsWithPart(const ViewSelection& selection) {
     notes.first = selection.partFirst;
     notes.count = selection.partCount;
     notes.logical = selection.partLogical;
+    const CEditBlock* before = m_undoStack.GetTop();
     m_selection = bars;
     DeleteSelection();
+    // Bars that took nothing away (a drum line's bars already empty) made
+    // no step: the notes' step then stands on its own instead of joining
+    // the edit before the deletion.
     const CEditBlock* barsStep = m_undoStack.GetTop();
+    const bool barsWent = barsStep != before;
     m_selection = notes;
     DeleteSelection();
     CEditBlock* notesStep = m_undoStack.GetTop();
-    if (barsStep != nullptr && notesStep != nullptr && notesStep != barsStep) notesStep->m_bJoinsPrevious = true;
+    if (barsWent && notesStep != nullptr && notesStep != barsStep) notesStep->m_bJoinsPrevious = true;
 }
 
 void CVantraView::EmptyBars(CBar* first, int count) {

@@ -29,6 +29,16 @@ bool EntersAbove(Point a, Point b, double left, double right, double ceiling, in
            above(yAt(std::min(right, static_cast<double>(b.x))));
 }
 
+// The highest point of the curve as drawn (up: the direction of up).
+int Peak(const std::array<Point, 4>& p, int up) {
+    int peak = p[0].y;
+    for (int i = 1; i <= DrumTieShape::kClearanceSamples; ++i) {
+        const int y = CurveAt(p, static_cast<float>(i) / DrumTieShape::kClearanceSamples).y;
+        if (up * (y - peak) > 0) peak = y;
+    }
+    return peak;
+}
+
 }  // namespace
 
 bool DrumTieShape::ClearOfAccents(const std::array<Point, 4>& p, float g) const {
@@ -74,10 +84,9 @@ bool DrumTieShape::ClearsGracenotes(const std::array<Point, 4>& p, float step, i
 // Where the arc may start and end, the first the one it keeps where it
 // can: over the middle of a plain head, at the right edge of an accented
 // roll's head and the left edge of an accented release's, beside the
-// accent; then a step lower, at the head's side, and for the release half
-// a step further left, so that the arc can bend away from an accent over
-// it. Close strokes get the shortest tie, as far as the release's outer
-// edge.
+// accent; then a step lower, at the head's side, so that the arc can bend
+// away from an accent over it. Close strokes get the shortest tie, as far
+// as the release's outer edge.
 std::vector<DrumTieShape::Ends> DrumTieShape::EndsToTry(float step, int up) const {
     const int side = up * static_cast<int>(step);
     std::vector<Point> froms;
@@ -91,7 +100,6 @@ std::vector<DrumTieShape::Ends> DrumTieShape::EndsToTry(float step, int up) cons
         if (!endAccented) tos.push_back({endX + headWidth / 2, endY});
         tos.push_back({endX, endY});
         tos.push_back({endX, endY - side});
-        tos.push_back({endX - static_cast<int>(step / 2), endY - side});
     }
     const int least = static_cast<int>(kShortestSteps * step);
     std::vector<Ends> ends;
@@ -149,21 +157,32 @@ std::optional<std::array<Point, 4>> DrumTieShape::ArcOverGracenotes(const Ends& 
     const int reach = std::max(static_cast<int>(kMostLiftSteps * step), (b.x - a.x) / 4) * (beside ? 2 : 1);
     const int most = clear + up * reach;
     const int raise = up * std::max(1, static_cast<int>(step / 4));
-    const int shifts = accentsToo ? 4 : 1;
+    // Beside an accent the second control point tries places further
+    // left of the end, and after an accented roll the first one places
+    // further right of the start, so that the arc leaves under the accent;
+    // the lowest arc that keeps clear is kept.
+    const int shifts = accentsToo ? kAccentShifts : 1;
+    const int leaves = accentsToo && startAccented ? 3 : 1;
     std::array<Point, 4> p{};
-    for (int shift = 0; shift < shifts; ++shift) {
-        const int back = static_cast<int>(static_cast<float>(shift) * step / 2);
+    std::optional<std::array<Point, 4>> lowest;
+    for (int shift = 0; shift < shifts * leaves; ++shift) {
+        const int back = static_cast<int>(static_cast<float>(shift % shifts) * step / 2);
+        const int on = (b.x - a.x) * (1 + shift / shifts) / 8;
         int first = lift;
         int second = higher(lift, clear);
         for (;;) {
-            p = {a, Point{a.x + (b.x - a.x) / 8, first}, Point{b.x - back, second}, b};
-            if (ClearsGracenotes(p, step, up) && (!accentsToo || ClearOfAccents(p, g))) return p;
+            p = {a, Point{a.x + on, first}, Point{b.x - back, second}, b};
+            if (ClearsGracenotes(p, step, up) && (!accentsToo || ClearOfAccents(p, g))) {
+                if (!accentsToo) return p;
+                if (!lowest || up * (Peak(p, up) - Peak(*lowest, up)) < 0) lowest = p;
+                break;
+            }
             if (up * (most - second) <= 0) break;
             first += raise;
             second += raise;
         }
     }
-    if (accentsToo) return std::nullopt;
+    if (accentsToo) return lowest;
     return p;
 }
 

@@ -54,6 +54,9 @@ struct DrumTieShape {
     static constexpr int kClearanceSamples = 32;
     // How far the arc keeps from an accent's ink, in pitch steps.
     static constexpr float kUnderAccentSteps = 0.5f;
+    // Beside an accent, how many places the arc's second control point
+    // tries, half a step further left of the end each.
+    static constexpr int kAccentShifts = 9;
     // How the drawing thickens the arc: passes with their control points
     // moved a fifth of a step further each.
     static constexpr int kPrintPasses = 4;

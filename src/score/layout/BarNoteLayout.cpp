@@ -1,6 +1,7 @@
 #include "score/layout/BarNoteLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/Surface.h"
@@ -191,6 +192,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
             before.m_tightAdvance += GraceGap();
         }
         if (!next.IsGraceNote() && !next.IsRest()) m_graceEnds.push_back(&before);
+        if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) m_unsqueezed.insert(&before);
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of them.
         const bool single = (before.m_flags & kFlagJoinedGrace) == 0;
@@ -200,6 +202,17 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
     } else if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) {
         before.m_tightAdvance += Gap();
         m_unsqueezed.insert(&before);
+        // An accented roll's tie leaves its head under the accent, at the
+        // flags' height, and rises over the flam or drag after it: room
+        // for it to rise between them.
+        const bool rollUnderAccent = !before.IsRest() && (before.HasDrumRoll() || before.IsTied()) &&
+                                     before.GetAccent() != 0 && next.IsGraceNote();
+        if (rollUnderAccent) {
+            const int room = RollTieRoom(kRollTieRiseSteps);
+            before.m_advance += room;
+            before.m_tightAdvance += room;
+            m_bar.m_fixedWidth += room;
+        }
     } else if (apart) {
         m_gapAfter[&before] = 0;
         // A gracenote high over a dotted note's dot may reach over its right
@@ -216,6 +229,7 @@ int BarNoteLayout::GraceGap() const {
 }
 
 bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
+    if (drum && before.IsGraceNote() && !next.IsGraceNote()) return ReleasesRollTie(next);
     if (!drum || before.IsGraceNote() || before.IsNonNote() || next.IsNonNote()) return false;
     return next.IsGraceNote() || (!before.IsRest() && (before.IsDotted() || before.IsDoubleDotted()));
 }
@@ -402,8 +416,10 @@ void BarNoteLayout::AddToGap(int amount, bool toLastMain) {
 }
 
 // A gracenote group ends before a main note: its last gracenote gets the
-// room of the group's end.
-void BarNoteLayout::CloseGraceGroup() {
+// room of the group's end, and before an accented stroke a roll is tied
+// into, the room the tie takes to come down past the gracenotes' flags
+// beside the accent, which stands over the head at the flags' height.
+void BarNoteLayout::CloseGraceGroup(const CNote& next) {
     if (m_previous == nullptr || !m_previous->IsGraceNote()) return;
     int difference = 0;
     if (m_previous->m_flags & kFlagJoinedGrace) {
@@ -413,11 +429,41 @@ void BarNoteLayout::CloseGraceGroup() {
         difference = m_glyphs.single - m_previous->m_advance;
         m_previous->m_advance = m_glyphs.single;
     }
+    if (ReleasesRollTie(next)) {
+        const int room = RollTieRoom(kRollTieRoomSteps);
+        difference += room;
+        m_previous->m_advance += room;
+        m_previous->m_tightAdvance += room;
+    }
     AddToGap(difference, m_lastMain != nullptr);
 }
 
+// Whether a roll's tie comes down on the accented drum stroke note: the
+// main note before it (and before its gracenotes), in its bar or closing
+// the bar before, is rolled or tied.
+bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
+    const CBar* bar = note.GetBar();
+    const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
+    if (staff == nullptr || !staff->IsDrumStaff() || note.GetAccent() == 0 || note.IsRest() || note.IsNonNote())
+        return false;
+    const auto lastStroke = [&](const CBar& in, const CNote* before) {
+        const CNote* found = nullptr;
+        for (const auto& item : in.m_notes) {
+            if (item.get() == before) break;
+            if (!item->IsGraceNote() && !item->IsNonNote() && IsLaidOut(*item, staff)) found = item.get();
+        }
+        return found;
+    };
+    const CNote* stroke = lastStroke(*bar, &note);
+    if (stroke == nullptr) {
+        const CBar* previous = staff->GetPrevBar(bar);
+        if (previous != nullptr) stroke = lastStroke(*previous, nullptr);
+    }
+    return stroke != nullptr && !stroke->IsRest() && (stroke->HasDrumRoll() || stroke->IsTied());
+}
+
 int BarNoteLayout::MainAdvance(CNote& note) {
-    CloseGraceGroup();
+    CloseGraceGroup(note);
     const int accidental = AccidentalWidth(note, false);
     m_bar.m_fixedWidth += accidental;
     if (m_previous != nullptr) {

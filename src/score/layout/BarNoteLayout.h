@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,10 +66,14 @@ public:
     static std::vector<Onset> MainNoteOnsets(CBar& bar);
     // Whether a drum's note or rest keeps its tight advance, with a gap that
     // keeps the ink after it clear, however full its bar or column: before
-    // a flam or drag (their gracenotes clear of its head and dot), and a
-    // dotted note before the next stroke (its dot clear of that stroke's
-    // stem, which stands at the head's left).
+    // a flam or drag (their gracenotes clear of its head and dot), a dotted
+    // note before the next stroke (its dot clear of that stroke's stem,
+    // which stands at the head's left), and the last gracenote before an
+    // accented stroke a roll is tied into (the room for the tie to come
+    // down beside the accent).
     static bool KeepsDrumClearance(bool drum, const CNote& before, const CNote& next);
+    // Whether a roll's tie ends on the accented drum stroke note.
+    static bool ReleasesRollTie(const CNote& note);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 
@@ -83,7 +88,7 @@ private:
     void JoinGracenote(CNote& note);
     int AccidentalWidth(const CNote& note, bool grace) const;
     bool ShowsSharpCF(const CNote& note) const;
-    void CloseGraceGroup();
+    void CloseGraceGroup(const CNote& next);
     int MainAdvance(CNote& note);
     std::string HeadText(const CNote& note) const;
     int DurationSpacingSteps(int duration) const;
@@ -128,6 +133,12 @@ private:
     // Heads this many pitch steps apart stand clear of each other above
     // and below: no gap is needed between them.
     static constexpr int kClearSteps = 3;
+    // The room, in pitch steps, a flam or drag keeps before an accented
+    // stroke a roll is tied into, for the tie to come down between them,
+    // and after an accented roll, for its tie to rise between them.
+    static constexpr float kRollTieRoomSteps = 5.0f;
+    static constexpr float kRollTieRiseSteps = 3.5f;
+    int RollTieRoom(float steps) const { return static_cast<int>(steps * std::fabs(m_glyphs.g)); }
     std::unordered_map<const CNote*, int> m_gapAfter;
     // Notes a bar too full never closes up past their tight advance.
     std::unordered_set<const CNote*> m_unsqueezed;

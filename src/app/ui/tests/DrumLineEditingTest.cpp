@@ -171,6 +171,36 @@ TEST_F(DrumLineEditing, KeySelectionsInADrumLineDeleteOnlyItsTaps) {
     }
 }
 
+// Shift+End pressed twice from the middle of a drum bar takes the rest of
+// that bar's taps and the empty bars after it; Delete takes the taps out. Nothing of the empty bars goes, so the deletion is one
+// step of its own: Ctrl+Z gives back those taps alone, not the tap typed
+// before it too, and Ctrl+Y takes them out again.
+TEST_F(DrumLineEditing, DeletingTapsWithEmptyDrumBarsIsOneStepOfItsOwn) {
+    TypeTaps(5);
+    const CStaff& drums = *staffs[1];
+    ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 0})) << "the pickup, bar 1, and bar 2 empty";
+    const auto saved = [&] {
+        h.App().Frame()->grab();
+        return Doc().SaveNativeBytes(SaveType::Current);
+    };
+    const std::string typed = saved();
+    Type({{Qt::Key_Left}, {Qt::Key_Left}});
+    Type({{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier}});
+    const ViewSelection& selection = view->View().Selection();
+    ASSERT_EQ(selection.kind, CVantraView::kKindBars);
+    ASSERT_NE(selection.partFirst, nullptr) << "the rest of bar 1 goes with the bars";
+    Type({{Qt::Key_Delete}});
+    const std::string deleted = saved();
+    ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 2, 0}));
+
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 4, 0})) << "the typed taps stay";
+    EXPECT_TRUE(saved() == typed) << testing::SavedBytesDifference(typed, saved());
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(NotesPerBar(drums), (std::vector<size_t>{1, 2, 0}));
+    EXPECT_TRUE(saved() == deleted) << testing::SavedBytesDifference(deleted, saved());
+}
+
 // Backspace removes the tap before the caret wherever the caret stands in
 // the line: at the start of a bar, or in an empty bar at the line's end
 // (where End and Tab leave it), it steps back over the bar lines to the

@@ -1701,12 +1701,18 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
 // Staffs under the Pipes) and a drum part of flams, drags, rolls and
 // accents in the pipes' rhythm, printed: the tie of a roll keeps its ink
 // a fifth of a millimetre from the accents' ink, measured on the outlines
-// of both, also between semiquavers too close for a tie under them. Where
-// it cannot yet, the count of such contacts is held so that it cannot
-// grow (1877 ties came within a fifth of a millimetre of an accent's ink,
-// most of them touching it, when the ends were still lifted over the
-// accents).
-constexpr int kHeldTieAccentContacts = 1626;
+// of both, also between semiquavers too close for a tie under them and
+// over a flam or drag before an accented release (the layout keeps room
+// for the tie there). A few ties still touch, and their count is held so
+// that it cannot grow: ties carried in from the line before into an
+// accented stroke behind a flam or drag in a line's first bar (a line's
+// layout does not see the roll that ends the line before, and keeps no
+// room for its tie), and a few from an accented roll over a flam into an
+// accented stroke, where no arc is found under both accents. Before, 1877
+// ties came within a fifth of a millimetre of an accent's ink, most of
+// them touching it, while the ends were lifted over the accents, and 1626
+// once they ran from head to head without the room.
+constexpr int kHeldTieAccentContacts = 9;
 
 TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
@@ -2465,6 +2471,36 @@ TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirReleas
         p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
         printed.push_back(p);
     }
+    {
+        // Rolls tied into accented taps behind a drag and a flam, whose
+        // gracenotes' flags stand as high as the accents: each tie comes
+        // down between the gracenotes and the accent onto its release.
+        AppHarness h;
+        ScoreViewWidget* view = nullptr;
+        const std::vector<const CStaff*> staffs = TypedUnderThePickupTune(
+            h, view, "Ctrl+8 L Ctrl+R Ctrl+E D R M L R Ctrl+R Ctrl+E F L Shift+M R L R");
+        ASSERT_EQ(staffs.size(), 2u);
+        const CBar* bar1 = staffs[1]->GetNextBar(staffs[1]->GetFirstBar());
+        ASSERT_NE(bar1, nullptr);
+        ASSERT_EQ(MainNotes(*bar1).size(), 8u) << ::testing::PrintToString(Taps(bar1));
+        // The accented releases of rolls with gracenotes before them.
+        int graced = 0;
+        const CNote* stroke = nullptr;
+        bool gracenotes = false;
+        for (const auto& note : bar1->m_notes) {
+            if (note->IsGraceNote()) {
+                gracenotes = true;
+                continue;
+            }
+            graced += stroke != nullptr && stroke->HasDrumRoll() && note->GetAccent() != 0 && gracenotes;
+            stroke = note.get();
+            gracenotes = false;
+        }
+        ASSERT_EQ(graced, 2) << ::testing::PrintToString(Taps(bar1));
+        Printed p{"rolls tied into accented taps behind a drag and a flam", {}, 0};
+        p.faults = CheckDrumStaffsInPrint(view->View().GetDocument(), p.what, p.ties);
+        printed.push_back(p);
+    }
     for (const Printed& p : printed) {
         SCOPED_TRACE(p.what);
         std::cout << p.what << ": " << p.faults.rests << " rests, " << p.faults.flags << " flags, " << p.faults.dots
@@ -2480,6 +2516,7 @@ TEST(DrumScoreTest, DrumPartsPrintRestsFlagsAndDotsClearAndRollTiesOnTheirReleas
     EXPECT_GE(printed[1].faults.flags, 1);
     EXPECT_GE(printed[1].ties, 1);
     EXPECT_EQ(printed[2].ties, 3);
+    EXPECT_EQ(printed[3].ties, 2);
 }
 
 }  // namespace

@@ -161,6 +161,67 @@ TEST(DrumTieShape, OverAFlamOrDragTheArcComesDownOnTheRelease) {
     }
 }
 
+// Beside the accents: a roll tied over a flam or drag into an accented
+// stroke, the gracenotes' flags as high as the accents' feet or higher,
+// with the room the layout keeps between the gracenotes and the accented
+// head and after an accented roll. The arc leaves the rolled head's top
+// (at its right edge under an accent) and comes down on the release's top
+// at its left edge, over the gracenotes and under every accent, and it
+// stays an ordinary arc, at most a step and a half over the flags. Before,
+// the first arc found was kept: under an accented release on the line's
+// lower side it peaked two steps over the flags, and after an accented
+// roll both its ends dropped a step down the heads' sides.
+TEST(DrumTieShape, BesideTheAccentsTheArcRunsUnderThemAndOverTheGracenotes) {
+    const int room = 5 * static_cast<int>(kG);  // as the layout keeps
+    const int highest = 16;                      // over the gracenotes' top
+    const struct {
+        const char* what;
+        bool rollAccented;
+        int endY;              // the release's end, from the roll's
+        int top, left, right;  // the gracenotes' top, and their left and right from their last head's
+    } cases[] = {
+        {"a drag before an accented release above the line", false, 0, 14, -41, 0},
+        {"a flam before an accented release under the line", false, -35, 48, -32, 0},
+        {"a drag before an accented release under the line", false, -35, 40, -41, 0},
+        {"an accented roll, a flam and an accented release under the line", true, -35, 48, -32, 0},
+        {"an accented roll, a drag and an accented release above the line", true, 0, 14, -41, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrumTieShape shape;
+        shape.startX = 100;
+        shape.startY = kOverHead;
+        shape.headWidth = kHead;
+        shape.startAccented = c.rollAccented;
+        shape.endAccented = true;
+        shape.accentFootY = kAccentFoot;
+        shape.gracenotesLeft = shape.startX + kHead + 20 + (c.rollAccented ? room : 0);
+        shape.gracenotesRight = shape.gracenotesLeft + (c.right - c.left);
+        shape.endX = shape.gracenotesRight + 14 + room;
+        shape.endY = kOverHead + c.endY;
+        shape.gracenotesTop = c.top;
+        if (c.rollAccented) shape.accents.emplace_back(shape.startX - 3, shape.startX + kHead + 3);
+        shape.accents.emplace_back(shape.endX - 3, shape.endX + kHead + 3);
+        const auto p = shape.Curve(kG);
+        EXPECT_EQ(p[0], Point(shape.startX + (c.rollAccented ? kHead : kHead / 2), kOverHead));
+        EXPECT_EQ(p[3], Point(shape.endX, shape.endY));
+        for (int x = shape.gracenotesLeft; x <= shape.gracenotesRight; x += 2) {
+            const std::optional<double> y = HeightOver(p, x);
+            ASSERT_TRUE(y.has_value());
+            EXPECT_GE(*y, c.top + kG / 2 - 0.5) << "over the gracenotes at " << x;
+        }
+        for (const auto& [left, right] : shape.accents) {
+            const int margin = static_cast<int>(kG / 2);
+            const std::optional<int> under = PeakOver(p, left - margin, right + margin);
+            if (under) {
+                EXPECT_LE(*under, kAccentFoot - margin) << "under the accent at " << left;
+            }
+        }
+        EXPECT_TRUE(shape.ClearOfAccents(p, kG));
+        EXPECT_LE(Peak(p), c.top + highest) << "no higher than it needs";
+    }
+}
+
 // A tie carried on past the line's end stays at its start's height and
 // reaches the line's end.
 TEST(DrumTieShape, ATieToTheLinesEndRunsLevelToIt) {

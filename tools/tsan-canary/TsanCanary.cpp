@@ -9,9 +9,14 @@
 //           check, or the suppressions hide every race whose reading or
 //           writing the toolkit does for the program;
 //   posted  the worker writes the value and posts the read through the
-//           program's own post target: no report, the hand-over is ordered.
+//           program's own post target, while an application-wide event
+//           filter reads the type of every event, as the program's own
+//           filters do: no report, the hand-over is ordered, and the worker
+//           makes no event of the toolkit's that the filter could read
+//           unordered.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +63,21 @@ int RunCopy(QCoreApplication& app) {
     return 0;
 }
 
+// Reads the type of every event the application delivers.
+class TypeReader : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_last = event->type();
+        return false;
+    }
+
+private:
+    QEvent::Type m_last = QEvent::None;
+};
+
 int RunPosted(QCoreApplication& app) {
+    TypeReader reader;
+    app.installEventFilter(&reader);
     vantra::QtPostTarget target;
     int seen = 0;
     std::thread worker([&] {
@@ -70,6 +89,7 @@ int RunPosted(QCoreApplication& app) {
     });
     app.exec();
     worker.join();
+    app.removeEventFilter(&reader);
     std::printf("read %d\n", seen);
     return seen == 42 ? 0 : 1;
 }

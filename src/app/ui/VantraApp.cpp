@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstdlib>
+#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/DesktopRegistration.h"
+#include "platform/ChildProcess.h"
 #include "app/DocumentTypes.h"
 #include "playback/NoteAudition.h"
 #include "playback/PlaybackEngine.h"
@@ -203,7 +204,13 @@ bool VantraApp::RunRegistration(const CommandLine&) {
         DesktopRegistration::Register(m_options.dataHome, exe);
         const QString mimeTool = QStandardPaths::findExecutable("update-mime-database");
         if (!mimeTool.isEmpty()) {
-            QProcess::execute(mimeTool, {QString::fromStdString((m_options.dataHome / "mime").string())});
+            // Not QProcess: it starts its child as a clone sharing this
+            // process's memory, and the child runs code before it execs. In
+            // the ThreadSanitizer build that code marks the whole process as
+            // forked while other threads run: the calling thread goes
+            // unchecked and the next thread started ends the program.
+            std::string ignored;
+            RunProgram(QFile::encodeName(mimeTool).toStdString(), {(m_options.dataHome / "mime").string()}, ignored);
         }
         m_exitCode = 0;
     } catch (const FileError& e) {

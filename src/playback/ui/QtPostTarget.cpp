@@ -1,56 +1,73 @@
 #include "playback/ui/QtPostTarget.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QMetaObject>
-#include <mutex>
+#include <QObject>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
 
 namespace vantra {
 
-namespace {
-
-// Orders a posted task's hand-over for ThreadSanitizer. The toolkit copies
-// the task into its own call object inside invokeMethod and hands that object
-// through its event queue, which the sanitizer cannot see into. The posting
-// thread holds this lock until the copy is made; the GUI thread takes it
-// before it reads the copy, whether it runs the task or the queue drops it
-// unrun, so everything the poster wrote is ordered before it is read. The
-// lock is taken once per post and never waited on for long. It is recursive
-// because a call object destroyed inside invokeMethod (its receiver already
-// gone) takes it again on the posting thread.
-std::recursive_mutex& HandOverLock() {
-    static std::recursive_mutex lock;
-    return lock;
+QtPostTarget::QtPostTarget() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (m_wake < 0) {
+        m_fallback = std::make_unique<QObject>();
+        return;
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(m_wake, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+        std::uint64_t count = 0;
+        while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        RunQueued();
+    });
 }
 
-// The task as the toolkit carries it. Its destructor takes the lock before
-// the captures are destroyed, for the copy the queue drops unrun; on the
-// posting thread (the moved-from temporary) the lock is already held.
-class PostedTask {
-public:
-    explicit PostedTask(std::function<void()> task) : m_task(std::move(task)) {}
-    PostedTask(PostedTask&&) noexcept = default;
-    PostedTask(const PostedTask&) = delete;
-    PostedTask& operator=(const PostedTask&) = delete;
-    PostedTask& operator=(PostedTask&&) = delete;
-    ~PostedTask() { std::lock_guard<std::recursive_mutex> hold(HandOverLock()); }
-
-    void operator()() {
-        { std::lock_guard<std::recursive_mutex> hold(HandOverLock()); }
-        if (m_task) m_task();
+QtPostTarget::~QtPostTarget() {
+    m_notifier.reset();
+    if (m_wake >= 0) ::close(m_wake);
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        dropped.swap(m_tasks);
     }
-
-private:
-    std::function<void()> m_task;
-};
-
-}  // namespace
-
-QtPostTarget::QtPostTarget() : m_context(std::make_unique<QObject>()) {}
-
-QtPostTarget::~QtPostTarget() = default;
+}
 
 void QtPostTarget::Post(std::function<void()> task) {
-    std::lock_guard<std::recursive_mutex> hold(HandOverLock());
-    QMetaObject::invokeMethod(m_context.get(), PostedTask(std::move(task)), Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_tasks.push_back(std::move(task));
+    }
+    Wake();
+}
+
+void QtPostTarget::Wake() {
+    if (m_wake >= 0) {
+        const std::uint64_t one = 1;
+        // The counter cannot fill up before the GUI thread reads it (it holds
+        // 2^64 - 2), so a failed write is only ever one a signal broke off.
+        while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(m_fallback.get(), [this] { RunQueued(); }, Qt::QueuedConnection);
+}
+
+// One task taken at a time: a task that opens a nested event loop (a message
+// box) leaves the rest queued, and that loop runs them in their order.
+void QtPostTarget::RunQueued() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_tasks.empty()) return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        if (task) task();
+    }
 }
 
 }  // namespace vantra

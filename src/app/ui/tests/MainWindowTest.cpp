@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -19,9 +20,12 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/WindowPlacement.h"
@@ -553,6 +557,29 @@ TEST_F(MainWindowTest, RegserverWritesTheDesktopFilesAndEnds) {
     EXPECT_EQ(h.App().Frame(), nullptr) << "no window is made";
     EXPECT_TRUE(std::filesystem::exists(h.folder / "xdg-data/applications/vantra3.desktop"));
     EXPECT_TRUE(std::filesystem::exists(h.folder / "xdg-data/mime/packages/vantra3.xml"));
+}
+
+// The desktop's file type database is rebuilt by the system's tool, also
+// while other threads of the program run: the tool's database appears, and
+// the program still starts threads afterwards (in the ThreadSanitizer build
+// a tool started through the toolkit's process class marked the program as
+// forked, and the next thread started ended it).
+TEST_F(MainWindowTest, RegserverAmidOtherThreadsRunsTheMimeToolAndThreadsStillStart) {
+    if (QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
+        GTEST_SKIP() << "update-mime-database is not installed";
+    }
+    std::promise<void> release;
+    std::thread running([done = release.get_future()] { done.wait(); });
+    const bool started = h.Start({"/Regserver"});
+    release.set_value();
+    running.join();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(h.App().ExitCode(), 0);
+    EXPECT_TRUE(std::filesystem::exists(h.folder / "xdg-data/mime/mime.cache")) << "the mime tool did not run";
+    int seen = 0;
+    std::thread after([&seen] { seen = 1; });
+    after.join();
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(MainWindowTest, TabGroupsSplitAndJoin) {

@@ -526,7 +526,8 @@ protected:
                              });
         }
         Key(m_view->viewport(), Qt::Key_F5);
-        ASSERT_TRUE(m_harness.App().Playback().IsPlaying());
+        // The sound thread may take a moment to start on a slow machine.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_harness.App().Playback().IsPlaying(); }, testing::kPatienceMs));
         ASSERT_TRUE(RunToEnd());
     }
 

@@ -885,6 +885,7 @@ private:
     bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
+    bool RespreadLinesThatNowOpenATune();
     void MarkBarsForEntry(bool replayed);
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();

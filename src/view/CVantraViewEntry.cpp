@@ -423,10 +423,38 @@ void CVantraView::AfterEdit(bool replayed) {
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }
+    if (RespreadLinesThatNowOpenATune()) m_host->Invalidate(nullptr);
     m_editReach.clear();
     HideEditCaret(false);
     ShowEditCaret();
     UpdateStatusText();
+}
+
+// A staff put in or taken out above a line, or a title's text, decides
+// whether the line opens a tune and so shows its time signature: a line
+// whose mark the edit turned over is measured and spread again with the
+// edit, as drawing it would measure it, so that the edit leaves the bars
+// where any later layout puts them. True when a line was spread again.
+bool CVantraView::RespreadLinesThatNowOpenATune() {
+    std::vector<CStaff*> turned;
+    const CStaff* previous = nullptr;
+    TuneOpening opening;
+    for (const auto& owned : m_doc->m_staffs) {
+        CStaff* staff = owned.get();
+        const uint16_t before = staff->m_flags & CStaff::kFlagFirstTimeSignature;
+        opening.MarkFirstLine(*staff, previous);
+        const bool turnedOver = (staff->m_flags & CStaff::kFlagFirstTimeSignature) != before;
+        if (turnedOver && !staff->IsTitleStaff() && staff->GetFirstBar() != nullptr) turned.push_back(staff);
+        previous = staff;
+    }
+    CStaff* current = m_pCurStaff;
+    for (CStaff* staff : turned) {
+        staff->InvalidateLayout();
+        m_pCurStaff = staff;
+        ReformatStaffs();
+    }
+    m_pCurStaff = current;
+    return !turned.empty();
 }
 
 // After an edit, counted as laid out: a bar left with room (notes taken

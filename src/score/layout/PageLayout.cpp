@@ -349,10 +349,17 @@ void PageLayout::RelayoutBarsOfGroup(CStaff& staff, const Run& run) {
     staff.LayoutBars(Context(), first, oldExtent, staff.m_rect, static_cast<int>(staff.m_bars.GetCount()));
 }
 
+// The bars share the line from the staff's left to its right: the last
+// bar is taken to the staff's end and a first bar that keeps together with
+// the next (which the spread starts at the staff's left) to its start, so
+// that the room they share does not depend on where an earlier layout of
+// some of them left the ends (a layout of the later bars moves the first
+// bar's left by the staff's indent).
 void PageLayout::SpreadBars(CStaff& staff) {
     CBar* first = staff.GetFirstBar();
     if (first == nullptr) return;
     staff.GetLastBar()->m_rect.right = staff.m_rect.right;
+    if (first->IsKeptTogether()) first->m_rect.left = staff.m_rect.left;
     const Rect extent(first->m_rect.left, staff.m_rect.top, staff.m_rect.right, staff.m_rect.bottom);
     staff.InvalidateLayout();
     staff.LayoutBars(Context(), first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));

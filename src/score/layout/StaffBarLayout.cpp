@@ -93,15 +93,18 @@ private:
     }
 
     // Bars left over share the last source bar's width with the bar placed
-    // under it, edge to edge. They are counted as they are left: a first bar
-    // run on over the source's second leaves one bar more than the counts
-    // of the two staffs differ by, and they must still end under the source.
+    // under it, edge to edge, from that source bar's left. They are counted
+    // as they are left: a first bar run on over the source's second leaves
+    // one bar more than the counts of the two staffs differ by, and they
+    // must still end under the source; the bar placed last may reach over
+    // more source bars than the last (a first bar run on over a second that
+    // ends the source) and keeps them.
     void ShareLastSourceBar() {
         const int count = static_cast<int>(m_bars.size());
         if (m_next >= count || m_lastPlaced == nullptr) return;
         const int divisor = count - m_next + 1;
         const int width = m_source.back()->m_rect.Width() / divisor;
-        m_lastPlaced->m_rect.right = m_lastPlaced->m_rect.left + width;
+        m_lastPlaced->m_rect.right = m_source.back()->m_rect.left + width;
         int left = m_lastPlaced->m_rect.right;
         for (int k = m_next; k < count; ++k) {
             m_bars[k]->m_rect.left = left;

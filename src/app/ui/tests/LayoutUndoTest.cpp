@@ -129,6 +129,20 @@ protected:
         }
     }
 
+    // A plain Enter on the staff lays the staffs out as they stand: with
+    // the score laid out as the last step left it, no byte changes, no
+    // staff or bar moves and no step is added.
+    void ExpectEnterChangesNothing(CStaff& staff) {
+        const Shown before = Now();
+        const size_t steps = view->View().History()->undo.Blocks().size();
+        CaretOnFirstNote(staff);
+        Key(keys, Qt::Key_Return);
+        const Shown after = Now();
+        EXPECT_TRUE(after.bytes == before.bytes) << "Enter: " << SavedBytesDifference(before.bytes, after.bytes);
+        EXPECT_EQ(after.places, before.places) << "Enter moves the staffs";
+        EXPECT_EQ(view->View().History()->undo.Blocks().size(), steps) << "Enter adds a step";
+    }
+
     AppHarness h;
     MainFrame* frame = nullptr;
     CVantraDoc* score = nullptr;
@@ -215,6 +229,57 @@ TEST_F(LayoutUndoTest, ShiftAndCtrlEnterAreStepsThatUndoAndRedoToTheSameBytesAnd
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Now().bytes == equal.bytes) << "Ctrl+Z after Ctrl+Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
     EXPECT_TRUE(second->HasEqualWidthBars()) << "the Shift+Enter before it stays";
+}
+
+// The march imported from its bagpipe text: its lines laid out as it opens.
+class ImportedMarchLayoutUndoTest : public LayoutUndoTest {
+protected:
+    const char* Tune() const override { return "pipe-march-2-4.bww"; }
+};
+
+// A bar's sheet opened on the last bar of a line (Ctrl+click in the bar,
+// Alt+Enter) and closed with OK, nothing changed: the bars stand where they
+// stood and no byte changes; an Enter afterwards lays the line out as it
+// stands.
+TEST_F(ImportedMarchLayoutUndoTest, BarPropertiesOkOnALaterBarLeavesTheLineAsItWas) {
+    for (CStaff* staff : Music()) {
+        if (staff->m_bars.GetCount() < 3) continue;
+        SCOPED_TRACE("staff " + std::to_string(staff->GetStaffNumber()));
+        const Shown before = Now();
+        const CBar* bar = staff->m_bars.GetAt(staff->m_bars.FindIndex(staff->m_bars.GetCount() - 1));
+        Key(keys, Qt::Key_Escape);
+        const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
+        Settle();
+        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+        testing::Properties(*view, [](QDialog&) {});
+        Settle();
+        EXPECT_TRUE(Now().bytes == before.bytes) << "OK: " << SavedBytesDifference(before.bytes, Now().bytes);
+        EXPECT_EQ(Now().places, before.places);
+        Key(keys, Qt::Key_Escape);
+        ExpectEnterChangesNothing(*staff);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Insert > Direct Staff with the caret on the tune's first line puts an
+// empty staff above it: the line no longer opens the tune and gives up its
+// time signature, and its bars are spread again with the insertion, so
+// that an Enter on it afterwards changes no byte; Ctrl+Z and Ctrl+Y give
+// back the bytes and places from before and after the insertion.
+TEST_F(ImportedMarchLayoutUndoTest, ALineThatNoLongerOpensTheTuneIsSpreadAgainWithTheStaffPutAboveIt) {
+    CStaff* first = Music()[0];
+    ASSERT_TRUE(first->ShowsFirstTimeSignature());
+    CaretOnFirstNote(*first);
+    ExpectUndoneAndRedone([&] {
+        ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", "Direct St&aff"));
+        Settle();
+        view->setFocus();
+        ASSERT_EQ(Music()[1], first) << "the new staff stands above the first line";
+    });
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_FALSE(first->ShowsFirstTimeSignature());
+    ExpectEnterChangesNothing(*first);
 }
 
 // The drum march: a title and two drum staffs, the second following the
@@ -310,13 +375,7 @@ TEST_F(DrumMarchLayoutUndoTest, EqualWidthBarsBesideAnEmptyBarComeOutTheSameAtEv
     ExpectUndoneAndRedone([&] { Key(keys, Qt::Key_Return, Qt::ShiftModifier); });
     Key(keys, Qt::Key_Y, Qt::ControlModifier);
     ASSERT_TRUE(drums->HasEqualWidthBars());
-    const Shown equal = Now();
-    const size_t steps = view->View().History()->undo.Blocks().size();
-    CaretOnFirstNote(*drums);
-    Key(keys, Qt::Key_Return);
-    EXPECT_TRUE(Now().bytes == equal.bytes) << "Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
-    EXPECT_EQ(Now().places, equal.places);
-    EXPECT_EQ(view->View().History()->undo.Blocks().size(), steps);
+    ExpectEnterChangesNothing(*drums);
 }
 
 }  // namespace

@@ -181,16 +181,26 @@ TEST_F(StaffFixture, AlignBarsWithMoreBarsSharesTheLastSourceBar) {
 // Under a drum staff whose second bar is not full, the first bar of the
 // staff that follows runs on over the source's second bar; the bars it has
 // more than the source then share the source's last bar with the bar placed
-// under it, edge to edge, and end under the source's end, not past it.
+// under it, edge to edge, from that bar's left, and end under the source's
+// end, not past it. When the second bar ends the source, the first bar
+// keeps the source's first and its share of the second.
 TEST_F(StaffFixture, AlignBarsFirstBarOverAnIncompleteDrumBarKeepsTheRestUnderTheSource) {
     struct Case {
-        int bars;   // the following staff's
-        int width;  // each of its bars under the source's last (200 wide)
+        std::vector<std::pair<int, int>> source;
+        int bars;                 // the following staff's
+        int firstRight;           // where its first bar ends
+        std::vector<int> lefts;   // where its bars under the source's last start
     };
-    for (const Case& c : {Case{4, 100}, Case{5, 66}, Case{6, 50}}) {
-        SCOPED_TRACE(std::to_string(c.bars) + " bars under 4");
+    const Case cases[] = {
+        {{{0, 200}, {200, 500}, {500, 800}, {800, 1000}}, 4, 500, {800, 900}},
+        {{{0, 200}, {200, 500}, {500, 800}, {800, 1000}}, 5, 500, {800, 866, 932}},
+        {{{0, 200}, {200, 500}, {500, 800}, {800, 1000}}, 6, 500, {800, 850, 900, 950}},
+        {{{0, 400}, {400, 1000}}, 4, 550, {550, 700, 850}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bars) + " bars under " + std::to_string(c.source.size()));
         m_staffs.RemoveAll();
-        CStaff* source = AddStaff({{0, 200}, {200, 500}, {500, 800}, {800, 1000}});
+        CStaff* source = AddStaff(c.source);
         source->m_kind = CStaff::kKindDrum;
         CBar* second = source->m_bars.GetAt(source->m_bars.FindIndex(1));
         second->m_capacity = 32;  // nothing typed into it
@@ -201,13 +211,11 @@ TEST_F(StaffFixture, AlignBarsFirstBarOverAnIncompleteDrumBarKeepsTheRestUnderTh
         ASSERT_TRUE(staff->AlignBarsWithPrevious(Context()));
         const auto rects = BarRects(*staff);
         EXPECT_EQ(rects[0].left, 0);
-        EXPECT_EQ(rects[0].right, 500) << "the first bar runs on over the source's second";
+        EXPECT_EQ(rects[0].right, c.firstRight) << "the first bar runs on over the source's second";
         for (size_t i = 1; i < rects.size(); ++i) EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
         for (size_t i = 0; i < rects.size(); ++i) EXPECT_LE(rects[i].right, 1000) << i;
-        // All but the first two share the source's last bar.
-        const size_t sharing = static_cast<size_t>(c.bars - 2);
-        for (size_t i = rects.size() - sharing; i < rects.size(); ++i) EXPECT_EQ(rects[i].Width(), c.width) << i;
-        EXPECT_EQ(rects[rects.size() - sharing].left, 800);
+        const size_t from = rects.size() - c.lefts.size();
+        for (size_t i = 0; i < c.lefts.size(); ++i) EXPECT_EQ(rects[from + i].left, c.lefts[i]) << from + i;
     }
 }
 

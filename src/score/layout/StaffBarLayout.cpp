@@ -92,12 +92,14 @@ private:
         return true;
     }
 
-    // Bars left over share the last source bar's width, edge to edge.
+    // Bars left over share the last source bar's width with the bar placed
+    // under it, edge to edge. They are counted as they are left: a first bar
+    // run on over the source's second leaves one bar more than the counts
+    // of the two staffs differ by, and they must still end under the source.
     void ShareLastSourceBar() {
-        const int sourceCount = static_cast<int>(m_source.size());
         const int count = static_cast<int>(m_bars.size());
         if (m_next >= count || m_lastPlaced == nullptr) return;
-        const int divisor = count == sourceCount ? 2 : std::max(count - sourceCount + 1, 1);
+        const int divisor = count - m_next + 1;
         const int width = m_source.back()->m_rect.Width() / divisor;
         m_lastPlaced->m_rect.right = m_lastPlaced->m_rect.left + width;
         int left = m_lastPlaced->m_rect.right;

@@ -51,13 +51,15 @@ struct Shown {
 // program, the window painted.
 class LayoutUndoTest : public ::testing::Test {
 protected:
+    virtual const char* Tune() const { return "pipe-march-2-4.vt3"; }
+
     void SetUp() override {
         ASSERT_TRUE(h.Start({}));
         frame = h.App().Frame();
         frame->resize(1100, 800);
         frame->show();
         SplashWnd::HideSplashScreen();
-        const fs::path tune = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.vt3";
+        const fs::path tune = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / Tune();
         const fs::path copy = h.folder / tune.filename();
         fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
@@ -213,6 +215,83 @@ TEST_F(LayoutUndoTest, ShiftAndCtrlEnterAreStepsThatUndoAndRedoToTheSameBytesAnd
     Key(keys, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Now().bytes == equal.bytes) << "Ctrl+Z after Ctrl+Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
     EXPECT_TRUE(second->HasEqualWidthBars()) << "the Shift+Enter before it stays";
+}
+
+// The drum march: a title and two drum staffs, the second following the
+// bars of the first.
+class DrumMarchLayoutUndoTest : public LayoutUndoTest {
+protected:
+    const char* Tune() const override { return "drum-march-2-4.vt3"; }
+
+    // The first staff or bar standing past its staff's right end, or empty.
+    std::string PastTheStaffsEnd() const {
+        int number = 0;
+        for (const auto& staff : score->m_staffs) {
+            ++number;
+            int bar = 0;
+            for (const auto& each : staff->m_bars) {
+                ++bar;
+                if (each->m_rect.right > staff->m_rect.right) {
+                    return "staff " + std::to_string(number) + " bar " + std::to_string(bar) + " ends at " +
+                           std::to_string(each->m_rect.right) + ", past " + std::to_string(staff->m_rect.right);
+                }
+            }
+        }
+        return {};
+    }
+};
+
+// A bar put at the end of the first drum line (its drums take a fifth bar,
+// the staff that follows it one too), then Insert > Staff over them: the new
+// staff leads the line with four empty bars, and the five bars of each drum
+// staff under it share the leader's columns, the first spread over the two
+// columns whose second is not full. None runs past the staff's end, so the
+// layout the edit left is the one every later pass gives too: Ctrl+Z and
+// Ctrl+Y give back the bytes and the places, and undoing both edits gives
+// back the march as it was opened.
+TEST_F(DrumMarchLayoutUndoTest, DrumBarsUnderALeaderWithFewerBarsStayOnTheLineThroughUndoAndRedo) {
+    std::vector<CStaff*> drums = Music();
+    ASSERT_EQ(drums.size(), 2u);
+    ASSERT_TRUE(drums[1]->IsAlignBars());
+    const Shown opened = Now();
+    const size_t bars = drums[0]->m_bars.GetCount();
+    view->viewport()->repaint();
+    testing::ClickNoteHead(*view, *drums[0]->GetLastBar()->m_notes.GetTail());
+    testing::WhenNextDialogShows();
+    testing::TypeInWindow(view, "Ctrl+Shift+B");
+    view->setFocus();
+    Settle();
+    ASSERT_EQ(drums[0]->m_bars.GetCount(), bars + 1);
+    ASSERT_EQ(drums[1]->m_bars.GetCount(), bars + 1) << "the following drums take a bar too";
+    EXPECT_EQ(PastTheStaffsEnd(), "");
+
+    CaretOnFirstNote(*drums[0]);
+    ExpectUndoneAndRedone([&] {
+        testing::WhenNextDialogShows();
+        ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", "&Staff"));
+        Settle();
+        view->setFocus();
+        ASSERT_EQ(Music().size(), 3u);
+        ASSERT_EQ(Music()[0]->m_bars.GetCount(), bars) << "the new staff leads the line";
+        EXPECT_EQ(PastTheStaffsEnd(), "");
+    });
+    // A bar put into a drum line under the new staff: the line, laid out
+    // afresh when it is drawn after the Undo, stands as before the bar came.
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Music().size(), 3u);
+    view->viewport()->repaint();
+    testing::ClickNoteHead(*view, *drums[1]->GetFirstBar()->m_notes.GetTail());
+    ExpectUndoneAndRedone([&] {
+        testing::WhenNextDialogShows();
+        testing::TypeInWindow(view, "Ctrl+Shift+B");
+        view->setFocus();
+        Settle();
+        EXPECT_EQ(PastTheStaffsEnd(), "");
+    });
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Now().bytes == opened.bytes) << "all undone: " << SavedBytesDifference(opened.bytes, Now().bytes);
+    EXPECT_EQ(Now().places, opened.places);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 // exactly one step. Every tune that fails is named, not only the first.
 // The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
 // VANTRA_UNDO_STEPS widen them, VANTRA_UNDO_SEED gives the first tune's
-// seed (each next tune the next), and VANTRA_UNDO_DUMP names a folder for
-// the two scores of the last failed comparison.
+// seed (each next tune the next), VANTRA_UNDO_ONLY runs only the tunes whose
+// file name holds its text (with the seeds they have in the whole run), and
+// VANTRA_UNDO_DUMP names a folder for the two scores of the last failed
+// comparison.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -592,11 +594,12 @@ private:
     void Check() {
         const std::string now = Saved();
         const std::string& expected = m_states[static_cast<size_t>(m_done)];
+        const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
         if (now != expected) {
-            Fail(SavedBytesDifference(expected, now));
+            // Where the staffs and bars stand tells which edit's layout came back wrong.
+            Fail(SavedBytesDifference(expected, now) + (moved.empty() ? "" : "; " + moved));
             Dump(expected, now);
-        } else if (const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
-                   !moved.empty()) {
+        } else if (!moved.empty()) {
             Fail(moved);
         } else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
     }
@@ -656,8 +659,13 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
     frame->resize(1000, 700);
     unsigned seed = static_cast<unsigned>(seed0 > 0 ? seed0 : EnvCount("VANTRA_UNDO_SEED", 71));
     std::vector<std::string> failures;
+    const char* only = std::getenv("VANTRA_UNDO_ONLY");
     for (const fs::path& tune : tunes) {
         const std::string name = tune.filename().string() + ", seed " + std::to_string(seed);
+        if (only != nullptr && *only != 0 && tune.filename().string().find(only) == std::string::npos) {
+            ++seed;  // the other tunes keep the seeds of the whole run
+            continue;
+        }
         const fs::path copy = h.folder / tune.filename();
         fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());

@@ -178,6 +178,39 @@ TEST_F(StaffFixture, AlignBarsWithMoreBarsSharesTheLastSourceBar) {
     EXPECT_EQ(rects[3].Width(), 166);
 }
 
+// Under a drum staff whose second bar is not full, the first bar of the
+// staff that follows runs on over the source's second bar; the bars it has
+// more than the source then share the source's last bar with the bar placed
+// under it, edge to edge, and end under the source's end, not past it.
+TEST_F(StaffFixture, AlignBarsFirstBarOverAnIncompleteDrumBarKeepsTheRestUnderTheSource) {
+    struct Case {
+        int bars;   // the following staff's
+        int width;  // each of its bars under the source's last (200 wide)
+    };
+    for (const Case& c : {Case{4, 100}, Case{5, 66}, Case{6, 50}}) {
+        SCOPED_TRACE(std::to_string(c.bars) + " bars under 4");
+        m_staffs.RemoveAll();
+        CStaff* source = AddStaff({{0, 200}, {200, 500}, {500, 800}, {800, 1000}});
+        source->m_kind = CStaff::kKindDrum;
+        CBar* second = source->m_bars.GetAt(source->m_bars.FindIndex(1));
+        second->m_capacity = 32;  // nothing typed into it
+        std::vector<std::pair<int, int>> edges;
+        for (int i = 0; i < c.bars; ++i) edges.push_back({i * 1000 / c.bars, (i + 1) * 1000 / c.bars});
+        CStaff* staff = AddStaff(edges, CStaff::kFlagAlignBars);
+        staff->m_kind = CStaff::kKindDrum;
+        ASSERT_TRUE(staff->AlignBarsWithPrevious(Context()));
+        const auto rects = BarRects(*staff);
+        EXPECT_EQ(rects[0].left, 0);
+        EXPECT_EQ(rects[0].right, 500) << "the first bar runs on over the source's second";
+        for (size_t i = 1; i < rects.size(); ++i) EXPECT_EQ(rects[i].left, rects[i - 1].right) << i;
+        for (size_t i = 0; i < rects.size(); ++i) EXPECT_LE(rects[i].right, 1000) << i;
+        // All but the first two share the source's last bar.
+        const size_t sharing = static_cast<size_t>(c.bars - 2);
+        for (size_t i = rects.size() - sharing; i < rects.size(); ++i) EXPECT_EQ(rects[i].Width(), c.width) << i;
+        EXPECT_EQ(rects[rects.size() - sharing].left, 800);
+    }
+}
+
 TEST_F(StaffFixture, SqueezedBarsBeforeTheRunKeepTheSmallestWidth) {
     CStaff* staff = AddStaff({{0, 300}, {300, 600}, {600, 1000}});
     CBar* third = staff->GetLastBar();

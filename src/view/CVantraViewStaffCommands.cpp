@@ -186,11 +186,9 @@ void CVantraView::RelayoutWithEnter(int modifiers) {
 // The score laid out again as it stands: a step of its own ("Modify Staff")
 // when that moves a staff or a bar (a score read as it was saved, its bars
 // measured now; a line left as an earlier layout set it), which Undo takes
-// back; no step when nothing moves, the score then left as it was and not
-// marked modified. The current staff's run is kept whole (its bars are
-// measured again), the other staffs by their places.
+// back; no step when nothing moves. The current staff's run is kept whole
+// (its bars are measured again), the other staffs by their places.
 void CVantraView::RelayoutAsStep() {
-    const bool wasModified = m_doc->IsModified();
     const std::vector<CEditBlock::Place> before = ScoreLayout();
     std::vector<CStaff*> run;
     if (m_pCurStaff != nullptr) run = AlignedRunOf(*m_pCurStaff);
@@ -210,7 +208,6 @@ void CVantraView::RelayoutAsStep() {
             kept = true;
         } else {
             DiscardUndoBlock(block);
-            m_doc->SetModifiedFlag(wasModified);
         }
     }
     // A line laid out again that no longer fits the page goes on to the next.

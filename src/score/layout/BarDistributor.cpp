@@ -257,7 +257,14 @@ void BarDistributor::PlaceWithAverage(int j, CBar* previous, CBar& bar) {
     const bool follows = previous != nullptr &&
                          ((KeepsTogether(previous) && bar.IsKeptTogether()) || previous->m_rect.right > bar.m_rect.left);
     if (follows) {
-        bar.m_rect.left = m_cursor;
+        // A bar of the run moves whole, so that one that keeps its width (an
+        // empty bar among bars of equal width, a bar of fixed width) keeps
+        // it: laid out again, the line comes out the same.
+        if (InRun(j)) {
+            bar.m_rect.OffsetRect(m_cursor - bar.m_rect.left, 0);
+        } else {
+            bar.m_rect.left = m_cursor;
+        }
         m_cursor = CursorAfter(bar);
     } else if (InRun(j)) {
         PlaceInRun(previous, bar);

@@ -294,5 +294,30 @@ TEST_F(DrumMarchLayoutUndoTest, DrumBarsUnderALeaderWithFewerBarsStayOnTheLineTh
     EXPECT_EQ(Now().places, opened.places);
 }
 
+// An empty bar among bars of equal width keeps its width: the second drum
+// bar emptied (its first tap clicked, Shift+End, Delete), Shift+Enter
+// giving the line's bars equal widths, and every later layout of the line
+// (the Undo and Redo of the equal widths, Enter) puts the bars where the
+// first one did; an Enter changes no byte and makes no step.
+TEST_F(DrumMarchLayoutUndoTest, EqualWidthBarsBesideAnEmptyBarComeOutTheSameAtEveryLayout) {
+    CStaff* drums = Music()[0];
+    CBar* second = drums->m_bars.GetAt(drums->m_bars.FindIndex(1));
+    view->viewport()->repaint();
+    testing::ClickNoteHead(*view, *second->m_notes.GetHead());
+    testing::TypeKeys(keys, "Shift+End Delete");
+    ASSERT_TRUE(second->HasNoNotes());
+    CaretOnFirstNote(*drums);
+    ExpectUndoneAndRedone([&] { Key(keys, Qt::Key_Return, Qt::ShiftModifier); });
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(drums->HasEqualWidthBars());
+    const Shown equal = Now();
+    const size_t steps = view->View().History()->undo.Blocks().size();
+    CaretOnFirstNote(*drums);
+    Key(keys, Qt::Key_Return);
+    EXPECT_TRUE(Now().bytes == equal.bytes) << "Enter: " << SavedBytesDifference(equal.bytes, Now().bytes);
+    EXPECT_EQ(Now().places, equal.places);
+    EXPECT_EQ(view->View().History()->undo.Blocks().size(), steps);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -274,6 +274,31 @@ TEST_F(StaffFixture, BarsKeepWhatTheirNotesNeedAndNeverRunPastTheStaff) {
     }
 }
 
+// With equal widths the bars with notes share what the empty bars leave of
+// the line, and an empty bar keeps its width wherever the bars before it
+// end: it moves along whole, so that laying the line out again puts every
+// bar where the first layout did.
+TEST_F(StaffFixture, EqualWidthBarsMoveAnEmptyBarAlongWholeAndLayOutAlikeAgain) {
+    CStaff* staff = AddStaff({{0, 200}, {200, 600}, {600, 1000}});
+    staff->m_flags |= CStaff::kFlagEqualWidthBars;
+    int index = 0;
+    for (auto& bar : staff->m_bars) {
+        bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
+        if (index++ != 1) bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, bar.get()));
+    }
+    const Rect extent(0, 0, 1000, -250);
+    staff->LayoutBars(Context(), nullptr, extent, extent, 3);
+    const auto first = BarRects(*staff);
+    EXPECT_EQ(first[0].left, 0);
+    EXPECT_EQ(first[0].Width(), 300);
+    EXPECT_EQ(first[1].left, 300);
+    EXPECT_EQ(first[1].Width(), 400) << "the empty bar keeps its width";
+    EXPECT_EQ(first[2].left, 700);
+    EXPECT_EQ(first[2].right, 1000);
+    staff->LayoutBars(Context(), nullptr, extent, extent, 3);
+    EXPECT_EQ(BarRects(*staff), first);
+}
+
 TEST_F(StaffFixture, LayoutBarsWithoutNaturalWidthsKeepsWidths) {
     CStaff* staff = AddStaff({{0, 400}, {400, 1000}});
     for (auto& bar : staff->m_bars) bar->m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;

@@ -996,6 +996,7 @@ private:
     void StepOffHiddenNote();
     void ToggleEqualWidthBars();
     void RelayoutWithEnter(int modifiers);
+    void RelayoutAsStep();
     bool ToggleSelectedStaffs(uint16_t flag);
     CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
     void FinishStaffModes(CEditBlock* block, bool opened);

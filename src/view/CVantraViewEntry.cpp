@@ -1124,7 +1124,9 @@ void CVantraView::EmptyBars(CBar* first, int count) {
     m_pCurStaff = staff;
     m_pCurBar = first;
     m_pCurNote = nullptr;
-    FinishEdit(block, opened, true);
+    // Bars already empty give up nothing: no step, and the score is left as
+    // it was, not laid out again.
+    FinishEdit(block, opened, firstEmptied != nullptr);
     ResetEntryState();
 }
 

@@ -2,6 +2,7 @@
 // (invisible notes shown, bars of equal width), manual beaming of the
 // selected notes, a copy of the staff put in under it, and the command that
 // opens the selection's sheet or lays the staffs out again.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,7 @@ void CVantraView::OnStaffCommand(int id) {
         if (m_selection.IsActive()) {
             OnProperties();
         } else {
-            ReformatStaffs();
+            RelayoutAsStep();
             m_host->Invalidate(nullptr);
         }
         break;
@@ -179,10 +180,38 @@ void CVantraView::RelayoutWithEnter(int modifiers) {
         return;
     }
     EndTracking(false);
+    RelayoutAsStep();
+}
+
+// The score laid out again as it stands: a step of its own ("Modify Staff")
+// when that moves a staff or a bar (a score read as it was saved, its bars
+// measured now; a line left as an earlier layout set it), which Undo takes
+// back; no step when nothing moves. The current staff's run is kept whole
+// (its bars are measured again), the other staffs by their places.
+void CVantraView::RelayoutAsStep() {
+    const std::vector<CEditBlock::Place> before = ScoreLayout();
+    std::vector<CStaff*> run;
+    if (m_pCurStaff != nullptr) run = AlignedRunOf(*m_pCurStaff);
+    bool opened = false;
+    CEditBlock* block = KeepStaffsForModes(run, opened);
     m_bWholeScoreChanged = true;
     AfterEdit();
+    const std::vector<CEditBlock::Place> after = ScoreLayout();
+    const bool moved = !std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                   [](const CEditBlock::Place& a, const CEditBlock::Place& b) {
+                                       return a.object == b.object && CEditBlock::SamePlace(a, b);
+                                   });
+    bool kept = false;
+    if (opened && m_undoStack.GetTop() == block) {
+        if (moved) {
+            m_redoStack.Clear();
+            kept = true;
+        } else {
+            DiscardUndoBlock(block);
+        }
+    }
     // A line laid out again that no longer fits the page goes on to the next.
-    AskLineBreak(false);
+    AskLineBreak(kept);
 }
 
 // Each selected music staff turns the flag over on its own; the staffs

@@ -69,6 +69,16 @@ int EnvCount(const char* name, int fallback) {
 
 
 
+// The steps in a window's history that Ctrl+Z takes back one by one (blocks
+// joined to the one before them go with it).
+int UndoSteps(ScoreViewWidget& view) {
+    const auto& history = view.View().History();
+    if (history == nullptr) return 0;
+    int steps = 0;
+    for (const auto& block : history->undo.Blocks()) steps += block->m_bJoinsPrevious ? 0 : 1;
+    return steps;
+}
+
 // What a random run may do.
 enum class Vocabulary {
     Deletions,        // notes, bars and staffs deleted
@@ -539,13 +549,7 @@ private:
 
     // The steps in the history that an Undo takes back one by one (blocks
     // joined to the one before them go with it).
-    int Steps() const {
-        const auto& history = m_view.View().History();
-        if (history == nullptr) return 0;
-        int steps = 0;
-        for (const auto& block : history->undo.Blocks()) steps += block->m_bJoinsPrevious ? 0 : 1;
-        return steps;
-    }
+    int Steps() const { return UndoSteps(m_view); }
 
     // The step just taken: an edit that changed the score is one step more
     // in the history, one that changed nothing leaves the history as it
@@ -559,8 +563,11 @@ private:
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
         if (steps != m_done + 1) {
+            // What moved, when the edit moved anything, names where to look.
+            const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
-                 (changed ? "" : ", which changed nothing"));
+                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")"));
+            if (changed) Dump(m_states[static_cast<size_t>(m_done)], now);
             return;
         }
         m_states.resize(static_cast<size_t>(m_done) + 1);
@@ -885,6 +892,157 @@ TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameByte
     std::vector<fs::path> scores = Fixtures();
     scores.push_back(band);
     RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
+}
+
+// A score open in a window of 1000 by 700 pixels, as the random runs open
+// theirs: its saved bytes, the places of its staffs and bars, its history.
+class OpenScore {
+public:
+    explicit OpenScore(const fs::path& file) {
+        if (!h.Start({})) return;
+        frame = h.App().Frame();
+        frame->resize(1000, 700);
+        frame->show();
+        SplashWnd::HideSplashScreen();
+        const fs::path copy = h.folder / file.filename();
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        doc = h.App().OpenDocumentFile(copy.string());
+        if (doc == nullptr) return;
+        view = frame->Documents()->ActiveFrame()->ScoreView();
+        keys = view->viewport();
+        view->setFocus();
+        testing::Settle();
+    }
+    bool Opened() const { return view != nullptr; }
+    CVantraDoc& Score() { return *doc->Score(); }
+    std::string Saved() {
+        frame->grab();
+        return Score().SaveNativeBytes(SaveType::Current);
+    }
+    std::vector<Rect> Places() {
+        std::vector<Rect> places;
+        for (const auto& staff : Score().m_staffs) {
+            places.push_back(staff->m_rect);
+            for (const auto& bar : staff->m_bars) places.push_back(bar->m_rect);
+        }
+        return places;
+    }
+    std::vector<CStaff*> Music() {
+        std::vector<CStaff*> staffs;
+        for (const auto& staff : Score().m_staffs) {
+            if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+        }
+        return staffs;
+    }
+    // The caret on a staff's first note, as a click on it leaves it.
+    void CaretOnFirstNote(CStaff& staff) {
+        testing::Key(keys, Qt::Key_Escape);
+        view->View().SetCurrentStaff(&staff);
+        view->View().SetCurrentBar(staff.GetFirstBar());
+        view->View().SetCurrentNote(staff.GetFirstBar()->m_notes.GetHead());
+        testing::Settle();
+    }
+
+    AppHarness h;
+    MainFrame* frame = nullptr;
+    AppDocument* doc = nullptr;
+    ScoreViewWidget* view = nullptr;
+    QWidget* keys = nullptr;
+};
+
+// The pipe march saved with its first line showing its invisible notes, as
+// Ctrl+Enter leaves a line, its bars where the file has them.
+fs::path MarchShowingInvisibleNotes(const fs::path& folder) {
+    const fs::path path = folder / "Invisible Notes Shown.vt3";
+    OpenScore open(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.vt3");
+    if (!open.Opened()) return {};
+    CStaff* line = open.Music().front();
+    line->m_flags = static_cast<uint16_t>(line->m_flags | CStaff::kFlagShowInvisible);
+    std::ofstream(path, std::ios::binary) << open.Score().SaveNativeBytes(SaveType::Current);
+    return path;
+}
+
+// A score read as it was saved into a window whose zoom sets its bars
+// otherwise: Enter on a line lays it out afresh and moves its bars, and
+// so does Shift+Enter on a line that shows its invisible notes (its bars
+// cannot take equal widths then). That is one step: Ctrl+Z gives back the
+// bytes and places read, Ctrl+Y those laid out. The same key again moves
+// nothing, makes no step and changes no byte.
+TEST(UndoFidelityTest, ALineLaidOutAfreshWithEnterIsOneStepAndOneThatMovesNothingNone) {
+    testing::TestFolder folder;
+    const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
+    struct Case {
+        const char* name;
+        fs::path file;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Enter", render / "pipe-march-2-4.vt3", Qt::NoModifier},
+        {"Shift+Enter, invisible notes shown", MarchShowingInvisibleNotes(folder.Path()), Qt::ShiftModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        OpenScore open(c.file);
+        ASSERT_TRUE(open.Opened());
+        CStaff* line = open.Music().front();
+        ASSERT_EQ((line->m_flags & CStaff::kFlagShowInvisible) != 0, c.modifiers == Qt::ShiftModifier);
+        open.CaretOnFirstNote(*line);
+        const std::string read = open.Saved();
+        const std::vector<Rect> readPlaces = open.Places();
+        const int steps = UndoSteps(*open.view);
+
+        testing::Key(open.keys, Qt::Key_Return, c.modifiers);
+        const std::string laidOut = open.Saved();
+        const std::vector<Rect> laidOutPlaces = open.Places();
+        ASSERT_TRUE(laidOut != read) << "the line stands as it was read";
+        EXPECT_EQ(UndoSteps(*open.view), steps + 1);
+        EXPECT_FALSE(line->HasEqualWidthBars());
+
+        testing::Key(open.keys, Qt::Key_Return, c.modifiers);
+        EXPECT_TRUE(open.Saved() == laidOut) << "again: " << SavedBytesDifference(laidOut, open.Saved());
+        EXPECT_EQ(UndoSteps(*open.view), steps + 1) << "a key that moved nothing made a step";
+
+        testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(open.Saved() == read) << "Undo: " << SavedBytesDifference(read, open.Saved());
+        EXPECT_EQ(open.Places(), readPlaces) << "Undo leaves the staffs elsewhere";
+        testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(open.Saved() == laidOut) << "Redo: " << SavedBytesDifference(laidOut, open.Saved());
+        EXPECT_EQ(open.Places(), laidOutPlaces) << "Redo leaves the staffs elsewhere";
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// The band score read back: the last drum bar of its second line holds no
+// taps. Ctrl+click on it and Delete take nothing away: the saved bytes stay
+// as they were, no step is made and the score is not marked modified.
+TEST(UndoFidelityTest, DeletingDrumBarsThatHoldNoTapsChangesNothing) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    OpenScore open(band);
+    ASSERT_TRUE(open.Opened());
+    const std::vector<CStaff*> music = open.Music();
+    ASSERT_EQ(music.size(), 4u);
+    CStaff& drums = *music[3];
+    ASSERT_TRUE(drums.IsDrumStaff());
+    CBar* empty = drums.GetLastBar();
+    ASSERT_TRUE(empty->HasNoNotes());
+    const std::string read = open.Saved();
+    ASSERT_FALSE(open.Score().IsModified());
+
+    open.view->viewport()->repaint();
+    const Rect box = open.view->View().LogicalToDevice(empty->m_rect).Normalized();
+    QTest::mouseClick(open.keys, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    testing::Settle();
+    ASSERT_EQ(open.view->View().Selection().kind, CVantraView::kKindBars);
+    ASSERT_EQ(open.view->View().Selection().first, empty);
+    testing::Key(open.keys, Qt::Key_Delete);
+
+    EXPECT_TRUE(open.Saved() == read) << SavedBytesDifference(read, open.Saved());
+    EXPECT_EQ(UndoSteps(*open.view), 0);
+    EXPECT_FALSE(open.Score().IsModified());
 }
 
 // Every corpus tune at least once under every kind of edit, the tunes

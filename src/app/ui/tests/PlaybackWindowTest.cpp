@@ -526,8 +526,12 @@ protected:
                              });
         }
         Key(m_view->viewport(), Qt::Key_F5);
-        // The sound thread may take a moment to start on a slow machine.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_harness.App().Playback().IsPlaying(); }, testing::kPatienceMs));
+        // The sound thread may take a moment to start on a slow machine, and
+        // at the test clock's pace the two short tunes may have played to
+        // their end by the time the wait looks: a note shown also says that
+        // the playback ran.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return m_harness.App().Playback().IsPlaying() || !m_played.empty(); }, testing::kPatienceMs));
         ASSERT_TRUE(RunToEnd());
     }
 

@@ -1106,27 +1106,46 @@ void CVantraView::DeleteBarsWithPart(const ViewSelection& selection) {
     if (barsWent && notesStep != nullptr && notesStep != barsStep) notesStep->m_bJoinsPrevious = true;
 }
 
+// Each bar's notes go out as a deletion of notes, one step for the run:
+// the step keeps the very notes taken out, and Undo puts them back, not
+// copies of them, so that a step made before on one of them (a retyped or
+// beamed tap) still finds it in the score. A tie into the first bar
+// emptied comes off in a step joined to them. Bars already empty give up
+// nothing: no step, and the score is left as it was, not laid out again.
 void CVantraView::EmptyBars(CBar* first, int count) {
     CStaff* staff = first->GetStaff();
-    bool opened = false;
-    CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
     EndTracking(false);
-    m_pCurNote = nullptr;
-    const CBar* firstEmptied = nullptr;
+    std::vector<CBar*> filled;
     auto pos = staff->m_bars.Find(first);
     for (int i = 0; i < count && pos; ++i) {
         CBar* bar = staff->m_bars.GetNext(pos);
-        if (bar->HasNoNotes()) continue;
-        RefillBar(*block, *bar, nullptr);
-        if (firstEmptied == nullptr) firstEmptied = bar;
+        if (!bar->HasNoNotes()) filled.push_back(bar);
     }
-    if (firstEmptied != nullptr) UntieIntoEmptyBar(*block, *firstEmptied);
-    m_pCurStaff = staff;
-    m_pCurBar = first;
-    m_pCurNote = nullptr;
-    // Bars already empty give up nothing: no step, and the score is left as
-    // it was, not laid out again.
-    FinishEdit(block, opened, firstEmptied != nullptr);
+    const auto caretAtFirst = [&] {
+        m_pCurStaff = staff;
+        m_pCurBar = first;
+        m_pCurNote = nullptr;
+    };
+    bool joins = false;
+    for (CBar* bar : filled) {
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
+        if (opened) block->m_bJoinsPrevious = joins;
+        joins = true;
+        RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
+        m_bStructureChanged = true;
+        caretAtFirst();
+        FinishEdit(block, opened, true);
+    }
+    if (!filled.empty()) {
+        bool opened = false;
+        CEditBlock* untie = EditBlock(UndoActions::kModifyBar, filled.front(), opened);
+        if (opened) untie->m_bJoinsPrevious = true;
+        UntieIntoEmptyBar(*untie, *filled.front());
+        caretAtFirst();
+        FinishEdit(untie, opened, !untie->m_targets.empty());
+    }
+    caretAtFirst();
     ResetEntryState();
 }
 

@@ -201,6 +201,46 @@ TEST_F(DrumLineEditing, DeletingTapsWithEmptyDrumBarsIsOneStepOfItsOwn) {
     EXPECT_TRUE(saved() == deleted) << testing::SavedBytesDifference(deleted, saved());
 }
 
+// A tap clicked and beamed by hand (Ctrl+M), then its bar Ctrl+clicked and
+// Delete pressed: the bar's taps go. Ctrl+Z brings them back, the very taps
+// that were there, so that the next Ctrl+Z finds the beamed tap and takes
+// the beam back; Ctrl+Y twice does both again. Each comes back to its bytes.
+TEST_F(DrumLineEditing, AnEditOfATapUndoesAfterItsBarWasEmptiedAndFilledAgain) {
+    TypeTaps(5);
+    const CStaff& drums = *staffs[1];
+    CBar* bar = drums.m_bars.GetAt(drums.m_bars.FindIndex(1));
+    ASSERT_EQ(bar->m_notes.GetCount(), 4u);
+    const auto saved = [&] {
+        h.App().Frame()->grab();
+        return Doc().SaveNativeBytes(SaveType::Current);
+    };
+    const std::string typed = saved();
+
+    // The second tap clicked and beamed by hand (Ctrl+M): a step on it.
+    Key(keys, Qt::Key_Escape);
+    view->viewport()->repaint();
+    Settle();
+    testing::ClickNoteHead(*view, *bar->m_notes.GetAt(bar->m_notes.FindIndex(1)));
+    Type({{Qt::Key_M, Qt::ControlModifier}});
+    const std::string beamed = saved();
+    ASSERT_TRUE(beamed != typed) << "Ctrl+M changed nothing";
+
+    ClickBar(bar, Qt::ControlModifier);
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+    Type({{Qt::Key_Delete}});
+    ASSERT_TRUE(bar->HasNoNotes());
+    const std::string emptied = saved();
+
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(saved() == beamed) << "Undo of the Delete: " << testing::SavedBytesDifference(beamed, saved());
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(saved() == typed) << "Undo of Ctrl+M: " << testing::SavedBytesDifference(typed, saved());
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(saved() == beamed) << "Redo of Ctrl+M: " << testing::SavedBytesDifference(beamed, saved());
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(saved() == emptied) << "Redo of the Delete: " << testing::SavedBytesDifference(emptied, saved());
+}
+
 // Backspace removes the tap before the caret wherever the caret stands in
 // the line: at the start of a bar, or in an empty bar at the line's end
 // (where End and Tab leave it), it steps back over the bar lines to the

@@ -745,10 +745,6 @@ private:
     void ScrollBy(Point delta, const Rect& strip);
 
     // Replay steps.
-    // The parameter of a "Paste Bar" step whose bars took the pasted notes
-    // where they stand (a further part of a group keeps its bars one for one
-    // with the lead's): replayed as the bars' notes swapped back.
-    static constexpr int kBarsFilledInPlace = 1;
     void PutBackStaffs(CEditBlock& block, bool thenTakeOut);
     void TakeOutStaffs(CEditBlock& block, std::vector<ArchiveObject*> targets);
     void PutBackBars(CEditBlock& block, bool thenTakeOut);
@@ -859,7 +855,6 @@ private:
     CEditBlock::ScoreSettings ScoreSettingsNow() const;
     void KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const;
     void SwapDefaults(CEditBlock& block);
-    void RefillBar(CEditBlock& block, CBar& bar, CBar* source);
     void UntieIntoEmptyBar(CEditBlock& block, const CBar& bar);
     const CStaff* SamePartBeside(const CStaff& staff, bool next) const;
     CBar* BarAfterInPart(const CBar& bar) const;

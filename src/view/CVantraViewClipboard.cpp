@@ -450,30 +450,64 @@ PasteOutcome CVantraView::PasteBars(const TransferData& data, const std::string&
 // for one with the lead's: the pasted bars give their notes to the part's
 // bars from the first on, each bar keeping its place, width and bar line,
 // and run on into the same part of the next line. Bars selected past the
-// pasted ones are emptied, as the selection is replaced. One undo step
-// swaps the bars' notes back.
+// pasted ones are emptied, as the selection is replaced. The notes replaced
+// go out as a deletion of notes and the pasted ones come in as a paste of
+// notes, joined into one undo step: the steps keep the very notes, and
+// Undo and Redo put those back, not copies, so that a step made before or
+// after on one of them (a retyped or beamed tap) still finds it in the score.
 PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars, CBar* first, int selected) {
     PasteOutcome outcome;
-    bool opened = false;
-    CEditBlock* block = EditBlock(UndoActions::kPasteBar, nullptr, opened);
-    if (opened) block->SetParam(kBarsFilledInPlace);
     EndTracking(false);
     const size_t count = std::max(bars.size(), static_cast<size_t>(std::max(selected, 0)));
     std::vector<CBar*> filled;
     for (CBar* target = first; target != nullptr && filled.size() < count; target = BarAfterInPart(*target)) {
-        RefillBar(*block, *target, filled.size() < bars.size() ? bars[filled.size()].get() : nullptr);
         filled.push_back(target);
     }
-    for (const CBar* bar : filled) UntieIntoEmptyBar(*block, *bar);
+    bool joins = false;
+    for (CBar* bar : filled) {
+        if (bar->HasNoNotes()) continue;
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
+        if (opened) block->m_bJoinsPrevious = joins;
+        joins = true;
+        PrepareRemoval();
+        RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
+        m_bStructureChanged = true;
+        FinishEdit(block, opened, true);
+    }
+    bool opened = false;
+    CEditBlock* paste = EditBlock(UndoActions::kPasteNote, nullptr, opened);
+    if (opened) paste->m_bJoinsPrevious = joins;
+    for (size_t i = 0; i < filled.size() && i < bars.size(); ++i) {
+        CBar& bar = *filled[i];
+        while (std::unique_ptr<CNote> note = bars[i]->m_notes.RemoveHead()) {
+            CNote* raw = note.get();
+            NoteEditRules::CountNote(bar, raw->m_duration, +1);
+            bar.AddNote(std::move(note));
+            raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
+            paste->AddTarget(raw);
+        }
+    }
+    const bool pasted = !paste->m_targets.empty();
+    joins = joins || pasted;
     m_pCurBar = filled.back();
     m_pCurStaff = m_pCurBar->GetStaff();
     m_pCurNote = m_pCurBar->m_notes.GetTail();
     // Bars filled on the next line: the score is laid out again as a whole.
     if (m_pCurStaff != first->GetStaff()) m_bWholeScoreChanged = true;
-    const bool changed = !block->m_targets.empty();
-    FinishEdit(block, opened, changed);
+    FinishEdit(paste, opened, pasted);
+    // A tie into a bar left empty comes off, in a step joined to the paste.
+    bool untieOpened = false;
+    CEditBlock* untie = EditBlock(UndoActions::kModifyBar, filled.front(), untieOpened);
+    if (untieOpened) untie->m_bJoinsPrevious = joins;
+    for (const CBar* bar : filled) UntieIntoEmptyBar(*untie, *bar);
+    const bool untied = !untie->m_targets.empty();
+    FinishEdit(untie, untieOpened, untied);
+    m_pCurBar = filled.back();
+    m_pCurStaff = m_pCurBar->GetStaff();
+    m_pCurNote = m_pCurBar->m_notes.GetTail();
     if (filled.size() < bars.size()) m_host->SetStatusPane(0, PartEndText(*filled.back(), filled.size(), bars.size()));
-    outcome.done = changed;
+    outcome.done = joins || untied;
     return outcome;
 }
 

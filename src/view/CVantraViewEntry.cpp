@@ -1159,19 +1159,6 @@ void CVantraView::KeepBarForUndo(CEditBlock& block, CBar& bar) {
     block.AddTarget(&bar);
 }
 
-// The bar's notes make way for the source bar's (none without one).
-void CVantraView::RefillBar(CEditBlock& block, CBar& bar, CBar* source) {
-    KeepBarForUndo(block, bar);
-    if (!bar.HasNoNotes()) DeleteNotes(bar.m_notes.GetHead(), static_cast<int>(bar.m_notes.GetCount()), nullptr);
-    if (source == nullptr) return;
-    while (std::unique_ptr<CNote> note = source->m_notes.RemoveHead()) {
-        CNote* raw = note.get();
-        NoteEditRules::CountNote(bar, raw->m_duration, +1);
-        bar.AddNote(std::move(note));
-        raw->AdjustMarkedNoteCounts(0, raw->m_markWord);
-    }
-}
-
 // A tie runs from a note to the next one: the note before a bar left
 // without notes loses its tie with the note it ended on, instead of arching
 // over the empty bar to whatever note comes after it.

@@ -297,10 +297,7 @@ void CVantraView::Replay(int direction) {
     // what replaying does (0 undoes Insert Staff, 28 redoes Delete Staff).
     const int index = block->m_nCommand - UndoActions::kFirst;
     const int c = index >= 0 && index < UndoActions::kCount ? index + (redo ? 20 : 0) : -1;
-    const bool filledInPlace = block->m_nCommand == UndoActions::kPasteBar && block->m_nParam1 == kBarsFilledInPlace;
-    if (filledInPlace) {
-        SwapBars(*block);
-    } else if (IsIn(c, {4, 5, 8, 9, 16, 17, 20, 21, 24, 25, 36, 37})) {
+    if (IsIn(c, {4, 5, 8, 9, 16, 17, 20, 21, 24, 25, 36, 37})) {
         PutBackStaffs(*block, !IsIn(block->m_nCommand, {UndoActions::kDeleteStaff, UndoActions::kDeleteTitle}));
     } else if (IsIn(c, {0, 1, 28, 29})) {
         TakeOutStaffs(*block, TakeTargets(*block));

@@ -241,6 +241,70 @@ TEST_F(DrumLineEditing, AnEditOfATapUndoesAfterItsBarWasEmptiedAndFilledAgain) {
     EXPECT_TRUE(saved() == emptied) << "Redo of the Delete: " << testing::SavedBytesDifference(emptied, saved());
 }
 
+// A drum bar pasted over another whose taps were edited before (a tap
+// beamed by hand), and a pasted tap edited after: every Ctrl+Z and Ctrl+Y
+// of the run finds the taps its step was made on, the very taps the paste
+// took out or put in, and each comes back to its bytes.
+TEST_F(DrumLineEditing, EditsOfTapsBeforeAndAfterAPasteOverTheirBarUndoAndRedo) {
+    TypeTaps(9);
+    const CStaff& drums = *staffs[1];
+    CBar* copied = drums.m_bars.GetAt(drums.m_bars.FindIndex(1));
+    CBar* over = drums.m_bars.GetAt(drums.m_bars.FindIndex(2));
+    ASSERT_EQ(copied->m_notes.GetCount(), 4u);
+    ASSERT_EQ(over->m_notes.GetCount(), 4u);
+    const auto saved = [&] {
+        h.App().Frame()->grab();
+        return Doc().SaveNativeBytes(SaveType::Current);
+    };
+    const auto beamSecondTapOf = [&](CBar* bar) {
+        view->viewport()->repaint();
+        Settle();
+        testing::ClickNoteHead(*view, *bar->m_notes.GetAt(bar->m_notes.FindIndex(1)));
+        Type({{Qt::Key_M, Qt::ControlModifier}});
+    };
+    Key(keys, Qt::Key_Escape);
+    // Retyped first, so that the bar pasted over differs from the one copied.
+    view->viewport()->repaint();
+    Settle();
+    testing::ClickNoteHead(*view, *over->m_notes.GetHead());
+    Type({{Qt::Key_F}});
+    const std::string typed = saved();
+    beamSecondTapOf(over);
+    const std::string beamed = saved();
+    ASSERT_TRUE(beamed != typed) << "Ctrl+M changed nothing";
+
+    ClickBar(copied, Qt::ControlModifier);
+    Key(keys, Qt::Key_C, Qt::ControlModifier);
+    ClickBar(over, Qt::ControlModifier);
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+    Key(keys, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(testing::BarPitches(over), testing::BarPitches(copied));
+    const std::string pasted = saved();
+    ASSERT_TRUE(pasted != beamed) << "the paste changed nothing";
+    beamSecondTapOf(over);
+    const std::string beamedAgain = saved();
+    ASSERT_TRUE(beamedAgain != pasted) << "Ctrl+M on a pasted tap changed nothing";
+
+    const struct {
+        Qt::Key key;
+        const std::string& bytes;
+        const char* what;
+    } steps[] = {
+        {Qt::Key_Z, pasted, "Undo of Ctrl+M on the pasted tap"},
+        {Qt::Key_Z, beamed, "Undo of the paste"},
+        {Qt::Key_Z, typed, "Undo of Ctrl+M on the tap pasted over"},
+        {Qt::Key_Y, beamed, "Redo of Ctrl+M on the tap pasted over"},
+        {Qt::Key_Y, pasted, "Redo of the paste"},
+        {Qt::Key_Y, beamedAgain, "Redo of Ctrl+M on the pasted tap"},
+        {Qt::Key_Z, pasted, "Undo of Ctrl+M on the pasted tap again"},
+        {Qt::Key_Z, beamed, "Undo of the paste again"},
+    };
+    for (const auto& step : steps) {
+        Key(keys, step.key, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == step.bytes) << step.what << ": " << testing::SavedBytesDifference(step.bytes, saved());
+    }
+}
+
 // Backspace removes the tap before the caret wherever the caret stands in
 // the line: at the start of a bar, or in an empty bar at the line's end
 // (where End and Tab leave it), it steps back over the bar lines to the

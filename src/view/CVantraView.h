@@ -992,6 +992,9 @@ private:
     void ToggleEqualWidthBars();
     void RelayoutWithEnter(int modifiers);
     void RelayoutAsStep();
+    // Whether a staff or bar stands elsewhere in the second layout.
+    static bool Moved(const std::vector<CEditBlock::Place>& before, const std::vector<CEditBlock::Place>& after);
+    void FinishLaidOutStep(CEditBlock* block, bool opened, bool changed);
     bool ToggleSelectedStaffs(uint16_t flag);
     CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
     void FinishStaffModes(CEditBlock* block, bool opened);

@@ -128,6 +128,19 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
     FinishEdit(block, opened, true);
 }
 
+namespace {
+
+// What the bar sheet sets of a bar and the file keeps of it.
+bool SameBarSettings(const CBar& a, const CBar& b) {
+    return a.m_flags == b.m_flags && a.m_timeSigKind == b.m_timeSigKind && a.m_beats == b.m_beats &&
+           a.m_beatCount == b.m_beatCount && a.m_beatUnit == b.m_beatUnit && a.m_ticksPerBeat == b.m_ticksPerBeat &&
+           a.m_totalTicks == b.m_totalTicks && a.m_capacity == b.m_capacity && a.m_key == b.m_key &&
+           a.m_noteSpacing == b.m_noteSpacing && a.m_instrument == b.m_instrument && a.m_gracing == b.m_gracing &&
+           a.m_pointing == b.m_pointing && a.m_beating == b.m_beating && a.m_tempo == b.m_tempo;
+}
+
+}  // namespace
+
 // The sheet edits the first selected bar; its time, key and size flags
 // then go to the other selected bars of the staff.
 void CVantraView::ShowBarProperties() {
@@ -145,11 +158,14 @@ void CVantraView::ShowBarProperties() {
         snapshots.push_back(std::move(copy));
     }
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (!staff->CopyBarSettingsForward(layout.Context(), *m_sheets, first, static_cast<int>(bars.size()))) {
         EndTracking(false);
         return;
     }
+    bool settingsChanged = false;
+    for (size_t i = 0; i < bars.size(); ++i) settingsChanged = settingsChanged || !SameBarSettings(*bars[i], *snapshots[i]);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
     if (opened) block->m_layout = std::move(layoutBefore);
@@ -162,7 +178,9 @@ void CVantraView::ShowBarProperties() {
     m_pCurStaff = staff;
     m_pCurBar = first;
     m_pCurNote = nullptr;
-    FinishEdit(block, opened, true);
+    // OK that leaves every bar as it was and moves nothing is no step.
+    AfterEdit();
+    FinishLaidOutStep(block, opened, settingsChanged || Moved(placesBefore, ScoreLayout()));
 }
 
 }  // namespace vantra

@@ -196,14 +196,22 @@ void CVantraView::RelayoutAsStep() {
     CEditBlock* block = KeepStaffsForModes(run, opened);
     m_bWholeScoreChanged = true;
     AfterEdit();
-    const std::vector<CEditBlock::Place> after = ScoreLayout();
-    const bool moved = !std::equal(before.begin(), before.end(), after.begin(), after.end(),
-                                   [](const CEditBlock::Place& a, const CEditBlock::Place& b) {
-                                       return a.object == b.object && CEditBlock::SamePlace(a, b);
-                                   });
+    FinishLaidOutStep(block, opened, Moved(before, ScoreLayout()));
+}
+
+bool CVantraView::Moved(const std::vector<CEditBlock::Place>& before, const std::vector<CEditBlock::Place>& after) {
+    return !std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                       [](const CEditBlock::Place& a, const CEditBlock::Place& b) {
+                           return a.object == b.object && CEditBlock::SamePlace(a, b);
+                       });
+}
+
+// An edit already laid out keeps its step when it changed the score and
+// drops it when it did not, so that Undo never takes back nothing.
+void CVantraView::FinishLaidOutStep(CEditBlock* block, bool opened, bool changed) {
     bool kept = false;
     if (opened && m_undoStack.GetTop() == block) {
-        if (moved) {
+        if (changed) {
             m_redoStack.Clear();
             kept = true;
         } else {

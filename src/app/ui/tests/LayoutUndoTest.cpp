@@ -239,8 +239,8 @@ protected:
 
 // A bar's sheet opened on the last bar of a line (Ctrl+click in the bar,
 // Alt+Enter) and closed with OK, nothing changed: the bars stand where they
-// stood and no byte changes; an Enter afterwards lays the line out as it
-// stands.
+// stood, no byte changes and the history gains no step for Ctrl+Z to take
+// back; an Enter afterwards lays the line out as it stands.
 TEST_F(ImportedMarchLayoutUndoTest, BarPropertiesOkOnALaterBarLeavesTheLineAsItWas) {
     for (CStaff* staff : Music()) {
         if (staff->m_bars.GetCount() < 3) continue;
@@ -252,10 +252,13 @@ TEST_F(ImportedMarchLayoutUndoTest, BarPropertiesOkOnALaterBarLeavesTheLineAsItW
         QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
         Settle();
         ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+        const auto steps = [&] { return view->View().History()->undo.Blocks().size(); };
+        const size_t stepsBefore = steps();
         testing::Properties(*view, [](QDialog&) {});
         Settle();
         EXPECT_TRUE(Now().bytes == before.bytes) << "OK: " << SavedBytesDifference(before.bytes, Now().bytes);
         EXPECT_EQ(Now().places, before.places);
+        EXPECT_EQ(steps(), stepsBefore) << "OK with nothing changed made an undo step";
         Key(keys, Qt::Key_Escape);
         ExpectEnterChangesNothing(*staff);
         if (::testing::Test::HasFailure()) return;

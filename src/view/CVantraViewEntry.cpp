@@ -441,10 +441,18 @@ bool CVantraView::RespreadLinesThatNowOpenATune() {
     TuneOpening opening;
     for (const auto& owned : m_doc->m_staffs) {
         CStaff* staff = owned.get();
-        const uint16_t before = staff->m_flags & CStaff::kFlagFirstTimeSignature;
+        const uint16_t before = staff->m_flags;
         opening.MarkFirstLine(*staff, previous);
-        const bool turnedOver = (staff->m_flags & CStaff::kFlagFirstTimeSignature) != before;
-        if (turnedOver && !staff->IsTitleStaff() && staff->GetFirstBar() != nullptr) turned.push_back(staff);
+        const bool turnedOver = ((staff->m_flags ^ before) & CStaff::kFlagFirstTimeSignature) != 0;
+        if (!turnedOver) {
+            // A staff whose mark stays keeps its flags as they were: the
+            // walk must not clear what the drawing set (the staffs it drew
+            // no music for), or every key would have the whole score drawn
+            // again.
+            staff->m_flags = before;
+        } else if (!staff->IsTitleStaff() && staff->GetFirstBar() != nullptr) {
+            turned.push_back(staff);
+        }
         previous = staff;
     }
     CStaff* current = m_pCurStaff;

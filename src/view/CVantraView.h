@@ -847,6 +847,11 @@ private:
     void DeleteSelection();
     void DeleteBarsWithPart(const ViewSelection& selection);
     void EmptyBars(CBar* first, int count);
+    // The notes of each bar go out as a deletion of notes, one step a bar
+    // joined to the one before: the steps keep the very notes, and Undo puts
+    // those back. With caretBar the caret stands at that bar's start as each
+    // step ends. True when any bar gave up notes.
+    bool TakeOutNotesOfBars(const std::vector<CBar*>& bars, CBar* caretBar);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
     std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data);
     std::vector<CEditBlock::Place> ScoreLayout() const;

@@ -463,18 +463,7 @@ PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars,
     for (CBar* target = first; target != nullptr && filled.size() < count; target = BarAfterInPart(*target)) {
         filled.push_back(target);
     }
-    bool joins = false;
-    for (CBar* bar : filled) {
-        if (bar->HasNoNotes()) continue;
-        bool opened = false;
-        CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
-        if (opened) block->m_bJoinsPrevious = joins;
-        joins = true;
-        PrepareRemoval();
-        RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
-        m_bStructureChanged = true;
-        FinishEdit(block, opened, true);
-    }
+    bool joins = TakeOutNotesOfBars(filled, nullptr);
     bool opened = false;
     CEditBlock* paste = EditBlock(UndoActions::kPasteNote, nullptr, opened);
     if (opened) paste->m_bJoinsPrevious = joins;

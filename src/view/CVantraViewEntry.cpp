@@ -1134,18 +1134,7 @@ void CVantraView::EmptyBars(CBar* first, int count) {
         m_pCurBar = first;
         m_pCurNote = nullptr;
     };
-    bool joins = false;
-    for (CBar* bar : filled) {
-        bool opened = false;
-        CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
-        if (opened) block->m_bJoinsPrevious = joins;
-        joins = true;
-        RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
-        m_bStructureChanged = true;
-        caretAtFirst();
-        FinishEdit(block, opened, true);
-    }
-    if (!filled.empty()) {
+    if (TakeOutNotesOfBars(filled, first)) {
         bool opened = false;
         CEditBlock* untie = EditBlock(UndoActions::kModifyBar, filled.front(), opened);
         if (opened) untie->m_bJoinsPrevious = true;
@@ -1165,6 +1154,27 @@ void CVantraView::KeepBarForUndo(CEditBlock& block, CBar& bar) {
     saved->SetStaff(bar.GetStaff());
     block.AddSaved(std::move(saved));
     block.AddTarget(&bar);
+}
+
+bool CVantraView::TakeOutNotesOfBars(const std::vector<CBar*>& bars, CBar* caretBar) {
+    bool joins = false;
+    for (CBar* bar : bars) {
+        if (bar->HasNoNotes()) continue;
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
+        if (opened) block->m_bJoinsPrevious = joins;
+        joins = true;
+        PrepareRemoval();
+        RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
+        m_bStructureChanged = true;
+        if (caretBar != nullptr) {
+            m_pCurStaff = caretBar->GetStaff();
+            m_pCurBar = caretBar;
+            m_pCurNote = nullptr;
+        }
+        FinishEdit(block, opened, true);
+    }
+    return joins;
 }
 
 // A tie runs from a note to the next one: the note before a bar left

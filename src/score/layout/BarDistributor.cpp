@@ -164,7 +164,11 @@ const BarSpacing& BarDistributor::ColumnSpacing(const CBar& bar) const {
     const auto others = m_alongside.find(&bar);
     if (others == m_alongside.end()) return bar.m_spacing;
     auto column = m_columns.find(&bar);
-    if (column == m_columns.end()) column = m_columns.emplace(&bar, bar.m_spacing.InColumnWith(others->second)).first;
+    if (column == m_columns.end()) {
+        std::vector<const BarSpacing*> measures;
+        for (const BarSpacing& other : others->second) measures.push_back(&other);
+        column = m_columns.emplace(&bar, bar.m_spacing.InColumnWith(measures)).first;
+    }
     return column->second;
 }
 

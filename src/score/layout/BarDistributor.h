@@ -20,7 +20,7 @@ class BarDistributor {
 public:
     // The measures of the bars whose notes stand over or under a bar of the
     // run (a drum part under the pipes), by that bar.
-    using Alongside = std::unordered_map<const CBar*, std::vector<const BarSpacing*>>;
+    using Alongside = std::unordered_map<const CBar*, std::vector<BarSpacing>>;
 
     // The narrowest a bar is made when bars are squeezed.
     static constexpr int kMinimumBarWidth = 53;

@@ -291,21 +291,40 @@ class DrumMarchLayoutUndoTest : public LayoutUndoTest {
 protected:
     const char* Tune() const override { return "drum-march-2-4.vt3"; }
 
-    // The first staff or bar standing past its staff's right end, or empty.
-    std::string PastTheStaffsEnd() const {
+    // The first bar of the score at fault by fault (what it says of the
+    // bar in its staff, empty for none), named with its staff, or empty.
+    std::string FirstBarWhere(const std::function<std::string(const CStaff&, const CBar&)>& fault) const {
         int number = 0;
         for (const auto& staff : score->m_staffs) {
             ++number;
             int bar = 0;
             for (const auto& each : staff->m_bars) {
                 ++bar;
-                if (each->m_rect.right > staff->m_rect.right) {
-                    return "staff " + std::to_string(number) + " bar " + std::to_string(bar) + " ends at " +
-                           std::to_string(each->m_rect.right) + ", past " + std::to_string(staff->m_rect.right);
-                }
+                const std::string what = fault(*staff, *each);
+                if (!what.empty()) return "staff " + std::to_string(number) + " bar " + std::to_string(bar) + what;
             }
         }
         return {};
+    }
+
+    // The first bar standing past its staff's right end, or empty.
+    std::string PastTheStaffsEnd() const {
+        return FirstBarWhere([](const CStaff& staff, const CBar& bar) -> std::string {
+            if (bar.m_rect.right <= staff.m_rect.right) return {};
+            return " ends at " + std::to_string(bar.m_rect.right) + ", past " + std::to_string(staff.m_rect.right);
+        });
+    }
+
+    // The first bar narrower than its notes need at their tightest (as
+    // their layout measured them), or empty.
+    std::string NarrowerThanItsNotes() const {
+        const float zoom = score->m_scaleY;
+        return FirstBarWhere([zoom](const CStaff&, const CBar& bar) -> std::string {
+            if (bar.HasNoNotes() || bar.m_spacing.Natural() <= 0) return {};
+            const int least = static_cast<int>(bar.m_spacing.Minimum() * zoom);
+            if (bar.m_rect.Width() + 2 >= least) return {};
+            return " is " + std::to_string(bar.m_rect.Width()) + " wide, its notes need " + std::to_string(least);
+        });
     }
 };
 
@@ -313,7 +332,9 @@ protected:
 // the staff that follows it one too), then Insert > Staff over them: the new
 // staff leads the line with four empty bars, and the five bars of each drum
 // staff under it share the leader's columns, the first spread over the two
-// columns whose second is not full. None runs past the staff's end, so the
+// columns whose second is not full, and the last column widens for the two
+// bars set in it, so that their heads do not run into each other. None
+// runs past the staff's end, so the
 // layout the edit left is the one every later pass gives too: Ctrl+Z and
 // Ctrl+Y give back the bytes and the places, and undoing both edits gives
 // back the march as it was opened.
@@ -342,6 +363,7 @@ TEST_F(DrumMarchLayoutUndoTest, DrumBarsUnderALeaderWithFewerBarsStayOnTheLineTh
         ASSERT_EQ(Music().size(), 3u);
         ASSERT_EQ(Music()[0]->m_bars.GetCount(), bars) << "the new staff leads the line";
         EXPECT_EQ(PastTheStaffsEnd(), "");
+        EXPECT_EQ(NarrowerThanItsNotes(), "");
     });
     // A bar put into a drum line under the new staff: the line, laid out
     // afresh when it is drawn after the Undo, stands as before the bar came.

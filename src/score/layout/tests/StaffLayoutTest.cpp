@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "score/layout/StaffLayoutContext.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 
 namespace vantra {
@@ -216,6 +217,50 @@ TEST_F(StaffFixture, AlignBarsFirstBarOverAnIncompleteDrumBarKeepsTheRestUnderTh
         for (size_t i = 0; i < rects.size(); ++i) EXPECT_LE(rects[i].right, 1000) << i;
         const size_t from = rects.size() - c.lefts.size();
         for (size_t i = 0; i < c.lefts.size(); ++i) EXPECT_EQ(rects[from + i].left, c.lefts[i]) << from + i;
+    }
+}
+
+// A staff that follows a leader with fewer bars stands its extra bars in
+// the leader's last column, each as wide as the others there: the leader's
+// columns make room for the notes of the bars set under them, so that none
+// of them comes out narrower than its notes need while the line has room.
+TEST_F(StaffFixture, ExtraBarsOfAFollowingStaffFindTheRoomTheirNotesNeedInTheLeadersLastColumn) {
+    struct Case {
+        const char* what;
+        int leaderBars;
+        int followerBars;
+    };
+    const Case cases[] = {
+        {"two bars more", 2, 4},
+        {"one bar more", 3, 4},
+        {"as many bars", 3, 3},
+    };
+    const auto measure = [](CBar& bar, int fixed) {
+        bar.m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
+        bar.AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, &bar));
+        bar.m_spacing.fixed = fixed;
+        bar.m_spacing.slack = 20;
+        bar.m_spacing.spaced = {{16, 10}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_staffs.RemoveAll();
+        std::vector<std::pair<int, int>> leaderEdges;
+        for (int i = 0; i < c.leaderBars; ++i) leaderEdges.push_back({i * 1200 / c.leaderBars, (i + 1) * 1200 / c.leaderBars});
+        CStaff* leader = AddStaff(leaderEdges);
+        for (auto& bar : leader->m_bars) measure(*bar, 60);
+        std::vector<std::pair<int, int>> edges;
+        for (int i = 0; i < c.followerBars; ++i) edges.push_back({i * 1200 / c.followerBars, (i + 1) * 1200 / c.followerBars});
+        CStaff* follower = AddStaff(edges, CStaff::kFlagAlignBars);
+        for (auto& bar : follower->m_bars) measure(*bar, 200);
+        const Rect extent(0, 0, 1200, -250);
+        leader->LayoutBars(Context(), nullptr, extent, extent, c.leaderBars);
+        ASSERT_TRUE(follower->AlignBarsWithPrevious(Context()));
+        const auto rects = BarRects(*follower);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].Width(), follower->GetFirstBar()->m_spacing.Minimum()) << "bar " << i + 1;
+            EXPECT_LE(rects[i].right, 1200) << "bar " << i + 1;
+        }
     }
 }
 

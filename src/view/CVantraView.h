@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,7 +276,7 @@ public:
     // the pages read; false for no note or a space.
     bool PrepareNoteProperties(NoteSheetData& data) const;
     // Writes what the sheet left in data into the score as one undo step.
-    void ApplyNoteProperties(NoteSheetData& data);
+    void ApplyNoteProperties(NoteSheetData& data, const std::vector<CEditBlock::Place>& placesBefore);
     // Copies a variation line's open end to the matching staffs of the
     // later parts of the group (the block's first target is the note).
     void SpreadVariationMarks(CEditBlock& block);
@@ -1000,6 +1001,15 @@ private:
     // Whether a staff or bar stands elsewhere in the second layout.
     static bool Moved(const std::vector<CEditBlock::Place>& before, const std::vector<CEditBlock::Place>& after);
     void FinishLaidOutStep(CEditBlock* block, bool opened, bool changed);
+    // A property sheet's edit is laid out and keeps its step when changed
+    // (asked once the layout is done) finds what the sheet writes changed
+    // or a staff or bar stands elsewhere than in placesBefore; an OK that
+    // changed nothing makes no step.
+    void FinishSheetEdit(CEditBlock* block, bool opened, const std::vector<CEditBlock::Place>& placesBefore,
+                         const std::function<bool()>& changed);
+    // Whether a staff's settings, or its bars', differ from a snapshot the
+    // step keeps of it (the staff is snapshot again to compare at one zoom).
+    bool StaffChangedFrom(const CStaff& staff, const CStaff& snapshot) const;
     bool ToggleSelectedStaffs(uint16_t flag);
     CEditBlock* KeepStaffsForModes(const std::vector<CStaff*>& staffs, bool& opened);
     void FinishStaffModes(CEditBlock* block, bool opened);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "score/archive/ClipboardPayload.h"
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
 #include "score/edit/NoteSheetData.h"
@@ -146,13 +147,44 @@ void CVantraView::ShowNoteProperties() {
     NoteSheetData data;
     data.page = m_nNoteSheetPage;
     if (!PrepareNoteProperties(data)) return;
+    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
     const bool ok = m_noteSheet->EditNoteProperties(data);
     m_nNoteSheetPage = data.page;
     // Cancel changes nothing, so the document keeps its modified state.
-    if (ok) ApplyNoteProperties(data);
+    if (ok) ApplyNoteProperties(data, placesBefore);
 }
 
-void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
+namespace {
+
+// Whether the notes a step keeps differ from what they are now, compared
+// as the file writes them, but for the beat mark, which the bar's layout
+// sets again as it times the notes; a block that keeps anything else
+// counts as changed.
+bool NotesChanged(const CEditBlock& block) {
+    if (block.m_saved.size() != block.m_targets.size()) return true;
+    std::vector<CNote> saved;
+    std::vector<CNote> now;
+    auto target = block.m_targets.begin();
+    for (const auto& each : block.m_saved) {
+        const auto* before = dynamic_cast<const CNote*>(each.get());
+        const auto* after = dynamic_cast<const CNote*>(*target++);
+        if (before == nullptr || after == nullptr) return true;
+        saved.push_back(*before);
+        now.push_back(*after);
+        saved.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
+        now.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
+    }
+    const auto written = [](const std::vector<CNote>& notes) {
+        std::vector<const CNote*> pointers;
+        for (const CNote& note : notes) pointers.push_back(&note);
+        return ClipboardPayload::WriteNotes(pointers);
+    };
+    return written(saved) != written(now);
+}
+
+}  // namespace
+
+void CVantraView::ApplyNoteProperties(NoteSheetData& data, const std::vector<CEditBlock::Place>& placesBefore) {
     int count = 0;
     CNote* note = NotePropertiesTarget(count);
     CBar* bar = note != nullptr ? note->GetBar() : nullptr;
@@ -162,6 +194,8 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     m_pCurStaff = bar->GetStaff();
     const CNote& copy = *data.note;
     const bool drum = m_pCurStaff != nullptr && m_pCurStaff->IsDrumStaff();
+    const auto fontsBefore = m_pCurStaff->m_fonts;
+    const int32_t dynamicsSideBefore = m_pCurStaff->m_dynamicsSide;
     if (copy.IsGraceNote() && copy.m_shape <= kLastGraceShape && drum && note->IsGraceNote() &&
         copy.m_shape != note->m_shape) {
         ReexpandRudiment(note, copy.m_shape);
@@ -198,8 +232,12 @@ void CVantraView::ApplyNoteProperties(NoteSheetData& data) {
     }
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     InvalidateLogical(bar->m_rect);
-    FinishEdit(block, opened, true);
     SpreadVariationMarks(*block);
+    // An OK that leaves the notes and the staff's fonts as they were is no
+    // step (the sheet wrote back what it showed).
+    const bool changed = !opened || NotesChanged(*block) || m_pCurStaff->m_fonts != fontsBefore ||
+                         m_pCurStaff->m_dynamicsSide != dynamicsSideBefore;
+    FinishSheetEdit(block, opened, placesBefore, [changed] { return changed; });
     // The notes have moved with their new values: the selection ends and the
     // caret stays on the edited note.
     EndTracking(false);

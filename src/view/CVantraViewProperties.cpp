@@ -69,11 +69,17 @@ void CVantraView::ShowStaffProperties() {
     if (CStaff* above = NeighbourStaff(staffs.front(), false)) kept.insert(kept.begin(), above);
     if (CStaff* below = NeighbourStaff(staffs.back(), true)) kept.push_back(below);
     std::vector<std::unique_ptr<CStaff>> snapshots;
-    for (CStaff* staff : kept) snapshots.push_back(MakeStaffSnapshot(*staff));
+    std::vector<const CStaff*> before;
+    for (CStaff* staff : kept) {
+        snapshots.push_back(MakeStaffSnapshot(*staff));
+        before.push_back(snapshots.back().get());
+    }
     // The sheet changes the staffs as it closes: the step keeps the layout
     // from before it.
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
     CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
+    const CEditBlock::ScoreSettings settingsAsBefore = settingsBefore;
     m_bSizeFreeze = true;
     const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
     m_bSizeFreeze = false;
@@ -103,14 +109,22 @@ void CVantraView::ShowStaffProperties() {
     m_pCurStaff = shown;
     m_pCurBar = shown->GetFirstBar();
     m_pCurNote = nullptr;
-    FinishEdit(block, opened, true);
+    FinishSheetEdit(block, opened, placesBefore, [&] {
+        if (!(ScoreSettingsNow() == settingsAsBefore)) return true;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (StaffChangedFrom(*kept[i], *before[i])) return true;
+        }
+        return false;
+    });
 }
 
 void CVantraView::ShowTitleProperties(CStaff& title) {
     std::unique_ptr<CStaff> snapshot = MakeStaffSnapshot(title);
+    const CStaff* before = snapshot.get();
     // The sheet sets the title's height as it closes: the step keeps the
     // layout from before it, so that Undo gives the height back.
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
     if (!m_sheets->EditTitleProperties(title)) {
         EndTracking(false);
         return;
@@ -125,7 +139,7 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
     m_pCurStaff = &title;
     m_pCurBar = nullptr;
     m_pCurNote = nullptr;
-    FinishEdit(block, opened, true);
+    FinishSheetEdit(block, opened, placesBefore, [&] { return StaffChangedFrom(title, *before); });
 }
 
 namespace {
@@ -164,12 +178,12 @@ void CVantraView::ShowBarProperties() {
         EndTracking(false);
         return;
     }
-    bool settingsChanged = false;
-    for (size_t i = 0; i < bars.size(); ++i) settingsChanged = settingsChanged || !SameBarSettings(*bars[i], *snapshots[i]);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
     if (opened) block->m_layout = std::move(layoutBefore);
+    std::vector<const CBar*> before;
     for (size_t i = 0; i < bars.size(); ++i) {
+        before.push_back(snapshots[i].get());
         block->AddSaved(std::move(snapshots[i]));
         block->AddTarget(bars[i]);
     }
@@ -178,9 +192,39 @@ void CVantraView::ShowBarProperties() {
     m_pCurStaff = staff;
     m_pCurBar = first;
     m_pCurNote = nullptr;
-    // OK that leaves every bar as it was and moves nothing is no step.
+    FinishSheetEdit(block, opened, placesBefore, [&] {
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (!SameBarSettings(*bars[i], *before[i])) return true;
+        }
+        return false;
+    });
+}
+
+void CVantraView::FinishSheetEdit(CEditBlock* block, bool opened, const std::vector<CEditBlock::Place>& placesBefore,
+                                  const std::function<bool()>& changed) {
     AfterEdit();
-    FinishLaidOutStep(block, opened, settingsChanged || Moved(placesBefore, ScoreLayout()));
+    FinishLaidOutStep(block, opened, changed() || Moved(placesBefore, ScoreLayout()));
+}
+
+bool CVantraView::StaffChangedFrom(const CStaff& staff, const CStaff& snapshot) const {
+    const std::unique_ptr<CStaff> now = MakeStaffSnapshot(staff);
+    const CStaff& a = *now;
+    const CStaff& b = snapshot;
+    const bool same = a.m_flags == b.m_flags && a.m_options == b.m_options && a.m_timeSigKind == b.m_timeSigKind &&
+                      a.m_tempo == b.m_tempo && a.m_beats == b.m_beats && a.m_beatUnit == b.m_beatUnit &&
+                      a.m_defaultWord == b.m_defaultWord && a.m_formatWord == b.m_formatWord &&
+                      a.m_lineSpace == b.m_lineSpace && a.m_minSpaceAbove == b.m_minSpaceAbove &&
+                      a.m_instrument == b.m_instrument && a.m_gracing == b.m_gracing &&
+                      a.m_pointing == b.m_pointing && a.m_beating == b.m_beating && a.m_kind == b.m_kind &&
+                      a.m_key == b.m_key && a.m_fonts == b.m_fonts && a.m_titleText == b.m_titleText &&
+                      a.m_composerText == b.m_composerText && a.m_categoryText == b.m_categoryText &&
+                      a.m_dynamicsSide == b.m_dynamicsSide && a.m_bars.GetCount() == b.m_bars.GetCount();
+    if (!same) return true;
+    auto other = b.m_bars.GetHeadPosition();
+    for (const auto& bar : a.m_bars) {
+        if (!SameBarSettings(*bar, *b.m_bars.GetNext(other))) return true;
+    }
+    return false;
 }
 
 }  // namespace vantra

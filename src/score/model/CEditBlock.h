@@ -93,6 +93,7 @@ public:
         uint32_t formatFlags = 0;
         std::string notations;
         std::array<FontSpec, 3> staffFonts{};
+        bool operator==(const ScoreSettings&) const = default;
     };
     std::optional<ScoreSettings> m_defaults;
     float m_fDefaultsZoom = 0.0f;

@@ -27,6 +27,8 @@ struct DefaultStaffFormat {
     // The first becomes a new staff's m_defaultWord; the second is read by the
     // score view; the third and fourth are highlight colours.
     std::array<int32_t, 4> optionWords{};
+
+    bool operator==(const DefaultStaffFormat&) const = default;
 };
 
 }  // namespace vantra

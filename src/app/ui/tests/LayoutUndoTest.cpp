@@ -231,6 +231,54 @@ TEST_F(LayoutUndoTest, ShiftAndCtrlEnterAreStepsThatUndoAndRedoToTheSameBytesAnd
     EXPECT_TRUE(second->HasEqualWidthBars()) << "the Shift+Enter before it stays";
 }
 
+// The note, bar and title sheets opened on a note clicked, a bar
+// Ctrl+clicked and the title clicked, and closed with OK with nothing
+// changed: no byte changes, the history gains no step for Ctrl+Z to take
+// back, and the step that Ctrl+Z took back just before (Ctrl+Enter on the
+// second line) is still there for Ctrl+Y.
+TEST_F(LayoutUndoTest, ASheetClosedWithOkThatChangedNothingMakesNoStepAndKeepsRedo) {
+    enum class What { Note, Bar, Title };
+    const std::pair<const char*, What> cases[] = {
+        {"Note Properties", What::Note}, {"Bar Properties", What::Bar}, {"Title Properties", What::Title}};
+    const auto steps = [&] { return view->View().History()->undo.Blocks().size(); };
+    for (const auto& [name, what] : cases) {
+        SCOPED_TRACE(name);
+        CStaff* second = Music()[1];
+        CaretOnFirstNote(*second);
+        Key(keys, Qt::Key_Return, Qt::ControlModifier);
+        const Shown edited = Now();
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        const Shown before = Now();
+        ASSERT_TRUE(before.bytes != edited.bytes);
+        const size_t stepsBefore = steps();
+        Key(keys, Qt::Key_Escape);
+        view->viewport()->repaint();
+        if (what == What::Note) {
+            testing::ClickNoteHead(*view, *second->GetFirstBar()->m_notes.GetTail());
+        } else if (what == What::Bar) {
+            const Rect box = view->View().LogicalToDevice(second->GetLastBar()->m_rect).Normalized();
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
+        } else {
+            const Rect box = view->View().LogicalToDevice(score->m_staffs.GetHead()->m_rect).Normalized();
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        }
+        Settle();
+        if (what == What::Bar) ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+        if (what == What::Title) ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindTitle);
+        testing::Properties(*view, [](QDialog&) {});
+        Settle();
+        view->setFocus();
+        EXPECT_TRUE(Now().bytes == before.bytes) << "OK: " << SavedBytesDifference(before.bytes, Now().bytes);
+        EXPECT_EQ(Now().places, before.places);
+        EXPECT_EQ(steps(), stepsBefore) << "OK with nothing changed made an undo step";
+        Key(keys, Qt::Key_Escape);
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(Now().bytes == edited.bytes) << "Ctrl+Y after the OK: " << SavedBytesDifference(edited.bytes, Now().bytes);
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 // The march imported from its bagpipe text: its lines laid out as it opens.
 class ImportedMarchLayoutUndoTest : public LayoutUndoTest {
 protected:

@@ -521,7 +521,10 @@ private:
         testing::Settle();
         if (watch) watch->stop();
         m_keys->setFocus();
-        Record(did);
+        // The staff sheet's OK also gives the score's format for new staffs
+        // the shown staff's settings, which its step keeps and Undo gives
+        // back, though the staffs stay as they were.
+        Record(did, what != 2);
     }
 
     // Ctrl+M on a run of notes.
@@ -552,19 +555,23 @@ private:
     int Steps() const { return UndoSteps(m_view); }
 
     // The step just taken: an edit that changed the score is one step more
-    // in the history, one that changed nothing leaves the history as it
-    // was or adds one step; the states after the undone steps are
-    // forgotten, as Redo forgets them.
-    void Record(const std::string& did) {
+    // in the history; one that changed nothing (neither the saved score
+    // nor where a staff or bar stands) leaves the history as it was or,
+    // where the keys asked for an edit that came out the same (a note
+    // typed over with itself, a beam mark set again), adds one. The note,
+    // bar and title sheets' OK that changed nothing (unchangedMakesNoStep)
+    // makes no step, so that no Undo takes back nothing. The states after the undone steps
+    // are forgotten, as Redo forgets them.
+    void Record(const std::string& did, bool unchangedMakesNoStep = false) {
         if (Failed()) return;
         const std::string now = Saved();
         const int steps = Steps();
-        const bool changed = now != m_states[static_cast<size_t>(m_done)];
+        // What moved, when the edit moved anything, names where to look.
+        const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
+        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty();
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
-        if (steps != m_done + 1) {
-            // What moved, when the edit moved anything, names where to look.
-            const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
+        if (steps != m_done + 1 || (!changed && unchangedMakesNoStep)) {
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
                  (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")"));
             if (changed) Dump(m_states[static_cast<size_t>(m_done)], now);

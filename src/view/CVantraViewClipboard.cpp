@@ -479,9 +479,12 @@ PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars,
     }
     const bool pasted = !paste->m_targets.empty();
     joins = joins || pasted;
-    m_pCurBar = filled.back();
-    m_pCurStaff = m_pCurBar->GetStaff();
-    m_pCurNote = m_pCurBar->m_notes.GetTail();
+    const auto caretAtEnd = [&] {
+        m_pCurBar = filled.back();
+        m_pCurStaff = m_pCurBar->GetStaff();
+        m_pCurNote = m_pCurBar->m_notes.GetTail();
+    };
+    caretAtEnd();
     // Bars filled on the next line: the score is laid out again as a whole.
     if (m_pCurStaff != first->GetStaff()) m_bWholeScoreChanged = true;
     FinishEdit(paste, opened, pasted);
@@ -492,9 +495,7 @@ PasteOutcome CVantraView::FillPartBars(std::vector<std::unique_ptr<CBar>>& bars,
     for (const CBar* bar : filled) UntieIntoEmptyBar(*untie, *bar);
     const bool untied = !untie->m_targets.empty();
     FinishEdit(untie, untieOpened, untied);
-    m_pCurBar = filled.back();
-    m_pCurStaff = m_pCurBar->GetStaff();
-    m_pCurNote = m_pCurBar->m_notes.GetTail();
+    caretAtEnd();
     if (filled.size() < bars.size()) m_host->SetStatusPane(0, PartEndText(*filled.back(), filled.size(), bars.size()));
     outcome.done = joins || untied;
     return outcome;

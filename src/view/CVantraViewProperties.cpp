@@ -77,9 +77,8 @@ void CVantraView::ShowStaffProperties() {
     // The sheet changes the staffs as it closes: the step keeps the layout
     // from before it.
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
-    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
-    CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
-    const CEditBlock::ScoreSettings settingsAsBefore = settingsBefore;
+    const std::vector<CEditBlock::Place> placesBefore = layoutBefore;
+    const CEditBlock::ScoreSettings settingsBefore = ScoreSettingsNow();
     m_bSizeFreeze = true;
     const bool ok = m_sheets->EditStaffProperties(*shown, staffs.size() >= 2);
     m_bSizeFreeze = false;
@@ -91,7 +90,7 @@ void CVantraView::ShowStaffProperties() {
     CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.front(), opened);
     if (opened) {
         block->m_layout = std::move(layoutBefore);
-        KeepDefaults(*block, std::move(settingsBefore));
+        KeepDefaults(*block, settingsBefore);
     }
     for (size_t i = 0; i < kept.size(); ++i) {
         block->AddSaved(std::move(snapshots[i]));
@@ -110,7 +109,7 @@ void CVantraView::ShowStaffProperties() {
     m_pCurBar = shown->GetFirstBar();
     m_pCurNote = nullptr;
     FinishSheetEdit(block, opened, placesBefore, [&] {
-        if (!(ScoreSettingsNow() == settingsAsBefore)) return true;
+        if (!(ScoreSettingsNow() == settingsBefore)) return true;
         for (size_t i = 0; i < kept.size(); ++i) {
             if (StaffChangedFrom(*kept[i], *before[i])) return true;
         }
@@ -124,7 +123,7 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
     // The sheet sets the title's height as it closes: the step keeps the
     // layout from before it, so that Undo gives the height back.
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
-    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
+    const std::vector<CEditBlock::Place> placesBefore = layoutBefore;
     if (!m_sheets->EditTitleProperties(title)) {
         EndTracking(false);
         return;
@@ -172,7 +171,7 @@ void CVantraView::ShowBarProperties() {
         snapshots.push_back(std::move(copy));
     }
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
-    const std::vector<CEditBlock::Place> placesBefore = ScoreLayout();
+    const std::vector<CEditBlock::Place> placesBefore = layoutBefore;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (!staff->CopyBarSettingsForward(layout.Context(), *m_sheets, first, static_cast<int>(bars.size()))) {
         EndTracking(false);

@@ -129,18 +129,21 @@ protected:
         }
     }
 
+    // The steps in the history for Ctrl+Z to take back.
+    size_t Steps() const { return view->View().History()->undo.Blocks().size(); }
+
     // A plain Enter on the staff lays the staffs out as they stand: with
     // the score laid out as the last step left it, no byte changes, no
     // staff or bar moves and no step is added.
     void ExpectEnterChangesNothing(CStaff& staff) {
         const Shown before = Now();
-        const size_t steps = view->View().History()->undo.Blocks().size();
+        const size_t steps = Steps();
         CaretOnFirstNote(staff);
         Key(keys, Qt::Key_Return);
         const Shown after = Now();
         EXPECT_TRUE(after.bytes == before.bytes) << "Enter: " << SavedBytesDifference(before.bytes, after.bytes);
         EXPECT_EQ(after.places, before.places) << "Enter moves the staffs";
-        EXPECT_EQ(view->View().History()->undo.Blocks().size(), steps) << "Enter adds a step";
+        EXPECT_EQ(Steps(), steps) << "Enter adds a step";
     }
 
     AppHarness h;
@@ -240,7 +243,6 @@ TEST_F(LayoutUndoTest, ASheetClosedWithOkThatChangedNothingMakesNoStepAndKeepsRe
     enum class What { Note, Bar, Title };
     const std::pair<const char*, What> cases[] = {
         {"Note Properties", What::Note}, {"Bar Properties", What::Bar}, {"Title Properties", What::Title}};
-    const auto steps = [&] { return view->View().History()->undo.Blocks().size(); };
     for (const auto& [name, what] : cases) {
         SCOPED_TRACE(name);
         CStaff* second = Music()[1];
@@ -250,7 +252,7 @@ TEST_F(LayoutUndoTest, ASheetClosedWithOkThatChangedNothingMakesNoStepAndKeepsRe
         Key(keys, Qt::Key_Z, Qt::ControlModifier);
         const Shown before = Now();
         ASSERT_TRUE(before.bytes != edited.bytes);
-        const size_t stepsBefore = steps();
+        const size_t stepsBefore = Steps();
         Key(keys, Qt::Key_Escape);
         view->viewport()->repaint();
         if (what == What::Note) {
@@ -263,14 +265,17 @@ TEST_F(LayoutUndoTest, ASheetClosedWithOkThatChangedNothingMakesNoStepAndKeepsRe
             QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
         }
         Settle();
-        if (what == What::Bar) ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
-        if (what == What::Title) ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindTitle);
+        if (what == What::Bar) {
+            ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
+        } else if (what == What::Title) {
+            ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindTitle);
+        }
         testing::Properties(*view, [](QDialog&) {});
         Settle();
         view->setFocus();
         EXPECT_TRUE(Now().bytes == before.bytes) << "OK: " << SavedBytesDifference(before.bytes, Now().bytes);
         EXPECT_EQ(Now().places, before.places);
-        EXPECT_EQ(steps(), stepsBefore) << "OK with nothing changed made an undo step";
+        EXPECT_EQ(Steps(), stepsBefore) << "OK with nothing changed made an undo step";
         Key(keys, Qt::Key_Escape);
         Key(keys, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(Now().bytes == edited.bytes) << "Ctrl+Y after the OK: " << SavedBytesDifference(edited.bytes, Now().bytes);
@@ -300,13 +305,12 @@ TEST_F(ImportedMarchLayoutUndoTest, BarPropertiesOkOnALaterBarLeavesTheLineAsItW
         QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
         Settle();
         ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindBars);
-        const auto steps = [&] { return view->View().History()->undo.Blocks().size(); };
-        const size_t stepsBefore = steps();
+        const size_t stepsBefore = Steps();
         testing::Properties(*view, [](QDialog&) {});
         Settle();
         EXPECT_TRUE(Now().bytes == before.bytes) << "OK: " << SavedBytesDifference(before.bytes, Now().bytes);
         EXPECT_EQ(Now().places, before.places);
-        EXPECT_EQ(steps(), stepsBefore) << "OK with nothing changed made an undo step";
+        EXPECT_EQ(Steps(), stepsBefore) << "OK with nothing changed made an undo step";
         Key(keys, Qt::Key_Escape);
         ExpectEnterChangesNothing(*staff);
         if (::testing::Test::HasFailure()) return;

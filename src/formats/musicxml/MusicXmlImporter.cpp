@@ -47,6 +47,7 @@ ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, con
     if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
     MusicXmlImporter importer(doc, result, options);
+    importer.m_s.xml = &xml;
     importer.Run(xml.Root());
     return result;
 }
@@ -109,8 +110,11 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
     pugi::xml_node scaling = defaults.child("scaling");
     m_s.millimeters = scaling.child("millimeters").text().as_double(1.0);
     m_s.tenths = scaling.child("tenths").text().as_double(1.0);
-    if (!(m_s.tenths > 0) || !(m_s.millimeters > 0)) {
-        m_result.AddProblem(0, 0, "The scaling of the file is not a positive length", "used 1 tenth = 1 mm");
+    for (const char* name : {"millimeters", "tenths"}) {
+        const pugi::xml_node value = scaling.child(name);
+        if (!value || DecimalNumber(value.child_value()).value_or(0.0) > 0.0) continue;
+        m_s.Notice(value, "The scaling's " + std::string(name) + " \"" + text::Trim(value.child_value()) +
+                              "\" is not a positive number", "used 1 tenth = 1 mm");
         m_s.tenths = m_s.millimeters = 1.0;
     }
     ReadLineWidth(defaults);
@@ -319,21 +323,36 @@ void MusicXmlImporter::InsertBlankTitle(CStaff* before, int height) {
 
 void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
     if (pugi::xml_node divisions = attributes.child("divisions")) {
-        const int value = static_cast<int>(std::min(divisions.text().as_double(), double{kMaxDivisions}));
-        if (value > 0) m_s.divisions = value;
-    }
-    if (pugi::xml_node key = attributes.child("key")) {
-        m_s.fifths = key.child("fifths") ? key.child("fifths").text().as_int() : 2;
-        m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
-        if (m_s.fifths < 0 || m_s.fifths > 7) {
-            m_result.AddProblem(0, 0, "A key signature with " + std::to_string(m_s.fifths) + " fifths cannot be shown",
-                                "the notes keep their pitches");
+        const double read = DecimalNumber(divisions.child_value()).value_or(0.0);
+        const int value = static_cast<int>(std::min(read, double{kMaxDivisions}));
+        if (value > 0) {
+            m_s.divisions = value;
+        } else {
+            m_s.Notice(divisions,
+                       "The divisions \"" + text::Trim(divisions.child_value()) + "\" are not a whole number above 0",
+                       "kept " + std::to_string(m_s.divisions) + " to a quarter note");
         }
     }
+    if (pugi::xml_node key = attributes.child("key")) ReadKey(key);
     if (pugi::xml_node time = attributes.child("time")) ReadTime(time);
     if (pugi::xml_node clef = attributes.child("clef")) ReadClef(clef);
     if (pugi::xml_node details = attributes.child("staff-details")) {
         m_s.staffVisible = text::EqualsNoCase(details.attribute("print-object").as_string("yes"), "yes");
+    }
+}
+
+void MusicXmlImporter::ReadKey(pugi::xml_node key) {
+    const pugi::xml_node fifths = key.child("fifths");
+    const std::optional<long long> read = WholeNumber(fifths.child_value());
+    if (fifths && !read) {
+        m_s.Notice(fifths, "The fifths \"" + text::Trim(fifths.child_value()) + "\" are not a whole number",
+                   "read them as 0");
+    }
+    m_s.fifths = fifths ? static_cast<int>(std::clamp(read.value_or(0), -100LL, 100LL)) : 2;
+    m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
+    if (m_s.fifths < 0 || m_s.fifths > 7) {
+        m_s.Notice(fifths, "A key signature of " + std::to_string(m_s.fifths) + " fifths cannot be shown",
+                   "the notes keep their pitches");
     }
 }
 
@@ -383,6 +402,10 @@ void MusicXmlImporter::ReadClef(pugi::xml_node clef) {
 void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     std::string style = text::Trim(barline.child_value("bar-style"));
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
+    if (!style.empty() && code < 0) {
+        m_s.Notice(barline.child("bar-style"), "The bar style \"" + style + "\" is not one of MusicXML",
+                   "kept the bar line there is");
+    }
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
     int own = -1;  // the program's own bar line, where other programs were given another
     bool insideBar = false;
@@ -496,7 +519,7 @@ void MusicXmlImporter::ReadSound(pugi::xml_node sound) {
 
 void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
     if (isNote && node.child("chord")) {
-        ++m_s.chordNotesSkipped;
+        m_s.Notice(node, "A staff holds one note at a time, not this note of a chord", "kept the chord's first note");
         return;
     }
     EnterBar();
@@ -747,22 +770,6 @@ void MusicXmlImporter::RemoveStaffsOfPart() {
 void MusicXmlImporter::Finish() {
     m_s.doc.m_defaultFormat.barsPerStaff = static_cast<uint8_t>(m_savedBarsPerStaff);
     m_s.doc.m_defaultFormat.key = static_cast<uint8_t>(m_savedKey);
-    ReportSkipped();
-}
-
-void MusicXmlImporter::ReportSkipped() {
-    if (m_s.chordNotesSkipped > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.chordNotesSkipped) + " chord notes cannot be held by a staff",
-                            "kept the first note of each chord");
-    }
-    if (m_s.pitchesMoved > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.pitchesMoved) + " notes lie outside the staff's range",
-                            "moved them by octaves into the range");
-    }
-    if (m_s.notesWithoutLength > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.notesWithoutLength) + " notes have no length",
-                            "kept them with length 0");
-    }
 }
 
 }  // namespace vantra

@@ -60,6 +60,7 @@ private:
     void ApplyTitleHeights();
     void InsertBlankTitle(CStaff* before, int height);
     void ReadAttributes(pugi::xml_node attributes);
+    void ReadKey(pugi::xml_node key);
     void ReadTime(pugi::xml_node time);
     uint16_t ShownTimeKind() const;
     void ReadClef(pugi::xml_node clef);
@@ -81,7 +82,6 @@ private:
     void EndPart();
     void RemoveStaffsOfPart();
     void Finish();
-    void ReportSkipped();
 
     ImportResult& m_result;
     MusicXmlImportState m_s;

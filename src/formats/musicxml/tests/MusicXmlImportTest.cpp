@@ -335,15 +335,22 @@ TEST(MusicXmlImport, PartsOfOneSystemFormAGroup) {
     EXPECT_EQ(staffs[1]->GetPartIndex(), 1);
 }
 
+// A part hidden from the second system on keeps its staff under the first
+// system and loses the one it made in the second, and only that one: the
+// first part's staffs stay, the second system's alone again.
 TEST(MusicXmlImport, HiddenPartRemovesOnlyTheStaffsItMade) {
     const std::string hidden = Measure(1, "<print new-system=\"yes\"/>" + Note("A", 4)) +
                                Measure(2, "<print new-system=\"yes\"/><attributes><staff-details print-object=\"no\"/>"
                                           "</attributes>" + Note("B", 4));
     Imported in(Score({Measure(1, Note("G", 4)) + Measure(2, "<print new-system=\"yes\"/>" + Note("C", 5)), hidden}));
     auto staffs = in.MusicStaffs();
-    ASSERT_EQ(staffs.size(), 2u);
+    ASSERT_EQ(staffs.size(), 3u);
     EXPECT_EQ(staffs[0]->GetPartIndex(), 0);
-    EXPECT_EQ(staffs[1]->GetPartIndex(), 0);
+    EXPECT_EQ(staffs[1]->GetPartIndex(), 1);
+    EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetHead()->m_pitch, 5);
+    EXPECT_EQ(staffs[2]->GetPartIndex(), 0);
+    EXPECT_EQ(staffs[2]->m_flags & CStaff::kMaskPartGroup, 0);
+    EXPECT_EQ(staffs[2]->GetFirstBar()->m_notes.GetHead()->m_pitch, 7);
 }
 
 TEST(MusicXmlImport, ClefInsideAPartStartsANewStaff) {

@@ -423,7 +423,7 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
             const int code = bar.GetBarLineType();
             if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
                 part.deferredForward = true;
-            if (const long long rollIn = RollInBeside(bar); rollIn > 0) {
+            if (const long long rollIn = TimeBeside(bar); rollIn > 0) {
                 WriteSilentMeasure(staff, bar, part, rollIn);
                 first = false;
             }
@@ -451,14 +451,14 @@ std::vector<const CStaff*> MusicXmlPartWriter::GroupOf(const CStaff& staff) cons
     return group;
 }
 
-// The time of a roll-in beside the empty bar that opens a staff: the
-// notes of the bars at its place in the other staffs of its group (the
-// drums' roll-in under the pipes' opening bar, which holds their clef, key
-// and time alone); 0 where those bars are empty too.
-long long MusicXmlPartWriter::RollInBeside(const CBar& opening) const {
-    const CStaff* staff = opening.GetStaff();
+// The time of the notes beside an empty bar: of the bars at its place in
+// the other staffs of its group (the drums' roll-in under the pipes'
+// opening bar, which holds their clef, key and time alone); 0 where those
+// bars are empty too.
+long long MusicXmlPartWriter::TimeBeside(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
     if (staff == nullptr) return 0;
-    const size_t index = IndexOf(opening);
+    const size_t index = IndexOf(bar);
     long long longest = 0;
     for (const CStaff* other : GroupOf(*staff)) {
         const CBar* beside = other == staff ? nullptr : BarAt(*other, index);
@@ -685,6 +685,8 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
                 std::vector<const CNote*> beside;
                 for (const auto& n : leader->m_notes) beside.push_back(n.get());
                 if (const long long ticks = Ticks(beside, 0, beside.size()); ticks > 0) whole = ticks;
+            } else if (const long long beside = TimeBeside(bar); beside > 0) {
+                whole = beside;
             }
             const long long ticks = split.ticks.size() > 1 ? split.ticks[s] : whole;
             AddText(forward, "duration", std::to_string(ticks > 0 ? ticks * part.grid : 1));

@@ -71,7 +71,7 @@ private:
     Part& PartFor(const CStaff& staff, pugi::xml_node root, pugi::xml_node partList);
     void WriteStaff(const CStaff& staff, Part& part);
     std::vector<const CStaff*> GroupOf(const CStaff& staff) const;
-    long long RollInBeside(const CBar& opening) const;
+    long long TimeBeside(const CBar& bar) const;
     void WriteSilentMeasure(const CStaff& staff, const CBar& bar, Part& part, long long ticks);
     void FollowLeader(pugi::xml_node measure, const CBar& bar, size_t index, Part& part);
     // Writes the bar as one measure.

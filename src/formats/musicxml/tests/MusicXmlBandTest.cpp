@@ -180,6 +180,20 @@ std::unique_ptr<CVantraDoc> MarchWithPickup() {
     return doc;
 }
 
+// Drum staffs just put under the pipes, no tap typed yet, under a tune
+// whose lines open with a start repeat after the clef, key and time (an
+// empty bar that holds them alone).
+std::unique_ptr<CVantraDoc> EmptyDrumsUnderRepeatedParts() {
+    auto doc = NewDocument();
+    for (int line = 0; line < 2; ++line) {
+        std::vector<BarSpec> pipes = HornpipeLine(false);
+        pipes.insert(pipes.begin(), Bar({}, CBar::kBarLineLeftRepeat));
+        pipes.back().barType = CBar::kBarLineRightRepeat;
+        AddBandLine(*doc, pipes, {});
+    }
+    return doc;
+}
+
 // The fixture band score of the drawing's tests: a 2/4 march on two lines,
 // its drums opening with a roll-in under the pipes' opening bar (their
 // clef, key, time and start repeat alone).
@@ -200,60 +214,6 @@ struct BandScore {
     const char* name;
     std::unique_ptr<CVantraDoc> (*make)();
 };
-
-// What a band must keep, a line a staff, bar and note: each staff's kind,
-// part and place in its group (and whether it follows the bars above, and
-// a drum staff's first bar its clef), each bar's line and notes at their
-// times in it, and under each drum note the pipe note it sounds with (the
-// pipes' note at the same time in the bar above, "-" where none starts).
-std::string DescribeBand(const CVantraDoc& doc) {
-    std::ostringstream out;
-    const CStaff* above = nullptr;
-    for (const auto& staff : doc.m_staffs) {
-        if (staff->IsTitleStaff()) continue;
-        out << "staff kind " << int(staff->GetKind()) << " part " << staff->GetPartIndex() << " group "
-            << (staff->m_flags & CStaff::kMaskPartGroup) << " aligned " << staff->IsAlignBars();
-        if (staff->IsDrumStaff()) out << " clef " << staff->GetFirstBar()->ShowsClef();
-        out << "\n";
-        const CStaff* pipes = staff->IsAlignBars() ? above : nullptr;
-        size_t index = 0;
-        for (const auto& bar : staff->m_bars) {
-            out << "  bar " << index << " line " << bar->GetBarLineType() << ":";
-            const CBar* over = nullptr;
-            if (pipes != nullptr && index < pipes->m_bars.GetCount()) {
-                size_t k = 0;
-                for (const auto& b : pipes->m_bars) {
-                    if (k++ == index) over = b.get();
-                }
-            }
-            int at = 0;
-            for (const auto& n : bar->m_notes) {
-                out << " " << int(n->m_pitch) << "/" << n->m_duration << "@" << at;
-                if (n->IsGraceNote()) {
-                    out << "g" << int(n->m_shape);
-                    continue;
-                }
-                out << (n->HasDrumRoll() ? "r" : "") << (n->IsTied() ? "t" : "") << (n->IsTuplet() ? "3" : "")
-                    << "a" << n->GetAccent();
-                if (over != nullptr) {
-                    int time = 0;
-                    std::string sounding = "-";
-                    for (const auto& p : over->m_notes) {
-                        if (p->IsGraceNote()) continue;
-                        if (time == at) sounding = std::to_string(p->m_pitch);
-                        time += p->m_duration;
-                    }
-                    out << "^" << sounding;
-                }
-                at += n->m_duration;
-            }
-            out << "\n";
-            ++index;
-        }
-        above = staff.get();
-    }
-    return out.str();
-}
 
 std::unique_ptr<CVantraDoc> ReadBack(const std::string& xml) {
     auto copy = NewDocument();
@@ -302,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, BandRoundTrip,
                                            BandScore{"Strathspey", Strathspey},
                                            BandScore{"HornpipeWithRollIn", [] { return HornpipeWithRollIn(false); }},
                                            BandScore{"HornpipeWithRollInMidTune", [] { return HornpipeWithRollIn(true); }},
-                                           BandScore{"MarchWithPickup", MarchWithPickup}),
+                                           BandScore{"MarchWithPickup", MarchWithPickup},
+                                           BandScore{"EmptyDrumsUnderRepeatedParts", EmptyDrumsUnderRepeatedParts}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The roll-in goes out in a measure the pipes share, silent for them: the

@@ -76,7 +76,8 @@ fs::path WriteHornpipe(const fs::path& folder) {
 // value keys always change the value in force, which the same key again
 // would turn off).
 const std::vector<const char*> kLineTaps[] = {
-    {"Ctrl+8 R L R L", "Ctrl+6 R L R L Ctrl+8 Ctrl+E F R L", "Ctrl+4 R Ctrl+R Ctrl+8 L M R", "Ctrl+6 R L R L Ctrl+4 R"},
+    {"Ctrl+8 R L R L", "Ctrl+6 R L R L Ctrl+8 Ctrl+E F R L", "Ctrl+4 R Ctrl+R Ctrl+8 L M R",
+     "Ctrl+6 R L R L Ctrl+4 R"},
     {"Ctrl+8 R L R L", "Ctrl+6 R L R L Ctrl+8 R L", "Ctrl+4 R Ctrl+R Ctrl+8 L M R", "Ctrl+4 R L"}};
 
 class BandMusicXmlTest : public ::testing::Test {
@@ -161,7 +162,9 @@ TEST_F(BandMusicXmlTest, ExportedWithFileExportAndOpenedAgainItIsTheBandItWas) {
     ASSERT_TRUE(tree.load_string(text.c_str()));
     EXPECT_EQ(tree.select_nodes("//part[@id='P1']/measure").size(), 10u) << "8 bars and the two roll-ins";
     EXPECT_EQ(tree.select_nodes("//part[@id='P2']/measure").size(), 10u);
-    if (musicxmltest::DtdFolder() && musicxmltest::HaveXmllint()) EXPECT_EQ(musicxmltest::ValidateAgainstDtd(text), "");
+    if (musicxmltest::DtdFolder() && musicxmltest::HaveXmllint()) {
+        EXPECT_EQ(musicxmltest::ValidateAgainstDtd(text), "");
+    }
     const CVantraDoc* opened = Open(xml);
     ASSERT_NE(opened, nullptr) << h.ui.LastText();
     EXPECT_EQ(musicxmltest::DescribeBand(*opened), typed);
@@ -182,8 +185,8 @@ TEST_F(BandMusicXmlTest, ConvertedByTheRendererAndOpenedAgainItIsTheBandItWas) {
     Key(view->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(fs::exists(saved)) << h.ui.LastText();
     const fs::path xml = h.folder / "Rendered.xml";
-    const std::string command =
-        std::string("'") + VANTRA_RENDER_BIN + "' '" + saved.string() + "' '" + xml.string() + "' >/dev/null 2>&1";
+    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' '" + saved.string() + "' '" +
+                                xml.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const CVantraDoc* opened = Open(xml);
     ASSERT_NE(opened, nullptr) << h.ui.LastText();

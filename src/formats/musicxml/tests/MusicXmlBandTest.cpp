@@ -44,7 +44,9 @@ NoteSpec Embellishing(int hand, uint8_t shape) {
     return n;
 }
 
-NoteSpec Pipe(int pitch, int length, uint32_t flags = 0) { return Tap(pitch, length, flags); }
+NoteSpec Pipe(int pitch, int length, uint32_t flags = 0) {
+    return Tap(pitch, length, flags);
+}
 
 BarSpec Bar(std::vector<NoteSpec> notes, int line = CBar::kBarLineSingle) {
     BarSpec bar;
@@ -57,8 +59,8 @@ BarSpec Bar(std::vector<NoteSpec> notes, int line = CBar::kBarLineSingle) {
 // the Pipes puts it there (its bars one for one with the line's, the first
 // showing the clef, played with the pipes as their second part), the taps
 // typed into its bars.
-void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars, const std::vector<std::vector<NoteSpec>>& taps,
-                 int beats = 2, int unit = 4) {
+void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
+                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
     StaffSpec spec;
     spec.bars = pipeBars;
     spec.beats = beats;
@@ -76,7 +78,8 @@ void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars, const st
     for (const auto& bar : drums->m_bars) {
         if (index >= taps.size()) break;
         for (const NoteSpec& t : taps[index]) {
-            auto note = std::make_unique<CNote>(static_cast<uint8_t>(t.pitch), static_cast<uint16_t>(t.length), bar.get());
+            auto note = std::make_unique<CNote>(static_cast<uint8_t>(t.pitch),
+                                                static_cast<uint16_t>(t.length), bar.get());
             note->m_flags = t.flags;
             note->m_shape = t.shape;
             note->m_tupletWord = t.tupletWord;
@@ -101,10 +104,15 @@ BarSpec StrathspeyBar(int a, int b, int line = CBar::kBarLineSingle) {
 std::vector<NoteSpec> DenseDrumBar(bool second) {
     NoteSpec triplet = Tap(kRight, 4, CNote::kFlagTuplet);
     triplet.tupletWord = static_cast<uint16_t>(3 * 256 + 2 * 16 + 3);
-    std::vector<NoteSpec> bar = {Embellishing(kLeft, CNote::kShapeFlam), Tap(kRight, 12, CNote::kFlagDotted),
-                                 Tap(kLeft, 4), Embellishing(kRight, CNote::kShapeDrag),
-                                 Embellishing(kRight, CNote::kShapeDrag), Tap(kLeft, 4), Tap(kRight, 4),
-                                 Tap(kLeft, 8), Tap(kRight, 16, CNote::kFlagDrumRoll | CNote::kFlagTied),
+    std::vector<NoteSpec> bar = {Embellishing(kLeft, CNote::kShapeFlam),
+                                 Tap(kRight, 12, CNote::kFlagDotted),
+                                 Tap(kLeft, 4),
+                                 Embellishing(kRight, CNote::kShapeDrag),
+                                 Embellishing(kRight, CNote::kShapeDrag),
+                                 Tap(kLeft, 4),
+                                 Tap(kRight, 4),
+                                 Tap(kLeft, 8),
+                                 Tap(kRight, 16, CNote::kFlagDrumRoll | CNote::kFlagTied),
                                  Tap(kLeft, 8, 1u << CNote::kShiftAccent)};
     if (second) bar.insert(bar.end(), {triplet, Tap(kLeft, 4), Tap(kRight, 4)});
     if (!second) bar.push_back(Tap(kRight, 8, 2u << CNote::kShiftAccent));
@@ -121,7 +129,8 @@ std::unique_ptr<CVantraDoc> Strathspey() {
         std::vector<std::vector<NoteSpec>> drums;
         for (int bar = 0; bar < 4; ++bar) {
             const bool last = line == 1 && bar == 3;
-            pipes.push_back(StrathspeyBar(4 + bar + line, 8 + bar, last ? CBar::kBarLineThinThick : CBar::kBarLineSingle));
+            pipes.push_back(StrathspeyBar(4 + bar + line, 8 + bar,
+                                          last ? CBar::kBarLineThinThick : CBar::kBarLineSingle));
             drums.push_back(DenseDrumBar(bar % 2 == 1));
         }
         AddBandLine(*doc, pipes, drums, 4, 4);
@@ -205,7 +214,8 @@ std::unique_ptr<CVantraDoc> FixtureMarch() {
     DocumentServices services;
     services.defaults = &defaults;
     auto doc = std::make_unique<CVantraDoc>(services);
-    EXPECT_TRUE(doc->OnOpenDocument(std::filesystem::path(VANTRA_SOURCE_DIR) / "tools/render/tests/data/band-march-2-4.vt3"))
+    EXPECT_TRUE(doc->OnOpenDocument(std::filesystem::path(VANTRA_SOURCE_DIR) /
+                                    "tools/render/tests/data/band-march-2-4.vt3"))
         << doc->LastError();
     return doc;
 }
@@ -225,9 +235,11 @@ std::unique_ptr<CVantraDoc> ReadBack(const std::string& xml) {
 
 std::vector<std::string> MeasureNumbers(const pugi::xml_document& tree, const char* part) {
     std::vector<std::string> numbers;
-    for (const pugi::xpath_node& m : tree.select_nodes((std::string("//part[@id='") + part + "']/measure").c_str())) {
+    for (const pugi::xpath_node& m :
+         tree.select_nodes((std::string("//part[@id='") + part + "']/measure").c_str())) {
         const pugi::xml_node measure = m.node();
-        numbers.push_back(std::string(measure.attribute("number").value()) + (measure.attribute("implicit") ? "i" : ""));
+        numbers.push_back(std::string(measure.attribute("number").value()) +
+                          (measure.attribute("implicit") ? "i" : ""));
     }
     return numbers;
 }
@@ -250,21 +262,25 @@ TEST_P(BandRoundTrip, KeepsItsPartsBarsAndEveryDrumNoteUnderItsPipeNote) {
     ASSERT_TRUE(again.load_string(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}).c_str()));
     EXPECT_FALSE(MeasureNumbers(tree, "P1").empty());
     EXPECT_EQ(MeasureNumbers(tree, "P2"), MeasureNumbers(tree, "P1"));
-    for (const char* part : {"P1", "P2"}) EXPECT_EQ(MeasureNumbers(again, part), MeasureNumbers(tree, part)) << "again";
-    EXPECT_EQ(std::string(again.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value()),
-              tree.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value())
+    for (const char* part : {"P1", "P2"})
+        EXPECT_EQ(MeasureNumbers(again, part), MeasureNumbers(tree, part)) << "again";
+    EXPECT_EQ(
+        std::string(again.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value()),
+        tree.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value())
         << "the drums' instrument";
-    if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(xml), "");
+    if (DtdFolder() && HaveXmllint()) {
+        EXPECT_EQ(ValidateAgainstDtd(xml), "");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, BandRoundTrip,
-                         ::testing::Values(BandScore{"FixtureMarchWithRollIn", FixtureMarch},
-                                           BandScore{"Strathspey", Strathspey},
-                                           BandScore{"HornpipeWithRollIn", [] { return HornpipeWithRollIn(false); }},
-                                           BandScore{"HornpipeWithRollInMidTune", [] { return HornpipeWithRollIn(true); }},
-                                           BandScore{"MarchWithPickup", MarchWithPickup},
-                                           BandScore{"EmptyDrumsUnderRepeatedParts", EmptyDrumsUnderRepeatedParts}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandRoundTrip,
+    ::testing::Values(BandScore{"FixtureMarchWithRollIn", FixtureMarch}, BandScore{"Strathspey", Strathspey},
+                      BandScore{"HornpipeWithRollIn", [] { return HornpipeWithRollIn(false); }},
+                      BandScore{"HornpipeWithRollInMidTune", [] { return HornpipeWithRollIn(true); }},
+                      BandScore{"MarchWithPickup", MarchWithPickup},
+                      BandScore{"EmptyDrumsUnderRepeatedParts", EmptyDrumsUnderRepeatedParts}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The roll-in goes out in a measure the pipes share, silent for them: the
 // first measure of every part, left out of the bar count (implicit), the
@@ -275,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, BandRoundTrip,
 TEST(BandRollIn, GoesOutInAMeasureEveryPartHasSilentForThePipes) {
     for (const bool midTune : {false, true}) {
         SCOPED_TRACE(midTune ? "a second roll-in opening the second line" : "a roll-in");
-        const std::string xml = MusicXmlExporter::Write(*HornpipeWithRollIn(midTune), MusicXmlExportOptions{});
+        const std::string xml =
+            MusicXmlExporter::Write(*HornpipeWithRollIn(midTune), MusicXmlExportOptions{});
         pugi::xml_document tree;
         ASSERT_TRUE(tree.load_string(xml.c_str()));
         const std::vector<std::string> pipes = MeasureNumbers(tree, "P1");
@@ -284,18 +301,23 @@ TEST(BandRollIn, GoesOutInAMeasureEveryPartHasSilentForThePipes) {
                     : std::vector<std::string>{"0i", "1", "2", "3", "4", "5", "6", "7", "8"};
         EXPECT_EQ(pipes, expected);
         EXPECT_EQ(MeasureNumbers(tree, "P2"), expected);
-        for (const char* number : midTune ? std::vector<const char*>{"0", "5"} : std::vector<const char*>{"0"}) {
+        for (const char* number :
+             midTune ? std::vector<const char*>{"0", "5"} : std::vector<const char*>{"0"}) {
             const std::string at = std::string("//part[@id='P1']/measure[@number='") + number + "']";
             EXPECT_EQ(tree.select_nodes((at + "/note").c_str()).size(), 0u) << number;
-            const pugi::xml_node divisions = tree.select_node("//part[@id='P1']/measure/attributes/divisions").node();
+            const pugi::xml_node divisions =
+                tree.select_node("//part[@id='P1']/measure/attributes/divisions").node();
             const int perQuarter = divisions.text().as_int();
             // Two semiquavers: half a quarter.
-            EXPECT_EQ(tree.select_node((at + "/forward/duration").c_str()).node().text().as_int(), perQuarter / 2)
+            EXPECT_EQ(tree.select_node((at + "/forward/duration").c_str()).node().text().as_int(),
+                      perQuarter / 2)
                 << number;
             const std::string drums = std::string("//part[@id='P2']/measure[@number='") + number + "']/note";
             EXPECT_EQ(tree.select_nodes(drums.c_str()).size(), 2u) << number;
         }
-        if (DtdFolder() && HaveXmllint()) EXPECT_EQ(ValidateAgainstDtd(xml), "");
+        if (DtdFolder() && HaveXmllint()) {
+            EXPECT_EQ(ValidateAgainstDtd(xml), "");
+        }
     }
 }
 

@@ -42,20 +42,6 @@ using testing::AppHarness;
 using testing::Key;
 using testing::Settle;
 
-ScoreViewWidget* ActiveView(AppHarness& h) {
-    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-    return frame != nullptr ? frame->ScoreView() : nullptr;
-}
-
-void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
-    view.viewport()->repaint();
-    Settle();
-    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
-    Settle();
-}
-
 const CBar* BarAt(const CStaff& staff, size_t index) {
     for (const auto& bar : staff.m_bars) {
         if (index-- == 0) return bar.get();
@@ -93,7 +79,7 @@ protected:
         SplashWnd::HideSplashScreen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settle();
-        view = ActiveView(h);
+        view = testing::ActiveScoreView(h);
         ASSERT_NE(view, nullptr);
         h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
         Settle();
@@ -103,7 +89,7 @@ protected:
             const CStaff& pipes = *testing::MusicStaffs(doc)[2 * line];
             const CStaff& drums = *testing::MusicStaffs(doc)[2 * line + 1];
             ASSERT_EQ(drums.m_bars.GetCount(), 4u);
-            ClickInBar(*view, *drums.GetFirstBar());
+            testing::ClickInBar(*view, *drums.GetFirstBar());
             view->setFocus();
             Key(view->viewport(), Qt::Key_Home);
             testing::WhenNextDialogShows();  // the new bar's sheet: OK
@@ -113,7 +99,7 @@ protected:
             ASSERT_EQ(view->View().CurrentBar(), drums.GetFirstBar());
             testing::TypeKeys(view->viewport(), "Ctrl+6 R L");
             for (size_t bar = 0; bar < 4; ++bar) {
-                ClickInBar(*view, *BarAt(drums, bar + 1));
+                testing::ClickInBar(*view, *BarAt(drums, bar + 1));
                 testing::TypeKeys(view->viewport(), kLineTaps[line][bar]);
             }
             ASSERT_EQ(drums.GetFirstBar()->m_notes.GetCount(), 2u) << "the roll-in";
@@ -127,7 +113,7 @@ protected:
         h.dialogs.openAnswers.push_back({xml.string()});
         EXPECT_TRUE(h.App().ExecuteCommand(appcmd::kFileOpen));
         Settle();
-        ScoreViewWidget* opened = ActiveView(h);
+        ScoreViewWidget* opened = testing::ActiveScoreView(h);
         if (opened == nullptr || opened == view) return nullptr;
         return &opened->View().GetDocument();
     }

@@ -30,13 +30,7 @@ namespace {
 
 constexpr int kRight = 7, kLeft = 5;
 
-NoteSpec Tap(int hand, int length, uint32_t flags = 0) {
-    NoteSpec n;
-    n.pitch = hand;
-    n.length = length;
-    n.flags = flags;
-    return n;
-}
+NoteSpec Tap(int hand, int length, uint32_t flags = 0) { return NoteSpec{hand, length, flags}; }
 
 NoteSpec Embellishing(int hand, uint8_t shape) {
     NoteSpec n = Tap(hand, 1);

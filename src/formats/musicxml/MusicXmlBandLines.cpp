@@ -11,20 +11,16 @@ void MusicXmlBandLines::Record(int measure, CStaff* staff, const CBar* bar) {
     if (measure < 0) return;
     if (m_places.size() <= static_cast<size_t>(measure)) m_places.resize(static_cast<size_t>(measure) + 1);
     if (staff == nullptr || bar == nullptr) return;
-    int index = 0;
-    for (const auto& each : staff->m_bars) {
-        if (each.get() == bar) break;
-        ++index;
-    }
+    // From the last bar back: a measure goes into the staff's newest bar.
+    int index = static_cast<int>(staff->m_bars.GetCount()) - 1;
+    for (auto pos = staff->m_bars.GetTailPosition(); pos && staff->m_bars.GetPrev(pos) != bar;) --index;
     m_places[static_cast<size_t>(measure)] = Place{LineOf(staff), index};
 }
 
-int MusicXmlBandLines::LineOf(const CStaff* staff) {
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].staffs.front() == staff) return static_cast<int>(i);
-    }
-    m_lines.push_back(Line{{const_cast<CStaff*>(staff)}, {0}});
-    return static_cast<int>(m_lines.size()) - 1;
+int MusicXmlBandLines::LineOf(CStaff* staff) {
+    const auto [at, made] = m_lineOf.try_emplace(staff, static_cast<int>(m_lines.size()));
+    if (made) m_lines.push_back(Line{{staff}, {0}});
+    return at->second;
 }
 
 MusicXmlBandLines::Place MusicXmlBandLines::PlaceOf(int measure) const {
@@ -74,6 +70,7 @@ void MusicXmlBandLines::Remove(int line, CStaff* staff) {
 
 void MusicXmlBandLines::Clear() {
     m_lines.clear();
+    m_lineOf.clear();
     m_places.clear();
 }
 

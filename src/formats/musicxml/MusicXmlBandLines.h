@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 namespace vantra {
@@ -48,9 +49,10 @@ private:
         std::vector<CStaff*> staffs;  // top to bottom
         std::vector<int> parts;       // the part of each
     };
-    int LineOf(const CStaff* staff);
+    int LineOf(CStaff* staff);
 
     std::vector<Line> m_lines;
+    std::map<const CStaff*, int> m_lineOf;  // a first part's staff -> its line
     std::vector<Place> m_places;  // of the first part's measures, in order
 };
 

@@ -314,10 +314,12 @@ void MusicXmlImporter::SeatBandBar() {
         m_s.previousBar = staff.GetLastBar();
         MakeBar(true);
     }
-    int index = 0;
-    for (const auto& bar : staff.m_bars) {
-        if (index == m_bandBar - 1) m_s.previousBar = bar.get();
-        if (index++ == m_bandBar) m_s.bar = bar.get();
+    // From the last bar back: the bar sought is the last or the one to come.
+    int index = static_cast<int>(staff.m_bars.GetCount()) - 1;
+    for (auto pos = staff.m_bars.GetTailPosition(); pos && index >= m_bandBar - 1; --index) {
+        CBar* bar = staff.m_bars.GetPrev(pos);
+        if (index == m_bandBar) m_s.bar = bar;
+        if (index == m_bandBar - 1) m_s.previousBar = bar;
     }
     // A bar line read before the staff's first bar has none to end.
     if (m_s.previousBar == nullptr) m_s.pendingBarType = 0;

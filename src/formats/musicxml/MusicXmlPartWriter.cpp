@@ -417,7 +417,9 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
                                              [](const auto& b) { return !b->HasNoNotes(); });
         if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && (laterNotes || leaderOpens)) {
             // The empty first bar is the staff's opening bar line, not a
-            // measure; under a roll-in of the drums, a measure silent here.
+            // measure; beside notes of its group's other staffs (the drums'
+            // roll-in under the pipes' opening bar, the pipes' pickup over
+            // drums that come in after it), a measure silent here.
             part.previousBar = &bar;
             part.openingBar = &bar;
             const int code = bar.GetBarLineType();
@@ -470,10 +472,10 @@ long long MusicXmlPartWriter::TimeBeside(const CBar& bar) const {
     return longest;
 }
 
-// The measure of a staff's opening bar beside a roll-in: the staff is
-// silent through it (other programs show an empty measure), and it is
-// left out of the bar count as a pickup is. The opening bar's own line
-// ends it.
+// The measure of a staff's empty opening bar beside notes of the other
+// staffs of its group (a roll-in): the staff is silent through it (other
+// programs show an empty measure), and it is left out of the bar count as
+// a pickup is. The opening bar's own line ends it.
 void MusicXmlPartWriter::WriteSilentMeasure(const CStaff& staff, const CBar& bar, Part& part, long long ticks) {
     const bool opensScore = !part.started && &part == m_parts.front().get() && part.nextMeasure == 1;
     if (opensScore) part.nextMeasure = 0;

@@ -183,6 +183,18 @@ std::unique_ptr<CVantraDoc> MarchWithPickup() {
     return doc;
 }
 
+// The same march with the drums coming in after the pickup: their first
+// bar empty under it.
+std::unique_ptr<CVantraDoc> MarchWithDrumsAfterThePickup() {
+    auto doc = NewDocument();
+    std::vector<BarSpec> pipes = {Bar({Pipe(8, 8)})};
+    std::vector<std::vector<NoteSpec>> drums = {{}};
+    for (const BarSpec& bar : HornpipeLine(true)) pipes.push_back(bar);
+    for (const auto& bar : HornpipeDrums()) drums.push_back(bar);
+    AddBandLine(*doc, pipes, drums);
+    return doc;
+}
+
 // Drum staffs just put under the pipes, no tap typed yet, under a tune
 // whose lines open with a start repeat after the clef, key and time (an
 // empty bar that holds them alone).
@@ -273,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BandScore{"HornpipeWithRollIn", [] { return HornpipeWithRollIn(false); }},
                       BandScore{"HornpipeWithRollInMidTune", [] { return HornpipeWithRollIn(true); }},
                       BandScore{"MarchWithPickup", MarchWithPickup},
+                      BandScore{"MarchWithDrumsAfterThePickup", MarchWithDrumsAfterThePickup},
                       BandScore{"EmptyDrumsUnderRepeatedParts", EmptyDrumsUnderRepeatedParts}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -322,9 +322,50 @@ void TypeZoom(AppHarness& h, const QString& percent) {
     Settle();
 }
 
+double GreyDifference(const QImage& a, const QImage& b, int shrink) {
+    const QSize size = b.size() / shrink;
+    auto grey = [size](const QImage& image) {
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage x = grey(a);
+    const QImage y = grey(b);
+    double sum = 0.0;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column) {
+            sum += std::abs(int(x.constScanLine(row)[column]) - int(y.constScanLine(row)[column]));
+        }
+    }
+    return sum / (size.width() * size.height());
+}
+
+bool GiveFunctionButtonTheDot(QAbstractButton* button) {
+    bool chosen = false;
+    WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [&](QWidget* shown) {
+                  auto* menu = static_cast<QMenu*>(shown);
+                  for (QAction* group : menu->actions()) {
+                      if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
+                      for (QAction* item : group->menu()->actions()) {
+                          if (item->text().startsWith("Dot\t")) {
+                              item->trigger();
+                              chosen = true;
+                          }
+                      }
+                  }
+                  menu->close();
+              });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &context);
+    Settle();
+    return chosen;
+}
+
 void ChooseComboItem(QComboBox* combo, int index) {
     ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
-    QTest::mouseClick(combo, Qt::LeftButton);
+    // An editable box opens its list from its arrow; a click on its text edits it.
+    const QPoint at = combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2) : combo->rect().center();
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, at);
     Settle();
     QAbstractItemView* list = combo->view();
     ASSERT_TRUE(list->isVisible());

@@ -20,6 +20,7 @@
 #include "platform/ScriptedUiServices.h"
 #include "platform/SettingsStore.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QImage;
@@ -206,12 +207,21 @@ QImage ShownPage(ScoreViewWidget& view);
 // measuring its texts, given to look.
 void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look);
 
+// How far two pictures are apart: the mean difference of their grey levels
+// (0 to 255) once both are made the size of the second divided by shrink,
+// so that a line or text drawn a pixel aside counts as the same.
+double GreyDifference(const QImage& a, const QImage& b, int shrink);
+
+// A right click on a function button of the instrument panel and, from its
+// menu, NoteModifier > Dot; false when the entry was not offered.
+bool GiveFunctionButtonTheDot(QAbstractButton* button);
+
 // Types a zoom percentage into the tool bar's zoom box and presses Enter,
 // as a user does (a missing box fails the calling test).
 void TypeZoom(AppHarness& h, const QString& percent);
 
-// Opens an entry of a combo box's list with the mouse, as a user does
-// (a failed step fails the calling test).
+// Opens an entry of a combo box's list with the mouse, as a user does (an
+// editable box by its arrow; a failed step fails the calling test).
 void ChooseComboItem(QComboBox* combo, int index);
 
 // In the print dialog, chooses "Print to File (PDF)" with the mouse (it is

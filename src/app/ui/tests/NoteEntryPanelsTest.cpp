@@ -123,6 +123,60 @@ TEST(NoteEntryPanelsTest, ATypedTempoIsStoredAsTypedAndNeverWrapsRound) {
     }
 }
 
+// The staff and bar panels' key lists on a band's line (Insert > Drum
+// Staffs under the Pipes): with the caret on the drums they start with
+// "None", which they show for the drums' key, greyed, as the Staff
+// Properties sheet does; back on the pipes "None" is gone and the pipes'
+// key shows. (The panels showed "C" for the drums.)
+TEST(NoteEntryPanelsTest, TheStaffAndBarPanelsShowNoneForADrumStaffsKey) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    PanelScore s(h);
+    ASSERT_NE(s.staff, nullptr);
+    QWidget* keys = s.view->viewport();
+    testing::TypeKeys(keys, "Ctrl+8 A B C D");
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    CStaff* drums = s.doc->m_staffs.GetTail();
+    ASSERT_TRUE(drums != s.staff && drums->IsDrumStaff());
+    ASSERT_EQ(drums->GetKeySignature(), 0);
+    s.view->setFocus();
+    testing::TypeKeys(keys, "R L R L");
+    auto* staffKey = s.panels->findChild<QComboBox*>("StaffKey");
+    auto* barKey = s.panels->findChild<QComboBox*>("BarKey");
+    ASSERT_NE(staffKey, nullptr);
+    ASSERT_NE(barKey, nullptr);
+    const auto items = [](const QComboBox& list) {
+        QStringList texts;
+        for (int i = 0; i < list.count(); ++i) texts << list.itemText(i);
+        return texts.join(' ').toStdString();
+    };
+    const struct {
+        const char* where;
+        const char* keys;  // from the place before
+        const CStaff* staff;
+        const char* list;
+        const char* shown;
+    } places[] = {
+        {"on the drums", "", drums, "None C G D A E B F# C#", "None"},
+        {"on the pipes", "Up", s.staff, "C G D A E B F# C#", "D"},
+        {"on the drums again", "Down", drums, "None C G D A E B F# C#", "None"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        testing::TypeKeys(keys, place.keys);
+        h.App().UpdateUi();
+        Settle();
+        ASSERT_EQ(s.view->View().CurrentStaff(), place.staff);
+        for (const QComboBox* list : {staffKey, barKey}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            EXPECT_EQ(items(*list), place.list);
+            EXPECT_EQ(list->currentText().toStdString(), place.shown);
+            EXPECT_FALSE(list->isEnabled()) << "neither pipes nor drums choose their key here";
+        }
+    }
+}
+
 // The instrument panel on its own, the commands it sends recorded.
 class InstrumentPanelTest : public ::testing::Test {
 protected:

@@ -275,10 +275,11 @@ private:
         return view.Selection().IsActive();
     }
 
-    // Two bars added after a line's last bar with Insert > Bar
-    // (Ctrl+Shift+B and OK), a second ending keyed first now and then, and
-    // notes typed into the last of them: a full line sends the bars on to a
-    // new line. Each key that changed the score is a step of its own.
+    // Two bars added at a line's last bar with Insert > Bar (Ctrl+Shift+B
+    // and OK) from the caret after its last note, a second ending keyed
+    // first now and then, and notes typed into the new bar the caret waits
+    // in: a full line sends the bars on to a new line. Each key that changed
+    // the score is a step of its own.
     void InsertAtLineEnd() {
         CVantraView& view = m_view.View();
         CStaff* staff = PickMusicStaff();
@@ -469,7 +470,7 @@ private:
         if (clicked) Record(std::string("Insert ") + kItems[which]);
     }
 
-    // Insert > Bar (Ctrl+Shift+B and its sheet's OK) after a note.
+    // Insert > Bar (Ctrl+Shift+B and its sheet's OK) with the caret on a note.
     void InsertBar() {
         CNote* note = PickShownNote();
         if (note == nullptr) return;

@@ -69,9 +69,11 @@ const std::vector<const char*> kLineTaps[] = {
 class BandMusicXmlTest : public ::testing::Test {
 protected:
     // Opens the hornpipe, puts drum staffs under its lines with Insert >
-    // Drum Staffs under the Pipes, puts a bar at the head of each drum line
-    // (Home, Insert > Bar: the pipes get an empty bar over it) and types a
-    // roll-in of two semiquavers there and the taps of the bars after it.
+    // Drum Staffs under the Pipes and types a roll-in of two semiquavers at
+    // the head of each drum line, the pipes getting an empty bar over it:
+    // in the first line into a bar put there with Home and Insert > Bar, in
+    // the second with Home and the taps alone; then the taps of the bars
+    // after it.
     void TypeBand() {
         ASSERT_TRUE(h.Start({WriteHornpipe(h.folder.Path()).string()}));
         h.App().Frame()->resize(1100, 800);
@@ -92,12 +94,14 @@ protected:
             testing::ClickInBar(*view, *drums.GetFirstBar());
             view->setFocus();
             Key(view->viewport(), Qt::Key_Home);
-            testing::WhenNextDialogShows();  // the new bar's sheet: OK
-            testing::TypeInWindow(view, "Ctrl+Shift+B");
-            view->setFocus();
-            ASSERT_EQ(pipes.m_bars.GetCount(), 5u) << "an empty pipe bar over the drums' new bar";
-            ASSERT_EQ(view->View().CurrentBar(), drums.GetFirstBar());
+            if (line == 0) {
+                testing::WhenNextDialogShows();  // the new bar's sheet: OK
+                testing::TypeInWindow(view, "Ctrl+Shift+B");
+                view->setFocus();
+                ASSERT_EQ(view->View().CurrentBar(), drums.GetFirstBar());
+            }
             testing::TypeKeys(view->viewport(), "Ctrl+6 R L");
+            ASSERT_EQ(pipes.m_bars.GetCount(), 5u) << "an empty pipe bar over the drums' new bar";
             for (size_t bar = 0; bar < 4; ++bar) {
                 testing::ClickInBar(*view, *BarAt(drums, bar + 1));
                 testing::TypeKeys(view->viewport(), kLineTaps[line][bar]);

@@ -404,6 +404,20 @@ MainFrame* ShowActiveMainWindow(AppHarness& h) {
     return window;
 }
 
+ScoreViewWidget* ActiveScoreView(AppHarness& h) {
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    return frame != nullptr ? frame->ScoreView() : nullptr;
+}
+
+void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
+    view.viewport()->repaint();
+    Settle();
+    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Settle();
+}
+
 ScoreViewWidget* NewScoreView(AppHarness& h) {
     MainFrame* window = h.App().Frame();
     window->resize(1100, 800);
@@ -412,8 +426,7 @@ ScoreViewWidget* NewScoreView(AppHarness& h) {
     SplashWnd::HideSplashScreen();
     h.App().ExecuteCommand(appcmd::kFileNew);
     Settle();
-    ChildFrame* frame = window->Documents()->ActiveFrame();
-    ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    ScoreViewWidget* view = ActiveScoreView(h);
     if (view != nullptr) view->setFocus();
     return view;
 }

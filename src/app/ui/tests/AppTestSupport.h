@@ -244,6 +244,11 @@ void ChooseTool(AppHarness& h, const QString& text);
 // it the active window, so that keys reach it (a failed wait fails the
 // calling test).
 MainFrame* ShowActiveMainWindow(AppHarness& h);
+// The score view of the window in front; null when none is open.
+ScoreViewWidget* ActiveScoreView(AppHarness& h);
+// A click in the middle of a bar of the score view, the view painted first
+// so that the bar stands where it is drawn.
+void ClickInBar(ScoreViewWidget& view, const CBar& bar);
 // Shows the main window (1100 x 800) without its splash screen, opens a new
 // score with File > New and gives its view the focus; null without one.
 ScoreViewWidget* NewScoreView(AppHarness& h);

@@ -136,11 +136,6 @@ std::filesystem::path WriteTwoBarTune(const std::filesystem::path& folder) {
     return path;
 }
 
-ScoreViewWidget* ActiveScoreView(AppHarness& h) {
-    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-    return frame != nullptr ? frame->ScoreView() : nullptr;
-}
-
 CStaff* FirstMusicStaff(const CVantraDoc& doc) {
     for (const auto& staff : doc.m_staffs) {
         if (!staff->IsTitleStaff()) return staff.get();

@@ -541,6 +541,8 @@ int VantraApp::ExitInstance() {
 
 bool VantraApp::OnMainFrameClose() {
     if (IsPlaying()) StopPlayback();
+    // The Samples window asks for its unsaved list as it does when closed itself.
+    if (m_samplesPage && !m_samplesPage->close()) return false;
     for (AppDocument* doc : Documents()) {
         if (!doc->SaveModified()) return false;
     }

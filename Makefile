@@ -81,6 +81,7 @@ bench:
 	build-bench/bench/render/vantra_bench_corpus_pdf 3
 	build-bench/bench/render/vantra_bench_window 3
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_edit_cost
+	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_idle_refresh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-tsan build-bench build-fuzz

@@ -490,6 +490,7 @@ public:
     void OnCaptureLost() { EndNoteHeadDrag(); }
     // The note-value tool of a duration (the Pointer for any other).
     static int ToolForDuration(int duration);
+    static int ToolDotsOf(const CNote& note);
 
     // ---------------- context menu (CVantraViewContextMenu.cpp)
     struct MenuItem {

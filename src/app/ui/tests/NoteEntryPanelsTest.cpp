@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "controls/ContextIcons.h"
 #include "controls/ListBoxButtonStrip.h"
 #include "controls/ListBoxEx.h"
+#include "controls/SuperTooltip.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyboardPage.h"
@@ -91,6 +93,71 @@ TEST(NoteEntryPanelsTest, TheNotePanelsShapesShowTheUsersNamesAndGracenoteLength
     ASSERT_GT(lengths[0], 0);
     EXPECT_EQ(shapes->itemText(6), QString("Gracenote 0 - %1").arg(lengths[0]));
     EXPECT_EQ(shapes->itemText(9), QString("Gracenote 3 - %1").arg(lengths[3]));
+}
+
+// The help bubble of the staff panel's "Multiple parts" box lies over the
+// fields below it, Tempo and Sample among them. It goes as a tooltip goes:
+// when the mouse, having passed over the bubble, moves on to the score; at
+// the next key; when a dialog opens. (It stayed on screen through all of
+// them: nothing but a move off the box itself put it away.)
+TEST(NoteEntryPanelsTest, TheHelpBubbleGoesOnAKeyAMouseMoveAwayAndADialog) {
+    AppHarness h;
+    h.settings = {{129, "200"}, {130, "0"}};  // tips after 200 ms, rich
+    ASSERT_TRUE(h.Start({}));
+    PanelScore s(h);
+    ASSERT_NE(s.view, nullptr);
+    MainFrame* window = h.App().Frame();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+    auto* parts = s.panels->findChild<QWidget*>("StaffMultipleParts");
+    auto* tempo = s.panels->findChild<QWidget*>("StaffTempo");
+    ASSERT_TRUE(parts && tempo);
+    SuperTooltip* tips = s.panels->Tooltip();
+    // The mouse from the score onto the box, resting there until its bubble shows.
+    const auto showBubble = [&]() -> SuperTipFrame* {
+        QTest::mouseMove(s.view->viewport(), s.view->viewport()->rect().center());
+        Settle();
+        QTest::mouseMove(parts, QPoint(8, parts->height() / 2));
+        static_cast<void>(QTest::qWaitFor([&] { return tips->ShownTip() != nullptr; }, testing::kPatienceMs));
+        return tips->ShownTip();
+    };
+
+    SuperTipFrame* bubble = showBubble();
+    ASSERT_NE(bubble, nullptr) << "no bubble for Multiple parts";
+    EXPECT_TRUE(bubble->TitleLabel()->text().contains("Multiple parts"));
+    const QRect over = bubble->geometry() & QRect(tempo->mapToGlobal(QPoint(0, 0)), tempo->size());
+    EXPECT_FALSE(over.isEmpty()) << "the bubble does not lie over the Tempo field";
+    // Down into the bubble over the Tempo field: the main window hears the
+    // mouse leave it for the bubble's window, as the window system tells
+    // it; the bubble stays while the mouse is on it. Then on to the score.
+    QTest::mouseMove(bubble, over.center() - bubble->pos());
+    QEvent left(QEvent::Leave);
+    QApplication::sendEvent(window->windowHandle(), &left);
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), bubble) << "the bubble went from under the mouse";
+    QTest::mouseMove(s.view->viewport(), s.view->viewport()->rect().center());
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), nullptr) << "the bubble stayed after the mouse moved away";
+
+    ASSERT_NE(showBubble(), nullptr);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), nullptr) << "the bubble stayed after a key";
+
+    // A dialog opens while the mouse rests on the bubble.
+    bubble = showBubble();
+    ASSERT_NE(bubble, nullptr);
+    QTest::mouseMove(bubble, bubble->rect().center());
+    QEvent leftAgain(QEvent::Leave);
+    QApplication::sendEvent(window->windowHandle(), &leftAgain);
+    Settle();
+    ASSERT_EQ(tips->ShownTip(), bubble);
+    bool shownOverDialog = true;
+    testing::WhenNextDialogShows([&](QDialog&) { shownOverDialog = tips->ShownTip() != nullptr; });
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    EXPECT_FALSE(shownOverDialog) << "the bubble stayed over the dialog";
+    EXPECT_EQ(tips->ShownTip(), nullptr);
 }
 
 // A tempo typed into the staff panel and applied with Enter is stored as

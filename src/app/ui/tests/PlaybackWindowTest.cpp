@@ -2,6 +2,8 @@
 // and closing during playback, on the real sound thread over the silent
 // output, its clock running twenty times faster than real time.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include "controls/ListBoxEx.h"
 #include "platform/Clock.h"
 #include "playback/NullAudioOutput.h"
+#include "playback/SampleLibraryEdit.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/ThreadedPlayback.h"
 #include "playback/WavReader.h"
@@ -673,6 +676,80 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     EXPECT_TRUE(app.QueryCommand(appcmd::kPlay).enabled) << "the saved library plays";
     ASSERT_TRUE(app.ExecuteCommand(appcmd::kPlay));
     ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
+}
+
+// The Samples window closed with its list changed asks as every editor of
+// the program asks: Cancel keeps it open with the change (closing the
+// program asks too), No closes it and leaves the library as it was, Yes
+// saves the change first.
+TEST_F(PlaybackWindowTest, TheSamplesWindowAsksBeforeItsChangesAreLost) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    MainFrame* window = ShowWindow();
+    const std::filesystem::path copy = m_harness.folder / "data" / "Vantra3.mpl";
+    // Play > Sample Library..., then the first sample moved down with the
+    // strip's button.
+    const auto openAndMove = [&]() -> SamplesPage* {
+        if (!ClickMenuItem(window->menuBar(), "&Play", "Sample &Library...")) return nullptr;
+        Settle();
+        SamplesPage* page = app.SamplesWindow();
+        if (page == nullptr || !page->isVisible()) return nullptr;
+        ListBoxEx* list = page->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+        QTest::mouseClick(page->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+        return list->GetItemText(1, 0) == "Pipes" ? page : nullptr;
+    };
+    // The window's close button, as the window system tells the window.
+    const auto closeWindow = [](QWidget* page) {
+        QCloseEvent close;
+        QApplication::sendEvent(page->windowHandle(), &close);
+        Settle();
+        return close.isAccepted();
+    };
+    const auto savedTypes = [&] {
+        SampleLibraryEdit saved(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources", m_harness.folder / "data");
+        std::vector<std::string> types;
+        if (saved.Load(copy, nullptr)) {
+            for (const SampleLibraryEdit::Item& item : saved.Items()) types.push_back(item.type);
+        }
+        return types;
+    };
+
+    QPointer<SamplesPage> page = openAndMove();
+    ASSERT_NE(page, nullptr);
+    m_harness.ui.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.LastText(), "Save changes to Vantra3.mpl?");
+    ASSERT_TRUE(page && page->isVisible()) << "Cancel closed the window";
+    EXPECT_EQ(page->List()->GetItemText(1, 0), "Pipes") << "Cancel lost the change";
+    m_harness.ui.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(window->close()) << "the program closed over the unsaved list";
+    ASSERT_TRUE(page && page->isVisible());
+
+    const size_t shown = m_harness.ui.Messages().size();
+    m_harness.ui.QueueAnswer(IDNO);
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.Messages().size(), shown + 1);
+    EXPECT_TRUE(page.isNull()) << "No kept the window";
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "No saved the list";
+    ASSERT_TRUE(ClickMenuItem(window->menuBar(), "&Play", "Sample &Library..."));
+    Settle();
+    page = app.SamplesWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->List()->GetItemText(0, 0), "Pipes") << "the change came back after No";
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.Messages().size(), shown + 1) << "a list without changes asked";
+
+    page = openAndMove();
+    ASSERT_NE(page, nullptr);
+    m_harness.ui.QueueAnswer(IDYES);
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_TRUE(page.isNull());
+    const std::vector<std::string> types = savedTypes();
+    ASSERT_EQ(types.size(), 3u) << "Yes saved no library";
+    EXPECT_EQ(types[1], "Pipes");
+    EXPECT_EQ(m_harness.store.GetString("Settings", "SampleFile").value_or(""), copy.string());
+    EXPECT_EQ(app.Settings().GetSettingInt(111), 1) << "the default sample stayed at the place the pipes left";
 }
 
 // A library saved without any sample leaves nothing to play: a shown sound

@@ -216,6 +216,25 @@ double GreyDifference(const QImage& a, const QImage& b, int shrink);
 // menu, NoteModifier > Dot; false when the entry was not offered.
 bool GiveFunctionButtonTheDot(QAbstractButton* button);
 
+// A bar line as the score window draws it: the left of its strokes and the
+// top and bottom of their ink (logical units, y up), the glyphs drawn one
+// on another taken as one line. A band line's bar lines run from the pipes
+// down through the drums; the lines at the start of a line of a group of
+// parts are among them.
+struct DrawnBarLine {
+    int x = 0;
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const DrawnBarLine&) const = default;
+};
+// Every bar line the view draws, left to right within each page column as
+// the drawing gives them (sorted by x, then bottom).
+std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view);
+// The first bar line drawn otherwise than expected, or missing, or more;
+// empty when they are the same.
+std::string DrawnBarLinesDifference(const std::vector<DrawnBarLine>& expected,
+                                    const std::vector<DrawnBarLine>& actual);
+
 // Types a zoom percentage into the tool bar's zoom box and presses Enter,
 // as a user does (a missing box fails the calling test).
 void TypeZoom(AppHarness& h, const QString& percent);

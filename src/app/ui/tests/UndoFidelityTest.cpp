@@ -8,11 +8,13 @@
 // heads, stems and tuplet ends, Delete, Backspace and the Delete tool, cut
 // and paste, staffs, bars and titles inserted, the sheets' OK with and
 // without a change, Ctrl+M, Shift+Enter and Ctrl+Enter. After every Undo
-// the score saves to the bytes it saved to before the step and every staff
-// and bar stands where it stood then, after every Redo to the bytes and the
-// places after it, and undoing everything gives back the file
-// that was opened, byte for byte; an edit that changes the score makes
-// exactly one step. Every tune that fails is named, not only the first.
+// the score saves to the bytes it saved to before the step, every staff
+// and bar stands where it stood then and the window draws every bar line
+// as it drew it then (a band line's bar lines run from the pipes down
+// through the drums), after every Redo to the bytes, the places and the
+// bar lines after it, and undoing everything gives back the file that was
+// opened, byte for byte; an edit that changes the score or what is drawn
+// makes exactly one step. Every tune that fails is named, not only the first.
 // The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
 // VANTRA_UNDO_STEPS widen them, VANTRA_UNDO_SEED gives the first tune's
 // seed (each next tune the next), VANTRA_UNDO_ONLY runs only the tunes whose
@@ -59,6 +61,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::DrawnBarLine;
 using testing::SavedBytesDifference;
 
 int EnvCount(const char* name, int fallback) {
@@ -138,11 +141,15 @@ public:
         return {};
     }
 
+    // The bar lines as the window draws them.
+    std::vector<DrawnBarLine> Drawn() { return testing::DrawnBarLines(m_view); }
+
     // Runs the steps, then undoes everything, redoes everything and undoes
     // everything again; the first failure ends the run and is kept.
     void Run(int steps) {
         m_states.push_back(Saved());
         m_places.push_back(Places());
+        m_drawn.push_back(Drawn());
         m_done = 0;
         for (int step = 0; step < steps && !Failed(); ++step) {
             const int roll = Pick(10);
@@ -556,8 +563,9 @@ private:
     int Steps() const { return UndoSteps(m_view); }
 
     // The step just taken: an edit that changed the score is one step more
-    // in the history; one that changed nothing (neither the saved score
-    // nor where a staff or bar stands) leaves the history as it was or,
+    // in the history; one that changed nothing (neither the saved score,
+    // nor where a staff or bar stands, nor a bar line drawn) leaves the
+    // history as it was or,
     // where the keys asked for an edit that came out the same (a note
     // typed over with itself, a beam mark set again), adds one. The note,
     // bar and title sheets' OK that changed nothing (unchangedMakesNoStep)
@@ -569,12 +577,15 @@ private:
         const int steps = Steps();
         // What moved, when the edit moved anything, names where to look.
         const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
-        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty();
+        const std::vector<DrawnBarLine> drawn = Drawn();
+        const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], drawn);
+        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty() || !redrawn.empty();
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
         if (steps != m_done + 1 || (!changed && unchangedMakesNoStep)) {
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
-                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")"));
+                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")") +
+                 (redrawn.empty() ? "" : " (" + redrawn + ")"));
             if (changed) Dump(m_states[static_cast<size_t>(m_done)], now);
             return;
         }
@@ -582,6 +593,8 @@ private:
         m_states.push_back(now);
         m_places.resize(static_cast<size_t>(m_done) + 1);
         m_places.push_back(Places());
+        m_drawn.resize(static_cast<size_t>(m_done) + 1);
+        m_drawn.push_back(drawn);
         ++m_done;
     }
 
@@ -609,6 +622,9 @@ private:
             Dump(expected, now);
         } else if (!moved.empty()) {
             Fail(moved);
+        } else if (const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], Drawn());
+                   !redrawn.empty()) {
+            Fail(redrawn);
         } else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
     }
 
@@ -633,6 +649,7 @@ private:
     Vocabulary m_vocabulary;
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
     std::vector<std::vector<Place>> m_places;  // where its staffs and bars stood then
+    std::vector<std::vector<DrawnBarLine>> m_drawn;  // the bar lines the window drew then
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none

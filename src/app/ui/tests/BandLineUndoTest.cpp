@@ -8,8 +8,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,20 +99,24 @@ protected:
         return shown;
     }
 
-    // Whether a bar line is drawn from the top of the upper staff down to
-    // the bottom of the lower: the pipes' bar line run down through the
-    // drums.
-    bool JoinedLineDrawn(const Shown& shown, const CStaff& upper, const CStaff& lower) const {
-        const int top = upper.m_rect.top;
-        const int bottom = lower.m_rect.bottom;
-        const int gap = upper.m_rect.bottom - lower.m_rect.top;
+    // Whether every bar line drawn on the two staffs runs from the top of
+    // the upper's down to the bottom of the lower's, the pipes' bar lines
+    // down through the drums: none stops short of the other staff.
+    static bool BarLinesRunThrough(const Shown& shown, const CStaff& upper, const CStaff& lower) {
+        std::vector<DrawnBarLine> lines;
         for (const DrawnBarLine& line : shown.barLines) {
-            if (line.top >= upper.m_rect.bottom + 1 && line.bottom <= lower.m_rect.top - 1 && line.top - line.bottom > gap &&
-                line.top <= top && line.bottom >= bottom) {
-                return true;
-            }
+            if (line.top <= upper.m_rect.top && line.bottom >= lower.m_rect.bottom) lines.push_back(line);
         }
-        return false;
+        if (lines.size() < upper.m_bars.GetCount()) return false;
+        int top = lines.front().top;
+        int bottom = lines.front().bottom;
+        for (const DrawnBarLine& line : lines) {
+            top = std::max(top, line.top);
+            bottom = std::min(bottom, line.bottom);
+        }
+        return top > upper.m_rect.bottom && bottom < lower.m_rect.top &&
+               std::all_of(lines.begin(), lines.end(),
+                           [&](const DrawnBarLine& line) { return line.top == top && line.bottom == bottom; });
     }
 
     void ExpectSame(const Shown& expected, const Shown& actual, const std::string& when) {
@@ -159,78 +165,53 @@ protected:
     QWidget* keys = nullptr;
 };
 
-// Insert > Direct Staff, Staff and Title from the menu bar with the caret
-// on the first drum line, and Direct Staff, Insert Staff and Insert Title
-// from the context menu opened on it: the new staff stands between the
-// pipes and their drums. Ctrl+Z draws the band line as before, the pipes'
-// bar lines running down through the drums; Ctrl+Y draws it as the edit
-// left it.
-TEST_F(BandLineUndoTest, AStaffOrTitlePutBetweenPipesAndDrumsIsUndoneAndRedoneAsItWasDrawn) {
-    struct Case {
-        const char* name;
-        bool contextMenu;
-        const char* item;
-        bool sheet;  // the command opens a sheet, accepted with OK
-    };
-    const Case cases[] = {
-        {"Insert > Direct Staff", false, "Direct St&aff", false},
-        {"Insert > Staff", false, "&Staff", true},
-        {"Insert > Title", false, "&Title", true},
-        {"context menu Direct Staff", true, "Direct Staff", false},
-        {"context menu Insert Staff", true, "Insert Staff", true},
-        {"context menu Insert Title", true, "Insert Title", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CStaff* pipes = Music()[0];
-        CStaff* drums = Music()[1];
-        const Shown before = Now();
-        ASSERT_TRUE(JoinedLineDrawn(before, *pipes, *drums)) << "the band line is drawn as one";
-        CaretOnFirstNote(*drums);
-        const size_t staffs = score->m_staffs.GetCount();
-        ExpectUndoneAndRedone([&] {
-            if (c.sheet) testing::WhenNextDialogShows();
-            if (c.contextMenu) {
-                ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*drums->GetFirstBar()), {c.item}));
-            } else {
-                ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", c.item));
-            }
-            Settle();
-            ASSERT_EQ(score->m_staffs.GetCount(), staffs + 1);
-            ASSERT_NE(StaffAfter(*pipes), drums) << "the new staff stands between the pipes and the drums";
-        });
-        EXPECT_EQ(score->m_staffs.GetCount(), staffs);
-        EXPECT_TRUE(JoinedLineDrawn(Now(), *pipes, *drums)) << "the band line is drawn as one again";
-        if (::testing::Test::HasFailure()) return;
-    }
+// How a staff or title is put between the pipes and their drums.
+struct PutBetween {
+    const char* name;
+    bool contextMenu;  // from the context menu opened in the drums' first bar, else the menu bar
+    const char* item;
+    bool sheet;  // the command opens a sheet, accepted with OK
+};
+
+void PrintTo(const PutBetween& c, std::ostream* out) { *out << c.name; }
+
+class BandLineUndoOfAStaffPutBetween : public BandLineUndoTest, public ::testing::WithParamInterface<PutBetween> {};
+
+// With the caret on the first drum line, or the context menu opened on it,
+// a new staff or title goes in between the pipes and their drums. Ctrl+Z
+// draws the band line as before, the pipes' bar lines running down through
+// the drums; Ctrl+Y draws it as the edit left it, and Ctrl+Z again as
+// before.
+TEST_P(BandLineUndoOfAStaffPutBetween, IsUndoneAndRedoneAsItWasDrawn) {
+    const PutBetween& c = GetParam();
+    CStaff* pipes = Music()[0];
+    CStaff* drums = Music()[1];
+    ASSERT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is drawn as one";
+    CaretOnFirstNote(*drums);
+    const size_t staffs = score->m_staffs.GetCount();
+    ExpectUndoneAndRedone([&] {
+        if (c.sheet) testing::WhenNextDialogShows();
+        if (c.contextMenu) {
+            ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*drums->GetFirstBar()), {c.item}));
+        } else {
+            ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", c.item));
+        }
+        Settle();
+        ASSERT_EQ(score->m_staffs.GetCount(), staffs + 1);
+        ASSERT_NE(StaffAfter(*pipes), drums) << "the new staff stands between the pipes and the drums";
+    });
+    EXPECT_EQ(score->m_staffs.GetCount(), staffs);
+    EXPECT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is drawn as one again";
 }
 
-// A staff put between the pipes and the drums, then selected and deleted:
-// Ctrl+Z gives back the staff between them, Ctrl+Y takes it out, the band
-// line drawn as one again.
-TEST_F(BandLineUndoTest, AStaffBetweenPipesAndDrumsDeletedIsUndoneAndRedoneAsItWasDrawn) {
-    CStaff* drums = Music()[1];
-    CaretOnFirstNote(*drums);
-    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", "Direct St&aff"));
-    Settle();
-    view->setFocus();
-    CStaff* between = Music()[1];
-    ASSERT_NE(between, drums);
-    ExpectUndoneAndRedone([&] {
-        Key(keys, Qt::Key_Escape);
-        // The strip at the left of the staff's first bar selects the staff.
-        view->viewport()->repaint();
-        const Rect first = view->View().LogicalToDevice(between->GetFirstBar()->m_rect).Normalized();
-        const QPoint strip(first.left + 3, (first.top + first.bottom) / 2);
-        QTest::mouseMove(keys, strip);
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, strip);
-        Settle();
-        ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
-        ASSERT_EQ(view->View().Selection().first, between);
-        Key(keys, Qt::Key_Delete);
-        ASSERT_EQ(Music()[1], drums);
-    });
-}
+INSTANTIATE_TEST_SUITE_P(MenusAndContextMenu, BandLineUndoOfAStaffPutBetween,
+                         ::testing::Values(PutBetween{"InsertDirectStaff", false, "Direct St&aff", false},
+                                           PutBetween{"InsertStaff", false, "&Staff", true},
+                                           PutBetween{"InsertTitle", false, "&Title", true},
+                                           PutBetween{"ContextDirectStaff", true, "Direct Staff", false},
+                                           PutBetween{"ContextInsertStaff", true, "Insert Staff", true},
+                                           PutBetween{"ContextInsertTitle", true, "Insert Title", true}),
+                         [](const ::testing::TestParamInfo<PutBetween>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantra

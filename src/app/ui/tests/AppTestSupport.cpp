@@ -268,10 +268,13 @@ QImage ShownPage(ScoreViewWidget& view) {
     return page;
 }
 
-void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look) {
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look, bool wholeScore) {
     QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
-    const SurfaceMapping mapping = view.View().Port().Mapping();
+    SurfaceMapping mapping = view.View().Port().Mapping();
+    // The score's top left well inside the recording's bounds: nothing of
+    // it lies above or left of them.
+    if (wholeScore) mapping.SetDeviceOrigin({1000, 1000});
     QtSurface fonts(painter, mapping, false);
     MeasuredRecording screen(fonts, mapping, false, {100000, 100000});
     view.View().OnPaint(screen);
@@ -291,7 +294,7 @@ std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view) {
             if (ink.top <= ink.bottom) continue;  // clipped away
             strokes.push_back({ink.left, ink.top, ink.bottom});
         }
-    });
+    }, true);
     std::sort(strokes.begin(), strokes.end(), [](const DrawnBarLine& a, const DrawnBarLine& b) {
         return a.x != b.x ? a.x < b.x : a.bottom < b.bottom;
     });

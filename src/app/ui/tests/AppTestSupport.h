@@ -204,8 +204,10 @@ void ClickNoteHead(ScoreViewWidget& view, const CNote& note);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 // The view's drawing as it paints now, recorded with the screen's fonts
-// measuring its texts, given to look.
-void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look);
+// measuring its texts, given to look. With wholeScore every staff is drawn,
+// wherever the view is scrolled, as the window shows it scrolled to it.
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look,
+                        bool wholeScore = false);
 
 // How far two pictures are apart: the mean difference of their grey levels
 // (0 to 255) once both are made the size of the second divided by shrink,
@@ -227,8 +229,8 @@ struct DrawnBarLine {
     int bottom = 0;
     bool operator==(const DrawnBarLine&) const = default;
 };
-// Every bar line the view draws, left to right within each page column as
-// the drawing gives them (sorted by x, then bottom).
+// Every bar line the view draws over the whole score, wherever it is
+// scrolled, sorted by x, then bottom.
 std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view);
 // The first bar line drawn otherwise than expected, or missing, or more;
 // empty when they are the same.

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1036,6 +1037,41 @@ TEST(UndoFidelityTest, ALineLaidOutAfreshWithEnterIsOneStepAndOneThatMovesNothin
         EXPECT_EQ(open.Places(), laidOutPlaces) << "Redo leaves the staffs elsewhere";
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// A line of piobaireachd notes written as abbreviations, shown with the
+// gracenotes they stand for (Ctrl+Enter): a bar's sheet opened on its first
+// bar (Ctrl+click, Alt+Enter) and closed with OK, nothing changed, changes
+// no byte and makes no step for Ctrl+Z to take back.
+TEST(UndoFidelityTest, BarPropertiesOkOnALineShowingItsInvisibleNotesMakesNoStep) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Crunluaths.bww", "Crunluaths",
+                                                {"& LA_4 crunl E_4 D_4 crunlb E_4 !t",
+                                                 "& HA_4 pc D_4 pcb LG_4 phcla !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    // The second line's embellishments are written as abbreviations, the
+    // gracenotes they stand for hidden.
+    CStaff& line = *open.Music()[1];
+    const auto& notes = line.GetFirstBar()->m_notes;
+    ASSERT_TRUE(std::any_of(notes.begin(), notes.end(), [](const auto& note) { return note->IsInvisible() != 0; }));
+    open.CaretOnFirstNote(line);
+    testing::Key(open.keys, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(line.ShowsInvisibleNotes());
+    const std::string shown = open.Saved();
+    const int steps = UndoSteps(*open.view);
+
+    testing::Key(open.keys, Qt::Key_Escape);
+    const CBar* bar = line.GetFirstBar();
+    const Rect box = open.view->View().LogicalToDevice(bar->m_rect).Normalized();
+    QTest::mouseClick(open.keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
+    testing::Settle();
+    ASSERT_EQ(open.view->View().Selection().kind, CVantraView::kKindBars);
+    ASSERT_EQ(open.view->View().Selection().first, bar);
+    testing::Properties(*open.view, [](QDialog&) {});
+    testing::Settle();
+    EXPECT_TRUE(open.Saved() == shown) << "OK: " << SavedBytesDifference(shown, open.Saved());
+    EXPECT_EQ(UndoSteps(*open.view), steps) << "OK with nothing changed made an undo step";
 }
 
 // The band score read back: the last drum bar of its second line holds no

@@ -1039,10 +1039,22 @@ TEST(UndoFidelityTest, ALineLaidOutAfreshWithEnterIsOneStepAndOneThatMovesNothin
     }
 }
 
+// Alt+Enter on what is selected and OK in the sheet that opens, nothing
+// changed on it: no byte changes and no step is made for Ctrl+Z to take
+// back.
+void ExpectSheetOkChangesNothing(OpenScore& open) {
+    const std::string before = open.Saved();
+    const int steps = UndoSteps(*open.view);
+    testing::Properties(*open.view, [](QDialog&) {});
+    testing::Settle();
+    EXPECT_TRUE(open.Saved() == before) << "OK: " << SavedBytesDifference(before, open.Saved());
+    EXPECT_EQ(UndoSteps(*open.view), steps) << "OK with nothing changed made an undo step";
+}
+
 // A line of piobaireachd notes written as abbreviations, shown with the
-// gracenotes they stand for (Ctrl+Enter): a bar's sheet opened on its first
-// bar (Ctrl+click, Alt+Enter) and closed with OK, nothing changed, changes
-// no byte and makes no step for Ctrl+Z to take back.
+// gracenotes they stand for (Ctrl+Enter): the bar's sheet opened on its
+// first bar (Ctrl+click) and closed with OK changes nothing, though the
+// line counts its gracenotes otherwise on the screen than on paper.
 TEST(UndoFidelityTest, BarPropertiesOkOnALineShowingItsInvisibleNotesMakesNoStep) {
     testing::TestFolder folder;
     const fs::path tune = testing::WriteBwwTune(folder / "Crunluaths.bww", "Crunluaths",
@@ -1058,8 +1070,6 @@ TEST(UndoFidelityTest, BarPropertiesOkOnALineShowingItsInvisibleNotesMakesNoStep
     open.CaretOnFirstNote(line);
     testing::Key(open.keys, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(line.ShowsInvisibleNotes());
-    const std::string shown = open.Saved();
-    const int steps = UndoSteps(*open.view);
 
     testing::Key(open.keys, Qt::Key_Escape);
     const CBar* bar = line.GetFirstBar();
@@ -1068,10 +1078,26 @@ TEST(UndoFidelityTest, BarPropertiesOkOnALineShowingItsInvisibleNotesMakesNoStep
     testing::Settle();
     ASSERT_EQ(open.view->View().Selection().kind, CVantraView::kKindBars);
     ASSERT_EQ(open.view->View().Selection().first, bar);
-    testing::Properties(*open.view, [](QDialog&) {});
-    testing::Settle();
-    EXPECT_TRUE(open.Saved() == shown) << "OK: " << SavedBytesDifference(shown, open.Saved());
-    EXPECT_EQ(UndoSteps(*open.view), steps) << "OK with nothing changed made an undo step";
+    ExpectSheetOkChangesNothing(open);
+}
+
+// A note of a triplet, clicked: its sheet shows its length as a plain
+// quaver's, the triplet plays it two thirds as long. OK in the sheet,
+// nothing changed, changes nothing.
+TEST(UndoFidelityTest, NotePropertiesOkOnATripletsNoteMakesNoStep) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Triplets.bww", "Triplets",
+                                                {"& sharpf sharpc 2_4 LA_8 B_8 C_8 ^3c LA_8 B_8 C_8 ^3c !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    const CNote* second = open.Music().front()->GetFirstBar()->m_notes.GetAt(
+        open.Music().front()->GetFirstBar()->m_notes.FindIndex(1));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->m_playLength, 333) << "a triplet's quaver plays a third of the beat";
+    open.view->viewport()->repaint();
+    testing::ClickNoteHead(*open.view, *second);
+    ASSERT_EQ(open.view->View().CurrentNote(), second);
+    ExpectSheetOkChangesNothing(open);
 }
 
 // The band score read back: the last drum bar of its second line holds no

@@ -268,14 +268,64 @@ QImage ShownPage(ScoreViewWidget& view) {
     return page;
 }
 
-void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look) {
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look, bool wholeScore) {
     QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
-    const SurfaceMapping mapping = view.View().Port().Mapping();
+    SurfaceMapping mapping = view.View().Port().Mapping();
+    // The score's top left well inside the recording's bounds: nothing of
+    // it lies above or left of them.
+    if (wholeScore) mapping.SetDeviceOrigin({1000, 1000});
     QtSurface fonts(painter, mapping, false);
     MeasuredRecording screen(fonts, mapping, false, {100000, 100000});
     view.View().OnPaint(screen);
     look(screen);
+}
+
+std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view) {
+    // The bar-line glyphs of the symbol face: the bar lines of every kind,
+    // their joins down a group of parts, and the strokes opening its lines.
+    static const std::string kBarLineGlyphs = "()*+,-./|";
+    std::vector<DrawnBarLine> strokes;
+    LookAtShownDrawing(view, [&](MeasuredRecording& screen) {
+        for (const auto& call : screen.Texts()) {
+            if (call.text.size() != 1 || kBarLineGlyphs.find(call.text[0]) == std::string::npos) continue;
+            if (!screen.IsSymbolFace(call.font.faceName)) continue;
+            const Rect ink = screen.Ink(call);
+            if (ink.top <= ink.bottom) continue;  // clipped away
+            strokes.push_back({ink.left, ink.top, ink.bottom});
+        }
+    }, true);
+    std::sort(strokes.begin(), strokes.end(), [](const DrawnBarLine& a, const DrawnBarLine& b) {
+        return a.x != b.x ? a.x < b.x : a.bottom < b.bottom;
+    });
+    // Strokes at one x that meet or overlap are one line.
+    std::vector<DrawnBarLine> lines;
+    for (const DrawnBarLine& stroke : strokes) {
+        if (!lines.empty() && lines.back().x == stroke.x && stroke.bottom <= lines.back().top + 1) {
+            lines.back().top = std::max(lines.back().top, stroke.top);
+        } else {
+            lines.push_back(stroke);
+        }
+    }
+    return lines;
+}
+
+std::string DrawnBarLinesDifference(const std::vector<DrawnBarLine>& expected, const std::vector<DrawnBarLine>& actual) {
+    const auto text = [](const DrawnBarLine& line) {
+        return "at x " + std::to_string(line.x) + " from " + std::to_string(line.bottom) + " up to " +
+               std::to_string(line.top);
+    };
+    for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        if (expected[i] != actual[i]) {
+            return "bar line " + std::to_string(i + 1) + " drawn " + text(actual[i]) + ", not " + text(expected[i]);
+        }
+    }
+    if (expected.size() != actual.size()) {
+        const DrawnBarLine& first = expected.size() > actual.size() ? expected[actual.size()] : actual[expected.size()];
+        return std::to_string(actual.size()) + " bar lines drawn, not " + std::to_string(expected.size()) + " (first " +
+               (expected.size() > actual.size() ? "missing " : "more ") + text(first) + ")";
+    }
+    return {};
 }
 
 std::vector<double> PaperPlaces(const CVantraDoc& doc) {

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "PlaybackRender.h"
+#include "platform/AtomicFile.h"
 #include "RenderCommandLine.h"
 
 int main(int argc, char** argv) {
     using namespace vantra::render;
     namespace fs = std::filesystem;
+    vantra::LetWritesFailPastTheSizeLimit();
     std::string error;
     const std::optional<Arguments> args = ParseArguments(argc, argv, error);
     if (!args || !OnlyOutputsOf(*args, "wav")) return RunBeside(kPageRenderer, argv);

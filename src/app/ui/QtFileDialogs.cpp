@@ -40,9 +40,10 @@ bool IsLinkToNothing(const std::string& path) {
 // file, a FIFO, a device, a loop of links) itself, before its own question
 // whether to replace the file: the message names the file and the dialog
 // stays open for another name. A link whose file is not there yet is a name
-// the folder shows all the same: it gets the question an existing file gets
-// (the save then writes the file the link names, and the link stays), where
-// the toolkit's dialog would take it silently.
+// the folder holds all the same, which the toolkit's dialog neither lists
+// nor asks about: it gets the question an existing file gets, so that the
+// user learns the name is taken before a save writes the file the link
+// names (the link stays).
 class SaveFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;

@@ -4,10 +4,11 @@
 // only those: a thread the toolkit starts runs unwatched there
 // (tools/tsan-qt-threads), since the toolkit's own hand-overs on it cannot
 // be seen. Code of the program run on such a thread would race unseen in
-// that build, and nothing at run time can tell which code a thread runs
-// (the plain build has no instrumentation; the sanitizer build has it
-// switched off there on purpose). The one place where program code is
-// handed to a toolkit thread is the source that hands it over: the
+// that build. A check at run time would have to see which code a thread
+// runs, which the plain build cannot, and would catch a hand-over only on
+// the paths some test happens to run; a hand-over on a rare path (an error,
+// a dialog) would pass. The one place where program code is always seen
+// being handed to a toolkit thread is the source that hands it over: the
 // toolkit's thread pool, its concurrent runs and futures, a QThread
 // started or subclassed, an object moved to another thread, or a class
 // whose functions the toolkit calls on a worker of its own. So the sources

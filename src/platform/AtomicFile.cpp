@@ -461,9 +461,9 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& path, std::strin
             if (cause == ENOENT && links > 0) {
                 struct stat folder {};
                 if (::stat(FolderOf(current).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-                    throw FileError(FileError::kBadPath, ENOENT, path, action,
-                                    "It is a link to \"" + current.string() +
-                                        "\", in a folder that does not exist.");
+                    throw FileError(
+                        FileError::kBadPath, ENOENT, path, action,
+                        "It is a link to \"" + current.string() + "\", in a folder that does not exist.");
                 }
             }
             return current;

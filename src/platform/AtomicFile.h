@@ -142,8 +142,8 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& path, std::strin
 std::optional<FileError> RefusedSaveTarget(const std::filesystem::path& path, std::string_view action = "save");
 
 // Lets a write past the process's file-size limit (ulimit -f) fail with its
-// error, EFBIG, which a save reports ("Cannot write ...: File too large.")
-// and recovers from as from a full disk, where the system's signal for it
+// error, EFBIG, which a save reports ("Cannot write ...: The file would be
+// larger than ...") and recovers from as from a full disk, where the system's signal for it
 // (SIGXFSZ) would end the process without a word. Called first by every
 // program that saves. The signal is caught by a handler that does nothing
 // rather than ignored, so that programs this one starts get it as usual.

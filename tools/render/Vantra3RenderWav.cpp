@@ -9,8 +9,8 @@
 #include <string>
 
 #include "PlaybackRender.h"
-#include "platform/AtomicFile.h"
 #include "RenderCommandLine.h"
+#include "platform/AtomicFile.h"
 
 int main(int argc, char** argv) {
     using namespace vantra::render;

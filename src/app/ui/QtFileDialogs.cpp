@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/SaveProposal.h"
@@ -32,8 +32,10 @@ void Prepare(QFileDialog& dialog, const std::vector<std::string>& filters, int f
 // Whether path is a symbolic link whose file is not there (yet): the
 // toolkit's dialog takes it for a new name.
 bool IsLinkToNothing(const std::string& path) {
-    struct stat named {}, followed {};
-    return ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && ::stat(path.c_str(), &followed) != 0;
+    struct stat named {};
+    struct stat followed {};
+    return ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
+           ::stat(path.c_str(), &followed) != 0;
 }
 
 // A save dialog that refuses what no save may replace (a write-protected
@@ -57,8 +59,9 @@ public:
             return;
         }
         if (IsLinkToNothing(path) && !testOption(DontConfirmOverwrite)) {
-            const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                                         .arg(QFileInfo(chosen.front()).fileName());
+            const QString question =
+                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(chosen.front()).fileName());
             if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) != QMessageBox::Yes) {
                 return;

@@ -306,7 +306,8 @@ TEST_F(AtomicFileTest, ALinkToNoFileIsSavedThroughOrRefusedAndStaysALink) {
             WriteFileAtomically(output.path, "new");
             EXPECT_TRUE(output.reason.empty()) << "saved";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot save \"" + output.path.string() + "\": " + output.reason);
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot save \"" + output.path.string() + "\": " + output.reason);
         }
         EXPECT_EQ(testing::NodeKind(output.path), link);
         if (output.reason.empty()) {

@@ -167,17 +167,21 @@ struct LinkOutput {
 // "loop-1.png"): one to a file not made yet beside it, one to such a link
 // (a chain), one by an absolute name into a folder below, one into a
 // folder that does not exist, one to itself and two to each other.
-inline std::vector<LinkOutput> MakeLinkOutputs(const std::filesystem::path& folder, const std::string& suffix) {
+inline std::vector<LinkOutput> MakeLinkOutputs(const std::filesystem::path& folder,
+                                               const std::string& suffix) {
     namespace fs = std::filesystem;
     const std::string loop = "It is a link in a loop of links, which leads to no file.";
     fs::create_directories(folder / "below");
     std::vector<LinkOutput> outputs = {
         {"a link to a file not made yet", folder / ("dangling" + suffix), folder / ("nothere" + suffix), ""},
         {"a link to such a link", folder / ("chain" + suffix), folder / "below" / ("end" + suffix), ""},
-        {"an absolute link into a folder below", folder / ("absolute" + suffix), folder / "below" / ("made" + suffix),
-         ""},
-        {"a link into a missing folder", folder / ("nofolder" + suffix), {},
-         "It is a link to \"" + (folder / "missing" / ("file" + suffix)).string() + "\", in a folder that does not exist."},
+        {"an absolute link into a folder below", folder / ("absolute" + suffix),
+         folder / "below" / ("made" + suffix), ""},
+        {"a link into a missing folder",
+         folder / ("nofolder" + suffix),
+         {},
+         "It is a link to \"" + (folder / "missing" / ("file" + suffix)).string() +
+             "\", in a folder that does not exist."},
         {"a link to itself", folder / ("self" + suffix), {}, loop},
         {"two links to each other", folder / ("ping" + suffix), {}, loop},
     };

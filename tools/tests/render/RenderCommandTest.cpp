@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
 
+// What a write past the file-size limit (or a file system's largest file) says.
+const std::string kTooLarge =
+    "The file would be larger than the disk or the system's file-size limit allows.";
+
 struct Outcome {
     int exitCode = -1;
     std::string out;
@@ -310,7 +314,7 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
             // about making durable a file that was never made.
             const std::vector<std::string> said = RenderMessages(failed.err);
             ASSERT_EQ(said.size(), 1u) << failed.err;
-            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": File too large."),
+            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": " + kTooLarge),
                       std::string::npos)
                 << said[0];
             EXPECT_EQ(Listing(m_dir), hadOld ? std::vector<std::string>{page} : std::vector<std::string>{});
@@ -550,7 +554,8 @@ TEST_F(RenderCommand, AnOutputThatIsALinkToNoFileIsWrittenThroughOrRefused) {
             const std::string link = vantra::testing::NodeKind(output.path);
             const std::vector<std::string> before = Listing(folder);
             const std::string name = output.path.filename().string();
-            const Outcome run = Render({input.string(), (folder / (name.substr(0, name.find_first_of(".-")) + "." + ext)).string()});
+            const Outcome run = Render(
+                {input.string(), (folder / (name.substr(0, name.find_first_of(".-")) + "." + ext)).string()});
             EXPECT_EQ(vantra::testing::NodeKind(output.path), link);
             if (output.reason.empty()) {
                 EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -586,7 +591,7 @@ TEST_F(RenderCommand, AnOutputPastTheFileSizeLimitFailsWithAMessageAndKeepsTheOl
         // "Cannot write" or "Cannot save", as each type says it of a full disk.
         const std::vector<std::string> said = RenderMessages(run.err);
         ASSERT_EQ(said.size(), 1u) << run.err;
-        EXPECT_EQ(said[0].substr(said[0].find('"')), "\"" + old.string() + "\": File too large.");
+        EXPECT_EQ(said[0].substr(said[0].find('"')), "\"" + old.string() + "\": " + kTooLarge);
         EXPECT_EQ(said[0].rfind("vantra3-render: Cannot ", 0), 0u) << said[0];
         EXPECT_EQ(ReadAll(old), "the old output");
         EXPECT_EQ(Listing(m_dir), std::vector<std::string>{old.filename().string()});

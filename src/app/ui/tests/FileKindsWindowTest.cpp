@@ -42,6 +42,10 @@ using testing::AppHarness;
 
 using testing::ReadAll;
 
+// What a write past the file-size limit (or a file system's largest file) says.
+const std::string kTooLarge =
+    "The file would be larger than the disk or the system's file-size limit allows.";
+
 class FileKindsWindowTest : public ::testing::Test {
 protected:
     bool Start(const std::vector<std::string>& args = {}) {
@@ -266,7 +270,7 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
                 continue;
             }
             ASSERT_EQ(h.ui.Messages().size(), messages + 1);
-            EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": File too large.");
+            EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": " + kTooLarge);
             EXPECT_EQ(ReadAll(pdf), "the old PDF");
             for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
                 EXPECT_EQ(entry.path().filename().string().rfind("." + pdf.filename().string(), 0),
@@ -314,13 +318,16 @@ TEST_F(FileKindsWindowTest, SavesPastTheFileSizeLimitSayWhyAndKeepTheOldFile) {
         {
             const testing::FileSizeLimit limit(1024, false);
             ASSERT_TRUE(h.App().ExecuteCommand(c.command));
-            if (c.command == appcmd::kRecordWave) ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+            if (c.command == appcmd::kRecordWave) {
+                ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+            }
             testing::Settle();
         }
         h.dialogs.saveAnswers.clear();
         ASSERT_EQ(h.ui.Messages().size(), messages + 1);
         const std::string said = h.ui.LastText();
-        EXPECT_NE(said.find(c.said + " \"" + target.string() + "\": File too large."), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said + " \"" + target.string() + "\": " + kTooLarge), std::string::npos)
+            << said;
         EXPECT_EQ(ReadAll(target), old);
         for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
             EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left: " << entry.path();
@@ -476,10 +483,12 @@ TEST_F(FileKindsWindowTest, SavesToALinkToNoFileWriteThroughItOrAreRefused) {
             SCOPED_TRACE(output.what + " as " + c.suffix);
             const std::string link = testing::NodeKind(output.path);
             std::vector<std::string> before;
-            for (const auto& entry : fs::directory_iterator(folder)) before.push_back(entry.path().filename().string());
+            for (const auto& entry : fs::directory_iterator(folder))
+                before.push_back(entry.path().filename().string());
             const size_t messages = h.ui.Messages().size();
             const int plays = h.playback.plays;
-            h.dialogs.saveAnswers.push_back({output.path.string(), testing::ScriptedFileDialogs::kProposedType});
+            h.dialogs.saveAnswers.push_back(
+                {output.path.string(), testing::ScriptedFileDialogs::kProposedType});
             h.dialogs.saveAnswers.push_back({std::nullopt, 0});  // Save As asks again: cancelled
             doc->SetModified(true);
             ASSERT_TRUE(h.App().ExecuteCommand(c.command));
@@ -497,7 +506,8 @@ TEST_F(FileKindsWindowTest, SavesToALinkToNoFileWriteThroughItOrAreRefused) {
             ASSERT_EQ(h.ui.Messages().size(), messages + 1);
             EXPECT_EQ(h.ui.LastText(), "Cannot save \"" + output.path.string() + "\": " + output.reason);
             std::vector<std::string> after;
-            for (const auto& entry : fs::directory_iterator(folder)) after.push_back(entry.path().filename().string());
+            for (const auto& entry : fs::directory_iterator(folder))
+                after.push_back(entry.path().filename().string());
             EXPECT_EQ(after, before) << "nothing written";
             EXPECT_EQ(h.playback.plays, plays) << "nothing played into a file that cannot be written";
         }
@@ -529,8 +539,8 @@ TEST_F(FileKindsWindowTest, TheSaveDialogAsksBeforeALinkToNoFileAndRefusesALoop)
     EXPECT_EQ(yes.chosen, std::optional<std::string>(dangling.string()));
 
     const DialogRefusal refused = TypeIntoTheSaveDialog(h.App().Frame(), loop);
-    EXPECT_EQ(refused.warning,
-              "Cannot save \"" + loop.string() + "\": It is a link in a loop of links, which leads to no file.");
+    EXPECT_EQ(refused.warning, "Cannot save \"" + loop.string() +
+                                   "\": It is a link in a loop of links, which leads to no file.");
     EXPECT_TRUE(refused.stayedOpen);
     EXPECT_FALSE(refused.chosen.has_value());
     EXPECT_EQ(testing::NodeKind(dangling), "link to Nothere.vt3");

@@ -84,8 +84,9 @@ std::string CodeOnly(const std::string& source) {
         } else if (c == '/' && next == '*') {
             const std::size_t end = source.find("*/", i + 2);
             skipTo(end == std::string::npos ? source.size() : end + 2);
-        } else if (c == 'R' && next == '"' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(source[i - 1])) ||
-                                                            source[i - 1] == '_'))) {
+        } else if (c == 'R' && next == '"' &&
+                   (i == 0 ||
+                    !(std::isalnum(static_cast<unsigned char>(source[i - 1])) || source[i - 1] == '_'))) {
             const std::size_t open = source.find('(', i + 2);
             if (open == std::string::npos) {
                 skipTo(source.size());
@@ -94,10 +95,12 @@ std::string CodeOnly(const std::string& source) {
             const std::string close = ")" + source.substr(i + 2, open - i - 2) + "\"";
             const std::size_t end = source.find(close, open);
             skipTo(end == std::string::npos ? source.size() : end + close.size());
-        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1]))))) {
+        } else if (c == '"' ||
+                   (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1]))))) {
             // A quote after a digit or letter separates digits (48'000).
             std::size_t end = i + 1;
-            while (end < source.size() && source[end] != c && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
+            while (end < source.size() && source[end] != c && source[end] != '\n')
+                end += source[end] == '\\' ? 2 : 1;
             skipTo(end + 1);
         } else {
             code += c;
@@ -116,8 +119,8 @@ struct Finding {
 // Whether the source names any of the classes and functions above at all:
 // most do not, and are not read further.
 bool MayHandOver(const std::string& source) {
-    for (const char* word : {"QThread", "QtConcurrent", "QRunnable", "QFuture", "QPromise", "QtFuture", "moveToThread",
-                             "IconProvider", "QAudio", "QMedia", "QVideo", "QQuick", "QSG"}) {
+    for (const char* word : {"QThread", "QtConcurrent", "QRunnable", "QFuture", "QPromise", "QtFuture",
+                             "moveToThread", "IconProvider", "QAudio", "QMedia", "QVideo", "QQuick", "QSG"}) {
         if (source.find(word) != std::string::npos) return true;
     }
     return false;
@@ -130,7 +133,8 @@ std::vector<Finding> FindHandovers(const std::string& source, const std::string&
     const std::string code = CodeOnly(source);
     for (const Handover& handover : kHandovers) {
         const std::regex pattern(handover.pattern);
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern); it != std::sregex_iterator();
+             ++it) {
             const auto line = 1 + std::count(code.begin(), code.begin() + it->position(), '\n');
             found.push_back({path + ":" + std::to_string(line), handover.pattern, handover.why});
         }
@@ -219,7 +223,8 @@ TEST(ToolkitThreads, NoBuildFileLinksTheToolkitsThreadedModules) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && (name == "CMakeLists.txt" || entry.path().extension() == ".cmake")) {
+            if (entry.is_regular_file() &&
+                (name == "CMakeLists.txt" || entry.path().extension() == ".cmake")) {
                 files.push_back(entry.path());
             }
         }
@@ -231,7 +236,8 @@ TEST(ToolkitThreads, NoBuildFileLinksTheToolkitsThreadedModules) {
         for (std::string line; std::getline(in, line);) {
             ++number;
             const std::string code = line.substr(0, line.find('#'));
-            if (std::regex_search(code, module)) report += path + ":" + std::to_string(number) + ": " + line + "\n";
+            if (std::regex_search(code, module))
+                report += path + ":" + std::to_string(number) + ": " + line + "\n";
         }
     }
     EXPECT_EQ(report, "") << report;

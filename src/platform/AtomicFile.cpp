@@ -473,7 +473,7 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& path, std::strin
         std::error_code ec;
         const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
         if (ec) throw FileError::FromErrno(ec.value(), path, action);
-        current = next.is_absolute() ? next : FolderOf(current) / next;
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
     throw FileError(FileError::kBadPath, ELOOP, path, action,
                     "It is a link in a loop of links, which leads to no file.");

@@ -239,7 +239,7 @@ int BarNoteLayout::GraceGap() const {
 }
 
 bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
-    if (drum && before.IsGraceNote() && !next.IsGraceNote()) return ReleasesRollTie(next);
+    if (drum && before.IsGraceNote() && !next.IsGraceNote()) return LeadsIntoAccent(next);
     if (!drum || before.IsGraceNote() || before.IsNonNote() || next.IsNonNote()) return false;
     return next.IsGraceNote() || (!before.IsRest() && (before.IsDotted() || before.IsDoubleDotted()));
 }
@@ -448,8 +448,26 @@ void BarNoteLayout::CloseGraceGroup(const CNote& next) {
         difference += room;
         m_previous->m_advance += room;
         m_previous->m_tightAdvance += room;
+    } else if (LeadsIntoAccent(next)) {
+        // The accent over the stroke stands at the height of the flam's flag
+        // or the drag's stems and reaches a little left of the head: the
+        // gracenote keeps its flag's tip (or its stem) clear of it, also
+        // where a full column closes the notes up to their tightest.
+        const bool joined = (m_previous->m_flags & kFlagJoinedGrace) != 0;
+        const int clear = (joined ? m_glyphs.joined : m_glyphs.single) + RollTieRoom(kAccentClearSteps);
+        const int room = std::max(0, clear - m_previous->m_advance);
+        difference += room;
+        m_previous->m_advance += room;
+        m_previous->m_tightAdvance = std::max(m_previous->m_tightAdvance, clear);
     }
     AddToGap(difference, m_lastMain != nullptr);
+}
+
+bool BarNoteLayout::LeadsIntoAccent(const CNote& note) {
+    const CBar* bar = note.GetBar();
+    const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
+    return staff != nullptr && staff->IsDrumStaff() && note.GetAccent() != 0 && !note.IsRest() &&
+           !note.IsNonNote() && !note.IsGraceNote();
 }
 
 // Whether a roll's tie comes down on the accented drum stroke note: the
@@ -458,8 +476,7 @@ void BarNoteLayout::CloseGraceGroup(const CNote& next) {
 bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
     const CBar* bar = note.GetBar();
     const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (staff == nullptr || !staff->IsDrumStaff() || note.GetAccent() == 0 || note.IsRest() || note.IsNonNote())
-        return false;
+    if (!LeadsIntoAccent(note)) return false;
     const auto lastStroke = [&](const CBar& in, const CNote* before) {
         const CNote* found = nullptr;
         for (const auto& item : in.m_notes) {

@@ -69,13 +69,16 @@ public:
     // a flam or drag (their gracenotes clear of its head and dot), a dotted
     // note before the next stroke (its dot clear of that stroke's stem,
     // which stands at the head's left), and the last gracenote before an
-    // accented stroke a roll is tied into (the room for the tie to come
-    // down beside the accent).
+    // accented stroke (its flag clear of the accent, and where a roll is
+    // tied into the stroke, the room for the tie to come down beside it).
     static bool KeepsDrumClearance(bool drum, const CNote& before, const CNote& next);
     // Whether the note is the last gracenote before the head it leads into:
     // a bar (or a column of bars) a little too full keeps its tight advance,
     // the hair of white before that head, and closes its other notes up.
     static bool KeepsHairBefore(const CNote& before, const CNote& next);
+    // Whether the note is an accented drum stroke: the flam or drag before
+    // it keeps its flag and stems clear of the accent.
+    static bool LeadsIntoAccent(const CNote& note);
     // Whether a roll's tie ends on the accented drum stroke note.
     static bool ReleasesRollTie(const CNote& note);
     // Whether the bar's key sharpens the pitch's note name.
@@ -143,6 +146,11 @@ private:
     // and after an accented roll, for its tie to rise between them.
     static constexpr float kRollTieRoomSteps = 5.0f;
     static constexpr float kRollTieRiseSteps = 3.5f;
+    // The room, in pitch steps, past a flam's flag (or a drag's last stem)
+    // that a flam or drag keeps before an accented stroke: the accent
+    // reaches a quarter of a step left of the head, and its ink stays a
+    // hair clear of the flag's.
+    static constexpr float kAccentClearSteps = 1.0f;
     int RollTieRoom(float steps) const { return static_cast<int>(steps * std::fabs(m_glyphs.g)); }
     std::unordered_map<const CNote*, int> m_gapAfter;
     // Notes a bar too full never closes up past their tight advance.

@@ -450,15 +450,11 @@ void BarNoteLayout::CloseGraceGroup(const CNote& next) {
         m_previous->m_tightAdvance += room;
     } else if (LeadsIntoAccent(next)) {
         // The accent over the stroke stands at the height of the flam's flag
-        // or the drag's stems and reaches a little left of the head: the
-        // gracenote keeps its flag's tip (or its stem) clear of it, also
-        // where a full column closes the notes up to their tightest.
-        const bool joined = (m_previous->m_flags & kFlagJoinedGrace) != 0;
-        const int clear = (joined ? m_glyphs.joined : m_glyphs.single) + RollTieRoom(kAccentClearSteps);
-        const int room = std::max(0, clear - m_previous->m_advance);
-        difference += room;
-        m_previous->m_advance += room;
-        m_previous->m_tightAdvance = std::max(m_previous->m_tightAdvance, clear);
+        // or the drag's stems and reaches a little left of the head: set at
+        // its own advance the gracenote keeps its flag's tip (or its stem)
+        // clear of it, and a full column closes it up no further (the hair
+        // before the head comes on top, KeepClear).
+        m_previous->m_tightAdvance = std::max(m_previous->m_tightAdvance, m_previous->m_advance - GraceGap());
     }
     AddToGap(difference, m_lastMain != nullptr);
 }

@@ -146,11 +146,6 @@ private:
     // and after an accented roll, for its tie to rise between them.
     static constexpr float kRollTieRoomSteps = 5.0f;
     static constexpr float kRollTieRiseSteps = 3.5f;
-    // The room, in pitch steps, past a flam's flag (or a drag's last stem)
-    // that a flam or drag keeps before an accented stroke: the accent
-    // reaches a quarter of a step left of the head, and its ink stays a
-    // hair clear of the flag's.
-    static constexpr float kAccentClearSteps = 1.0f;
     int RollTieRoom(float steps) const { return static_cast<int>(steps * std::fabs(m_glyphs.g)); }
     std::unordered_map<const CNote*, int> m_gapAfter;
     // Notes a bar too full never closes up past their tight advance.

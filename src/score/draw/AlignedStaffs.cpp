@@ -4,6 +4,7 @@
 
 #include "score/document/CVantraDoc.h"
 #include "score/layout/AlignedNoteSpacing.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
@@ -48,7 +49,10 @@ void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, in
     // The drawing marks the staffs after the first as it reaches them; the
     // same marks go on them now, before they are laid out.
     TuneOpening marks = opening;
-    for (size_t i = 1; i < run.size(); ++i) marks.MarkFirstLine(*run[i], run[i - 1]);
+    for (size_t i = 1; i < run.size(); ++i) {
+        marks.MarkFirstLine(*run[i], run[i - 1]);
+        BarNoteLayout::MarkRollTiedIn(doc.m_staffs, *run[i]);
+    }
     // Every staff of the run is laid out afresh, so that each column starts
     // from the bars' own spacing.
     for (CStaff* staff : run) {

@@ -11,6 +11,7 @@
 #include "score/draw/AlignedStaffs.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HeadingImages.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
 
@@ -82,6 +83,7 @@ void PageDrawing::PrepareStaff(CStaff& staff, int& staffCount, const CStaff* pre
     staff.NumberStaff(staffCount);
     staff.CountPartAfter(previous);
     staff.SetPageFlag(m_doc.m_printState);
+    BarNoteLayout::MarkRollTiedIn(m_doc.m_staffs, staff);
 }
 
 // Ties and slurs carry from a line to the next line of the same part: the

@@ -466,27 +466,52 @@ bool BarNoteLayout::LeadsIntoAccent(const CNote& note) {
            !note.IsNonNote() && !note.IsGraceNote();
 }
 
-// Whether a roll's tie comes down on the accented drum stroke note: the
-// main note before it (and before its gracenotes), in its bar or closing
-// the bar before, is rolled or tied.
-bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
-    const CBar* bar = note.GetBar();
-    const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (!LeadsIntoAccent(note)) return false;
-    const auto lastStroke = [&](const CBar& in, const CNote* before) {
-        const CNote* found = nullptr;
-        for (const auto& item : in.m_notes) {
-            if (item.get() == before) break;
-            if (!item->IsGraceNote() && !item->IsNonNote() && IsLaidOut(*item, staff)) found = item.get();
-        }
-        return found;
-    };
-    const CNote* stroke = lastStroke(*bar, &note);
-    if (stroke == nullptr) {
-        const CBar* previous = staff->GetPrevBar(bar);
-        if (previous != nullptr) stroke = lastStroke(*previous, nullptr);
+namespace {
+
+// The last main note laid out in the bar before the given note (in the
+// whole bar without one).
+const CNote* LastStroke(const CBar& in, const CNote* before, const CStaff* staff) {
+    const CNote* found = nullptr;
+    for (const auto& item : in.m_notes) {
+        if (item.get() == before) break;
+        if (!item->IsGraceNote() && !item->IsNonNote() && BarNoteLayout::IsLaidOut(*item, staff)) found = item.get();
     }
+    return found;
+}
+
+bool TiesOn(const CNote* stroke) {
     return stroke != nullptr && !stroke->IsRest() && (stroke->HasDrumRoll() || stroke->IsTied());
+}
+
+}  // namespace
+
+// Whether a roll's tie comes down on the accented drum stroke note: the
+// main note before it (and before its gracenotes), in its bar, closing
+// the bar before or, in a line's first bar, ending the line before of the
+// part, is rolled or tied.
+bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
+    if (!LeadsIntoAccent(note)) return false;
+    const CBar* bar = note.GetBar();
+    const CStaff* staff = bar->GetStaff();
+    if (const CNote* stroke = LastStroke(*bar, &note, staff)) return TiesOn(stroke);
+    const CBar* previous = staff->GetPrevBar(bar);
+    if (previous == nullptr) return staff->m_rollTiedIn != 0;
+    return TiesOn(LastStroke(*previous, nullptr, staff));
+}
+
+void BarNoteLayout::MarkRollTiedIn(const ObjectList<CStaff>& staffs, CStaff& staff) {
+    staff.m_rollTiedIn = 0;
+    if (!staff.IsDrumStaff()) return;
+    auto pos = staffs.Find(&staff);
+    if (pos) staffs.GetPrev(pos);
+    while (pos) {
+        const CStaff* before = staffs.GetPrev(pos);
+        if (before == nullptr || before->IsTitleStaff()) return;
+        if (!before->IsDrumStaff() || before->GetPartIndex() != staff.GetPartIndex()) continue;
+        const CBar* last = before->GetLastBar();
+        staff.m_rollTiedIn = last != nullptr && TiesOn(LastStroke(*last, nullptr, before)) ? 1 : 0;
+        return;
+    }
 }
 
 int BarNoteLayout::MainAdvance(CNote& note) {

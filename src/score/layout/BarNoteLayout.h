@@ -10,6 +10,7 @@
 
 #include "score/layout/BarSpacing.h"
 #include "score/layout/BarTiming.h"
+#include "score/model/ObjectList.h"
 
 namespace vantra {
 
@@ -81,6 +82,10 @@ public:
     static bool LeadsIntoAccent(const CNote& note);
     // Whether a roll's tie ends on the accented drum stroke note.
     static bool ReleasesRollTie(const CNote& note);
+    // Marks a drum staff whose line before of the same part (the nearest
+    // drum staff before it with its part index) ends with a stroke rolled
+    // or tied on: its tie goes on into this line's first stroke.
+    static void MarkRollTiedIn(const ObjectList<CStaff>& staffs, CStaff& staff);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 

@@ -314,6 +314,10 @@ public:
     OpenSpan m_openChip;
     uint8_t m_tieOut = 0;
     uint8_t m_tieIn = 0;
+    // Whether the line before of the same part ends with a drum roll or tie
+    // that goes on into this line, whose first stroke releases it: set
+    // before the staff is laid out (BarNoteLayout::MarkRollTiedIn).
+    uint8_t m_rollTiedIn = 0;
     uint8_t m_slurOut = 0;
     uint8_t m_slurIn = 0;
 

@@ -264,11 +264,10 @@ std::optional<SpanningMarks::TupletLine> SpanningMarks::LineBeyondStems(const CN
     int ups = 0, downs = 0;
     const int up = m_geo.g > 0 ? 1 : -1;  // y times up grows up the page
     const float step = std::fabs(m_geo.g);
-    bool inside = false;
-    for (const auto& item : m_bar.m_notes) {
-        const CNote& note = *item;
-        if (&note == &first) inside = true;
-        if (!inside) continue;
+    // From the first note on, found at once: a bar of many tuplets walks
+    // each tuplet's notes only.
+    for (auto pos = m_bar.m_notes.Find(&first); pos;) {
+        const CNote& note = *m_bar.m_notes.GetNext(pos);
         if (!note.IsGraceNote() && !note.IsNonNote() && !note.IsInvisible()) {
             if (note.m_layoutPoints[1] == Point{}) {
                 unstemmed.push_back(&note);
@@ -608,15 +607,7 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
     std::optional<int> right;
     const CBar* bar = note.GetBar();
     if (bar == nullptr) return right;
-    auto pos = bar->m_notes.GetHeadPosition();
-    while (pos) {
-        const auto at = pos;
-        const CNote* own = bar->m_notes.GetNext(pos);
-        if (own != nullptr && !own->IsGraceNote() && own->m_layoutPoints[0] == note.m_layoutPoints[0]) {
-            pos = at;
-            break;
-        }
-    }
+    auto pos = OwnNoteAt(*bar, note.m_layoutPoints[0]);
     if (pos) bar->m_notes.GetPrev(pos);
     while (pos) {
         const CNote* before = bar->m_notes.GetPrev(pos);
@@ -626,6 +617,25 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
         right = std::max(right.value_or(INT_MIN), HeadX(*before) + m_geo.graceHeadWidth);
     }
     return right;
+}
+
+// The position of the bar's first melody note whose head stands at head
+// (none when no note does).
+CNoteList::Position SpanningMarks::OwnNoteAt(const CBar& bar, Point head) const {
+    const auto key = [](Point p) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
+    };
+    if (m_ownNotes.bar != &bar) {
+        m_ownNotes.bar = &bar;
+        m_ownNotes.atHead.clear();
+        for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
+            const auto at = pos;
+            const CNote* own = bar.m_notes.GetNext(pos);
+            if (own != nullptr && !own->IsGraceNote()) m_ownNotes.atHead.try_emplace(key(own->m_layoutPoints[0]), at);
+        }
+    }
+    const auto found = m_ownNotes.atHead.find(key(head));
+    return found == m_ownNotes.atHead.end() ? CNoteList::Position() : found->second;
 }
 
 // A drum roll's tie from start to end (without one, to the line's end):

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/Rect.h"
 #include "platform/SurfaceTypes.h"
 #include "score/draw/BarGeometry.h"
+#include "score/model/CNoteList.h"
 #include "score/model/FontRecord.h"
 
 namespace vantra {
@@ -85,6 +87,7 @@ private:
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<std::pair<int, int>> GraceHeadsBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
+    CNoteList::Position OwnNoteAt(const CBar& bar, Point head) const;
     void AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
@@ -119,6 +122,14 @@ private:
     int m_y;
     BarGeometry m_geo;
     OpenTuplet m_tuplet;
+    // The first melody note at each head place of one bar, made when a tie
+    // first asks for it: a bar of many ties finds each tie's note at once
+    // rather than walking the bar to it.
+    struct OwnNotes {
+        const CBar* bar = nullptr;
+        std::unordered_map<std::uint64_t, CNoteList::Position> atHead;
+    };
+    mutable OwnNotes m_ownNotes;
 };
 
 }  // namespace vantra

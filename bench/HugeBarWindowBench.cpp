@@ -1,16 +1,20 @@
 // The program on one bar of many notes: a BWW tune whose one bar holds
-// 2,500 to 100,000 semiquavers and an ABC tune whose one chord holds as
-// many notes (the scores vantra_bench_huge_bar renders), each opened in the
+// 2,500 to 100,000 notes (gracenotes, doublings, triplets and ties among
+// them) and an ABC tune whose one chord holds as many (the scores vantra_bench_huge_bar renders), each opened in the
 // score window under the offscreen test harness. Two figures a score, each
 // the process's CPU, the median of its rounds:
 //  - open: the program started on the file, the window shown and painted
 //    (reading, setting on paper, the layout of the pages and the screen);
 //  - a key: a note typed into the huge bar and deleted again, each key
 //    from its press to the window repainted.
-// Each is also given a note. Opening must cost the bar's notes, not their
-// square: the benchmark fails when a note opened at the largest size costs
-// more than three times one at the smallest (the same rule, and for the
-// same reasons, as the renderer's benchmark). The keys are reported: an
+// Each is also given a note, above the floor (the same tune with one
+// note). Opening must cost the bar's notes, not their square: the
+// benchmark fails when a note opened at the largest size costs more than
+// three times one at the smallest size whose cost above the floor is at
+// least twice the floor (the same rule, and for the same reasons, as the
+// renderer's benchmark; the program's start-up, about 100 ms, moves by a
+// third from one loaded run to the next, as much as a bar of 2,500 notes
+// costs, so that size counts only where it stands clear of it). The keys are reported: an
 // edit lays out its bar again, so a key in a bar of 100,000 notes costs
 // what the bar costs, as typing in any one bar does.
 //
@@ -39,6 +43,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
+#include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -53,12 +58,16 @@ using testing::Settle;
 
 constexpr double kMostRatio = 3.0;
 
+// A 4/4 pipe tune of one bar of at least notes notes: a phrase of eleven
+// (a gracenote, a doubling, a triplet, a tie) again and again, 5 bytes a
+// note, so that 100,000 fit under the size the program reads.
 std::string BwwBar(int notes) {
+    const std::string phrase = "gg LA_8 ^3s D_16 E_16 F_16 ^3e ^ts E_4 E_4 ^te dbc C_8 ";
     std::string tune =
         "Bagpipe Reader:1.0\n"
         "\"Huge Bar\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
         "& sharpf sharpc 4_4 ";
-    for (int i = 0; i < notes; ++i) tune += "E_16 ";
+    for (int written = 0; written < notes; written += 11) tune += phrase;
     return tune + "!t\n";
 }
 
@@ -75,7 +84,7 @@ size_t NoteCount(const CVantraDoc& doc) {
 }
 
 struct Cost {
-    std::vector<double> open, typed, deleted;
+    std::vector<double> open, printed, typed, deleted;
     size_t notes = 0;
 };
 
@@ -114,6 +123,10 @@ void MeasureScore(const fs::path& score, Cost& cost) {
     cost.open.push_back(bench::OwnCpuMs() - start);
     const CVantraDoc& doc = view->View().GetDocument();
     cost.notes = NoteCount(doc);
+    const QString pdf = QString::fromStdString((score.parent_path() / "printed.pdf").string());
+    const double printStart = bench::OwnCpuMs();
+    ASSERT_EQ(ScorePrinting::PrintToPdf(view->View(), pdf), PrintJob::Result::Printed);
+    cost.printed.push_back(bench::OwnCpuMs() - printStart);
     const CBar* bar = TuneBar(doc);
     ASSERT_NE(bar, nullptr);
     // The caret into the bar's first notes, on the screen at the window's left.
@@ -143,7 +156,7 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
         const char* extension;
         std::string (*make)(int);
     };
-    for (const Kind& kind : {Kind{"BWW, one bar of semiquavers", "bww", BwwBar},
+    for (const Kind& kind : {Kind{"BWW, one bar of a phrase with gracenotes, triplets and ties", "bww", BwwBar},
                              Kind{"ABC, one chord", "abc", AbcChord}}) {
         // The floor: the same tune with one note.
         std::vector<fs::path> scores{folder / (std::string("floor.") + kind.extension)};
@@ -160,20 +173,25 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
             }
         }
         const double floor = Median(costs[0].open);
-        std::printf("\n%s; one note (the floor): open %.0f ms CPU\n", kind.name, floor);
-        std::printf("%10s %10s %12s %14s %12s %12s\n", "notes", "read", "open ms", "open us/note", "typed ms",
-                    "deleted ms");
+        std::printf("\n%s; the smallest tune (the floor): open %.0f ms CPU\n", kind.name, floor);
+        std::printf("%10s %10s %12s %14s %12s %12s %12s\n", "notes", "read", "open ms", "open us/note",
+                    "print ms", "typed ms", "deleted ms");
         std::vector<double> perNote;
         for (size_t i = 1; i < scores.size(); ++i) {
             const double open = Median(costs[i].open);
-            perNote.push_back(1000.0 * (open - floor) / sizes[i - 1]);
-            std::printf("%10d %10zu %12.0f %14.2f %12.1f %12.1f\n", sizes[i - 1], costs[i].notes, open,
-                        perNote.back(), Median(costs[i].typed), Median(costs[i].deleted));
+            perNote.push_back(1000.0 * (open - floor) / static_cast<double>(costs[i].notes - costs[0].notes));
+            std::printf("%10d %10zu %12.0f %14.2f %12.0f %12.1f %12.1f\n", sizes[i - 1], costs[i].notes, open,
+                        perNote.back(), Median(costs[i].printed), Median(costs[i].typed), Median(costs[i].deleted));
             EXPECT_GE(costs[i].notes, static_cast<size_t>(sizes[i - 1])) << "the bar was not read whole";
         }
-        const double ratio = perNote.back() / perNote.front();
+        // The smallest bar whose cost above the floor is at least twice the
+        // floor: below that its figure a note is mostly the spread of the
+        // program's start-up from one run to the next.
+        size_t smallest = 0;
+        while (smallest + 1 < perNote.size() && Median(costs[smallest + 1].open) - floor < 2 * floor) ++smallest;
+        const double ratio = perNote.back() / perNote[smallest];
         std::printf("  a note opened at %d against one at %d: %.2f x (target: within %.0f x)\n", sizes.back(),
-                    sizes.front(), ratio, kMostRatio);
+                    sizes[smallest], ratio, kMostRatio);
         EXPECT_LE(ratio, kMostRatio) << kind.name << ": a note of the largest bar costs more than "
                                      << kMostRatio << " times one of the smallest to open";
     }

@@ -1,6 +1,7 @@
 // The cost of one bar of many notes, as vantra3-render pays it: a BWW tune
-// whose one bar holds 2,500 to 100,000 semiquavers and an ABC tune whose
-// one chord holds as many notes, each read, laid out as printed and written
+// whose one bar holds 2,500 to 100,000 notes (gracenotes, doublings,
+// triplets and ties among them) and an ABC tune whose one chord holds as
+// many, each read, laid out as printed and written
 // to PDF by the renderer's own code (the page renderer and its cairo
 // surface) in this process, so that the process's start-up does not drown
 // the small bars' figures. Each size is timed in rounds that take the sizes
@@ -54,15 +55,16 @@ using namespace vantra;
 
 constexpr double kMostRatio = 3.0;
 
-// A 4/4 pipe tune of one bar of notes semiquavers (5 bytes a note: 100,000
-// fit under the size the program reads).
+// A 4/4 pipe tune of one bar of at least notes notes: a phrase of eleven
+// (a gracenote, a doubling, a triplet, a tie) again and again, 5 bytes a
+// note, so that 100,000 fit under the size the program reads.
 std::string BwwBar(int notes) {
+    const std::string phrase = "gg LA_8 ^3s D_16 E_16 F_16 ^3e ^ts E_4 E_4 ^te dbc C_8 ";
     std::string tune =
         "Bagpipe Reader:1.0\n"
         "\"Huge Bar\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
         "& sharpf sharpc 4_4 ";
-    tune.reserve(tune.size() + 5 * static_cast<size_t>(notes) + 8);
-    for (int i = 0; i < notes; ++i) tune += "E_16 ";
+    for (int written = 0; written < notes; written += 11) tune += phrase;
     return tune + "!t\n";
 }
 
@@ -144,12 +146,12 @@ bool MeasureFormat(Renderer& renderer, const Format& format, const std::vector<i
         }
     }
     const double floor = bench::Median(cpu[0]);
-    std::printf("\n%s, %zu bytes for the largest; one note (the floor): %.1f ms CPU\n", format.name,
+    std::printf("\n%s, %zu bytes for the largest; the smallest tune (the floor): %.1f ms CPU\n", format.name,
                 static_cast<size_t>(fs::file_size(files.back())), floor);
     std::printf("%10s %10s %12s %14s\n", "notes", "read", "CPU ms", "us a note");
     std::vector<double> perNote;
     for (size_t i = 1; i < files.size(); ++i) {
-        perNote.push_back(1000.0 * (bench::Median(cpu[i]) - floor) / static_cast<double>(sizes[i - 1]));
+        perNote.push_back(1000.0 * (bench::Median(cpu[i]) - floor) / static_cast<double>(read[i] - read[0]));
         std::printf("%10d %10zu %12.1f %14.2f\n", sizes[i - 1], read[i], bench::Median(cpu[i]), perNote.back());
     }
     bool ok = true;
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
                 "round(s)\n", rounds);
     Renderer renderer;
     bool ok = true;
-    for (const Format& format : {Format{"BWW, one bar of semiquavers", "bww", BwwBar},
+    for (const Format& format : {Format{"BWW, one bar of a phrase with gracenotes, triplets and ties", "bww", BwwBar},
                                  Format{"ABC, one chord", "abc", AbcChord}}) {
         ok = MeasureFormat(renderer, format, sizes, rounds, dir) && ok;
     }

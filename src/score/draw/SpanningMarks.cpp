@@ -654,7 +654,7 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
         shape.endY = HeadTop(*end);
         shape.endAccented = end->GetAccent() != 0;
         shape.gracenotesTop =
-            GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
+            GracenoteReachOfStaff().Top(shape.startX + m_geo.headWidth, shape.endX - 1);
         if (const auto graces = GraceHeadsBefore(*end)) {
             shape.gracenotesLeft = graces->first;
             shape.gracenotesRight = graces->second;
@@ -666,8 +666,13 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
                               shape.startX + 2 * m_geo.headWidth);
         shape.endY = shape.startY;
     }
-    AddAccents(m_bar, shape.accents);
-    if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), shape.accents);
+    // Only the accents the arc can come near: its points stand between its
+    // ends, or at most a head and a few steps beyond them.
+    const int near = 2 * m_geo.headWidth + Trunc(16 * std::fabs(m_geo.g));
+    const int left = std::min(shape.startX, shape.endX) - near;
+    const int right = std::max(shape.startX, shape.endX) + near;
+    AddAccents(m_bar, left, right, shape.accents);
+    if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), left, right, shape.accents);
     const std::array<Point, 4> p = shape.Curve(m_geo.g);
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
@@ -675,13 +680,30 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
 // Where the ink of the accents of the bar's strokes stands across: each
 // centred over its head, the widest reaching a quarter of a step past the
 // head's edges.
-void SpanningMarks::AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const {
-    const int overhang = Trunc(std::fabs(m_geo.g) / 4) + 1;
-    for (const auto& note : bar.m_notes) {
-        if (note->GetAccent() == 0 || note->IsGraceNote() || note->IsInvisible()) continue;
-        const int left = HeadX(*note);
-        accents.emplace_back(left - overhang, left + m_geo.headWidth + overhang);
+void SpanningMarks::AddAccents(const CBar& bar, int left, int right,
+                               std::vector<std::pair<int, int>>& accents) const {
+    auto [kept, added] = m_accents.try_emplace(&bar);
+    std::vector<std::pair<int, int>>& all = kept->second;
+    if (added) {
+        const int overhang = Trunc(std::fabs(m_geo.g) / 4) + 1;
+        for (const auto& note : bar.m_notes) {
+            if (note->GetAccent() == 0 || note->IsGraceNote() || note->IsInvisible()) continue;
+            const int head = HeadX(*note);
+            all.emplace_back(head - overhang, head + m_geo.headWidth + overhang);
+        }
+        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    // Every accent is as wide as the next: those reaching left stand from
+    // a width before it.
+    const int width = all.empty() ? 0 : all.front().second - all.front().first;
+    auto at = std::lower_bound(all.begin(), all.end(), left - width,
+                               [](const std::pair<int, int>& accent, int x) { return accent.first < x; });
+    for (; at != all.end() && at->first <= right; ++at) accents.push_back(*at);
+}
+
+const GracenoteReach& SpanningMarks::GracenoteReachOfStaff() const {
+    if (!m_gracenoteReach) m_gracenoteReach.emplace(m_staff, m_x, m_y, m_geo.g);
+    return *m_gracenoteReach;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end

@@ -12,6 +12,7 @@
 #include "platform/Rect.h"
 #include "platform/SurfaceTypes.h"
 #include "score/draw/BarGeometry.h"
+#include "score/draw/GracenoteReach.h"
 #include "score/model/CNoteList.h"
 #include "score/model/FontRecord.h"
 
@@ -88,7 +89,8 @@ private:
     std::optional<std::pair<int, int>> GraceHeadsBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
     CNoteList::Position OwnNoteAt(const CBar& bar, Point head) const;
-    void AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const;
+    const GracenoteReach& GracenoteReachOfStaff() const;
+    void AddAccents(const CBar& bar, int left, int right, std::vector<std::pair<int, int>>& accents) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);
@@ -130,6 +132,10 @@ private:
         std::unordered_map<std::uint64_t, CNoteList::Position> atHead;
     };
     mutable OwnNotes m_ownNotes;
+    // The staff's gracenotes and each bar's accents, made when a drum tie
+    // first asks for them, so that each tie looks at those near it only.
+    mutable std::optional<GracenoteReach> m_gracenoteReach;
+    mutable std::unordered_map<const CBar*, std::vector<std::pair<int, int>>> m_accents;  // by left edge
 };
 
 }  // namespace vantra

@@ -1,22 +1,23 @@
-// The program on one bar of many notes: a BWW tune whose one bar holds
-// 2,500 to 100,000 notes (gracenotes, doublings, triplets and ties among
-// them) and an ABC tune whose one chord holds as many (the scores vantra_bench_huge_bar renders), each opened in the
-// score window under the offscreen test harness. Two figures a score, each
-// the process's CPU, the median of its rounds:
+// The program on one bar of many notes: the scores vantra_bench_huge_bar
+// renders (a BWW pipe bar, an ABC chord and a MusicXML snare drum bar of
+// 2,500 to 100,000 notes), each opened in the score window under the
+// offscreen test harness. Three figures a score, each the process's CPU,
+// the median of its rounds:
 //  - open: the program started on the file, the window shown and painted
 //    (reading, setting on paper, the layout of the pages and the screen);
+//  - print: the score printed to a PDF file, as File > Print does;
 //  - a key: a note typed into the huge bar and deleted again, each key
 //    from its press to the window repainted.
-// Each is also given a note, above the floor (the same tune with one
-// note). Opening must cost the bar's notes, not their square: the
+// Opening is also given a note, above the floor (the same tune at its
+// smallest). It must cost the bar's notes, not their square: the
 // benchmark fails when a note opened at the largest size costs more than
 // three times one at the smallest size whose cost above the floor is at
 // least twice the floor (the same rule, and for the same reasons, as the
 // renderer's benchmark; the program's start-up, about 100 ms, moves by a
 // third from one loaded run to the next, as much as a bar of 2,500 notes
-// costs, so that size counts only where it stands clear of it). The keys are reported: an
-// edit lays out its bar again, so a key in a bar of 100,000 notes costs
-// what the bar costs, as typing in any one bar does.
+// costs, so a size counts only where it stands clear of it). Printing and
+// the keys are reported: an edit lays out its bar again, so a key in a bar
+// of 100,000 notes costs what the bar costs, as typing in any one bar does.
 //
 //   vantra_bench_huge_bar_window (VANTRA_BENCH_ROUNDS, VANTRA_BENCH_LARGEST)
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "HugeBar.h"
 #include "ProcessTiming.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
@@ -57,23 +59,6 @@ using testing::Key;
 using testing::Settle;
 
 constexpr double kMostRatio = 3.0;
-
-// A 4/4 pipe tune of one bar of at least notes notes: a phrase of eleven
-// (a gracenote, a doubling, a triplet, a tie) again and again, 5 bytes a
-// note, so that 100,000 fit under the size the program reads.
-std::string BwwBar(int notes) {
-    const std::string phrase = "gg LA_8 ^3s D_16 E_16 F_16 ^3e ^ts E_4 E_4 ^te dbc C_8 ";
-    std::string tune =
-        "Bagpipe Reader:1.0\n"
-        "\"Huge Bar\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
-        "& sharpf sharpc 4_4 ";
-    for (int written = 0; written < notes; written += 11) tune += phrase;
-    return tune + "!t\n";
-}
-
-std::string AbcChord(int notes) {
-    return "X:1\nT:Huge chord\nM:4/4\nL:1/4\nK:C\n[" + std::string(static_cast<size_t>(notes), 'C') + "]|\n";
-}
 
 size_t NoteCount(const CVantraDoc& doc) {
     size_t count = 0;
@@ -151,13 +136,7 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
         if (notes <= largest) sizes.push_back(notes);
     }
     const double loadAtStart = bench::Load();
-    struct Kind {
-        const char* name;
-        const char* extension;
-        std::string (*make)(int);
-    };
-    for (const Kind& kind : {Kind{"BWW, one bar of a phrase with gracenotes, triplets and ties", "bww", BwwBar},
-                             Kind{"ABC, one chord", "abc", AbcChord}}) {
+    for (const bench::HugeBarFormat& kind : bench::HugeBarFormats()) {
         // The floor: the same tune with one note.
         std::vector<fs::path> scores{folder / (std::string("floor.") + kind.extension)};
         std::ofstream(scores[0], std::ios::binary) << kind.make(1);

@@ -1,8 +1,9 @@
 // The cost of one bar of many notes, as vantra3-render pays it: a BWW tune
 // whose one bar holds 2,500 to 100,000 notes (gracenotes, doublings,
-// triplets and ties among them) and an ABC tune whose one chord holds as
-// many, each read, laid out as printed and written
-// to PDF by the renderer's own code (the page renderer and its cairo
+// triplets and ties among them), an ABC tune whose one chord holds as many
+// and a MusicXML snare drum part of one bar as long (flams, tied rolls,
+// triplets and accents), each read, laid out as printed and written to PDF
+// by the renderer's own code (the page renderer and its cairo
 // surface) in this process, so that the process's start-up does not drown
 // the small bars' figures. Each size is timed in rounds that take the sizes
 // in turn (a machine busier at one moment than another weighs on every size
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "HugeBar.h"
 #include "PageRenderer.h"
 #include "ProcessTiming.h"
 #include "formats/common/ForeignFormatDispatcher.h"
@@ -54,30 +56,6 @@ namespace fs = std::filesystem;
 using namespace vantra;
 
 constexpr double kMostRatio = 3.0;
-
-// A 4/4 pipe tune of one bar of at least notes notes: a phrase of eleven
-// (a gracenote, a doubling, a triplet, a tie) again and again, 5 bytes a
-// note, so that 100,000 fit under the size the program reads.
-std::string BwwBar(int notes) {
-    const std::string phrase = "gg LA_8 ^3s D_16 E_16 F_16 ^3e ^ts E_4 E_4 ^te dbc C_8 ";
-    std::string tune =
-        "Bagpipe Reader:1.0\n"
-        "\"Huge Bar\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n"
-        "& sharpf sharpc 4_4 ";
-    for (int written = 0; written < notes; written += 11) tune += phrase;
-    return tune + "!t\n";
-}
-
-// An ABC tune of one chord of notes notes (one byte a note).
-std::string AbcChord(int notes) {
-    return "X:1\nT:Huge chord\nM:4/4\nL:1/4\nK:C\n[" + std::string(static_cast<size_t>(notes), 'C') + "]|\n";
-}
-
-struct Format {
-    const char* name;
-    const char* extension;
-    std::string (*make)(int);
-};
 
 // The renderer's services, made once as vantra3-render makes them.
 class Renderer {
@@ -124,7 +102,7 @@ private:
 
 // Times every size of one format; false when a note of the largest costs
 // more than kMostRatio times a note of the smallest, or a render failed.
-bool MeasureFormat(Renderer& renderer, const Format& format, const std::vector<int>& sizes, int rounds,
+bool MeasureFormat(Renderer& renderer, const bench::HugeBarFormat& format, const std::vector<int>& sizes, int rounds,
                    const fs::path& dir) {
     std::vector<fs::path> files{dir / (std::string("floor.") + format.extension)};
     std::ofstream(files[0], std::ios::binary) << format.make(1);
@@ -194,8 +172,7 @@ int main(int argc, char** argv) {
                 "round(s)\n", rounds);
     Renderer renderer;
     bool ok = true;
-    for (const Format& format : {Format{"BWW, one bar of a phrase with gracenotes, triplets and ties", "bww", BwwBar},
-                                 Format{"ABC, one chord", "abc", AbcChord}}) {
+    for (const bench::HugeBarFormat& format : bench::HugeBarFormats()) {
         ok = MeasureFormat(renderer, format, sizes, rounds, dir) && ok;
     }
     std::printf("\n");

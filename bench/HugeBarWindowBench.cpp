@@ -120,7 +120,9 @@ void MeasureScore(const fs::path& score, Cost& cost) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(std::min(box.left + 40, box.right), (box.top + box.bottom) / 2));
     Settle();
-    cost.typed.push_back(TimedKey(*view, Qt::Key_A));
+    // A drum staff takes taps (R: a right-hand one), the others pitches.
+    const bool drum = bar->GetStaff() != nullptr && bar->GetStaff()->IsDrumStaff();
+    cost.typed.push_back(TimedKey(*view, drum ? Qt::Key_R : Qt::Key_A));
     EXPECT_EQ(NoteCount(doc), cost.notes + 1) << "the key typed no note";
     cost.deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
     EXPECT_EQ(NoteCount(doc), cost.notes) << "Backspace deleted no note";

@@ -685,6 +685,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
     frame->resize(1000, 700);
     unsigned seed = static_cast<unsigned>(seed0 > 0 ? seed0 : EnvCount("VANTRA_UNDO_SEED", 71));
     std::vector<std::string> failures;
+    int runs = 0;
     const char* only = std::getenv("VANTRA_UNDO_ONLY");
     for (const fs::path& tune : tunes) {
         const std::string name = tune.filename().string() + ", seed " + std::to_string(seed);
@@ -692,6 +693,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
             ++seed;  // the other tunes keep the seeds of the whole run
             continue;
         }
+        ++runs;
         const fs::path copy = h.folder / tune.filename();
         fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
@@ -705,9 +707,11 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
         if (run.Failed()) failures.push_back(name + ": " + run.Failure());
         h.App().CloseDocument(doc);
     }
+    // tools/undo-seeds.sh counts the tune runs from the test report.
+    ::testing::Test::RecordProperty("tune_runs", runs);
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << tunes.size() << " tunes fail:" << all;
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " tunes fail:" << all;
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {

@@ -2,7 +2,8 @@
 # Runs the random undo test at the seeds given: every corpus shard, and the
 # fixtures with the band score, side by side, each run with the same seed
 # and step count. Prints, per seed, the tune runs and every tune that
-# failed with its message, then the totals; exits 1 when a tune failed.
+# failed with its shard (or "fixtures"), seed and message, then the totals;
+# exits 1 when a tune failed.
 #
 #   tools/undo-seeds.sh [-j JOBS] [-f FIXTURE_STEPS] [-b BUILD] STEPS SEED...
 #
@@ -67,17 +68,17 @@ for seed in seeds:
     runs = 0
     failures = []
     for report in sorted(glob.glob(os.path.join(out, f"{seed}-*.xml"))):
+        run = os.path.basename(report)[len(seed) + 1:-len(".xml")]
         for case in ET.parse(report).getroot().iter("testcase"):
-            for prop in case.iter("property"):
-                if prop.get("name") == "tune_runs":
-                    runs += int(prop.get("value"))
-            if case.get("tune_runs") is not None:
-                runs += int(case.get("tune_runs"))
+            # Newer test reports give the figure as a property, older ones
+            # as an attribute of the test case.
+            counted = [p.get("value") for p in case.iter("property") if p.get("name") == "tune_runs"]
+            runs += int((counted or [case.get("tune_runs") or 0])[0])
             for failure in case.iter("failure"):
                 text = failure.get("message") or failure.text or ""
                 # The test names each failed tune on a line of its own.
                 named = [line.strip() for line in text.splitlines() if re.match(r"^\s+\S.*, seed \d+", line)]
-                failures += named or [case.get("name") + ": " + text.strip()]
+                failures += [f"{run}: {line}" for line in named] or [f"{run}: {text.strip()}"]
     for missing in sorted(glob.glob(os.path.join(out, f"{seed}-*.missing"))):
         name = os.path.basename(missing)[len(seed) + 1:-len(".missing")]
         log = open(os.path.join(out, f"{seed}-{name}.log"), errors="replace").read().strip().splitlines()

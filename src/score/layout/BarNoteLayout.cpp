@@ -469,14 +469,21 @@ bool BarNoteLayout::LeadsIntoAccent(const CNote& note) {
 namespace {
 
 // The last main note laid out in the bar before the given note (in the
-// whole bar without one).
+// whole bar, when it is null or not one of the bar's), looked for
+// backwards from it: a bar of many accented strokes looks at each one's
+// neighbours only.
 const CNote* LastStroke(const CBar& in, const CNote* before, const CStaff* staff) {
-    const CNote* found = nullptr;
-    for (const auto& item : in.m_notes) {
-        if (item.get() == before) break;
-        if (!item->IsGraceNote() && !item->IsNonNote() && BarNoteLayout::IsLaidOut(*item, staff)) found = item.get();
+    auto pos = before != nullptr ? in.m_notes.Find(before) : CNoteList::Position();
+    if (pos) {
+        in.m_notes.GetPrev(pos);
+    } else {
+        pos = in.m_notes.GetTailPosition();
     }
-    return found;
+    while (pos) {
+        const CNote* item = in.m_notes.GetPrev(pos);
+        if (!item->IsGraceNote() && !item->IsNonNote() && BarNoteLayout::IsLaidOut(*item, staff)) return item;
+    }
+    return nullptr;
 }
 
 bool TiesOn(const CNote* stroke) {

@@ -193,6 +193,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         }
         if (KeepsHairBefore(before, next)) m_graceEnds.push_back(&before);
         if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) m_unsqueezed.insert(&before);
+        if (KeepsClearOfAccent(m_kind == CStaff::kKindDrum, before, next)) m_clearOfAccent.insert(&before);
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of
         // them, as does a drum's stroke struck above the flam before it.
@@ -239,13 +240,23 @@ int BarNoteLayout::GraceGap() const {
 }
 
 bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNote& next) {
-    if (drum && before.IsGraceNote() && !next.IsGraceNote()) return LeadsIntoAccent(next);
+    if (drum && before.IsGraceNote() && !next.IsGraceNote()) return ReleasesRollTie(next);
     if (!drum || before.IsGraceNote() || before.IsNonNote() || next.IsNonNote()) return false;
     return next.IsGraceNote() || (!before.IsRest() && (before.IsDotted() || before.IsDoubleDotted()));
 }
 
 bool BarNoteLayout::KeepsHairBefore(const CNote& before, const CNote& next) {
     return before.IsGraceNote() && !before.IsNonNote() && !next.IsGraceNote() && !next.IsNonNote() && !next.IsRest();
+}
+
+bool BarNoteLayout::KeepsClearOfAccent(bool drum, const CNote& before, const CNote& next) {
+    return drum && KeepsHairBefore(before, next) && LeadsIntoAccent(next) && !ReleasesRollTie(next);
+}
+
+int BarNoteLayout::AccentClearAdvance(const CNote& grace) { return std::max(grace.m_tightAdvance, grace.m_advance); }
+
+int BarNoteLayout::LeastAdvance(const CNote& note) const {
+    return m_clearOfAccent.contains(&note) ? AccentClearAdvance(note) : note.m_tightAdvance;
 }
 
 int BarNoteLayout::GapAfter(const CNote& note) const {
@@ -286,8 +297,9 @@ void BarNoteLayout::MeasureSpacing() {
     for (const auto& item : m_bar.m_notes) {
         const CNote& note = *item;
         if (!IsLaidOut(note, m_staff)) continue;
-        spacing.fixed += note.m_tightAdvance;
-        spacing.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        const int least = LeastAdvance(note);
+        spacing.fixed += least;
+        spacing.slack += std::max(0, note.m_advance - least);
         if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(note))});
         if (!note.IsGraceNote()) lastMain = &note;
         if (spacing.stretches.empty()) continue;
@@ -296,8 +308,8 @@ void BarNoteLayout::MeasureSpacing() {
             spacing.stretches.push_back({});
         }
         BarSpacing::Stretch& stretch = spacing.stretches.back();
-        stretch.fixed += note.m_tightAdvance;
-        stretch.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        stretch.fixed += least;
+        stretch.slack += std::max(0, note.m_advance - least);
         stretch.spacedEnd = spacing.spaced.size();
     }
     if (!spacing.stretches.empty()) {
@@ -448,13 +460,6 @@ void BarNoteLayout::CloseGraceGroup(const CNote& next) {
         difference += room;
         m_previous->m_advance += room;
         m_previous->m_tightAdvance += room;
-    } else if (LeadsIntoAccent(next)) {
-        // The accent over the stroke stands at the height of the flam's flag
-        // or the drag's stems and reaches a little left of the head: set at
-        // its own advance the gracenote keeps its flag's tip (or its stem)
-        // clear of it, and a full column closes it up no further (the hair
-        // before the head comes on top, KeepClear).
-        m_previous->m_tightAdvance = std::max(m_previous->m_tightAdvance, m_previous->m_advance - GraceGap());
     }
     AddToGap(difference, m_lastMain != nullptr);
 }
@@ -646,15 +651,25 @@ void BarNoteLayout::SetSpacing() {
     m_squeeze = std::max(kMinSqueeze, static_cast<float>(room) / static_cast<float>(notes));
     // A bar only a little too full (a screen's rounding at its zoom makes a
     // line set at its tightest on paper so) keeps the hair of white before
-    // each note that a gracenote leads into: its other notes close up the
-    // further. One too full for that narrows all its notes alike.
-    int kept = 0;
-    for (const CNote* grace : m_graceEnds) kept += grace->m_tightAdvance;
-    if (kept >= notes || kept > room) return;
-    const float others = static_cast<float>(room - kept) / static_cast<float>(notes - kept);
-    if (others < kMinSqueeze) return;
-    m_squeeze = others;
-    m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
+    // each note that a gracenote leads into, and before an accented drum
+    // stroke the room that keeps the flam or drag clear of the accent: its
+    // other notes close up the further. One too full for the accents' room
+    // keeps the hairs alone, one too full for those narrows all its notes
+    // alike.
+    int accentRoom = 0;
+    for (const CNote* grace : m_clearOfAccent) accentRoom += LeastAdvance(*grace) - grace->m_tightAdvance;
+    for (const bool accents : {true, false}) {
+        const int laidOut = accents ? notes : notes - accentRoom;
+        int kept = 0;
+        for (const CNote* grace : m_graceEnds) kept += accents ? LeastAdvance(*grace) : grace->m_tightAdvance;
+        if (kept >= laidOut || kept > room) continue;
+        const float others = static_cast<float>(room - kept) / static_cast<float>(laidOut - kept);
+        if (others < kMinSqueeze) continue;
+        if (!accents) m_clearOfAccent.clear();
+        m_squeeze = others;
+        m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- placing
@@ -662,10 +677,10 @@ void BarNoteLayout::SetSpacing() {
 // The room a note takes before the next: its advance, as much of it as the
 // bar's spacing keeps, and after a main note the room of its duration.
 int BarNoteLayout::PlacedAdvance(const CNote& note) const {
-    const float own = static_cast<float>(note.m_tightAdvance) +
-                      m_keep * static_cast<float>(std::max(0, note.m_advance - note.m_tightAdvance));
+    const int least = LeastAdvance(note);
+    const float own = static_cast<float>(least) + m_keep * static_cast<float>(std::max(0, note.m_advance - least));
     int advance = static_cast<int>(own * m_squeeze);
-    if (m_unsqueezed.contains(&note)) advance = std::max(advance, note.m_tightAdvance);
+    if (m_unsqueezed.contains(&note)) advance = std::max(advance, least);
     if (note.IsGraceNote()) return advance;
     // A damaged file's bar can ask for any spacing: no advance reaches
     // beyond the positions a file may hold.

@@ -262,5 +262,51 @@ TEST_F(AlignedNoteSpacingTest, AFullColumnClosesItsHeaderBeforeTheHairBeforeAHea
     }
 }
 
+// The same full column, the drums' taps accented: the accent over a tap
+// stands at the height of the drag's stems and reaches a little left of
+// the head. While the column can give it, the drag before an accented tap
+// closes up no further than its own advance, its stems clear of the
+// accent, the other notes closing up the further; a column too full for
+// that keeps the hair before every head first. A drag before a plain tap
+// gives its room up with the other notes. Every note still stands above
+// or under the one it sounds with.
+TEST_F(AlignedNoteSpacingTest, ADragBeforeAnAccentedTapKeepsClearOfTheAccentWhileTheColumnCanGiveIt) {
+    struct Case {
+        int width;
+        bool accented;
+        bool clearOfAccent;  // the drag stands its own advance before the tap
+    };
+    for (const Case c : {Case{1500, true, true}, Case{1400, true, true}, Case{1350, true, true},
+                         Case{1300, true, false}, Case{1400, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << (c.accented ? " accented" : " plain"));
+        std::vector<CNote*> melody;
+        std::vector<CNote*> taps;
+        FillCrowdedColumn(c.width, melody, taps);
+        for (CNote* tap : taps) tap->SetAccentBits(c.accented ? 2 : 0);
+        LayOut();
+        ASSERT_TRUE(Align());
+        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        int drags = 0;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            const CNote* previous = nullptr;
+            for (const auto& note : bar->m_notes) {
+                if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
+                    const int gap = X(note.get()) - X(previous);
+                    EXPECT_GE(gap, previous->m_tightAdvance) << "the hair before the head at " << X(note.get());
+                    if (bar == drumBar) {
+                        ++drags;
+                        ASSERT_LT(previous->m_tightAdvance, previous->m_advance);
+                        EXPECT_EQ(gap >= previous->m_advance, c.clearOfAccent)
+                            << "the drag before the tap at " << X(note.get()) << ": " << gap << " of its advance "
+                            << previous->m_advance;
+                    }
+                }
+                previous = note.get();
+            }
+        }
+        EXPECT_EQ(drags, 2);
+    }
+}
+
 }  // namespace
 }  // namespace vantra

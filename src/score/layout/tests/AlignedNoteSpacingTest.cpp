@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/RecordingSurface.h"
@@ -78,6 +79,22 @@ protected:
         return AlignedNoteSpacing::Align(column);
     }
     static int X(const CNote* note) { return note->m_layoutPoints[0].x; }
+    // Each pipe quaver stands above the tap it sounds with.
+    static void ExpectOneAboveTheOther(const std::vector<CNote*>& melody, const std::vector<CNote*>& taps) {
+        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+    }
+    // Each gracenote of the bar that leads into a head, with that head.
+    static std::vector<std::pair<const CNote*, const CNote*>> GraceEnds(const CBar* bar) {
+        std::vector<std::pair<const CNote*, const CNote*>> ends;
+        const CNote* previous = nullptr;
+        for (const auto& note : bar->m_notes) {
+            if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
+                ends.emplace_back(previous, note.get());
+            }
+            previous = note.get();
+        }
+        return ends;
+    }
 
     // Both bars width wide, emptied and filled with four quavers: the
     // pipes' first and third after a doubling's three gracenotes, the
@@ -244,17 +261,12 @@ TEST_F(AlignedNoteSpacingTest, AFullColumnClosesItsHeaderBeforeTheHairBeforeAHea
         }
         LayOut();
         ASSERT_TRUE(Align());
-        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        ExpectOneAboveTheOther(melody, taps);
         int hairs = 0;
         for (CBar* bar : {pipeBar, drumBar}) {
-            const CNote* previous = nullptr;
-            for (const auto& note : bar->m_notes) {
-                if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
-                    ++hairs;
-                    EXPECT_GE(X(note.get()) - X(previous), previous->m_tightAdvance)
-                        << "the gracenote before the head at " << X(note.get());
-                }
-                previous = note.get();
+            for (const auto& [grace, head] : GraceEnds(bar)) {
+                ++hairs;
+                EXPECT_GE(X(head) - X(grace), grace->m_tightAdvance) << "the gracenote before the head at " << X(head);
             }
             EXPECT_LT(bar->m_leadKeep, 1.0f) << "the header closes up";
         }
@@ -285,23 +297,17 @@ TEST_F(AlignedNoteSpacingTest, ADragBeforeAnAccentedTapKeepsClearOfTheAccentWhil
         for (CNote* tap : taps) tap->SetAccentBits(c.accented ? 2 : 0);
         LayOut();
         ASSERT_TRUE(Align());
-        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        ExpectOneAboveTheOther(melody, taps);
         int drags = 0;
         for (CBar* bar : {pipeBar, drumBar}) {
-            const CNote* previous = nullptr;
-            for (const auto& note : bar->m_notes) {
-                if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
-                    const int gap = X(note.get()) - X(previous);
-                    EXPECT_GE(gap, previous->m_tightAdvance) << "the hair before the head at " << X(note.get());
-                    if (bar == drumBar) {
-                        ++drags;
-                        ASSERT_LT(previous->m_tightAdvance, previous->m_advance);
-                        EXPECT_EQ(gap >= previous->m_advance, c.clearOfAccent)
-                            << "the drag before the tap at " << X(note.get()) << ": " << gap << " of its advance "
-                            << previous->m_advance;
-                    }
-                }
-                previous = note.get();
+            for (const auto& [grace, head] : GraceEnds(bar)) {
+                const int gap = X(head) - X(grace);
+                EXPECT_GE(gap, grace->m_tightAdvance) << "the hair before the head at " << X(head);
+                if (bar != drumBar) continue;
+                ++drags;
+                ASSERT_LT(grace->m_tightAdvance, grace->m_advance);
+                EXPECT_EQ(gap >= grace->m_advance, c.clearOfAccent)
+                    << "the drag before the tap at " << X(head) << ": " << gap << " of its advance " << grace->m_advance;
             }
         }
         EXPECT_EQ(drags, 2);

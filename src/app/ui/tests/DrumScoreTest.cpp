@@ -1846,7 +1846,9 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     // or drag before it: no accent's ink comes within a fifth of a
     // millimetre of a gracenote's (its stem, flag or beam). 17 did while a
     // full band column closed the gracenotes up to the hair before their
-    // stroke's head, the flag's tip under the accent's left end.
+    // stroke's head, the flag's tip under the accent's left end; a column
+    // now gives the flam's or drag's room up only where it cannot keep it
+    // together with the hair before every head.
     EXPECT_EQ(faults.accentsOnGracenotes, 0) << faults.accentsAt;
     std::cout << faults.notHeadToHead << " not from head to head\n";
     EXPECT_EQ(faults.notHeadToHead, 0) << faults.headToHeadAt;

@@ -171,6 +171,7 @@ void CVantraView::OnUpdate(int hint) {
     const float oldZoom = m_doc->m_scaleY;
     const Point centre = ScrolledCentre();
     ApplyFrame(frame, zoomChanged);
+    m_laidOutWidth = in.client.Width();
     m_doc->m_printRect = frame.printRect;
     LayoutForView(zoomChanged, oldZoom);
     // A title over a first line with endings grows to hold their brackets
@@ -248,10 +249,19 @@ int CVantraView::RoomAboveFirstStaff() {
     return reach > 0 ? std::max(0, reach + kClearOfTheTop - EffectiveBorder()) : 0;
 }
 
+bool CVantraView::LayoutFitsClient() const {
+    const bool fits = (m_doc->m_scaleWord & kFitBits) != 0;
+    return m_laidOutWidth != 0 && (!fits || m_laidOutWidth == m_viewPort.ClientLogicalRect().Width());
+}
+
+// A fit mode lays the score out again when the window's width is not the
+// one the layout was made for (the page's width never is: it is the
+// client's less the borders), and only then: the focus coming back, or a
+// layout just made for this width, leave it as it is.
 void CVantraView::UpdateScrollSizes() {
     const Rect client = m_viewPort.ClientLogicalRect();
     const bool fits = (m_doc->m_scaleWord & kFitBits) != 0;
-    if (fits && !m_inFitUpdate && client.Width() != 0 && client.Width() != m_doc->m_pageRect.Width()) {
+    if (fits && !m_inFitUpdate && client.Width() != 0 && !LayoutFitsClient()) {
         FlagGuard guard(m_inFitUpdate);
         OnUpdate(0);
     }
@@ -435,8 +445,12 @@ void CVantraView::OnDraw(Surface& surface) {
     HideEditCaret(false);
     m_bDrawDone = false;
     if (m_doc->m_needsLayout) {
-        m_host->UpdateWindow();
-        OnUpdate(0);
+        // A score just read is laid out by its first drawing, unless the
+        // window was laid out for its size already (as it is shown).
+        if (!LayoutFitsClient()) {
+            m_host->UpdateWindow();
+            OnUpdate(0);
+        }
         PlaceCaretAtPoint(m_doc->GetRememberedCursor());
         m_doc->SetRememberedCursor(Point());
         m_doc->m_needsLayout = false;

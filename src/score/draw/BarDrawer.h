@@ -63,6 +63,11 @@ private:
     void DrawLineStart();
     void DrawSymbols();
     void DrawSymbolTexts();
+    struct Columns {
+        int left = 0;
+        int right = 0;
+    };
+    Columns NoteColumns(const CNote& note) const;
     void DrawNotes();
     void DrawHotSpots(CNote& note);
     Rect WithMinimumHeight(const Rect& logical) const;

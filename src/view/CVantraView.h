@@ -1045,11 +1045,6 @@ private:
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;
-    // The client width the last layout was made for; 0 before the first.
-    int m_laidOutWidth = 0;
-    // Whether the layout stands for the window as it is now: made, and in
-    // a fit mode for the client's width.
-    bool LayoutFitsClient() const;
 };
 
 }  // namespace vantra

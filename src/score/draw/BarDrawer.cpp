@@ -504,6 +504,8 @@ BarDrawer::Columns BarDrawer::NoteColumns(const CNote& note) const {
 void BarDrawer::DrawNotes() {
     SpanningMarks marks(m_bar, m_doc, m_surface, m_x, m_y, m_geo);
     const ShownColumns shown = ShownColumns::OfBar(m_surface, m_geo);
+    // A head's hot spot is as wide as a head in the staff's font.
+    const int headSpot = m_surface.IsPrinting() ? 0 : Width("A");
     const bool showInvisible = m_staff.ShowsInvisibleNotes() != 0;
     const bool manualColour = m_doc != nullptr && !m_doc->m_isEmbedded && !showInvisible;
     const int glyphBase = m_staff.m_fonts[CStaff::kFontStaff].alignment << 6;
@@ -541,7 +543,7 @@ void BarDrawer::DrawNotes() {
                        glyphBase, m_bar.m_previewMark != 0, overflow ? 1 : 0);
         }
         note->m_cursorDrawn = 0;
-        DrawHotSpots(*note);
+        DrawHotSpots(*note, headSpot);
         marks.AfterNote(*note, note == last);
         if (note->m_markWord != 0 && m_doc != nullptr && m_staff.m_draw.stack != nullptr) {
             m_staff.m_draw.stack->AddHead(note);
@@ -597,13 +599,12 @@ Rect BarDrawer::WithMinimumHeight(const Rect& logical) const {
     return m_surface.DeviceToLogical(square);
 }
 
-void BarDrawer::DrawHotSpots(CNote& note) {
+void BarDrawer::DrawHotSpots(CNote& note, int w) {
     note.m_hotSpots.fill(Rect());
     if (m_surface.IsPrinting()) return;
     const Rect& bar = m_bar.m_rect;
     const Point head = note.m_layoutPoints[0];
     if (!note.IsNonNote()) {
-        const int w = Width("A");
         const int left = bar.left + head.x;
         const int y0 = bar.top + head.y;
         note.m_hotSpots[kHeadSpot] = Rect(left, y0 + w / 2 - w / 4, left + w, y0 - w + w / 2 + w / 4);

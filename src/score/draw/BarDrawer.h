@@ -69,7 +69,8 @@ private:
     };
     Columns NoteColumns(const CNote& note) const;
     void DrawNotes();
-    void DrawHotSpots(CNote& note);
+    // w: the width of a head's hot spot.
+    void DrawHotSpots(CNote& note, int w);
     Rect WithMinimumHeight(const Rect& logical) const;
     void DrawEntryMarker();
     void SetHandleRect();

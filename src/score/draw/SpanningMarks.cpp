@@ -648,6 +648,7 @@ CNoteList::Position SpanningMarks::OwnNoteAt(const CBar& bar, Point head) const 
     if (m_ownNotes.bar != &bar) {
         m_ownNotes.bar = &bar;
         m_ownNotes.atHead.clear();
+        m_ownNotes.atHead.reserve(bar.m_notes.GetCount());
         for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
             const auto at = pos;
             const CNote* own = bar.m_notes.GetNext(pos);

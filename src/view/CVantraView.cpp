@@ -22,6 +22,15 @@ namespace {
 
 constexpr uint16_t kFitBits = ScaleWord::kFitWidth | ScaleWord::kFitHeight;
 
+// Whether a fit mode, for the window as the input gives it, asks for
+// another zoom than the one the score was laid out at. (A window without
+// width keeps the zoom it had.)
+bool FitIsStale(const GeometryInput& in, ZoomFactors laidOut) {
+    if ((in.scaleWord & kFitBits) == 0 || in.client.Width() == 0) return false;
+    const ZoomFactors fitted = ViewGeometry::Compute(in).zoom;
+    return fitted.x != laidOut.x || fitted.y != laidOut.y;
+}
+
 // Sets a flag while it lives and clears it on every way out.
 class FlagGuard {
 public:
@@ -248,10 +257,13 @@ int CVantraView::RoomAboveFirstStaff() {
     return reach > 0 ? std::max(0, reach + kClearOfTheTop - EffectiveBorder()) : 0;
 }
 
+// A fit mode lays the score out again when the window as it is now asks
+// for another zoom than the one the layout was made at, and only then: the
+// focus coming back, or a layout just made for the window's size, leave it
+// as it is.
 void CVantraView::UpdateScrollSizes() {
     const Rect client = m_viewPort.ClientLogicalRect();
-    const bool fits = (m_doc->m_scaleWord & kFitBits) != 0;
-    if (fits && !m_inFitUpdate && client.Width() != 0 && client.Width() != m_doc->m_pageRect.Width()) {
+    if (!m_inFitUpdate && FitIsStale(MakeGeometryInput(), ZoomFactors{m_fZoomX, m_fZoomY})) {
         FlagGuard guard(m_inFitUpdate);
         OnUpdate(0);
     }
@@ -435,8 +447,13 @@ void CVantraView::OnDraw(Surface& surface) {
     HideEditCaret(false);
     m_bDrawDone = false;
     if (m_doc->m_needsLayout) {
-        m_host->UpdateWindow();
-        OnUpdate(0);
+        // A score just read is laid out by its first drawing, unless the
+        // window was laid out for its size already (as it is shown).
+        const bool laidOut = !m_doc->m_previousPrintRect.IsRectNull();
+        if (!laidOut || FitIsStale(MakeGeometryInput(), ZoomFactors{m_fZoomX, m_fZoomY})) {
+            m_host->UpdateWindow();
+            OnUpdate(0);
+        }
         PlaceCaretAtPoint(m_doc->GetRememberedCursor());
         m_doc->SetRememberedCursor(Point());
         m_doc->m_needsLayout = false;

@@ -676,8 +676,7 @@ protected:
         ASSERT_EQ(NotesPerBar(*staffs[3]), (std::vector<size_t>{4, 4}));
     }
     CBar* BarOf(int staff, int index) {
-        const CStaff& s = *staffs[static_cast<size_t>(staff)];
-        return s.m_bars.GetAt(s.m_bars.FindIndex(static_cast<size_t>(index)));
+        return staffs[static_cast<size_t>(staff)]->GetBarAt(index);
     }
     // Bars first..last of a staff selected with Ctrl+click and Shift+click.
     void SelectBars(int staff, int first, int last) {
@@ -685,9 +684,15 @@ protected:
         if (last != first) ClickBar(BarOf(staff, last), Qt::ShiftModifier);
         ASSERT_EQ(view->View().Selection().count, last - first + 1);
     }
-    void CopyBars(int staff, int first, int last) {
-        SelectBars(staff, first, last);
+    // Bars copied, then pasted over the bars selected.
+    void PasteOver(int from, int first, int last, int to, int toFirst, int toLast) {
+        SelectBars(from, first, last);
         Key(keys, Qt::Key_C, Qt::ControlModifier);
+        SelectAndPress(to, toFirst, toLast, Qt::Key_V, Qt::ControlModifier);
+    }
+    void SelectAndPress(int staff, int first, int last, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        SelectBars(staff, first, last);
+        Key(keys, key, modifiers);
     }
     void Menu(int command) {
         h.App().UpdateUi();
@@ -698,50 +703,24 @@ protected:
 
 public:
     // The edits, one a case.
-    void PasteOverOneDrumBar() {
-        CopyBars(1, 1, 1);
-        SelectBars(3, 1, 1);
-        Key(keys, Qt::Key_V, Qt::ControlModifier);
-    }
-    void PasteOverTwoDrumBars() {
-        CopyBars(1, 1, 1);
-        SelectBars(3, 0, 1);
-        Key(keys, Qt::Key_V, Qt::ControlModifier);
-    }
+    void PasteOverOneDrumBar() { PasteOver(1, 1, 1, 3, 1, 1); }
+    void PasteOverTwoDrumBars() { PasteOver(1, 1, 1, 3, 0, 1); }
+    void PasteOverThreeDrumBars() { PasteOver(3, 0, 0, 1, 0, 2); }
     // Three bars over the last two of the first drum line: the third runs
     // on into the next line's first drum bar.
-    void PasteOverDrumBarsIntoTheNextLine() {
-        CopyBars(1, 0, 2);
-        SelectBars(1, 1, 2);
-        Key(keys, Qt::Key_V, Qt::ControlModifier);
-    }
+    void PasteOverDrumBarsIntoTheNextLine() { PasteOver(1, 0, 2, 1, 1, 2); }
     // Two bars at the caret in the last drum bar of the first line.
     void PasteAtTheCaretIntoTheNextLine() {
-        CopyBars(3, 0, 1);
+        SelectBars(3, 0, 1);
+        Key(keys, Qt::Key_C, Qt::ControlModifier);
         ClickBar(BarOf(1, 2), Qt::NoModifier);
         Key(keys, Qt::Key_V, Qt::ControlModifier);
     }
-    void PasteOverPipeBars() {
-        CopyBars(0, 1, 1);
-        SelectBars(2, 0, 1);
-        Key(keys, Qt::Key_V, Qt::ControlModifier);
-    }
-    void CutDrumBars() {
-        SelectBars(1, 0, 1);
-        Key(keys, Qt::Key_X, Qt::ControlModifier);
-    }
-    void CutPipeBar() {
-        SelectBars(0, 1, 1);
-        Key(keys, Qt::Key_X, Qt::ControlModifier);
-    }
-    void DeletePipeBars() {
-        SelectBars(0, 0, 1);
-        Key(keys, Qt::Key_Delete);
-    }
-    void DeleteDrumBars() {
-        SelectBars(3, 0, 1);
-        Key(keys, Qt::Key_Delete);
-    }
+    void PasteOverPipeBars() { PasteOver(0, 1, 1, 2, 0, 1); }
+    void CutDrumBars() { SelectAndPress(1, 0, 1, Qt::Key_X, Qt::ControlModifier); }
+    void CutPipeBar() { SelectAndPress(0, 1, 1, Qt::Key_X, Qt::ControlModifier); }
+    void DeletePipeBars() { SelectAndPress(0, 0, 1, Qt::Key_Delete); }
+    void DeleteDrumBars() { SelectAndPress(3, 0, 1, Qt::Key_Delete); }
     void InsertBarFromTheMenu() {
         ClickBar(BarOf(0, 1), Qt::NoModifier);
         testing::WhenNextDialogShows();
@@ -794,6 +773,7 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, BandScoreNumbering,
     ::testing::Values(std::make_pair("a paste over one drum bar", &BandScoreNumbering::PasteOverOneDrumBar),
                       std::make_pair("a paste over two drum bars", &BandScoreNumbering::PasteOverTwoDrumBars),
+                      std::make_pair("a paste over three drum bars", &BandScoreNumbering::PasteOverThreeDrumBars),
                       std::make_pair("a paste over drum bars into the next line",
                                      &BandScoreNumbering::PasteOverDrumBarsIntoTheNextLine),
                       std::make_pair("a paste at the caret into the next line",

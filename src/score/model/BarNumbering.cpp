@@ -35,7 +35,7 @@ uint64_t BarNumbering::StaffKey(const CStaff& staff) {
         Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
         Mix(key, bar->m_flags);
         Mix(key, bar->HasNoNotes());
-        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
+        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 32) | static_cast<uint32_t>(bar->m_filledTicks));
         // The numbers it carries: a bar whose numbers were given by no
         // numbering (a copy of a bar assigned in its place starts at 0) is
         // numbered again, though nothing the numbering reads changed.

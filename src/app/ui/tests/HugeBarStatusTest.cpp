@@ -6,12 +6,14 @@
 
 #include <QLabel>
 #include <string>
+#include <vector>
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/TuneWindow.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
+#include "view/CVantraView.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -35,15 +37,19 @@ TEST(HugeBarStatus, TheStatusBarCountsEveryTickOfABarPastASixteenBitWord) {
         const testing::TuneWindow window = testing::StartOnFile(h, file);
         ASSERT_TRUE(window.IsOpen()) << c.semibreves;
         ScoreViewWidget& view = *window.view;
-        const CStaff& staff = *window.staff;
-        ASSERT_EQ(staff.m_bars.GetCount(), 2u) << c.semibreves;
-        ASSERT_EQ(staff.GetFirstBar()->m_notes.GetCount(), static_cast<size_t>(c.semibreves));
+        // The huge bar and the bar after it, on a line of its own or not.
+        std::vector<const CBar*> bars;
+        for (const CStaff* staff : testing::MusicStaffs(view.View().GetDocument())) {
+            for (const auto& bar : staff->m_bars) bars.push_back(bar.get());
+        }
+        ASSERT_EQ(bars.size(), 2u) << c.semibreves;
+        ASSERT_EQ(bars[0]->m_notes.GetCount(), static_cast<size_t>(c.semibreves));
         const auto pane = [&](int index) { return h.App().Frame()->StatusPane(index)->text().toStdString(); };
 
-        testing::ClickInBar(view, *staff.GetFirstBar());
+        testing::ClickInBar(view, *bars[0]);
         EXPECT_EQ(pane(2), c.filled) << c.semibreves;
         EXPECT_EQ(pane(1).substr(0, 15), "Part  1, Bar  1") << pane(1);
-        testing::ClickInBar(view, *staff.GetLastBar());
+        testing::ClickInBar(view, *bars[1]);
         EXPECT_EQ(pane(2), "32 of 32") << c.semibreves;
         EXPECT_EQ(pane(1).substr(0, 15), "Part  1, Bar  2") << c.semibreves << ": the huge bar counts as full";
     }

@@ -1283,15 +1283,6 @@ std::unique_ptr<CBar> OpeningCopy(CStaff& staff) {
     return copy;
 }
 
-size_t IndexOf(const CStaff& staff, const CBar& bar) {
-    size_t index = 0;
-    for (const auto& each : staff.m_bars) {
-        if (each.get() == &bar) break;
-        ++index;
-    }
-    return index;
-}
-
 // Puts an empty bar matching from (its edges, time and bar line) into the
 // staff at the index; the bar put in.
 CBar* PutMatchingBar(CStaff& staff, const CBar& from, size_t index) {
@@ -1393,7 +1384,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     // under a new pipe bar the drums rest, and over a bar put at the head
     // of the drums (a roll-in before the pipes start) the pipes' clef, key
     // and time stand alone.
-    const size_t index = IndexOf(*staff, *inserted);
+    const size_t index = static_cast<size_t>(std::max(staff->GetBarIndex(inserted), 0));
     for (CStaff* other : run) {
         if (!band || other == staff) continue;
         CBar* otherOpening = other->GetFirstBar();

@@ -79,7 +79,7 @@ int BarNoteLayout::FilledTicks(const CBar& bar) {
     }
     // A bar of hidden rests only is as full as its rests.
     if (shown == 0 && hiddenRests > 0) filled = hiddenRests;
-    return std::clamp(filled, 0, 0xFFFF);
+    return std::max(filled, 0);
 }
 
 std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
@@ -543,9 +543,9 @@ int BarNoteLayout::MainAdvance(CNote& note) {
     if (note.IsTuplet()) m_tuplet.Start(note);
     if (m_tuplet.toGo > 0) {
         bool ended = false;
-        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + m_tuplet.Add(note, ended));
+        m_bar.m_filledTicks += m_tuplet.Add(note, ended);
     } else {
-        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + note.m_duration);
+        m_bar.m_filledTicks += note.m_duration;
     }
     if (m_durationSpacing) {
         advance += DurationSpacingSteps(note.m_duration) * m_glyphs.space / 2;

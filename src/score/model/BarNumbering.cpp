@@ -30,11 +30,18 @@ uint64_t BarNumbering::StaffKey(const CStaff& staff) {
     Mix(key, staff.m_flags);
     Mix(key, staff.IsTitleStaff() ? (staff.m_titleText.empty() ? 1 : 2) : 0);
     Mix(key, staff.m_bars.GetCount());
+    Mix(key, static_cast<uint32_t>(staff.GetFirstBarNumber()));
     for (const auto& bar : staff.m_bars) {
         Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
         Mix(key, bar->m_flags);
         Mix(key, bar->HasNoNotes());
-        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
+        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 32) | static_cast<uint32_t>(bar->m_filledTicks));
+        // The numbers it carries: a bar whose numbers were given by no
+        // numbering (a copy of a bar assigned in its place starts at 0) is
+        // numbered again, though nothing the numbering reads changed.
+        Mix(key, (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetBarNumber())) << 32) ^
+                     (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetPartNumber())) << 1) ^
+                     static_cast<uint64_t>(bar->GetPartStart() != 0));
     }
     return key;
 }
@@ -91,10 +98,12 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Me
         if (sameStaffs && i > last && numbering.SameState(memo.m_staffs[i].entered)) break;
         const BarNumbering entered = numbering;
         numbering.NumberStaff(*present[i]);
+        // The fingerprint of the staff as numbered now, with its numbers.
+        const uint64_t key = StaffKey(*present[i]);
         if (i < memo.m_staffs.size()) {
-            memo.m_staffs[i] = {present[i], keys[i], entered};
+            memo.m_staffs[i] = {present[i], key, entered};
         } else {
-            memo.m_staffs.push_back({present[i], keys[i], entered});
+            memo.m_staffs.push_back({present[i], key, entered});
         }
     }
     if (i == count) memo.m_after = numbering;

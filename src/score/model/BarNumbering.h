@@ -26,8 +26,8 @@ public:
     // fingerprint of what it read there and the state it entered it with.
     class Memo;
     // Numbers the bars as NumberBars does, from the first staff that came,
-    // went or changed what the numbering reads since the numbering that
-    // left the memo: the staffs before it keep their numbers, and the walk
+    // went, changed what the numbering reads or lost the numbers it was
+    // given since the numbering that left the memo: the staffs before it keep their numbers, and the walk
     // stops at a staff after the last changed one that it enters as it did
     // before, since from there on it would number every bar as it stands.
     static int NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo);
@@ -40,8 +40,10 @@ private:
 
     // A fingerprint of everything the numbering reads of a staff: its bars
     // themselves, its group flags and title, each bar's line and how full
-    // it is. Entered in the same state, a staff of the same fingerprint
-    // numbers its bars the same.
+    // it is; and of the numbers it carries. Entered in the same state, a
+    // staff of the same fingerprint numbers its bars the same, and carries
+    // the numbers it was given: numbers changed by anything but the
+    // numbering (a bar assigned a copy in its place) count as a change.
     static uint64_t StaffKey(const CStaff& staff);
     // The same numbering state, leaving aside the largest part index met.
     bool SameState(const BarNumbering& other) const;

@@ -203,6 +203,13 @@ public:
     CBar* GetNextBar(const CBar* bar) const;
     CBar* GetFirstBar() const { return m_bars.GetHead(); }
     CBar* GetLastBar() const { return m_bars.GetTail(); }
+    // The bar at a place among the staff's bars (0 the first), or null when
+    // the staff has no bar there: the bar of a further part of a group that
+    // stands under a bar of the lead, which sits at the same place.
+    CBar* GetBarAt(int index) const;
+    // The place of a bar among the staff's bars (0 the first), or -1 when it
+    // is not one of them.
+    int GetBarIndex(const CBar* bar) const;
     // Replaces the bars by one bar for each bar of source, with its edges,
     // time signature and bar line, so that the two staffs are written bar
     // for bar (a drum part under the pipes). The first bar shows the clef,

@@ -180,8 +180,9 @@ TEST(BarNumbering, EmptyScore) {
 
 // Renumbering after an edit starts at the staff the edit changed and stops
 // where the numbers stand as they did: a bar before the edit, and one far
-// enough after it, keep what they carry (here a mark no numbering gives),
-// and every other bar ends up as a numbering of the whole score numbers it.
+// enough after it, are not walked (they keep a play count, which every bar
+// walked has set to 0), and every other bar ends up as a numbering of the
+// whole score numbers it.
 TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
     struct Edit {
         const char* name;
@@ -216,18 +217,64 @@ TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
         edit.apply(score, *score.Staffs()[edit.staff]);
         CBar* earlier = score.Staffs()[1]->GetFirstBar();
         CBar* later = score.Staffs()[edit.untouchedAfter]->GetFirstBar();
-        const int earlierNumber = earlier->GetBarNumber();
-        const int laterNumber = later->GetBarNumber();
-        earlier->SetBarNumber(99);
-        later->SetBarNumber(98);
+        earlier->m_playCount = 99;
+        later->m_playCount = 98;
         score.Renumber(memo);
-        EXPECT_EQ(earlier->GetBarNumber(), 99) << edit.name << ": a staff before the edit is walked again";
-        EXPECT_EQ(later->GetBarNumber(), 98) << edit.name << ": the walk went past where the numbers settle";
-        earlier->SetBarNumber(earlierNumber);
-        later->SetBarNumber(laterNumber);
+        EXPECT_EQ(earlier->m_playCount, 99) << edit.name << ": a staff before the edit is walked again";
+        EXPECT_EQ(later->m_playCount, 98) << edit.name << ": the walk went past where the numbers settle";
         const std::vector<Numbered> renumbered = score.All();
         score.Number();
         EXPECT_EQ(renumbered, score.All()) << edit.name;
+    }
+}
+
+// A bar or staff given a copy in its place (as Undo and Redo swap back
+// what a bar or staff held) carries the numbers of no numbering, though
+// nothing the numbering reads changed: the renumbering after the edit
+// numbers it again, and every bar ends up as a numbering of the whole
+// score numbers it.
+TEST(BarNumbering, RenumberingNumbersAgainWhatACopyInItsPlaceLeftUnnumbered) {
+    struct Edit {
+        const char* name;
+        size_t staff;
+        std::function<void(CStaff&)> apply;
+    };
+    const Edit edits[] = {
+        {"a bar assigned a copy of itself", 2,
+         [](CStaff& s) {
+             CBar* bar = s.GetNextBar(s.GetFirstBar());
+             const CBar copy(*bar, &s);
+             bar->AssignFrom(&copy);
+         }},
+        {"a drum bar of a group assigned a copy of itself", 5,
+         [](CStaff& s) {
+             CBar* bar = s.GetLastBar();
+             const CBar copy(*bar, &s);
+             bar->AssignFrom(&copy);
+         }},
+        {"a staff given a copy of itself", 3,
+         [](CStaff& s) {
+             const CStaff copy(s);
+             s.CopyFrom(&copy);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        Score score;
+        score.Title("One");
+        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle}, {kSingle}, {kFinal}});
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+        BarNumbering::Memo memo;
+        score.Renumber(memo);
+        const std::vector<Numbered> numbered = score.All();
+        const int firstBar = score.Staffs()[edit.staff]->GetFirstBarNumber();
+        edit.apply(*score.Staffs()[edit.staff]);
+        ASSERT_NE(score.All(), numbered) << edit.name << ": the copy carries no numbers";
+        score.Renumber(memo);
+        EXPECT_EQ(score.All(), numbered) << edit.name;
+        EXPECT_EQ(score.Staffs()[edit.staff]->GetFirstBarNumber(), firstBar) << edit.name;
     }
 }
 

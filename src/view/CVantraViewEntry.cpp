@@ -355,6 +355,9 @@ void CVantraView::OnCommand(int id) {
 // else a new one.
 CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opened) {
     NoteEditReach();
+    // What the edit did before it asked for its step (a bar put in) stands
+    // in the staffs it reaches so far: the step begins after it.
+    m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
     opened = m_pPanelEditBlock == nullptr;
     if (!opened) {
         m_pPanelEditBlock->SetCommandOnce(command);
@@ -403,6 +406,9 @@ void CVantraView::EndCompoundEdit() {
 // lays the score out again.
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
+    // The staffs the edit started in and selected are what it reached
+    // besides the current staff's run, which its layout reports.
+    m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
     // Bars that gain or lose their notes, or fill past half, change the
     // numbering: it is done again from the first staff the edit changed.
     m_bStructureChanged = true;
@@ -420,6 +426,8 @@ void CVantraView::AfterEdit(bool replayed) {
         ReformatStaffs();
     } else {
         m_doc->SetModifiedFlag(true);
+        // The reach reported stands for this change of the score too.
+        m_doc->m_layoutReach.Report(std::vector<const CStaff*>(), m_doc->ChangeCount());
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }
@@ -1238,7 +1246,7 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
     if (opened) {
-        block->m_layout = std::move(layoutBefore);
+        block->TakeWholeLayout(std::move(layoutBefore));
         KeepDefaults(*block, std::move(settingsBefore));
     }
     block->AddTarget(staff);
@@ -1367,7 +1375,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
-    if (opened) block->m_layout = std::move(layoutBefore);
+    if (opened) block->TakeWholeLayout(std::move(layoutBefore));
     block->AddTarget(inserted);
     m_bStructureChanged = true;
     if (opensStaff && lineType >= 0) {

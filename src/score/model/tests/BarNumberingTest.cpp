@@ -182,6 +182,20 @@ TEST(BarNumbering, EmptyScore) {
 // where the numbers stand as they did: a bar before the edit, and one far
 // enough after it, keep what they carry (here a mark no numbering gives),
 // and every other bar ends up as a numbering of the whole score numbers it.
+// Three tunes: pickups and repeats over three lines, a repeated part
+// played by a group of two staffs, and a line closed by a double bar line.
+void ThreeTunes(Score& score) {
+    score.Title("One");
+    score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+    score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+    score.Music({{kSingle}, {kSingle}, {kFinal}});
+    score.Title("Two");
+    score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+    score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+    score.Title("Three");
+    score.Music({{kSingle}, {kSingle}, {kDouble}});
+}
+
 TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
     struct Edit {
         const char* name;
@@ -198,15 +212,7 @@ TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
     };
     for (const Edit& edit : edits) {
         Score score;
-        score.Title("One");
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle}, {kSingle}, {kFinal}});
-        score.Title("Two");
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
-        score.Title("Three");
-        score.Music({{kSingle}, {kSingle}, {kDouble}});
+        ThreeTunes(score);
         BarNumbering::Memo memo;
         score.Renumber(memo);
         const std::vector<Numbered> before = score.All();
@@ -246,18 +252,11 @@ TEST(BarNumbering, RenumberingTheStaffsAnEditReachedReadsNoOtherStaff) {
         {"a repeat made single", 2, [](CStaff& s) { s.GetLastBar()->SetBarLineType(CBar::kBarLineSingle); }},
         {"a bar taken out", 3, [](CStaff& s) { s.m_bars.RemoveAt(s.m_bars.GetHeadPosition()); }},
         {"a bar emptied", 6, [](CStaff& s) { s.GetFirstBar()->m_notes.RemoveAll(); }},
-        {"nothing the numbering reads", 7, [](CStaff&) {}},
+        {"nothing the numbering reads", 8, [](CStaff&) {}},
     };
     for (const Edit& edit : edits) {
         Score score;
-        score.Title("One");
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle}, {kSingle}, {kFinal}});
-        score.Title("Two");
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
-        score.Music({{kSingle}, {kSingle}, {kDouble}});
+        ThreeTunes(score);
         BarNumbering::Memo memo;
         score.Renumber(memo);
         std::vector<CStaff*>& staffs = score.Staffs();

@@ -406,9 +406,17 @@ void CVantraView::EndCompoundEdit() {
 // lays the score out again.
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
-    // The staffs the edit started in and selected are what it reached
-    // besides the current staff's run, which its layout reports.
-    m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
+    // A note typed or deleted reaches the staffs it started in and
+    // selected besides the current staff's run, which its layout reports;
+    // any other step is taken to reach the whole score.
+    const CEditBlock* step = m_undoStack.GetTop();
+    const bool noteStep = !replayed && step != nullptr &&
+                          (step->m_nCommand == UndoActions::kInsertNote || step->m_nCommand == UndoActions::kDeleteNote);
+    if (noteStep) {
+        m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
+    } else {
+        m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
+    }
     // Bars that gain or lose their notes, or fill past half, change the
     // numbering: it is done again from the first staff the edit changed.
     m_bStructureChanged = true;
@@ -427,7 +435,11 @@ void CVantraView::AfterEdit(bool replayed) {
     } else {
         m_doc->SetModifiedFlag(true);
         // The reach reported stands for this change of the score too.
-        m_doc->m_layoutReach.Report(std::vector<const CStaff*>(), m_doc->ChangeCount());
+        if (noteStep) {
+            m_doc->m_layoutReach.Report(std::vector<const CStaff*>(), m_doc->ChangeCount());
+        } else {
+            m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
+        }
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }

@@ -214,7 +214,9 @@ void CVantraView::SettlePlaces(CEditBlock* replayed) {
 
     const LayoutReach::Changes changes = m_doc->m_layoutReach.Since(settled.readAt, m_doc->ChangeCount());
     settled.readAt = m_doc->m_layoutReach.Generation();
-    if (walk || changes.whole) {
+    // Staffs that came or went unreported (a score put back whole) are a
+    // change of the whole score too.
+    if (walk || changes.whole || settled.byStaff.size() != m_doc->m_staffs.GetCount()) {
         const std::vector<CEditBlock::Place> now = ScoreLayout();
         for (CEditBlock* block : whole) {
             if (block->m_bOverSettled) block->m_layout = OverSettled(block->m_layout, settled.byStaff);

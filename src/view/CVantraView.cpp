@@ -383,7 +383,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
+        RenumberBars(*m_doc, m_numberingMemo);
     }
 }
 

@@ -383,7 +383,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        RenumberBars(*m_doc, m_numberingMemo);
+        RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
     }
 }
 

@@ -604,6 +604,7 @@ public:
     bool m_bStructureChanged = false;
     // What the last numbering of the bars left for the next one.
     BarNumbering::Memo m_numberingMemo;
+    uint64_t m_numberingReadAt = 0;  // the generation of the score's reach the numbering last read
     bool m_bPasted = false;
 
     int m_nNoteNameBase = 0;

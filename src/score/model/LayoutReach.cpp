@@ -27,6 +27,15 @@ void LayoutReach::Report(const CStaff* staff, uint64_t changeCount) {
     Report(std::vector<const CStaff*>{staff}, changeCount);
 }
 
+void LayoutReach::ReportRecounted(const CStaff* staff) {
+    ++m_generation;
+    if (m_log.size() + 1 > kMostKept) {
+        ReportWhole();
+        return;
+    }
+    m_log.push_back({m_generation, staff});
+}
+
 void LayoutReach::ReportWhole(uint64_t changeCount) {
     ReportWhole();
     m_reportedCount = changeCount;

@@ -23,6 +23,11 @@ public:
     // changes once the edit has marked it changed.
     void Report(const std::vector<const CStaff*>& staffs, uint64_t changeCount);
     void Report(const CStaff* staff, uint64_t changeCount);
+    // A staff whose bars the drawing counted again and found otherwise
+    // filled than they were (a bar read from a file counts its notes in
+    // full until it is laid out): what the numbering reads there changed
+    // without an edit, so the score's count of changes stays as reported.
+    void ReportRecounted(const CStaff* staff);
     // Everything may have moved.
     void ReportWhole(uint64_t changeCount);
     // The same where the score's count of changes is not known: the next

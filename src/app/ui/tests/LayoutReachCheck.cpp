@@ -1,7 +1,7 @@
 // Every test of the program checks what the edits' reach gave against the
-// whole score: the places settled for the undo history from the staffs an
-// edit reported must be those a walk over every staff and bar gives, or the
-// test fails where the edit left a staff out.
+// whole score: the places settled for the undo history and the bar numbers
+// taken from the staffs an edit reported must be those a walk over every
+// staff and bar gives, or the test fails where the edit left a staff out.
 #include <gtest/gtest.h>
 
 #include "score/model/LayoutReach.h"

@@ -886,7 +886,8 @@ private:
     void OnInsertBar(int command = 32850, int lineType = -1);
     Point InsertionPoint() const;
     void ReplayJoined(int direction);
-    std::vector<CStaff*> PipeLinesWithoutDrums() const;
+    // most: the lines wanted at most (the command's state needs one).
+    std::vector<CStaff*> PipeLinesWithoutDrums(size_t most = SIZE_MAX) const;
     void ShowStaffProperties();
     void ShowTitleProperties(CStaff& title);
     void ShowBarProperties();
@@ -897,7 +898,7 @@ private:
     bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
-    bool RespreadLinesThatNowOpenATune();
+    bool RespreadLinesThatNowOpenATune(bool noteStep);
     void MarkBarsForEntry(bool replayed);
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();

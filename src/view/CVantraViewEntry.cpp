@@ -443,7 +443,7 @@ void CVantraView::AfterEdit(bool replayed) {
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }
-    if (RespreadLinesThatNowOpenATune()) m_host->Invalidate(nullptr);
+    if (RespreadLinesThatNowOpenATune(noteStep)) m_host->Invalidate(nullptr);
     m_editReach.clear();
     HideEditCaret(false);
     ShowEditCaret();
@@ -455,7 +455,10 @@ void CVantraView::AfterEdit(bool replayed) {
 // whose mark the edit turned over is measured and spread again with the
 // edit, as drawing it would measure it, so that the edit leaves the bars
 // where any later layout puts them. True when a line was spread again.
-bool CVantraView::RespreadLinesThatNowOpenATune() {
+bool CVantraView::RespreadLinesThatNowOpenATune(bool noteStep) {
+    // A note typed or deleted changes no staff's title, time or place in
+    // the list, which alone decide the marks: the walk is left out.
+    if (noteStep) return false;
     std::vector<CStaff*> turned;
     const CStaff* previous = nullptr;
     TuneOpening opening;

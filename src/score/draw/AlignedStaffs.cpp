@@ -35,6 +35,12 @@ void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, in
     auto pos = doc.m_staffs.Find(&first);
     if (!pos) return;
     doc.m_staffs.GetNext(pos);
+    Prepare(doc, surface, first, pos, x, y, opening);
+}
+
+void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, CStaffList::Position pos, int x, int y,
+                            const TuneOpening& opening) {
+    if (first.IsTitleStaff()) return;
     // Every drawing of the score asks for each line: a line that stands
     // alone, or whose run holds no staff to measure, is left at once.
     bool measure = first.m_remeasure != 0;

@@ -162,7 +162,9 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
-        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0, m_opening);
+        if (!AlignedStaffs::Follows(*staff, previous)) {
+            AlignedStaffs::Prepare(m_doc, surface, *staff, pos, 0, 0, m_opening);
+        }
         const bool shown = Surface::RectVisibleIn(clipBox, staff->m_rect) || staff->m_remeasure != 0;
         if (shown && (!only || only(*staff))) {
             if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));

@@ -57,6 +57,7 @@ int CVantraView::EffectiveBorder() const { return m_doc->m_isEmbedded ? 0 : m_do
 
 int CVantraView::LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
                               bool paginate, float fromZoom) {
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (fromZoom > 0.0f) layout.RescaleByZoom(fromZoom);
     const int visited = layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
@@ -156,6 +157,8 @@ void CVantraView::OnUpdate(int hint) {
         m_host->Invalidate(nullptr);
         return;
     }
+    // The staffs are laid out, measured and fitted again, all of them.
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     m_nNoteNameBase = m_app->m_nNoteNameBase;
     m_doc->m_colourBouncingNote = m_app->m_crBouncingNote;
     m_doc->m_colourHighlightBeat = m_app->m_crHighlightBeat & 0xFFFFFF;
@@ -357,6 +360,7 @@ void CVantraView::RefreshStaffFlags() {
 // The bars keep the natural widths they were last measured with (a score
 // just read keeps the widths it was saved with).
 void CVantraView::ReformatEveryMusicStaff() {
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     CStaff* saved = m_pCurStaff;
     for (const auto& owned : m_doc->m_staffs) {
         if (owned->IsTitleStaff()) continue;
@@ -379,6 +383,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_pCurStaff == nullptr) return;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     const std::vector<CStaff*> run = AlignedRunOf(*m_pCurStaff);
+    m_doc->m_layoutReach.Report(std::vector<const CStaff*>(run.begin(), run.end()), m_doc->ChangeCount());
     for (CStaff* staff : run) {
         // The bars are spread by what their notes need now, measured on
         // paper: a bar just inserted or filled gets its share at once, and
@@ -390,7 +395,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        RenumberBars(*m_doc, m_numberingMemo);
+        RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
     }
 }
 

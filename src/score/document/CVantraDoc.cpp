@@ -299,6 +299,60 @@ int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo) {
     return BarNumbering::NumberBars(StaffsToNumber(doc.m_staffs), doc.m_noBarNumbers, memo);
 }
 
+namespace {
+
+// What the numbering and the part counting left on every staff and bar.
+std::vector<int> NumberingOf(const CStaffList& staffs) {
+    std::vector<int> numbers;
+    for (const auto& staff : staffs) {
+        numbers.push_back(staff->GetPartIndex());
+        numbers.push_back(staff->GetFirstBarNumber());
+        for (const auto& bar : staff->m_bars) {
+            numbers.push_back(bar->GetBarNumber());
+            numbers.push_back(bar->GetPartNumber());
+            numbers.push_back(static_cast<int>(bar->m_flags));
+        }
+    }
+    return numbers;
+}
+
+// The numbering done again as it was before edits reported their reach
+// (every staff's fingerprint compared with the memo's): the numbers the
+// reach gave must be those.
+void CheckReachedNumbering(CVantraDoc& doc, const BarNumbering::Memo& memo) {
+    const std::vector<int> reached = NumberingOf(doc.m_staffs);
+    const std::vector<CStaff*> staffs = StaffsToNumber(doc.m_staffs);
+    if (!BarNumbering::MemoMatches(staffs, memo)) {
+        LayoutReach::Mismatch("a staff the numbering reads changed outside the reach reported");
+    }
+    BarNumbering::Memo walked = memo;
+    BarNumbering::NumberBars(staffs, doc.m_noBarNumbers, walked);
+    if (NumberingOf(doc.m_staffs) != reached) {
+        LayoutReach::Mismatch("the bars numbered over the reach differ from a numbering that reads every staff");
+    }
+}
+
+}  // namespace
+
+void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
+    const LayoutReach::Changes changes = doc.m_layoutReach.Since(readAt, doc.ChangeCount());
+    readAt = doc.m_layoutReach.Generation();
+    bool numbered = false;
+    if (!changes.whole && !doc.m_noBarNumbers) {
+        std::vector<CStaff*> touched;
+        touched.reserve(changes.staffs.size());
+        // A staff reported and gone since was an edit of the staffs themselves.
+        bool present = true;
+        for (const CStaff* staff : changes.staffs) {
+            present = present && doc.m_staffs.Contains(staff);
+            touched.push_back(const_cast<CStaff*>(staff));
+        }
+        numbered = present && BarNumbering::NumberTouched(touched, doc.m_staffs.GetCount(), memo);
+        if (numbered && LayoutReach::Checked()) CheckReachedNumbering(doc, memo);
+    }
+    if (!numbered) RenumberBars(doc, memo);
+}
+
 bool CVantraDoc::HasNonPipeStaff() const {
     for (const auto& s : m_staffs) {
         if (!s->IsTitleStaff() && !s->IsPipeStaff()) return true;
@@ -450,8 +504,12 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
 
 void CVantraDoc::TakeLoadedDocument(CVantraDoc&& fresh) {
     DocumentServices services = m_services;
+    // The readers of the reach go on reading this score's: all of it is new.
+    LayoutReach reach = std::move(m_layoutReach);
     *this = std::move(fresh);
     m_services = std::move(services);
+    m_layoutReach = std::move(reach);
+    m_layoutReach.ReportWhole(m_changeCount);
     m_modified = false;
     m_lastError.clear();
 }

@@ -247,7 +247,13 @@ void BarDrawer::MeasureHeader() {
 void BarDrawer::Layout() {
     if (m_staff.m_remeasure == 0) return;
     const auto& grace = DrawSettings::Current().graceTable;
+    const uint16_t filled = m_bar.m_filledTicks;
     m_bar.LayoutNotes(m_surface, m_geo.bottomY - m_geo.rect.top, m_geo.height, grace);
+    // The bar's time counted otherwise than it stood (as read from a file)
+    // may change the bar numbers: the score's reach names the staff.
+    if (m_bar.m_filledTicks != filled && m_doc != nullptr && m_doc->m_staffs.Contains(&m_staff)) {
+        m_doc->m_layoutReach.ReportRecounted(&m_staff);
+    }
     m_geo.rect = m_bar.m_rect;
     m_geo.rect.OffsetRect(m_x, m_y);
 }

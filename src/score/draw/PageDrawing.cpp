@@ -142,6 +142,9 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     int staffCount = 0;
     const CStaff* previous = nullptr;
     m_opening = TuneOpening();
+    // Every staff asks whether the window shows it; drawing a staff leaves
+    // the clip as it found it, so the box is taken once.
+    const Rect clipBox = surface.GetClipBox();
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
@@ -161,8 +164,10 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
-        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0, m_opening);
-        const bool shown = surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0;
+        if (!AlignedStaffs::Follows(*staff, previous)) {
+            AlignedStaffs::Prepare(m_doc, surface, *staff, pos, 0, 0, m_opening);
+        }
+        const bool shown = Surface::RectVisibleIn(clipBox, staff->m_rect) || staff->m_remeasure != 0;
         if (shown && (!only || only(*staff))) {
             if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
             SetUpCarries(*staff);

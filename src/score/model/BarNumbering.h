@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace vantra {
@@ -31,6 +32,18 @@ public:
     // stops at a staff after the last changed one that it enters as it did
     // before, since from there on it would number every bar as it stands.
     static int NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo);
+    // Numbers the bars as the memo's numbering would after an edit that
+    // reached only the staffs touched, none coming or going (staffCount
+    // staffs in all): only their fingerprints are taken again, and the walk
+    // goes from the first of them that changed on until the numbers settle.
+    // False, with nothing numbered, when the memo does not hold every staff
+    // touched or holds another count of staffs: the caller then numbers with
+    // the whole list.
+    static bool NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo);
+    // Whether every staff of the list has the fingerprint the memo keeps of
+    // it, in the memo's order: what an edit left out of its reach would
+    // show here.
+    static bool MemoMatches(std::span<CStaff* const> staffs, const Memo& memo);
 
 private:
     struct StaffRole {
@@ -72,17 +85,22 @@ public:
     void Clear() {
         m_staffs.clear();
         m_after = BarNumbering();
+        m_index.clear();
     }
 
 private:
     friend class BarNumbering;
     struct Staff {
-        const CStaff* staff = nullptr;
+        CStaff* staff = nullptr;
         uint64_t key = 0;
         BarNumbering entered;
     };
+    // Where each staff stands in m_staffs; made when first asked after the
+    // list changed.
+    const std::unordered_map<const CStaff*, size_t>& Index();
     std::vector<Staff> m_staffs;
     BarNumbering m_after;  // the state the walk left the last staff with
+    std::unordered_map<const CStaff*, size_t> m_index;
 };
 
 }  // namespace vantra

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -13,7 +12,6 @@
 
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/TuneWindow.h"
-#include "platform/qt/QtSurface.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
@@ -24,21 +22,6 @@ namespace {
 
 using testing::AppHarness;
 using testing::Settle;
-
-// The view painted on a picture margin pixels taller than the window above
-// and below, cut back to the window: what a window that tall shows there.
-QImage PaintedWithMargin(ScoreViewWidget& view, int margin) {
-    const QSize size = view.viewport()->size();
-    QImage tall(size.width(), size.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    tall.fill(Qt::white);
-    {
-        QPainter painter(&tall);
-        painter.translate(0, margin);
-        QtSurface surface(painter, view.View().Port().Mapping(), false);
-        view.View().OnPaint(surface);
-    }
-    return tall.copy(0, margin, size.width(), size.height());
-}
 
 // The rows, from the first to the last, where two pictures of the same size
 // show different ink: a pixel the one paints and the other does not, not a
@@ -123,8 +106,8 @@ TEST(StaffInkAtWindowEdge, AWindowBesideAStaffsBoxPaintsTheStaffsMarksThatReachI
                 down->setValue(scroll);
                 Settle();
                 ASSERT_EQ(view->View().Port().ScrollPosition().y, scroll);
-                const QImage shown = PaintedWithMargin(*view, 0);
-                const QImage taller = PaintedWithMargin(*view, height);
+                const QImage shown = testing::PaintedWithMargin(*view, 0, 0);
+                const QImage taller = testing::PaintedWithMargin(*view, 0, height);
                 EXPECT_EQ(RowsOfDifferentInk(shown, taller), "none") << "scrolled to " << scroll << ", the staff's box at " << top << ".."
                                              << bottom << ": the window loses ink a taller window paints there";
                 ++compared;

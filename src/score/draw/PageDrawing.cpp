@@ -11,6 +11,7 @@
 #include "score/draw/AlignedStaffs.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HeadingImages.h"
+#include "score/draw/StaffDrawer.h"
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
@@ -167,7 +168,8 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         if (!AlignedStaffs::Follows(*staff, previous)) {
             AlignedStaffs::Prepare(m_doc, surface, *staff, pos, 0, 0, m_opening);
         }
-        const bool shown = Surface::RectVisibleIn(clipBox, staff->m_rect) || staff->m_remeasure != 0;
+        const bool shown =
+            Surface::RectVisibleIn(clipBox, StaffDrawer::InkBand(staff->m_rect)) || staff->m_remeasure != 0;
         if (shown && (!only || only(*staff))) {
             if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
             SetUpCarries(*staff);

@@ -32,21 +32,6 @@ std::string HugeBarTune() {
     return tune + "!t\n";
 }
 
-// The view painted on a picture margin pixels wider than the window on
-// each side, cut back to the window: what a window that wide shows there.
-QImage PaintedWithMargin(ScoreViewWidget& view, int margin) {
-    const QSize size = view.viewport()->size();
-    QImage wide(size.width() + 2 * margin, size.height(), QImage::Format_ARGB32_Premultiplied);
-    wide.fill(Qt::white);
-    {
-        QPainter painter(&wide);
-        painter.translate(margin, 0);
-        QtSurface surface(painter, view.View().Port().Mapping(), false);
-        view.View().OnPaint(surface);
-    }
-    return wide.copy(margin, 0, size.width(), size.height());
-}
-
 // The symbol glyphs (note heads, stems, flags, staff lines) the window's
 // drawing draws.
 size_t DrawnSymbols(ScoreViewWidget& view) {
@@ -75,8 +60,8 @@ TEST(HugeBarWindow, PaintsWhatAWiderWindowShowsThereAndOnlyItsNotes) {
     ASSERT_NE(view, nullptr);
     view->viewport()->repaint();
     testing::Settle();
-    const QImage window = PaintedWithMargin(*view, 0);
-    const QImage wider = PaintedWithMargin(*view, view->viewport()->width());
+    const QImage window = testing::PaintedWithMargin(*view, 0, 0);
+    const QImage wider = testing::PaintedWithMargin(*view, view->viewport()->width(), 0);
     EXPECT_TRUE(window == wider) << "the window paints its part of the bar otherwise than a wider window";
     EXPECT_LT(DrawnSymbols(*view), static_cast<size_t>(kNotes)) << "the window drew the notes beside it";
 }

@@ -128,8 +128,7 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
     const size_t count = memo.m_staffs.size();
     if (count != staffCount || count == 0) return false;
     const auto& index = memo.Index();
-    // The touched staffs whose fingerprints changed, with their new ones.
-    std::unordered_map<size_t, uint64_t> changedKeys;
+    // The first and the last touched staff whose fingerprint changed.
     size_t first = count;
     size_t last = 0;
     for (CStaff* staff : touched) {
@@ -138,7 +137,6 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
         const size_t i = found->second;
         const uint64_t key = StaffKey(*staff);
         if (key == memo.m_staffs[i].key) continue;
-        changedKeys[i] = key;
         first = std::min(first, i);
         last = std::max(last, i);
     }
@@ -150,8 +148,9 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
         if (i > last && numbering.SameState(kept.entered)) break;
         const BarNumbering entered = numbering;
         numbering.NumberStaff(*kept.staff);
-        const auto changed = changedKeys.find(i);
-        if (changed != changedKeys.end()) kept.key = changed->second;
+        // The fingerprint of the staff as numbered now, with its numbers, as
+        // a whole numbering keeps it.
+        kept.key = StaffKey(*kept.staff);
         kept.entered = entered;
     }
     if (i == count) memo.m_after = numbering;

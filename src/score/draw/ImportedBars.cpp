@@ -100,25 +100,33 @@ int MeasuredWidth(const CVantraDoc& doc, const CStaff& staff, int start, Surface
     return LineSpacing::PaperWidth(staff.m_rect.right - start, Units::Of(doc, measuring).toStaff);
 }
 
-// Moves the bars from each start on (after the first) into a staff of its
-// own placed below the staff; returns the staffs of the line, in order.
-std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int>& starts) {
-    std::vector<CStaff*> lines{&staff};
-    if (starts.size() < 2) return lines;
+// Lays the bars of a part's lines (its staffs, in order) on lines from each
+// start on: the part's staffs take the first lines, in their order, and a
+// staff of its own placed below the last holds each line more; returns the
+// staffs of the lines, in order.
+std::vector<CStaff*> Share(CVantraDoc& doc, const std::vector<CStaff*>& part, const std::vector<int>& starts) {
     std::vector<std::unique_ptr<CBar>> bars;
-    while (!staff.m_bars.IsEmpty()) bars.push_back(staff.m_bars.RemoveHead());
+    std::vector<CBar*> openings;
+    for (CStaff* staff : part) {
+        openings.push_back(staff->GetFirstBar());
+        while (!staff->m_bars.IsEmpty()) bars.push_back(staff->m_bars.RemoveHead());
+    }
     const CBar* opening = bars.front().get();
-    auto pos = doc.m_staffs.Find(&staff);
+    CStaff& last = *part.back();
+    auto pos = doc.m_staffs.Find(&last);
+    std::vector<CStaff*> lines;
     for (size_t line = 0; line < starts.size(); ++line) {
-        CStaff* target = &staff;
-        if (line > 0) {
-            auto copy = std::make_unique<CStaff>(staff);
+        CStaff* target = nullptr;
+        if (line < part.size()) {
+            target = part[line];
+        } else {
+            auto copy = std::make_unique<CStaff>(last);
             copy->m_bars.RemoveAll();
             LineBreak::MakeContinuation(*copy);
             target = copy.get();
             pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
-            lines.push_back(target);
         }
+        lines.push_back(target);
         const size_t end = line + 1 < starts.size() ? static_cast<size_t>(starts[line + 1]) : bars.size();
         for (size_t i = static_cast<size_t>(starts[line]); i < end; ++i) {
             bars[i]->SetStaff(target);
@@ -135,6 +143,11 @@ std::vector<CStaff*> Split(CVantraDoc& doc, CStaff& staff, const std::vector<int
             target->m_beatUnit = static_cast<uint8_t>(first->m_beatUnit);
             target->m_flags |= CStaff::kFlagFirstTimeSignature;
         }
+    }
+    // A bar that opened a line and now stands within one shows no key or
+    // time its bar before shows.
+    for (CBar* opened : openings) {
+        if (opened->GetStaff()->GetFirstBar() != opened) opened->GetStaff()->SettleSignatures(*opened);
     }
     return lines;
 }
@@ -209,6 +222,56 @@ void SpreadInPlace(CVantraDoc& doc, CStaff& staff, Surface& measuring, const Sta
     const Rect extent(first->m_rect.left, staff.m_rect.top, staff.m_rect.right, staff.m_rect.bottom);
     staff.LayoutBars(context, first, extent, extent, static_cast<int>(staff.m_bars.GetCount()));
     staff.InvalidateLayout();
+}
+
+// Whether the staff's bars are set by what they need and may be shared
+// with the lines beside it: a music staff the file gave no bar widths, in
+// no part group and lining its bars up with no staff.
+bool SharesBars(const CStaff& staff) {
+    return !staff.IsTitleStaff() && !staff.m_bars.IsEmpty() && !HasFileWidths(staff) && !staff.IsInPartGroup() &&
+           !staff.IsAlignBars();
+}
+
+// Sets the bars of a part's lines (its staffs, in order): a line that fits
+// its staff at its tightest keeps it; a line that does not is split, and
+// the part's bars are then shared among its lines as evenly as can be.
+// Returns whether staffs were added or bars moved between them.
+bool FitPart(CVantraDoc& doc, const std::vector<CStaff*>& part, Surface& measuring) {
+    std::vector<MeasuredLine> measured;
+    for (CStaff* line : part) measured.push_back(Measure(doc, *line, measuring));
+    const int start = part.front()->GetFirstBar()->m_rect.left;
+    const int width = MeasuredWidth(doc, *part.front(), start, measuring);
+    // Each bar's tightest width within a line: a line's opening bar less
+    // what its clef and key add, but for the part's first.
+    std::vector<int> minimums;
+    std::vector<int> lines;
+    int headerExtra = 0;
+    bool alike = true;
+    for (size_t line = 0; line < part.size(); ++line) {
+        lines.push_back(static_cast<int>(minimums.size()));
+        headerExtra = std::max(headerExtra, measured[line].headerExtra);
+        alike = alike && part[line]->GetFirstBar()->m_rect.left == start;
+        for (const BarSpacing& bar : measured[line].bars) {
+            const bool opens = line > 0 && &bar == &measured[line].bars.front();
+            minimums.push_back(std::max(0, bar.Minimum() - (opens ? measured[line].headerExtra : 0)));
+        }
+    }
+    if (!alike) {
+        // Lines that start at different places are each set on their own.
+        bool moved = false;
+        for (CStaff* line : part) moved = FitPart(doc, {line}, measuring) || moved;
+        return moved;
+    }
+    const std::vector<int> starts = LineFitter(headerExtra).ShareLines(minimums, lines, width);
+    const float toStaff = Units::Of(doc, measuring).toStaff;
+    if (starts == lines) {
+        for (size_t line = 0; line < part.size(); ++line) SetWidths(*part[line], start, measured[line], toStaff);
+        return false;
+    }
+    // A line that holds other bars now measures again with its own clef
+    // and key.
+    for (CStaff* line : Share(doc, part, starts)) SetWidths(*line, start, Measure(doc, *line, measuring), toStaff);
+    return true;
 }
 
 // How far the gracenotes of the staff reach above its rectangle, with the
@@ -353,7 +416,8 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
     std::vector<CStaff*> staffs;
     for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
     bool moved = false;
-    for (CStaff* staff : staffs) {
+    for (size_t at = 0; at < staffs.size();) {
+        CStaff* staff = staffs[at++];
         if (staff == nullptr || staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
         moved = TakeFileHeight(doc, *staff) || moved;
         if (HasFileWidths(*staff)) {
@@ -365,19 +429,15 @@ bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {
             SpreadInPlace(doc, *staff, measuring, context);
             continue;
         }
-        const MeasuredLine measured = Measure(doc, *staff, measuring);
-        const int start = staff->GetFirstBar()->m_rect.left;
-        const int width = MeasuredWidth(doc, *staff, start, measuring);
-        std::vector<int> minimums;
-        for (const BarSpacing& bar : measured.bars) minimums.push_back(bar.Minimum());
-        const std::vector<int> starts = LineFitter(measured.headerExtra).BreakLines(minimums, width);
-        const std::vector<CStaff*> lines = Split(doc, *staff, starts);
-        moved = moved || lines.size() > 1;
-        for (CStaff* line : lines) {
-            // A line split off measures again with its own clef and key.
-            SetWidths(*line, start, lines.size() > 1 ? Measure(doc, *line, measuring) : measured,
-                      Units::Of(doc, measuring).toStaff);
+        // The staff and those after it that go on with its part of the tune.
+        std::vector<CStaff*> part{staff};
+        while (at < staffs.size() && SharesBars(*staffs[at]) && LineBreak::ContinuesPart(*part.back(), *staffs[at])) {
+            CStaff* next = staffs[at++];
+            moved = TakeFileHeight(doc, *next) || moved;
+            next->m_barWidthsFromFile.clear();
+            part.push_back(next);
         }
+        moved = FitPart(doc, part, measuring) || moved;
     }
     // Titles and texts, once the music below them is set, at the heights
     // the file gave them or more.

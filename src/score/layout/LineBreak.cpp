@@ -82,6 +82,29 @@ int LineBreak::FirstOverflowing(const std::vector<const CStaff*>& line, double z
     return 0;
 }
 
+bool LineBreak::ContinuesPart(const CStaff& line, const CStaff& next) {
+    const CBar* last = line.GetLastBar();
+    const CBar* opening = next.GetFirstBar();
+    if (last == nullptr || opening == nullptr || line.IsTitleStaff() || next.IsTitleStaff()) return false;
+    if (!line.IsAutoFormat() || !next.IsAutoFormat() || next.HasPageBreak() || next.ShowsFirstTimeSignature()) return false;
+    if (line.m_kind != next.m_kind || line.GetKeySignature() != next.GetKeySignature() ||
+        line.m_timeSigKind != next.m_timeSigKind || line.m_beats != next.m_beats || line.m_beatUnit != next.m_beatUnit ||
+        line.m_rect.left != next.m_rect.left || line.m_rect.right != next.m_rect.right) {
+        return false;
+    }
+    switch (last->GetBarLineType()) {
+    case CBar::kBarLineThinThick:
+    case CBar::kBarLineDouble:
+    case CBar::kBarLineRightRepeat:
+    case CBar::kBarLineRightLeftRepeat:
+        return false;
+    default:
+        break;
+    }
+    const int opens = opening->GetBarLineType();
+    return opens != CBar::kBarLineThickThin && opens != CBar::kBarLineLeftRepeat;
+}
+
 void LineBreak::MakeContinuation(CStaff& copy) {
     copy.m_flags &= static_cast<uint16_t>(~(CStaff::kFlagFirstTimeSignature | CStaff::kFlagPageBreak));
     copy.m_options &= ~CStaff::kOptionRestatesTime;

@@ -30,6 +30,15 @@ public:
     // to go by. The first column always stays.
     static int FirstOverflowing(const std::vector<const CStaff*>& line, double zoom);
 
+    // Whether next, the staff after a line's staff, goes on with the part
+    // of the tune the line holds, so that their bars may be shared between
+    // them: no part's end closes the line (a final, double or end-repeat
+    // bar line), no part's start opens next (a start repeat or a part's
+    // opening bar line), next is no first line of a tune and starts no
+    // page, and both are laid out by their content, alike in kind, key,
+    // time and width.
+    static bool ContinuesPart(const CStaff& line, const CStaff& next);
+
     // Turns a copy of a staff into the line that continues it: what only
     // a tune's first line shows (its time signature, a page break before
     // it, a restated time) goes.

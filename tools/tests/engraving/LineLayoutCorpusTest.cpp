@@ -1,9 +1,10 @@
 // Lays every real BWW tune of the shared corpora out as printed and checks
 // the lines a reader holds against the source: one music staff for each
 // staff line of the source (a line is split only where even its tightest
-// setting is wider than the staff, then into as few staffs as can be, and
-// those lines are listed below), and no line-start bar wider than what it
-// holds: clef, key and time before a start repeat take only their own
+// setting is wider than the staff, then into as few staffs as can be, its
+// part's bars then shared among the part's lines as evenly as can be; those
+// lines are listed below), the lines of such a part of one density, and no
+// line-start bar wider than what it holds: clef, key and time before a start repeat take only their own
 // room, and a pickup the room of its notes. At the page turns: no last page
 // with only one or two staffs of a tune begun on an earlier page, and no
 // heading (a title, a part's heading, an inline text) alone at the foot of
@@ -31,6 +32,7 @@
 #include "platform/qt/QtSurface.h"
 #include "score/draw/BarGeometry.h"
 #include "score/draw/PrintPreparation.h"
+#include "score/layout/LineBreak.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -46,11 +48,13 @@ constexpr double kScreenDpi = 96.0;
 
 // Source lines that even set at their tightest (heads, gracenote groups,
 // dots and accidentals a small gap apart, the bar margins at their least)
-// are wider than the staff, with the staffs they are set on: file, line of
-// the tune (counted from 1), staffs.
+// are wider than the staff, with the staffs they and the lines of their
+// part that share their bars are set on: file, first line of the tune
+// (counted from 1), lines, staffs.
 struct Split {
     const char* file;
     int line;
+    int lines;
     int staffs;
 };
 const Split kTooWideToKeep[] = {
@@ -187,6 +191,43 @@ PageTurns CheckPageTurns(CVantraDoc& doc) {
     return turns;
 }
 
+// Source lines and the staffs they are set on, side by side: the fewest
+// lines from line on and the staffs that hold the same bars.
+struct LineSet {
+    int line = 0;   // the first, counted from 0
+    int lines = 0;  // how many
+    std::vector<const CStaff*> staffs;  // empty when the staffs do not follow the source's bars
+};
+
+std::vector<LineSet> LineSets(const std::vector<int>& lineBars, const std::vector<CStaff*>& laid) {
+    std::vector<LineSet> sets;
+    size_t next = 0;
+    for (size_t line = 0; line < lineBars.size();) {
+        LineSet set;
+        set.line = static_cast<int>(line);
+        int source = 0;
+        int held = 0;
+        do {
+            if (source <= held) {
+                if (line >= lineBars.size()) break;
+                source += lineBars[line++];
+                ++set.lines;
+            } else {
+                if (next >= laid.size()) break;
+                set.staffs.push_back(laid[next]);
+                held += static_cast<int>(laid[next++]->m_bars.GetCount());
+            }
+        } while (source != held);
+        if (source != held) {
+            set.staffs.clear();
+            sets.push_back(set);
+            break;
+        }
+        sets.push_back(set);
+    }
+    return sets;
+}
+
 TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) {
     const std::vector<path> tunes = Tunes();
     if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
@@ -196,8 +237,8 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
     QPainter painter(&probe);
     QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
 
-    std::map<std::pair<std::string, int>, int> expectedSplits;
-    for (const Split& split : kTooWideToKeep) expectedSplits[{split.file, split.line}] = split.staffs;
+    std::map<std::pair<std::string, int>, std::pair<int, int>> expectedSplits;
+    for (const Split& split : kTooWideToKeep) expectedSplits[{split.file, split.line}] = {split.lines, split.staffs};
     std::string faults;
     std::string splits;
     int sourceLines = 0;
@@ -227,32 +268,32 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
         const std::vector<CStaff*> laid = MusicStaffs(doc);
         sourceLines += static_cast<int>(lineBars.size());
         staffs += static_cast<int>(laid.size());
-        size_t next = 0;
-        for (size_t line = 0; line < lineBars.size(); ++line) {
-            // The staffs the line went on: their bars add up to the line's.
-            std::vector<const CStaff*> set;
-            int bars = 0;
-            while (bars < lineBars[line] && next < laid.size()) {
-                set.push_back(laid[next]);
-                bars += static_cast<int>(laid[next++]->m_bars.GetCount());
-            }
-            const std::string where = "  line " + std::to_string(line + 1);
-            if (bars != lineBars[line]) {
+        const std::vector<LineSet> sets = LineSets(lineBars, laid);
+        for (const LineSet& set : sets) {
+            const std::string where = "  line " + std::to_string(set.line + 1);
+            if (set.staffs.empty()) {
                 own += where + ": staffs do not follow the source's bars\n";
                 break;
             }
-            const int blank = set.front()->GetFirstBar()->m_firstNoteX > 0 ? BarGeometry::MeasureMusicFont(doc, *set.front(), measuring).blank : 0;
-            for (const CStaff* staff : set) own += LeadInFaults(*staff, blank);
-            if (set.size() > 1) {
-                splits += "    {\"" + name + "\", " + std::to_string(line + 1) + ", " + std::to_string(set.size()) + "},\n";
-                const auto expected = expectedSplits.find({name, static_cast<int>(line + 1)});
-                if (expected == expectedSplits.end() || expected->second != static_cast<int>(set.size())) {
-                    own += where + ": set on " + std::to_string(set.size()) + " staffs\n";
-                }
-                // Two neighbouring staffs of the line never fit one.
-                for (size_t k = 1; k < set.size(); ++k) {
-                    const long long together = TightestWidth(*set[k - 1]) + TightestWidth(*set[k]) - OpeningHeader(*set[k]);
-                    if (together <= Room(*set[k - 1])) own += where + ": staffs " + std::to_string(k) + " and " + std::to_string(k + 1) + " would fit one\n";
+            const int blank = set.staffs.front()->GetFirstBar()->m_firstNoteX > 0
+                                  ? BarGeometry::MeasureMusicFont(doc, *set.staffs.front(), measuring).blank
+                                  : 0;
+            for (const CStaff* staff : set.staffs) own += LeadInFaults(*staff, blank);
+            if (set.staffs.size() == 1 && set.lines == 1) continue;
+            const int lines = set.lines;
+            const int count = static_cast<int>(set.staffs.size());
+            splits += "    {\"" + name + "\", " + std::to_string(set.line + 1) + ", " + std::to_string(lines) + ", " +
+                      std::to_string(count) + "},\n";
+            const auto expected = expectedSplits.find({name, set.line + 1});
+            if (expected == expectedSplits.end() || expected->second != std::make_pair(lines, count)) {
+                own += where + ": " + std::to_string(lines) + " lines set on " + std::to_string(count) + " staffs\n";
+            }
+            // Two neighbouring staffs of the lines never fit one.
+            for (size_t k = 1; k < set.staffs.size(); ++k) {
+                const long long together =
+                    TightestWidth(*set.staffs[k - 1]) + TightestWidth(*set.staffs[k]) - OpeningHeader(*set.staffs[k]);
+                if (together <= Room(*set.staffs[k - 1])) {
+                    own += where + ": staffs " + std::to_string(k) + " and " + std::to_string(k + 1) + " would fit one\n";
                 }
             }
         }
@@ -264,6 +305,90 @@ TEST_F(LineLayoutCorpus, EachSourceLineIsOneStaffAndLineStartsTakeTheirOwnRoom) 
               << shortPages << "), headings alone at a page foot "
               << headingsAlone << "\n";
     EXPECT_TRUE(faults.empty()) << faults << "\nLines set on more than one staff:\n" << splits;
+}
+
+// How full a staff is: its bars' tightest widths together over the room
+// they are set in. Staffs alike in their notes' spacing are alike in fill.
+double Fill(const CStaff& staff) { return static_cast<double>(TightestWidth(staff)) / std::max(1, Room(staff)); }
+
+int HeadsAndGracenotes(const CStaff& staff) {
+    int count = 0;
+    for (const auto& bar : staff.m_bars) {
+        for (const auto& note : bar->m_notes) count += !note->IsInvisible() && !note->IsNonNote() && !note->IsRest();
+    }
+    return count;
+}
+
+// The staffs of a tune's parts as printed: runs of music staffs one under
+// the other that no part's end or start divides.
+std::vector<std::vector<const CStaff*>> Parts(CVantraDoc& doc) {
+    std::vector<std::vector<const CStaff*>> parts;
+    const CStaff* previous = nullptr;
+    for (const auto& staff : doc.m_staffs) {
+        if (!IsMusic(*staff)) {
+            previous = nullptr;
+            continue;
+        }
+        if (previous == nullptr || !LineBreak::ContinuesPart(*previous, *staff)) parts.emplace_back();
+        parts.back().push_back(staff.get());
+        previous = staff.get();
+    }
+    return parts;
+}
+
+// A source line too wide for its staff is split; where its part has more
+// lines, their bars are shared among them all, so that no staff of the part
+// stands half full beside a full one. The check, over every real tune: in
+// a part that holds a split line, of two neighbouring staffs the sparser is
+// at least five eighths as full as the fuller (the fill: the bars' tightest
+// widths over the staff's room). Before, a line just over the limit went on
+// two half-full staffs beside lines at their tightest: 51st Highland
+// Division (48 % beside 83 %), Cabar Feidh as a strathspey (55 % beside 99 %),
+// as a march (twice, 52 % beside 89 %) and as a charge (54 % beside 94 %),
+// Monymusk (51 % beside 98 %).
+TEST_F(LineLayoutCorpus, TheStaffsOfAPartWithALineTooWideAreOfOneDensity) {
+    const std::vector<path> tunes = Tunes();
+    if (tunes.empty()) GTEST_SKIP() << "no BWW corpus at " << VANTRA_CORPORA_DIR;
+    ASSERT_TRUE(s_fontLoaded);
+    constexpr double kLeastFillBesideAFuller = 5.0 / 8.0;
+    Services services;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface measuring(painter, SurfaceMapping::Metric(kScreenDpi, kScreenDpi), true);
+    std::string faults;
+    int checked = 0;
+    for (const path& tune : tunes) {
+        CVantraDoc doc(services.services);
+        if (!doc.OnOpenDocument(tune)) continue;
+        std::vector<int> lineBars;
+        for (const CStaff* staff : MusicStaffs(doc)) lineBars.push_back(static_cast<int>(staff->m_bars.GetCount()));
+        PrintPreparation preparation(doc);
+        preparation.Prepare(measuring);
+        // The staffs that hold a split line, or lines shared anew.
+        std::set<const CStaff*> split;
+        for (const LineSet& set : LineSets(lineBars, MusicStaffs(doc))) {
+            if (set.staffs.size() > 1) split.insert(set.staffs.begin(), set.staffs.end());
+        }
+        std::string own;
+        for (const auto& part : Parts(doc)) {
+            if (std::none_of(part.begin(), part.end(), [&](const CStaff* s) { return split.count(s) > 0; })) continue;
+            ++checked;
+            for (size_t k = 1; k < part.size(); ++k) {
+                const CStaff& a = *part[k - 1];
+                const CStaff& b = *part[k];
+                if (std::min(Fill(a), Fill(b)) >= kLeastFillBesideAFuller * std::max(Fill(a), Fill(b))) continue;
+                std::ostringstream text;
+                text << "  a staff " << std::lround(100 * Fill(a)) << " % full (" << HeadsAndGracenotes(a)
+                     << " heads and gracenotes) over one " << std::lround(100 * Fill(b)) << " % full ("
+                     << HeadsAndGracenotes(b) << ")\n";
+                own += text.str();
+            }
+        }
+        preparation.Restore();
+        if (!own.empty()) faults += Name(tune) + "\n" + own;
+    }
+    EXPECT_GT(checked, 10) << "parts holding a split line";
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 }  // namespace

@@ -759,7 +759,8 @@ bool ShowsTimeSignature(const PrintedTune& printed, const CStaff& staff) {
 // The source's staff lines that open with a time signature (a tune's or a
 // part's start, or a line that writes its metre again) and print none: the
 // staffs as read are one a source line, and a line too wide for one staff
-// goes on as many as its bars fill.
+// goes on as many as its bars fill (its part's lines sharing their bars
+// among them; a line that writes its metre opens a staff still).
 std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& source, CVantraDoc& doc,
                                   QtSurface& real) {
     std::vector<int> lineBars;
@@ -769,14 +770,17 @@ std::string TimeSignaturesLeftOut(const std::vector<corpus::SourceStaffLine>& so
         const std::vector<CStaff*> laid = MusicStaffs(doc);
         std::string faults;
         size_t next = 0;
+        int staffStart = 0;  // the first bar of laid[next], counted over the score
+        int lineStart = 0;   // the first bar of the line, counted over the score
         for (size_t line = 0; line < lineBars.size() && line < source.size(); ++line) {
-            const CStaff* opening = next < laid.size() ? laid[next] : nullptr;
-            for (int taken = 0; taken < lineBars[line] && next < laid.size(); ++next) {
-                taken += static_cast<int>(laid[next]->m_bars.GetCount());
+            while (next < laid.size() && staffStart < lineStart) {
+                staffStart += static_cast<int>(laid[next++]->m_bars.GetCount());
             }
-            if (source[line].writesTime && opening != nullptr && !ShowsTimeSignature(printed, *opening)) {
+            const CStaff* opening = next < laid.size() && staffStart == lineStart ? laid[next] : nullptr;
+            if (source[line].writesTime && !(opening != nullptr && ShowsTimeSignature(printed, *opening))) {
                 faults += "  staff line " + std::to_string(line + 1) + " prints no time signature\n";
             }
+            lineStart += lineBars[line];
         }
         return faults;
     });

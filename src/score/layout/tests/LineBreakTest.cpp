@@ -2,6 +2,7 @@
 // new line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,47 @@ TEST(LineBreakTest, OnlyAStaffLaidOutByItsContentAndLinedUpWithNoOtherBreaks) {
         EXPECT_EQ(LineBreak::MayBreak({staff.get()}, c.hasNext ? next.get() : nullptr), c.breaks);
     }
     EXPECT_FALSE(LineBreak::MayBreak({LineOf({900}).get()}, nullptr)) << "a single bar has nowhere to break";
+}
+
+// Two lines of a tune go on with one part, and may share their bars, unless
+// a part's end or start stands between them, or they are set otherwise.
+TEST(LineBreakTest, ALinesPartEndsAtAClosingBarLineOrWhereTheNextLineIsSetOtherwise) {
+    struct Case {
+        const char* what;
+        int closing;  // the line's last bar line
+        int opening;  // the next line's first bar line
+        std::function<void(CStaff&)> change;  // done to the next line
+        bool continues;
+    };
+    const auto none = [](CStaff&) {};
+    const Case cases[] = {
+        {"a single bar line", CBar::kBarLineSingle, CBar::kBarLineSingle, none, true},
+        {"no bar line", CBar::kBarLineNone, CBar::kBarLineSingle, none, true},
+        {"a final bar line", CBar::kBarLineThinThick, CBar::kBarLineSingle, none, false},
+        {"a double bar line", CBar::kBarLineDouble, CBar::kBarLineSingle, none, false},
+        {"an end repeat", CBar::kBarLineRightRepeat, CBar::kBarLineSingle, none, false},
+        {"an end and start repeat", CBar::kBarLineRightLeftRepeat, CBar::kBarLineSingle, none, false},
+        {"a start repeat opens the next", CBar::kBarLineSingle, CBar::kBarLineLeftRepeat, none, false},
+        {"a part's opening bar line", CBar::kBarLineSingle, CBar::kBarLineThickThin, none, false},
+        {"another key", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.SetKeySignature(3); }, false},
+        {"another time", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.m_beats = 3; }, false},
+        {"a drum staff", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.SetStaffType(CStaff::kKindDrum); }, false},
+        {"narrower", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.m_rect.right = 900; }, false},
+        {"a page break", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.SetPageBreak(true); }, false},
+        {"a tune's first line", CBar::kBarLineSingle, CBar::kBarLineSingle,
+         [](CStaff& s) { s.m_flags |= CStaff::kFlagFirstTimeSignature; }, false},
+        {"formatted by hand", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.SetAutoFormat(false); }, false},
+        {"a title", CBar::kBarLineSingle, CBar::kBarLineSingle, [](CStaff& s) { s.m_flags |= CStaff::kFlagTitle; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto line = LineOf({300, 300});
+        const auto next = LineOf({300, 300});
+        line->GetLastBar()->SetBarLineType(c.closing);
+        next->GetFirstBar()->SetBarLineType(c.opening);
+        c.change(*next);
+        EXPECT_EQ(LineBreak::ContinuesPart(*line, *next), c.continues);
+    }
 }
 
 // A band's line: the pipes and a drum staff lining its bars up under them,

@@ -45,5 +45,59 @@ TEST(LineFitterTest, AVeryLongLineBreaksIntoFullLines) {
     for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], static_cast<int>(4 * i));
 }
 
+// The lines of a part share their bars again only when one of them no
+// longer fits: then among as many lines as the part has, or as few more as
+// its bars need, as evenly filled as the bar boundaries allow, its own line
+// breaks kept where giving them up would even the lines out by little.
+TEST(LineFitterTest, APartSharesItsBarsAmongItsLinesWhenOneOverflows) {
+    struct Case {
+        const char* what;
+        std::vector<int> minimums;
+        std::vector<int> lines;
+        int width;
+        std::vector<int> starts;
+    };
+    const std::vector<int> dense(8, 240);
+    std::vector<int> overfull = dense;
+    overfull[3] = 300;  // a grip added to the fourth bar
+    const Case cases[] = {
+        {"every line fits: kept", dense, {0, 4}, 1000, {0, 4}},
+        {"uneven lines that fit are kept", {100, 100, 100, 100, 100, 100, 100}, {0, 1}, 1000, {0, 1}},
+        // Not three and one before a line of four: three lines of the eight
+        // bars, none of them far sparser than the others.
+        {"a full line overflows before a full line", overfull, {0, 4}, 1000, {0, 3, 5}},
+        {"the last line overflows", {240, 240, 240, 240, 240, 240, 240, 300}, {0, 4}, 1000, {0, 3, 6}},
+        // The line before has room: the bars are shared between the two
+        // lines, no third comes.
+        {"a line with room takes bars over", {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+                                              100, 100, 100},
+         {0, 6}, 1000, {0, 9}},
+        // Splitting the overflowing line alone gives lines as full as those
+        // around it: the part's other line breaks stay.
+        {"a split that reads alike keeps the other lines", std::vector<int>(16, 240), {0, 4, 8}, 1000, {0, 4, 8, 12}},
+        // Split alone, the last line would stand at 60 % under lines at
+        // 100 % and 96 %: all four lines are shared anew.
+        {"a split that jumps shares the part", {250, 250, 250, 250, 240, 240, 240, 240, 300, 300, 300, 300},
+         {0, 4, 8}, 1000, {0, 3, 6, 9}},
+        {"one line alone splits as a line does", std::vector<int>(7, 120), {0}, 600, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LineFitter(0).ShareLines(c.minimums, c.lines, c.width), c.starts);
+    }
+}
+
+// A part of thousands of bars on several lines, one of them too full, is
+// shared at once: split line by line.
+TEST(LineFitterTest, AVeryLongPartSharesItsLinesAtOnce) {
+    std::vector<int> minimums(20000, 450);
+    minimums[1] = 900;
+    const std::vector<int> starts = LineFitter(100).ShareLines(minimums, {0, 4, 8}, 1900);
+    ASSERT_GE(starts.size(), 5000u);
+    EXPECT_EQ(starts[0], 0);
+    EXPECT_EQ(starts[1], 2) << "the first line split";
+    EXPECT_EQ(starts[2], 4) << "the second line kept";
+}
+
 }  // namespace
 }  // namespace vantra

@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 TEST_ENV  := QT_QPA_PLATFORM=offscreen
 
-.PHONY: deps configure build run test sanitize tsan fuzz conformance bench clean
+.PHONY: deps configure build run test guide-screenshots sanitize tsan fuzz conformance bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -23,6 +23,11 @@ run: configure
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The user guide's pictures of the program (docs/screenshots), made anew
+# from its windows offscreen; `make test` checks they are still the same.
+guide-screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target guide-screenshots
 
 sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON
@@ -76,6 +81,7 @@ bench:
 	build-bench/bench/render/vantra_bench_corpus_pdf 3
 	build-bench/bench/render/vantra_bench_window 3
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_edit_cost
+	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_idle_refresh
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-tsan build-bench build-fuzz

@@ -21,7 +21,6 @@
 #include <QTest>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "LongScore.h"
+#include "ScoreWindowBench.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
@@ -50,21 +49,8 @@ using testing::AppHarness;
 using testing::Key;
 using testing::Settle;
 
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-int FromEnvironment(const char* name, int fallback, int least) {
-    const char* env = std::getenv(name);
-    return env != nullptr ? std::max(least, std::atoi(env)) : fallback;
-}
+using bench::FromEnvironment;
+using bench::Median;
 
 // What the keys of one score cost over the rounds.
 struct Cost {
@@ -84,10 +70,10 @@ double HeapBytes() {
 // The CPU of one key press, with the repaint of what the program marked
 // changed.
 double TimedKey(ScoreViewWidget& view, Qt::Key key) {
-    const double from = CpuMs();
+    const double from = bench::OwnCpuMs();
     Key(view.viewport(), key);
     Settle();
-    return CpuMs() - from;
+    return bench::OwnCpuMs() - from;
 }
 
 size_t NoteCount(const CVantraDoc& doc) {
@@ -102,28 +88,9 @@ size_t NoteCount(const CVantraDoc& doc) {
 // keys after them give the memory held a key.
 void MeasureScore(const fs::path& score, int keystrokes, bool memory, Cost& cost) {
     AppHarness h;
-    ASSERT_TRUE(h.Start({score.string()}));
-    h.App().Frame()->resize(1100, 800);
-    h.App().Frame()->show();
-    SplashWnd::HideSplashScreen();
-    Settle();
-    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-    ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    ScoreViewWidget* view = bench::ShowScoreCaretInFirstBar(h, score);
     ASSERT_NE(view, nullptr);
-    view->setFocus();
-    // The caret in the first bar of the tune, as a click there leaves it,
-    // quavers chosen.
-    const CStaff* first = nullptr;
-    for (const auto& staff : view->View().GetDocument().m_staffs) {
-        if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
-    }
-    ASSERT_NE(first, nullptr);
-    view->viewport()->repaint();
-    Settle();
-    const Rect box = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
-    Settle();
+    // Quavers chosen.
     Key(view->viewport(), Qt::Key_8, Qt::ControlModifier);
     // One of each first, so that what is made once is not timed; each must
     // add a note and take it away again, or nothing is measured.
@@ -147,18 +114,9 @@ void MeasureScore(const fs::path& score, int keystrokes, bool memory, Cost& cost
 TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
     const fs::path folder = fs::temp_directory_path() / ("vantra-edit-cost-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww";
-    // VANTRA_BENCH_PAGES=N measures one score of N pages alone (to profile it).
-    std::vector<int> pages = {1, 24, 100};
-    if (const char* one = std::getenv("VANTRA_BENCH_PAGES")) pages = {std::max(1, std::atoi(one))};
-    std::vector<fs::path> scores;
-    for (int count : pages) {
-        scores.push_back(folder / ("march-" + std::to_string(count) + ".bww"));
-        const bool sized = count == 1
-                               ? fs::copy_file(fixture, scores.back(), fs::copy_options::overwrite_existing)
-                               : bench::MakeScoreOfPages(VANTRA_RENDER_BIN, fixture, scores.back(), count);
-        ASSERT_TRUE(sized) << "no score of the fixture's lines fills " << count << " pages";
-    }
+    const std::vector<int> pages = bench::PagesToMeasure({1, 24, 100});
+    const std::vector<fs::path> scores = bench::MarchesOfPages(folder, pages);
+    ASSERT_EQ(scores.size(), pages.size());
     // The scores take turns, round after round, so that a machine busier
     // at one time than another weighs on every score alike.
     const int rounds = FromEnvironment("VANTRA_BENCH_ROUNDS", 3, 1);

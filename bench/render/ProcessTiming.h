@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +99,19 @@ inline int CountPdfPages(const std::filesystem::path& pdf) {
         if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
     }
     return pages;
+}
+
+// The CPU this process has used so far, in ms.
+inline double OwnCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A count from the environment (at least least), or fallback when unset.
+inline int FromEnvironment(const char* name, int fallback, int least) {
+    const char* env = std::getenv(name);
+    return env != nullptr ? std::max(least, std::atoi(env)) : fallback;
 }
 
 inline double Median(std::vector<double> values) {

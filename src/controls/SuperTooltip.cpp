@@ -158,6 +158,9 @@ SuperTooltip::SuperTooltip(QWidget* owner) : QObject(owner), m_owner(owner) {
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_pending) ShowTip(m_pending);
     });
+    m_displayTime.setSingleShot(true);
+    m_displayTime.setInterval(SuperTipMarkup::kDisplayTimeMs);
+    connect(&m_displayTime, &QTimer::timeout, this, &SuperTooltip::HideTip);
 }
 
 SuperTooltip::~SuperTooltip() {
@@ -235,6 +238,8 @@ void SuperTooltip::ShowTip(QWidget* control) {
     frame->move(at);
     frame->show();
     m_shown = frame;
+    m_shownFor = control;
+    m_displayTime.start();
     qApp->installEventFilter(this);
 }
 
@@ -272,10 +277,47 @@ QWidget* SuperTooltip::HitTestTool(QPoint ownerPos) const {
 
 void SuperTooltip::HideTip() {
     m_timer.stop();
+    m_displayTime.stop();
+    m_shownFor = nullptr;
     if (m_shown) {
         qApp->removeEventFilter(this);
         m_shown->close();
         m_shown = nullptr;
+    }
+}
+
+bool SuperTooltip::OnTipOrControl(QPoint global) const {
+    if (m_shown && m_shown->frameGeometry().contains(global)) return true;
+    return m_shownFor && m_shownFor->isVisible() &&
+           QRect(m_shownFor->mapToGlobal(QPoint(0, 0)), m_shownFor->size()).contains(global);
+}
+
+// The tip hears of every event of the program while it shows, so nothing
+// the user does next leaves it standing over the fields below its control.
+bool SuperTooltip::HidesShownTip(QObject* watched, const QEvent& event) const {
+    const auto* widget = watched->isWidgetType() ? static_cast<const QWidget*>(watched) : nullptr;
+    const bool onTip = widget != nullptr && m_shown && (widget == m_shown || m_shown->isAncestorOf(widget));
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:
+        return true;
+    case QEvent::ApplicationStateChange:
+        return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() != Qt::ApplicationActive;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return !onTip;  // the tip's own: its link, or a click passed on beneath
+    case QEvent::MouseMove:
+        return !OnTipOrControl(static_cast<const QMouseEvent&>(event).globalPosition().toPoint());
+    case QEvent::Leave:
+        return widget == m_shown && !OnTipOrControl(QCursor::pos());
+    case QEvent::Hide:
+        return widget != nullptr && widget == m_shownFor;
+    case QEvent::Show:
+        // A dialog, a menu or a list coming up over the program.
+        return widget != nullptr && widget->isWindow() && !onTip && widget->windowType() != Qt::ToolTip;
+    default:
+        return false;
     }
 }
 
@@ -291,6 +333,7 @@ bool SuperTooltip::HandleF1(QEvent* event) {
 
 bool SuperTooltip::eventFilter(QObject* watched, QEvent* event) {
     if (HandleF1(event)) return true;
+    if (m_shown && HidesShownTip(watched, *event)) HideTip();
     const auto it = m_watched.find(watched);
     if (it == m_watched.end()) return false;
     switch (event->type()) {

@@ -58,6 +58,10 @@ private:
 // link closes it and reaches the control beneath, so that a user going on
 // to the next field types there. With the delay 0 or the style None no tip
 // shows, and none shows while a list or menu is open (it would hide it).
+// A shown tip goes as a tooltip goes: on a key, a press or the wheel
+// anywhere else, the pointer leaving both the control and the tip, another
+// window (a dialog, a menu) coming up or the program losing the keyboard,
+// and by itself after its display time.
 class SuperTooltip : public QObject {
     Q_OBJECT
 public:
@@ -98,6 +102,9 @@ private:
     // Gives the widget under a screen point the press and release of a click.
     static void ClickBeneath(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     bool HandleF1(QEvent* event);
+    // Whether an event anywhere in the program puts the shown tip away.
+    bool HidesShownTip(QObject* watched, const QEvent& event) const;
+    bool OnTipOrControl(QPoint global) const;
 
     QWidget* m_owner;
     int m_delay = 500;
@@ -107,6 +114,8 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_pending;
     QPointer<SuperTipFrame> m_shown;
+    QPointer<QWidget> m_shownFor;  // the control whose tip shows
+    QTimer m_displayTime;
     std::function<void(int, std::string&)> m_beforeShow;
 };
 

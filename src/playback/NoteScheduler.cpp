@@ -1,12 +1,14 @@
 #include "playback/NoteScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/UiServices.h"
 #include "playback/CAudioStreamServices.h"
 #include "playback/CBeatBlock.h"
 #include "playback/GroupLead.h"
 #include "score/layout/BarTiming.h"
+#include "score/model/RollIn.h"
 
 namespace vantra {
 namespace {
@@ -56,6 +58,7 @@ int NoteScheduler::GetVoiceIndex(int group, int partIndex) {
 bool NoteScheduler::ScheduleScore() {
     TimeScores();
     StartWithLead();
+    m_rollInAtStart = StartsBeforeMusic();
     const PlaybackOptions& options = m_request.options;
     m_firstMusicBlock = options.metronome && options.metronomeSample > 0 ? std::max(0, options.leadInBeats - 1) : 0;
     m_nextBlock = m_firstMusicBlock;
@@ -268,17 +271,6 @@ bool NoteScheduler::StartReached(const ScoreScanner& scanner) const {
     return at.staff == m_request.startStaff || PastEmptyStart(at);
 }
 
-namespace {
-
-bool PlaysSomething(const CBar& bar) {
-    for (const auto& note : bar.m_notes) {
-        if (!note->IsNonNote()) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 // A start bar, or a start staff, with no note to play in it (the empty bars
 // that open many tunes, where the caret stands once the file is opened)
 // never comes up in the scan: the first note after it starts instead.
@@ -287,8 +279,8 @@ void NoteScheduler::NoteEmptyStart(const PlayScore& score) {
     const CBar* bar = m_request.startBar;
     const CStaff* staff = bar ? bar->GetStaff() : m_request.startStaff;
     if (m_request.startNote || staff == nullptr) return;
-    const auto plays = [](const auto& b) { return PlaysSomething(*b); };
-    if (bar != nullptr ? PlaysSomething(*bar) : std::any_of(staff->m_bars.begin(), staff->m_bars.end(), plays)) {
+    const auto plays = [](const auto& b) { return RollIn::PlaysSomething(*b); };
+    if (bar != nullptr ? RollIn::PlaysSomething(*bar) : std::any_of(staff->m_bars.begin(), staff->m_bars.end(), plays)) {
         return;
     }
     m_staffOrder.clear();
@@ -321,6 +313,7 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
         m_nextBlock = m_lineStart;
         voice.bar = nullptr;
         voice.barEnd.reset();
+        voice.rollIn = voice.entersRollIn = voice.leavesRollIn = false;
         if (m_inStartLine && m_leadBeats > 0) {
             voice.leadSkipping = true;
             voice.leadBeatsPassed = 0;
@@ -333,6 +326,8 @@ void NoteScheduler::ChangeStaff(PlayScore& score, CStaff* staff) {
         m_lineStart = m_nextBlock;
         m_inStartLine = staff == m_startLineStaff;
         m_leadBars.Clear();
+        m_rollIn.reset();
+        m_lineBegun = false;
     }
     voice.block = m_services.GetBeatBlock(m_voice, -1);
 }
@@ -379,7 +374,17 @@ bool NoteScheduler::ScheduleNote(PlayScore& score, CStaff* staff, CBar* bar, CNo
     if (m_voiceMuted || note->IsNonNote() || note->HasAbbreviation()) return true;
     Voice& voice = m_voices[static_cast<std::size_t>(m_voice)];
     const bool further = staff->ContinuesPartGroup();
-    const bool aligned = further && bar != voice.bar && AlignWithLead(voice, *bar);
+    bool aligned = false;
+    if (further && bar != voice.bar) {
+        if (m_rollIn && m_rollIn->Holds(*bar)) {
+            if (!EnterRollIn(voice, *bar, jumpPass, aligned)) return false;
+        } else {
+            aligned = AlignWithLead(voice, *bar);
+        }
+    } else if (!further && LeadsLine(*staff) && !std::exchange(m_lineBegun, true) &&
+               !PlaceRollIn(score, voice, *staff, *bar, *note, jumpPass, aligned)) {
+        return false;
+    }
     // A further part's notes past the end of the lead's bar are not played.
     if (further && voice.barEnd && PlaceOf(voice, *note, aligned) >= *voice.barEnd) return true;
     if (PassesLeadIn(voice, *note, *bar)) return true;
@@ -411,10 +416,12 @@ bool NoteScheduler::IsFull(const Voice& voice, const CNote& note) const {
 // A beat starts at a marked note, after a full beat, at a voice's first
 // note, where a voice's newest block lies behind the running index (its
 // line was shorter, or it rejoins after other voices) and where a further
-// part's bar moved to the lead's.
+// part's bar moved to the lead's. In a roll-in the beats are the
+// roll-in's, counted back from its end, not those its bar marks from the
+// bar's start.
 bool NoteScheduler::StartsBeat(const Voice& voice, const CNote& note, bool aligned) const {
     const bool behind = voice.block && voice.lastIndex != m_nextBlock - 1;
-    return note.IsMarked() || !voice.block || IsFull(voice, note) || behind || aligned;
+    return (note.IsMarked() && !voice.rollIn) || !voice.block || IsFull(voice, note) || behind || aligned;
 }
 
 BlockPlace NoteScheduler::PlaceOf(const Voice& voice, const CNote& note, bool aligned) const {
@@ -436,6 +443,7 @@ BlockPlace NoteScheduler::Place(const Voice& voice) const {
 // voice goes on at the lead's bar. True when the voice moved there.
 bool NoteScheduler::AlignWithLead(Voice& voice, const CBar& bar) {
     voice.bar = &bar;
+    voice.leavesRollIn = std::exchange(voice.rollIn, false);
     const int ordinal = BarOrdinal(bar);
     if (voice.leadSkipping && ordinal > m_startOrdinal) voice.leadSkipping = false;
     const std::optional<LeadBars::Span> lead = m_leadBars.At(ordinal);
@@ -453,6 +461,108 @@ bool NoteScheduler::AlignWithLead(Voice& voice, const CBar& bar) {
         CompleteBlock(voice, voice.block->GetExpectedLength() - voice.ticks);
     }
     m_nextBlock = std::max(m_nextBlock, lead->start.block);
+    return true;
+}
+
+// Whether the playback starts in front of the first notes of its line's
+// lead part: at the score's start, a staff's, or a bar of the line with
+// nothing to play before them (the roll-in's column). The roll-in of that
+// line is played then; a start at a note or bar of the music is not.
+bool NoteScheduler::StartsBeforeMusic() const {
+    const CBar* bar = m_request.startNote != nullptr ? m_request.startNote->GetBar() : m_request.startBar;
+    if (bar == nullptr || bar->GetStaff() == nullptr) return true;
+    return BarOrdinal(*bar) < RollIn::FirstPlayingBar(*bar->GetStaff());
+}
+
+// At the first note of a line's lead part: when the parts under it hold a
+// roll-in, the lead part rests for it (an invisible rest, so the pipes'
+// drones are silent too) and begins after it; `placed` then says that the
+// note starts a beat of its own. A line's roll-in is played once: a repeat
+// back to the line begins with the lead's notes.
+bool NoteScheduler::PlaceRollIn(PlayScore& score, Voice& voice, CStaff& lead, CBar& bar, const CNote& note,
+                                bool jumpPass, bool& placed) {
+    if (m_rolledIn.count(&lead) != 0 || (&lead == m_startLineStaff && !m_rollInAtStart)) return true;
+    const auto first =
+        std::find_if(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) { return !n->IsNonNote(); });
+    if (first == bar.m_notes.end() || first->get() != &note) return true;
+    std::optional<LineRollIn> rollIn = FindRollIn(score, lead, bar);
+    if (!rollIn) return true;
+    m_rolledIn.insert(&lead);
+    const int perBeat = TicksPerBeat(&bar);
+    for (const int ticks : rollIn->BlockTicks()) {
+        CNote* rest = MakeRest(ticks, perBeat, &bar, false);
+        rest->SetInvisible(true);
+        voice.ticks = 0;
+        if (!StartBlock(voice, &bar, rest, jumpPass)) return false;
+        voice.block->SetExpectedLength(perBeat);
+        voice.block->AddNoteBeat(std::make_unique<CNoteBeat>(rest, bar.m_instrument, nullptr));
+    }
+    // The lead's beats are counted from its first note.
+    voice.ticks = 0;
+    voice.beatNumber = 0;
+    m_rollIn = std::move(rollIn);
+    placed = true;
+    return true;
+}
+
+// The roll-in of the line that lead leads, when bar is the lead's first bar
+// with notes and a part under it has notes in the bars before that one;
+// parts beyond the voice count are not heard and hold none.
+std::optional<LineRollIn> NoteScheduler::FindRollIn(PlayScore& score, const CStaff& lead, const CBar& bar) {
+    const int leadBars = RollIn::FirstPlayingBar(lead);
+    if (leadBars <= 0 || BarOrdinal(bar) != leadBars) return std::nullopt;
+    LineRollIn rollIn(leadBars, m_nextBlock, TicksPerBeat(&bar));
+    const CStaffList& staffs = score.Staffs();
+    bool below = false;
+    for (const auto& staff : staffs) {
+        if (staff.get() == &lead) {
+            below = true;
+            continue;
+        }
+        if (!below) continue;
+        if (!staff->ContinuesPartGroup()) break;
+        if (GetVoiceIndex(score.Group(), staff->GetPartIndex()) >= std::max(1, m_request.options.voiceCount)) continue;
+        Voice count;
+        int place = 0;
+        for (const auto& each : staff->m_bars) {
+            if (place++ >= leadBars) break;
+            for (const auto& n : each->m_notes) {
+                if (!n->IsNonNote() && !n->HasAbbreviation()) CountTicks(count, *n);
+            }
+        }
+        rollIn.AddPart(*staff, count.ticks);
+    }
+    if (rollIn.Ticks() <= 0) return std::nullopt;
+    return rollIn;
+}
+
+// A further part's first note in the roll-in's bars goes where its roll-in
+// begins, so that it ends with the roll-in (a rest before it where that is
+// inside a beat); its notes in the roll-in's next bars follow on. `placed`
+// says that the note starts a block there.
+bool NoteScheduler::EnterRollIn(Voice& voice, CBar& bar, bool jumpPass, bool& placed) {
+    voice.bar = &bar;
+    voice.barEnd = m_rollIn->End();
+    if (voice.rollIn) return true;
+    if (!m_rollIn->Enter(*bar.GetStaff())) {
+        // Met again (a repeat back to the line's start): the roll-in ended
+        // before the voice's place, so none of the bar's notes is played.
+        voice.barEnd = m_rollIn->Start();
+        return true;
+    }
+    voice.rollIn = true;
+    voice.entersRollIn = true;
+    const BlockPlace start = m_rollIn->StartOf(*bar.GetStaff());
+    m_nextBlock = start.block;
+    if (start.ticks == 0) {
+        placed = true;
+        return true;
+    }
+    CNote* rest = MakeRest(start.ticks, TicksPerBeat(&bar), &bar, false);
+    voice.ticks = 0;
+    if (!StartBlock(voice, &bar, rest, jumpPass)) return false;
+    voice.block->AddNoteBeat(std::make_unique<CNoteBeat>(rest, bar.m_instrument, nullptr));
+    voice.ticks = start.ticks;
     return true;
 }
 
@@ -484,9 +594,14 @@ bool NoteScheduler::StartBlock(Voice& voice, CBar* bar, CNote* note, bool jumpPa
     // A further voice that begins mid-beat (a pickup of its own) keeps the
     // lead voice's beat: the start of the beat is filled with a rest when
     // the block is complete.
+    // The roll-in's first block takes the lead's beat (or its part of one)
+    // whatever its first note, and the block after it begins as a voice's
+    // first does.
     const CBeatBlock* lead = m_voice != 0 ? m_services.GetBeatBlock(0, m_nextBlock) : nullptr;
-    const bool rejoins = voice.lastIndex < 0 || voice.lastIndex != m_nextBlock - 1;
-    const bool pickup = lead && !note->IsMarked() && rejoins;
+    const bool entersRollIn = std::exchange(voice.entersRollIn, false);
+    const bool leavesRollIn = std::exchange(voice.leavesRollIn, false);
+    const bool rejoins = voice.lastIndex < 0 || voice.lastIndex != m_nextBlock - 1 || leavesRollIn;
+    const bool pickup = lead && ((!note->IsMarked() && rejoins) || entersRollIn);
     if (pickup) {
         // Under a lead voice that itself begins with a pickup shorter than a
         // beat, the further voice's pickup lasts as long as the lead's.

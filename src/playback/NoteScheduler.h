@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "playback/LeadBars.h"
+#include "playback/LineRollIn.h"
 #include "playback/PlaybackRequest.h"
 #include "playback/ScoreScanner.h"
 
@@ -51,6 +53,9 @@ private:
         int leadBeatsPassed = 0;
         const CBar* bar = nullptr;            // the bar of a further part being scheduled
         std::optional<BlockPlace> barEnd;     // where the lead's bar at its place ends
+        bool rollIn = false;                  // in the roll-in's bars: their beats are the roll-in's
+        bool entersRollIn = false;            // the next block opens the roll-in
+        bool leavesRollIn = false;            // the next block is the first after it
     };
 
     void TimeScores();
@@ -77,6 +82,11 @@ private:
     void StartWithLead();
     static CNote* NoteAtTicks(const CBar& bar, int ticks);
     bool AlignWithLead(Voice& voice, const CBar& bar);
+    bool StartsBeforeMusic() const;
+    bool PlaceRollIn(PlayScore& score, Voice& voice, CStaff& lead, CBar& bar, const CNote& note, bool jumpPass,
+                     bool& placed);
+    std::optional<LineRollIn> FindRollIn(PlayScore& score, const CStaff& lead, const CBar& bar);
+    bool EnterRollIn(Voice& voice, CBar& bar, bool jumpPass, bool& placed);
     void CompleteBlock(Voice& voice, int ticks);
     void ChangeStaff(PlayScore& score, CStaff* staff);
     void CountTicks(Voice& voice, const CNote& note);
@@ -109,6 +119,10 @@ private:
     int m_startOrdinal = -1;    // the start bar's place in its staff
     bool m_startMidBeat = false;  // the start lies inside a beat
     LeadBars m_leadBars;        // the bars of the lead part of the line being scheduled
+    std::optional<LineRollIn> m_rollIn;  // the drums' roll-in before the line's lead part
+    bool m_lineBegun = false;            // the line's lead part has had its first note
+    bool m_rollInAtStart = true;         // the start lies before the first notes of its line
+    std::set<const CStaff*> m_rolledIn;  // lines whose roll-in was played (a repeat plays none)
     bool m_inStartLine = false;
     const CStaff* m_startLineStaff = nullptr;
     // A start in bars with nothing to play: the place of its staff among

@@ -490,6 +490,7 @@ public:
     void OnCaptureLost() { EndNoteHeadDrag(); }
     // The note-value tool of a duration (the Pointer for any other).
     static int ToolForDuration(int duration);
+    static int ToolDotsOf(const CNote& note);
 
     // ---------------- context menu (CVantraViewContextMenu.cpp)
     struct MenuItem {
@@ -814,6 +815,15 @@ private:
     std::vector<int> WaitingEndings() const;
     void RestoreWaitingEndings(const std::vector<int>& endings);
     bool PickupMakesUp(const CBar& bar, int missing) const;
+    // Whether bar is a drum bar of the roll-in before the pipes above it
+    // come in (see score/model/RollIn.h).
+    bool IsRollInBar(const CBar& bar) const;
+    // A note typed at the drums' start (Home) under the pipes: the caret
+    // goes into the roll-in bar, put at the drums' head when none stands
+    // there yet. 1 when it went into one, 2 when it put one, else 0.
+    int OpenRollIn();
+    // What the status bar says about the roll-in the caret stands in.
+    std::string RollInText(const CBar& bar) const;
     // The key chart: its staffs appended and typed; a staff of a row, each
     // of its bars typed as note entry and labelled with its entry (a bar
     // that types no note holds a space that carries the label). The user's
@@ -873,7 +883,6 @@ private:
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);
     Point InsertionPoint() const;
-    Point InsertBarPoint(const CStaff& staff) const;
     void ReplayJoined(int direction);
     std::vector<CStaff*> PipeLinesWithoutDrums() const;
     void ShowStaffProperties();

@@ -396,7 +396,7 @@ PasteOutcome CVantraView::PasteBars(const TransferData& data, const std::string&
         width = selection.logical.Normalized().Width() / static_cast<int>(bars.size());
     } else if (effect == kDropNone && m_pCurStaff != nullptr) {
         staff = m_pCurStaff;
-        // A paste at the caret goes after the current bar, as Insert Bar does.
+        // A paste at the caret goes after the current bar.
         if (const CBar* at = m_pCurBar != nullptr ? m_pCurBar : staff->GetLastBar()) {
             point = LogicalToDevice(Point(at->m_rect.right - 1, at->m_rect.top - 1));
         }

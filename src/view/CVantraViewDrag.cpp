@@ -58,6 +58,12 @@ int CVantraView::ToolForDuration(int duration) {
     }
 }
 
+// The tool's dot form for a note's value: 7 dotted, 14 double dotted.
+int CVantraView::ToolDotsOf(const CNote& note) {
+    if (note.IsDoubleDotted()) return ToolCursorForm::kDoubleDotted;
+    return note.IsDotted() ? ToolCursorForm::kDotted : 0;
+}
+
 bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
     const int kind = m_nDragHandle;
     if (m_nToolCommand != kToolPointer || (kind != kHotNoteHead && kind != kHotStem) || m_pHoverNote == nullptr) {
@@ -71,11 +77,16 @@ bool CVantraView::BeginNoteHeadDrag(int flags, Point device) {
     CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
     if (!spot.PtInRect(device) || staff == nullptr || staff->IsTitleStaff()) return false;
     if (kind == kHotNoteHead && (flags & kMouseCtrl) && !(flags & kMouseAlt)) {
-        // Ctrl picks the note's value: the next click places one like it.
+        // Ctrl picks the note's value, its dots with it: the next click
+        // places one like it.
         const int duration = note->m_duration == 3 && note->IsDoubleDotted() ? 35 : note->m_duration;
         EndTracking(false);
         const int tool = ToolForDuration(duration);
-        if (tool != kToolPointer) OnTool(tool);
+        if (tool != kToolPointer) {
+            OnTool(tool);
+            if (!note->IsGraceNote()) m_nToolState = ToolDotsOf(*note);
+            m_host->RestoreToolCursor();
+        }
         return true;
     }
     if (kind == kHotNoteHead && note->IsRest()) return false;

@@ -3,7 +3,9 @@
 // that has no drum staff gets one under it, inserted as Insert > Staff
 // inserts a drum staff there (its bars one for one with the line's, played
 // with it as a part), and one Undo takes them all out again. A drum bar is
-// full when it lasts as long as the pipe bar above it.
+// full when it lasts as long as the pipe bar above it. A roll-in, the taps
+// before the pipes come in, goes into a drum bar before the pipes' first
+// bar with notes: it is as long as its taps.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -16,11 +18,15 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/RollIn.h"
 #include "score/model/TextHelpers.h"
 #include "view/CVantraView.h"
+#include "view/StatusText.h"
 
 namespace vantra {
 namespace {
+
+constexpr int kInsertBarDirect = 32951;
 
 bool StartsTune(const CStaff& staff) { return staff.IsTitleStaff() && !staff.m_titleText.empty(); }
 
@@ -105,13 +111,48 @@ int CVantraView::InsertDrumStaffs(int instrument) {
         m_pCurNote = nullptr;
         ShowEditCaret();
         UpdateStatusText();
-        m_host->SetStatusPane(0, inserted == 1 ? "A drum staff stands under the pipes, played with them: type the taps "
-                                                 "(R, L, B)."
-                                               : std::to_string(inserted) +
-                                                     " drum staffs stand under the lines of pipes, each played with "
-                                                     "its line: type the taps (R, L, B); Tab goes to the next bar.");
+        // Short enough for the status bar to show it whole, the roll-in's
+        // keys included.
+        const std::string staffs = inserted == 1 ? "A drum staff stands under the pipes, played with them"
+                                                 : std::to_string(inserted) + " drum staffs stand under the pipes";
+        m_host->SetStatusPane(0, staffs + ": type the taps (R, L, B). A roll-in before the pipes: Home, its taps, Tab.");
     }
     return inserted;
+}
+
+bool CVantraView::IsRollInBar(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    const CStaff* above = staff != nullptr ? NeighbourStaff(staff, false) : nullptr;
+    return above != nullptr && staff->IsDrumStaff() && AlignedStaffs::Follows(*staff, above) &&
+           RollIn::InColumn(*above, bar);
+}
+
+int CVantraView::OpenRollIn() {
+    CStaff* staff = m_pCurStaff;
+    if (m_pCurBar != nullptr || staff == nullptr || !staff->IsDrumStaff()) return 0;
+    CBar* first = staff->GetFirstBar();
+    const CStaff* above = NeighbourStaff(staff, false);
+    if (first == nullptr || above == nullptr || !AlignedStaffs::Follows(*staff, above) ||
+        RollIn::FirstPlayingBar(*above) < 0) {
+        return 0;
+    }
+    if (IsRollInBar(*first)) {
+        m_pCurBar = first;
+        m_pCurNote = nullptr;
+        return 1;
+    }
+    OnInsertBar(kInsertBarDirect);
+    return m_pCurBar != nullptr && m_pCurBar == staff->GetFirstBar() && IsRollInBar(*m_pCurBar) ? 2 : 0;
+}
+
+// The roll-in's length so far and the way on to the music, short enough for
+// the status bar to show it whole.
+std::string CVantraView::RollInText(const CBar& bar) const {
+    if (bar.m_filledTicks <= 0) {
+        return "A roll-in bar before the pipes come in: type its taps, then Tab to their first bar.";
+    }
+    return "A roll-in, " + StatusText::LengthText(bar.m_filledTicks) +
+           " so far, played before the pipes come in: Tab goes on to their first bar.";
 }
 
 // A bar of a staff that follows the bars of the staff above (the drums
@@ -139,6 +180,7 @@ int CVantraView::FullAt(const CBar& bar) const {
 // or a repeat (the rest of the pickup's bar) are short by design; under a
 // staff whose bars it follows a bar is short of the bar above it.
 int CVantraView::ShortBy(const CBar& bar) const {
+    if (IsRollInBar(bar)) return 0;  // as long as its taps
     const int full = FullAt(bar);
     if (bar.m_filledTicks <= 0 || bar.m_filledTicks >= full) return 0;
     const CStaff* staff = bar.GetStaff();

@@ -535,10 +535,14 @@ void CVantraView::ResetEntryState() {
 // ---------------------------------------------------------------- notes
 
 void CVantraView::OnNoteCommand(int id) {
+    // A tap at the drums' start under the pipes goes into their roll-in;
+    // one Undo takes it out with the bar it put there.
+    const int rollIn = OpenRollIn();
     const std::pair<CBar*, CNote*> head = BarHeadBeforeEntry();
     if (!ExpandEmbellishment(static_cast<uint32_t>(id))) {
         bool opened = false;
         CEditBlock* block = EditBlock(0, m_pCurNote, opened);
+        if (opened && rollIn == 2) block->m_bJoinsPrevious = true;
         const uint32_t word = static_cast<uint32_t>(id) & ~kOtherForm;
         bool done = false;
         if (!RetypeSelectedNote(word, block, done)) done = InsertNote(word, block);
@@ -546,6 +550,10 @@ void CVantraView::OnNoteCommand(int id) {
     }
     KeepEndingOnNewHead(head);
     CloseKeyedEnding();
+    const CBar* bar = m_pCurNote != nullptr ? m_pCurNote->GetBar() : nullptr;
+    if (bar != nullptr && bar->m_filledTicks < bar->m_capacity && IsRollInBar(*bar)) {
+        m_host->SetStatusPane(0, RollInText(*bar));
+    }
 }
 
 // Whether a note typed now is refused in bar: without a bar, in a drum
@@ -1303,27 +1311,12 @@ CBar* PutMatchingBar(CStaff& staff, const CBar& from, size_t index) {
 }  // namespace
 
 // Staffs, titles and bars go in where the context menu was opened, or, for
-// a command from the menu bar or the keys, at the caret: before the staff
-// the point lies in, else after the staffs above it; below the last staff
-// (where the caret stands without a current staff) they go at the end.
+// a command from the menu bar or the keys, at the caret. A staff or title
+// goes before the staff the point lies in, else after the staffs above it;
+// below the last staff (where the caret stands without a current staff)
+// at the end. Where a bar goes in its staff, OnInsertBar says.
 Point CVantraView::InsertionPoint() const {
     return m_bInsertAtContextPoint ? m_ptContextMenu : CaretRectDevice().TopLeft();
-}
-
-// Where a bar inserted from the keyboard goes: before the staff's bars with
-// the caret at the staff's start (Home), before the current bar with the
-// caret ahead of its first note (a start repeat before a pickup), else
-// after the current bar (or the last bar). The point lies inside the bar
-// it names, on the side the new bar takes.
-Point CVantraView::InsertBarPoint(const CStaff& staff) const {
-    const CBar* first = staff.GetFirstBar();
-    if (m_pCurBar == nullptr && first != nullptr) return LogicalToDevice(Point(first->m_rect.left - 1, first->m_rect.top - 1));
-    if (m_pCurBar != nullptr && m_pCurNote == nullptr && !m_pCurBar->HasNoNotes()) {
-        return LogicalToDevice(Point(m_pCurBar->m_rect.left + 1, m_pCurBar->m_rect.top - 1));
-    }
-    const CBar* after = m_pCurBar != nullptr ? m_pCurBar : staff.GetLastBar();
-    if (after == nullptr) return m_ptCaret;
-    return LogicalToDevice(Point(after->m_rect.right - 1, after->m_rect.top - 1));
 }
 
 // A bar put in at the head of a staff opens the staff: it takes the clef,
@@ -1333,9 +1326,13 @@ Point CVantraView::InsertBarPoint(const CStaff& staff) const {
 // tune's first notes go. What the bar that opened the staff showed is kept
 // in an undo step of its own, joined to the insertion.
 void CVantraView::OnInsertBar(int command, int lineType) {
-    // From the context menu the bar goes into the staff under the point:
-    // before the bar the point lies in, or after it right of its middle,
-    // or into the gap before the bar the point lies left of.
+    // The bar goes where the context menu was opened, into the staff under
+    // that point, or at the caret in the current staff: before the bar the
+    // point lies in, or after it when the point lies right of its middle,
+    // or into the gap before the bar the point lies left of. The caret
+    // stands three quarters across the note it follows, so after a bar's
+    // last note the bar goes after it, on its first note before it, and
+    // from the staff's start (Home) at the head of the staff.
     CStaff* staff = m_bInsertAtContextPoint ? StaffFromPoint(m_ptContextMenu) : m_pCurStaff;
     if (staff == nullptr || staff->IsTitleStaff()) return;
     if (staff != m_pCurStaff) {
@@ -1355,7 +1352,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     const bool band = TakesBarsOneForOne(run);
     CBar* opening = staff->GetFirstBar();
     std::unique_ptr<CBar> openingBefore = m_pPanelEditBlock == nullptr ? OpeningCopy(*staff) : nullptr;
-    Point point = m_bInsertAtContextPoint ? InsertionPoint() : InsertBarPoint(*staff);
+    Point point = InsertionPoint();
     // Making room for the bar moves the bars beside it: Undo puts them back
     // where they stood before.
     auto layoutBefore = SettledLayout();
@@ -1416,6 +1413,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     const std::vector<int> endings = WaitingEndings();
     ResetEntryState();
     RestoreWaitingEndings(endings);
+    if (IsRollInBar(*inserted)) m_host->SetStatusPane(0, RollInText(*inserted));
 }
 
 }  // namespace vantra

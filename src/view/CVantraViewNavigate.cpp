@@ -84,10 +84,16 @@ CStaff* CVantraView::NeighbourStaff(const CStaff* staff, bool next) const {
 // a music staff of the same kind outside any group of parts, takes the notes
 // typed past the end of the staff. Parts played together go on in the same
 // part of the next line, so that a melody never runs on into its harmony
-// line, nor the pipes into the drums under them.
+// line, nor the pipes into the drums under them; drums go on under the
+// pipes' next notes, past the bars before them (under a part's opening bar,
+// where only a roll-in typed there on purpose goes).
 CBar* CVantraView::BarAfterStaff(const CStaff& staff) const {
     if (staff.IsTitleStaff()) return nullptr;
-    if (staff.IsInPartGroup()) return BarInNextGroup(staff);
+    if (staff.IsInPartGroup()) {
+        CBar* next = BarInNextGroup(staff);
+        while (next != nullptr && IsRollInBar(*next)) next = next->GetStaff()->GetNextBar(next);
+        return next;
+    }
     const CStaff* next = NeighbourStaff(&staff, true);
     if (next == nullptr || next->IsTitleStaff() || next->IsInPartGroup()) return nullptr;
     if (next->GetKind() != staff.GetKind()) return nullptr;

@@ -157,9 +157,10 @@ void CVantraView::ShowNoteProperties() {
 namespace {
 
 // Whether the notes a step keeps differ from what they are now, compared
-// as the file writes them, but for the beat mark, which the bar's layout
-// sets again as it times the notes; a block that keeps anything else
-// counts as changed.
+// as the file writes them, but for the beat mark and a play length not set
+// by hand, which the bar's layout sets again as it times the notes (the
+// sheet gives a triplet's note the length of its plain value, the layout
+// two thirds of it); a block that keeps anything else counts as changed.
 bool NotesChanged(const CEditBlock& block) {
     if (block.m_saved.size() != block.m_targets.size()) return true;
     std::vector<CNote> saved;
@@ -173,6 +174,9 @@ bool NotesChanged(const CEditBlock& block) {
         now.push_back(*after);
         saved.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
         now.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
+        if (((before->m_flags | after->m_flags) & CNote::kFlagManualPlayLength) == 0) {
+            saved.back().m_playLength = now.back().m_playLength;
+        }
     }
     const auto written = [](const std::vector<CNote>& notes) {
         std::vector<const CNote*> pointers;

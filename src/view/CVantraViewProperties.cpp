@@ -143,11 +143,14 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
 
 namespace {
 
-// What the bar sheet sets of a bar and the file keeps of it.
+// What the bar sheet sets of a bar and the file keeps of it. The count of
+// gracenotes the file keeps is the layout's, not the sheet's: a line that
+// shows its invisible notes counts them on the screen and not at the
+// paper's scale, so the count moves with every measuring of the line.
 bool SameBarSettings(const CBar& a, const CBar& b) {
     return a.m_flags == b.m_flags && a.m_timeSigKind == b.m_timeSigKind && a.m_beats == b.m_beats &&
            a.m_beatCount == b.m_beatCount && a.m_beatUnit == b.m_beatUnit && a.m_ticksPerBeat == b.m_ticksPerBeat &&
-           a.m_totalTicks == b.m_totalTicks && a.m_capacity == b.m_capacity && a.m_key == b.m_key &&
+           a.m_capacity == b.m_capacity && a.m_key == b.m_key &&
            a.m_noteSpacing == b.m_noteSpacing && a.m_instrument == b.m_instrument && a.m_gracing == b.m_gracing &&
            a.m_pointing == b.m_pointing && a.m_beating == b.m_beating && a.m_tempo == b.m_tempo;
 }

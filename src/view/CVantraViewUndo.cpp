@@ -114,7 +114,8 @@ std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     layout.reserve(count);
     for (const auto& staff : m_doc->m_staffs) {
         layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance,
-                          static_cast<uint16_t>(staff->m_flags & CStaff::kMaskPartGroup)});
+                          static_cast<uint16_t>(staff->m_flags & CStaff::kMaskPartGroup),
+                          staff->GetJoinedBarLines()});
         for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
     }
     return layout;
@@ -141,7 +142,11 @@ std::vector<CEditBlock::Place> CVantraView::SettledLayout() {
 // stood before it (a spread of the bars depends on the widths they had, so
 // laying them out again could set the line otherwise), and the staffs are
 // as high as they were: a title the layout grew for the music under it
-// (titles only grow) goes back to its height with that music. A staff or
+// (titles only grow) goes back to its height with that music. The staffs
+// of a band line take back their group links and, with them, their bar
+// lines joined down the line: taking a staff out lays out again only the
+// places of the staffs under it, so the joins the step undid would stay
+// undone on the screen. A staff or
 // bar the step did not move stays where it stood before the replay, which
 // laying the score out again may not give back either. The layout the
 // replay leaves goes into the block for the replay back.
@@ -159,6 +164,7 @@ void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Pla
                 staff->m_lineSpace = place->lineSpace;
                 staff->m_textClearance = place->textClearance;
                 staff->m_flags = static_cast<uint16_t>((staff->m_flags & ~CStaff::kMaskPartGroup) | place->groupFlags);
+                staff->SetJoinedBarLines(place->joinedBarLines);
             }
             for (auto& bar : staff->m_bars) {
                 if (const CEditBlock::Place* place = find(bar.get())) bar->m_rect = place->rect;

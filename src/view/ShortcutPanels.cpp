@@ -6,6 +6,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/KeySignatureNames.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -27,9 +28,11 @@ std::string EntryValue(const std::string& entry) {
     return start == std::string::npos ? std::string() : entry.substr(start);
 }
 
-// The key list of a drum staff has "None" in front of the keys.
-int KeyIndexOf(int key, int staffKind) { return staffKind == CStaff::kKindDrum ? key + 1 : key; }
-int KeyOfIndex(int index, int staffKind) { return staffKind == CStaff::kKindDrum ? index - 1 : index; }
+// The key list's item is the key byte's low four bits, as in the staff's
+// sheet: on a drum staff, whose list has "None" first, key 0 is "None".
+bool IsKeyOfList(int index, int staffKind) {
+    return index >= 0 && index < static_cast<int>(KeyListItems(staffKind).size());
+}
 
 }  // namespace
 
@@ -40,11 +43,7 @@ std::string TimeSignatureEntryText(int kind, int beats, int unit) {
     return "  " + std::to_string(beats) + "/" + std::to_string(unit);
 }
 
-std::vector<std::string> KeyListItems(int staffKind) {
-    std::vector<std::string> keys = {"C", "G", "D", "A", "E", "B", "F#", "C#"};
-    if (staffKind == CStaff::kKindDrum) keys.insert(keys.begin(), "None");
-    return keys;
-}
+std::vector<std::string> KeyListItems(int staffKind) { return KeySignatureNames(staffKind == CStaff::kKindDrum); }
 
 // ---------------------------------------------------------------- staff
 
@@ -65,7 +64,7 @@ void StaffPanel::Load(CStaff* staff, int showBlankAnswer) {
     m_values.alignBars = staff->IsAlignBars() != 0;
     m_values.multipleParts = staff->IsInPartGroup() != 0;
     if ((showBlankAnswer & 0xFFFF) == kPartsAllowed) mask |= kParts;
-    m_values.keyIndex = KeyIndexOf(staff->GetKeySignature(), m_values.staffKind);
+    m_values.keyIndex = staff->GetKeySignature();
     m_values.showKey = (staff->m_key & CBar::kKeyShown) != 0;
     // Pipe staffs keep their key; drum staffs show none.
     if (m_values.staffKind == CStaff::kKindPipe) mask &= ~kKey;
@@ -134,9 +133,8 @@ std::unique_ptr<CStaff> StaffPanel::ChooseTimeSignature(const std::string& entry
 
 std::unique_ptr<CStaff> StaffPanel::SetKey(int keyIndex, bool showKey, int& changeFlags) {
     if (m_staff == nullptr) return nullptr;
-    const int key = KeyOfIndex(keyIndex, m_staff->GetKind());
     auto snapshot = Snapshot();
-    if (key >= 0 && key < 8) m_staff->SetKeySignature(key);
+    if (IsKeyOfList(keyIndex, m_staff->GetKind())) m_staff->SetKeySignature(keyIndex);
     m_staff->SetShowKeySignature(showKey);
     m_values.keyIndex = keyIndex;
     m_values.showKey = showKey;
@@ -229,7 +227,7 @@ void BarPanel::Load(CBar* bar, int showBlankAnswer) {
     int mask = kTime | kKey | kAutoSize | kClef | kShowTime | kShowKey | kEnding;
     m_values.staffKind = staff->GetKind();
     m_values.timeText = TimeSignatureEntryText(bar->m_timeSigKind, bar->m_beats, bar->m_beatUnit);
-    m_values.keyIndex = KeyIndexOf(bar->m_key & CBar::kMaskKey, m_values.staffKind);
+    m_values.keyIndex = bar->m_key & CBar::kMaskKey;
     if ((staff->m_key & CBar::kKeyShown) == 0) mask &= ~kShowKey;
     if (m_values.staffKind == CStaff::kKindPipe || m_values.staffKind == CStaff::kKindDrum) mask &= ~kKey;
     m_values.autoSize = (bar->m_flags & 0x1000) != 0;
@@ -266,8 +264,7 @@ std::unique_ptr<CBar> BarPanel::Apply(const Values& controls) {
     if (m_bar == nullptr) return nullptr;
     auto snapshot = Snapshot();
     const int staffKind = m_bar->GetStaff() != nullptr ? m_bar->GetStaff()->GetKind() : CStaff::kKindPipe;
-    const int key = KeyOfIndex(controls.keyIndex, staffKind);
-    if (key >= 0 && key < 8) m_bar->SetKeySignature(key);
+    if (IsKeyOfList(controls.keyIndex, staffKind)) m_bar->SetKeySignature(controls.keyIndex);
     m_bar->SetShowKeySignature(controls.showKey);
     m_bar->m_flags = controls.autoSize ? (m_bar->m_flags | 0x1000u) : (m_bar->m_flags & ~0x1000u);
     m_bar->SetShowClef(controls.showClef);

@@ -58,9 +58,10 @@ void CommandRouter::SetBaseText(int id, const QString& text) {
     }
 }
 
-CommandState CommandRouter::Query(int id) const {
-    if (!m_chain) return Enabled(false);
-    for (const CommandMap* map : m_chain()) {
+CommandState CommandRouter::Query(int id) const { return m_chain ? QueryIn(m_chain(), id) : Enabled(false); }
+
+CommandState CommandRouter::QueryIn(const Targets& targets, int id) {
+    for (const CommandMap* map : targets) {
         if (map && map->Handles(id)) return map->Query(id);
     }
     return Enabled(false);
@@ -106,8 +107,8 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void CommandRouter::Apply(int id, QAction* action) const {
-    const CommandState state = Query(id);
+void CommandRouter::Apply(int id, QAction* action, const Targets& targets) const {
+    const CommandState state = QueryIn(targets, id);
     action->setEnabled(state.enabled);
     if (action->isCheckable() || state.checked) {
         action->setCheckable(true);
@@ -140,17 +141,21 @@ void CommandRouter::AttachMenu(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
 }
 
+// A pass over many commands asks the chain for its targets once: asking a
+// command's state changes none of them.
 void CommandRouter::UpdateMenu(QMenu* menu) {
+    const Targets targets = m_chain ? m_chain() : Targets();
     for (QAction* action : menu->actions()) {
         if (action->menu()) continue;
         bool ok = false;
         const int id = action->data().toInt(&ok);
-        if (ok && id != 0 && m_actions.count(id) && m_actions.at(id) == action) Apply(id, action);
+        if (ok && id != 0 && m_actions.count(id) && m_actions.at(id) == action) Apply(id, action, targets);
     }
 }
 
 void CommandRouter::UpdateAll() {
-    for (auto& [id, action] : m_actions) Apply(id, action);
+    const Targets targets = m_chain ? m_chain() : Targets();
+    for (auto& [id, action] : m_actions) Apply(id, action, targets);
 }
 
 }  // namespace vantra

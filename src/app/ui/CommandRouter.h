@@ -74,7 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Apply(int id, QAction* action) const;
+    using Targets = std::vector<const CommandMap*>;
+    // The state of a command as the targets of the chain give it.
+    static CommandState QueryIn(const Targets& targets, int id);
+    void Apply(int id, QAction* action, const Targets& targets) const;
     void ShowRefusal(int id, QAction* action, const std::string& why) const;
 
     Chain m_chain;

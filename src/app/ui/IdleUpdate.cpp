@@ -5,10 +5,11 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantra {
 
-IdleUpdate::IdleUpdate(std::function<void()> update, int intervalMs, int heartbeatMs, int restAfterMs,
+IdleUpdate::IdleUpdate(std::function<void(bool)> update, int intervalMs, int heartbeatMs, int restAfterMs,
                        QObject* parent)
     : QObject(parent), m_update(std::move(update)), m_restBeats(std::max(1, restAfterMs / std::max(1, heartbeatMs))) {
     m_soon.setSingleShot(true);
@@ -67,6 +68,7 @@ bool IdleUpdate::eventFilter(QObject*, QEvent* event) {
 }
 
 void IdleUpdate::Happened() {
+    m_happened = true;
     m_beatsLeft = m_restBeats;
     if (!m_soon.isActive()) m_soon.start();
 }
@@ -74,7 +76,7 @@ void IdleUpdate::Happened() {
 void IdleUpdate::Run() {
     m_soon.stop();
     KeepHeartbeat();
-    m_update();
+    m_update(std::exchange(m_happened, false));
 }
 
 }  // namespace vantra

@@ -15,10 +15,12 @@ namespace vantra {
 // it asleep. While the program is the active one, a slow heartbeat still
 // catches what changes without any event, for a while after the last
 // activity (as long as the caret blinks); then nothing wakes an untouched
-// program until something happens again.
+// program until something happens again. The update is told whether
+// anything happened since the last one: a heartbeat with nothing happened
+// need only look again at what changes without any event.
 class IdleUpdate : public QObject {
 public:
-    IdleUpdate(std::function<void()> update, int intervalMs, int heartbeatMs, int restAfterMs,
+    IdleUpdate(std::function<void(bool happened)> update, int intervalMs, int heartbeatMs, int restAfterMs,
                QObject* parent = nullptr);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +37,8 @@ private:
     void KeepHeartbeat();
     void Happened();
 
-    std::function<void()> m_update;
+    std::function<void(bool)> m_update;
+    bool m_happened = true;  // something happened since the last update
     QTimer m_soon;
     QTimer m_heartbeat;
     int m_beatsLeft = 0;  // heartbeats until it rests

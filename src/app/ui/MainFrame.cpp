@@ -37,6 +37,7 @@
 #include "app/TabColor.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
+#include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 #include "app/ui/ChildFrame.h"
 #include "controls/WheelGuard.h"
@@ -678,9 +679,7 @@ void MainFrame::AddZoomBox(QToolBar* bar) {
     m_zoomBox->setToolTip("Zoom");
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
-        if (!m_sources.zoomChosen) return;
-        m_sources.zoomChosen(
-            ZoomWordOfEntry(index, m_zoomBox->count(), m_zoomBox->itemText(index).toStdString()));
+        ZoomChosen(ZoomWordOfEntry(index, m_zoomBox->count(), m_zoomBox->itemText(index).toStdString()));
     });
     connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnZoomEntered(); });
 }
@@ -696,8 +695,22 @@ void MainFrame::OnZoomEntered() {
     for (int i = count - 2; i < count; ++i) {
         if (i >= 0 && m_zoomBox->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) index = i;
     }
-    m_sources.zoomChosen(ZoomWordOfEntry(index, count, typed.toStdString()));
-    if (index < 0 && m_zoomBox) m_zoomBox->setEditText(QString("%1%").arg(TypedZoomPercent(typed.toStdString())));
+    if (index < 0) m_zoomBox->setEditText(QString("%1%").arg(TypedZoomPercent(typed.toStdString())));
+    ZoomChosen(ZoomWordOfEntry(index, count, typed.toStdString()));
+}
+
+void MainFrame::ZoomChosen(uint16_t word) {
+    if (!m_sources.zoomChosen) return;
+    m_sources.zoomChosen(word);
+    // Once the box's list has closed, which gives the box the focus again.
+    ChildFrame* frame = ActiveDocumentFrame();
+    QPointer<QWidget> score = frame != nullptr && frame->ScoreView() != nullptr ? frame->ScoreView() : nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [score] {
+            if (score) score->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 int MainFrame::TypedZoomPercent(const std::string& text) {
@@ -975,7 +988,10 @@ void MainFrame::ShowZoom(int percent) {
     if (!m_zoomBox) return;
     const QString text = percent > 0 ? QString("%1%").arg(percent) : QString();
     m_zoomBox->setEnabled(percent > 0);
-    if (m_zoomBox->currentText() != text && !m_zoomBox->lineEdit()->hasFocus()) m_zoomBox->setEditText(text);
+    const bool changed = percent != std::exchange(m_shownZoom, percent);
+    if (m_zoomBox->currentText() != text && (changed || !m_zoomBox->lineEdit()->hasFocus())) {
+        m_zoomBox->setEditText(text);
+    }
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -152,7 +152,8 @@ public:
     // Lights the CAP, NUM and SCRL panes while their lock is on.
     void UpdateLockPanes(const LockKeys& locks);
     // Shows the active score's zoom in the zoom box (0: no score, the box
-    // is then off).
+    // is then off). A zoom that changed shows even while the box has the
+    // keys; what the user types there stays until the zoom changes.
     void ShowZoom(int percent);
 
 signals:
@@ -191,6 +192,8 @@ private:
     static int BuiltInMenuEnd();
     void AddZoomBox(QToolBar* bar);
     void OnZoomEntered();
+    // A zoom chosen in the box: the score it zooms has the keys again.
+    void ZoomChosen(uint16_t word);
     void BuildStatusBar();
     void ShowPrompt(const QString& prompt);
     // The message pane on the own text's colour, or on the bar's while a
@@ -224,6 +227,7 @@ private:
     bool m_waitingForFirstPaint = false;
     // Widgets of toolbar buttons; gone while Customize has them off.
     QPointer<QComboBox> m_zoomBox;
+    int m_shownZoom = 0;  // the percent the box last showed as the zoom in use
     QPointer<QToolButton> m_newButton;
     QPointer<QToolButton> m_integrityButton;
     QMenu* m_tabMenu = nullptr;

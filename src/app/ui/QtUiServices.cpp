@@ -50,9 +50,13 @@ protected:
 }  // namespace
 
 int QtUiServices::MessageBox(std::string_view text, int type) {
+    // Over the program's window the user works in (the Samples window, a
+    // sheet), which stays in front of the main window; else the main window.
+    QWidget* over = QApplication::activeWindow();
+    if (over == nullptr || !over->isVisible()) over = m_parent;
     CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName),
                            QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                           QMessageBox::NoButton, m_parent);
+                           QMessageBox::NoButton, over);
     box.setTextInteractionFlags(CopyableMessageBox::kFlags);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));
@@ -65,7 +69,7 @@ int QtUiServices::MessageBox(std::string_view text, int type) {
     box.show();
     box.raise();
     box.activateWindow();
-    if (QApplication::activeWindow() == nullptr && m_parent != nullptr) QApplication::alert(m_parent);
+    if (QApplication::activeWindow() == nullptr && over != nullptr) QApplication::alert(over);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int answer : answers) {

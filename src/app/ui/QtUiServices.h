@@ -6,7 +6,8 @@ class QWidget;
 
 namespace vantra {
 
-// Message boxes, beep and wait cursor with Qt, over the main window.
+// Message boxes, beep and wait cursor with Qt, over the program's active
+// window or else the main window.
 class QtUiServices : public UiServices {
 public:
     explicit QtUiServices(QWidget* parent = nullptr) : m_parent(parent) {}

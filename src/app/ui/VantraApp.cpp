@@ -392,7 +392,8 @@ void VantraApp::CreateMainFrame(bool shiftHeld) {
     m_router->SetRefusalText([this](int id) { return RefusalOf(id); });
     m_keys->Install();
     m_keys->ShowIdlePrompt();
-    m_idleUpdate = new IdleUpdate([this] { UpdateUi(); }, kIdleUpdateMs, kIdleHeartbeatMs, kIdleRestMs, this);
+    m_idleUpdate = new IdleUpdate([this](bool happened) { IdleRefresh(happened); }, kIdleUpdateMs, kIdleHeartbeatMs,
+                                  kIdleRestMs, this);
 }
 
 // The keys of the keyboard map reach the menus: each item shows the key
@@ -541,6 +542,8 @@ int VantraApp::ExitInstance() {
 
 bool VantraApp::OnMainFrameClose() {
     if (IsPlaying()) StopPlayback();
+    // The Samples window asks for its unsaved list as it does when closed itself.
+    if (m_samplesPage && !m_samplesPage->close()) return false;
     for (AppDocument* doc : Documents()) {
         if (!doc->SaveModified()) return false;
     }
@@ -787,6 +790,19 @@ void VantraApp::ConnectShortcutPanels() {
     };
     connect(panels, &ShortcutPanelsWidget::scoreEdited, this, backToScore);
     connect(panels, &ShortcutPanelsWidget::positionMoved, this, backToScore);
+}
+
+// Every state the panes and commands show changes with an event: a key, a
+// click, a focus change, a notice posted from the sound thread, a command
+// run. What the keyboard holds is read from the system.
+void VantraApp::IdleRefresh(bool happened) {
+    if (happened) {
+        UpdateUi();
+        return;
+    }
+    if (!m_frame) return;
+    m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
+    if (m_keys) m_frame->UpdateLockPanes(m_keys->Locks().Read());
 }
 
 void VantraApp::UpdateUi() {

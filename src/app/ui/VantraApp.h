@@ -235,6 +235,11 @@ public:
 
     // Brings titles, tabs and command states up to date (also run on idle).
     void UpdateUi();
+    // The idle refresh: after something happened, UpdateUi; a heartbeat
+    // with nothing happened since the last refresh looks again only at what
+    // changes without any event reaching the program (the keyboard's
+    // modifier and lock keys).
+    void IdleRefresh(bool happened);
 
     // ---- playback (VantraAppPlayback.cpp)
     PlaybackEngine& Playback() { return *m_playback; }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -23,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "collection/CCollectionDoc.h"
@@ -831,12 +835,51 @@ void CollectionView::EditCaption(int column) {
 
 // ---------------------------------------------------------------- printing
 
-std::string CollectionView::Printout() const {
+namespace {
+
+// QTextDocument::print lays out a page of its own 2 cm a side inside the
+// printer's margins, or inside 2 mm a side when the printer has none.
+constexpr double kPrintMarginInch = 2 / 2.54;
+constexpr double kBareMarginInch = 2 / 25.4;
+// The table's own borders, and what a cell adds to its text (the HTML's
+// 1 px borders and 3 px padding), with pixels to spare for rounding; pixels of
+// 96 dpi.
+constexpr double kTableBorders = 4;
+constexpr double kCellExtra = 10;
+
+// The printed texts measured as the printer lays them out.
+PrintoutMetrics PrintMetrics(QPagedPaintDevice& printer) {
+    const QFont font = QTextDocument().defaultFont();
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF plainMetrics(font, &printer);
+    const QFontMetricsF boldMetrics(bold, &printer);
+    PrintoutMetrics metrics;
+    metrics.textWidth = [plainMetrics, boldMetrics](std::string_view text, bool isBold) {
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return isBold ? boldMetrics.horizontalAdvance(shown) : plainMetrics.horizontalAdvance(shown);
+    };
+    const double dpi = printer.logicalDpiX();
+    const double bare = printer.pageLayout().margins().isNull() ? 2 * kBareMarginInch * dpi : 0;
+    // Pixels of 96 dpi, as the HTML gives them, on the printer's scale.
+    const double pixel = dpi / 96.0;
+    metrics.tableWidth = printer.width() - bare - 2 * static_cast<int>(kPrintMarginInch * 96) * pixel -
+                         kTableBorders * pixel;
+    metrics.cellExtra = kCellExtra * pixel;
+    return metrics;
+}
+
+}  // namespace
+
+std::string CollectionView::Printout(QPagedPaintDevice* printer) const {
     const CollectionLayout& layout = m_doc->Model().Layout();
     const std::string title = m_doc->GetTitle().rfind("* ", 0) == 0 ? m_doc->GetTitle().substr(2) : m_doc->GetTitle();
+    std::optional<PrintoutMetrics> metrics;
+    if (printer != nullptr) metrics = PrintMetrics(*printer);
+    const PrintoutMetrics* shared = metrics ? &*metrics : nullptr;
     if (IsCollection())
-        return CollectionPrintout(title, CollectionRecordTable(m_doc->Model()), layout, m_model->FilterText());
-    return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText());
+        return CollectionPrintout(title, CollectionRecordTable(m_doc->Model()), layout, m_model->FilterText(), shared);
+    return CollectionPrintout(title, KeyboardMapTable(m_doc->KeyboardMap()), layout, m_model->FilterText(), shared);
 }
 
 bool CollectionView::Print(const QString& pdf, std::string& error) {
@@ -853,7 +896,7 @@ bool CollectionView::Print(const QString& pdf, std::string& error) {
     if (dialog.exec() != QDialog::Accepted) return true;
     if (printer.outputFormat() == QPrinter::NativeFormat) printer.setOutputFileName(QString());
     QTextDocument page;
-    page.setHtml(QString::fromStdString(Printout()));
+    page.setHtml(QString::fromStdString(Printout(&printer)));
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
         page.print(&printer);
         return true;
@@ -875,10 +918,10 @@ bool CollectionView::Print(const QString& pdf, std::string& error) {
 void CollectionView::PrintPreview() {
     QPrinter printer;
     QPrintPreviewDialog dialog(&printer, this);
-    const QString html = QString::fromStdString(Printout());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [html](QPrinter* target) {
+    // The page set in the preview shares its width between the columns anew.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
         QTextDocument page;
-        page.setHtml(html);
+        page.setHtml(QString::fromStdString(Printout(target)));
         page.print(target);
     });
     dialog.exec();

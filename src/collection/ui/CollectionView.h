@@ -12,6 +12,7 @@
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPagedPaintDevice;
 
 namespace vantra {
 
@@ -137,8 +138,10 @@ public:
     // The collection changed (rows, layout): the document is marked modified.
     void Changed();
 
-    // The table as the window arranges it, as a page to print.
-    std::string Printout() const;
+    // The table as the window arranges it, as a page to print; given the
+    // printer, its columns share the printer's page by what they hold, as
+    // the printer measures it, so that texts wrap at their word breaks.
+    std::string Printout(QPagedPaintDevice* printer = nullptr) const;
     // Print (with the printer dialog) and Print Preview of the table.
     // Print proposes pdf (the collection's own name) for printing to a file;
     // false, with error naming the file and the cause, when the PDF file

@@ -38,6 +38,8 @@ struct SuperTipInfo {
 class SuperTipMarkup {
 public:
     static constexpr int kDefaultWidth = 212;
+    // How long a shown tip stays before it hides itself.
+    static constexpr int kDisplayTimeMs = 60000;
     static constexpr int kHelpKeyF1 = 112;
     static constexpr std::string_view kHelpFooter = "<a msg=\"F1\">Click here for more help.</a>";
 

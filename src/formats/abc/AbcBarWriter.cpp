@@ -273,9 +273,9 @@ void AbcBarWriter::WriteBarLine(const CBar& bar) {
     // repeat for the program, as the bar's own plain bar line.
     const bool closesEarly = &bar == m_state.firstEndingClosesEarly;
     if (closesEarly) m_state.firstEndingClosesEarly = nullptr;
-    // A second ending of several bars closes at a "||" for other programs
-    // (its own plain bar line, or the end repeat they pass there); for the
-    // program the bar keeps its own bar line.
+    // A second ending closes at a "||" for other programs (its own plain
+    // bar line, or the end repeat they pass there), where abcm2ps ends its
+    // bracket; for the program the bar keeps its own bar line.
     int written = code;
     if (&bar == m_state.secondEndingClosesAt) {
         m_state.secondEndingClosesAt = nullptr;
@@ -494,6 +494,7 @@ void AbcBarWriter::WriteMarks(size_t index, const CNote& carrier) {
             WriteRepeatInsideBar();
             m_state.endRepeatBeforeSecondEnding = true;
             m_state.out += "[2 ";
+            m_state.secondEndingClosesAt = note.GetBar();
         } else if (ending.number == 1) {
             StartRepeatAtLastEnd();
             m_state.out += "[1 ";
@@ -539,7 +540,7 @@ AbcBarWriter::StandardForm AbcBarWriter::StandardEnding(size_t index, uint32_t m
         const CBar* end = EndingEnd(m_notes[index]->GetBar(), index, LowHalf(mark));
         const bool passed = end != nullptr && RepeatStructure::IsEndRepeat(end->GetBarLineType());
         StandardForm form{2, nullptr, passed ? end : nullptr};
-        if (end != m_notes[index]->GetBar()) form.closesAt = end;
+        form.closesAt = end;
         return form;
     }
     if (m_state.lastBarCode < 0 || (!opensBar && !RepeatOpenForOthers())) return {};

@@ -51,7 +51,7 @@ private:
         const CBar* repeatFrom = nullptr;  // the bar it moves from
         const CNote* repeatBefore = nullptr;  // or the note it moves before, opening the second ending in its bar
         const CBar* closesEarly = nullptr;    // the first ending's bar, its plain bar line written "||"
-        const CBar* closesAt = nullptr;       // a second ending's last bar of several, a plain bar line "||"
+        const CBar* closesAt = nullptr;       // a second ending's last bar, its plain bar line written "||"
         const CBar* copyAfter = nullptr;      // or the first ending's bar, after which the bars both passes
         const CBar* copyFirst = nullptr;      // play (first to last) are written again
         const CBar* copyLast = nullptr;

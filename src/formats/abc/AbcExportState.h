@@ -62,9 +62,9 @@ struct AbcExportState {
     // when a second ending of one bar comes between (the bars first and
     // last of the copy).
     const void* firstEndingClosesEarly = nullptr;
-    // The last bar of a second ending of several bars, whose plain bar line
-    // goes out as "||": other programs draw the ending's bracket over its
-    // first bar alone otherwise, and take a pickup after it for a short bar.
+    // The last bar of a second ending, whose plain bar line goes out as
+    // "||": abcm2ps draws the ending's bracket on to a later bar line
+    // otherwise, and other programs take a pickup after it for a short bar.
     const void* secondEndingClosesAt = nullptr;
     const void* copyAfter = nullptr;
     const void* copyFirst = nullptr;

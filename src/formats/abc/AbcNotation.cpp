@@ -1,6 +1,7 @@
 #include "formats/abc/AbcNotation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 #include <vector>
 
@@ -206,6 +207,82 @@ int AbcNotation::AbbreviationOfDecoration(std::string_view decoration) {
         if (name.empty()) return 0;
         if (decoration.substr(0, name.size()) == name) return n;
     }
+}
+
+namespace {
+
+// The end of a run that opens with open at i: the index after the closing
+// character, or the line's end when it has none.
+size_t SkipPast(std::string_view line, size_t i, char close) {
+    const size_t end = line.find(close, i + 1);
+    return end == std::string_view::npos ? line.size() : end + 1;
+}
+
+size_t SkipEndingNumbers(std::string_view line, size_t i) {
+    while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == ',' || line[i] == '-')) ++i;
+    return i;
+}
+
+bool IsFieldLine(std::string_view line) {
+    return line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
+}
+
+}  // namespace
+
+int AbcNotation::LongestEndingBars(std::string_view abc) {
+    int longest = 0;
+    int bars = -1;  // bars of the ending being read, -1 when none is open
+    const auto close = [&] {
+        longest = std::max(longest, bars);
+        bars = -1;
+    };
+    const auto barLine = [&](bool ends) {
+        if (bars < 0) return;
+        ++bars;
+        if (ends) close();
+    };
+    size_t start = 0;
+    while (start < abc.size()) {
+        size_t end = abc.find('\n', start);
+        if (end == std::string_view::npos) end = abc.size();
+        std::string_view line = abc.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("X:")) close();
+        if (IsFieldLine(line) || line.starts_with("%")) continue;
+        for (size_t i = 0; i < line.size();) {
+            const char c = line[i];
+            const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+            if (c == '%') break;
+            if (c == '"' || c == '!' || c == '{') {
+                i = SkipPast(line, i, c == '{' ? '}' : c);
+            } else if (c == '[' && std::isdigit(static_cast<unsigned char>(next))) {
+                close();
+                bars = 0;
+                i = SkipEndingNumbers(line, i + 1);
+            } else if (c == '[' && next == '|') {
+                barLine(true);
+                i += 2;
+            } else if (c == '[') {
+                i = SkipPast(line, i, ']');  // a chord, an inline field or a remark
+            } else if (c == '|' || c == ':' || (c == '.' && next == '|')) {
+                size_t j = i + 1;
+                while (j < line.size() && (line[j] == '|' || line[j] == ':' || line[j] == ']')) ++j;
+                const std::string_view bar = line.substr(i, j - i);
+                barLine(bar.find(':') != std::string_view::npos || bar.find("||") != std::string_view::npos ||
+                        bar.find("|]") != std::string_view::npos);
+                if (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) {
+                    close();
+                    bars = 0;
+                    j = SkipEndingNumbers(line, j);
+                }
+                i = j;
+            } else {
+                ++i;
+            }
+        }
+    }
+    close();
+    return longest;
 }
 
 }  // namespace vantra

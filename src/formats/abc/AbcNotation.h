@@ -81,6 +81,14 @@ public:
     // or empty for one abcm2ps knows.
     static std::string DecorationDefinition(std::string_view name);
 
+    // The most bars a numbered ending of the ABC text spans as abcm2ps
+    // reads it: from the "[1" or "|2" that opens it to the bar line that
+    // ends it (a repeat sign, "||", "|]" or "[|"), the next ending or the
+    // tune's end. abcm2ps draws the bracket of an ending longer than four
+    // bars over its first two only, unless "%%rbmax" allows more.
+    static int LongestEndingBars(std::string_view abc);
+    static constexpr int kAbcm2psBracketBars = 4;
+
     // The name of abbreviation n (1-based), or empty beyond the last.
     static std::string AbbreviationName(int n);
     // The abbreviation (1-13) whose name starts the decoration text, or 0.

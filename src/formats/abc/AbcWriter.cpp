@@ -210,8 +210,14 @@ void AbcWriter::Finish() {
     if (!m_state.tWritten) m_state.Line("T:");
     if (m_state.headerPending) m_state.Line("K:HP");
     m_state.Line("");
-    // Decorations abcm2ps does not know are defined in the file header.
+    // The file header defines the decorations abcm2ps does not know and,
+    // when an ending runs longer than abcm2ps brackets whole by itself,
+    // how many bars a bracket may span, so that it closes on its last bar.
     std::string definitions;
+    const int longestEnding = AbcNotation::LongestEndingBars(m_state.out);
+    if (longestEnding > AbcNotation::kAbcm2psBracketBars) {
+        definitions += "%%rbmax " + text::FormatInt(longestEnding) + "\r\n";
+    }
     for (const std::string& name : m_state.decorations) {
         const std::string line = AbcNotation::DecorationDefinition(name);
         if (!line.empty()) definitions += line + "\r\n";

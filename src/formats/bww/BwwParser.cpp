@@ -50,6 +50,70 @@ bool IsTitleLine(const std::string& line) {
            line[pos + 3] == 'T';
 }
 
+// A line of the file's settings ("MIDINoteMappings,(...)", "FontSizes,(...)"
+// and the like), or the numbers of one wrapped onto the next line: the
+// reader does not use them and skips them without a word.
+bool IsSettingLine(std::string_view line) {
+    static constexpr std::string_view kSettings[] = {"Bagpipe",    "MIDINoteMappings", "FrequencyMappings",
+                                                     "InstrumentMappings", "GracenoteDurations", "FontSizes",
+                                                     "TuneFormat", "TuneTempo",        "VariationTempo"};
+    const size_t word = line.find_first_not_of("0123456789,()- \t");
+    if (word == std::string_view::npos) return true;
+    const std::string_view rest = line.substr(word);
+    return std::any_of(std::begin(kSettings), std::end(kSettings),
+                       [&](std::string_view setting) { return ImportText::StartsWithNoCase(rest, setting); });
+}
+
+// A heading line written with its definition first ("(F,R,\"Footer\"...)"):
+// the type letter, a comma, then the alignment letter.
+bool IsDefinitionFirstLine(std::string_view line) {
+    return line.size() > 3 && line[0] == '(' && std::string_view("TYMFI").find(line[1]) != std::string_view::npos &&
+           line[2] == ',';
+}
+
+// A quoted text that its line leaves open runs on over the next lines up to
+// the one that closes it, as a text typed with a line break in it is
+// stored. A line that starts something of its own (a staff line, a new
+// quoted text, a setting) ends the search, and so does a fourth line: the
+// text then stays open. The lines are joined with one blank where the text
+// broke, and `last` is the index of the line that closed it.
+struct JoinedLine {
+    std::string text;
+    size_t last = 0;
+    bool closed = false;
+};
+
+JoinedLine JoinOpenQuote(const std::vector<std::string>& lines, size_t first) {
+    constexpr size_t kMaxLines = 4;
+    JoinedLine joined{text::TrimRight(lines[first]), first, false};
+    for (size_t i = first + 1; i < lines.size() && i < first + kMaxLines; ++i) {
+        const std::string next = text::Trim(lines[i]);
+        if (next.empty()) continue;
+        const bool closesAtOnce = next[0] == '"' && next.size() > 1 && next[1] == ',';
+        if (next[0] == '&' || (next[0] == '"' && !closesAtOnce) || IsSettingLine(next)) break;
+        const bool afterOpening = !joined.text.empty() && joined.text.back() == '"';
+        if (!closesAtOnce && !afterOpening) joined.text += ' ';
+        joined.text += next;
+        joined.last = i;
+        if (next.find('"') != std::string::npos) {
+            joined.closed = true;
+            break;
+        }
+    }
+    return joined;
+}
+
+// A text as a notice quotes it: its first words.
+std::string Excerpt(std::string_view whole) {
+    std::string text = text::Trim(whole);
+    if (text.size() > 40) {
+        size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        text = text.substr(0, cut) + "...";
+    }
+    return "\"" + text + "\"";
+}
+
 bool HoldsMappings(const std::string& token) {
     const size_t pos = token.find("Mappings");
     return pos != std::string::npos && pos > 0;
@@ -166,6 +230,7 @@ void BwwParser::BeginTune() {
 
 void BwwParser::EndTune() {
     // A tune's staffs end with it; endings and pending marks do not reach the next tune.
+    KeepPendingAnnotation();
     ReturnHeldNote();
     StoreMusicStaff();
     DropTrailingEmptyStaffs();
@@ -190,10 +255,16 @@ size_t BwwParser::ReadHeader(const std::vector<std::string>& lines, size_t first
         if (line[0] == '&') {
             break;
         }
+        const int column = static_cast<int>(lines[i].size() - line.size()) + 1;
         if (ImportText::StartsWithNoCase(line, "TuneTempo,")) {
             SetDefaultTempo(text::Atoi(std::string_view(line).substr(10)), lineNumber);
         } else if (line[0] == '"') {
-            ReadQuotedHeaderLine(line, lineNumber);
+            i = ReadQuotedHeaderLines(lines, i, column);
+        } else if (IsDefinitionFirstLine(line)) {
+            ReadDefinitionFirstLine(line, lineNumber, column);
+        } else if (!IsSettingLine(line)) {
+            Report(lineNumber, column, "Header line " + Excerpt(line) + " is no quoted text and no setting",
+                   "skipped");
         }
     }
     // A tune without a title still gets bar lines and a clef on its first
@@ -225,52 +296,96 @@ std::string BwwParser::QuotedHeaderText(const std::string& line) const {
     return last > first ? line.substr(first + 1, last - first - 1) : line.substr(first + 1);
 }
 
-void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber) {
-    const std::string quoted = QuotedHeaderText(line);
+// A quoted header line, with the lines that carry on a text its line
+// leaves open. A text that stays open is told and skipped. Returns the
+// index of the last line read.
+size_t BwwParser::ReadQuotedHeaderLines(const std::vector<std::string>& lines, size_t first, int column) {
+    const std::string line = text::TrimLeft(lines[first]);
+    const int lineNumber = static_cast<int>(first) + 1;
+    if (line.find('"', 1) != std::string::npos) {
+        ReadQuotedHeaderLine(line, lineNumber, column);
+        return first;
+    }
+    const JoinedLine joined = JoinOpenQuote(lines, first);
+    if (!joined.closed) {
+        Report(lineNumber, column, "Quoted text " + Excerpt(std::string_view(line).substr(1)) + " without its closing quote", "skipped");
+        return first;
+    }
+    ReadQuotedHeaderLine(text::TrimLeft(joined.text), lineNumber, column);
+    return joined.last;
+}
+
+// A heading line that gives its type and alignment before its text
+// ("(F,R,\"Footer\",0,0,...)"): the text is the first quoted one on it.
+void BwwParser::ReadDefinitionFirstLine(const std::string& line, int lineNumber, int column) {
+    const size_t open = line.find('"');
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) {
+        Report(lineNumber, column, "Heading line " + Excerpt(line) + " without a quoted text",
+               "skipped");
+        return;
+    }
+    const std::string quoted = line.substr(open + 1, close - open - 1);
+    ReadHeadingText(line[1], quoted, line[3], lineNumber, column);
+}
+
+void BwwParser::ReadQuotedHeaderLine(const std::string& line, int lineNumber, int column) {
+    ReadHeadingText(HeaderTextType(line), QuotedHeaderText(line), AlignLetter(line), lineNumber, column);
+}
+
+void BwwParser::ReadHeadingText(char type, const std::string& quoted, char alignLetter, int lineNumber, int column) {
     // Double quotes left inside are the source's own quoting, not the
     // author's text (a title turns them into blanks instead).
     const std::string textOfLine = text::Remove(quoted, '"');
-    switch (HeaderTextType(line)) {
+    switch (type) {
         case 'T':
             if (m_titleSeen) {
-                SetFreeHeadingText(textOfLine, AlignLetter(line));
+                SetFreeHeadingText(textOfLine, alignLetter);
             } else {
                 SetTitle(quoted);
             }
             break;
         case 'Y':
             if (m_typeSeen) {
-                SetFreeHeadingText(textOfLine, AlignLetter(line));
+                SetFreeHeadingText(textOfLine, alignLetter);
             } else {
                 SetTuneType(textOfLine);
             }
             break;
         case 'M':
             if (m_composerSeen) {
-                SetFreeHeadingText(textOfLine, AlignLetter(line));
+                SetFreeHeadingText(textOfLine, alignLetter);
             } else {
                 m_composerSeen = true;
                 TitleStaff().composerText = textOfLine;
             }
             break;
         case 'F':
-            AddFooter(textOfLine, AlignLetter(line));
+            AddFooter(textOfLine, alignLetter);
             break;
         case 'I': {
             if (HasHeading() && !m_storedTitle) {
                 StoreTitleStaff();
             }
             if (IsLineNumber(textOfLine)) {
-                m_pendingAnnotation = "^" + textOfLine;
+                SetPendingAnnotation(textOfLine, lineNumber, column);
                 break;
             }
             // The text stands above the tune's first staff, which still
             // shows the tune's time signature.
-            AddTextStaff(textOfLine, AlignLetter(line), lineNumber);
+            AddTextStaff(textOfLine, alignLetter, lineNumber);
             m_newBarFlags |= kFirstBarFlags;
             break;
         }
+        case '\0':
+            break;  // a remark of the author's, never printed
         default:
+            if (!text::Trim(textOfLine).empty()) {
+                Report(lineNumber, column,
+                       "Heading text " + Excerpt(textOfLine) + " of the unknown type \"" +
+                           std::string(1, type) + "\"",
+                       "skipped");
+            }
             break;
     }
 }
@@ -399,7 +514,20 @@ size_t BwwParser::ReadMusic(const std::vector<std::string>& lines, size_t first)
         if (IsSignatureLine(line) || (m_rules == Rules::Bww && IsTitleLine(line))) {
             return i;  // the next tune's file header, or its title line
         }
-        ReadMusicLine(line, static_cast<int>(i) + 1);
+        // A text the line leaves open runs on over the lines that close it.
+        std::string music = line;
+        const std::vector<BwwToken> tokens = BwwLexer::TokenizeLine(line, static_cast<int>(i) + 1);
+        size_t last = i;
+        if (!tokens.empty() && tokens.back().kind == BwwTokenKind::Quoted && !tokens.back().closed) {
+            const JoinedLine joined = JoinOpenQuote(lines, i);
+            if (joined.closed) {
+                music = text::Trim(joined.text);
+                if (m_rules == Rules::Bww && IsTitleLine(music)) return i;
+                last = joined.last;
+            }
+        }
+        ReadMusicLine(music, static_cast<int>(i) + 1);
+        i = last;
         lastTokenOfPreviousLine = m_tokens.empty() ? std::string() : m_tokens.back().text;
     }
     return lines.size();
@@ -976,7 +1104,7 @@ void BwwParser::QuotedInMusic(const BwwToken& token) {
         return;  // a plain quoted comment
     }
     if (NextToken()) {
-        m_pendingAnnotation = "^" + token.text;
+        SetPendingAnnotation(token.text, token.line, token.column);
         return;
     }
     // A text on a line of its own stands between staff lines: a line left
@@ -984,10 +1112,39 @@ void BwwParser::QuotedInMusic(const BwwToken& token) {
     // drawn above it.
     if (m_tokenIndex == 0 && m_assembler.HasStaff()) EndMusicStaff();
     if (IsLineNumber(token.text)) {
-        m_pendingAnnotation = "^" + token.text;
+        SetPendingAnnotation(token.text, token.line, token.column);
         return;
     }
     AddTextStaff(token.text, token.alignLetter, token.line);
+}
+
+// A text that stands over the next note. One that another text takes the
+// place of before a note comes is told.
+void BwwParser::SetPendingAnnotation(const std::string& text, int line, int column) {
+    if (!m_pendingAnnotation.empty()) {
+        Report(m_pendingAnnotationLine, m_pendingAnnotationColumn,
+               "Text " + Excerpt(std::string_view(m_pendingAnnotation).substr(1)) + " followed by another before a note",
+               "skipped");
+    }
+    m_pendingAnnotation = "^" + text;
+    m_pendingAnnotationLine = line;
+    m_pendingAnnotationColumn = column;
+}
+
+// A text left waiting for a note at the tune's end (one written after the
+// last note, before the closing bar line) stands over the last note; when
+// that note has a text of its own, or the tune none, it is told.
+void BwwParser::KeepPendingAnnotation() {
+    if (m_pendingAnnotation.empty()) return;
+    ImportedNote* last = LastNote();
+    if (last != nullptr && last->annotation.empty()) {
+        last->annotation = std::move(m_pendingAnnotation);
+    } else {
+        Report(m_pendingAnnotationLine, m_pendingAnnotationColumn,
+               "Text " + Excerpt(std::string_view(m_pendingAnnotation).substr(1)) + " with no note after it",
+               "skipped");
+    }
+    m_pendingAnnotation.clear();
 }
 
 void BwwParser::TimeSignature(const BwwToken& token) {
@@ -1318,6 +1475,10 @@ void BwwParser::Report(const BwwToken& token, std::string what, std::string acti
 
 void BwwParser::Report(int line, std::string what, std::string action) {
     m_result.AddProblem(line, 0, std::move(what), std::move(action));
+}
+
+void BwwParser::Report(int line, int column, std::string what, std::string action) {
+    m_result.AddProblem(line, column, std::move(what), std::move(action));
 }
 
 }  // namespace vantra

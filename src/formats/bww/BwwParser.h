@@ -36,7 +36,10 @@ private:
     void EndTune();
     size_t ReadHeader(const std::vector<std::string>& lines, size_t first);
     std::string QuotedHeaderText(const std::string& line) const;
-    void ReadQuotedHeaderLine(const std::string& line, int lineNumber);
+    size_t ReadQuotedHeaderLines(const std::vector<std::string>& lines, size_t first, int column);
+    void ReadQuotedHeaderLine(const std::string& line, int lineNumber, int column);
+    void ReadDefinitionFirstLine(const std::string& line, int lineNumber, int column);
+    void ReadHeadingText(char type, const std::string& quoted, char alignLetter, int lineNumber, int column);
     char HeaderTextType(const std::string& line);
     static char AlignLetter(const std::string& line);
     void AddFooter(const std::string& textOfLine, char alignLetter);
@@ -83,6 +86,8 @@ private:
     bool RestToken(const BwwToken& token);
     void MakeMelodyNote(const BwwToken& token, int pitch, int length);
     void QuotedInMusic(const BwwToken& token);
+    void SetPendingAnnotation(const std::string& text, int line, int column);
+    void KeepPendingAnnotation();
     void TimeSignature(const BwwToken& token);
     void SetTimeSignature(const ImportedTimeSignature& time);
     void NamedToken(const BwwToken& token);
@@ -115,6 +120,7 @@ private:
     bool Accidental(const BwwToken& token);
     void Report(const BwwToken& token, std::string what, std::string action);
     void Report(int line, std::string what, std::string action);
+    void Report(int line, int column, std::string what, std::string action);
 
     Rules m_rules;
     ImportedScore& m_score;
@@ -153,6 +159,8 @@ private:
     bool m_groupCopyPending = false;
     int m_pendingAbbreviation = 0;
     std::string m_pendingAnnotation;
+    int m_pendingAnnotationLine = 0;
+    int m_pendingAnnotationColumn = 0;
     uint32_t m_pendingAccidental = 0;
     bool m_tripletStartSeen = false;
     bool m_tieStartSeen = false;

@@ -1,5 +1,7 @@
 #include "formats/musicxml/CMusicXML.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include <zlib.h>
@@ -89,6 +91,7 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
         error = "The file is empty.";
         return false;
     }
+    IndexLines(bytes);
     // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
     // nothing it names is fetched and no entity it declares is expanded.
     const unsigned options = pugi::parse_default | pugi::parse_comments;
@@ -97,7 +100,9 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
     pugi::xml_parse_result result = gzip ? m_doc.load_buffer_inplace(m_inflated.data(), m_inflated.size(), options)
                                          : m_doc.load_buffer(bytes.data(), bytes.size(), options);
     if (!result) {
-        error = std::string(result.description()) + " at byte " + std::to_string(result.offset) + ".";
+        const Position at = PositionAt(result.offset);
+        error = std::string(result.description()) + " at line " + std::to_string(at.line) + ", column " +
+                std::to_string(at.column) + ".";
         m_doc.reset();
         return false;
     }
@@ -111,6 +116,28 @@ bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
     pugi::xml_attribute version = root.attribute("version");
     if (version) m_strVersion = version.value();
     return true;
+}
+
+void CMusicXML::IndexLines(std::string_view text) {
+    m_lineStarts.assign(1, 0);
+    for (const char* at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;) {
+        ++at;
+        m_lineStarts.push_back(static_cast<uint32_t>(at - text.data()));
+    }
+}
+
+CMusicXML::Position CMusicXML::PositionAt(std::ptrdiff_t offset) const {
+    if (offset < 0 || m_lineStarts.empty()) return {};
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), static_cast<uint64_t>(offset));
+    const auto line = static_cast<int>(after - m_lineStarts.begin());
+    return {line, static_cast<int>(offset - static_cast<std::ptrdiff_t>(*(after - 1))) + 1};
+}
+
+CMusicXML::Position CMusicXML::PositionOf(pugi::xml_node node) const {
+    const std::ptrdiff_t offset = node.offset_debug();
+    // An element's offset is that of its name, right after its "<".
+    return PositionAt(node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset);
 }
 
 std::string CMusicXML::SaveToString() const {

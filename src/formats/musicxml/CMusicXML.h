@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -59,6 +61,17 @@ public:
     // indented, without a second declaration.
     std::string SaveToString() const;
 
+    // A place in the file loaded: its 1-based line and column (counted in
+    // bytes), or 0 and 0 where it is not known.
+    struct Position {
+        int line = 0;
+        int column = 0;
+    };
+    // Where an element of the loaded tree begins (its "<").
+    Position PositionOf(pugi::xml_node node) const;
+    // Where the byte at offset of the loaded text stands.
+    Position PositionAt(std::ptrdiff_t offset) const;
+
     pugi::xml_node Root() const { return m_doc.child("score-partwise"); }
     pugi::xml_document& Document() { return m_doc; }
     const std::string& Version() const { return m_strVersion; }
@@ -83,7 +96,12 @@ public:
     static bool Gunzip(std::string_view bytes, std::size_t limit, std::string& out, std::string& error);
 
 private:
+    void IndexLines(std::string_view text);
+
     std::string m_inflated;  // the text of a gzip file, which m_doc was parsed in (so it outlives m_doc)
+    // Where each line of the loaded text begins, taken before the parser
+    // changes the text it parses in place.
+    std::vector<uint32_t> m_lineStarts;
     pugi::xml_document m_doc;
     std::string m_strVersion = "2.0";
 };

@@ -50,6 +50,10 @@ int MusicXmlBeams::KindOf(const CNote& note) const {
     return found != m_kinds.end() ? found->second : 0;
 }
 
+void MusicXmlBeams::Forget(const CBar& bar) {
+    for (const auto& note : bar.m_notes) m_kinds.erase(note.get());
+}
+
 void MusicXmlBeams::Keep(CBar& bar) const {
     const CStaff* staff = bar.GetStaff();
     std::vector<CNote*> notes;  // the notes a beam may reach

@@ -22,6 +22,8 @@ public:
     // none leaves the beaming to the program.
     bool Any() const { return !m_kinds.empty(); }
     void Keep(CBar& bar) const;
+    // Forgets the beams of the bar's notes (a bar taken out again).
+    void Forget(const CBar& bar);
     void Clear() { m_kinds.clear(); }
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/musicxml/CMusicXML.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/DocumentDefaults.h"
 #include "score/model/TextHelpers.h"
@@ -16,6 +17,11 @@ MusicXmlImportOptions MusicXmlImportOptions::ForDocument(const CVantraDoc& doc, 
     options.staffSpacing = static_cast<int>(defaults.staffFormat.lineSpace);
     options.path = std::move(path);
     return options;
+}
+
+void MusicXmlImportState::Notice(pugi::xml_node at, std::string what, std::string action) {
+    const CMusicXML::Position position = xml != nullptr && at ? xml->PositionOf(at) : CMusicXML::Position{};
+    result.AddProblem(position.line, position.column, std::move(what), std::move(action));
 }
 
 int MusicXmlImportState::TenthsToUnits(double value) const {

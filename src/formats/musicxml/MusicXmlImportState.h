@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "formats/common/ImportResult.h"
 #include "formats/musicxml/MusicXmlText.h"
 #include "platform/Rect.h"
@@ -12,6 +14,7 @@
 namespace vantra {
 
 class CBar;
+class CMusicXML;
 class CNote;
 class CStaff;
 class CVantraDoc;
@@ -38,6 +41,7 @@ struct MusicXmlImportState {
     CVantraDoc& doc;
     ImportResult& result;
     const MusicXmlImportOptions& options;
+    const CMusicXML* xml = nullptr;  // the file read, for the places of its elements
 
     double tenths = 40.0;
     double millimeters = 1.0;
@@ -92,12 +96,10 @@ struct MusicXmlImportState {
     CNote* lastNote = nullptr;
     CNote* noteBeforeLast = nullptr;
 
-    // Counts of skipped input, reported once at the end.
-    int chordNotesSkipped = 0;
-    int pitchesMoved = 0;
-    int notesWithoutLength = 0;
-
     void ClearNoteHistory() { lastNote = noteBeforeLast = nullptr; }
+    // Tells what was wrong at an element of the file (by its line and
+    // column) and what the reader did about it.
+    void Notice(pugi::xml_node at, std::string what, std::string action);
     // Document units from MusicXML tenths, rounded to the nearer whole unit.
     int TenthsToUnits(double value) const;
 };

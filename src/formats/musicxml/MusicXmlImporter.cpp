@@ -47,6 +47,7 @@ ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, con
     if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
     MusicXmlImporter importer(doc, result, options);
+    importer.m_s.xml = &xml;
     importer.Run(xml.Root());
     return result;
 }
@@ -77,6 +78,7 @@ void MusicXmlImporter::PrepareDocument() {
     doc.ComputePageRectangles();
     m_savedBarsPerStaff = doc.m_defaultFormat.barsPerStaff;
     m_savedKey = doc.m_defaultFormat.key;
+    m_savedInstrument = doc.m_defaultFormat.instrument;
     doc.m_defaultFormat.barsPerStaff = 1;
     const int height = doc.m_staffFonts[CStaff::kFontStaff].logFont.height;
     m_s.millimeters = (FontPoints(height) * 254 / 72) / 10.0;
@@ -109,8 +111,11 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
     pugi::xml_node scaling = defaults.child("scaling");
     m_s.millimeters = scaling.child("millimeters").text().as_double(1.0);
     m_s.tenths = scaling.child("tenths").text().as_double(1.0);
-    if (!(m_s.tenths > 0) || !(m_s.millimeters > 0)) {
-        m_result.AddProblem(0, 0, "The scaling of the file is not a positive length", "used 1 tenth = 1 mm");
+    for (const char* name : {"millimeters", "tenths"}) {
+        const pugi::xml_node value = scaling.child(name);
+        if (!value || DecimalNumber(value.child_value()).value_or(0.0) > 0.0) continue;
+        m_s.Notice(value, "The scaling's " + std::string(name) + " \"" + text::Trim(value.child_value()) +
+                              "\" is not a positive number", "used 1 tenth = 1 mm");
         m_s.tenths = m_s.millimeters = 1.0;
     }
     ReadLineWidth(defaults);
@@ -162,12 +167,31 @@ void MusicXmlImporter::ApplyPageGeometry() {
 
 // ---------------------------------------------------------------- parts and measures
 
+// The parts are read one after the other. The first makes the lines of the
+// score; every later part, played with it (a band's drums under its
+// pipes), goes into those lines, each measure under the first part's
+// measure of the same place.
 void MusicXmlImporter::ReadParts(pugi::xml_node root) {
     m_s.partIndex = 0;
     for (pugi::xml_node part : root.children("part")) {
+        m_bandPart = m_s.partIndex > 0 && m_band.Any();
+        if (m_bandPart) TakePartInstrument(root, part);
         ReadPart(part);
         ++m_s.partIndex;
     }
+}
+
+// The program's own file names each part's instrument by its number in the
+// id of the part's score-instrument ("P2-I3"): a part played with the first
+// (the drums under the pipes) plays its own instrument again.
+void MusicXmlImporter::TakePartInstrument(pugi::xml_node root, pugi::xml_node part) {
+    if (m_s.softwareNumber == 0) return;
+    const pugi::xml_node scorePart =
+        root.child("part-list").find_child_by_attribute("score-part", "id", part.attribute("id").value());
+    const std::string id = scorePart.child("score-instrument").attribute("id").value();
+    const size_t at = id.rfind("-I");
+    const std::optional<long long> number = at == std::string::npos ? std::nullopt : WholeNumber(id.substr(at + 2));
+    if (number && *number >= 1 && *number <= 255) m_s.doc.m_defaultFormat.instrument = static_cast<uint8_t>(*number);
 }
 
 void MusicXmlImporter::ReadPart(pugi::xml_node part) {
@@ -175,8 +199,35 @@ void MusicXmlImporter::ReadPart(pugi::xml_node part) {
     m_s.divisions = 1;
     m_s.partHasTime = false;
     m_partStaffs.clear();
+    m_measureIndex = 0;
+    m_bandLine = -1;
+    if (m_bandPart) TakePartKind(part);
     for (pugi::xml_node measure : part.children("measure")) ReadMeasure(measure);
     EndPart();
+}
+
+// A part played with the first is a drum part when it opens with the
+// percussion clef, or, without a clef of pitch before its first note, when
+// that note is unpitched or its staff has one line; else a part of pitch.
+void MusicXmlImporter::TakePartKind(pugi::xml_node part) {
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    const auto take = [&](bool drum) {
+        if (drum) format.kind = CStaff::kKindDrum;
+        if (!drum && format.kind == CStaff::kKindDrum) format.kind = CStaff::kKindPipe;
+    };
+    bool oneLine = false;
+    for (pugi::xml_node measure : part.children("measure")) {
+        for (pugi::xml_node child : measure.children()) {
+            if (Is(child, "attributes")) {
+                if (pugi::xml_node clef = child.child("clef")) {
+                    return take(text::EqualsNoCase(text::Trim(clef.child_value("sign")), "percussion"));
+                }
+                oneLine = oneLine || text::Atoi(child.child("staff-details").child_value("staff-lines")) == 1;
+            } else if (Is(child, "note") && !child.child("rest")) {
+                return take(child.child("unpitched") || oneLine);
+            }
+        }
+    }
 }
 
 void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
@@ -187,8 +238,12 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     m_s.ClearNoteHistory();
     m_s.hiddenNotes = 0;
     m_s.graceShape = -1;
-    m_s.previousBar = m_s.bar;
-    m_s.bar = nullptr;
+    if (m_bandPart) {
+        SeatBandMeasure();
+    } else {
+        m_s.previousBar = m_s.bar;
+        m_s.bar = nullptr;
+    }
     m_s.words.clear();
     m_insideBar = false;
     for (pugi::xml_node child : measure.children()) {
@@ -223,9 +278,111 @@ void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {
     FinishEmptyMeasure(static_cast<bool>(measure.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })));
     TakeWidth(measure);
     // Title texts the program wrote after the last note: title staffs at the end.
-    if (std::any_of(m_s.words.begin(), m_s.words.end(), [](const MusicXmlText& t) { return t.kind != MusicXmlText::kKindNone; })) {
+    if (!m_bandPart && std::any_of(m_s.words.begin(), m_s.words.end(),
+                                   [](const MusicXmlText& t) { return t.kind != MusicXmlText::kKindNone; })) {
         m_texts.PlaceWords();
     }
+    if (m_s.partIndex == 0) m_band.Record(m_measureIndex, m_s.staff, m_s.bar);
+    ++m_measureIndex;
+}
+
+// ---------------------------------------------------------------- parts played with the first
+
+// The staff and bar of the line where the first part's measure of the same
+// place went: the part's staff there, made at the first note when the part
+// has none there yet, and the bar under the first part's.
+void MusicXmlImporter::SeatBandMeasure() {
+    const MusicXmlBandLines::Place place = m_band.PlaceOf(m_measureIndex);
+    m_bandContinues = m_measureIndex > 0 && place.line == m_bandLine && place.bar == m_bandBar;
+    if (place.line != m_bandLine) {
+        FinishBandLine();
+        m_bandLine = place.line;
+    }
+    m_bandBar = place.bar;
+    m_s.staff = m_band.StaffOf(m_bandLine, m_s.partIndex);
+    m_s.newStaffPending = m_s.staff == nullptr;
+    SeatBandBar();
+}
+
+// The bar the measure goes to: the staff's bar under the first part's, made
+// after empty bars where the staff has fewer bars before it.
+void MusicXmlImporter::SeatBandBar() {
+    m_s.bar = m_s.previousBar = nullptr;
+    if (m_s.staff == nullptr) return;
+    CStaff& staff = *m_s.staff;
+    while (static_cast<int>(staff.m_bars.GetCount()) < m_bandBar) {
+        m_s.previousBar = staff.GetLastBar();
+        MakeBar(true);
+    }
+    // From the last bar back: the bar sought is the last or the one to come.
+    int index = static_cast<int>(staff.m_bars.GetCount()) - 1;
+    for (auto pos = staff.m_bars.GetTailPosition(); pos && index >= m_bandBar - 1; --index) {
+        CBar* bar = staff.m_bars.GetPrev(pos);
+        if (index == m_bandBar) m_s.bar = bar;
+        if (index == m_bandBar - 1) m_s.previousBar = bar;
+    }
+    // A bar line read before the staff's first bar has none to end.
+    if (m_s.previousBar == nullptr) m_s.pendingBarType = 0;
+}
+
+// A staff of the part under the line's staffs, in the group of parts played
+// together, its bars following the bars of the staff above; a drum staff's
+// first bar shows the clef, as the drum staffs the program puts under the
+// pipes do. The staffs below it move down to make room.
+void MusicXmlImporter::AddBandStaff(std::unique_ptr<CStaff> made) {
+    CVantraDoc& doc = m_s.doc;
+    CStaff* above = m_band.Last(m_bandLine);
+    CStaff& staff = *made;
+    staff.m_flags |= CStaff::kFlagContinuesGroup;
+    staff.SetAlignBars(true);
+    staff.SetAutoFormat(false);
+    above->m_flags |= CStaff::kFlagContinuedByNext;
+    if (staff.IsDrumStaff()) staff.GetFirstBar()->SetShowClef(true);
+    const int height = staff.m_rect.top - staff.m_rect.bottom;
+    auto pos = doc.m_staffs.InsertAfter(doc.m_staffs.Find(above), std::move(made));
+    ShiftStaffsAfter(pos, -height);
+    m_band.Add(m_bandLine, m_s.partIndex, &staff);
+    m_partStaffs.push_back(&staff);
+    m_s.staff = &staff;
+}
+
+void MusicXmlImporter::ShiftStaffsAfter(ObjectList<CStaff>::Position pos, int dy) {
+    m_s.doc.m_staffs.GetNext(pos);
+    while (pos) {
+        CStaff* below = m_s.doc.m_staffs.GetNext(pos);
+        below->m_rect.top += dy;
+        below->m_rect.bottom += dy;
+        for (const auto& bar : below->m_bars) {
+            bar->m_rect.top += dy;
+            bar->m_rect.bottom += dy;
+        }
+    }
+    m_s.musicTop += dy;
+}
+
+// The line the part leaves: its staff there goes again when the part was
+// hidden at its end (a part that other lines hold alone, written with
+// hidden measures in this one).
+void MusicXmlImporter::FinishBandLine() {
+    CStaff* staff = m_band.StaffOf(m_bandLine, m_s.partIndex);
+    if (staff == nullptr || m_s.staffVisible) return;
+    CVantraDoc& doc = m_s.doc;
+    const auto pos = doc.m_staffs.Find(staff);
+    auto above = pos;
+    doc.m_staffs.GetPrev(above);
+    if (above) doc.m_staffs.GetAt(above)->m_flags &= ~CStaff::kFlagContinuedByNext;
+    for (const auto& bar : staff->m_bars) {
+        m_fileWidths.erase(bar.get());
+        m_beams.Forget(*bar);
+    }
+    m_band.Remove(m_bandLine, staff);
+    m_partStaffs.erase(std::remove(m_partStaffs.begin(), m_partStaffs.end(), staff), m_partStaffs.end());
+    ShiftStaffsAfter(pos, staff->m_rect.top - staff->m_rect.bottom);
+    if (m_s.endingNote != nullptr && m_s.endingNote->GetStaff() == staff) m_s.endingNote = nullptr;
+    m_s.ClearNoteHistory();
+    m_s.staff = nullptr;
+    m_s.bar = m_s.previousBar = nullptr;
+    doc.m_staffs.Remove(staff);
 }
 
 // A measure without notes or forwards is still a bar: of a new staff when
@@ -237,6 +394,7 @@ void MusicXmlImporter::FinishEmptyMeasure(bool hasContent) {
     if (m_s.staff == nullptr && !hasContent) return;
     if (m_s.newStaffPending) {
         MakeStaff();
+        if (m_bandPart) SeatBandBar();
         m_s.newStaffPending = false;
         m_s.pageBreakPending = false;
     }
@@ -244,6 +402,11 @@ void MusicXmlImporter::FinishEmptyMeasure(bool hasContent) {
 }
 
 void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
+    // A part played with the first breaks its lines where the first does.
+    if (m_bandPart) {
+        m_s.staffColour = m_s.doc.m_staffFonts[CStaff::kFontStaff].colour;
+        return;
+    }
     if (pugi::xml_node layout = print.child("system-layout")) {
         if (layout.child("top-system-distance")) m_texts.EndTitleStaff();
         ReadTitleHeights(layout);
@@ -319,21 +482,36 @@ void MusicXmlImporter::InsertBlankTitle(CStaff* before, int height) {
 
 void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
     if (pugi::xml_node divisions = attributes.child("divisions")) {
-        const int value = static_cast<int>(std::min(divisions.text().as_double(), double{kMaxDivisions}));
-        if (value > 0) m_s.divisions = value;
-    }
-    if (pugi::xml_node key = attributes.child("key")) {
-        m_s.fifths = key.child("fifths") ? key.child("fifths").text().as_int() : 2;
-        m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
-        if (m_s.fifths < 0 || m_s.fifths > 7) {
-            m_result.AddProblem(0, 0, "A key signature with " + std::to_string(m_s.fifths) + " fifths cannot be shown",
-                                "the notes keep their pitches");
+        const double read = DecimalNumber(divisions.child_value()).value_or(0.0);
+        const int value = static_cast<int>(std::min(read, double{kMaxDivisions}));
+        if (value > 0) {
+            m_s.divisions = value;
+        } else {
+            m_s.Notice(divisions,
+                       "The divisions \"" + text::Trim(divisions.child_value()) + "\" are not a whole number above 0",
+                       "kept " + std::to_string(m_s.divisions) + " to a quarter note");
         }
     }
+    if (pugi::xml_node key = attributes.child("key")) ReadKey(key);
     if (pugi::xml_node time = attributes.child("time")) ReadTime(time);
     if (pugi::xml_node clef = attributes.child("clef")) ReadClef(clef);
     if (pugi::xml_node details = attributes.child("staff-details")) {
         m_s.staffVisible = text::EqualsNoCase(details.attribute("print-object").as_string("yes"), "yes");
+    }
+}
+
+void MusicXmlImporter::ReadKey(pugi::xml_node key) {
+    const pugi::xml_node fifths = key.child("fifths");
+    const std::optional<long long> read = WholeNumber(fifths.child_value());
+    if (fifths && !read) {
+        m_s.Notice(fifths, "The fifths \"" + text::Trim(fifths.child_value()) + "\" are not a whole number",
+                   "read them as 0");
+    }
+    m_s.fifths = fifths ? static_cast<int>(std::clamp(read.value_or(0), -100LL, 100LL)) : 2;
+    m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
+    if (m_s.fifths < 0 || m_s.fifths > 7) {
+        m_s.Notice(fifths, "A key signature of " + std::to_string(m_s.fifths) + " fifths cannot be shown",
+                   "the notes keep their pitches");
     }
 }
 
@@ -368,7 +546,7 @@ uint16_t MusicXmlImporter::ShownTimeKind() const {
 
 void MusicXmlImporter::ReadClef(pugi::xml_node clef) {
     DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
-    m_s.newStaffPending = true;
+    if (!m_bandPart) m_s.newStaffPending = true;
     if (!text::EqualsNoCase(text::Trim(clef.child_value("sign")), "percussion")) {
         m_s.newBarFlags |= CBar::kFlagShowClef;
         // A pitched clef after a percussion part makes pipe staffs again.
@@ -383,6 +561,10 @@ void MusicXmlImporter::ReadClef(pugi::xml_node clef) {
 void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     std::string style = text::Trim(barline.child_value("bar-style"));
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
+    if (!style.empty() && code < 0) {
+        m_s.Notice(barline.child("bar-style"), "The bar style \"" + style + "\" is not one of MusicXML",
+                   "kept the bar line there is");
+    }
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);
     int own = -1;  // the program's own bar line, where other programs were given another
     bool insideBar = false;
@@ -402,6 +584,11 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     // A bar line inside one of the program's bars is there for other
     // programs only; the measure after it goes on in that bar.
     if (insideBar) {
+        // A part played with the first is in the bar already.
+        if (m_bandPart) {
+            m_insideBar = m_bandContinues;
+            return;
+        }
         if (std::strcmp(barline.attribute("location").value(), "left") == 0 && m_s.bar == nullptr &&
             m_s.previousBar != nullptr && !m_s.newStaffPending && m_s.staff != nullptr) {
             m_s.bar = m_s.previousBar;
@@ -442,6 +629,7 @@ void MusicXmlImporter::ReadMarkWordRemark(const char* remark) {
 bool MusicXmlImporter::ContinuesPreviousBar(pugi::xml_node barline, std::string_view style) {
     if (style != "none" || barline.child("repeat")) return false;
     if (std::strcmp(barline.attribute("location").value(), "left") != 0) return false;
+    if (m_bandPart) return m_bandContinues;
     if (m_s.bar != nullptr || m_s.previousBar == nullptr || m_s.newStaffPending || m_s.staff == nullptr) return false;
     m_s.bar = m_s.previousBar;
     return true;
@@ -496,7 +684,7 @@ void MusicXmlImporter::ReadSound(pugi::xml_node sound) {
 
 void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
     if (isNote && node.child("chord")) {
-        ++m_s.chordNotesSkipped;
+        m_s.Notice(node, "A staff holds one note at a time, not this note of a chord", "kept the chord's first note");
         return;
     }
     EnterBar();
@@ -524,6 +712,14 @@ void MusicXmlImporter::ReadNoteOrForward(pugi::xml_node node, bool isNote) {
 
 // The bar the next note goes to, with the staff it starts.
 void MusicXmlImporter::EnterBar() {
+    if (m_bandPart) {
+        if (m_s.newStaffPending) {
+            MakeStaff();
+            SeatBandBar();
+        }
+        if (m_s.bar == nullptr) MakeBar(false);
+        return;
+    }
     // Words standing before a new system form a title staff above it; words
     // inside a system become the annotation of the note they stand before.
     if (!m_s.words.empty() && m_s.newStaffPending) m_texts.PlaceWords();
@@ -590,11 +786,44 @@ void MusicXmlImporter::TakeNoteTexts(CNote& note) {
 
 void MusicXmlImporter::MakeStaff() {
     CVantraDoc& doc = m_s.doc;
-    DefaultStaffFormat& format = doc.m_defaultFormat;
     m_s.previousStaff = m_s.staff;
+    if (m_bandPart) {
+        AddBandStaff(BuildStaff(m_band.Last(m_bandLine)->m_rect.bottom));
+        return;
+    }
     if (!m_s.titleHeights.empty()) ApplyTitleHeights();
-    StaffBuildContext context = doc.MakeStaffBuildContext();
-    auto made = std::make_unique<CStaff>(context, m_s.musicTop, 0);
+    auto made = BuildStaff(m_s.musicTop);
+    CStaff& staff = *made;
+    CBar* first = staff.GetFirstBar();
+    // A new page starts with the title staffs standing before the system.
+    CStaff* opening = &staff;
+    for (auto pos = doc.m_staffs.GetTailPosition(); pos;) {
+        CStaff* before = doc.m_staffs.GetPrev(pos);
+        if (!before->IsTitleStaff()) break;
+        opening = before;
+    }
+    opening->SetPageBreak(m_s.pageBreakPending);
+    m_s.pageBreakPending = false;
+    if (m_s.pendingBarType > 0) {
+        first->SetShowKeySignature(m_s.keyShown);
+        first->SetTimeSignature(m_s.beats, m_s.beatUnit);
+        first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
+        first->SetBarType(m_s.pendingBarType);
+        m_s.pendingBarType = 0;
+        m_s.bar = nullptr;
+    }
+    m_s.staff = doc.AddStaff(std::move(made));
+    m_partStaffs.push_back(m_s.staff);
+    m_s.musicTop = m_s.staff->m_rect.bottom;
+    if (m_s.words.empty()) m_texts.EndTitleStaff();
+}
+
+// A music staff at top with the running format, time, key and colour; its
+// first bar is the current bar.
+std::unique_ptr<CStaff> MusicXmlImporter::BuildStaff(int top) {
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    StaffBuildContext context = m_s.doc.MakeStaffBuildContext();
+    auto made = std::make_unique<CStaff>(context, top, 0);
     CStaff& staff = *made;
     CBar* first = staff.GetFirstBar();
     m_s.barRect = first->m_rect;
@@ -611,32 +840,12 @@ void MusicXmlImporter::MakeStaff() {
     }
     staff.SetShowKeySignature(m_s.keyShown);
     staff.m_fonts[CStaff::kFontStaff].colour = m_s.staffColour;
-    // A new page starts with the title staffs standing before the system.
-    CStaff* opening = &staff;
-    for (auto pos = doc.m_staffs.GetTailPosition(); pos;) {
-        CStaff* before = doc.m_staffs.GetPrev(pos);
-        if (!before->IsTitleStaff()) break;
-        opening = before;
-    }
-    opening->SetPageBreak(m_s.pageBreakPending);
-    m_s.pageBreakPending = false;
     staff.m_timeSigKind = ShownTimeKind();
     first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
     first->SetShowTimeSignature(m_s.timePending);
     staff.SetAutoFormat(!m_s.timePending);
     m_s.timePending = false;
-    if (m_s.pendingBarType > 0) {
-        first->SetShowKeySignature(m_s.keyShown);
-        first->SetTimeSignature(m_s.beats, m_s.beatUnit);
-        first->m_timeSigKind = static_cast<uint8_t>(ShownTimeKind());
-        first->SetBarType(m_s.pendingBarType);
-        m_s.pendingBarType = 0;
-        m_s.bar = nullptr;
-    }
-    m_s.staff = doc.AddStaff(std::move(made));
-    m_partStaffs.push_back(m_s.staff);
-    m_s.musicTop = m_s.staff->m_rect.bottom;
-    if (m_s.words.empty()) m_texts.EndTitleStaff();
+    return made;
 }
 
 void MusicXmlImporter::MakeBar(bool emptyMeasure) {
@@ -707,17 +916,23 @@ void MusicXmlImporter::TakeFileWidths(CStaff& staff) {
 }
 
 void MusicXmlImporter::EndPart() {
+    if (m_bandPart) FinishBandLine();
     for (CStaff* staff : m_partStaffs) {
-        if (!m_s.staffVisible) continue;
+        if (!m_s.staffVisible && !m_bandPart) continue;
         TakeFileWidths(*staff);
         if (!m_beams.Any()) continue;
         for (const auto& bar : staff->m_bars) m_beams.Keep(*bar);
     }
     m_fileWidths.clear();
     m_beams.Clear();
+    if (m_bandPart) {
+        m_s.staffVisible = true;
+        return;
+    }
     if (!m_s.staffVisible) {
         RemoveStaffsOfPart();
         m_s.staffVisible = true;
+        m_band.Clear();  // a hidden first part leaves no lines to follow
         return;
     }
     CStaff* staff = m_s.staff;
@@ -747,22 +962,7 @@ void MusicXmlImporter::RemoveStaffsOfPart() {
 void MusicXmlImporter::Finish() {
     m_s.doc.m_defaultFormat.barsPerStaff = static_cast<uint8_t>(m_savedBarsPerStaff);
     m_s.doc.m_defaultFormat.key = static_cast<uint8_t>(m_savedKey);
-    ReportSkipped();
-}
-
-void MusicXmlImporter::ReportSkipped() {
-    if (m_s.chordNotesSkipped > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.chordNotesSkipped) + " chord notes cannot be held by a staff",
-                            "kept the first note of each chord");
-    }
-    if (m_s.pitchesMoved > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.pitchesMoved) + " notes lie outside the staff's range",
-                            "moved them by octaves into the range");
-    }
-    if (m_s.notesWithoutLength > 0) {
-        m_result.AddProblem(0, 0, std::to_string(m_s.notesWithoutLength) + " notes have no length",
-                            "kept them with length 0");
-    }
+    m_s.doc.m_defaultFormat.instrument = m_savedInstrument;
 }
 
 }  // namespace vantra

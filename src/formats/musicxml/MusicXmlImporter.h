@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,12 @@
 #include <pugixml.hpp>
 
 #include "formats/common/ImportResult.h"
+#include "formats/musicxml/MusicXmlBandLines.h"
 #include "formats/musicxml/MusicXmlBeams.h"
 #include "formats/musicxml/MusicXmlImportState.h"
 #include "formats/musicxml/MusicXmlNoteReader.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
+#include "score/model/ObjectList.h"
 
 namespace vantra {
 
@@ -53,6 +56,13 @@ private:
     void ApplyPageGeometry();
     void ReadParts(pugi::xml_node root);
     void ReadPart(pugi::xml_node part);
+    void TakePartKind(pugi::xml_node part);
+    void TakePartInstrument(pugi::xml_node root, pugi::xml_node part);
+    void SeatBandMeasure();
+    void SeatBandBar();
+    void AddBandStaff(std::unique_ptr<CStaff> made);
+    void ShiftStaffsAfter(ObjectList<CStaff>::Position pos, int dy);
+    void FinishBandLine();
     void ReadMeasure(pugi::xml_node measure);
     void FinishEmptyMeasure(bool hasContent);
     void ReadPrint(pugi::xml_node print);
@@ -60,6 +70,7 @@ private:
     void ApplyTitleHeights();
     void InsertBlankTitle(CStaff* before, int height);
     void ReadAttributes(pugi::xml_node attributes);
+    void ReadKey(pugi::xml_node key);
     void ReadTime(pugi::xml_node time);
     uint16_t ShownTimeKind() const;
     void ReadClef(pugi::xml_node clef);
@@ -73,6 +84,7 @@ private:
     void ReadNoteRemark(std::string_view remark);
     void TakeNoteTexts(CNote& note);
     void MakeStaff();
+    std::unique_ptr<CStaff> BuildStaff(int top);
     void MakeBar(bool emptyMeasure);
     bool ContinuesPreviousBar(pugi::xml_node barline, std::string_view style);
     void ApplyBarType(CBar& bar, int code);
@@ -81,7 +93,6 @@ private:
     void EndPart();
     void RemoveStaffsOfPart();
     void Finish();
-    void ReportSkipped();
 
     ImportResult& m_result;
     MusicXmlImportState m_s;
@@ -93,9 +104,16 @@ private:
     // program's remark says (one bar split where its endings open or close).
     bool m_insideBar = false;
     MusicXmlBeams m_beams;                       // the part's beams as the file draws them
+    MusicXmlBandLines m_band;                    // the first part's lines, which later parts follow
+    bool m_bandPart = false;                     // the part read goes into the first part's lines
+    int m_measureIndex = 0;                      // the measure's place in its part, from 0
+    int m_bandLine = -1;                         // the line the part's measure goes to
+    int m_bandBar = 0;                           // and the bar's index in the line's staffs
+    bool m_bandContinues = false;                // the measure goes on in the bar of the one before
     double m_lineWidth = 0.0;                    // tenths between the page's and the system's margins
     int m_savedBarsPerStaff = 1;
     int m_savedKey = 0;
+    uint8_t m_savedInstrument = 0;
 };
 
 }  // namespace vantra

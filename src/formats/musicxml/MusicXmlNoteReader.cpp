@@ -9,6 +9,7 @@
 
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlNoteWriter.h"
+#include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Text.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -41,10 +42,10 @@ std::optional<int> MusicXmlNoteReader::PitchIndex(std::string_view step, int oct
     return static_cast<int>(index);
 }
 
-int MusicXmlNoteReader::IntoRange(int pitch) {
-    while (pitch < 0) pitch += 7;
-    while (pitch > kHighestPitch) pitch -= 7;
-    return pitch;
+int MusicXmlNoteReader::IntoRange(long long pitch) {
+    if (pitch < 0) pitch += 7 * ((-pitch + 6) / 7);
+    if (pitch > kHighestPitch) pitch -= 7 * ((pitch - kHighestPitch + 6) / 7);
+    return static_cast<int>(pitch);
 }
 
 MusicXmlNoteReader::Fields MusicXmlNoteReader::Read(pugi::xml_node note, int staffKind, bool keyShown) {
@@ -86,27 +87,57 @@ MusicXmlNoteReader::Fields MusicXmlNoteReader::Read(pugi::xml_node note, int sta
 
 void MusicXmlNoteReader::ReadPitch(pugi::xml_node pitch, const char* stepName, const char* octaveName, Fields& f,
                                    int staffKind, bool keyShown) {
-    std::optional<int> index = PitchIndex(text::Trim(pitch.child_value(stepName)), text::Atoi(pitch.child_value(octaveName)));
-    int value = index.value_or(0);
-    if (!index || value < 0 || value > kHighestPitch) {
-        if (staffKind != CStaff::kKindDrum) ++m_s.pitchesMoved;
-        value = IntoRange(value);
-        f.moved = true;
+    const pugi::xml_node stepNode = pitch.child(stepName);
+    const pugi::xml_node octaveNode = pitch.child(octaveName);
+    const std::string step = text::Trim(stepNode.child_value());
+    std::optional<int> index = PitchIndex(step, 4);
+    if (!index) {
+        m_s.Notice(stepNode ? stepNode : pitch,
+                   stepNode ? "The step \"" + step + "\" names no note (A to G)" : "A pitch has no step", "read it as C");
+        index = 0;
+    }
+    const std::string octaveText = text::Trim(octaveNode.child_value());
+    std::optional<long long> octave = WholeNumber(octaveText);
+    if (!octave) {
+        m_s.Notice(octaveNode ? octaveNode : pitch,
+                   octaveNode ? "The octave \"" + octaveText + "\" is not a number" : "A pitch has no octave",
+                   "read it in octave 4");
+        octave = 4;
     }
     f.alter = static_cast<int>(std::lround(std::clamp(pitch.child("alter").text().as_double(), -12.0, 12.0)));
+    const long long written = *index + 7 * (std::clamp(*octave, -1000000LL, 1000000LL) - 4);
+    int value = static_cast<int>(written);
+    if (written < 0 || written > kHighestPitch) {
+        if (staffKind != CStaff::kKindDrum) NoticeOutOfRange(pitch, WrittenName(step, f.alter, *octave));
+        value = IntoRange(written);
+        f.moved = true;
+    }
     if (staffKind == CStaff::kKindPipe && !keyShown && f.alter == 0 && (value == 7 || value == 10)) f.alter = 1;
     if (staffKind == CStaff::kKindDrum) {
         value = value < 6 ? 5 : (value > 6 ? 7 : 6);
     } else if (f.alter < -1 || f.alter > 1) {
-        value = Respell(value, f);
+        value = Respell(value, f, pitch, WrittenName(step, f.alter, *octave));
     }
     f.pitch = value;
+}
+
+// A pitch as the file writes it: "E3", "C#6", "Bb2".
+std::string MusicXmlNoteReader::WrittenName(const std::string& step, int alter, long long octave) {
+    std::string name = step.empty() ? "C" : step;
+    if (alter > 0) name += std::string(static_cast<size_t>(alter), '#');
+    if (alter < 0) name += std::string(static_cast<size_t>(-alter), 'b');
+    return name + std::to_string(octave);
+}
+
+void MusicXmlNoteReader::NoticeOutOfRange(pugi::xml_node pitch, const std::string& name) {
+    m_s.Notice(pitch, "The note " + name + " lies outside the staff's range (C4 to B6)",
+               "moved it by octaves into the range");
 }
 
 // A note holds one sharp or flat at most: a double sharp or flat (or more)
 // becomes the neighbouring note of the same sound, C double sharp a D and
 // C double flat a B flat, moved by an octave where it leaves the staff.
-int MusicXmlNoteReader::Respell(int pitch, Fields& f) {
+int MusicXmlNoteReader::Respell(int pitch, Fields& f, pugi::xml_node written, const std::string& name) {
     static constexpr int kStepSemitones[] = {0, 2, 4, 5, 7, 9, 11, 12};  // C to the next C
     while (f.alter > 1) {
         const int step = pitch % 7;
@@ -120,7 +151,7 @@ int MusicXmlNoteReader::Respell(int pitch, Fields& f) {
     }
     f.respelled = true;
     if (pitch < 0 || pitch > kHighestPitch) {
-        if (!f.moved) ++m_s.pitchesMoved;
+        if (!f.moved) NoticeOutOfRange(written, name);
         pitch = IntoRange(pitch);
     }
     return pitch;
@@ -133,8 +164,9 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     const int dots = static_cast<int>(std::distance(note.children("dot").begin(), note.children("dot").end()));
     f.dots = std::min(dots, 2);
     const int mask = CMusicXML::NoteTypeToMask(text::Trim(note.child_value("type")));
-    const double duration = note.child("duration").text().as_double();
+    const double duration = std::max(DecimalNumber(note.child_value("duration")).value_or(0.0), 0.0);
     const bool timed = duration > 0 && m_s.divisions > 0 && !note.child("grace");
+    if (!note.child("grace")) NoticeLength(note, mask, timed);
     if (mask != 0) {
         f.length = f.dots == 2 ? mask + mask / 2 + mask / 4 : (f.dots == 1 ? mask * 3 / 2 : mask);
         // A length that no type and dots say is typed as the longest type
@@ -161,6 +193,34 @@ void MusicXmlNoteReader::ReadLength(pugi::xml_node note, Fields& f) {
     // Drawn with the dots its length holds (a bar rest of 3/4 as a dotted
     // half), as it is written back.
     f.dots = MusicXmlNoteWriter::DotsOf(f.length);
+}
+
+// What is wrong with the type and duration of a note that is no
+// gracenote, and which of them gives its length.
+void MusicXmlNoteReader::NoticeLength(pugi::xml_node note, int mask, bool timed) {
+    static constexpr std::string_view kOtherTypes[] = {"1024th", "512th", "256th", "128th", "breve", "long", "maxima"};
+    const pugi::xml_node type = note.child("type");
+    const pugi::xml_node duration = note.child("duration");
+    const std::string typeWord = text::Trim(type.child_value());
+    const std::string durationText = text::Trim(duration.child_value());
+    const char* kept = "kept the note with length 0";
+    bool told = false;
+    if (duration && !(DecimalNumber(durationText).value_or(-1.0) >= 0.0)) {
+        m_s.Notice(duration, "The duration \"" + durationText + "\" is not a number of divisions",
+                   mask != 0 ? "took the length from the note's type" : kept);
+        told = true;
+    }
+    if (type && mask == 0) {
+        const bool other = std::find(std::begin(kOtherTypes), std::end(kOtherTypes), typeWord) != std::end(kOtherTypes);
+        m_s.Notice(type,
+                   other ? "A staff holds no note of the type \"" + typeWord + "\""
+                         : "The note type \"" + typeWord + "\" is not one of MusicXML",
+                   timed ? "took the length from the note's duration" : kept);
+        told = true;
+    }
+    if (mask != 0 || timed || told) return;
+    m_s.Notice(note, duration ? "A note without a type lasts no time" : "A note has neither a type nor a duration",
+               kept);
 }
 
 void MusicXmlNoteReader::ReadNotations(pugi::xml_node notations, Fields& f) {
@@ -207,7 +267,6 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     AttachEnding(note);
     bar.m_totalTicks = static_cast<uint16_t>(bar.m_totalTicks + length);
     if (length > 1) bar.m_filledTicks = static_cast<uint16_t>(bar.m_filledTicks + length);
-    if (length == 0) ++m_s.notesWithoutLength;
     CNote* raw = made.get();
     bar.AddNote(std::move(made));
     if (raw->m_markWord != 0) raw->AdjustMarkedNoteCounts(0, raw->m_markWord);

@@ -51,13 +51,16 @@ public:
     // a letter outside "CDEFGAB".
     static std::optional<int> PitchIndex(std::string_view step, int octave);
     // An index moved by octaves into 0..20.
-    static int IntoRange(int pitch);
+    static int IntoRange(long long pitch);
 
 private:
-    int Respell(int pitch, Fields& f);
+    int Respell(int pitch, Fields& f, pugi::xml_node written, const std::string& name);
+    static std::string WrittenName(const std::string& step, int alter, long long octave);
+    void NoticeOutOfRange(pugi::xml_node pitch, const std::string& name);
     void ReadPitch(pugi::xml_node pitch, const char* stepName, const char* octaveName, Fields& f, int staffKind,
                    bool keyShown);
     void ReadLength(pugi::xml_node note, Fields& f);
+    void NoticeLength(pugi::xml_node note, int mask, bool timed);
     void ReadNotations(pugi::xml_node notations, Fields& f);
     void CombineDrumGracenotes(CNote& note);
     static int AccidentalCode(const Fields& fields, const CNote& note, int staffKind);

@@ -156,8 +156,9 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
             if (&staff != credited) m_pendingTitles.push_back(&staff);
         } else {
             Part& part = PartFor(staff, root, partList);
-            if (staff.GetPartIndex() == 0) m_catchUp = part.nextMeasure;
+            if (staff.GetPartIndex() == 0) m_catchUp.reset();
             WriteStaff(staff, part);
+            if (staff.GetPartIndex() == 0 && !m_catchUp) m_catchUp = part.nextMeasure;
             m_previousMusicStaff = &staff;
         }
     }
@@ -206,7 +207,7 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
     AddText(scoreInstrument, "instrument-name", name);
     part->element = root.append_child("part");
     part->element.append_attribute("id").set_value(part->id.c_str());
-    part->nextMeasure = m_parts.empty() ? 1 : m_parts.front()->nextMeasure == 0 ? 0 : 1;
+    part->nextMeasure = m_parts.empty() ? 1 : m_firstNumber.value_or(1);
     part->grid = m_gridOfIndex[staff.GetPartIndex()];
     part->notes.Reset(part->grid);
     Part& result = *part;
@@ -402,7 +403,7 @@ const CBar* MusicXmlPartWriter::NextBarOfPart(const CBar& bar) const {
 
 void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
     FindMovedRepeats(staff, part.previousBar);
-    if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp);
+    if (&part != m_parts.front().get()) WriteFiller(part, *staff.GetFirstBar(), m_catchUp.value_or(1));
     bool first = true;
     for (const auto& owned : staff.m_bars) {
         const CBar& bar = *owned;
@@ -415,18 +416,101 @@ void MusicXmlPartWriter::WriteStaff(const CStaff& staff, Part& part) {
                                  std::any_of(leader->GetStaff()->m_bars.begin(), leader->GetStaff()->m_bars.end(),
                                              [](const auto& b) { return !b->HasNoNotes(); });
         if (first && bar.HasNoNotes() && &bar == staff.GetFirstBar() && (laterNotes || leaderOpens)) {
-            // The empty first bar is the staff's opening bar line, not a measure.
+            // The empty first bar is the staff's opening bar line, not a
+            // measure; beside notes of its group's other staffs (the drums'
+            // roll-in under the pipes' opening bar, the pipes' pickup over
+            // drums that come in after it), a measure silent here.
             part.previousBar = &bar;
             part.openingBar = &bar;
             const int code = bar.GetBarLineType();
             if (code == CBar::kBarLineLeftRepeat || code == CBar::kBarLineRightLeftRepeat)
                 part.deferredForward = true;
+            if (const long long rollIn = TimeBeside(bar); rollIn > 0) {
+                WriteSilentMeasure(staff, bar, part, rollIn);
+                first = false;
+            }
             continue;
         }
         WriteMeasure(staff, bar, part, first);
         WriteLentEndingCopy(bar, part);
         first = false;
     }
+}
+
+// The staffs of the group of parts played together that the staff is in,
+// top to bottom (the staff alone when it is in none).
+std::vector<const CStaff*> MusicXmlPartWriter::GroupOf(const CStaff& staff) const {
+    std::vector<const CStaff*> group;
+    for (const auto& other : m_doc.m_staffs) {
+        if (other->IsTitleStaff()) continue;
+        if (!other->ContinuesPartGroup()) {
+            if (std::find(group.begin(), group.end(), &staff) != group.end()) break;
+            group.clear();
+        }
+        group.push_back(other.get());
+    }
+    if (std::find(group.begin(), group.end(), &staff) == group.end()) return {&staff};
+    return group;
+}
+
+// The time of the notes beside an empty bar: of the bars at its place in
+// the other staffs of its group (the drums' roll-in under the pipes'
+// opening bar, which holds their clef, key and time alone); 0 where those
+// bars are empty too.
+long long MusicXmlPartWriter::TimeBeside(const CBar& bar) const {
+    const CStaff* staff = bar.GetStaff();
+    if (staff == nullptr) return 0;
+    const size_t index = IndexOf(bar);
+    long long longest = 0;
+    for (const CStaff* other : GroupOf(*staff)) {
+        const CBar* beside = other == staff ? nullptr : BarAt(*other, index);
+        if (beside == nullptr) continue;
+        std::vector<const CNote*> notes;
+        for (const auto& n : beside->m_notes) notes.push_back(n.get());
+        longest = std::max(longest, Ticks(notes, 0, notes.size()));
+    }
+    return longest;
+}
+
+// The measure of a staff's empty opening bar beside notes of the other
+// staffs of its group (a roll-in): the staff is silent through it (other
+// programs show an empty measure), and it is left out of the bar count as
+// a pickup is. The opening bar's own line ends it.
+void MusicXmlPartWriter::WriteSilentMeasure(const CStaff& staff, const CBar& bar, Part& part, long long ticks) {
+    const bool opensScore = !part.started && &part == m_parts.front().get() && part.nextMeasure == 1;
+    if (opensScore) part.nextMeasure = 0;
+    pugi::xml_node measure = BeginMeasure(part, bar);
+    if (!measure.attribute("implicit")) measure.append_attribute("implicit").set_value("yes");
+    FollowLeader(measure, bar, 0, part);
+    WritePrint(measure, staff, part);
+    WriteAttributes(measure, staff, bar, part, true);
+    part.started = true;
+    if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
+    pugi::xml_node forward = measure.append_child("forward");
+    AddText(forward, "duration", std::to_string(ticks * part.grid));
+    AddText(forward, "voice", "1");
+    AddText(forward, "staff", "1");
+    part.openingBar = nullptr;
+    WriteRightBarline(measure, bar, part);
+    part.previousBar = &bar;
+    part.afterRollIn = true;
+}
+
+// A measure of a staff under the first of its group (the drums under the
+// pipes) takes the number the first staff's measure at its place has, and
+// is left out of the bar count as that one is: every part numbers its
+// measures alike.
+void MusicXmlPartWriter::FollowLeader(pugi::xml_node measure, const CBar& bar, size_t index, Part& part) {
+    m_measuresOf[&bar].push_back(measure);
+    const CBar* leader = LeaderOf(bar);
+    const auto found = leader != nullptr ? m_measuresOf.find(leader) : m_measuresOf.end();
+    if (found == m_measuresOf.end() || index >= found->second.size()) return;
+    const pugi::xml_node own = found->second[index];
+    const int number = own.attribute("number").as_int();
+    measure.attribute("number").set_value(number);
+    measure.remove_attribute("implicit");
+    if (own.attribute("implicit")) measure.append_attribute("implicit").set_value("yes");
+    part.nextMeasure = number + 1;
 }
 
 // Whether the note opens an ending lent to other parts ("2 of 2" over the
@@ -500,6 +584,12 @@ pugi::xml_node MusicXmlPartWriter::BeginMeasure(Part& part, const CBar& bar) {
     const CBar* opening = OpeningBefore(bar, part);
     const int left = opening != nullptr ? opening->m_rect.left : bar.m_rect.left;
     measure.append_attribute("width").set_value(WidthInTenths(bar, left));
+    if (&part == m_parts.front().get()) {
+        // The first part's first measures: of the score, and of the line
+        // the parts after it catch up with.
+        if (!m_firstNumber) m_firstNumber = part.nextMeasure;
+        if (!m_catchUp) m_catchUp = part.nextMeasure;
+    }
     ++part.nextMeasure;
     return measure;
 }
@@ -573,14 +663,14 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
         }
         pugi::xml_node measure = BeginMeasure(part, bar);
         measures.push_back(measure);
+        if (s == 0 && laterPickup) measure.append_attribute("implicit").set_value("yes");
+        if (s > 0 && !measure.attribute("implicit")) measure.append_attribute("implicit").set_value("yes");
+        FollowLeader(measure, bar, s, part);
         if (s == 0) {
-            if (laterPickup) measure.append_attribute("implicit").set_value("yes");
             if (firstOfStaff) WritePrint(measure, staff, part);
             WriteAttributes(measure, staff, bar, part, firstOfStaff);
             part.started = true;
             if (!m_pendingTitles.empty()) WritePendingTitles(measure, staff);
-        } else if (!measure.attribute("implicit")) {
-            measure.append_attribute("implicit").set_value("yes");
         }
         const NotesWritten done = WriteNotes(measure, staff, bar, part, notes, starts[s], starts[s + 1], s > 0);
         if (done.count == 0) {
@@ -597,6 +687,8 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
                 std::vector<const CNote*> beside;
                 for (const auto& n : leader->m_notes) beside.push_back(n.get());
                 if (const long long ticks = Ticks(beside, 0, beside.size()); ticks > 0) whole = ticks;
+            } else if (const long long beside = TimeBeside(bar); beside > 0) {
+                whole = beside;
             }
             const long long ticks = split.ticks.size() > 1 ? split.ticks[s] : whole;
             AddText(forward, "duration", std::to_string(ticks > 0 ? ticks * part.grid : 1));
@@ -608,6 +700,7 @@ void MusicXmlPartWriter::WriteMeasure(const CStaff& staff, const CBar& bar, Part
     if (measures.size() > 1) ShareWidth(measures, split.ticks);
     WriteRightBarline(measures.back(), bar, part);
     part.previousBar = &bar;
+    part.afterRollIn = false;
 }
 
 // The time the written notes [from, to) take, in ticks.
@@ -769,7 +862,8 @@ bool MusicXmlPartWriter::IsLaterPickup(const CStaff& staff, const CBar& bar, con
     if (!part.started || part.nextMeasure == 0 || &bar == staff.GetLastBar()) return false;
     const CBar* before = part.previousBar;
     const bool opensPart = before == nullptr || before->GetStaff() != &staff || &bar == staff.GetFirstBar() ||
-                           part.openingBar == before || before->GetBarLineType() > CBar::kBarLineSingle;
+                           part.openingBar == before || part.afterRollIn ||
+                           before->GetBarLineType() > CBar::kBarLineSingle;
     if (!opensPart) return false;
     int length = 0;
     for (const auto& n : bar.m_notes) {
@@ -1115,7 +1209,9 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(clef, "line", drum ? "5" : "2");
         part.drumClef = drum;
     }
-    if (firstOfPart) {
+    // The first measure after hidden ones shows the staff again.
+    if (firstOfPart || part.hidden) {
+        part.hidden = false;
         pugi::xml_node details = attributes.append_child("staff-details");
         details.append_attribute("print-object").set_value("yes");
         AddText(details, "staff-lines", staff.IsDrumStaff() ? "1" : "5");
@@ -1335,6 +1431,7 @@ void MusicXmlPartWriter::WriteFiller(Part& part, const CBar& bar, int upTo) {
         AddText(note, "duration", std::to_string(static_cast<long long>(bar.m_capacity) * part.grid));
         AddText(note, "voice", "1");
         AddText(note, "type", "whole");
+        part.hidden = true;
     }
 }
 

@@ -57,6 +57,8 @@ private:
         bool drumClef = false;         // the clef written last is the percussion clef
         bool deferredForward = false;  // the next measure starts with a forward repeat
         bool othersForward = false;    // that repeat is for other programs only
+        bool hidden = false;           // the measures written last are hidden fillers
+        bool afterRollIn = false;      // the measure written last is silent beside a roll-in
         std::vector<std::string> openEndings;
         // Whether the ending opened last goes on over the bars after its own.
         bool endingRunsOn = false;
@@ -68,6 +70,10 @@ private:
 
     Part& PartFor(const CStaff& staff, pugi::xml_node root, pugi::xml_node partList);
     void WriteStaff(const CStaff& staff, Part& part);
+    std::vector<const CStaff*> GroupOf(const CStaff& staff) const;
+    long long TimeBeside(const CBar& bar) const;
+    void WriteSilentMeasure(const CStaff& staff, const CBar& bar, Part& part, long long ticks);
+    void FollowLeader(pugi::xml_node measure, const CBar& bar, size_t index, Part& part);
     // Writes the bar as one measure.
     void WriteMeasure(const CStaff& staff, const CBar& bar, Part& part, bool firstOfStaff);
     void WriteLentEndingCopy(const CBar& bar, Part& part);
@@ -164,8 +170,11 @@ private:
         std::optional<size_t> repeatBack;
     };
     std::map<const CBar*, Split> m_splits;
+    // The measures written for each bar, in order.
+    std::map<const CBar*, std::vector<pugi::xml_node>> m_measuresOf;
+    std::optional<int> m_firstNumber;  // the number of the first part's first measure, once written
     bool m_staffDistanceWritten = false;
-    int m_catchUp = 1;
+    std::optional<int> m_catchUp;  // the number of the first measure of the first part's line written last
     int m_currentPage = 1;
     bool m_pageViewWritten = false;
 };

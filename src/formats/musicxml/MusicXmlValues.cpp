@@ -1,6 +1,8 @@
 #include "formats/musicxml/MusicXmlValues.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "platform/Text.h"
 #include "score/model/CColorValue.h"
@@ -28,5 +30,27 @@ int FontPoints(int32_t height) {
 }
 
 std::string FormatTenths(double value) { return text::FormatDouble(value, 3); }
+
+std::optional<long long> WholeNumber(std::string_view text) {
+    const std::string trimmed = text::Trim(text);
+    if (trimmed.empty()) return std::nullopt;
+    long long value = 0;
+    const char* begin = trimmed.data() + (trimmed[0] == '+' ? 1 : 0);
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+    const std::string trimmed = text::Trim(text);
+    if (trimmed.empty()) return std::nullopt;
+    double value = 0;
+    const char* begin = trimmed.data() + (trimmed[0] == '+' ? 1 : 0);
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 }  // namespace vantra

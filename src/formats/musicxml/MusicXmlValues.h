@@ -19,5 +19,11 @@ inline constexpr int kMaxFontPoints = 1000;
 int FontPoints(int32_t height);
 // A number as "%.3f" in the C locale.
 std::string FormatTenths(double value);
+// The whole number a text holds, blanks around it allowed ("4", " -1 ");
+// nullopt for anything else ("", "4th", "2.5").
+std::optional<long long> WholeNumber(std::string_view text);
+// The decimal number a text holds ("12", "0.5", "-3"); nullopt for
+// anything else, infinities and "nan" included.
+std::optional<double> DecimalNumber(std::string_view text);
 
 }  // namespace vantra

@@ -3,6 +3,7 @@
 #include "platform/ScriptedUiServices.h"
 #include "playback/CAudioStream.h"
 #include "playback/CBeatBlock.h"
+#include "playback/GroupLead.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/tests/TestLibrary.h"
 #include "playback/tests/TestScore.h"
@@ -308,6 +309,185 @@ TEST_F(VoiceAlignmentTest, ARepeatOverTwoLinesOfAGroupPlaysEachLineTwice) {
             const std::string drums = drumsLine1 + " | 9.1 | 9.2 | 10.1 | 10.2";
             EXPECT_EQ(Blocks(1), drums + " | " + drums);
         }
+        m_playback.reset();
+    }
+}
+
+// A band line whose drums hold a roll-in: the pipes' bars given (ticks of
+// each note, an empty list for a bar with nothing to play), and each drum
+// part's bars under them.
+std::unique_ptr<test::TestScore> BandLine(const std::vector<std::vector<int>>& pipes,
+                                          const std::vector<std::vector<std::vector<int>>>& drumParts) {
+    auto score = std::make_unique<test::TestScore>();
+    score->AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+    const auto addBars = [&](const std::vector<std::vector<int>>& bars, int pitch) {
+        for (const auto& bar : bars) {
+            score->AddBar();
+            for (const int ticks : bar) score->AddNote(pitch, ticks, false);
+        }
+    };
+    addBars(pipes, 5);
+    for (std::size_t part = 0; part < drumParts.size(); ++part) {
+        CStaff& drums = score->AddStaff(CStaff::kKindDrum);
+        drums.m_flags |= CStaff::kFlagContinuesGroup;
+        if (part + 1 < drumParts.size()) drums.m_flags |= CStaff::kFlagContinuedByNext;
+        drums.SetPartIndex(static_cast<int>(part) + 1);
+        addBars(drumParts[part], 7);
+    }
+    return score;
+}
+
+// The drummers' roll-in, in the drum bars before the pipes' first bar with
+// notes (under their opening bar, or in a bar put at the drums' head): it
+// sounds before the pipes' first note, which waits for it, and ends where
+// the pipes begin, as a pickup ends on the downbeat: its first block holds
+// the part of a beat, then its whole beats; a shorter part's roll-in ends
+// with the longest. The pipes rest invisibly (their drones are silent too),
+// and every part's blocks last as long as the pipes'. (Before, the roll-in
+// was never heard: the drums began with bar 1 at the start.)
+TEST_F(VoiceAlignmentTest, ADrumRollInSoundsBeforeThePipesWhichWaitForIt) {
+    const std::vector<int> crotchets = {16, 16};
+    struct RollInCase {
+        const char* name;
+        std::vector<std::vector<int>> pipes;
+        std::vector<std::vector<std::vector<int>>> drums;
+        const char* pipeBlocks;
+        std::vector<const char*> drumBlocks;
+        int rollInTicks;
+    };
+    const RollInCase cases[] = {
+        {"two semiquavers under the opening bar", {{}, crotchets, crotchets},
+         {{{4, 4}, crotchets, crotchets}}, "r8 | 2.1 | 2.2 | 3.1 | 3.2", {"4.1,4.2 | 5.1 | 5.2 | 6.1 | 6.2"}, 8},
+        {"a rolled crotchet and two quavers, two whole beats", {{}, crotchets},
+         {{{16, 8, 8}, crotchets}}, "r16 | r16 | 2.1 | 2.2", {"3.1 | 3.2,3.3 | 4.1 | 4.2"}, 32},
+        {"a beat and a half: the crotchet runs over the beat", {{}, crotchets},
+         {{{16, 8}, crotchets}}, "r8 | r16 | 2.1 | 2.2", {"3.1 | 3.1,3.2 | 4.1 | 4.2"}, 24},
+        {"a bar put at the drums' head before the opening bar", {{}, {}, crotchets},
+         {{{8, 4}, {4}, crotchets}}, "r16 | 3.1 | 3.2", {"4.1,4.2,5.1 | 6.1 | 6.2"}, 16},
+        {"a snare and a bass drum: the shorter roll-in ends with the longer", {{}, crotchets},
+         {{{4, 4}, crotchets}, {{16}, crotchets}}, "r16 | 2.1 | 2.2", {"r8,3.1,3.2 | 4.1 | 4.2", "5.1 | 6.1 | 6.2"}, 16},
+        {"a flam before the roll-in's tap", {{}, crotchets},
+         {{{1, 8}, crotchets}}, "r8 | 2.1 | 2.2", {"3.1,3.2 | 4.1 | 4.2"}, 8},
+        {"under the pipes' pickup", {{}, {8}, crotchets},
+         {{{4, 4}, {8}, crotchets}}, "r8 | 2.1 | 3.1 | 3.2", {"4.1,4.2 | 5.1 | 6.1 | 6.2"}, 8},
+    };
+    for (const RollInCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto score = BandLine(c.pipes, c.drums);
+        PlaybackRequest request;
+        request.scores.push_back(score->Copy());
+        Schedule(std::move(request));
+        EXPECT_EQ(Blocks(0), c.pipeBlocks);
+        for (std::size_t part = 0; part < c.drumBlocks.size(); ++part) {
+            EXPECT_EQ(Blocks(static_cast<int>(part) + 1), c.drumBlocks[part]) << "drum part " << part + 1;
+        }
+        const CNoteBeat* rest = Services().GetBeatBlock(0, 0)->GetFirstNoteBeat();
+        ASSERT_NE(rest, nullptr);
+        EXPECT_TRUE(rest->m_note->IsInvisible()) << "the pipes' drones wait for the roll-in too";
+        EXPECT_EQ(rest->m_view, nullptr) << "the highlight stays on the drums' notes";
+        // Block for block every part lasts as long as the pipes: together
+        // the roll-in's blocks last its ticks at the tempo (80 crotchets a
+        // minute, 16 ticks a crotchet).
+        CAudioStream& pipes = *Services().GetStream(0);
+        const int rollInBlocks = c.rollInTicks % 16 != 0 ? c.rollInTicks / 16 + 1 : c.rollInTicks / 16;
+        int rollIn = 0;
+        for (int n = 0; n + 1 < Services().GetBlockCount(); ++n) {
+            for (int part = 1; part < Services().GetStreamCount(); ++part) {
+                EXPECT_NEAR(std::abs(Services().GetStream(part)->ComputeBlockLength(n)), pipes.ComputeBlockLength(n), 4)
+                    << "block " << n << ", drum part " << part;
+            }
+            if (n < rollInBlocks) rollIn += pipes.ComputeBlockLength(n);
+        }
+        EXPECT_NEAR(rollIn, pipes.MsToBytes(c.rollInTicks * 750 / 16), 8);
+        m_playback.reset();
+    }
+}
+
+// With the metronome's count-in the roll-in follows the count-in, as a
+// pickup does: the clicks fill the blocks before the music, a click starts
+// the roll-in's part of a beat and every beat after it, each metronome
+// block as long as the pipes'.
+TEST_F(VoiceAlignmentTest, ARollInFollowsTheCountIn) {
+    const std::vector<int> crotchets = {16, 16};
+    const auto score = BandLine({{}, crotchets}, {{{4, 4}, crotchets}});
+    PlaybackRequest request;
+    request.scores.push_back(score->Copy());
+    request.options.metronome = true;
+    request.options.metronomeSample = 3;
+    request.options.leadInBeats = 3;
+    Schedule(std::move(request));
+    EXPECT_EQ(Blocks(0), "- | - | r8 | 2.1 | 2.2");
+    EXPECT_EQ(Blocks(1), "- | - | 3.1,3.2 | 4.1 | 4.2");
+    ASSERT_EQ(Services().GetStreamCount(), 3);
+    CAudioStream& clicks = *Services().GetStream(0);
+    CAudioStream& pipes = *Services().GetStream(1);
+    for (int n = 0; n + 1 < Services().GetBlockCount(); ++n) {
+        ASSERT_NE(clicks.GetBlock(n), nullptr) << "block " << n;
+        EXPECT_EQ(clicks.GetBlock(n)->GetFirstNoteBeat()->m_note->m_pitch, 4) << "a click opens block " << n;
+        if (n >= 2) EXPECT_NEAR(std::abs(clicks.ComputeBlockLength(n)), pipes.ComputeBlockLength(n), 4) << "block " << n;
+    }
+    EXPECT_NEAR(pipes.ComputeBlockLength(2), pipes.MsToBytes(375), 4) << "the roll-in's part of a beat";
+}
+
+// The roll-in is played from the tune's start, or from its column (the
+// pipes' opening bar, the drums' roll-in bar); not from a bar of the
+// music, and once only: a repeat back to the start of the line plays the
+// music again without it.
+TEST_F(VoiceAlignmentTest, ARollInIsPlayedFromTheTunesStartAndOnce) {
+    const std::vector<int> crotchets = {16, 16};
+    struct StartCase {
+        const char* name;
+        int staff;  // -1 no start, 0 the pipes, 1 the drums
+        int bar;
+        bool firstNote;  // at the bar's first note, else at the bar
+        const char* pipes;
+        const char* drums;
+    };
+    const StartCase cases[] = {
+        {"the score's start", -1, 0, false, "r8 | 2.1 | 2.2 | 3.1 | 3.2", "4.1,4.2 | 5.1 | 5.2 | 6.1 | 6.2"},
+        {"the pipes' opening bar", 0, 0, false, "r8 | 2.1 | 2.2 | 3.1 | 3.2", "4.1,4.2 | 5.1 | 5.2 | 6.1 | 6.2"},
+        {"the drums' roll-in", 1, 0, true, "r8 | 2.1 | 2.2 | 3.1 | 3.2", "4.1,4.2 | 5.1 | 5.2 | 6.1 | 6.2"},
+        {"the pipes' first note", 0, 1, true, "2.1 | 2.2 | 3.1 | 3.2", "5.1 | 5.2 | 6.1 | 6.2"},
+        {"the drums' bar 1", 1, 1, false, "2.1 | 2.2 | 3.1 | 3.2", "5.1 | 5.2 | 6.1 | 6.2"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto score = BandLine({{}, crotchets, crotchets}, {{{4, 4}, crotchets, crotchets}});
+        PlaybackRequest request;
+        request.scores.push_back(score->Copy());
+        if (c.staff >= 0) {
+            auto pos = request.scores.front()->Staffs().GetHeadPosition();
+            CStaff* staff = request.scores.front()->Staffs().GetNext(pos);
+            if (c.staff == 1) staff = request.scores.front()->Staffs().GetNext(pos);
+            CBar* bar = BarAt(*staff, c.bar);
+            request.startStaff = staff;
+            request.startBar = bar;
+            request.startNote = c.firstNote ? bar->m_notes.GetHead() : nullptr;
+        }
+        Schedule(std::move(request));
+        EXPECT_EQ(Blocks(0), c.pipes);
+        EXPECT_EQ(Blocks(1), c.drums);
+        m_playback.reset();
+    }
+
+    // Between repeat signs: the opening bars end with a start repeat, the
+    // last bars with an end repeat; the drums' own bar lines with or
+    // without them.
+    for (const bool drumRepeats : {true, false}) {
+        SCOPED_TRACE(drumRepeats ? "the drums' bar lines repeat too" : "the drums' bar lines plain");
+        const auto score = BandLine({{}, crotchets, crotchets}, {{{4, 4}, crotchets, crotchets}});
+        for (int staff = 0; staff < 2; ++staff) {
+            if (staff == 1 && !drumRepeats) continue;
+            score->Staff(staff).GetFirstBar()->SetBarLineType(CBar::kBarLineLeftRepeat);
+            score->Staff(staff).GetLastBar()->SetBarLineType(CBar::kBarLineRightRepeat);
+        }
+        PlaybackRequest request;
+        request.scores.push_back(score->Copy());
+        m_playback = std::make_unique<SteppedPlayback>(m_env, std::move(request), m_controls);
+        ASSERT_TRUE(m_playback->Start());
+        for (int i = 0; i < 10000 && m_playback->Thread().GetState() != kPlayStop; ++i) ASSERT_TRUE(m_playback->Step());
+        EXPECT_EQ(Blocks(0), "r8 | 2.1 | 2.2 | 3.1 | 3.2 | 2.1 | 2.2 | 3.1 | 3.2");
+        EXPECT_EQ(Blocks(1), "4.1,4.2 | 5.1 | 5.2 | 6.1 | 6.2 | 5.1 | 5.2 | 6.1 | 6.2");
         m_playback.reset();
     }
 }

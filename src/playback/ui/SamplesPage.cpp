@@ -1,6 +1,7 @@
 #include "playback/ui/SamplesPage.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,9 +242,16 @@ bool SamplesPage::Save() {
         Tell(error);
         return false;
     }
+    Saved();
+    return true;
+}
+
+// The file now holds the list in its order: the default sample is where
+// the list moved it.
+void SamplesPage::Saved() {
     Fill(CurrentIndex());
     emit libraryChanged();
-    return true;
+    emit defaultChanged(m_library.DefaultSample());
 }
 
 bool SamplesPage::SaveAs() {
@@ -255,9 +263,28 @@ bool SamplesPage::SaveAs() {
         Tell(error);
         return false;
     }
-    Fill(CurrentIndex());
-    emit libraryChanged();
+    Saved();
     return true;
+}
+
+bool SamplesPage::SaveModified() {
+    if (!m_library.Unsaved() || m_context.ui == nullptr) return true;
+    const std::string name = m_library.Path().filename().string();
+    const int answer = m_context.ui->MessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) return Save();
+    // No: the list as the library file holds it again.
+    std::string error;
+    if (m_library.Load(m_library.Path(), &error)) Fill(m_library.DefaultSample());
+    return true;
+}
+
+void SamplesPage::closeEvent(QCloseEvent* event) {
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void SamplesPage::Tell(const std::string& text) {

@@ -65,20 +65,30 @@ public:
     void DeleteSample();
     void MoveSample(int delta);
     void MakeDefault();
+    // Before the list's changes would be lost: asks whether to save them,
+    // as every editor of the program asks; false when the user stays
+    // (Cancel, or a save that failed).
+    bool SaveModified();
 
 signals:
     // The library file in use was written or another one opened.
     void libraryChanged();
-    // The user chose another default sample (a list position).
+    // The default sample is at another list position: the user chose it, or
+    // the list saved moved it.
     void defaultChanged(int index);
     // The list was changed and is not saved yet (a sheet's Apply lights up).
     void edited();
+
+protected:
+    // The page in a window of its own asks before its window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Fill(int select);
     // Shows the list after an edit and says it changed.
     void ShowEdit(int select);
     void UpdateStatus();
+    void Saved();
     // What the list tells of the user's changes, carried into the library.
     void OnListNotice(const ListBoxNotice& notice);
     // A described new row at the end: its wave file is chosen and added.

@@ -5,6 +5,7 @@
 
 #include "controls/logic/TimeSignatureList.h"
 #include "platform/Text.h"
+#include "score/model/KeySignatureNames.h"
 #include "score/model/TextHelpers.h"
 #include "settings/ConfigSettingsTable.h"
 
@@ -92,11 +93,7 @@ void FormatPageValues::Apply(ConfigSettingsTable& t) const {
     t.SetSettingString(78, userChipText, 0);
 }
 
-std::vector<std::string> FormatPageValues::KeyNames(bool drums) {
-    std::vector<std::string> names = {"C", "G", "D", "A", "E", "B", "F#", "C#"};
-    if (drums) names.insert(names.begin(), "None");
-    return names;
-}
+std::vector<std::string> FormatPageValues::KeyNames(bool drums) { return KeySignatureNames(drums); }
 
 bool FormatPageValues::AddTimeSignature(std::string_view signature) {
     if (!TimeSignatureList::Add(timeSignatureList, signature)) return false;

@@ -7,6 +7,7 @@
 #include "score/layout/PageLayout.h"
 #include "score/model/CStaff.h"
 #include "score/model/PartGroups.h"
+#include "score/model/KeySignatureNames.h"
 #include "score/model/TextHelpers.h"
 
 namespace vantra {
@@ -66,11 +67,7 @@ uint8_t KeyByte(const StaffSheetValues& v) {
 
 }  // namespace
 
-std::vector<std::string> StaffSheet::KeyItems(int scoreType) {
-    std::vector<std::string> items{"C", "G", "D", "A", "E", "B", "F#", "C#"};
-    if (scoreType == kDrum) items.insert(items.begin(), "None");
-    return items;
-}
+std::vector<std::string> StaffSheet::KeyItems(int scoreType) { return KeySignatureNames(scoreType == kDrum); }
 
 float StaffSheet::ToMillimetres(float stored, float zoom) {
     if (zoom <= 0.0f) zoom = 1.0f;

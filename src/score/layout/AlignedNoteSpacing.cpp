@@ -21,27 +21,39 @@ constexpr int kSearchSteps = 48;
 // How far a column too full closes its notes up past their tight widths:
 // the gaps between heads and gracenote groups give up to a fifth.
 constexpr float kLeastSqueeze = -0.2f;
-// However full the column, a head keeps a fifth of its width clear before
-// the next note's ink, in a column too full for that a tenth, then a
-// twentieth: heads in a run without gracenotes between (a triplet's, a
-// quintuplet's) never touch.
-constexpr float kHeadClearShares[] = {0.2f, 0.1f, 0.05f};
+// How a column closes up when its notes need more than its width, tried in
+// turn until one fits: a head keeps a fifth of its width clear before the
+// next note's ink, in a column too full for that a tenth, then a twentieth
+// (heads in a run without gracenotes between, a triplet's or a
+// quintuplet's, never touch), and at last nothing; the hair of white
+// before each head a gracenote leads into is kept whole as long as the
+// heads keep clear, and a column too full for both narrows its gracenotes
+// with its other notes rather than let its notes stand off each other's.
+struct Closing {
+    bool holdsGraceEnds;
+    float headClear;  // the share of a head's width kept clear; below 0, none
+};
+constexpr Closing kClosings[] = {{true, 0.2f},  {true, 0.1f},  {true, 0.05f}, {false, 0.2f},
+                                 {false, 0.1f}, {false, 0.05f}, {false, -1.0f}};
 
 // One bar's needs, from its own layout: the main notes' times, the fixed
 // room between each and the next, the least position of the first, the
 // fixed room after the last, and where the notes must end.
 struct BarNeeds {
     CBar* bar = nullptr;
+    bool holdsGraceEnds = false;  // see LaidOutNotes
     std::vector<BarNoteLayout::Onset> mains;
     std::vector<int> between;       // between[i]: fixed room from main i to main i + 1
     std::vector<int> tightBetween;  // the least that room may shrink to
     std::vector<int> hardBetween;   // what of it never gives way (see LaidOutNotes)
     std::vector<int> headBetween;   // the head (and dots) of main i: the room keeps it clear
     int lead = 0;
-    // The lead closed up: the header (clef, key and time) at its tightest,
-    // or where the bar's own layout put its first note if that is nearer.
+    // The lead closed up: the header (clef, key and time) and the
+    // gracenotes before the first note at their tightest, or where the
+    // bar's own layout put its first note if that is nearer.
     int closedLead = 0;
     int tail = 0;
+    int tightTail = 0;  // the same room after the last main note, set tight
     int end = 0;
     // Where the notes end with the bar set tight: the last note's ink and
     // the bar line (an end repeat's dots) keep the room the bar's own
@@ -62,20 +74,24 @@ bool KeepsOwnLayout(const CBar& bar) {
 }
 
 // The laid-out notes of the bar, each with whether it holds its tight
-// advance however full the column (BarNoteLayout::KeepsDrumClearance): a
-// drum's note or rest before a flam or drag keeps the gracenotes clear of
-// its head and dot, a dotted note its dot clear of the next stroke's stem.
-std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar) {
+// advance however full the column: a drum's note or rest before a flam or
+// drag keeps the gracenotes clear of its head and dot, a dotted note its
+// dot clear of the next stroke's stem (BarNoteLayout::KeepsDrumClearance),
+// and, with graceEnds, the last gracenote before a note, on either staff,
+// keeps the hair of white before the head it leads into, as a bar a little
+// too full keeps it on its own (BarNoteLayout::KeepsHairBefore).
+std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar, bool graceEnds) {
     const CStaff* staff = bar.GetStaff();
     const bool drums = staff != nullptr && staff->IsDrumStaff();
     std::vector<std::pair<CNote*, bool>> notes;
     for (auto& item : bar.m_notes) {
         CNote& note = *item;
         if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
-        if (drums && !note.IsNonNote()) {
+        if (!note.IsNonNote()) {
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
                 if (it->first->IsNonNote()) continue;
-                it->second = BarNoteLayout::KeepsDrumClearance(drums, *it->first, note);
+                it->second = BarNoteLayout::KeepsDrumClearance(drums, *it->first, note) ||
+                             (graceEnds && BarNoteLayout::KeepsHairBefore(*it->first, note));
                 break;
             }
         }
@@ -98,9 +114,10 @@ bool Proportional(const CBar& bar) {
     return staff != nullptr && (staff->ShowsInvisibleNotes() || staff->HasProportionalSpacing());
 }
 
-BarNeeds MeasureNeeds(CBar& bar) {
+BarNeeds MeasureNeeds(CBar& bar, bool holdsGraceEnds) {
     BarNeeds needs;
     needs.bar = &bar;
+    needs.holdsGraceEnds = holdsGraceEnds;
     needs.mains = BarNoteLayout::MainNoteOnsets(bar);
     if (needs.mains.empty()) return needs;
     size_t next = 0;  // the main note the walk reaches next
@@ -108,11 +125,13 @@ BarNeeds MeasureNeeds(CBar& bar) {
     int tightRoom = 0;
     int hardRoom = 0;
     int leading = 0;
-    for (const auto& [item, holds] : LaidOutNotes(bar)) {
+    int tightLeading = 0;
+    for (const auto& [item, holds] : LaidOutNotes(bar, holdsGraceEnds)) {
         const CNote& note = *item;
         if (next < needs.mains.size() && &note == needs.mains[next].note) {
             if (next == 0) {
                 leading = room;
+                tightLeading = tightRoom;
             } else {
                 needs.between.push_back(room);
                 needs.tightBetween.push_back(tightRoom);
@@ -130,8 +149,10 @@ BarNeeds MeasureNeeds(CBar& bar) {
     }
     needs.lead = bar.m_notesStart + leading;
     const int headerGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
-    needs.closedLead = std::min(needs.lead - headerGive, needs.mains.front().note->m_layoutPoints[0].x);
+    needs.closedLead =
+        std::min(bar.m_notesStart - headerGive + tightLeading, needs.mains.front().note->m_layoutPoints[0].x);
     needs.tail = room;
+    needs.tightTail = tightRoom;
     needs.width = bar.m_rect.Width();
     needs.end = needs.width - bar.m_endMargin;
     needs.spare = bar.m_endMargin / 2;
@@ -170,6 +191,15 @@ public:
     bool FindSpread(float& spread) {
         spread = 0.0f;
         if (Overrun(0.0f) > 0.0f) {
+            // Closing up, the notes give way toward their tight widths and
+            // the headers and end margins close with them, as a bar's own
+            // layout closes them: the column's width was found so.
+            m_closesMargins = true;
+            m_squeeze = 0.0f;
+            if (Overrun(0.0f) <= 0.0f) {
+                Squeeze(0.0f);
+                return true;
+            }
             m_squeeze = kLeastSqueeze;
             // Closed up as far as they may, the notes take up to half the
             // room before the bar line rather than run into each other.
@@ -184,17 +214,7 @@ public:
             // stand under its notes, clear of the bar line.
             if (Overrun(0.0f) > 0.0f) m_sharedReach = true;
             if (Overrun(0.0f) > 0.0f) return false;
-            float low = kLeastSqueeze;
-            float high = 1.0f;
-            for (int i = 0; i < kSearchSteps; ++i) {
-                m_squeeze = (low + high) / 2.0f;
-                if (Overrun(0.0f) <= 0.0f) {
-                    low = m_squeeze;
-                } else {
-                    high = m_squeeze;
-                }
-            }
-            m_squeeze = low;
+            Squeeze(kLeastSqueeze);
             return true;
         }
         float low = 0.0f;
@@ -211,6 +231,20 @@ public:
         }
         spread = low;
         return true;
+    }
+
+    // The largest squeeze from low up that keeps every bar's notes inside it.
+    void Squeeze(float low) {
+        float high = 1.0f;
+        for (int i = 0; i < kSearchSteps; ++i) {
+            m_squeeze = (low + high) / 2.0f;
+            if (Overrun(0.0f) <= 0.0f) {
+                low = m_squeeze;
+            } else {
+                high = m_squeeze;
+            }
+        }
+        m_squeeze = low;
     }
 
     std::vector<float> Positions(float spread) const {
@@ -234,9 +268,15 @@ public:
     void KeepHeadsClear(float share) {
         m_headClear = share;
         m_squeeze = 1.0f;
-        m_intoMargin = m_closedLeads = m_sharedReach = false;
+        m_closesMargins = m_intoMargin = m_closedLeads = m_sharedReach = false;
     }
-    bool ClosesLeads() const { return m_closedLeads; }
+    // How much of its room a header keeps (1: its natural width, 0 its
+    // tightest), as BarNoteLayout keeps it (CBar::m_leadKeep).
+    float LeadKeep() const { return m_closedLeads ? 0.0f : Keep(); }
+    // What of the give between the natural and the tight widths of the
+    // headers, the gracenotes before a bar's first note, the room after
+    // its last and the end margins the column keeps.
+    float Keep() const { return m_closesMargins ? std::clamp(m_squeeze, 0.0f, 1.0f) : 1.0f; }
 
     // The room bar b gives from its main note k to the next at the
     // column's squeeze.
@@ -249,11 +289,16 @@ public:
     }
 
 private:
+    float Lead(const BarNeeds& b) const {
+        if (m_closedLeads) return static_cast<float>(b.closedLead);
+        return static_cast<float>(b.closedLead) + Keep() * static_cast<float>(b.lead - b.closedLead);
+    }
+
     // What bar b asks of the position of time i, given the earlier ones.
     float Need(const BarNeeds& b, size_t i, const std::vector<float>& x, float spread) const {
         for (size_t k = 0; k < b.mains.size(); ++k) {
             if (IndexOf(b.mains[k].time) != i) continue;
-            if (k == 0) return static_cast<float>(m_closedLeads ? b.closedLead : b.lead);
+            if (k == 0) return Lead(b);
             const float before = b.mains[k - 1].time;
             return x[IndexOf(before)] + Room(b, k - 1) + (m_times[i] - before) * spread;
         }
@@ -264,11 +309,12 @@ private:
     float Overrun(float spread) const {
         const std::vector<float> x = Positions(spread);
         float worst = -1.0e9f;
+        const float give = 1.0f - Keep();
         for (const BarNeeds& b : m_bars) {
-            const float last =
-                x[IndexOf(b.mains.back().time)] + static_cast<float>(b.tail) + b.lastLength * spread;
+            const float tail = static_cast<float>(b.tail) - give * static_cast<float>(b.tail - b.tightTail);
+            const float last = x[IndexOf(b.mains.back().time)] + tail + b.lastLength * spread;
             const int spare = m_intoMargin ? b.spare : 0;
-            int reach = b.end + b.overrun + spare;
+            int reach = b.end + b.overrun + spare + static_cast<int>(give * static_cast<float>(b.tightEnd - b.end));
             if (m_sharedReach) reach = std::max(reach, std::min(m_reach + spare, b.tightEnd));
             // No note comes nearer its bar line than the bar's own layout
             // set tight would bring it.
@@ -283,7 +329,8 @@ private:
     // 1: the notes' own widths; 0: their tight widths; below, a part of
     // those (the gaps between the ink closing up).
     float m_squeeze = 1.0f;
-    float m_headClear = kHeadClearShares[0];  // see KeepHeadsClear
+    float m_headClear = kClosings[0].headClear;  // see KeepHeadsClear
+    bool m_closesMargins = false;                // see Keep
     bool m_intoMargin = false;
     bool m_closedLeads = false;
     bool m_sharedReach = false;
@@ -299,7 +346,7 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
     std::vector<CNote*> notes;
     std::vector<bool> holding;
     std::vector<size_t> mainAt;  // where each main note stands in notes
-    for (const auto& [note, holds] : LaidOutNotes(*b.bar)) {
+    for (const auto& [note, holds] : LaidOutNotes(*b.bar, b.holdsGraceEnds)) {
         if (mainAt.size() < b.mains.size() && note == b.mains[mainAt.size()].note) mainAt.push_back(notes.size());
         notes.push_back(note);
         holding.push_back(holds);
@@ -314,6 +361,19 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
         const size_t k = std::min(next, mainAt.size() - 1);
         placed[i] = notes[i]->m_layoutPoints[0].x + to[k] - notes[mainAt[k]]->m_layoutPoints[0].x;
         if (next < mainAt.size() && i == mainAt[next]) ++next;
+    }
+    // Where the column closes the headers and end margins up, the notes
+    // before the first main note and after the last close up with them.
+    const float keep = column.Keep();
+    if (keep < 1.0f) {
+        const auto width = [&](size_t i) {
+            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze, holding[i]));
+            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze, holding[i]));
+            return static_cast<int>(std::lround(tight + keep * std::max(0.0f, own - tight)));
+        };
+        for (size_t i = mainAt.front(); i-- > 0;) placed[i] = std::max(placed[i], placed[i + 1] - width(i));
+        for (size_t i = mainAt.back(); i + 1 < notes.size(); ++i)
+            placed[i + 1] = std::min(placed[i + 1], placed[i] + width(i));
     }
     for (size_t k = 1; k < mainAt.size(); ++k) {
         const int room = to[k] - to[k - 1];
@@ -358,39 +418,37 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
 }  // namespace
 
 bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
-    std::vector<BarNeeds> needs;
+    std::vector<CBar*> aligned;
     for (CBar* bar : bars) {
-        if (bar == nullptr || KeepsOwnLayout(*bar)) continue;
-        BarNeeds b = MeasureNeeds(*bar);
-        if (!b.mains.empty()) needs.push_back(std::move(b));
+        if (bar != nullptr && !KeepsOwnLayout(*bar)) aligned.push_back(bar);
     }
-    if (needs.size() < 2) return false;
-    ColumnSpacing column(std::move(needs));
-    float spread = 0.0f;
     // A line too full to keep every head clear of the next still keeps its
     // notes in their bars, under each other, rather than each bar running
-    // past its bar line on its own: the heads close up as far as they must.
-    bool found = column.FindSpread(spread);
-    for (size_t i = 1; i < std::size(kHeadClearShares) && !found; ++i) {
-        column.KeepHeadsClear(kHeadClearShares[i]);
-        found = column.FindSpread(spread);
+    // past its bar line on its own: the notes close up as far as they must.
+    for (const Closing& closing : kClosings) {
+        std::vector<BarNeeds> needs;
+        for (CBar* bar : aligned) {
+            BarNeeds b = MeasureNeeds(*bar, closing.holdsGraceEnds);
+            if (!b.mains.empty()) needs.push_back(std::move(b));
+        }
+        if (needs.size() < 2) return false;
+        ColumnSpacing column(std::move(needs));
+        column.KeepHeadsClear(closing.headClear);
+        float spread = 0.0f;
+        if (!column.FindSpread(spread)) continue;
+        const std::vector<float> x = column.Positions(spread);
+        bool moved = false;
+        for (const BarNeeds& b : column.Bars()) {
+            if (!MoveNotes(b, column, x)) continue;
+            moved = true;
+            // The notes start after the header at its natural width, or
+            // closed up as far as the column closed the headers up.
+            b.bar->m_leadKeep = column.LeadKeep();
+            b.bar->LayoutBeamsAgain();
+        }
+        return moved;
     }
-    if (!found) {
-        column.KeepHeadsClear(-1.0f);
-        found = column.FindSpread(spread);
-    }
-    if (!found) return false;
-    const std::vector<float> x = column.Positions(spread);
-    bool moved = false;
-    for (const BarNeeds& b : column.Bars()) {
-        if (!MoveNotes(b, column, x)) continue;
-        moved = true;
-        // The notes start after the header at its natural width, or
-        // closed up where the column closed the headers up.
-        b.bar->m_leadKeep = column.ClosesLeads() ? 0.0f : 1.0f;
-        b.bar->LayoutBeamsAgain();
-    }
-    return moved;
+    return false;
 }
 
 }  // namespace vantra

@@ -12,7 +12,11 @@ class CBar;
 // positions: each note keeps the room its own glyphs need (head, dots, the
 // gracenotes and accidentals before the next note), time is spread over the
 // rest of the column's width as the bar layout spreads it, and a note of
-// one staff sounding between two notes of another stands between them.
+// one staff sounding between two notes of another stands between them. A
+// column with less room than its notes' own widths closes them up toward
+// their tight widths with its headers and the room before its bar lines,
+// as a bar's own layout closes them, and keeps the hair of white before
+// each head a gracenote leads into as long as its heads keep clear.
 class AlignedNoteSpacing {
 public:
     // bars: laid out, all with the same left and right edges. A bar with a

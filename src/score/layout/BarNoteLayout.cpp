@@ -191,12 +191,13 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
             before.m_tightAdvance += GraceGap();
         }
-        if (!next.IsGraceNote() && !next.IsRest()) m_graceEnds.push_back(&before);
+        if (KeepsHairBefore(before, next)) m_graceEnds.push_back(&before);
         if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) m_unsqueezed.insert(&before);
         // A single gracenote's flags run down the right of its stem nearly
-        // to its head: a melody note higher than the head keeps clear of them.
+        // to its head: a melody note higher than the head keeps clear of
+        // them, as does a drum's stroke struck above the flam before it.
         const bool single = (before.m_flags & kFlagJoinedGrace) == 0;
-        if (single && !next.IsGraceNote() && next.m_pitch > before.m_pitch && m_kind != CStaff::kKindDrum) {
+        if (single && !next.IsGraceNote() && StandsHigher(next, before)) {
             before.m_tightAdvance = std::max(before.m_tightAdvance, m_glyphs.single);
         }
     } else if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) {
@@ -223,6 +224,15 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
     }
 }
 
+// Whether the head of a stands higher on the staff than the head of b: by
+// pitch, or on a one-line drum staff by the side of the line each is struck
+// on (their heads' offsets, which grow up the staff with the line gap).
+bool BarNoteLayout::StandsHigher(const CNote& a, const CNote& b) const {
+    if (m_kind != CStaff::kKindDrum) return a.m_pitch > b.m_pitch;
+    const int up = (a.m_layoutPoints[0].y - b.m_layoutPoints[0].y) * (m_glyphs.g < 0.0f ? -1 : 1);
+    return up > 0;
+}
+
 int BarNoteLayout::GraceGap() const {
     constexpr int kShare = 2 * kGapShare;
     return m_surface.IsPrinting() ? m_glyphs.space / kShare : (m_glyphs.space + kShare - 1) / kShare;
@@ -232,6 +242,10 @@ bool BarNoteLayout::KeepsDrumClearance(bool drum, const CNote& before, const CNo
     if (drum && before.IsGraceNote() && !next.IsGraceNote()) return ReleasesRollTie(next);
     if (!drum || before.IsGraceNote() || before.IsNonNote() || next.IsNonNote()) return false;
     return next.IsGraceNote() || (!before.IsRest() && (before.IsDotted() || before.IsDoubleDotted()));
+}
+
+bool BarNoteLayout::KeepsHairBefore(const CNote& before, const CNote& next) {
+    return before.IsGraceNote() && !before.IsNonNote() && !next.IsGraceNote() && !next.IsNonNote() && !next.IsRest();
 }
 
 int BarNoteLayout::GapAfter(const CNote& note) const {

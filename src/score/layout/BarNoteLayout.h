@@ -72,6 +72,10 @@ public:
     // accented stroke a roll is tied into (the room for the tie to come
     // down beside the accent).
     static bool KeepsDrumClearance(bool drum, const CNote& before, const CNote& next);
+    // Whether the note is the last gracenote before the head it leads into:
+    // a bar (or a column of bars) a little too full keeps its tight advance,
+    // the hair of white before that head, and closes its other notes up.
+    static bool KeepsHairBefore(const CNote& before, const CNote& next);
     // Whether a roll's tie ends on the accented drum stroke note.
     static bool ReleasesRollTie(const CNote& note);
     // Whether the bar's key sharpens the pitch's note name.
@@ -98,6 +102,7 @@ private:
     void MeasureSpacing();
     bool IsSpaced(const CNote& note) const;
     bool HasLedger(const CNote& note) const;
+    bool StandsHigher(const CNote& a, const CNote& b) const;
     void KeepClear(CNote& before, const CNote& next);
     int GapAfter(const CNote& note) const;
     int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }

@@ -62,6 +62,10 @@ public:
         float lineSpace = 0.0f;
         int32_t textClearance = 0;
         uint16_t groupFlags = 0;  // a staff's links to the staffs of its group of parts
+        // Whether the staff's bar lines run on to the staff under it, as the
+        // layout joined them: the drawing of a band line reads it, and no
+        // file keeps it.
+        int32_t joinedBarLines = 0;
     };
     // Where the staffs and bars stood on the other side of the step (at the
     // zoom m_fLayoutZoom): replaying the step puts them back there, so that
@@ -75,7 +79,7 @@ public:
 
     static bool SamePlace(const Place& a, const Place& b) {
         return a.rect == b.rect && a.lineSpace == b.lineSpace && a.textClearance == b.textClearance &&
-               a.groupFlags == b.groupFlags;
+               a.groupFlags == b.groupFlags && a.joinedBarLines == b.joinedBarLines;
     }
     // Given where every staff and bar stands now (at the zoom the list was
     // taken at), drops from the whole list the places that have not changed.

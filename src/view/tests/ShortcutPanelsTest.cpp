@@ -2,6 +2,9 @@
 // change the score, and that one Undo takes each edit back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "view/ShortcutPanels.h"
 #include "view/UndoActions.h"
 #include "view/tests/ViewTestScore.h"
@@ -60,12 +63,32 @@ TEST(ShortcutPanelsTest, TitleStaffsAndDrumStaffsShowWhatTheyCanChange) {
     staffs.Load(title, 0);
     EXPECT_EQ(staffs.Shown().enableMask, StaffPanel::kPageBreak);
 
+    // A drum staff's key list has "None" first; its item is the key byte's
+    // low bits, so key 0 shows "None", in the staff and the bar panel.
     s.staff->SetStaffType(CStaff::kKindDrum);
     s.staff->SetKeySignature(0);
+    s.bar->SetKeySignature(0);
     staffs.Load(s.staff, 0);
-    EXPECT_EQ(staffs.Shown().keyIndex, 1) << "drum keys list None first";
+    const std::vector<std::string> drumKeys = KeyListItems(CStaff::kKindDrum);
+    ASSERT_EQ(drumKeys.size(), 9u);
+    EXPECT_EQ(drumKeys.front(), "None");
+    EXPECT_EQ(staffs.Shown().keyIndex, 0);
     EXPECT_FALSE(staffs.Shown().enableMask & (StaffPanel::kKey | StaffPanel::kShowKey));
-    EXPECT_EQ(KeyListItems(CStaff::kKindDrum).front(), "None");
+    BarPanel bars;
+    bars.Load(s.bar, 0);
+    EXPECT_EQ(bars.Shown().keyIndex, 0);
+    EXPECT_FALSE(bars.Shown().enableMask & BarPanel::kKey);
+    // What the panels write back is the item: a click on another box keeps
+    // the key; "None" is key 0 and the item after it key 1.
+    BarPanel::Values v = bars.Shown();
+    v.showClef = !v.showClef;
+    ASSERT_NE(bars.Apply(v), nullptr);
+    EXPECT_EQ(s.bar->GetKeySignature(), 0);
+    int flags = 0;
+    ASSERT_NE(staffs.SetKey(1, false, flags), nullptr);
+    EXPECT_EQ(s.staff->GetKeySignature(), 1);
+    ASSERT_NE(staffs.SetKey(0, false, flags), nullptr);
+    EXPECT_EQ(s.staff->GetKeySignature(), 0);
 
     NotePanel notes;
     s.note->m_pitch = 6;

@@ -613,10 +613,27 @@ void ScoreViewWidget::TakeOutcome(const PasteOutcome& outcome) {
 
 // ---------------------------------------------------------------- drag and drop
 
+namespace {
+
+ScoreViewWidget::DragRunner& DragRunnerSet() {
+    static ScoreViewWidget::DragRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+void ScoreViewWidget::SetDragRunner(DragRunner runner) { DragRunnerSet() = std::move(runner); }
+
 int ScoreViewWidget::DoDragDrop(const TransferData& data) {
     auto* drag = new QDrag(viewport());
     drag->setMimeData(TransferMime::ToMime(data));
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (DragRunnerSet()) {
+        action = DragRunnerSet()(*drag);
+        drag->deleteLater();
+    } else {
+        action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    }
     viewport()->update();
     if (action == Qt::MoveAction) return CVantraView::kDropMove;
     return action == Qt::CopyAction ? CVantraView::kDropCopy : CVantraView::kDropNone;

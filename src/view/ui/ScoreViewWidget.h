@@ -14,6 +14,7 @@
 #include "view/PlayHighlight.h"
 #include "view/ViewHost.h"
 
+class QDrag;
 class QLabel;
 
 namespace vantra {
@@ -54,6 +55,13 @@ public:
     void OnPaste();
     // What the clipboard offers in the program's formats.
     static TransferData ClipboardOffer();
+    // How a drag the view starts is run: by the window system (QDrag::exec)
+    // unless one is set. Where there is none to drag with (the offscreen
+    // platform drops every drag at once), tests and the guide's pictures set
+    // one that sends the drag's events to the windows as a window system
+    // does and returns the action of the drop.
+    using DragRunner = std::function<Qt::DropAction(QDrag&)>;
+    static void SetDragRunner(DragRunner runner);
     // The context menu's labels and states come from the program's
     // commands, and its choice runs there.
     struct CommandHandlers {

@@ -474,12 +474,23 @@ inline const InkBox* StaffBy(const std::vector<InkBox>& bands, const InkBox& ink
     return found;
 }
 
+// Whether a staff of the page is a one-line (drum) staff: its lines' glyph.
+inline bool IsOneLineStaff(const RecordedPage& page, const InkBox& band) {
+    for (const Glyph& g : page.Glyphs()) {
+        if (g.kind == GlyphKind::StaffLines && std::abs(g.ink.bottom - band.bottom) < 2 &&
+            std::abs(g.ink.top - band.top) < 2)
+            return g.code == 'E';
+    }
+    return false;
+}
+
 // A gracenote whose ink comes within a hair of the head of the melody note
 // it leads into.
 struct GraceContact {
     const Glyph* grace = nullptr;  // a gracenote (a single one with its stem and flags) or a stem of a group
     const Glyph* head = nullptr;
     double gap = 0.0;  // logical units; 0 where the ink touches
+    bool drum = false;  // on a one-line drum staff: a flam's or drag's gracenote before its stroke
 };
 
 // Every gracenote of a page, and every stem of a group of them, that comes
@@ -487,6 +498,8 @@ struct GraceContact {
 // leads into: the first note head drawn after it on its staff (a bar draws
 // its notes in order, so the head drawn next after a gracenote is the one
 // its group leads into, in the next bar where the group ends a bar).
+// On a one-line drum staff the same holds for a flam's or a drag's
+// gracenotes and the stroke they lead into.
 inline std::vector<GraceContact> GracenotesAgainstTheirMelodyHeads(const RecordedPage& page, double hairSpaces) {
     const std::vector<InkBox> bands = page.StaffBands();
     std::vector<const Glyph*> glyphs;
@@ -506,9 +519,13 @@ inline std::vector<GraceContact> GracenotesAgainstTheirMelodyHeads(const Recorde
             if (glyphs[j]->kind == GlyphKind::Head && StaffBy(bands, glyphs[j]->ink) == band) head = glyphs[j];
         }
         if (head == nullptr) continue;
-        const double hair = hairSpaces * band->Height() / 4.0;
+        // The staff space: a quarter of a five-line staff's lines, half the
+        // glyph of a one-line staff, which reaches from two spaces under its
+        // line up to it.
+        const bool drum = IsOneLineStaff(page, *band);
+        const double hair = hairSpaces * (drum ? band->Height() / 2.0 : band->Height() / 4.0);
         const double gap = InkGap(grace, *head, hair);
-        if (gap < hair) contacts.push_back({&grace, head, gap});
+        if (gap < hair) contacts.push_back({&grace, head, gap, drum});
     }
     return contacts;
 }

@@ -268,14 +268,64 @@ QImage ShownPage(ScoreViewWidget& view) {
     return page;
 }
 
-void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look) {
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look, bool wholeScore) {
     QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);
-    const SurfaceMapping mapping = view.View().Port().Mapping();
+    SurfaceMapping mapping = view.View().Port().Mapping();
+    // The score's top left well inside the recording's bounds: nothing of
+    // it lies above or left of them.
+    if (wholeScore) mapping.SetDeviceOrigin({1000, 1000});
     QtSurface fonts(painter, mapping, false);
     MeasuredRecording screen(fonts, mapping, false, {100000, 100000});
     view.View().OnPaint(screen);
     look(screen);
+}
+
+std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view) {
+    // The bar-line glyphs of the symbol face: the bar lines of every kind,
+    // their joins down a group of parts, and the strokes opening its lines.
+    static const std::string kBarLineGlyphs = "()*+,-./|";
+    std::vector<DrawnBarLine> strokes;
+    LookAtShownDrawing(view, [&](MeasuredRecording& screen) {
+        for (const auto& call : screen.Texts()) {
+            if (call.text.size() != 1 || kBarLineGlyphs.find(call.text[0]) == std::string::npos) continue;
+            if (!screen.IsSymbolFace(call.font.faceName)) continue;
+            const Rect ink = screen.Ink(call);
+            if (ink.top <= ink.bottom) continue;  // clipped away
+            strokes.push_back({ink.left, ink.top, ink.bottom});
+        }
+    }, true);
+    std::sort(strokes.begin(), strokes.end(), [](const DrawnBarLine& a, const DrawnBarLine& b) {
+        return a.x != b.x ? a.x < b.x : a.bottom < b.bottom;
+    });
+    // Strokes at one x that meet or overlap are one line.
+    std::vector<DrawnBarLine> lines;
+    for (const DrawnBarLine& stroke : strokes) {
+        if (!lines.empty() && lines.back().x == stroke.x && stroke.bottom <= lines.back().top + 1) {
+            lines.back().top = std::max(lines.back().top, stroke.top);
+        } else {
+            lines.push_back(stroke);
+        }
+    }
+    return lines;
+}
+
+std::string DrawnBarLinesDifference(const std::vector<DrawnBarLine>& expected, const std::vector<DrawnBarLine>& actual) {
+    const auto text = [](const DrawnBarLine& line) {
+        return "at x " + std::to_string(line.x) + " from " + std::to_string(line.bottom) + " up to " +
+               std::to_string(line.top);
+    };
+    for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        if (expected[i] != actual[i]) {
+            return "bar line " + std::to_string(i + 1) + " drawn " + text(actual[i]) + ", not " + text(expected[i]);
+        }
+    }
+    if (expected.size() != actual.size()) {
+        const DrawnBarLine& first = expected.size() > actual.size() ? expected[actual.size()] : actual[expected.size()];
+        return std::to_string(actual.size()) + " bar lines drawn, not " + std::to_string(expected.size()) + " (first " +
+               (expected.size() > actual.size() ? "missing " : "more ") + text(first) + ")";
+    }
+    return {};
 }
 
 std::vector<double> PaperPlaces(const CVantraDoc& doc) {
@@ -322,9 +372,50 @@ void TypeZoom(AppHarness& h, const QString& percent) {
     Settle();
 }
 
+double GreyDifference(const QImage& a, const QImage& b, int shrink) {
+    const QSize size = b.size() / shrink;
+    auto grey = [size](const QImage& image) {
+        return image.convertToFormat(QImage::Format_Grayscale8)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage x = grey(a);
+    const QImage y = grey(b);
+    double sum = 0.0;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column) {
+            sum += std::abs(int(x.constScanLine(row)[column]) - int(y.constScanLine(row)[column]));
+        }
+    }
+    return sum / (size.width() * size.height());
+}
+
+bool GiveFunctionButtonTheDot(QAbstractButton* button) {
+    bool chosen = false;
+    WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [&](QWidget* shown) {
+                  auto* menu = static_cast<QMenu*>(shown);
+                  for (QAction* group : menu->actions()) {
+                      if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
+                      for (QAction* item : group->menu()->actions()) {
+                          if (item->text().startsWith("Dot\t")) {
+                              item->trigger();
+                              chosen = true;
+                          }
+                      }
+                  }
+                  menu->close();
+              });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &context);
+    Settle();
+    return chosen;
+}
+
 void ChooseComboItem(QComboBox* combo, int index) {
     ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
-    QTest::mouseClick(combo, Qt::LeftButton);
+    // An editable box opens its list from its arrow; a click on its text edits it.
+    const QPoint at = combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2) : combo->rect().center();
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, at);
     Settle();
     QAbstractItemView* list = combo->view();
     ASSERT_TRUE(list->isVisible());
@@ -363,6 +454,20 @@ MainFrame* ShowActiveMainWindow(AppHarness& h) {
     return window;
 }
 
+ScoreViewWidget* ActiveScoreView(AppHarness& h) {
+    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+    return frame != nullptr ? frame->ScoreView() : nullptr;
+}
+
+void ClickInBar(ScoreViewWidget& view, const CBar& bar) {
+    view.viewport()->repaint();
+    Settle();
+    const Rect box = view.View().LogicalToDevice(bar.m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Settle();
+}
+
 ScoreViewWidget* NewScoreView(AppHarness& h) {
     MainFrame* window = h.App().Frame();
     window->resize(1100, 800);
@@ -371,8 +476,7 @@ ScoreViewWidget* NewScoreView(AppHarness& h) {
     SplashWnd::HideSplashScreen();
     h.App().ExecuteCommand(appcmd::kFileNew);
     Settle();
-    ChildFrame* frame = window->Documents()->ActiveFrame();
-    ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    ScoreViewWidget* view = ActiveScoreView(h);
     if (view != nullptr) view->setFocus();
     return view;
 }

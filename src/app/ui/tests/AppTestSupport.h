@@ -20,6 +20,7 @@
 #include "platform/ScriptedUiServices.h"
 #include "platform/SettingsStore.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QImage;
@@ -203,15 +204,45 @@ void ClickNoteHead(ScoreViewWidget& view, const CNote& note);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
 // The view's drawing as it paints now, recorded with the screen's fonts
-// measuring its texts, given to look.
-void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look);
+// measuring its texts, given to look. With wholeScore every staff is drawn,
+// wherever the view is scrolled, as the window shows it scrolled to it.
+void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look,
+                        bool wholeScore = false);
+
+// How far two pictures are apart: the mean difference of their grey levels
+// (0 to 255) once both are made the size of the second divided by shrink,
+// so that a line or text drawn a pixel aside counts as the same.
+double GreyDifference(const QImage& a, const QImage& b, int shrink);
+
+// A right click on a function button of the instrument panel and, from its
+// menu, NoteModifier > Dot; false when the entry was not offered.
+bool GiveFunctionButtonTheDot(QAbstractButton* button);
+
+// A bar line as the score window draws it: the left of its strokes and the
+// top and bottom of their ink (logical units, y up), the glyphs drawn one
+// on another taken as one line. A band line's bar lines run from the pipes
+// down through the drums; the lines at the start of a line of a group of
+// parts are among them.
+struct DrawnBarLine {
+    int x = 0;
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const DrawnBarLine&) const = default;
+};
+// Every bar line the view draws over the whole score, wherever it is
+// scrolled, sorted by x, then bottom.
+std::vector<DrawnBarLine> DrawnBarLines(ScoreViewWidget& view);
+// The first bar line drawn otherwise than expected, or missing, or more;
+// empty when they are the same.
+std::string DrawnBarLinesDifference(const std::vector<DrawnBarLine>& expected,
+                                    const std::vector<DrawnBarLine>& actual);
 
 // Types a zoom percentage into the tool bar's zoom box and presses Enter,
 // as a user does (a missing box fails the calling test).
 void TypeZoom(AppHarness& h, const QString& percent);
 
-// Opens an entry of a combo box's list with the mouse, as a user does
-// (a failed step fails the calling test).
+// Opens an entry of a combo box's list with the mouse, as a user does (an
+// editable box by its arrow; a failed step fails the calling test).
 void ChooseComboItem(QComboBox* combo, int index);
 
 // In the print dialog, chooses "Print to File (PDF)" with the mouse (it is
@@ -234,6 +265,11 @@ void ChooseTool(AppHarness& h, const QString& text);
 // it the active window, so that keys reach it (a failed wait fails the
 // calling test).
 MainFrame* ShowActiveMainWindow(AppHarness& h);
+// The score view of the window in front; null when none is open.
+ScoreViewWidget* ActiveScoreView(AppHarness& h);
+// A click in the middle of a bar of the score view, the view painted first
+// so that the bar stands where it is drawn.
+void ClickInBar(ScoreViewWidget& view, const CBar& bar);
 // Shows the main window (1100 x 800) without its splash screen, opens a new
 // score with File > New and gives its view the focus; null without one.
 ScoreViewWidget* NewScoreView(AppHarness& h);

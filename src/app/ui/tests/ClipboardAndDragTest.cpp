@@ -150,26 +150,10 @@ TEST_F(ClipboardAndDragTest, TwoBarsCopiedIntoAnotherScoreAndANoteHeadDraggedEac
     EXPECT_EQ(note->m_pitch, 6);
 }
 
-// How far a picture is from the window's drawing of a place: the mean
-// difference of their grey levels (0 to 255) once both are made a third of
-// the window's size, so that a line drawn at another resolution counts as
-// the same line.
-double GreyDifference(const QImage& picture, const QImage& shown) {
-    const QSize size = shown.size() / 3;
-    auto grey = [size](const QImage& image) {
-        return image.convertToFormat(QImage::Format_Grayscale8)
-            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    const QImage x = grey(picture);
-    const QImage y = grey(shown);
-    double sum = 0.0;
-    for (int row = 0; row < size.height(); ++row) {
-        for (int column = 0; column < size.width(); ++column) {
-            sum += std::abs(x.pixelColor(column, row).value() - y.pixelColor(column, row).value());
-        }
-    }
-    return sum / (size.width() * size.height());
-}
+// How far a picture is from the window's drawing of a place, once both are
+// made a third of the window's size, so that a line drawn at another
+// resolution counts as the same line.
+double GreyDifference(const QImage& picture, const QImage& shown) { return testing::GreyDifference(picture, shown, 3); }
 
 // An SVG picture drawn on white at a size; null when it cannot be read.
 QImage SvgDrawn(const QByteArray& svg, QSize size) {

@@ -10,9 +10,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -579,6 +584,138 @@ TEST_F(CollectionWindowTest, APrintedListKeepsEachTuneToALineOrTwo) {
             }
             EXPECT_LE(lines, 2) << "row " << row << ", column " << column << ": "
                                 << cell.firstCursorPosition().block().text().toStdString();
+        }
+    }
+}
+
+// What the printout of a collection window gives on a printer's page, laid
+// out as QTextDocument::print lays out a page of its own: 2 cm a side in
+// pixels of 96 dpi inside the printer's margins (2 mm when it has none).
+struct PrintedList {
+    // Each word broken inside (a heading's too) though it would fit whole
+    // were the other columns only as wide as their widest words, give or
+    // take the few pixels a column keeps to spare, as "before | after".
+    QStringList brokenNeedlessly;
+    int broken = 0;        // the words broken inside
+    bool onPage = false;   // the table stays within the page's width
+};
+
+PrintedList PrintList(const CollectionView& view, QPagedPaintDevice& printer) {
+    QTextDocument page;
+    page.setHtml(QString::fromStdString(view.Printout(&printer)));
+    if (printer.pageLayout().margins().isNull()) printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    page.documentLayout()->setPaintDevice(&printer);
+    QTextFrameFormat margins = page.rootFrame()->frameFormat();
+    margins.setMargin(static_cast<int>(2 / 2.54 * 96));
+    page.rootFrame()->setFrameFormat(margins);
+    page.setPageSize(QSizeF(printer.width(), printer.height()));
+    page.documentLayout()->documentSize();
+    PrintedList printed;
+    printed.onPage = page.idealWidth() <= printer.width() + 1;
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : page.rootFrame()->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(frame)) table = t;
+    }
+    if (table == nullptr) return printed;
+    // A cell's text, the width of a piece of it as printed and where its
+    // lines may break: after a space, a hyphen or a slash (and a file's
+    // extension may go to the next line after a space).
+    struct Cell {
+        QTextBlock block;
+        QString text;
+        QFontMetricsF metrics;
+        QTextBoundaryFinder breaks;
+    };
+    const auto cellAt = [&](int row, int column) {
+        const QTextBlock block = table->cellAt(row, column).firstCursorPosition().block();
+        const QFont font = block.begin().atEnd() ? block.charFormat().font() : block.begin().fragment().charFormat().font();
+        return Cell{block, block.text(), QFontMetricsF(font, &printer), QTextBoundaryFinder(QTextBoundaryFinder::Line, block.text())};
+    };
+    // The widest word of each column, its heading's included, and the room
+    // the columns' lines have together.
+    std::vector<double> widestWord(static_cast<size_t>(table->columns()), 0.0);
+    double room = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        room += table->cellAt(1, column).firstCursorPosition().block().layout()->lineAt(0).width();
+        for (int row = 0; row < table->rows(); ++row) {
+            Cell cell = cellAt(row, column);
+            for (qsizetype from = 0, to = 0; from < cell.text.size(); from = to) {
+                cell.breaks.setPosition(from);
+                to = cell.breaks.toNextBoundary();
+                if (to <= from) break;
+                double& widest = widestWord[static_cast<size_t>(column)];
+                widest = std::max(widest, cell.metrics.horizontalAdvance(cell.text.mid(from, to - from).trimmed()));
+            }
+        }
+    }
+    const double words = std::accumulate(widestWord.begin(), widestWord.end(), 0.0);
+    const double spare = 4 * printer.logicalDpiX() / 96.0 * table->columns();
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            Cell cell = cellAt(row, column);
+            const QTextLayout* layout = cell.block.layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int at = line.textStart() + line.textLength();
+                cell.breaks.setPosition(at);
+                if (cell.breaks.isAtBoundary() || cell.text[at - 1].isSpace()) continue;
+                ++printed.broken;
+                const int from = static_cast<int>(cell.breaks.toPreviousBoundary());
+                cell.breaks.setPosition(at);
+                const int to = static_cast<int>(cell.breaks.toNextBoundary());
+                const double word = cell.metrics.horizontalAdvance(cell.text.mid(from, to - from).trimmed());
+                const double others = words - widestWord[static_cast<size_t>(column)];
+                if (word + others + spare <= room) printed.brokenNeedlessly << cell.text.left(at) + " | " + cell.text.mid(at);
+            }
+        }
+    }
+    return printed;
+}
+
+// The printed list of every tune of the corpus wraps each cell at its word
+// breaks, on A4 and Letter, with the window's columns and with every column
+// shown: a line ends inside a word only when that word is wider than its
+// column. (File names broke mid-word, ".bw" on one line and "w" on the
+// next, while whole words fitted the column.)
+TEST_F(CollectionWindowTest, APrintedListWrapsAtWordBreaks) {
+    const std::vector<fs::path> corpus = testing::CorpusBwwTunes();
+    ASSERT_FALSE(corpus.empty());
+    VantraApp& app = h.App();
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kNewCollection));
+    std::vector<std::string> tunes;
+    for (const fs::path& tune : corpus) tunes.push_back(tune.string());
+    h.dialogs.openAnswers.push_back(tunes);
+    ASSERT_TRUE(app.ExecuteCommand(appcmd::kAddTunes));
+    ASSERT_GE(View()->Document().Model().RecordCount(), corpus.size()) << "a file of several tunes gives a row to each";
+
+    const fs::path pdf = testing::ArtefactFolder() / "printed-list.pdf";
+    for (const bool allColumns : {false, true}) {
+        if (allColumns) {
+            for (int column = 0; column < kCollectionColumnCount; ++column) {
+                View()->Document().Model().Layout().SetVisible(column, true);
+            }
+        }
+        // A4 and Letter at a printer's resolution without margins, and A4
+        // as Print Preview's printer has it, at the screen's resolution with
+        // margins of 10 mm.
+        struct Paper {
+            QPageSize::PageSizeId size;
+            bool preview;
+        };
+        for (const Paper paper : {Paper{QPageSize::A4, false}, Paper{QPageSize::Letter, false}, Paper{QPageSize::A4, true}}) {
+            SCOPED_TRACE(std::string(allColumns ? "every column, " : "the window's columns, ") +
+                         QPageSize::name(paper.size).toStdString() + (paper.preview ? ", preview" : ""));
+            QPrinter printer(paper.preview ? QPrinter::ScreenResolution : QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setPageLayout(QPageLayout(QPageSize(paper.size), QPageLayout::Portrait,
+                                              paper.preview ? QMarginsF(10, 10, 10, 10) : QMarginsF()));
+            const PrintedList printed = PrintList(*View(), printer);
+            EXPECT_TRUE(printed.onPage) << "the table runs off the page";
+            EXPECT_TRUE(printed.brokenNeedlessly.isEmpty())
+                << printed.brokenNeedlessly.size() << " of " << printed.broken
+                << " words broken inside, which would fit whole, first: "
+                << printed.brokenNeedlessly.mid(0, 5).join("; ").toStdString();
         }
     }
 }

@@ -230,12 +230,12 @@ TEST_F(FirstHourTest, AutoAdvanceGoesOnAfterAnUndo) {
 
 // A tune's start repeat stands before its pickup, in an empty bar of its
 // own (as tunes read from other programs have it): Ctrl+B 7 at the staff's
-// start (Home) makes that bar, and Insert > Bar from Home, or with the
-// caret ahead of the pickup's first note, puts the new bar before the
-// pickup instead of after it. The new bar opens the staff with the clef,
-// key and time, which the pickup shows no more; after Ctrl+B 7 the caret
-// waits after the repeat, at the pickup. Undo takes the bar away and gives
-// the pickup its signatures back, Redo puts the bar back.
+// start (Home) makes that bar, and Insert > Bar from Home puts the new bar
+// before the pickup, where the caret stands. The new bar opens the staff
+// with the clef, key and time, which the pickup shows no more; after
+// Ctrl+B 7 the caret waits after the repeat, at the pickup. Undo takes the
+// bar away and gives the pickup its signatures back, Redo puts the bar
+// back.
 TEST_F(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
     struct Case {
         const char* what;
@@ -247,8 +247,6 @@ TEST_F(FirstHourTest, ABarGoesBeforeThePickupFromTheStaffsStart) {
     const std::vector<Case> cases = {
         {"Home, Ctrl+B 7", {{Qt::Key_Home}, {Qt::Key_B, kCtrl}, {Qt::Key_7}}, false, 7, true},
         {"Home, Insert > Bar", {{Qt::Key_Home}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2, false},
-        {"Insert > Bar ahead of the pickup's first note",
-         {{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_B, kCtrl | Qt::ShiftModifier}}, true, 2, false},
     };
     const auto showsSignatures = [](const CBar& bar) {
         return bar.ShowsClef() != 0 || bar.ShowsKeySignature() != 0 || bar.ShowsTimeSignature() != 0;

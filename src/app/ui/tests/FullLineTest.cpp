@@ -212,13 +212,24 @@ TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
     states.push_back(Saved());
 
     if (c.ending) TypeKeys(keys, "Ctrl+B Shift+@");
-    TypeKept("Ctrl+Shift+B Ctrl+Shift+B " + QuaverBar("CDEF"));
+    TypeKept("Ctrl+Shift+B Ctrl+Shift+B");
     std::vector<CBar*> bars = AllBars(doc);
     ASSERT_EQ(bars.size(), full + 2);
-    EXPECT_EQ(Melody(*bars[full + 1]), (std::vector<int>{7, 8, 9, 10}));
-    // The first of the new bars, where the caret goes with a click.
+    // The second bar goes in at the caret in the first, an empty bar as
+    // narrow as its bar line: before it from its left half, after it from
+    // its right half (where the caret stands in it differs by view). The
+    // caret waits in the second, where the next notes go; a click puts it
+    // in the other.
+    const auto waiting = std::find(bars.begin(), bars.end(), view->View().CurrentBar());
+    ASSERT_TRUE(waiting == bars.begin() + static_cast<std::ptrdiff_t>(full) || waiting == bars.end() - 1);
+    const size_t typedFirst = static_cast<size_t>(waiting - bars.begin());
+    const size_t typedNext = typedFirst == full ? full + 1 : full;
+    TypeKept(QuaverBar("CDEF"));
+    bars = AllBars(doc);
+    ASSERT_EQ(bars.size(), full + 2);
+    EXPECT_EQ(Melody(*bars[typedFirst]), (std::vector<int>{7, 8, 9, 10}));
     view->viewport()->repaint();
-    const Rect box = view->View().LogicalToDevice(bars[full]->m_rect).Normalized();
+    const Rect box = view->View().LogicalToDevice(bars[typedNext]->m_rect).Normalized();
     QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, box.bottom - 3));
     Settle();
     TypeKept(QuaverBar("ABAB"));
@@ -227,10 +238,11 @@ TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
 
     bars = AllBars(doc);
     ASSERT_EQ(bars.size(), full + 2);
-    EXPECT_EQ(Melody(*bars[full]), (std::vector<int>{5, 6, 5, 6}));
-    EXPECT_EQ(Melody(*bars[full + 1]), (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_EQ(Melody(*bars[typedNext]), (std::vector<int>{5, 6, 5, 6}));
+    EXPECT_EQ(Melody(*bars[typedFirst]), (std::vector<int>{7, 8, 9, 10}));
     if (c.ending) {
-        const CNote* opening = bars[full + 1]->m_notes.GetHead();
+        const CNote* opening = bars[typedFirst]->m_notes.GetHead();
+        ASSERT_NE(opening, nullptr);
         EXPECT_EQ(opening->m_markWord & kEndingSecond, kEndingSecond) << "the ending waited for the first note";
     }
     const std::vector<const CStaff*> lines = Lines(doc);

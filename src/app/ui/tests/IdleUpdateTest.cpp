@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <vector>
 
 #include "app/ui/IdleUpdate.h"
 
@@ -30,8 +31,13 @@ protected:
     }
 
     int m_updates = 0;
+    std::vector<bool> m_happened;  // what each update was told
     QLineEdit m_window;
-    IdleUpdate m_idle{[this] { ++m_updates; }, kIntervalMs, kHeartbeatMs, kRestAfterMs};
+    IdleUpdate m_idle{[this](bool happened) {
+                          ++m_updates;
+                          m_happened.push_back(happened);
+                      },
+                      kIntervalMs, kHeartbeatMs, kRestAfterMs};
 };
 
 // A key typed updates at once and keeps the heartbeat a while; left alone,
@@ -52,6 +58,20 @@ TEST_F(IdleUpdateTest, AProgramLeftAloneRestsUntilTheNextKey) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_updates > updates; }, 5000)) << "the next key wakes it";
     EXPECT_FALSE(m_idle.Resting());
     EXPECT_TRUE(Rests());
+}
+
+// The update after a key is told that something happened; the heartbeats
+// after it, with nothing happening, are told so, and need only look again
+// at what changes without an event.
+TEST_F(IdleUpdateTest, EachUpdateIsToldWhetherAnythingHappenedSinceTheLast) {
+    ASSERT_TRUE(Rests());
+    m_happened.clear();
+    QTest::keyClick(&m_window, Qt::Key_A);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_happened.empty(); }, 5000)) << "the key updates nothing";
+    ASSERT_TRUE(Rests());
+    ASSERT_GE(m_happened.size(), 2u) << "no heartbeat after the key";
+    EXPECT_TRUE(m_happened.front()) << "the key's update was told nothing happened";
+    for (size_t i = 1; i < m_happened.size(); ++i) EXPECT_FALSE(m_happened[i]) << "heartbeat " << i;
 }
 
 }  // namespace

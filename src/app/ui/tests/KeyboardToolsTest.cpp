@@ -840,29 +840,7 @@ TEST(KeyboardToolsTest, TheKeyboardMapScoreTypesEachEntryOnTheStaffItIsFor) {
     EXPECT_EQ(doc.m_defaultFormat.kind, CStaff::kKindDrum) << "new staffs of the score are drums still";
 }
 
-// A right click on a function button of the instrument panel and, from
-// its menu, NoteModifier > Dot; false when the entry was not offered.
-bool GiveFunctionButtonTheDot(QToolButton* button) {
-    bool chosen = false;
-    testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-                       [&](QWidget* shown) {
-                           auto* menu = static_cast<QMenu*>(shown);
-                           for (QAction* group : menu->actions()) {
-                               if (group->text() != "NoteModifier" || group->menu() == nullptr) continue;
-                               for (QAction* item : group->menu()->actions()) {
-                                   if (item->text().startsWith("Dot\t")) {
-                                       item->trigger();
-                                       chosen = true;
-                                   }
-                               }
-                           }
-                           menu->close();
-                       });
-    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(button, &context);
-    Settle();
-    return chosen;
-}
+using testing::GiveFunctionButtonTheDot;
 
 // The keyboard map's binding number of NoteModifier.Dot, -1 without one.
 int DotBinding(AppHarness& h) {

@@ -1,9 +1,11 @@
 // The commands that lay the staffs out again, undone and redone through the
 // keys, the menus and the score's context menu: Insert Title, Insert Staff
 // and Direct Staff, Shift+Enter (equal width bars), Ctrl+Enter (invisible
-// notes shown). Ctrl+Z gives back the saved bytes and the places of the
-// staffs and bars on the screen from before the command, Ctrl+Y those after
-// it; each is one step of its own.
+// notes shown). Ctrl+Z gives back the saved bytes, the places of the
+// staffs and bars on the screen and the bar lines drawn from before the
+// command, Ctrl+Y those after it; each is one step of its own. A band
+// score's pipes and drums keep their bar lines run through from the one to
+// the other when a staff or title put between them is undone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,9 +13,12 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/AppDocument.h"
@@ -35,15 +40,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::DrawnBarLine;
 using testing::SavedBytesDifference;
 using testing::Key;
 using testing::Settle;
 
-// What the user sees and what is saved: the bytes, and each staff's and
-// bar's rectangle on the screen, in device pixels.
+// What the user sees and what is saved: the bytes, each staff's and bar's
+// rectangle on the screen, in device pixels, and the bar lines drawn.
 struct Shown {
     std::string bytes;
     std::vector<Rect> places;
+    std::vector<DrawnBarLine> barLines;
 };
 
 
@@ -88,6 +95,7 @@ protected:
             shown.places.push_back(view->View().LogicalToDevice(staff->m_rect).Normalized());
             for (const auto& bar : staff->m_bars) shown.places.push_back(view->View().LogicalToDevice(bar->m_rect).Normalized());
         }
+        shown.barLines = testing::DrawnBarLines(*view);
         return shown;
     }
 
@@ -121,11 +129,13 @@ protected:
             const Shown undone = Now();
             EXPECT_TRUE(undone.bytes == before.bytes) << "Undo " << round << ": " << SavedBytesDifference(before.bytes, undone.bytes);
             EXPECT_EQ(undone.places, before.places) << "Undo " << round << " leaves the staffs elsewhere";
+            EXPECT_EQ(testing::DrawnBarLinesDifference(before.barLines, undone.barLines), "") << "Undo " << round;
             if (round == 1) break;
             Key(keys, Qt::Key_Y, Qt::ControlModifier);
             const Shown redone = Now();
             EXPECT_TRUE(redone.bytes == after.bytes) << "Redo: " << SavedBytesDifference(after.bytes, redone.bytes);
             EXPECT_EQ(redone.places, after.places) << "Redo leaves the staffs elsewhere";
+            EXPECT_EQ(testing::DrawnBarLinesDifference(after.barLines, redone.barLines), "") << "Redo";
         }
     }
 
@@ -454,6 +464,107 @@ TEST_F(DrumMarchLayoutUndoTest, EqualWidthBarsBesideAnEmptyBarComeOutTheSameAtEv
     ASSERT_TRUE(drums->HasEqualWidthBars());
     ExpectEnterChangesNothing(*drums);
 }
+
+// The pipe march made a band score: Insert > Drum Staffs under the Pipes
+// and taps typed into the first drum bar.
+class BandLayoutUndoTest : public LayoutUndoTest {
+protected:
+    void SetUp() override {
+        LayoutUndoTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", "&Drum Staffs under the Pipes"));
+        Settle();
+        view->setFocus();
+        testing::TypeKeys(keys, "Ctrl+8 R L R L R L R L");
+        ASSERT_TRUE(Music()[1]->IsDrumStaff());
+        ASSERT_TRUE(Music()[1]->ContinuesPartGroup());
+    }
+
+    const CStaff* StaffAfter(const CStaff& staff) const {
+        auto pos = score->m_staffs.Find(&staff);
+        score->m_staffs.GetNext(pos);
+        return score->m_staffs.GetAt(pos);
+    }
+
+    // Whether every bar line drawn on the two staffs runs from the top of
+    // the upper's down to the bottom of the lower's, the pipes' bar lines
+    // down through the drums: none stops short of the other staff. The
+    // strokes of one bar line (an end repeat's thick stroke carries the
+    // join, right of its dots) stand within a few tenths of a millimetre.
+    static bool BarLinesRunThrough(const Shown& shown, const CStaff& upper, const CStaff& lower) {
+        constexpr int kOneBarLine = 40;
+        // The strokes of each bar line, left to right.
+        std::vector<std::vector<DrawnBarLine>> barLines;
+        for (const DrawnBarLine& stroke : shown.barLines) {
+            if (stroke.top > upper.m_rect.top || stroke.bottom < lower.m_rect.bottom) continue;
+            if (barLines.empty() || stroke.x - barLines.back().front().x >= kOneBarLine) barLines.emplace_back();
+            barLines.back().push_back(stroke);
+        }
+        if (barLines.size() < upper.m_bars.GetCount()) return false;
+        std::vector<std::pair<int, int>> reaches;  // from the bottom up, one for each unbroken bar line
+        for (std::vector<DrawnBarLine>& strokes : barLines) {
+            std::sort(strokes.begin(), strokes.end(),
+                      [](const DrawnBarLine& a, const DrawnBarLine& b) { return a.bottom < b.bottom; });
+            std::pair<int, int> reach{strokes.front().bottom, strokes.front().top};
+            for (const DrawnBarLine& stroke : strokes) {
+                if (stroke.bottom > reach.second + 1) return false;  // a gap in the line
+                reach.second = std::max(reach.second, stroke.top);
+            }
+            reaches.push_back(reach);
+        }
+        return reaches.front().second > upper.m_rect.bottom && reaches.front().first < lower.m_rect.top &&
+               std::all_of(reaches.begin(), reaches.end(), [&](const auto& reach) { return reach == reaches.front(); });
+    }
+};
+
+// How a staff or title is put between the pipes and their drums.
+struct PutBetween {
+    const char* name;
+    bool contextMenu;  // from the context menu opened in the drums' first bar, else the menu bar
+    const char* item;
+    bool sheet;  // the command opens a sheet, accepted with OK
+};
+
+void PrintTo(const PutBetween& c, std::ostream* out) { *out << c.name; }
+
+class StaffPutBetweenPipesAndDrums : public BandLayoutUndoTest, public ::testing::WithParamInterface<PutBetween> {};
+
+// With the caret on the first drum line, or the context menu opened on it,
+// a new staff or title goes in between the pipes and their drums. Ctrl+Z
+// draws the band line as before, the pipes' bar lines running down through
+// the drums; Ctrl+Y draws it as the edit left it, and Ctrl+Z again as
+// before.
+TEST_P(StaffPutBetweenPipesAndDrums, IsUndoneAndRedoneAsItWasDrawn) {
+    const PutBetween& c = GetParam();
+    CStaff* pipes = Music()[0];
+    CStaff* drums = Music()[1];
+    ASSERT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is drawn as one";
+    CaretOnFirstNote(*drums);
+    const size_t staffs = score->m_staffs.GetCount();
+    ExpectUndoneAndRedone([&] {
+        if (c.sheet) testing::WhenNextDialogShows();
+        if (c.contextMenu) {
+            ASSERT_TRUE(testing::ChooseFromContextMenu(*view, InBar(*drums->GetFirstBar()), {c.item}));
+        } else {
+            ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&Insert", c.item));
+        }
+        Settle();
+        view->setFocus();
+        ASSERT_EQ(score->m_staffs.GetCount(), staffs + 1);
+        ASSERT_NE(StaffAfter(*pipes), drums) << "the new staff stands between the pipes and the drums";
+    });
+    EXPECT_EQ(score->m_staffs.GetCount(), staffs);
+    EXPECT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is drawn as one again";
+}
+
+INSTANTIATE_TEST_SUITE_P(MenusAndContextMenu, StaffPutBetweenPipesAndDrums,
+                         ::testing::Values(PutBetween{"InsertDirectStaff", false, "Direct St&aff", false},
+                                           PutBetween{"InsertStaff", false, "&Staff", true},
+                                           PutBetween{"InsertTitle", false, "&Title", true},
+                                           PutBetween{"ContextDirectStaff", true, "Direct Staff", false},
+                                           PutBetween{"ContextInsertStaff", true, "Insert Staff", true},
+                                           PutBetween{"ContextInsertTitle", true, "Insert Title", true}),
+                         [](const ::testing::TestParamInfo<PutBetween>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantra

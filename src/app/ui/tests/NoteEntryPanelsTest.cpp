@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "controls/ContextIcons.h"
 #include "controls/ListBoxButtonStrip.h"
 #include "controls/ListBoxEx.h"
+#include "controls/SuperTooltip.h"
 #include "input/KeyboardMapFile.h"
 #include "input/ui/InstrumentPanel.h"
 #include "input/ui/KeyboardPage.h"
@@ -93,6 +95,71 @@ TEST(NoteEntryPanelsTest, TheNotePanelsShapesShowTheUsersNamesAndGracenoteLength
     EXPECT_EQ(shapes->itemText(9), QString("Gracenote 3 - %1").arg(lengths[3]));
 }
 
+// The help bubble of the staff panel's "Multiple parts" box lies over the
+// fields below it, Tempo and Sample among them. It goes as a tooltip goes:
+// when the mouse, having passed over the bubble, moves on to the score; at
+// the next key; when a dialog opens. (It stayed on screen through all of
+// them: nothing but a move off the box itself put it away.)
+TEST(NoteEntryPanelsTest, TheHelpBubbleGoesOnAKeyAMouseMoveAwayAndADialog) {
+    AppHarness h;
+    h.settings = {{129, "200"}, {130, "0"}};  // tips after 200 ms, rich
+    ASSERT_TRUE(h.Start({}));
+    PanelScore s(h);
+    ASSERT_NE(s.view, nullptr);
+    MainFrame* window = h.App().Frame();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+    auto* parts = s.panels->findChild<QWidget*>("StaffMultipleParts");
+    auto* tempo = s.panels->findChild<QWidget*>("StaffTempo");
+    ASSERT_TRUE(parts && tempo);
+    SuperTooltip* tips = s.panels->Tooltip();
+    // The mouse from the score onto the box, resting there until its bubble shows.
+    const auto showBubble = [&]() -> SuperTipFrame* {
+        QTest::mouseMove(s.view->viewport(), s.view->viewport()->rect().center());
+        Settle();
+        QTest::mouseMove(parts, QPoint(8, parts->height() / 2));
+        static_cast<void>(QTest::qWaitFor([&] { return tips->ShownTip() != nullptr; }, testing::kPatienceMs));
+        return tips->ShownTip();
+    };
+
+    SuperTipFrame* bubble = showBubble();
+    ASSERT_NE(bubble, nullptr) << "no bubble for Multiple parts";
+    EXPECT_TRUE(bubble->TitleLabel()->text().contains("Multiple parts"));
+    const QRect over = bubble->geometry() & QRect(tempo->mapToGlobal(QPoint(0, 0)), tempo->size());
+    EXPECT_FALSE(over.isEmpty()) << "the bubble does not lie over the Tempo field";
+    // Down into the bubble over the Tempo field: the main window hears the
+    // mouse leave it for the bubble's window, as the window system tells
+    // it; the bubble stays while the mouse is on it. Then on to the score.
+    QTest::mouseMove(bubble, over.center() - bubble->pos());
+    QEvent left(QEvent::Leave);
+    QApplication::sendEvent(window->windowHandle(), &left);
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), bubble) << "the bubble went from under the mouse";
+    QTest::mouseMove(s.view->viewport(), s.view->viewport()->rect().center());
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), nullptr) << "the bubble stayed after the mouse moved away";
+
+    ASSERT_NE(showBubble(), nullptr);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(tips->ShownTip(), nullptr) << "the bubble stayed after a key";
+
+    // A dialog opens while the mouse rests on the bubble.
+    bubble = showBubble();
+    ASSERT_NE(bubble, nullptr);
+    QTest::mouseMove(bubble, bubble->rect().center());
+    QEvent leftAgain(QEvent::Leave);
+    QApplication::sendEvent(window->windowHandle(), &leftAgain);
+    Settle();
+    ASSERT_EQ(tips->ShownTip(), bubble);
+    bool shownOverDialog = true;
+    testing::WhenNextDialogShows([&](QDialog&) { shownOverDialog = tips->ShownTip() != nullptr; });
+    h.App().Router().Action(appcmd::kInsertStaff)->trigger();
+    Settle();
+    EXPECT_FALSE(shownOverDialog) << "the bubble stayed over the dialog";
+    EXPECT_EQ(tips->ShownTip(), nullptr);
+}
+
 // A tempo typed into the staff panel and applied with Enter is stored as
 // typed from 1 to 255 (12 stays 12, though the spin buttons stop at 20);
 // 0 and numbers past 255 are held at the ends instead of wrapping round.
@@ -120,6 +187,60 @@ TEST(NoteEntryPanelsTest, ATypedTempoIsStoredAsTypedAndNeverWrapsRound) {
         h.App().UpdateUi();
         Settle();
         EXPECT_EQ(tempo->text().toInt(), k.stored) << "the box shows what was stored for " << k.typed;
+    }
+}
+
+// The staff and bar panels' key lists on a band's line (Insert > Drum
+// Staffs under the Pipes): with the caret on the drums they start with
+// "None", which they show for the drums' key, greyed, as the Staff
+// Properties sheet does; back on the pipes "None" is gone and the pipes'
+// key shows. (The panels showed "C" for the drums.)
+TEST(NoteEntryPanelsTest, TheStaffAndBarPanelsShowNoneForADrumStaffsKey) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    PanelScore s(h);
+    ASSERT_NE(s.staff, nullptr);
+    QWidget* keys = s.view->viewport();
+    testing::TypeKeys(keys, "Ctrl+8 A B C D");
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    CStaff* drums = s.doc->m_staffs.GetTail();
+    ASSERT_TRUE(drums != s.staff && drums->IsDrumStaff());
+    ASSERT_EQ(drums->GetKeySignature(), 0);
+    s.view->setFocus();
+    testing::TypeKeys(keys, "R L R L");
+    auto* staffKey = s.panels->findChild<QComboBox*>("StaffKey");
+    auto* barKey = s.panels->findChild<QComboBox*>("BarKey");
+    ASSERT_NE(staffKey, nullptr);
+    ASSERT_NE(barKey, nullptr);
+    const auto items = [](const QComboBox& list) {
+        QStringList texts;
+        for (int i = 0; i < list.count(); ++i) texts << list.itemText(i);
+        return texts.join(' ').toStdString();
+    };
+    const struct {
+        const char* where;
+        const char* keys;  // from the place before
+        const CStaff* staff;
+        const char* list;
+        const char* shown;
+    } places[] = {
+        {"on the drums", "", drums, "None C G D A E B F# C#", "None"},
+        {"on the pipes", "Up", s.staff, "C G D A E B F# C#", "D"},
+        {"on the drums again", "Down", drums, "None C G D A E B F# C#", "None"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        testing::TypeKeys(keys, place.keys);
+        h.App().UpdateUi();
+        Settle();
+        ASSERT_EQ(s.view->View().CurrentStaff(), place.staff);
+        for (const QComboBox* list : {staffKey, barKey}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            EXPECT_EQ(items(*list), place.list);
+            EXPECT_EQ(list->currentText().toStdString(), place.shown);
+            EXPECT_FALSE(list->isEnabled()) << "neither pipes nor drums choose their key here";
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // and closing during playback, on the real sound thread over the silent
 // output, its clock running twenty times faster than real time.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include "controls/ListBoxEx.h"
 #include "platform/Clock.h"
 #include "playback/NullAudioOutput.h"
+#include "playback/SampleLibraryEdit.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/ThreadedPlayback.h"
 #include "playback/WavReader.h"
@@ -136,8 +139,9 @@ protected:
         if (m_harness.Started()) m_harness.App().StopPlayback();
     }
 
-    void Open(const std::string& tune) {
-        ASSERT_TRUE(m_harness.Start({Corpus(tune).string()}));
+    void Open(const std::string& tune) { OpenFile(Corpus(tune)); }
+    void OpenFile(const std::filesystem::path& tune) {
+        ASSERT_TRUE(m_harness.Start({tune.string()}));
         ChildFrame* frame = m_harness.App().Frame()->Documents()->ActiveFrame();
         ASSERT_TRUE(frame && frame->ScoreView());
         m_view = frame->ScoreView();
@@ -674,6 +678,80 @@ TEST_F(PlaybackWindowTest, TheSamplesWindowReordersAndSavesACopyOfTheProgramsLib
     ASSERT_TRUE(RunUntil([this] { return !m_shown.empty(); })) << "with the reordered samples";
 }
 
+// The Samples window closed with its list changed asks as every editor of
+// the program asks: Cancel keeps it open with the change (closing the
+// program asks too), No closes it and leaves the library as it was, Yes
+// saves the change first.
+TEST_F(PlaybackWindowTest, TheSamplesWindowAsksBeforeItsChangesAreLost) {
+    Open("pipescore-fixtures/Scotland_the_Brave.bww");
+    VantraApp& app = m_harness.App();
+    MainFrame* window = ShowWindow();
+    const std::filesystem::path copy = m_harness.folder / "data" / "Vantra3.mpl";
+    // Play > Sample Library..., then the first sample moved down with the
+    // strip's button.
+    const auto openAndMove = [&]() -> SamplesPage* {
+        if (!ClickMenuItem(window->menuBar(), "&Play", "Sample &Library...")) return nullptr;
+        Settle();
+        SamplesPage* page = app.SamplesWindow();
+        if (page == nullptr || !page->isVisible()) return nullptr;
+        ListBoxEx* list = page->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+        QTest::mouseClick(page->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+        return list->GetItemText(1, 0) == "Pipes" ? page : nullptr;
+    };
+    // The window's close button, as the window system tells the window.
+    const auto closeWindow = [](QWidget* page) {
+        QCloseEvent close;
+        QApplication::sendEvent(page->windowHandle(), &close);
+        Settle();
+        return close.isAccepted();
+    };
+    const auto savedTypes = [&] {
+        SampleLibraryEdit saved(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources", m_harness.folder / "data");
+        std::vector<std::string> types;
+        if (saved.Load(copy, nullptr)) {
+            for (const SampleLibraryEdit::Item& item : saved.Items()) types.push_back(item.type);
+        }
+        return types;
+    };
+
+    QPointer<SamplesPage> page = openAndMove();
+    ASSERT_NE(page, nullptr);
+    m_harness.ui.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.LastText(), "Save changes to Vantra3.mpl?");
+    ASSERT_TRUE(page && page->isVisible()) << "Cancel closed the window";
+    EXPECT_EQ(page->List()->GetItemText(1, 0), "Pipes") << "Cancel lost the change";
+    m_harness.ui.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(window->close()) << "the program closed over the unsaved list";
+    ASSERT_TRUE(page && page->isVisible());
+
+    const size_t shown = m_harness.ui.Messages().size();
+    m_harness.ui.QueueAnswer(IDNO);
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.Messages().size(), shown + 1);
+    EXPECT_TRUE(page.isNull()) << "No kept the window";
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "No saved the list";
+    ASSERT_TRUE(ClickMenuItem(window->menuBar(), "&Play", "Sample &Library..."));
+    Settle();
+    page = app.SamplesWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->List()->GetItemText(0, 0), "Pipes") << "the change came back after No";
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_EQ(m_harness.ui.Messages().size(), shown + 1) << "a list without changes asked";
+
+    page = openAndMove();
+    ASSERT_NE(page, nullptr);
+    m_harness.ui.QueueAnswer(IDYES);
+    EXPECT_TRUE(closeWindow(page));
+    EXPECT_TRUE(page.isNull());
+    const std::vector<std::string> types = savedTypes();
+    ASSERT_EQ(types.size(), 3u) << "Yes saved no library";
+    EXPECT_EQ(types[1], "Pipes");
+    EXPECT_EQ(m_harness.store.GetString("Settings", "SampleFile").value_or(""), copy.string());
+    EXPECT_EQ(app.Settings().GetSettingInt(111), 1) << "the default sample stayed at the place the pipes left";
+}
+
 // A library saved without any sample leaves nothing to play: a shown sound
 // panel goes and Sound Panel and Play are off.
 TEST_F(PlaybackWindowTest, ALibrarySavedWithoutSamplesTakesTheSoundPanelAway) {
@@ -1161,6 +1239,92 @@ TEST_F(BandPlaybackTest, TheRendererPlaysABandScoreIntoTheProgramsRecording) {
         << "the empty drum bars after the first part sound as the pipes alone";
 #endif
 }
+
+#ifdef VANTRA_RENDER_BIN
+// A hornpipe of eight bars of quavers in 2/4 at 80, its pipes opening with
+// an empty bar that holds their clef, key and time alone (a start repeat
+// after them), or with their first notes.
+std::filesystem::path WriteHornpipe(const std::filesystem::path& folder, bool openingBar) {
+    const std::string bar = "LA_8 B_8 C_8 D_8 ! E_8 F_8 HG_8 HA_8 ! HA_8 HG_8 F_8 E_8 ! D_8 C_8 B_8 LA_8";
+    return WriteBwwTune(folder / "Hornpipe.bww", "Hornpipe",
+                        {"& sharpf sharpc 2_4 " + std::string(openingBar ? "I!'' " : "") + bar + " !t",
+                         "& sharpf sharpc " + bar + " !t"});
+}
+
+class RollInPlaybackTest : public BandPlaybackTest {
+protected:
+    // The hornpipe opened, recorded from its start (Ctrl+Home) with Create
+    // wave file as the pipes alone; then made a band score (Insert > Drum
+    // Staffs under the Pipes), the drums' roll-in of two semiquavers typed
+    // by the guide's keys (Home, the taps, Tab) and bar 1's taps after it,
+    // recorded from its start again and played by vantra3-render from the
+    // saved score into the same bytes. The roll-in's strokes sound before
+    // the pipes; the pipes, their drones with them, come in after it, every
+    // sample of theirs later by the roll-in's 0.375 s, and the recording is
+    // longer by as much. The highlight starts on the roll-in's first tap.
+    void ExpectTheRollInHeardBeforeThePipes(bool openingBar) {
+        OpenFile(WriteHornpipe(m_harness.folder.Path(), openingBar));
+        ShowWindow();
+        m_view->setFocus();
+        QWidget* keys = m_view->viewport();
+        Key(keys, Qt::Key_Home, Qt::ControlModifier);
+        const WavData pipes = Record("Pipes.wav");
+        InsertDrumStaffs();
+        TypeKeys(keys, "Home Ctrl+6 R L Tab Ctrl+8 R L R L R L R L");
+        const std::vector<const CStaff*> staffs = MusicStaffs(Score());
+        ASSERT_EQ(staffs[1]->GetFirstBar()->m_filledTicks, 8) << "the roll-in: two semiquavers";
+        Key(keys, Qt::Key_Home, Qt::ControlModifier);
+        m_shown.clear();
+        const WavData band = ExpectRendererPlaysTheRecording("Band", "the roll-in typed");
+        ASSERT_FALSE(m_shown.empty());
+        EXPECT_EQ(m_shown.front(), staffs[1]->GetFirstBar()->m_notes.GetHead()) << "the highlight starts on the roll-in";
+        const double rate = pipes.format.samplesPerSec;
+        constexpr double kRollIn = 0.375;  // two semiquavers at 80 crotchets a minute
+        EXPECT_NEAR(SoundingSeconds(band) - SoundingSeconds(pipes), kRollIn, 0.002) << "the recording grows by the roll-in";
+
+        // The pipes and their drones: silent through the roll-in, then
+        // sample for sample as alone, 0.375 s later.
+        const auto shift = static_cast<std::size_t>(std::lround(kRollIn * rate));
+        for (const std::string voice : {"_0", "_0_drones"}) {
+            const std::optional<WavData> alone = ReadWavFile(m_harness.folder / ("Pipes" + voice + ".wav"));
+            const std::optional<WavData> together = ReadWavFile(m_harness.folder / ("Band" + voice + ".wav"));
+            ASSERT_TRUE(alone && together) << voice;
+            const std::vector<double> a = Samples(*alone), b = Samples(*together);
+            EXPECT_EQ(Energy(b, rate, 0.0, kRollIn - 0.001), 0.0) << voice << " silent through the roll-in";
+            std::size_t best = 0, fewest = a.size();
+            for (std::size_t at = shift - 2; at <= shift + 2; ++at) {
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < a.size() && i + at < b.size(); ++i) differing += a[i] != b[i + at] ? 1 : 0;
+                if (differing < fewest) fewest = differing, best = at;
+            }
+            EXPECT_EQ(fewest, 0u) << voice << ": the pipes alone, later by the roll-in";
+            EXPECT_NEAR(static_cast<double>(best) / rate, kRollIn, 1.5 / rate) << voice;
+        }
+        // The drums: the roll-in's two strokes before the pipes' first
+        // note, bar 1's first tap with it.
+        const std::optional<WavData> drumsFile = ReadWavFile(m_harness.folder / "Band_1.wav");
+        ASSERT_TRUE(drumsFile);
+        const std::vector<double> drums = Samples(*drumsFile);
+        for (const double at : {0.0, kRollIn / 2, kRollIn, kRollIn + 0.375}) {
+            EXPECT_TRUE(StrikeAt(drums, rate, at)) << "a drum stroke at " << at << " s";
+        }
+    }
+};
+
+// The hornpipe's pipes open with their first notes: Home and the first tap
+// put a bar at the drums' head for the roll-in, an empty pipe bar over it.
+// (Before, the roll-in was never heard: the drums began with bar 1 at the
+// start, and the band's recording lasted as long as the pipes alone.)
+TEST_F(RollInPlaybackTest, ARollInInABarPutAtTheDrumsHeadIsHeardBeforeThePipes) {
+    ExpectTheRollInHeardBeforeThePipes(false);
+}
+
+// The hornpipe's pipes open with their clef, key and time alone: the
+// roll-in goes into the drum bar under that bar.
+TEST_F(RollInPlaybackTest, ARollInUnderThePipesOpeningBarIsHeardBeforeThePipes) {
+    ExpectTheRollInHeardBeforeThePipes(true);
+}
+#endif
 
 // The band score with its drum staffs still empty, saved (Save As from the
 // keyboard) and played by vantra3-render, lasts as long as the pipes alone

@@ -131,6 +131,59 @@ TEST_F(ScoreViewMouseToolsTest, TheDeleteToolOfTheToolsBarDeletesTheNoteClicked)
     EXPECT_EQ(keys->cursor().shape(), Qt::ArrowCursor);
 }
 
+// Ctrl held while a note's head is pressed takes the note's value as the
+// note tool, its dot with it: a dotted quaver arms the dotted quaver tool
+// (the Dotted command on), and the next click places a dotted quaver. (The
+// dot was dropped: the next click placed a plain quaver.)
+TEST_F(ScoreViewMouseToolsTest, CtrlOnADottedNotesHeadArmsItsDottedToolForTheNextClick) {
+    constexpr int kQuaverTool = 32780;
+    testing::TypeKeys(keys, "End Ctrl+8 C .");
+    const CNote* dotted = view->View().CurrentNote();
+    ASSERT_NE(dotted, nullptr);
+    ASSERT_TRUE(dotted->IsDotted()) << "the keys typed no dotted note";
+    ASSERT_EQ(dotted->m_duration, 12);
+    Key(keys, Qt::Key_Escape);
+    // An empty bar of the staff, for the click that places a note.
+    const CStaff* staff = dotted->GetBar()->GetStaff();
+    CBar* next = nullptr;
+    for (const auto& candidate : staff->m_bars) {
+        if (next == nullptr && candidate->m_notes.IsEmpty()) next = candidate.get();
+    }
+    ASSERT_NE(next, nullptr);
+    const std::vector<int> before = testing::BarPitches(dotted->GetBar());
+    view->viewport()->repaint();
+    Settle();
+    const QPoint head = CentreOf(*view, dotted->m_hotSpots[0]);
+    QTest::mouseMove(keys, head);
+    Settle();
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::ControlModifier, head);
+    Settle();
+    EXPECT_EQ(view->View().ToolCommand(), kQuaverTool);
+    EXPECT_TRUE(view->View().ToolIsDotted()) << "the pick dropped the dot";
+    h.App().UpdateUi();
+    EXPECT_TRUE(h.App().QueryCommand(32771).checked) << "Dotted is not shown on";
+    EXPECT_EQ(testing::BarPitches(dotted->GetBar()), before) << "the pick changed the score";
+
+    // The next click, in the empty bar at the pitch of the fixture's first note.
+    view->viewport()->repaint();
+    const Rect box = view->View().LogicalToDevice(next->m_rect).Normalized();
+    QPoint at;
+    for (int y = box.top; y < box.bottom && at.isNull(); ++y) {
+        if (view->View().PitchAtPoint(Point((box.left + box.right) / 2, y)) == typed[0]) {
+            at = QPoint((box.left + box.right) / 2, y);
+        }
+    }
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseMove(keys, at);
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    ASSERT_EQ(next->m_notes.GetCount(), 1u) << "the click placed no note";
+    const CNote* placed = next->m_notes.GetHead();
+    EXPECT_EQ(placed->m_pitch, typed[0]);
+    EXPECT_TRUE(placed->IsDotted());
+    EXPECT_EQ(placed->m_duration, 12) << "not a dotted quaver";
+}
+
 // A tab opened while the Delete tool is armed starts with the pointer, and
 // Escape pressed there gives the pointer back in the first tab too: a click
 // on a note there selects it and deletes nothing. (Escape left the tool

@@ -789,6 +789,100 @@ TEST(ScoreWindowTest, ZoomBoxShowsTheTrueSizeOfTheScoreOnTheScreen) {
     }
 }
 
+// A zoom typed into the zoom box and Enter give the score the keys again:
+// End and Escape act on the score (the caret goes to the line's end, the
+// note tool goes), not on the box. The box shows the zoom in use, also when
+// Ctrl+wheel zooms while the box holds the keys, and a triple click in it
+// selects the whole of its text.
+TEST(ScoreWindowTest, TheZoomBoxGivesTheKeysBackAndShowsTheZoomInUse) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    SplashWnd::HideSplashScreen();
+    MainFrame* window = h.App().Frame();
+    ChildFrame* frame = window->Documents()->ActiveFrame();
+    QComboBox* box = window->ZoomBox();
+    ASSERT_TRUE(box && box->isEnabled());
+    QLineEdit* edit = box->lineEdit();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+        Settle();
+    };
+    // Whose the keys are once the main window is the active one.
+    const auto boxHasKeys = [&] {
+        const QWidget* focus = window->focusWidget();
+        return focus == box || box->isAncestorOf(focus);
+    };
+    const auto scoreHasKeys = [&] {
+        const QWidget* focus = window->focusWidget();
+        return focus == view || view->isAncestorOf(focus);
+    };
+    const auto inUse = [&] { return QString("%1%").arg(frame->ZoomPercent()); };
+    // The caret into the first bar of the tune, a note tool chosen.
+    const CStaff* first = nullptr;
+    for (const auto& staff : view->View().GetDocument().m_staffs) {
+        if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
+    }
+    ASSERT_NE(first, nullptr);
+    const Rect bar = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2));
+    Settle();
+    testing::ChooseTool(h, "Quaver");
+    ASSERT_NE(view->View().ToolCommand(), 32772) << "no note tool";
+
+    // 400% from the box's list, clicked open at its arrow.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 6, box->height() / 2));
+    Settle();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    testing::WaitAtLeast(QApplication::doubleClickInterval() + 50);
+    const QRect entry = list->visualRect(list->model()->index(box->findText("400%"), 0));
+    QTest::mouseMove(list->viewport(), entry.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
+    Settle();
+    EXPECT_EQ(inUse(), "400%");
+    EXPECT_EQ(box->currentText(), "400%");
+    EXPECT_TRUE(scoreHasKeys()) << "a zoom chosen from the list left the score without the keys";
+    // The closed list gives the main window back its activation, as the
+    // window manager does.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
+
+    // A triple click selects all of it; a zoom typed over it and Enter.
+    const QPoint onText(edit->width() / 4, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, onText);
+    QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, onText);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, onText);
+    EXPECT_EQ(edit->selectedText(), "400%");
+    ASSERT_TRUE(boxHasKeys());
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_Return}) press(key);
+    EXPECT_EQ(inUse(), "150%");
+    EXPECT_EQ(box->currentText(), "150%");
+    EXPECT_FALSE(boxHasKeys()) << "Enter left the keys in the zoom box";
+    EXPECT_TRUE(scoreHasKeys());
+
+    // End and Escape act on the score.
+    press(Qt::Key_Home);
+    const CNote* atHome = view->View().CurrentNote();
+    press(Qt::Key_End);
+    EXPECT_NE(view->View().CurrentNote(), atHome) << "End did not move the caret";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(view->View().ToolCommand(), 32772) << "Escape left the note tool";
+    EXPECT_EQ(box->currentText(), "150%");
+
+    // Ctrl+wheel while the box holds the keys: the box follows the zoom.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, onText);
+    ASSERT_TRUE(boxHasKeys());
+    QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    Settle();
+    h.App().UpdateUi();
+    EXPECT_NE(inUse(), "150%") << "Ctrl+wheel did not zoom";
+    EXPECT_EQ(box->currentText(), inUse());
+}
+
 TEST(ScoreWindowTest, PageViewSwitchesTheLayoutBackAndForthAndTheStaffsStay) {
     AppHarness h;
     ChildFrame* frame = OpenShown(h, kFixture, kTallWindow);

@@ -100,6 +100,48 @@ protected:
         return staffs;
     }
 
+    // The four ways to Insert > Bar or Direct Bar from the menu bar or its
+    // keys; the Bar Properties sheet, where one opens, taken with OK.
+    struct InsertWay {
+        const char* what;
+        bool sheet;
+        const char* menuItem;  // clicked in the Insert menu, or
+        const char* keys;      // pressed in the window
+    };
+    static constexpr InsertWay kInsertWays[] = {
+        {"Insert > Bar", true, "&Bar", nullptr},
+        {"Insert > Direct Bar", false, "Direct Ba&r", nullptr},
+        {"Ctrl+Shift+B", true, nullptr, "Ctrl+Shift+B"},
+        {"Alt+I R", false, nullptr, "Alt+I>R"},
+    };
+    void InsertBarBy(const InsertWay& way) {
+        if (way.sheet) testing::WhenNextDialogShows();
+        if (way.menuItem != nullptr) {
+            ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", way.menuItem));
+        } else {
+            testing::TypeInWindow(view, way.keys);
+        }
+        Settle();
+        keys->setFocus();
+    }
+
+    static std::vector<const CBar*> BarsOf(const CStaff& of) {
+        std::vector<const CBar*> bars;
+        for (const auto& bar : of.m_bars) bars.push_back(bar.get());
+        return bars;
+    }
+    // One new bar at index among the staff's bars, the others as before.
+    static void ExpectBarAddedAt(const CStaff& of, const std::vector<const CBar*>& before, size_t index) {
+        const std::vector<const CBar*> now = BarsOf(of);
+        ASSERT_EQ(now.size(), before.size() + 1);
+        EXPECT_EQ(std::find(before.begin(), before.end(), now[index]), before.end())
+            << "the bar at " << index << " is not the new one";
+        EXPECT_TRUE(now[index]->HasNoNotes());
+        std::vector<const CBar*> kept = now;
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(index));
+        EXPECT_EQ(kept, before) << "the other bars keep their order";
+    }
+
     std::vector<int> BarWidths() const {
         std::vector<int> widths;
         for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
@@ -502,6 +544,118 @@ TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedO
         EXPECT_EQ(view->View().CurrentBar(), added);
         TypeKeys(keys, "Escape Ctrl+Z");
         EXPECT_EQ(Bars(), before);
+    }
+}
+
+// Insert > Bar and Direct Bar from the menu bar and by their keys put the
+// new bar in at the caret, as the context menu does at its point: before
+// the bar the caret stands in while the caret is in the bar's left half
+// (on or ahead of its first note, in an empty bar), after it from its
+// right half (after its last note, where a bar being typed leaves the
+// caret, also when that is its only note), and at the staff's head from
+// its start (Home). The caret waits in the new bar;
+// one Undo takes it out. (They went after the current bar wherever the
+// caret stood.)
+TEST_F(StaffCommandsTest, InsertBarFromTheMenuBarAndItsKeysGoesInAtTheCaret) {
+    TypeKeys(keys, "Ctrl+8 A B C D A B C D");
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, InBar(*Bars()[3]));
+    Settle();
+    TypeKeys(keys, "Ctrl+2 E");
+    const std::vector<const CBar*> before = Bars();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before[1]->m_notes.GetCount(), 4);
+    ASSERT_EQ(before[3]->m_notes.GetCount(), 1);
+    const CNote* first = before[1]->m_notes.GetHead();
+    const CNote* last = before[1]->m_notes.GetTail();
+    const CNote* only = before[3]->m_notes.GetHead();
+    const struct {
+        const char* what;
+        const CNote* clicked;   // the note clicked, or
+        const CBar* clickedIn;  // the bar clicked in
+        const char* keys;       // pressed after the click
+        const CBar* caretBar;   // where the caret then stands
+        const CNote* caretNote;
+        size_t index;  // where the new bar goes among the bars
+    } places[] = {
+        {"on the second bar's first note", first, nullptr, "", before[1], first, 1},
+        {"ahead of the second bar's first note", first, nullptr, "Left", before[1], nullptr, 1},
+        {"after the second bar's last note", last, nullptr, "", before[1], last, 2},
+        {"in the empty third bar", nullptr, before[2], "", before[2], nullptr, 2},
+        {"after the last bar's only note (a minim)", only, nullptr, "", before[3], only, 4},
+        {"in front of the staff's first bar", first, nullptr, "Home", nullptr, nullptr, 0},
+    };
+    for (const InsertWay& way : kInsertWays) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(way.what) + " with the caret " + place.what);
+            if (place.clicked != nullptr) testing::ClickNoteHead(*view, *place.clicked);
+            if (place.clickedIn != nullptr) {
+                QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, InBar(*place.clickedIn));
+                Settle();
+            }
+            TypeKeys(keys, place.keys);
+            ASSERT_EQ(view->View().CurrentBar(), place.caretBar);
+            ASSERT_EQ(view->View().CurrentNote(), place.caretNote);
+            ASSERT_NO_FATAL_FAILURE(InsertBarBy(way));
+            ASSERT_NO_FATAL_FAILURE(ExpectBarAddedAt(*staff, before, place.index));
+            EXPECT_EQ(view->View().CurrentBar(), Bars()[place.index]) << "the caret waits in the new bar";
+            TypeKeys(keys, "Escape Ctrl+Z");
+            ASSERT_EQ(Bars(), before);
+        }
+    }
+}
+
+// On a band's line (Insert > Drum Staffs under the Pipes) Insert > Bar and
+// Direct Bar go in at the caret the same way, in the pipes or the drums,
+// and the other staff of the line takes an empty bar at the same place.
+TEST_F(StaffCommandsTest, InsertBarOnABandsLineGoesInAtTheCaretInBothStaffs) {
+    TypeKeys(keys, "Ctrl+8 A B C D A B C D");
+    h.App().UpdateUi();
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    const std::vector<const CStaff*> staffs = Staffs();
+    ASSERT_EQ(staffs.size(), 2u);
+    const CStaff& pipes = *staffs[0];
+    const CStaff& drums = *staffs[1];
+    ASSERT_TRUE(drums.IsDrumStaff());
+    keys->setFocus();
+    // Quavers are still chosen.
+    TypeKeys(keys, "R L R L R L R L");
+    const std::vector<const CBar*> pipeBars = BarsOf(pipes);
+    const std::vector<const CBar*> drumBars = BarsOf(drums);
+    ASSERT_EQ(drumBars.size(), pipeBars.size());
+    ASSERT_EQ(drumBars[1]->m_notes.GetCount(), 4);
+    const struct {
+        const char* what;
+        const CNote* clicked;  // or Home in the drums
+        const CStaff* caretIn;
+        size_t index;
+    } places[] = {
+        {"on the second pipe bar's first note", pipeBars[1]->m_notes.GetHead(), &pipes, 1},
+        {"after the second pipe bar's last note", pipeBars[1]->m_notes.GetTail(), &pipes, 2},
+        {"on the second drum bar's first tap", drumBars[1]->m_notes.GetHead(), &drums, 1},
+        {"after the second drum bar's last tap", drumBars[1]->m_notes.GetTail(), &drums, 2},
+        {"in front of the drums' first bar (Home)", nullptr, &drums, 0},
+    };
+    for (const InsertWay* way : {&kInsertWays[0], &kInsertWays[3]}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(way->what) + " with the caret " + place.what);
+            if (place.clicked != nullptr) {
+                testing::ClickNoteHead(*view, *place.clicked);
+                ASSERT_EQ(view->View().CurrentNote(), place.clicked);
+            } else {
+                testing::ClickNoteHead(*view, *drumBars[0]->m_notes.GetHead());
+                TypeKeys(keys, "Home");
+                ASSERT_EQ(view->View().CurrentBar(), nullptr);
+            }
+            ASSERT_EQ(view->View().CurrentStaff(), place.caretIn);
+            ASSERT_NO_FATAL_FAILURE(InsertBarBy(*way));
+            ASSERT_NO_FATAL_FAILURE(ExpectBarAddedAt(pipes, pipeBars, place.index));
+            ASSERT_NO_FATAL_FAILURE(ExpectBarAddedAt(drums, drumBars, place.index));
+            EXPECT_EQ(view->View().CurrentBar(), BarsOf(*place.caretIn)[place.index]);
+            TypeKeys(keys, "Escape Ctrl+Z");
+            ASSERT_EQ(BarsOf(pipes), pipeBars);
+            ASSERT_EQ(BarsOf(drums), drumBars);
+        }
     }
 }
 

@@ -8,11 +8,13 @@
 // heads, stems and tuplet ends, Delete, Backspace and the Delete tool, cut
 // and paste, staffs, bars and titles inserted, the sheets' OK with and
 // without a change, Ctrl+M, Shift+Enter and Ctrl+Enter. After every Undo
-// the score saves to the bytes it saved to before the step and every staff
-// and bar stands where it stood then, after every Redo to the bytes and the
-// places after it, and undoing everything gives back the file
-// that was opened, byte for byte; an edit that changes the score makes
-// exactly one step. Every tune that fails is named, not only the first.
+// the score saves to the bytes it saved to before the step, every staff
+// and bar stands where it stood then and the window draws every bar line
+// as it drew it then (a band line's bar lines run from the pipes down
+// through the drums), after every Redo to the bytes, the places and the
+// bar lines after it, and undoing everything gives back the file that was
+// opened, byte for byte; an edit that changes the score or what is drawn
+// makes exactly one step. Every tune that fails is named, not only the first.
 // The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
 // VANTRA_UNDO_STEPS widen them, VANTRA_UNDO_SEED gives the first tune's
 // seed (each next tune the next), VANTRA_UNDO_ONLY runs only the tunes whose
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AppHarness;
+using testing::DrawnBarLine;
 using testing::SavedBytesDifference;
 
 int EnvCount(const char* name, int fallback) {
@@ -138,11 +142,15 @@ public:
         return {};
     }
 
+    // The bar lines as the window draws them.
+    std::vector<DrawnBarLine> Drawn() { return testing::DrawnBarLines(m_view); }
+
     // Runs the steps, then undoes everything, redoes everything and undoes
     // everything again; the first failure ends the run and is kept.
     void Run(int steps) {
         m_states.push_back(Saved());
         m_places.push_back(Places());
+        m_drawn.push_back(Drawn());
         m_done = 0;
         for (int step = 0; step < steps && !Failed(); ++step) {
             const int roll = Pick(10);
@@ -275,10 +283,11 @@ private:
         return view.Selection().IsActive();
     }
 
-    // Two bars added after a line's last bar with Insert > Bar
-    // (Ctrl+Shift+B and OK), a second ending keyed first now and then, and
-    // notes typed into the last of them: a full line sends the bars on to a
-    // new line. Each key that changed the score is a step of its own.
+    // Two bars added at a line's last bar with Insert > Bar (Ctrl+Shift+B
+    // and OK) from the caret after its last note, a second ending keyed
+    // first now and then, and notes typed into the new bar the caret waits
+    // in: a full line sends the bars on to a new line. Each key that changed
+    // the score is a step of its own.
     void InsertAtLineEnd() {
         CVantraView& view = m_view.View();
         CStaff* staff = PickMusicStaff();
@@ -469,7 +478,7 @@ private:
         if (clicked) Record(std::string("Insert ") + kItems[which]);
     }
 
-    // Insert > Bar (Ctrl+Shift+B and its sheet's OK) after a note.
+    // Insert > Bar (Ctrl+Shift+B and its sheet's OK) with the caret on a note.
     void InsertBar() {
         CNote* note = PickShownNote();
         if (note == nullptr) return;
@@ -555,8 +564,9 @@ private:
     int Steps() const { return UndoSteps(m_view); }
 
     // The step just taken: an edit that changed the score is one step more
-    // in the history; one that changed nothing (neither the saved score
-    // nor where a staff or bar stands) leaves the history as it was or,
+    // in the history; one that changed nothing (neither the saved score,
+    // nor where a staff or bar stands, nor a bar line drawn) leaves the
+    // history as it was or,
     // where the keys asked for an edit that came out the same (a note
     // typed over with itself, a beam mark set again), adds one. The note,
     // bar and title sheets' OK that changed nothing (unchangedMakesNoStep)
@@ -568,12 +578,15 @@ private:
         const int steps = Steps();
         // What moved, when the edit moved anything, names where to look.
         const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
-        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty();
+        const std::vector<DrawnBarLine> drawn = Drawn();
+        const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], drawn);
+        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty() || !redrawn.empty();
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
         if (steps != m_done + 1 || (!changed && unchangedMakesNoStep)) {
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
-                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")"));
+                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")") +
+                 (redrawn.empty() ? "" : " (" + redrawn + ")"));
             if (changed) Dump(m_states[static_cast<size_t>(m_done)], now);
             return;
         }
@@ -581,6 +594,8 @@ private:
         m_states.push_back(now);
         m_places.resize(static_cast<size_t>(m_done) + 1);
         m_places.push_back(Places());
+        m_drawn.resize(static_cast<size_t>(m_done) + 1);
+        m_drawn.push_back(drawn);
         ++m_done;
     }
 
@@ -608,6 +623,9 @@ private:
             Dump(expected, now);
         } else if (!moved.empty()) {
             Fail(moved);
+        } else if (const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], Drawn());
+                   !redrawn.empty()) {
+            Fail(redrawn);
         } else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
     }
 
@@ -632,6 +650,7 @@ private:
     Vocabulary m_vocabulary;
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
     std::vector<std::vector<Place>> m_places;  // where its staffs and bars stood then
+    std::vector<std::vector<DrawnBarLine>> m_drawn;  // the bar lines the window drew then
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none
@@ -1018,6 +1037,67 @@ TEST(UndoFidelityTest, ALineLaidOutAfreshWithEnterIsOneStepAndOneThatMovesNothin
         EXPECT_EQ(open.Places(), laidOutPlaces) << "Redo leaves the staffs elsewhere";
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// Alt+Enter on what is selected and OK in the sheet that opens, nothing
+// changed on it: no byte changes and no step is made for Ctrl+Z to take
+// back.
+void ExpectSheetOkChangesNothing(OpenScore& open) {
+    const std::string before = open.Saved();
+    const int steps = UndoSteps(*open.view);
+    testing::Properties(*open.view, [](QDialog&) {});
+    testing::Settle();
+    EXPECT_TRUE(open.Saved() == before) << "OK: " << SavedBytesDifference(before, open.Saved());
+    EXPECT_EQ(UndoSteps(*open.view), steps) << "OK with nothing changed made an undo step";
+}
+
+// A line of piobaireachd notes written as abbreviations, shown with the
+// gracenotes they stand for (Ctrl+Enter): the bar's sheet opened on its
+// first bar (Ctrl+click) and closed with OK changes nothing, though the
+// line counts its gracenotes otherwise on the screen than on paper.
+TEST(UndoFidelityTest, BarPropertiesOkOnALineShowingItsInvisibleNotesMakesNoStep) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Crunluaths.bww", "Crunluaths",
+                                                {"& LA_4 crunl E_4 D_4 crunlb E_4 !t",
+                                                 "& HA_4 pc D_4 pcb LG_4 phcla !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    // The second line's embellishments are written as abbreviations, the
+    // gracenotes they stand for hidden.
+    CStaff& line = *open.Music()[1];
+    const auto& notes = line.GetFirstBar()->m_notes;
+    ASSERT_TRUE(std::any_of(notes.begin(), notes.end(), [](const auto& note) { return note->IsInvisible() != 0; }));
+    open.CaretOnFirstNote(line);
+    testing::Key(open.keys, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(line.ShowsInvisibleNotes());
+
+    testing::Key(open.keys, Qt::Key_Escape);
+    const CBar* bar = line.GetFirstBar();
+    const Rect box = open.view->View().LogicalToDevice(bar->m_rect).Normalized();
+    QTest::mouseClick(open.keys, Qt::LeftButton, Qt::ControlModifier, QPoint((box.left + box.right) / 2, box.top + 3));
+    testing::Settle();
+    ASSERT_EQ(open.view->View().Selection().kind, CVantraView::kKindBars);
+    ASSERT_EQ(open.view->View().Selection().first, bar);
+    ExpectSheetOkChangesNothing(open);
+}
+
+// A note of a triplet, clicked: its sheet shows its length as a plain
+// quaver's, the triplet plays it two thirds as long. OK in the sheet,
+// nothing changed, changes nothing.
+TEST(UndoFidelityTest, NotePropertiesOkOnATripletsNoteMakesNoStep) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Triplets.bww", "Triplets",
+                                                {"& sharpf sharpc 2_4 LA_8 B_8 C_8 ^3c LA_8 B_8 C_8 ^3c !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    const CNote* second = open.Music().front()->GetFirstBar()->m_notes.GetAt(
+        open.Music().front()->GetFirstBar()->m_notes.FindIndex(1));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->m_playLength, 333) << "a triplet's quaver plays a third of the beat";
+    open.view->viewport()->repaint();
+    testing::ClickNoteHead(*open.view, *second);
+    ASSERT_EQ(open.view->View().CurrentNote(), second);
+    ExpectSheetOkChangesNothing(open);
 }
 
 // The band score read back: the last drum bar of its second line holds no

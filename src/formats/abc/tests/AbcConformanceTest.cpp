@@ -11,6 +11,7 @@
 #include "formats/abc/AbcDocumentBuilder.h"
 #include "formats/abc/AbcWriter.h"
 #include "formats/abc/tests/AbcTestScore.h"
+#include "formats/abc/tests/Abcm2psPage.h"
 #include "platform/ReadFile.h"
 
 // Exports checked with other programs: abc2midi (Debian abcmidi) must read
@@ -447,30 +448,6 @@ TEST_P(AbcConformanceTest, TextsAndRestsOfAGracenotesLengthAreTypesetAsWrittenAn
     EXPECT_EQ(notes(read, GetParam()), notes(score.Doc(), GetParam())) << text;
 }
 
-// A bracket abcm2ps draws over an ending: its number, whether it is closed
-// at its end (a hook down there) and its width.
-struct Bracket {
-    std::string number;
-    bool closed = false;
-    double width = 0;
-};
-
-std::vector<Bracket> BracketsOf(const std::string& page) {
-    std::vector<Bracket> brackets;
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t open = line.find('(');
-        if (line.find(" repbra") == std::string::npos || open == std::string::npos) continue;
-        const size_t close = line.find(')', open);
-        std::istringstream args(line.substr(close + 1));
-        double dx = 0, width = 0;
-        int flags = 0;
-        args >> dx >> flags >> width;
-        brackets.push_back({line.substr(open + 1, close - open - 1), (flags & 2) != 0, width});
-    }
-    return brackets;
-}
-
 // Endings of three bars on one line, each ending's last bar short by the
 // part's pickup, the second closed by a plain bar line before the next
 // part: abcm2ps brackets the second ending whole, as wide as the first and
@@ -511,6 +488,36 @@ TEST_P(AbcConformanceTest, EndingsOfSeveralBarsAreBracketedWholeAndPlayedWithout
     EXPECT_EQ(brackets[1].number, "2");
     EXPECT_TRUE(brackets[1].closed) << ReadWholeFile(file);
     EXPECT_GT(brackets[1].width, 0.8 * brackets[0].width) << "over all three bars\n" << ReadWholeFile(file);
+}
+
+// A part whose first and second endings run five bars each: abcm2ps
+// brackets an ending of more than four bars over its first two alone,
+// open, unless the file lets a bracket span more; each bracket closes on
+// its ending's last bar, and abc2midi plays the tune without a warning.
+TEST_P(AbcConformanceTest, EndingsOfFiveBarsAreBracketedToTheirLastBar) {
+    TestScore score;
+    score.Title("Five bar endings");
+    CStaff& staff = score.Pipe(2, 4, 80);
+    score.Bar(staff, CBar::kBarLineLeftRepeat);
+    CBar& lead = score.Bar(staff);
+    score.Note(lead, kLowA, 32);
+    for (int ending = 1; ending <= 2; ++ending) {
+        for (int b = 0; b < 5; ++b) {
+            CBar& bar = score.Bar(staff, b == 4 && ending == 1 ? CBar::kBarLineRightRepeat : CBar::kBarLineSingle);
+            CNote& opening = score.Note(bar, kC + b % 3, 16);
+            if (b == 0) opening.m_markWord = static_cast<uint32_t>(ending) | CNote::kMarkOpenEnd;
+            score.Note(bar, kE, 16).m_markWord = b == 4 ? CNote::kMarkOpenStart : 0;
+        }
+    }
+    for (int b = 0; b < 2; ++b) score.Note(score.Bar(staff, b == 1 ? CBar::kBarLineThinThick : CBar::kBarLineSingle), kB, 32);
+    const fs::path file = Export(score, "five-bar-endings.abc");
+    ExpectEndingsStandardAndReadBack(file, score.Doc());
+    const std::vector<Bracket> brackets = BracketsOf(ReadWholeFile(m_folder / "out.ps"));
+    ASSERT_EQ(brackets.size(), 2u) << ReadWholeFile(file);
+    for (const Bracket& bracket : brackets) {
+        EXPECT_EQ(bracket.bars, 5) << "ending " << bracket.number << "\n" << ReadWholeFile(file);
+        EXPECT_TRUE(bracket.closed) << "ending " << bracket.number << "\n" << ReadWholeFile(file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),

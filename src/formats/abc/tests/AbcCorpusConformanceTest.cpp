@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/abc/AbcWriter.h"
+#include "formats/abc/tests/Abcm2psPage.h"
 #include "formats/common/BagpipeDocumentImport.h"
 #include "formats/common/tests/BuiltInDocumentServices.h"
 #include "score/archive/ScoreClasses.h"
@@ -22,6 +23,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/RepeatStructure.h"
 
 // Every bagpipe tune of the corpus exported as ABC, with and without the
 // program's extensions, must be read by abc2midi without errors (repeats
@@ -210,6 +212,87 @@ TEST(AbcCorpusConformanceTest, EveryCorpusTuneIsReadAndTypeset) {
             return Check(folder, text, HasIrregularBars(doc));
         });
     EXPECT_GT(checked, 300);
+    EXPECT_EQ(offenders, "");
+}
+
+// The endings of a score as brackets should show them: each first or
+// second ending's number and the bars it spans (the bar it opens in
+// counted whole), in the order of the score. A first ending that a second
+// one follows at once, with bars both passes play after the second one
+// before the end repeat, takes those bars too: ABC has them written again
+// after the first ending, where other programs play them the first time.
+std::vector<abctest::Bracket> EndingsOf(const CVantraDoc& doc) {
+    const RepeatStructure structure = RepeatStructure::Of(doc.m_staffs);
+    std::vector<RepeatStructure::Ending> inOrder = structure.Endings();
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const RepeatStructure::Ending& a, const RepeatStructure::Ending& b) { return a.first < b.first; });
+    const auto numberOf = [](const RepeatStructure::Ending& ending) { return (ending.mark & 3) == 3 ? 0 : ending.mark & 3; };
+    const auto barOf = [&](size_t note) { return structure.Notes()[note].bar; };
+    std::vector<abctest::Bracket> endings;
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const RepeatStructure::Ending& ending = inOrder[i];
+        if (numberOf(ending) == 0) continue;
+        abctest::Bracket bracket;
+        bracket.number = std::to_string(numberOf(ending));
+        bracket.bars = static_cast<int>(barOf(ending.last) - barOf(ending.first)) + 1;
+        if (numberOf(ending) == 1 && i + 1 < inOrder.size() && numberOf(inOrder[i + 1]) == 2 &&
+            barOf(inOrder[i + 1].first) == barOf(ending.last) + 1) {
+            const std::vector<RepeatStructure::Bar>& bars = structure.Bars();
+            const auto lineOf = [&](size_t b) { return bars[b].bar->GetBarLineType(); };
+            size_t b = barOf(inOrder[i + 1].last);  // on to the end repeat, over plain bar lines
+            while (b + 1 < bars.size() && lineOf(b) <= CBar::kBarLineSingle && !bars[b + 1].startsTune) ++b;
+            if (RepeatStructure::IsEndRepeat(lineOf(b))) bracket.bars += static_cast<int>(b - barOf(inOrder[i + 1].last));
+        }
+        endings.push_back(bracket);
+    }
+    return endings;
+}
+
+// Every bagpipe tune of the corpus with endings, exported as ABC with and
+// without the program's extensions and typeset by abcm2ps: each bracket
+// abcm2ps draws over a first or second ending reaches over the ending's
+// bars, no fewer and no more, and closes on its last bar line.
+TEST(AbcCorpusConformanceTest, EveryEndingOfTheCorpusIsBracketedToItsLastBar) {
+    const fs::path corpus = fs::path(VANTRA_CORPORA_DIR) / "bww";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no bagpipe corpus under " << corpus;
+    if (!HasTool("abcm2ps")) GTEST_SKIP() << "abcm2ps is not installed";
+    std::vector<fs::path> tunes;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() == ".bww") tunes.push_back(entry.path());
+    }
+    std::sort(tunes.begin(), tunes.end());
+    std::atomic<int> bracketed{0};
+    const auto [checked, offenders] = ExportEvery(
+        tunes, corpus,
+        [](CVantraDoc& doc, const fs::path& tune) {
+            return BagpipeDocumentImport::Import(doc, ".bww", ReadWholeFile(tune), kGracenoteLengths).Ok();
+        },
+        [&bracketed](const fs::path& folder, const std::string& text, const CVantraDoc& doc) {
+            const std::vector<abctest::Bracket> endings = EndingsOf(doc);
+            if (endings.empty()) return std::string();
+            std::ofstream(folder / "tune.abc", std::ios::binary) << text;
+            int status = 0;
+            RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc", folder / "abcm2ps.log", status);
+            const std::vector<abctest::Bracket> brackets = abctest::BracketsOf(ReadWholeFile(folder / "tune.ps"));
+            std::string faults;
+            size_t next = 0;  // the score's endings that other programs get as brackets come in order
+            for (const abctest::Bracket& bracket : brackets) {
+                while (next < endings.size() && endings[next].number != bracket.number) ++next;
+                if (next == endings.size()) {
+                    faults += " bracket " + bracket.number + " over no ending;";
+                    break;
+                }
+                const abctest::Bracket& ending = endings[next++];
+                ++bracketed;
+                if (bracket.bars != ending.bars || !bracket.closed) {
+                    faults += " ending " + ending.number + " of " + std::to_string(ending.bars) + " bars bracketed over " +
+                              std::to_string(bracket.bars) + (bracket.closed ? ";" : ", open;");
+                }
+            }
+            return faults;
+        });
+    std::printf("%d exports checked, %d brackets\n", checked, bracketed.load());
+    EXPECT_GT(bracketed.load(), 100);
     EXPECT_EQ(offenders, "");
 }
 

@@ -67,5 +67,27 @@ TEST(AbcNotationTest, AbbreviationNamesAndTheirDecorations) {
     EXPECT_EQ(AbcNotation::AbbreviationOfDecoration("mordent!"), 0);
 }
 
+// The bars an ending spans as abcm2ps counts them, from its opening to the
+// bar line that stops its bracket: repeat signs, "||", "|]" and "[|" do,
+// a plain or dotted bar line does not; quoted texts, decorations, chords,
+// inline fields and remarks hold no bar line.
+TEST(AbcNotationTest, LongestEndingBarsCountsToTheBarLineThatEndsTheBracket) {
+    struct Case {
+        const char* abc;
+        int bars;
+    };
+    const Case cases[] = {
+        {"X:1\nK:HP\n|: A | B |1 c | d :|2 e | f |]\n", 2},
+        {"X:1\nK:HP\n|: A |[1 \"|x|\"c !|! | [I:1] [CE] | .| d | e [r:bar 6]| f :|[2 g ||\n", 6},
+        {"X:1\nK:HP\n[1 a | b | c |\\\nd | e |\nf :|\n", 6},
+        {"X:1\nK:HP\n[1 a | b :: c | d | e |\n", 2},
+        {"X:1\nK:HP\n[2 a | b | c\nX:2\nK:HP\n|: d [|\n", 2},
+        {"X:1\nK:HP\n% [1 a | b | c ||\nA | B |]\n", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AbcNotation::LongestEndingBars(c.abc), c.bars) << c.abc;
+    }
+}
+
 }  // namespace
 }  // namespace vantra

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace vantra {
 namespace {
 
@@ -172,6 +174,119 @@ TEST(BwwHeader, TheFooterLinesOfEveryTuneOfAFileAreKept) {
         "\"One\",(T,L)\n\"Pipes of the Glen\",(F,R)\n\"L 5\",(F,C)\n& LA_4 !t\nMIDINoteMappings,(54)\n\n"
         "\"Two\",(T,L)\n\"Pipes of the Glen\",(F,R)\n\"S 9\",(F,C)\n\"2012\",(F,L)\n& B_4 !t\n");
     EXPECT_EQ(parsed.score.pageFooter, "2012" "\xC2\xB8" "L 5<br>S 9" "\xC2\xB8" "Pipes of the Glen");
+}
+
+// A quoted text typed with a line break in it runs over two lines of the
+// file: it is read whole, the break made a blank, whichever heading it is,
+// and nothing is told. So are a heading line written with its type and
+// alignment first and a remark that spans two lines.
+TEST(BwwHeader, QuotedTextsRunningOverALineBreakAreReadWhole) {
+    struct Case {
+        const char* header;
+        const char* title;
+        const char* category;
+        const char* composer;
+        const char* footer;
+    };
+    const char* kFont = ",0,0,Times New Roman,14,400,0,0,18,0,0,0)\n";
+    const Case cases[] = {
+        {"\"Tune\",(T,L%s\"Strathspey\n\",(Y,C%s", "Tune", "STRATHSPEY", "", ""},
+        {"\"Tune\",(T,L%s\"J. Smith,\narr. P. Brown\",(M,R%s", "Tune", "", "J. Smith, arr. P. Brown",
+         ""},
+        {"\"Tune\",(T,L%s\"Trad., arr.\r\n\r\n   J. Haynes\",(M,R%s", "Tune", "", "Trad., arr. J. Haynes", ""},
+        {"\"scotland\nthe brave\",(T,L%s\"March\",(Y,C%s", "Scotland the Brave", "MARCH", "", ""},
+        {"\"Tune\",(T,L%s(F,R,\"Pipes of the Glen\"%s", "Tune", "", "", "\xC2\xB8\xC2\xB8Pipes of the Glen"},
+        {"\"Converted from an older format\nby a converter.\"\n\"Tune\",(T,L%s\"Reel\",(Y,C%s", "Tune", "REEL", "", ""},
+    };
+    for (const Case& c : cases) {
+        char header[512];
+        std::snprintf(header, sizeof header, c.header, kFont, kFont);
+        SCOPED_TRACE(header);
+        const Parsed parsed = ParseText(std::string(header) + "& LA_4 !t\n");
+        const std::vector<const ImportedStaff*> titles = StaffsOfKind(parsed.score, ImportedStaffKind::Title);
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles[0]->titleText, c.title);
+        EXPECT_EQ(titles[0]->categoryText, c.category);
+        EXPECT_EQ(titles[0]->composerText, c.composer);
+        EXPECT_EQ(parsed.score.pageFooter.value_or(""), c.footer);
+        EXPECT_EQ(MusicText(parsed.score), "LA16");
+        EXPECT_TRUE(parsed.result.Problems().empty()) << parsed.result.UserText();
+    }
+}
+
+TEST(BwwHeader, ATextInTheMusicRunningOverALineBreakIsReadWhole) {
+    const Parsed parsed = ParseText(
+        "\"Tune\",(T,L)\n& LA_4 !t\n\"Second\npart\",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0)\n& B_4 !t\n"
+        "\"Next\ntune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n& C_4 !t\n");
+    const std::vector<const ImportedStaff*> texts = StaffsOfKind(parsed.score, ImportedStaffKind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->composerText, "Second part\t\t");
+    // A title line broken in two still starts the next tune.
+    const std::vector<const ImportedStaff*> titles = StaffsOfKind(parsed.score, ImportedStaffKind::Title);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1]->titleText, "Next Tune");
+    EXPECT_EQ(MusicText(parsed.score), "LA16 || B16 || C16");
+    EXPECT_TRUE(parsed.result.Problems().empty()) << parsed.result.UserText();
+}
+
+// A text written after a tune's last note, before its closing bar line,
+// stands over that note; a text that another replaces before a note comes
+// is told with its place.
+TEST(BwwHeader, ATextInTheMusicWithNoNoteAfterItIsKeptOrTold) {
+    const char* kInline = ",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0)";
+    const Parsed late = ParseText(std::string("\"Tune\",(T,L)\n& LA_4 ! B_4 \"last words\"") + kInline + " !t\n");
+    const ImportedStaff* staff = MusicStaff(late.score, 0);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->bars.back().notes.back().annotation, "^last words");
+    EXPECT_TRUE(late.result.Problems().empty()) << late.result.UserText();
+    const Parsed twice =
+        ParseText(std::string("\"Tune\",(T,L)\n& LA_4 \"one\"") + kInline + " \"two\"" + kInline + " B_4 !t\n");
+    EXPECT_EQ(MusicStaff(twice.score, 0)->bars[0].notes.back().annotation, "^two");
+    ASSERT_EQ(twice.result.Problems().size(), 1u);
+    EXPECT_EQ(twice.result.Problems()[0], (ImportProblem{2, 8, "Text \"one\" followed by another before a note", "skipped"}));
+}
+
+// What the header still cannot read is told with its line and column; the
+// lines around it are read as ever.
+TEST(BwwHeader, AHeaderLineThatCannotBeReadIsToldWithItsPlace) {
+    struct Case {
+        const char* lines;  // after a title line, so line numbers start at 2
+        int line;
+        int column;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"\"Brown, Mary -\n\"Line 1\",(F,R,0,0)\n", 2, 1, "Quoted text \"Brown, Mary -\" without its closing quote"},
+        {"\"Footer\",(F,R)\n  ,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n", 3, 3,
+         "Header line \",0,0,Times New Roman,14,400,0,0,18,0,0,0...\" is no quoted text and no setting"},
+        {"\ngiven to us by the band\n", 3, 1, "Header line \"given to us by the band\" is no quoted text and no setting"},
+        {" (F,R,Footer without its quotes)\n", 2, 2, "Heading line \"(F,R,Footer without its quotes)\" without a quoted text"},
+        {"\"Copyright\",(Z,R)\n", 2, 1, "Heading text \"Copyright\" of the unknown type \"Z\""},
+        {"\t\"A text that never ends\nand goes on\nand on\nand on\n", 2, 2,
+         "Quoted text \"A text that never ends\" without its closing quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Parsed parsed = ParseText(std::string("\"Tune\",(T,L)\n") + c.lines + "& LA_4 !t\n");
+        ASSERT_TRUE(parsed.result.Ok());
+        ASSERT_FALSE(parsed.result.Problems().empty());
+        const ImportProblem& problem = parsed.result.Problems().front();
+        EXPECT_EQ(problem.line, c.line);
+        EXPECT_EQ(problem.column, c.column);
+        EXPECT_EQ(problem.what, c.what);
+        EXPECT_EQ(problem.action, "skipped");
+        EXPECT_EQ(MusicText(parsed.score), "LA16");
+        EXPECT_EQ(StaffsOfKind(parsed.score, ImportedStaffKind::Title)[0]->titleText, "Tune");
+    }
+    // The lines after a text left open are read: the footer after it.
+    const Parsed open = ParseText("\"Tune\",(T,L)\n\"Brown, Mary -\n\"Line 1\",(F,R,0,0)\n& LA_4 !t\n");
+    EXPECT_EQ(open.score.pageFooter, "\xC2\xB8\xC2\xB8Line 1");
+    // Settings the reader does not use, wrapped over lines, are passed over without a word.
+    const Parsed settings = ParseText(
+        "Bagpipe Reader:1.0\nMIDINoteMappings,(54,56,58,59,61,63,64,66,68,56,58,60,61,63,65,66,68,70,55,5\n"
+        "7,59,60,62,64,65,67,69)\n)InstrumentMappings,(71,71,45,33,1000,60,70)\nFontSizes,(90,100,100,80,250)\n"
+        "\"Tune\",(T,L)\n\"A remark\"\n& LA_4 !t\n");
+    EXPECT_TRUE(settings.result.Problems().empty()) << settings.result.UserText();
 }
 
 // A bare staff line at a tune's end ("&", with at most a key or time

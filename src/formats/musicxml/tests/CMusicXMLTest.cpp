@@ -78,10 +78,10 @@ const std::string kExternalEntity =
 INSTANTIATE_TEST_SUITE_P(
     Cases, CMusicXMLLoad,
     ::testing::Values(LoadCase{"Empty", "", false, "empty"}, LoadCase{"TwoBytes", "<a", false, "empty"},
-                      LoadCase{"ThreeBytes", "<a>", false, "at byte"}, LoadCase{"Minimal", kMinimal, true, ""},
+                      LoadCase{"ThreeBytes", "<a>", false, "at line 1, column 3"}, LoadCase{"Minimal", kMinimal, true, ""},
                       LoadCase{"MultiLineDoctype", kDoctype, true, ""},
                       LoadCase{"ExternalEntityIgnored", kExternalEntity, true, ""},
-                      LoadCase{"Unclosed", "<score-partwise><part>", false, "byte"},
+                      LoadCase{"Unclosed", "<score-partwise>\n  <part>", false, "at line 2, column 8"},
                       LoadCase{"Timewise", "<score-timewise/>", false, "score-timewise"},
                       LoadCase{"Gzip", Gzip(kMinimal), true, ""},
                       LoadCase{"TruncatedGzip", Gzip(kMinimal).substr(0, 20), false, "damaged"}),

@@ -11,6 +11,7 @@
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/MusicXmlValues.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
+#include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/RecordingSurface.h"
 #include "platform/ScriptedUiServices.h"
@@ -77,7 +78,7 @@ struct Imported {
 TEST(MusicXmlImport, FileThatCannotBeParsedFailsWithTheMessageAndReason) {
     Imported in("<score-partwise><part>");
     ASSERT_FALSE(in.result.Ok());
-    EXPECT_NE(in.result.Message().find("byte"), std::string::npos) << in.result.Message();
+    EXPECT_NE(in.result.Message().find("at line 1, column 22"), std::string::npos) << in.result.Message();
     EXPECT_EQ(in.result.Message().find('\n'), std::string::npos) << in.result.Message();
     EXPECT_TRUE(in.doc->m_staffs.IsEmpty());
 }
@@ -334,15 +335,22 @@ TEST(MusicXmlImport, PartsOfOneSystemFormAGroup) {
     EXPECT_EQ(staffs[1]->GetPartIndex(), 1);
 }
 
+// A part hidden from the second system on keeps its staff under the first
+// system and loses the one it made in the second, and only that one: the
+// first part's staffs stay, the second system's alone again.
 TEST(MusicXmlImport, HiddenPartRemovesOnlyTheStaffsItMade) {
     const std::string hidden = Measure(1, "<print new-system=\"yes\"/>" + Note("A", 4)) +
                                Measure(2, "<print new-system=\"yes\"/><attributes><staff-details print-object=\"no\"/>"
                                           "</attributes>" + Note("B", 4));
     Imported in(Score({Measure(1, Note("G", 4)) + Measure(2, "<print new-system=\"yes\"/>" + Note("C", 5)), hidden}));
     auto staffs = in.MusicStaffs();
-    ASSERT_EQ(staffs.size(), 2u);
+    ASSERT_EQ(staffs.size(), 3u);
     EXPECT_EQ(staffs[0]->GetPartIndex(), 0);
-    EXPECT_EQ(staffs[1]->GetPartIndex(), 0);
+    EXPECT_EQ(staffs[1]->GetPartIndex(), 1);
+    EXPECT_EQ(staffs[1]->GetFirstBar()->m_notes.GetHead()->m_pitch, 5);
+    EXPECT_EQ(staffs[2]->GetPartIndex(), 0);
+    EXPECT_EQ(staffs[2]->m_flags & CStaff::kMaskPartGroup, 0);
+    EXPECT_EQ(staffs[2]->GetFirstBar()->m_notes.GetHead()->m_pitch, 7);
 }
 
 TEST(MusicXmlImport, ClefInsideAPartStartsANewStaff) {
@@ -655,6 +663,88 @@ TEST(MusicXmlImport, PartWithoutAPrintedTimeSignatureShowsNone) {
         EXPECT_EQ(first->m_beatUnit, c.unit);
     }
 }
+
+// A spot the reader cannot take as written is told at the line and column
+// of its element, with what is wrong there and what was done about it,
+// once, and the rest of the file is read. Before, every notice stood at
+// line 0, column 0, and a step "Q" was told as a note outside the staff's
+// range.
+struct NoticeCase {
+    const char* name;
+    std::string line;    // the line of the file that holds the fault
+    const char* at;      // the element the notice points at, as it begins on that line
+    const char* what;
+    const char* action;
+    bool inDefaults = false;
+};
+
+class MusicXmlNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(MusicXmlNotice, NamesTheLineColumnAndCause) {
+    const NoticeCase& c = GetParam();
+    const std::string quarter = "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
+    const std::string xml = "<score-partwise version=\"2.0\">\n" + std::string(c.inDefaults ? "<defaults>\n" + c.line + "\n</defaults>\n" : "") +
+                            "<part-list><score-part id=\"P1\"/></part-list>\n<part id=\"P1\">\n<measure number=\"1\">\n"
+                            "  <attributes><divisions>1</divisions></attributes>\n" + quarter + "\n" +
+                            (c.inDefaults ? "" : c.line + "\n") + quarter + "\n</measure>\n</part>\n</score-partwise>\n";
+    Imported in(xml);
+    ASSERT_TRUE(in.result.Ok()) << in.result.UserText();
+    ASSERT_EQ(in.result.Problems().size(), 1u) << in.result.UserText();
+    const ImportProblem& told = in.result.Problems().front();
+    const int line = c.inDefaults ? 3 : 7;
+    EXPECT_EQ(told.line, line) << in.result.UserText();
+    EXPECT_EQ(told.column, static_cast<int>(c.line.find(c.at)) + 1) << in.result.UserText();
+    EXPECT_EQ(told.what, c.what);
+    EXPECT_EQ(told.action, c.action);
+    EXPECT_EQ(in.result.UserText(), "Line " + std::to_string(line) + ", column " + std::to_string(told.column) +
+                                        ": " + c.what + " (" + c.action + ")");
+    // Nothing else of the file is lost: the notes around the fault are there.
+    int notes = 0;
+    for (CStaff* staff : in.MusicStaffs()) {
+        for (const auto& bar : staff->m_bars) notes += static_cast<int>(bar->m_notes.GetCount());
+    }
+    EXPECT_GE(notes, 2);
+    // A compressed file, parsed where it is inflated, tells the same places.
+    Imported zipped(vantra::testing::Gzip(xml));
+    EXPECT_EQ(zipped.result.Problems(), in.result.Problems());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, MusicXmlNotice,
+    ::testing::Values(
+        NoticeCase{"BadStep", "  <note><pitch><step>Q</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<step>", "The step \"Q\" names no note (A to G)", "read it as C"},
+        NoticeCase{"NoStep", "  <note><pitch><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<pitch>", "A pitch has no step", "read it as C"},
+        NoticeCase{"BadOctave", "  <note><pitch><step>B</step><octave>x</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<octave>", "The octave \"x\" is not a number", "read it in octave 4"},
+        NoticeCase{"NoOctave", "  <note><pitch><step>B</step></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<pitch>", "A pitch has no octave", "read it in octave 4"},
+        NoticeCase{"BelowTheStaff", "  <note><pitch><step>E</step><alter>-1</alter><octave>3</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<pitch>", "The note Eb3 lies outside the staff's range (C4 to B6)", "moved it by octaves into the range"},
+        NoticeCase{"BadDuration", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>abc</duration><type>quarter</type></note>",
+                   "<duration>", "The duration \"abc\" is not a number of divisions", "took the length from the note's type"},
+        NoticeCase{"BadDurationWithoutType", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>-2</duration></note>",
+                   "<duration>", "The duration \"-2\" is not a number of divisions", "kept the note with length 0"},
+        NoticeCase{"BadType", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quaver</type></note>",
+                   "<type>", "The note type \"quaver\" is not one of MusicXML", "took the length from the note's duration"},
+        NoticeCase{"TypeAStaffDoesNotHold", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>8</duration><type>breve</type></note>",
+                   "<type>", "A staff holds no note of the type \"breve\"", "took the length from the note's duration"},
+        NoticeCase{"NoTypeNorDuration", "  <note><pitch><step>A</step><octave>4</octave></pitch></note>",
+                   "<note>", "A note has neither a type nor a duration", "kept the note with length 0"},
+        NoticeCase{"ChordNote", "  <note><chord/><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<note>", "A staff holds one note at a time, not this note of a chord", "kept the chord's first note"},
+        NoticeCase{"BadDivisions", "  <attributes><divisions>0</divisions></attributes>", "<divisions>",
+                   "The divisions \"0\" are not a whole number above 0", "kept 1 to a quarter note"},
+        NoticeCase{"BadFifths", "  <attributes><key><fifths>two</fifths></key></attributes>", "<fifths>",
+                   "The fifths \"two\" are not a whole number", "read them as 0"},
+        NoticeCase{"KeyBeyondTheStaff", "  <attributes><key><fifths>-3</fifths></key></attributes>", "<fifths>",
+                   "A key signature of -3 fifths cannot be shown", "the notes keep their pitches"},
+        NoticeCase{"BadBarStyle", "  <barline location=\"right\"><bar-style>thick</bar-style></barline>", "<bar-style>",
+                   "The bar style \"thick\" is not one of MusicXML", "kept the bar line there is"},
+        NoticeCase{"BadScaling", "<scaling><millimeters>7</millimeters><tenths>0</tenths></scaling>", "<tenths>",
+                   "The scaling's tenths \"0\" is not a positive number", "used 1 tenth = 1 mm", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantra::musicxmltest

@@ -123,17 +123,12 @@ TEST_P(RoundTrip, KeepsNotesBarsRepeatsEndingsSignaturesAndTexts) {
     EXPECT_EQ(Describe(*copy), Describe(*original)) << xml;
 }
 
-// The part-group score is left out: its second and third parts carry the
-// hidden filler measures that line them up with the first part.
-std::vector<TestScore> RoundTripScores() {
-    std::vector<TestScore> scores;
-    for (const TestScore& s : TestScores()) {
-        if (s.name != "PartGroup") scores.push_back(s);
-    }
-    return scores;
-}
-
-INSTANTIATE_TEST_SUITE_P(TestScores, RoundTrip, ::testing::ValuesIn(RoundTripScores()),
+// The part-group score among them: its second and third parts, written with
+// hidden measures beside the first line that only the first part holds,
+// come back under the first part's second line. Before, it was left out:
+// they came back as lines of their own after the first part's, or not at
+// all, hidden from their first measure on.
+INSTANTIATE_TEST_SUITE_P(TestScores, RoundTrip, ::testing::ValuesIn(TestScores()),
                          [](const auto& info) { return info.param.name; });
 
 // The export writes such a bar's <time> unprinted, with its beats, and the

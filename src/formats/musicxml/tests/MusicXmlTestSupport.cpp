@@ -112,6 +112,58 @@ CStaff* AddTitleStaff(CVantraDoc& doc, const std::string& title, const std::stri
     return staff;
 }
 
+// A note's partner above is the note that starts at the same time in the
+// bar at its place in the staff above ("-" where none starts there); a
+// drum staff also says whether its first bar shows the clef.
+std::string DescribeBand(const CVantraDoc& doc) {
+    std::ostringstream out;
+    const CStaff* above = nullptr;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        out << "staff kind " << int(staff->GetKind()) << " part " << staff->GetPartIndex() << " group "
+            << (staff->m_flags & CStaff::kMaskPartGroup) << " aligned " << staff->IsAlignBars();
+        if (staff->IsDrumStaff()) out << " clef " << staff->GetFirstBar()->ShowsClef();
+        out << "\n";
+        const CStaff* pipes = staff->IsAlignBars() ? above : nullptr;
+        size_t index = 0;
+        for (const auto& bar : staff->m_bars) {
+            out << "  bar " << index << " line " << bar->GetBarLineType() << ":";
+            const CBar* over = nullptr;
+            if (pipes != nullptr && index < pipes->m_bars.GetCount()) {
+                size_t k = 0;
+                for (const auto& b : pipes->m_bars) {
+                    if (k++ == index) over = b.get();
+                }
+            }
+            int at = 0;
+            for (const auto& n : bar->m_notes) {
+                out << " " << int(n->m_pitch) << "/" << n->m_duration << "@" << at;
+                if (n->IsGraceNote()) {
+                    out << "g" << int(n->m_shape);
+                    continue;
+                }
+                out << (n->HasDrumRoll() ? "r" : "") << (n->IsTied() ? "t" : "") << (n->IsTuplet() ? "3" : "")
+                    << "a" << n->GetAccent();
+                if (over != nullptr) {
+                    int time = 0;
+                    std::string sounding = "-";
+                    for (const auto& p : over->m_notes) {
+                        if (p->IsGraceNote()) continue;
+                        if (time == at) sounding = std::to_string(p->m_pitch);
+                        time += p->m_duration;
+                    }
+                    out << "^" << sounding;
+                }
+                at += n->m_duration;
+            }
+            out << "\n";
+            ++index;
+        }
+        above = staff.get();
+    }
+    return out.str();
+}
+
 std::optional<std::filesystem::path> DtdFolder() {
     std::filesystem::path folder = std::filesystem::path(VANTRA_CORPORA_DIR) / "musicxml" / "schema-2.0";
     if (!std::filesystem::exists(folder / "partwise.dtd")) return std::nullopt;

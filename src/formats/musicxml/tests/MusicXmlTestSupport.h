@@ -49,6 +49,13 @@ CStaff* AddMusicStaff(CVantraDoc& doc, const StaffSpec& spec);
 CStaff* AddTitleStaff(CVantraDoc& doc, const std::string& title, const std::string& category,
                       const std::string& composer);
 
+// What a band score (staffs played together, the drums under the pipes)
+// must keep through an export and an import, a line a staff, bar and note:
+// each staff's kind, part and place in its group, each bar's line and
+// notes at their times in it, and under each note of a staff that follows
+// the bars above the note of that staff it sounds with.
+std::string DescribeBand(const CVantraDoc& doc);
+
 // The MusicXML 2.0 DTD folder of the shared corpora, when present.
 std::optional<std::filesystem::path> DtdFolder();
 bool HaveXmllint();

@@ -79,6 +79,24 @@ protected:
     }
     static int X(const CNote* note) { return note->m_layoutPoints[0].x; }
 
+    // Both bars width wide, emptied and filled with four quavers: the
+    // pipes' first and third after a doubling's three gracenotes, the
+    // drums' second and fourth after a drag; the main notes of each.
+    void FillCrowdedColumn(int width, std::vector<CNote*>& melody, std::vector<CNote*>& taps) {
+        pipeBar->m_notes.RemoveAll();
+        drumBar->m_notes.RemoveAll();
+        for (CBar* bar : {pipeBar, drumBar}) {
+            bar->m_rect.right = width;
+            bar->m_staff->m_rect.right = width;
+        }
+        melody.clear();
+        taps.clear();
+        for (int beat = 0; beat < 4; ++beat) {
+            melody.push_back(Notes(pipeBar, {8}, beat % 2 == 0 ? 3 : 0, kLowA)[0]);
+            taps.push_back(Notes(drumBar, {8}, beat % 2 == 1 ? 2 : 0, kRight)[0]);
+        }
+    }
+
     RecordingSurface surface;
     CStaff pipes;
     CStaff drums;
@@ -177,18 +195,9 @@ TEST_F(AlignedNoteSpacingTest, BarsThatCannotShareASpacingKeepTheirOwn) {
 TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAligned) {
     for (const int width : {1300, 1200}) {
         SCOPED_TRACE(width);
-        pipeBar->m_notes.RemoveAll();
-        drumBar->m_notes.RemoveAll();
-        for (CBar* bar : {pipeBar, drumBar}) {
-            bar->m_rect.right = width;
-            bar->m_staff->m_rect.right = width;
-        }
         std::vector<CNote*> melody;
         std::vector<CNote*> taps;
-        for (int beat = 0; beat < 4; ++beat) {
-            melody.push_back(Notes(pipeBar, {8}, beat % 2 == 0 ? 3 : 0, kLowA)[0]);
-            taps.push_back(Notes(drumBar, {8}, beat % 2 == 1 ? 2 : 0, kRight)[0]);
-        }
+        FillCrowdedColumn(width, melody, taps);
         LayOut();
         ASSERT_NE(X(taps[0]), X(melody[0])) << "laid out alone, the taps stand elsewhere";
         const bool aligned = Align();
@@ -212,6 +221,44 @@ TEST_F(AlignedNoteSpacingTest, AColumnTooFullForItsOwnWidthsClosesUpAndStaysAlig
                 previous = note.get();
             }
         }
+    }
+}
+
+// A full column at a line's start: the pipes' doublings fall on the first
+// and third quavers, the drums' drags on the second and fourth, after a
+// clef, key and time that may close up. Closing up, the column closes the
+// header and the room before the bar line with its notes, as a bar's own
+// layout closes them, and every gracenote that leads into a head keeps its
+// tight advance, the hair of white before that head; the notes that sound
+// together stand one above the other.
+TEST_F(AlignedNoteSpacingTest, AFullColumnClosesItsHeaderBeforeTheHairBeforeAHead) {
+    for (const int width : {1700, 1600, 1500, 1400, 1350}) {
+        SCOPED_TRACE(width);
+        std::vector<CNote*> melody;
+        std::vector<CNote*> taps;
+        FillCrowdedColumn(width, melody, taps);
+        for (CBar* bar : {pipeBar, drumBar}) {
+            bar->m_firstNoteX = 300;
+            bar->m_leadSlack = 200;
+            bar->m_endSlack = 20;
+        }
+        LayOut();
+        ASSERT_TRUE(Align());
+        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        int hairs = 0;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            const CNote* previous = nullptr;
+            for (const auto& note : bar->m_notes) {
+                if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
+                    ++hairs;
+                    EXPECT_GE(X(note.get()) - X(previous), previous->m_tightAdvance)
+                        << "the gracenote before the head at " << X(note.get());
+                }
+                previous = note.get();
+            }
+            EXPECT_LT(bar->m_leadKeep, 1.0f) << "the header closes up";
+        }
+        EXPECT_EQ(hairs, 4);
     }
 }
 

@@ -1,0 +1,365 @@
+// Band scores (the pipes with the drums under them, played together) go out
+// to MusicXML and come back as they were: the same staffs in the same
+// groups of parts, the same bars in each, every drum note in the bar and at
+// the time of the bar it was, under the pipe note it sounds with. A roll-in
+// goes out in a measure every part has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/tests/MusicXmlTestSupport.h"
+#include "score/archive/ScoreClasses.h"
+#include "score/document/DocumentDefaults.h"
+#include "score/model/CBar.h"
+#include "score/model/CNote.h"
+#include "score/model/CStaff.h"
+#include "score/model/StaffBuildContext.h"
+#include "settings/ConfigSettingsTable.h"
+#include "settings/TableSettingsReader.h"
+
+namespace vantra::musicxmltest {
+namespace {
+
+constexpr int kRight = 7, kLeft = 5;
+
+NoteSpec Tap(int hand, int length, uint32_t flags = 0) { return NoteSpec{hand, length, flags}; }
+
+NoteSpec Embellishing(int hand, uint8_t shape) {
+    NoteSpec n = Tap(hand, 1);
+    n.shape = shape;
+    return n;
+}
+
+NoteSpec Pipe(int pitch, int length, uint32_t flags = 0) {
+    return Tap(pitch, length, flags);
+}
+
+BarSpec Bar(std::vector<NoteSpec> notes, int line = CBar::kBarLineSingle) {
+    BarSpec bar;
+    bar.notes = std::move(notes);
+    bar.barType = line;
+    return bar;
+}
+
+// A line of pipes and the drum staff under it as Insert > Drum Staffs under
+// the Pipes puts it there (its bars one for one with the line's, the first
+// showing the clef, played with the pipes as their second part), the taps
+// typed into its bars.
+void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
+                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
+    StaffSpec spec;
+    spec.bars = pipeBars;
+    spec.beats = beats;
+    spec.unit = unit;
+    CStaff* pipes = AddMusicStaff(doc, spec);
+    pipes->m_flags |= CStaff::kFlagContinuedByNext;
+    doc.m_defaultFormat.kind = CStaff::kKindDrum;
+    doc.m_defaultFormat.key = 0;
+    StaffBuildContext context = doc.MakeStaffBuildContext();
+    auto drums = std::make_unique<CStaff>(context, pipes->m_rect.bottom, 0);
+    drums->m_flags |= CStaff::kFlagContinuesGroup | CStaff::kFlagAlignBars | CStaff::kFlagManualFormat;
+    drums->SetPartIndex(1);
+    drums->MatchBarsOf(*pipes, 0);
+    size_t index = 0;
+    for (const auto& bar : drums->m_bars) {
+        if (index >= taps.size()) break;
+        for (const NoteSpec& t : taps[index]) {
+            auto note = std::make_unique<CNote>(static_cast<uint8_t>(t.pitch),
+                                                static_cast<uint16_t>(t.length), bar.get());
+            note->m_flags = t.flags;
+            note->m_shape = t.shape;
+            note->m_tupletWord = t.tupletWord;
+            bar->m_totalTicks = static_cast<uint16_t>(bar->m_totalTicks + t.length);
+            bar->AddNote(std::move(note));
+        }
+        ++index;
+    }
+    doc.AddStaff(std::move(drums));
+}
+
+// A strathspey's bar of pipes: dotted quavers and semiquavers with
+// gracenotes, a cut and dot.
+BarSpec StrathspeyBar(int a, int b, int line = CBar::kBarLineSingle) {
+    return Bar({Tap(12, 1), Pipe(a, 12, CNote::kFlagDotted), Pipe(b, 4), Tap(10, 1), Tap(9, 1), Pipe(a, 4),
+                Pipe(b, 12, CNote::kFlagDotted), Pipe(a, 16), Tap(4, 1), Pipe(b, 16)},
+               line);
+}
+
+// A dense drum bar of a strathspey: semiquavers, flams and drags, a roll
+// tied into an accented tap, a triplet.
+std::vector<NoteSpec> DenseDrumBar(bool second) {
+    NoteSpec triplet = Tap(kRight, 4, CNote::kFlagTuplet);
+    triplet.tupletWord = static_cast<uint16_t>(3 * 256 + 2 * 16 + 3);
+    std::vector<NoteSpec> bar = {Embellishing(kLeft, CNote::kShapeFlam),
+                                 Tap(kRight, 12, CNote::kFlagDotted),
+                                 Tap(kLeft, 4),
+                                 Embellishing(kRight, CNote::kShapeDrag),
+                                 Embellishing(kRight, CNote::kShapeDrag),
+                                 Tap(kLeft, 4),
+                                 Tap(kRight, 4),
+                                 Tap(kLeft, 8),
+                                 Tap(kRight, 16, CNote::kFlagDrumRoll | CNote::kFlagTied),
+                                 Tap(kLeft, 8, 1u << CNote::kShiftAccent)};
+    if (second) bar.insert(bar.end(), {triplet, Tap(kLeft, 4), Tap(kRight, 4)});
+    if (!second) bar.push_back(Tap(kRight, 8, 2u << CNote::kShiftAccent));
+    return bar;
+}
+
+// Eight bars of a strathspey over eight dense drum bars, four a line, as
+// the band typed them.
+std::unique_ptr<CVantraDoc> Strathspey() {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "The Band's Strathspey", "STRATHSPEY", "Trad.");
+    for (int line = 0; line < 2; ++line) {
+        std::vector<BarSpec> pipes;
+        std::vector<std::vector<NoteSpec>> drums;
+        for (int bar = 0; bar < 4; ++bar) {
+            const bool last = line == 1 && bar == 3;
+            pipes.push_back(StrathspeyBar(4 + bar + line, 8 + bar,
+                                          last ? CBar::kBarLineThinThick : CBar::kBarLineSingle));
+            drums.push_back(DenseDrumBar(bar % 2 == 1));
+        }
+        AddBandLine(*doc, pipes, drums, 4, 4);
+    }
+    return doc;
+}
+
+std::vector<BarSpec> HornpipeLine(bool ends) {
+    std::vector<BarSpec> bars;
+    for (int bar = 0; bar < 4; ++bar) {
+        bars.push_back(Bar({Pipe(8, 8), Pipe(7, 4), Pipe(6, 4), Tap(11, 1), Pipe(5 + bar, 16)},
+                           ends && bar == 3 ? CBar::kBarLineThinThick : CBar::kBarLineSingle));
+    }
+    return bars;
+}
+
+std::vector<std::vector<NoteSpec>> HornpipeDrums() {
+    return {{Tap(kRight, 8), Tap(kLeft, 8), Tap(kRight, 16, CNote::kFlagDrumRoll)},
+            {Tap(kLeft, 4), Tap(kRight, 4), Tap(kLeft, 8), Tap(kRight, 8), Tap(kLeft, 8)},
+            {Tap(kRight, 8), Tap(kLeft, 8), Tap(kRight, 16, CNote::kFlagDrumRoll)},
+            {Tap(kLeft, 16), Tap(kRight, 16)}};
+}
+
+// A roll-in of two semiquavers, in a bar put at the drums' head (Home and
+// Insert > Bar on the drum staff), over which the pipes have an empty bar
+// that holds their clef, key and time; with midTune, the second line opens
+// with another (a drum bar with no pipe notes over it in mid-tune).
+std::unique_ptr<CVantraDoc> HornpipeWithRollIn(bool midTune) {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "The Band's Hornpipe", "HORNPIPE", "Trad.");
+    const std::vector<NoteSpec> rollIn = {Tap(kRight, 4), Tap(kLeft, 4)};
+    std::vector<BarSpec> first = HornpipeLine(false);
+    first.insert(first.begin(), Bar({}));
+    std::vector<std::vector<NoteSpec>> drums = HornpipeDrums();
+    drums.insert(drums.begin(), rollIn);
+    AddBandLine(*doc, first, drums);
+    std::vector<BarSpec> second = HornpipeLine(true);
+    drums = HornpipeDrums();
+    if (midTune) {
+        second.insert(second.begin(), Bar({}));
+        drums.insert(drums.begin(), rollIn);
+    }
+    AddBandLine(*doc, second, drums);
+    return doc;
+}
+
+// A march whose pipes open with a quaver before the first bar, the drums
+// under them with one.
+std::unique_ptr<CVantraDoc> MarchWithPickup() {
+    auto doc = NewDocument();
+    std::vector<BarSpec> pipes = {Bar({Pipe(8, 8)})};
+    std::vector<std::vector<NoteSpec>> drums = {{Tap(kRight, 8)}};
+    for (const BarSpec& bar : HornpipeLine(true)) pipes.push_back(bar);
+    for (const auto& bar : HornpipeDrums()) drums.push_back(bar);
+    AddBandLine(*doc, pipes, drums);
+    return doc;
+}
+
+// The same march with the drums coming in after the pickup: their first
+// bar empty under it.
+std::unique_ptr<CVantraDoc> MarchWithDrumsAfterThePickup() {
+    auto doc = NewDocument();
+    std::vector<BarSpec> pipes = {Bar({Pipe(8, 8)})};
+    std::vector<std::vector<NoteSpec>> drums = {{}};
+    for (const BarSpec& bar : HornpipeLine(true)) pipes.push_back(bar);
+    for (const auto& bar : HornpipeDrums()) drums.push_back(bar);
+    AddBandLine(*doc, pipes, drums);
+    return doc;
+}
+
+// Drum staffs just put under the pipes, no tap typed yet, under a tune
+// whose lines open with a start repeat after the clef, key and time (an
+// empty bar that holds them alone).
+std::unique_ptr<CVantraDoc> EmptyDrumsUnderRepeatedParts() {
+    auto doc = NewDocument();
+    for (int line = 0; line < 2; ++line) {
+        std::vector<BarSpec> pipes = HornpipeLine(false);
+        pipes.insert(pipes.begin(), Bar({}, CBar::kBarLineLeftRepeat));
+        pipes.back().barType = CBar::kBarLineRightRepeat;
+        AddBandLine(*doc, pipes, {});
+    }
+    return doc;
+}
+
+// The fixture band score of the drawing's tests: a 2/4 march on two lines,
+// its drums opening with a roll-in under the pipes' opening bar (their
+// clef, key, time and start repeat alone).
+std::unique_ptr<CVantraDoc> FixtureMarch() {
+    static ConfigSettingsTable settings;
+    static TableSettingsReader reader{settings};
+    static const DocumentDefaults defaults = DocumentDefaults::FromSettings(reader);
+    RegisterScoreClasses();
+    DocumentServices services;
+    services.defaults = &defaults;
+    auto doc = std::make_unique<CVantraDoc>(services);
+    EXPECT_TRUE(doc->OnOpenDocument(std::filesystem::path(VANTRA_SOURCE_DIR) /
+                                    "tools/render/tests/data/band-march-2-4.vt3"))
+        << doc->LastError();
+    return doc;
+}
+
+struct BandScore {
+    const char* name;
+    std::unique_ptr<CVantraDoc> (*make)();
+};
+
+std::unique_ptr<CVantraDoc> ReadBack(const std::string& xml) {
+    auto copy = NewDocument();
+    const ImportResult result = MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{});
+    EXPECT_TRUE(result.Ok()) << result.UserText();
+    EXPECT_EQ(result.UserText(), "");
+    return copy;
+}
+
+std::vector<std::string> MeasureNumbers(const pugi::xml_document& tree, const char* part) {
+    std::vector<std::string> numbers;
+    for (const pugi::xpath_node& m :
+         tree.select_nodes((std::string("//part[@id='") + part + "']/measure").c_str())) {
+        const pugi::xml_node measure = m.node();
+        numbers.push_back(std::string(measure.attribute("number").value()) +
+                          (measure.attribute("implicit") ? "i" : ""));
+    }
+    return numbers;
+}
+
+class BandRoundTrip : public ::testing::TestWithParam<BandScore> {};
+
+// Written out and read back, the band is the band it was, and written
+// again it is the same file; every part has the same measures, numbered
+// alike, and the file is valid MusicXML 2.0. Before, the drums came back
+// as lines of their own after the pipes' (a strathspey), their taps one
+// bar late under the pipes (a drum staff's first bar was kept empty), or
+// a measure late with a measure more than the pipes (a roll-in).
+TEST_P(BandRoundTrip, KeepsItsPartsBarsAndEveryDrumNoteUnderItsPipeNote) {
+    auto original = GetParam().make();
+    const std::string xml = MusicXmlExporter::Write(*original, MusicXmlExportOptions{});
+    auto copy = ReadBack(xml);
+    EXPECT_EQ(DescribeBand(*copy), DescribeBand(*original));
+    pugi::xml_document tree, again;
+    ASSERT_TRUE(tree.load_string(xml.c_str()));
+    ASSERT_TRUE(again.load_string(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}).c_str()));
+    EXPECT_FALSE(MeasureNumbers(tree, "P1").empty());
+    EXPECT_EQ(MeasureNumbers(tree, "P2"), MeasureNumbers(tree, "P1"));
+    for (const char* part : {"P1", "P2"})
+        EXPECT_EQ(MeasureNumbers(again, part), MeasureNumbers(tree, part)) << "again";
+    EXPECT_EQ(
+        std::string(again.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value()),
+        tree.select_node("//score-part[@id='P2']/score-instrument/@id").attribute().value())
+        << "the drums' instrument";
+    if (DtdFolder() && HaveXmllint()) {
+        EXPECT_EQ(ValidateAgainstDtd(xml), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandRoundTrip,
+    ::testing::Values(BandScore{"FixtureMarchWithRollIn", FixtureMarch}, BandScore{"Strathspey", Strathspey},
+                      BandScore{"HornpipeWithRollIn", [] { return HornpipeWithRollIn(false); }},
+                      BandScore{"HornpipeWithRollInMidTune", [] { return HornpipeWithRollIn(true); }},
+                      BandScore{"MarchWithPickup", MarchWithPickup},
+                      BandScore{"MarchWithDrumsAfterThePickup", MarchWithDrumsAfterThePickup},
+                      BandScore{"EmptyDrumsUnderRepeatedParts", EmptyDrumsUnderRepeatedParts}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The roll-in goes out in a measure the pipes share, silent for them: the
+// first measure of every part, left out of the bar count (implicit), the
+// pipes' holding nothing but the roll-in's time; a roll-in opening the
+// second line likewise, so that neither shifts the measures after it.
+// Before, the drums had 9 measures to the pipes' 8 (11 with the second
+// roll-in), every drum bar written a measure late.
+TEST(BandRollIn, GoesOutInAMeasureEveryPartHasSilentForThePipes) {
+    for (const bool midTune : {false, true}) {
+        SCOPED_TRACE(midTune ? "a second roll-in opening the second line" : "a roll-in");
+        const std::string xml =
+            MusicXmlExporter::Write(*HornpipeWithRollIn(midTune), MusicXmlExportOptions{});
+        pugi::xml_document tree;
+        ASSERT_TRUE(tree.load_string(xml.c_str()));
+        const std::vector<std::string> pipes = MeasureNumbers(tree, "P1");
+        const std::vector<std::string> expected =
+            midTune ? std::vector<std::string>{"0i", "1", "2", "3", "4", "5i", "6", "7", "8", "9"}
+                    : std::vector<std::string>{"0i", "1", "2", "3", "4", "5", "6", "7", "8"};
+        EXPECT_EQ(pipes, expected);
+        EXPECT_EQ(MeasureNumbers(tree, "P2"), expected);
+        for (const char* number :
+             midTune ? std::vector<const char*>{"0", "5"} : std::vector<const char*>{"0"}) {
+            const std::string at = std::string("//part[@id='P1']/measure[@number='") + number + "']";
+            EXPECT_EQ(tree.select_nodes((at + "/note").c_str()).size(), 0u) << number;
+            const pugi::xml_node divisions =
+                tree.select_node("//part[@id='P1']/measure/attributes/divisions").node();
+            const int perQuarter = divisions.text().as_int();
+            // Two semiquavers: half a quarter.
+            EXPECT_EQ(tree.select_node((at + "/forward/duration").c_str()).node().text().as_int(),
+                      perQuarter / 2)
+                << number;
+            const std::string drums = std::string("//part[@id='P2']/measure[@number='") + number + "']/note";
+            EXPECT_EQ(tree.select_nodes(drums.c_str()).size(), 2u) << number;
+        }
+        if (DtdFolder() && HaveXmllint()) {
+            EXPECT_EQ(ValidateAgainstDtd(xml), "");
+        }
+    }
+}
+
+// The MusicXML suite's percussion file: a timpani part and two percussion
+// parts of two measures. The percussion parts come back as drum staffs
+// showing their clef under the timpani, bar for bar, their first measure
+// under its first. Before, both stood empty under measure 1, their music a
+// bar late.
+TEST(BandPercussion, TheSuitesPercussionPartsStandUnderTheFirstPartsMeasures) {
+    const std::filesystem::path file =
+        std::filesystem::path(VANTRA_CORPORA_DIR) / "musicxml" / "lilypond-regression" / "73a-Percussion.xml";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the MusicXML regression corpus is not there";
+    auto doc = NewDocument();
+    const ImportResult result = MusicXmlImporter::Read(*doc, ReadFile(file), MusicXmlImportOptions{});
+    ASSERT_TRUE(result.Ok()) << result.UserText();
+    std::vector<const CStaff*> staffs;
+    for (const auto& staff : doc->m_staffs) staffs.push_back(staff.get());
+    ASSERT_EQ(staffs.size(), 3u) << DescribeBand(*doc);
+    EXPECT_FALSE(staffs[0]->IsDrumStaff());
+    EXPECT_TRUE(staffs[0]->IsPartGroupFirst());
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE("percussion part " + std::to_string(i));
+        const CStaff& drums = *staffs[i];
+        EXPECT_TRUE(drums.IsDrumStaff());
+        EXPECT_TRUE(drums.ContinuesPartGroup());
+        EXPECT_TRUE(drums.IsAlignBars());
+        EXPECT_TRUE(drums.GetFirstBar()->ShowsClef());
+        ASSERT_EQ(drums.m_bars.GetCount(), staffs[0]->m_bars.GetCount());
+        // Measure 1: a dotted minim and a crotchet; measure 2: a semibreve.
+        EXPECT_EQ(drums.GetFirstBar()->m_notes.GetCount(), 2u) << DescribeBand(*doc);
+        EXPECT_EQ(drums.GetFirstBar()->m_notes.GetHead()->m_duration, 48);
+        EXPECT_EQ(drums.GetLastBar()->m_notes.GetHead()->m_duration, 64);
+    }
+    EXPECT_TRUE(staffs[1]->IsContinuedByNext()) << "the three parts are one group";
+}
+
+}  // namespace
+}  // namespace vantra::musicxmltest

@@ -777,7 +777,11 @@ private:
     void AskLineBreak(bool joinsEdit);
     const CEditBlock* HoldLineBreaks();
     void ReleaseLineBreaks(const CEditBlock* top);
-    CStaff* BreakLine(CStaff& staff, bool joinsEdit);
+    bool BreakLine(CStaff& staff, bool joinsEdit, CStaff*& overflowing);
+    CStaff* FirstOverflowingLine(const std::vector<const CStaff*>& tried);
+    std::vector<std::vector<CStaff*>> PartLinesOf(const std::vector<CStaff*>& run) const;
+    bool ShareLines(const std::vector<std::vector<CStaff*>>& part, const std::vector<int>& starts, bool joinsEdit,
+                    CStaff*& overflowing);
     void FollowMovedBars(const std::vector<CBar*>& moved, const std::vector<CBar*>& copies);
     void OnNoteCommand(int id);
     void OnKeyCommand(int id);
@@ -1042,6 +1046,7 @@ private:
     int m_lineBreakHolds = 0;       // actions under way that hold line breaks back
     bool m_lineBreakAsked = false;  // an edit asked for one while they did
     bool m_lineBreakJoinsAsked = false;  // a break asked while held joins the step that asked
+    bool m_lineBreakEverywhere = false;  // the break asked looks at every line of the score (Enter)
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

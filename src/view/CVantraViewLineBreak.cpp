@@ -4,6 +4,7 @@
 // whose layout keeps its line whole (not laid out by its content, or lined
 // up with staffs otherwise than bar for bar) keeps its bars, narrowed to
 // the page's width by the bar distribution.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "score/model/CStaff.h"
 #include "score/model/PartGroups.h"
 #include "view/CVantraView.h"
+#include "view/DocumentPainter.h"
 #include "view/UndoActions.h"
 
 namespace vantra {
@@ -28,6 +30,47 @@ int MarkedNotesOf(const CStaff& staff) {
     int marked = 0;
     for (const auto& bar : staff.m_bars) marked += bar->m_markedNotes;
     return marked;
+}
+
+// The staff after the staff in the score; null after the last.
+CStaff* StaffAfter(const CStaffList& staffs, const CStaff& staff) {
+    auto pos = staffs.Find(&staff);
+    if (!pos) return nullptr;
+    staffs.GetNext(pos);
+    return pos ? staffs.GetAt(pos) : nullptr;
+}
+
+// Measures the line's staffs on paper as their notes stand now. Each is
+// measured on its own, which lays its notes out alone: the next drawing
+// lays them out again, lined up with the staffs they stand over or under.
+void MeasureLine(DocumentPainter& painter, CVantraDoc& doc, const std::vector<CStaff*>& line) {
+    for (CStaff* each : line) painter.MeasureStaff(doc, *each);
+    for (CStaff* each : line) each->InvalidateLayout();
+}
+
+std::vector<const CStaff*> ConstLine(const std::vector<CStaff*>& line) { return {line.begin(), line.end()}; }
+
+// A new line's opening bar shows the clef and key the line's opening showed
+// (on a staff formatted by hand; one laid out by its content is marked as
+// it is drawn); a bar that opened a line and now stands within one shows no
+// clef, nor a key or time its bar before shows.
+void SettleOpenings(CStaff& line, const CBar& opening, const std::vector<CBar*>& openings,
+                    const std::vector<CBar*>& originals, const std::vector<CBar*>& copies) {
+    const auto originalOf = [&](const CBar* copy) -> const CBar* {
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (copies[i] == copy) return originals[i];
+        }
+        return nullptr;
+    };
+    CBar* first = line.GetFirstBar();
+    if (first != nullptr && originalOf(first) != &opening) LineBreak::ShowOpeningOf(line, opening);
+    for (auto& bar : line.m_bars) {
+        if (bar.get() == first || std::find(openings.begin(), openings.end(), originalOf(bar.get())) == openings.end()) {
+            continue;
+        }
+        bar->SetShowClef(false);
+        line.SettleSignatures(*bar);
+    }
 }
 
 }  // namespace
@@ -58,16 +101,24 @@ void CVantraView::ReleaseLineBreaks(const CEditBlock* top) {
 }
 
 void CVantraView::BreakOverfullLines(bool joinsEdit) {
+    const bool everywhere = std::exchange(m_lineBreakEverywhere, false);
     if (m_app->m_bPlaying != 0 || OpenUndoBlock() != nullptr || m_painter == nullptr || m_pCurStaff == nullptr) return;
     CStaff* staff = m_pCurStaff;
     bool joins = joinsEdit;
-    // A line made may overflow in turn (bars pasted by the dozen): each goes
-    // on until the last fits.
+    // A line shared out may overflow still (bars pasted by the dozen): it is
+    // shared again until it fits; after Enter, every line of the score.
     bool broken = false;
-    for (size_t lines = m_doc->m_staffs.GetCount() + staff->m_bars.GetCount(); staff != nullptr && lines > 0; --lines) {
-        staff = BreakLine(*staff, joins);
-        broken = broken || staff != nullptr;
-        joins = true;
+    std::vector<const CStaff*> tried;
+    for (size_t lines = 2 * m_doc->m_staffs.GetCount() + staff->m_bars.GetCount(); lines > 0; --lines) {
+        if (staff == nullptr && everywhere) staff = FirstOverflowingLine(tried);
+        if (staff == nullptr) break;
+        tried.push_back(staff);
+        CStaff* overflowing = nullptr;
+        if (BreakLine(*staff, joins, overflowing)) {
+            broken = true;
+            joins = true;
+        }
+        staff = overflowing;
     }
     if (!broken) return;
     m_editReach.clear();
@@ -76,77 +127,225 @@ void CVantraView::BreakOverfullLines(bool joinsEdit) {
     UpdateStatusText();
 }
 
-// The columns of bars from the first that overflows on leave the line's
-// staffs (kept in a step, so that Undo puts these very bars back) and
-// their copies open a line of their own under it: a band's drum bars go on
-// with the pipe bars they stand under. Returns the new line's first staff;
-// null when the line keeps its bars.
-CStaff* CVantraView::BreakLine(CStaff& staff, bool joinsEdit) {
-    CStaffList& staffs = m_doc->m_staffs;
-    if (!staffs.Find(&staff)) return nullptr;
-    const std::vector<CStaff*> run = AlignedRunOf(staff);
-    auto at = staffs.Find(run.back());
-    auto after = at;
-    staffs.GetNext(after);
-    CStaff* next = after ? staffs.GetAt(after) : nullptr;
-    const std::vector<const CStaff*> line(run.begin(), run.end());
-    if (!LineBreak::MayBreak(line, next)) return nullptr;
-    const int first = LineBreak::FirstOverflowing(line, m_doc->m_scaleY);
-    if (first <= 0) return nullptr;
+// The first line of the score, from its head, that overflows and may send
+// bars on, leaving out those tried; null when none does.
+CStaff* CVantraView::FirstOverflowingLine(const std::vector<const CStaff*>& tried) {
+    for (auto pos = m_doc->m_staffs.GetHeadPosition(); pos;) {
+        CStaff* staff = m_doc->m_staffs.GetNext(pos);
+        if (staff->IsTitleStaff() || staff->IsAlignBars()) continue;
+        if (std::find(tried.begin(), tried.end(), staff) != tried.end()) continue;
+        const std::vector<CStaff*> run = AlignedRunOf(*staff);
+        if (!LineBreak::MayBreak(ConstLine(run), StaffAfter(m_doc->m_staffs, *run.back()))) continue;
+        // Measured as its notes stand now (edits to the score that left it
+        // unmeasured, a drum part pasted in whole).
+        MeasureLine(*m_painter, *m_doc, run);
+        if (LineBreak::FirstOverflowing(ConstLine(run), m_doc->m_scaleY) > 0) return staff;
+    }
+    return nullptr;
+}
 
-    bool opened = false;
-    CEditBlock* moved = EditBlock(UndoActions::kMoveBar, nullptr, opened);
-    moved->m_bJoinsPrevious = joinsEdit;
+// A line that overflows shares the bars of its part (the lines above and
+// below it that go on with the same part of the tune) among the part's
+// lines again: as many as it has, or as few more as the bars need, as
+// evenly filled as the bars allow, never three bars and one before a line
+// of four. Returns whether it did; overflowing: the first of the new lines
+// that still overflows, or null.
+bool CVantraView::BreakLine(CStaff& staff, bool joinsEdit, CStaff*& overflowing) {
+    overflowing = nullptr;
+    if (!m_doc->m_staffs.Find(&staff)) return false;
+    const std::vector<CStaff*> run = AlignedRunOf(staff);
+    if (!LineBreak::MayBreak(ConstLine(run), StaffAfter(m_doc->m_staffs, *run.back()))) return false;
+    if (LineBreak::FirstOverflowing(ConstLine(run), m_doc->m_scaleY) <= 0) return false;
+    const std::vector<std::vector<CStaff*>> part = PartLinesOf(run);
+    std::vector<std::vector<const CStaff*>> lines;
+    for (const auto& line : part) {
+        // The lines beside it weigh in by what their notes need now.
+        if (line != run) MeasureLine(*m_painter, *m_doc, line);
+        lines.push_back(ConstLine(line));
+    }
+    const std::vector<int> starts = LineBreak::SharePart(lines, m_doc->m_scaleY);
+    if (starts.empty()) return false;
+    return ShareLines(part, starts, joinsEdit, overflowing);
+}
+
+// The runs of lines above and below the run that go on with its part of the
+// tune, with the run, in order.
+std::vector<std::vector<CStaff*>> CVantraView::PartLinesOf(const std::vector<CStaff*>& run) const {
+    const CStaffList& staffs = m_doc->m_staffs;
+    std::vector<std::vector<CStaff*>> part{run};
+    for (;;) {
+        auto pos = staffs.Find(part.front().front());
+        staffs.GetPrev(pos);
+        CStaff* above = pos ? staffs.GetAt(pos) : nullptr;
+        if (above == nullptr || above->IsTitleStaff()) break;
+        std::vector<CStaff*> line = AlignedRunOf(*above);
+        if (!LineBreak::MayShare(ConstLine(line), part.front().front()) ||
+            !LineBreak::ContinuesPart(ConstLine(line), ConstLine(part.front()))) {
+            break;
+        }
+        part.insert(part.begin(), std::move(line));
+    }
+    for (CStaff* below = StaffAfter(m_doc->m_staffs, *part.back().back()); below != nullptr && !below->IsTitleStaff();
+         below = StaffAfter(m_doc->m_staffs, *part.back().back())) {
+        std::vector<CStaff*> line = AlignedRunOf(*below);
+        if (line.front() != below || !LineBreak::MayShare(ConstLine(line), StaffAfter(m_doc->m_staffs, *line.back())) ||
+            !LineBreak::ContinuesPart(ConstLine(part.back()), ConstLine(line))) {
+            break;
+        }
+        part.push_back(std::move(line));
+    }
+    return part;
+}
+
+// The part's lines from the first whose bars change on are set anew: that
+// line keeps its staffs, sending its last bars on or taking the bars after
+// it; the lines after it leave the score (kept in a step, so that Undo puts
+// these very staffs back) and copies of them holding copies of their bars
+// as shared out take their place, a line more continuing the last. Returns
+// whether the lines changed; overflowing: the first line set anew that
+// still overflows, or null.
+bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, const std::vector<int>& starts,
+                             bool joinsEdit, CStaff*& overflowing) {
+    CStaffList& staffs = m_doc->m_staffs;
+    const size_t height = part.front().size();
+    // The part's bars staff by staff (pipes, drums), column after column.
+    std::vector<std::vector<CBar*>> columns(height);
+    std::vector<int> oldStarts;
+    std::vector<CBar*> openings;
+    for (const auto& line : part) {
+        oldStarts.push_back(static_cast<int>(columns.front().size()));
+        for (size_t s = 0; s < height; ++s) {
+            openings.push_back(line[s]->GetFirstBar());
+            for (const auto& bar : line[s]->m_bars) columns[s].push_back(bar.get());
+        }
+    }
+    const int total = static_cast<int>(columns.front().size());
+    const auto endOf = [total](const std::vector<int>& at, size_t line) {
+        return line + 1 < at.size() ? at[line + 1] : total;
+    };
+    size_t first = 0;
+    while (first < part.size() && starts[first] == oldStarts[first] && endOf(starts, first) == endOf(oldStarts, first)) {
+        ++first;
+    }
+    if (first == part.size()) return false;
+    const std::vector<CStaff*>& kept = part[first];
+    const int oldEnd = endOf(oldStarts, first);
+    const int newEnd = endOf(starts, first);
+
+    // The lines after it, each a copy of the part's line at its place (or
+    // of the last, continued) with copies of the bars it holds now.
+    std::vector<std::unique_ptr<CStaff>> made;
     std::vector<CBar*> leaving;
     std::vector<CBar*> copies;
-    std::vector<std::unique_ptr<CStaff>> made;
-    for (CStaff* from : run) {
-        auto continuation = std::make_unique<CStaff>(*from);
-        continuation->m_bars.RemoveAll();
-        LineBreak::MakeContinuation(*continuation);
-        for (auto pos = from->m_bars.FindIndex(static_cast<size_t>(first)); pos;) {
-            const auto here = pos;
-            CBar* bar = from->m_bars.GetNext(pos);
-            leaving.push_back(bar);
-            continuation->m_bars.AddTail(std::make_unique<CBar>(*bar, continuation.get()));
-            copies.push_back(continuation->GetLastBar());
-            moved->AddSaved(from->m_bars.RemoveAt(here));
+    for (size_t line = first + 1; line < starts.size(); ++line) {
+        const bool own = line < part.size();
+        const std::vector<CStaff*>& from = part[own ? line : part.size() - 1];
+        for (size_t s = 0; s < height; ++s) {
+            auto copy = std::make_unique<CStaff>(*from[s]);
+            copy->m_bars.RemoveAll();
+            if (!own) LineBreak::MakeContinuation(*copy);
+            for (int column = starts[line]; column < endOf(starts, line); ++column) {
+                CBar* bar = columns[s][static_cast<size_t>(column)];
+                copy->m_bars.AddTail(std::make_unique<CBar>(*bar, copy.get()));
+                leaving.push_back(bar);
+                copies.push_back(copy->GetLastBar());
+            }
+            SettleOpenings(*copy, *from[s]->GetFirstBar(), openings, leaving, copies);
+            copy->m_markedNotes = MarkedNotesOf(*copy);
+            made.push_back(std::move(copy));
         }
-        LineBreak::ShowOpeningOf(*continuation, *from->GetFirstBar());
-        continuation->m_markedNotes = MarkedNotesOf(*continuation);
-        from->m_markedNotes = MarkedNotesOf(*from);
-        // The line's bars start at its left, to be spread over it from there.
-        continuation->GetFirstBar()->m_rect.left = continuation->m_rect.left;
-        made.push_back(std::move(continuation));
     }
-    CEditBlock* insertion = EditBlock(UndoActions::kInsertStaff, next, opened);
-    insertion->m_bJoinsPrevious = true;
-    std::vector<CStaff*> newLine;
-    for (auto& continuation : made) {
-        insertion->AddTarget(continuation.get());
-        newLine.push_back(continuation.get());
-        at = staffs.InsertAfter(at, std::move(continuation));
+
+    // What the view holds of the bars that leave follows them to their
+    // copies once the lines stand.
+    CStaff* const currentStaff = m_pCurStaff;
+    CBar* const currentBar = m_pCurBar;
+    CNote* const currentNote = m_pCurNote;
+    CStaff* next = StaffAfter(staffs, *part.back().back());
+    bool stepped = false;
+    const auto step = [&](int command, ArchiveObject* data) {
+        bool opened = false;
+        CEditBlock* block = EditBlock(command, data, opened);
+        block->m_bJoinsPrevious = stepped || joinsEdit;
+        stepped = true;
+        return block;
+    };
+    if (newEnd < oldEnd) {
+        // The kept line sends its last bars on.
+        CEditBlock* moved = step(UndoActions::kMoveBar, nullptr);
+        for (size_t s = 0; s < height; ++s) {
+            for (int column = newEnd; column < oldEnd; ++column) {
+                CBar* bar = columns[s][static_cast<size_t>(column)];
+                moved->AddSaved(kept[s]->m_bars.RemoveAt(kept[s]->m_bars.Find(bar)));
+            }
+        }
+    } else if (newEnd > oldEnd) {
+        // It takes the first bars of the lines after it.
+        CEditBlock* taken = step(UndoActions::kInsertBar, nullptr);
+        for (size_t s = 0; s < height; ++s) {
+            for (int column = oldEnd; column < newEnd; ++column) {
+                CBar* bar = columns[s][static_cast<size_t>(column)];
+                kept[s]->m_bars.AddTail(std::make_unique<CBar>(*bar, kept[s]));
+                leaving.push_back(bar);
+                copies.push_back(kept[s]->GetLastBar());
+                taken->AddTarget(kept[s]->GetLastBar());
+            }
+            SettleOpenings(*kept[s], *kept[s]->GetFirstBar(), openings, leaving, copies);
+        }
+    }
+    for (CStaff* staff : kept) staff->m_markedNotes = MarkedNotesOf(*staff);
+    if (first + 1 < part.size()) {
+        CEditBlock* removal = step(UndoActions::kDeleteStaff, nullptr);
+        CStaff* firstLeaving = part[first + 1].front();
+        DeleteItems(kKindStaffs, firstLeaving, firstLeaving->m_rect,
+                    static_cast<int>((part.size() - first - 1) * height), removal, false);
+    }
+    std::vector<CStaff*> setAnew(kept.begin(), kept.end());
+    if (!made.empty()) {
+        CEditBlock* insertion = step(UndoActions::kInsertStaff, next);
+        for (auto& staff : made) {
+            insertion->AddTarget(staff.get());
+            setAnew.push_back(staff.get());
+            if (next != nullptr) {
+                staffs.InsertBefore(staffs.Find(next), std::move(staff));
+            } else {
+                staffs.AddTail(std::move(staff));
+            }
+        }
     }
     PartGroups::Relink(staffs);
     m_redoStack.Clear();
+    m_pCurStaff = currentStaff;
+    m_pCurBar = currentBar;
+    m_pCurNote = currentNote;
+    if (!staffs.Contains(m_pCurStaff) && std::find(leaving.begin(), leaving.end(), m_pCurBar) == leaving.end()) {
+        // A caret at the start of a line that left stands at the start of
+        // the line in its place.
+        m_pCurStaff = setAnew.size() > height ? setAnew[height] : setAnew.front();
+        m_pCurBar = nullptr;
+        m_pCurNote = nullptr;
+    }
     FollowMovedBars(leaving, copies);
 
-    // The score is laid out again with the new line, and both lines share
-    // their widths by what their notes need now, each column as wide as
-    // the widest of its bars needs.
+    // The score is laid out again with the lines set anew, and each shares
+    // its width by what its notes need now, each column as wide as the
+    // widest of its bars needs.
     LayoutStaffs(nullptr, m_doc->m_printRect, m_doc->m_printRect, static_cast<int>(staffs.GetCount()), false,
                  IsPageView());
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    for (const std::vector<CStaff*>* set : std::initializer_list<const std::vector<CStaff*>*>{&run, &newLine}) {
-        for (CStaff* each : *set) m_painter->MeasureStaff(*m_doc, *each);
-        for (CStaff* each : *set) {
-            layout.SpreadBars(*each);
-            each->InvalidateLayout();
-        }
+    for (CStaff* each : setAnew) m_painter->MeasureStaff(*m_doc, *each);
+    for (CStaff* each : setAnew) {
+        layout.SpreadBars(*each);
+        each->InvalidateLayout();
     }
     RenumberBars(*m_doc, m_numberingMemo);
     MarkModified(true);
-    return newLine.front();
+    for (size_t line = 0; line < setAnew.size() && overflowing == nullptr; line += height) {
+        const std::vector<CStaff*> run(setAnew.begin() + static_cast<long>(line),
+                                       setAnew.begin() + static_cast<long>(line + height));
+        if (LineBreak::FirstOverflowing(ConstLine(run), m_doc->m_scaleY) > 0) overflowing = run.front();
+    }
+    return true;
 }
 
 // What the view holds of the bars that left (the caret, the bar an ending

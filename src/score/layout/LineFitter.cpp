@@ -81,7 +81,9 @@ std::vector<int> LineFitter::ShareLines(const std::vector<int>& minimums, const 
         const int first = lines[line];
         const int end = line + 1 < lines.size() ? lines[line + 1] : bars;
         kept[static_cast<size_t>(first)] = true;
-        const std::vector<int> its(minimums.begin() + first, minimums.begin() + end);
+        // A line after the part's first carries its own clef and key.
+        std::vector<int> its(minimums.begin() + first, minimums.begin() + end);
+        if (line > 0) its.front() += m_headerExtra;
         std::vector<int> pieces = BreakLines(its, width);
         split += static_cast<int>(pieces.size()) - 1;
         for (const int piece : pieces) own.push_back(first + piece);

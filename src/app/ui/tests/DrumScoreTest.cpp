@@ -1682,16 +1682,21 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
 }
 
 // The drum part written into the model at once, the lines it overfills
-// send their last bars of pipes and drums on to new lines, as a typed edit
-// that overfills a line does: Enter (lay the score out again) with the
-// caret on each drum line.
+// share their part's bars of pipes and drums with the lines around them, as
+// a typed edit that overfills a line does: Enter (lay the score out again)
+// with the caret on each drum line.
 void SendOnOverfullBandLines(ScoreViewWidget& view) {
     CVantraView& v = view.View();
-    std::vector<CStaff*> drums;
-    for (const CStaff* staff : MusicStaffs(v.GetDocument())) {
-        if (staff->IsDrumStaff()) drums.push_back(const_cast<CStaff*>(staff));
-    }
-    for (CStaff* staff : drums) {
+    // The lines sent on take the place of those after them: the drum lines
+    // are looked up again for each.
+    const auto drumLine = [&](size_t index) -> CStaff* {
+        size_t seen = 0;
+        for (const CStaff* staff : MusicStaffs(v.GetDocument())) {
+            if (staff->IsDrumStaff() && seen++ == index) return const_cast<CStaff*>(staff);
+        }
+        return nullptr;
+    };
+    for (size_t index = 0; CStaff* staff = drumLine(index); ++index) {
         v.SetCurrentStaff(staff);
         v.SetCurrentBar(staff->GetFirstBar());
         v.SetCurrentNote(nullptr);
@@ -1740,8 +1745,11 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
 // full band columns kept the hair of white before every head a gracenote
 // leads into: the notes that moved brought one more tie carried in at a
 // line's start (Meeting of the Waters) and two more rolls over a flam or a
-// drag (Pumpkin, Scotland the Brave in Set 5) under their accents.
-constexpr int kHeldTieAccentContacts = 12;
+// drag (Pumpkin, Scotland the Brave in Set 5) under their accents. It was
+// 12 until an overfull band line shared its part's bars among the part's
+// lines instead of sending its last bars on alone: lines now start at other
+// bars, and four more of them start on a roll's accented release.
+constexpr int kHeldTieAccentContacts = 16;
 
 TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();

@@ -244,5 +244,31 @@ TEST(LineBreakTest, AContinuationShowsNothingOnlyATunesFirstLineShows) {
     EXPECT_EQ(staff->m_options, CStaff::kOptionPrintBarNumbers);
 }
 
+// The lines of a band's part (the pipes with a drum staff under them) when
+// one of them overflows: the part's columns of bars are shared among its
+// lines as evenly as they go, never three and one before a line of four.
+// Lines that fit, and bars never measured, keep their lines.
+TEST(LineBreakTest, ABandsPartSharesItsColumnsAmongItsLines) {
+    const auto band = [](const std::vector<int>& pipes, const std::vector<int>& drums) {
+        std::vector<std::unique_ptr<CStaff>> line;
+        line.push_back(LineOf(pipes));
+        line.push_back(LineOf(drums, CStaff::kFlagAlignBars | CStaff::kFlagManualFormat));
+        return line;
+    };
+    const auto share = [](const std::vector<std::vector<std::unique_ptr<CStaff>>*>& lines) {
+        std::vector<std::vector<const CStaff*>> part;
+        for (const auto* line : lines) part.push_back({(*line)[0].get(), (*line)[1].get()});
+        return LineBreak::SharePart(part, 1.0);
+    };
+    auto full = band({240, 240, 240, 240}, {200, 200, 200, 200});
+    auto gripped = band({240, 240, 240, 240}, {200, 200, 200, 320});  // a drum bar widens the last column
+    EXPECT_EQ(share({&full, &full}), std::vector<int>{}) << "both lines fit";
+    EXPECT_EQ(share({&gripped, &full}), (std::vector<int>{0, 3, 5}));
+    EXPECT_EQ(share({&full, &gripped}), (std::vector<int>{0, 3, 6}));
+    auto unmeasured = band({240, 240, 240, 240}, {200, 200, 200, 320});
+    unmeasured[1]->GetLastBar()->m_spacing = BarSpacing{};
+    EXPECT_EQ(share({&unmeasured, &gripped}), std::vector<int>{}) << "a bar never measured";
+}
+
 }  // namespace
 }  // namespace vantra

@@ -152,8 +152,9 @@ void BarDistributor::ShareBySpacing() {
     std::vector<BarSpacing> roomyOwn;
     for (size_t i = 0; i < own.size(); ++i) {
         roomyOwn.push_back(*own[i]);
-        if (LineSpacing::IsEmptyBar(roomyColumns[i]) && LineSpacing::IsEmptyBar(roomyOwn[i])) {
-            roomyOwn[i].spaced.front().gap = roomyColumns[i].spaced.front().gap;
+        if (LineSpacing::IsEmptyBar(roomyColumns[i]) && LineSpacing::IsEmptyBar(roomyOwn[i]) &&
+            !roomyColumns[i].spaced.empty()) {
+            roomyOwn[i].spaced = {roomyColumns[i].spaced.front()};
         }
     }
     for (size_t i = 0; i < own.size(); ++i) {

@@ -84,9 +84,11 @@ bool LineSpacing::WaitsForNotes(const CBar& bar) {
 }
 
 bool LineSpacing::IsEmptyBar(const BarSpacing& bar) {
+    // Without notes: room kept for a bar's worth of them, or none (a bar
+    // opening a line holds its clef, key and time alone).
     const auto empty = [](const BarSpacing& measure) {
         return measure.times.empty() && measure.stretches.empty() && measure.trailing == 0 &&
-               measure.spaced.size() == 1 && measure.spaced.front().duration > 0;
+               (measure.spaced.empty() || (measure.spaced.size() == 1 && measure.spaced.front().duration > 0));
     };
     return empty(bar) && std::all_of(bar.alongside.begin(), bar.alongside.end(), empty);
 }
@@ -109,16 +111,22 @@ std::vector<BarSpacing> LineSpacing::WithRoomForEmptyBars(const std::vector<cons
         const auto after = std::find_if(bars.begin() + static_cast<long>(i) + 1, bars.end(),
                                         [&](const BarSpacing* bar) { return hasNotes(*bar); });
         BarSpacing& empty = measures[i];
-        BarSpacing::Spaced& room = empty.spaced.front();
         // The nearest full bar of its length, before it first: its notes'
         // room, without what leads to its first note (a line start's clef,
-        // key and time).
+        // key and time). A bar opening a line that waits for notes (one put
+        // in there, a line's bars shared anew) gets the room of the nearest
+        // full bar, whose length it takes.
+        const bool opening = empty.spaced.empty();
+        const auto fits = [&](const BarSpacing& bar) {
+            return opening ? ticksOf(bar) > 0 : ticksOf(bar) == empty.spaced.front().duration;
+        };
         const BarSpacing* beside = nullptr;
-        if (before != bars.rend() && ticksOf(**before) == room.duration) beside = *before;
-        if (beside == nullptr && after != bars.end() && ticksOf(**after) == room.duration) beside = *after;
+        if (before != bars.rend() && fits(**before)) beside = *before;
+        if (beside == nullptr && after != bars.end() && fits(**after)) beside = *after;
         if (beside == nullptr) continue;
+        if (opening) empty.spaced.push_back({static_cast<uint16_t>(std::min(ticksOf(*beside), 65535)), 0});
         const int notes = beside->Minimum() - beside->stretches.front().fixed;
-        room.gap = static_cast<uint16_t>(std::clamp(notes, 0, 65535));
+        empty.spaced.front().gap = static_cast<uint16_t>(std::clamp(notes, 0, 65535));
     }
     return measures;
 }

@@ -43,7 +43,9 @@ public:
     // of the nearest bar of the line with notes need at their tightest when
     // that bar is full and of its length; so that a bar put into a full
     // line is a bar wide, never squeezed to its two bar lines, and the line
-    // sends bars on as a bar typed full would. waiting tells, bar by bar,
+    // sends bars on as a bar typed full would; an empty bar opening a line,
+    // which keeps no room of its own, gets the same when it waits for
+    // notes (a bar put in where a line starts). waiting tells, bar by bar,
     // which empty bars wait for notes (not one that closes a part, as a
     // file's empty bar before a final or end-repeat bar line may); the
     // others are as they are.

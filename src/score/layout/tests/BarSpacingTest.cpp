@@ -272,7 +272,9 @@ TEST(LineSpacingTest, AnEmptyBarWithinALineHoldsTheRoomOfTheFullBarBesideIt) {
         {"after a bar half full, as the full bar after it", {&half, &empty, &full}, {120, 300, 280}},
         {"no full bar of its length beside it", {&half, &empty}, {120, 40}},
         {"alone on its line", {&empty}, {40}},
-        {"an empty bar opening the line keeps to what it holds", {&lineStart, &full}, {150, 280}},
+        {"clef, key and time before a start repeat keep to what they hold", {&lineStart, &full}, {150, 280},
+         {false, true}},
+        {"an empty bar put at the line's start is a bar wide", {&lineStart, &full}, {410, 280}},
         {"a column of empty pipe and drum bars", {&full, &emptyColumn, &full}, {280, 300, 280}},
         {"an empty pipe bar over taps is as wide as its column", {&full, &overTaps, &full}, {280, 280, 280}},
     };

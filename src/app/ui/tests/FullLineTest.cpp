@@ -600,11 +600,12 @@ protected:
         return at ? staff.m_bars.GetAt(at) : nullptr;
     }
 
-    void ClickInBar(const CBar& bar) {
+    // A click on the bar, across it by the share given (a half: its middle).
+    void ClickInBar(const CBar& bar, double across = 0.5) {
         view->viewport()->repaint();
         const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
         QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier,
-                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+                          QPoint(box.left + static_cast<int>(across * (box.right - box.left)), (box.top + box.bottom) / 2));
         Settle();
     }
 
@@ -797,6 +798,31 @@ TEST_F(BandScoreTest, ABarInsertedIntoAFullBandLineIsABarWideAndSendsBarsOn) {
         ExpectLaidOutWell();
     }
     ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep(4));
+}
+
+// A dense band score typed with the drummer's keys (its lines shared out as
+// the drum bars filled them), Insert > Bar on the second bar of its second
+// line: the lines share the nine bars again and the new bar opens a line,
+// where it stands a bar wide, pipes and drums, on the screen and on the
+// paper, not just its clef and key (before, an empty bar opening a line
+// took only what it held, as clef, key and time before a start repeat do).
+TEST_F(BandScoreTest, ABarInsertedWhereABandLineStartsIsABarWide) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    TypeDrumBars(kTriplets);
+    ASSERT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ASSERT_GE(Pipes().size(), 3u) << "the dense drum bars sent bars on: " << Shape(Doc());
+    ASSERT_NE(BarAt(*Pipes()[1], 1), nullptr) << Shape(Doc());
+    states.push_back(Saved());
+    // In its left quarter: the new bar goes before it.
+    ClickInBar(*BarAt(*Pipes()[1], 1), 0.25);
+    TypeKept("Ctrl+Shift+B");
+    const CBar* added = view->View().CurrentBar();
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->HasNoNotes());
+    EXPECT_EQ(added->GetStaff()->GetFirstBar(), added) << "the new bar opens a line: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ExpectABarWide(*added);
+    ExpectLaidOutWell();
 }
 
 INSTANTIATE_TEST_SUITE_P(

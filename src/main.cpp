@@ -7,9 +7,12 @@
 #include "app/ui/FirstPaintReport.h"
 #include "app/ui/LazyIconStyle.h"
 #include "app/ui/VantraApp.h"
+#include "platform/AtomicFile.h"
 #include "platform/qt/FontConfiguration.h"
 
 int main(int argc, char** argv) {
+    // Before anything is written (the font configuration may write its cache).
+    vantra::LetWritesFailPastTheSizeLimit();
     vantra::LoadFontConfiguration();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Vantra3");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,13 +27,16 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Keeps "." + name + ".XXXXXX" within the usual 255-byte name limit.
 constexpr std::size_t kMaxTempStem = 200;
 
-// A symbolic link is saved through: the file it points to is replaced, and
-// the link stays.
-std::filesystem::path ResolveTarget(std::filesystem::path target) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec)) return target;
-    auto resolved = std::filesystem::weakly_canonical(target, ec);
-    return ec ? target : resolved;
+// As many links in a row as the system follows before it calls them a loop.
+constexpr int kMostLinks = 40;
+
+// SaveTargetOf without its refusals: path itself where it would refuse.
+std::filesystem::path ResolveTarget(const std::filesystem::path& path) {
+    try {
+        return SaveTargetOf(path);
+    } catch (const FileError&) {
+        return path;
+    }
 }
 
 // "." + the target's name + ".": how its temporaries' names begin.
@@ -256,7 +260,7 @@ bool AtomicFile::DeferredSync::Sync(std::string& error) {
 }
 
 AtomicFile::AtomicFile(std::filesystem::path target, const SinkWrapper& wrapSink)
-    : m_target(ResolveTarget(target)) {
+    : m_target(SaveTargetOf(target)) {
     if (auto refused = RefusedSaveTarget(target)) throw *refused;
     CreateTemp(wrapSink);
     m_buffer.reserve(kBufferSize);
@@ -441,6 +445,40 @@ void AtomicFile::Abort() noexcept {
     m_buffer.clear();
 }
 
+// Each link is read in turn, as the system would follow it, so that a link
+// whose file is not there yet (which the system's own resolving cannot get
+// past) still leads to the file it names: a rename onto the link itself
+// would put a file in place of the link.
+std::filesystem::path SaveTargetOf(const std::filesystem::path& path, std::string_view action) {
+    std::filesystem::path current = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            const int cause = errno;
+            if (cause == ELOOP) break;
+            // A link to a file not made yet: the file is made there, in a
+            // folder that must exist.
+            if (cause == ENOENT && links > 0) {
+                struct stat folder {};
+                if (::stat(FolderOf(current).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+                    throw FileError(
+                        FileError::kBadPath, ENOENT, path, action,
+                        "It is a link to \"" + current.string() + "\", in a folder that does not exist.");
+                }
+            }
+            return current;
+        }
+        if (!S_ISLNK(st.st_mode)) return current;
+        if (links == kMostLinks) break;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) throw FileError::FromErrno(ec.value(), path, action);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw FileError(FileError::kBadPath, ELOOP, path, action,
+                    "It is a link in a loop of links, which leads to no file.");
+}
+
 bool IsWriteProtected(const std::filesystem::path& path) {
     struct stat st {};
     const std::filesystem::path target = ResolveTarget(path);
@@ -452,11 +490,33 @@ bool IsWriteProtected(const std::filesystem::path& path) {
 // as root); a write-protected file is the owner's decision not to have it
 // replaced (the rename beside it would do so all the same).
 std::optional<FileError> RefusedSaveTarget(const std::filesystem::path& path, std::string_view action) {
+    std::filesystem::path target;
+    try {
+        target = SaveTargetOf(path, action);
+    } catch (const FileError& refused) {
+        return refused;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (::stat(target.c_str(), &st) != 0) return std::nullopt;
     if (!S_ISREG(st.st_mode)) return FileError::NotRegularFile(S_ISDIR(st.st_mode), path, action);
-    if (IsProtected(ResolveTarget(path), st)) return FileError::WriteProtected(path, action);
+    if (IsProtected(target, st)) return FileError::WriteProtected(path, action);
     return std::nullopt;
+}
+
+namespace {
+
+// A write past the file-size limit then fails with EFBIG, as one with the
+// signal ignored does.
+void NoteFileSizeSignal(int) {}
+
+}  // namespace
+
+void LetWritesFailPastTheSizeLimit() {
+    struct sigaction action {};
+    action.sa_handler = NoteFileSizeSignal;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -20,7 +20,8 @@ namespace vantra {
 // them durable and renames the temporary file over the target. Until Commit
 // has succeeded the target keeps its old content byte for byte, and any
 // failure removes the temporary file again. A target that is a symbolic link
-// is saved through the link. An existing target's permissions are kept; a
+// is saved through the link (SaveTargetOf): the file it leads to is written,
+// also one not made yet, and the link stays. An existing target's permissions are kept; a
 // write-protected target is refused (FileError saying so) and left alone.
 // A target that is not a regular file (a FIFO, a device, a socket, or a
 // link to one) is refused too and left as it is: renaming over it would
@@ -125,12 +126,28 @@ private:
 // administrator too) or this user may not write it.
 bool IsWriteProtected(const std::filesystem::path& path);
 
+// The file a save of path writes: path itself, or, where path is a
+// symbolic link, the file its last link leads to (a link's relative target
+// read from the link's folder), whether that file exists yet or not; the
+// links themselves stay as they are. Throws FileError naming path for a loop
+// of links and for a link to a file in a folder that does not exist.
+std::filesystem::path SaveTargetOf(const std::filesystem::path& path, std::string_view action = "save");
+
 // Why a save may not replace what path names, said before anything is
 // written: a folder, what is not a regular file (a FIFO, a device, a
-// socket, or a symbolic link to one of those) or a write-protected file.
+// socket, or a symbolic link to one of those), a write-protected file, a
+// loop of links or a link into a folder that does not exist.
 // The error names path as given. Empty when a save may go ahead, also when
 // nothing is there yet.
 std::optional<FileError> RefusedSaveTarget(const std::filesystem::path& path, std::string_view action = "save");
+
+// Lets a write past the process's file-size limit (ulimit -f) fail with its
+// error, EFBIG, which a save reports ("Cannot write ...: The file would be
+// larger than ...") and recovers from as from a full disk, where the system's signal for it
+// (SIGXFSZ) would end the process without a word. Called first by every
+// program that saves. The signal is caught by a handler that does nothing
+// rather than ignored, so that programs this one starts get it as usual.
+void LetWritesFailPastTheSizeLimit();
 
 // Writes bytes to path through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -80,6 +80,10 @@ std::string SystemErrorReason(int systemError) {
         case ENOSPC:
         case EDQUOT:
             return "The disk is full.";
+        case EFBIG:
+            // Past the process's limit (ulimit -f) or the file system's
+            // largest file (4 GiB on FAT).
+            return "The file would be larger than the disk or the system's file-size limit allows.";
         case ENXIO:
         case ENODEV:
             return "It is not a regular file.";

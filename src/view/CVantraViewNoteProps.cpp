@@ -10,6 +10,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
 #include "score/edit/NoteSheetData.h"
+#include "score/layout/BarTiming.h"
 #include "score/model/CBar.h"
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
@@ -158,9 +159,11 @@ namespace {
 
 // Whether the notes a step keeps differ from what they are now, compared
 // as the file writes them, but for the beat mark and a play length not set
-// by hand, which the bar's layout sets again as it times the notes (the
-// sheet gives a triplet's note the length of its plain value, the layout
-// two thirds of it); a block that keeps anything else counts as changed.
+// by hand where the bar's timing sets them again as it times the notes (the
+// sheet gives a triplet's note the length of its plain value, the timing
+// two thirds of it). A note the timing passes over (written as an
+// abbreviation) keeps the length the sheet gives it, which is a change. A
+// block that keeps anything else counts as changed.
 bool NotesChanged(const CEditBlock& block) {
     if (block.m_saved.size() != block.m_targets.size()) return true;
     std::vector<CNote> saved;
@@ -174,7 +177,8 @@ bool NotesChanged(const CEditBlock& block) {
         now.push_back(*after);
         saved.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
         now.back().m_beatWord &= static_cast<uint16_t>(~CNote::kBeatMark);
-        if (((before->m_flags | after->m_flags) & CNote::kFlagManualPlayLength) == 0) {
+        if (((before->m_flags | after->m_flags) & CNote::kFlagManualPlayLength) == 0 &&
+            BarTiming::TimesNote(*before) && BarTiming::TimesNote(*after)) {
             saved.back().m_playLength = now.back().m_playLength;
         }
     }

@@ -317,14 +317,23 @@ void CairoPdfSurface::AddGlyphs(const QtSurface::DeviceText& text, const QGlyphR
             continue;
         }
         if (box && !clip->intersects(ink)) continue;
-        auto clipped = std::find_if(m_pending.clippedTexts.begin(), m_pending.clippedTexts.end(),
-                                    [&](const ClippedRuns& c) { return c.clip == *clip; });
-        if (clipped == m_pending.clippedTexts.end()) {
-            m_pending.clippedTexts.push_back({*clip, {}});
-            clipped = m_pending.clippedTexts.end() - 1;
-        }
-        AddGlyph(clipped->runs, face, pixelSize, glyph);
+        AddGlyph(ClippedRunsOf(*clip), face, pixelSize, glyph);
     }
+}
+
+std::size_t CairoPdfSurface::ClipKeyHash::operator()(const ClipKey& key) const noexcept {
+    std::size_t hash = 0;
+    for (const double value : key) hash = hash * 1000003u ^ std::hash<double>{}(value);
+    return hash;
+}
+
+// The runs kept under this clip, new ones the first time it is seen; in
+// the order the clips were first used, which is the order they are drawn.
+std::vector<CairoPdfSurface::FaceRun>& CairoPdfSurface::ClippedRunsOf(const QRectF& clip) {
+    const ClipKey key{clip.x(), clip.y(), clip.width(), clip.height()};
+    const auto [at, added] = m_pending.clippedIndex.try_emplace(key, m_pending.clippedTexts.size());
+    if (added) m_pending.clippedTexts.push_back({clip, {}});
+    return m_pending.clippedTexts[at->second].runs;
 }
 
 // The face of a font Qt shaped with; the few fonts of a page are looked up

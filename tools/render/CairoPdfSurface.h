@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +83,13 @@ private:
         std::vector<QPointF> points;
         std::vector<std::size_t> starts;
     };
+    // A clip's four device coordinates, bit for bit, to find the glyphs
+    // already kept under the same clip in constant time: a bar of many
+    // notes cuts one stem piece under a clip of its own per note.
+    using ClipKey = std::array<double, 4>;
+    struct ClipKeyHash {
+        std::size_t operator()(const ClipKey& key) const noexcept;
+    };
     // What was drawn in one colour and is not yet given to cairo.
     struct Pending {
         bool any = false;
@@ -89,6 +99,7 @@ private:
         std::vector<QRectF> fills;
         std::vector<FaceRun> texts;
         std::vector<ClippedRuns> clippedTexts;
+        std::unordered_map<ClipKey, std::size_t, ClipKeyHash> clippedIndex;  // into clippedTexts
     };
 
     QPointF ToDevice(Point p, double shift = 0.0) const;
@@ -105,6 +116,7 @@ private:
     void DrawTexts(std::span<const TextPiece> pieces, const Rect* clip);
     void AddGlyphs(const QtSurface::DeviceText& text, const QGlyphRun& glyphRun, const std::optional<QRectF>& clip);
     CairoFace* FaceOf(const QRawFont& font);
+    std::vector<FaceRun>& ClippedRunsOf(const QRectF& clip);
     void AddGlyph(std::vector<FaceRun>& runs, CairoFace* face, double pixelSize, const cairo_glyph_t& glyph);
     void ShowRuns(const std::vector<FaceRun>& runs);
     void FlushPending();

@@ -270,6 +270,7 @@ void EndAfterWriting(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vantra::LetWritesFailPastTheSizeLimit();
     KeepFreedMemory();
     using namespace vantra::render;
     std::string error;

@@ -10,10 +10,12 @@
 
 #include "PlaybackRender.h"
 #include "RenderCommandLine.h"
+#include "platform/AtomicFile.h"
 
 int main(int argc, char** argv) {
     using namespace vantra::render;
     namespace fs = std::filesystem;
+    vantra::LetWritesFailPastTheSizeLimit();
     std::string error;
     const std::optional<Arguments> args = ParseArguments(argc, argv, error);
     if (!args || !OnlyOutputsOf(*args, "wav")) return RunBeside(kPageRenderer, argv);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/Text.h"
 #include "playback/SampleLibraryWriter.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vantra-pack-samples MANIFEST OUT.mpl\n";
         return 2;
     }
+    vantra::LetWritesFailPastTheSizeLimit();
     try {
         const Library library = ReadManifest(argv[1]);
         vantra::SampleLibraryWriter::Save(argv[2], library.format, library.samples);

@@ -1,7 +1,11 @@
 #include "app/ui/QtFileDialogs.h"
 
+#include <sys/stat.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/SaveProposal.h"
@@ -25,21 +29,43 @@ void Prepare(QFileDialog& dialog, const std::vector<std::string>& filters, int f
     if (filterIndex >= 0 && filterIndex < list.size()) dialog.selectNameFilter(list[filterIndex]);
 }
 
+// Whether path is a symbolic link whose file is not there (yet): the
+// toolkit's dialog takes it for a new name.
+bool IsLinkToNothing(const std::string& path) {
+    struct stat named {};
+    struct stat followed {};
+    return ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
+           ::stat(path.c_str(), &followed) != 0;
+}
+
 // A save dialog that refuses what no save may replace (a write-protected
-// file, a FIFO, a device) itself, before its own question whether to
-// replace the file: the message names the file and the dialog stays open
-// for another name.
+// file, a FIFO, a device, a loop of links) itself, before its own question
+// whether to replace the file: the message names the file and the dialog
+// stays open for another name. A link whose file is not there yet is a name
+// the folder holds all the same, which the toolkit's dialog neither lists
+// nor asks about: it gets the question an existing file gets, so that the
+// user learns the name is taken before a save writes the file the link
+// names (the link stays).
 class SaveFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     void accept() override {
         const QStringList chosen = selectedFiles();
-        const std::optional<FileError> refused =
-            chosen.isEmpty() ? std::nullopt : RefusedSaveTarget(PathBytes(chosen.front()));
-        if (refused) {
+        if (chosen.isEmpty()) return QFileDialog::accept();
+        const std::string path = PathBytes(chosen.front());
+        if (const std::optional<FileError> refused = RefusedSaveTarget(path)) {
             QMessageBox::warning(this, windowTitle(), QString::fromStdString(refused->what()));
             return;
+        }
+        if (IsLinkToNothing(path) && !testOption(DontConfirmOverwrite)) {
+            const QString question =
+                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(chosen.front()).fileName());
+            if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) != QMessageBox::Yes) {
+                return;
+            }
         }
         QFileDialog::accept();
     }

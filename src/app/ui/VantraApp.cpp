@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/DesktopRegistration.h"
+#include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
 #include "app/DocumentTypes.h"
 #include "playback/NoteAudition.h"
@@ -156,6 +157,9 @@ VantraApp::~VantraApp() {
 
 bool VantraApp::InitInstance(const std::vector<std::string>& args, bool shiftHeld) {
     m_shiftAtStart = shiftHeld;
+    // A save past the file-size limit says so and keeps the old file, as on
+    // a full disk (main does this too, before anything else can write).
+    LetWritesFailPastTheSizeLimit();
     // The clipboard is asked for once the first window is drawn: until then
     // Paste is off.
     TransferMime::HoldClipboard(m_options.showWindow && m_options.clipboardAfterFirstDrawing);

@@ -291,6 +291,43 @@ TEST_F(AtomicFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
     EXPECT_FALSE(RefusedSaveTarget(Target()).has_value());
 }
 
+// A link whose file is not there yet is saved through as a link to a file:
+// the file it leads to is made and the link stays a link (before, the
+// temporary was renamed over the link, and the file it named was never
+// made). A loop of links, or a link into a folder that does not exist, is
+// refused with a message naming the link, and nothing changes.
+TEST_F(AtomicFileTest, ALinkToNoFileIsSavedThroughOrRefusedAndStaysALink) {
+    for (const auto& output : testing::MakeLinkOutputs(m_folder.Path(), ".pdf")) {
+        SCOPED_TRACE(output.what);
+        const std::string link = testing::NodeKind(output.path);
+        const std::vector<std::string> listing = m_folder.Listing();
+        const std::optional<FileError> refused = RefusedSaveTarget(output.path);
+        try {
+            WriteFileAtomically(output.path, "new");
+            EXPECT_TRUE(output.reason.empty()) << "saved";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot save \"" + output.path.string() + "\": " + output.reason);
+        }
+        EXPECT_EQ(testing::NodeKind(output.path), link);
+        if (output.reason.empty()) {
+            EXPECT_FALSE(refused.has_value()) << refused->what();
+            EXPECT_EQ(ReadPlain(output.written), "new");
+            EXPECT_EQ(SaveTargetOf(output.path).lexically_normal(), output.written.lexically_normal());
+        } else {
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_EQ(refused->Reason(), output.reason);
+            EXPECT_EQ(m_folder.Listing(), listing) << "nothing written";
+        }
+        // A second save replaces what the first made, through the link.
+        if (!output.reason.empty()) continue;
+        WriteFileAtomically(output.path, "newer");
+        EXPECT_EQ(ReadPlain(output.written), "newer");
+        EXPECT_EQ(testing::NodeKind(output.path), link);
+    }
+    for (const auto& name : m_folder.Listing()) EXPECT_NE(name[0], '.') << "a temporary left: " << name;
+}
+
 TEST_F(AtomicFileTest, LongNamesStillGetATemporaryBeside) {
     std::string name(250, 'n');
     WriteFileAtomically(m_folder / name, "new");

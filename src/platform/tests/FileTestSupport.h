@@ -27,26 +27,29 @@ namespace vantra::testing {
 
 // While it lives, a file the process writes ends at bytes: a write past
 // them fails (EFBIG) as a write on a full disk fails, instead of stopping
-// the process.
+// the process. Kept to what the program does itself (ignoreSignal false),
+// the system's signal for it is left as the program set it.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes, bool ignoreSignal = true) {
         EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
-        m_previous = ::signal(SIGXFSZ, SIG_IGN);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ(::sigaction(SIGXFSZ, ignoreSignal ? &ignore : nullptr, &m_previous), 0);
         rlimit tight = m_saved;
         tight.rlim_cur = bytes;
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     }
     ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        ::signal(SIGXFSZ, m_previous);
+        ::sigaction(SIGXFSZ, &m_previous, nullptr);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_saved{};
-    void (*m_previous)(int) = nullptr;
+    struct sigaction m_previous {};
 };
 
 // A fresh folder below the system's temporary folder, removed afterwards.
@@ -146,6 +149,50 @@ inline std::vector<SpecialOutput> MakeSpecialOutputs(const std::filesystem::path
         std::filesystem::create_symlink("/dev/null", outputs[1].path);
     }
     std::filesystem::create_symlink(outputs[1].path.filename(), outputs[2].path);
+    return outputs;
+}
+
+// An output path that is a symbolic link whose file is not there: a save
+// writes the file it leads to (written) and keeps the link, or, where it
+// leads nowhere a file can be made, is refused with reason and changes
+// nothing.
+struct LinkOutput {
+    std::string what;
+    std::filesystem::path path;
+    std::filesystem::path written;  // empty where the save is refused
+    std::string reason;             // empty where the save goes ahead
+};
+
+// Makes, in folder, links named "<kind><suffix>" ("dangling.pdf",
+// "loop-1.png"): one to a file not made yet beside it, one to such a link
+// (a chain), one by an absolute name into a folder below, one into a
+// folder that does not exist, one to itself and two to each other.
+inline std::vector<LinkOutput> MakeLinkOutputs(const std::filesystem::path& folder,
+                                               const std::string& suffix) {
+    namespace fs = std::filesystem;
+    const std::string loop = "It is a link in a loop of links, which leads to no file.";
+    fs::create_directories(folder / "below");
+    std::vector<LinkOutput> outputs = {
+        {"a link to a file not made yet", folder / ("dangling" + suffix), folder / ("nothere" + suffix), ""},
+        {"a link to such a link", folder / ("chain" + suffix), folder / "below" / ("end" + suffix), ""},
+        {"an absolute link into a folder below", folder / ("absolute" + suffix),
+         folder / "below" / ("made" + suffix), ""},
+        {"a link into a missing folder",
+         folder / ("nofolder" + suffix),
+         {},
+         "It is a link to \"" + (folder / "missing" / ("file" + suffix)).string() +
+             "\", in a folder that does not exist."},
+        {"a link to itself", folder / ("self" + suffix), {}, loop},
+        {"two links to each other", folder / ("ping" + suffix), {}, loop},
+    };
+    fs::create_symlink("nothere" + suffix, outputs[0].path);
+    fs::create_symlink("below/../tail" + suffix, outputs[1].path);
+    fs::create_symlink("below/end" + suffix, folder / ("tail" + suffix));
+    fs::create_symlink(outputs[2].written, outputs[2].path);
+    fs::create_symlink("missing/file" + suffix, outputs[3].path);
+    fs::create_symlink("self" + suffix, outputs[4].path);
+    fs::create_symlink("pong" + suffix, outputs[5].path);
+    fs::create_symlink("ping" + suffix, folder / ("pong" + suffix));
     return outputs;
 }
 

@@ -41,11 +41,11 @@ int Peak(const std::array<Point, 4>& p, int up) {
 
 }  // namespace
 
-bool DrumTieShape::ClearOfAccents(const std::array<Point, 4>& p, float g) const {
+bool DrumTieShape::ClearOfAccents(const std::array<Point, 4>& p, float g, float under) const {
     if (accents.empty()) return true;
     const float step = std::fabs(g);
     const int up = g < 0 ? -1 : 1;
-    const double margin = kUnderAccentSteps * step;
+    const double margin = under * step;
     const double ceiling = accentFootY - up * margin;
     // The drawing thickens the arc with passes whose control points move
     // on by a fifth of a step each (SpanningMarks::DrawCurve).
@@ -186,6 +186,58 @@ std::optional<std::array<Point, 4>> DrumTieShape::ArcOverGracenotes(const Ends& 
     return p;
 }
 
+// Both control points placed freely: the first over the first half of the
+// stretch, the second over the second half, each at heights from its end
+// up, half a step apart; of the arcs that keep clear of the gracenotes and
+// of the accents by under steps, the lowest.
+std::optional<std::array<Point, 4>> DrumTieShape::FreeArc(const std::vector<Ends>& ends, float g, float under) const {
+    const float step = std::fabs(g);
+    const int up = g < 0 ? -1 : 1;
+    const int rise = up * std::max(1, static_cast<int>(step / 2));
+    // An accent standing over the gracenotes' flags leaves no way between.
+    const double margin = under * step;
+    const int clear = *gracenotesTop + up * static_cast<int>(step / 2);
+    for (const auto& [left, right] : accents) {
+        const bool over = gracenotesLeft <= right + margin && gracenotesRight >= left - margin;
+        if (over && up * (clear - (accentFootY - up * margin)) > 0) return std::nullopt;
+    }
+    std::optional<std::array<Point, 4>> lowest;
+    int lowestPeak = 0;
+    for (const Ends& e : ends) {
+        const int length = e.to.x - e.from.x;
+        for (int i = 1; i <= kFreeColumns; ++i) {
+            const int x1 = e.from.x + length * i / (2 * kFreeColumns);
+            for (int j = 0; j < kFreeColumns; ++j) {
+                const int x2 = e.to.x - length * j / (2 * kFreeColumns);
+                // Raising a control point raises the whole curve and leaves
+                // its points' places across as they are: along the second's
+                // heights the arc comes clear of the gracenotes once and
+                // for all, and once it reaches an accent it stays there; so
+                // only the lowest that clears the gracenotes is tried.
+                for (int h1 = 0; h1 < kFreeHeights; ++h1) {
+                    const auto arc = [&](int h2) {
+                        return std::array<Point, 4>{e.from, Point{x1, e.from.y + h1 * rise},
+                                                    Point{x2, e.to.y + h2 * rise}, e.to};
+                    };
+                    if (!ClearsGracenotes(arc(kFreeHeights - 1), step, up)) continue;
+                    int low = -1, high = kFreeHeights - 1;  // high clears the gracenotes, low does not
+                    while (high - low > 1) {
+                        const int middle = (low + high) / 2;
+                        (ClearsGracenotes(arc(middle), step, up) ? high : low) = middle;
+                    }
+                    const std::array<Point, 4> p = arc(high);
+                    const int peak = Peak(p, up);
+                    if ((!lowest || up * (peak - lowestPeak) < 0) && ClearOfAccents(p, g, under)) {
+                        lowest = p;
+                        lowestPeak = peak;
+                    }
+                }
+            }
+        }
+    }
+    return lowest;
+}
+
 std::array<Point, 4> DrumTieShape::Curve(float g) const {
     const float step = std::fabs(g);
     const int up = g < 0 ? -1 : 1;
@@ -194,6 +246,14 @@ std::array<Point, 4> DrumTieShape::Curve(float g) const {
     for (const Ends& e : ends) {
         const auto p = overGracenotes ? ArcOverGracenotes(e, g, true) : SlurArc(e, g);
         if (p) return *p;
+    }
+    // The flags of the flam or drag stand close under the accent over the
+    // release (or the accented roll's): control points placed freely.
+    if (overGracenotes && !accents.empty()) {
+        if (const auto p = FreeArc(ends, g, kUnderAccentSteps)) return *p;
+        for (const float under : kCloserUnderAccentSteps) {
+            if (const auto p = FreeArc(ends, g, under)) return *p;
+        }
     }
     // No arc keeps clear of every accent (an accent between the strokes
     // lower than the gracenotes' top): the first choice, minding the

@@ -65,9 +65,19 @@ struct DrumTieShape {
     // adding it goes up the surface.
     std::array<Point, 4> Curve(float g) const;
 
+    // Where the flags of a flam or drag stand so close under an accent that
+    // no arc of the first shapes passes between them half a step from
+    // either, the arc is looked for among control points placed freely over
+    // the stretch, half a step from the accents, then three eighths, then a quarter: the
+    // lowest that keeps clear is kept. How many places each control point
+    // tries across, and how many heights, half a step apart.
+    static constexpr int kFreeColumns = 8;
+    static constexpr int kFreeHeights = 32;
+    static constexpr float kCloserUnderAccentSteps[] = {0.375f, 0.25f};
+
     // Whether the curve as drawn (every pass of it) keeps clear of the
-    // accents.
-    bool ClearOfAccents(const std::array<Point, 4>& p, float g) const;
+    // accents, under steps pitch steps from their ink.
+    bool ClearOfAccents(const std::array<Point, 4>& p, float g, float under = kUnderAccentSteps) const;
 
 private:
     struct Ends {
@@ -76,6 +86,7 @@ private:
     std::vector<Ends> EndsToTry(float step, int up) const;
     std::optional<std::array<Point, 4>> SlurArc(const Ends& ends, float g) const;
     std::optional<std::array<Point, 4>> ArcOverGracenotes(const Ends& ends, float g, bool accentsToo) const;
+    std::optional<std::array<Point, 4>> FreeArc(const std::vector<Ends>& ends, float g, float under) const;
     bool ClearsGracenotes(const std::array<Point, 4>& p, float step, int up) const;
 };
 

@@ -264,11 +264,10 @@ std::optional<SpanningMarks::TupletLine> SpanningMarks::LineBeyondStems(const CN
     int ups = 0, downs = 0;
     const int up = m_geo.g > 0 ? 1 : -1;  // y times up grows up the page
     const float step = std::fabs(m_geo.g);
-    bool inside = false;
-    for (const auto& item : m_bar.m_notes) {
-        const CNote& note = *item;
-        if (&note == &first) inside = true;
-        if (!inside) continue;
+    // From the first note on, found at once: a bar of many tuplets walks
+    // each tuplet's notes only.
+    for (auto pos = m_bar.m_notes.Find(&first); pos;) {
+        const CNote& note = *m_bar.m_notes.GetNext(pos);
         if (!note.IsGraceNote() && !note.IsNonNote() && !note.IsInvisible()) {
             if (note.m_layoutPoints[1] == Point{}) {
                 unstemmed.push_back(&note);
@@ -608,15 +607,7 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
     std::optional<int> right;
     const CBar* bar = note.GetBar();
     if (bar == nullptr) return right;
-    auto pos = bar->m_notes.GetHeadPosition();
-    while (pos) {
-        const auto at = pos;
-        const CNote* own = bar->m_notes.GetNext(pos);
-        if (own != nullptr && !own->IsGraceNote() && own->m_layoutPoints[0] == note.m_layoutPoints[0]) {
-            pos = at;
-            break;
-        }
-    }
+    auto pos = OwnNoteAt(*bar, note.m_layoutPoints[0]);
     if (pos) bar->m_notes.GetPrev(pos);
     while (pos) {
         const CNote* before = bar->m_notes.GetPrev(pos);
@@ -626,6 +617,25 @@ std::optional<int> SpanningMarks::GracenotesOver(const CNote& note, bool below) 
         right = std::max(right.value_or(INT_MIN), HeadX(*before) + m_geo.graceHeadWidth);
     }
     return right;
+}
+
+// The position of the bar's first melody note whose head stands at head
+// (none when no note does).
+CNoteList::Position SpanningMarks::OwnNoteAt(const CBar& bar, Point head) const {
+    const auto key = [](Point p) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
+    };
+    if (m_ownNotes.bar != &bar) {
+        m_ownNotes.bar = &bar;
+        m_ownNotes.atHead.clear();
+        for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
+            const auto at = pos;
+            const CNote* own = bar.m_notes.GetNext(pos);
+            if (own != nullptr && !own->IsGraceNote()) m_ownNotes.atHead.try_emplace(key(own->m_layoutPoints[0]), at);
+        }
+    }
+    const auto found = m_ownNotes.atHead.find(key(head));
+    return found == m_ownNotes.atHead.end() ? CNoteList::Position() : found->second;
 }
 
 // A drum roll's tie from start to end (without one, to the line's end):
@@ -644,7 +654,7 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
         shape.endY = HeadTop(*end);
         shape.endAccented = end->GetAccent() != 0;
         shape.gracenotesTop =
-            GracenoteReach::Top(m_staff, m_x, m_y, shape.startX + m_geo.headWidth, shape.endX - 1, m_geo.g);
+            GracenoteReachOfStaff().Top(shape.startX + m_geo.headWidth, shape.endX - 1);
         if (const auto graces = GraceHeadsBefore(*end)) {
             shape.gracenotesLeft = graces->first;
             shape.gracenotesRight = graces->second;
@@ -656,8 +666,13 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
                               shape.startX + 2 * m_geo.headWidth);
         shape.endY = shape.startY;
     }
-    AddAccents(m_bar, shape.accents);
-    if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), shape.accents);
+    // Only the accents the arc can come near: its points stand between its
+    // ends, or at most a head and a few steps beyond them.
+    const int near = 2 * m_geo.headWidth + Trunc(16 * std::fabs(m_geo.g));
+    const int left = std::min(shape.startX, shape.endX) - near;
+    const int right = std::max(shape.startX, shape.endX) + near;
+    AddAccents(m_bar, left, right, shape.accents);
+    if (start.GetBar() != nullptr && start.GetBar() != &m_bar) AddAccents(*start.GetBar(), left, right, shape.accents);
     const std::array<Point, 4> p = shape.Curve(m_geo.g);
     DrawCurve(m_surface, p[0], p[1], p[2], p[3], m_staff.m_draw.staffColour, m_geo.g);
 }
@@ -665,13 +680,30 @@ void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) con
 // Where the ink of the accents of the bar's strokes stands across: each
 // centred over its head, the widest reaching a quarter of a step past the
 // head's edges.
-void SpanningMarks::AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const {
-    const int overhang = Trunc(std::fabs(m_geo.g) / 4) + 1;
-    for (const auto& note : bar.m_notes) {
-        if (note->GetAccent() == 0 || note->IsGraceNote() || note->IsInvisible()) continue;
-        const int left = HeadX(*note);
-        accents.emplace_back(left - overhang, left + m_geo.headWidth + overhang);
+void SpanningMarks::AddAccents(const CBar& bar, int left, int right,
+                               std::vector<std::pair<int, int>>& accents) const {
+    auto [kept, added] = m_accents.try_emplace(&bar);
+    std::vector<std::pair<int, int>>& all = kept->second;
+    if (added) {
+        const int overhang = Trunc(std::fabs(m_geo.g) / 4) + 1;
+        for (const auto& note : bar.m_notes) {
+            if (note->GetAccent() == 0 || note->IsGraceNote() || note->IsInvisible()) continue;
+            const int head = HeadX(*note);
+            all.emplace_back(head - overhang, head + m_geo.headWidth + overhang);
+        }
+        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    // Every accent is as wide as the next: those reaching left stand from
+    // a width before it.
+    const int width = all.empty() ? 0 : all.front().second - all.front().first;
+    auto at = std::lower_bound(all.begin(), all.end(), left - width,
+                               [](const std::pair<int, int>& accent, int x) { return accent.first < x; });
+    for (; at != all.end() && at->first <= right; ++at) accents.push_back(*at);
+}
+
+const GracenoteReach& SpanningMarks::GracenoteReachOfStaff() const {
+    if (!m_gracenoteReach) m_gracenoteReach.emplace(m_staff, m_x, m_y, m_geo.g);
+    return *m_gracenoteReach;
 }
 
 // A tie of a pipe or other staff from the staff's open tie note to end

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/Rect.h"
 #include "platform/SurfaceTypes.h"
 #include "score/draw/BarGeometry.h"
+#include "score/draw/GracenoteReach.h"
+#include "score/model/CNoteList.h"
 #include "score/model/FontRecord.h"
 
 namespace vantra {
@@ -85,7 +88,9 @@ private:
     std::optional<int> GracenotesBefore(const CNote& note) const;
     std::optional<std::pair<int, int>> GraceHeadsBefore(const CNote& note) const;
     std::optional<int> GracenotesOver(const CNote& note, bool below) const;
-    void AddAccents(const CBar& bar, std::vector<std::pair<int, int>>& accents) const;
+    CNoteList::Position OwnNoteAt(const CBar& bar, Point head) const;
+    const GracenoteReach& GracenoteReachOfStaff() const;
+    void AddAccents(const CBar& bar, int left, int right, std::vector<std::pair<int, int>>& accents) const;
     void DrawDrumTieBetween(const CNote& start, const CNote* end) const;
     void SlurIn(CNote& note);
     void OpenSlur(CNote& note, bool lastOfLine);
@@ -119,6 +124,18 @@ private:
     int m_y;
     BarGeometry m_geo;
     OpenTuplet m_tuplet;
+    // The first melody note at each head place of one bar, made when a tie
+    // first asks for it: a bar of many ties finds each tie's note at once
+    // rather than walking the bar to it.
+    struct OwnNotes {
+        const CBar* bar = nullptr;
+        std::unordered_map<std::uint64_t, CNoteList::Position> atHead;
+    };
+    mutable OwnNotes m_ownNotes;
+    // The staff's gracenotes and each bar's accents, made when a drum tie
+    // first asks for them, so that each tie looks at those near it only.
+    mutable std::optional<GracenoteReach> m_gracenoteReach;
+    mutable std::unordered_map<const CBar*, std::vector<std::pair<int, int>>> m_accents;  // by left edge
 };
 
 }  // namespace vantra

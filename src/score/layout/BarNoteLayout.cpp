@@ -460,13 +460,21 @@ bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
     const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
     if (staff == nullptr || !staff->IsDrumStaff() || note.GetAccent() == 0 || note.IsRest() || note.IsNonNote())
         return false;
-    const auto lastStroke = [&](const CBar& in, const CNote* before) {
-        const CNote* found = nullptr;
-        for (const auto& item : in.m_notes) {
-            if (item.get() == before) break;
-            if (!item->IsGraceNote() && !item->IsNonNote() && IsLaidOut(*item, staff)) found = item.get();
+    // The last stroke laid out before `before` (or in the whole bar, when
+    // it is null or not one of the bar's), looked for backwards from it: a
+    // bar of many accented strokes looks at each one's neighbours only.
+    const auto lastStroke = [&](const CBar& in, const CNote* before) -> const CNote* {
+        auto pos = before != nullptr ? in.m_notes.Find(before) : CNoteList::Position();
+        if (pos) {
+            in.m_notes.GetPrev(pos);
+        } else {
+            pos = in.m_notes.GetTailPosition();
         }
-        return found;
+        while (pos) {
+            const CNote* item = in.m_notes.GetPrev(pos);
+            if (!item->IsGraceNote() && !item->IsNonNote() && IsLaidOut(*item, staff)) return item;
+        }
+        return nullptr;
     };
     const CNote* stroke = lastStroke(*bar, &note);
     if (stroke == nullptr) {

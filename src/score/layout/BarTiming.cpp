@@ -67,7 +67,7 @@ void BarTiming::Run() {
         note.m_flags &= ~kMaskLayoutFlags;
         note.ClearBeatMark();
         if (!note.IsNonNote()) lastSounding = &note;
-        if (note.HasAbbreviation() || note.IsNonNote()) continue;
+        if (!TimesNote(note)) continue;
         m_runningTicks += note.m_duration;
         note.m_beatWord = static_cast<uint16_t>((note.m_beatWord & CNote::kMaskBeatBits) |
                                                 (m_runningTicks & CNote::kMaskTickPosition));
@@ -78,6 +78,8 @@ void BarTiming::Run() {
     }
     m_bar.m_endsWithTie = lastSounding != nullptr && lastSounding->IsTied() ? 1 : 0;
 }
+
+bool BarTiming::TimesNote(const CNote& note) { return !note.HasAbbreviation() && !note.IsNonNote(); }
 
 // A variation still open in the bar before runs on through this one, and
 // ends with the line at a closing bar line.

@@ -20,6 +20,12 @@ public:
 
     void Run();
 
+    // Whether the timing times the note (its tick place, beat mark and play
+    // length, unless that was typed by hand): every note but a space and a
+    // note written as an abbreviation, whose length stays as it was read or
+    // set.
+    static bool TimesNote(const CNote& note);
+
     // Times every bar of the staff in order, its last bar ending its line
     // as the staff's drawing marks it.
     static void TimeStaff(CStaff& staff, std::span<const int> graceLengths);

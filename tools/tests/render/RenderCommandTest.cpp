@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
 
+// What a write past the file-size limit (or a file system's largest file) says.
+const std::string kTooLarge =
+    "The file would be larger than the disk or the system's file-size limit allows.";
+
 struct Outcome {
     int exitCode = -1;
     std::string out;
@@ -310,7 +314,7 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
             // about making durable a file that was never made.
             const std::vector<std::string> said = RenderMessages(failed.err);
             ASSERT_EQ(said.size(), 1u) << failed.err;
-            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": File too large."),
+            EXPECT_NE(said[0].find("Cannot write \"" + (m_dir / page).string() + "\": " + kTooLarge),
                       std::string::npos)
                 << said[0];
             EXPECT_EQ(Listing(m_dir), hadOld ? std::vector<std::string>{page} : std::vector<std::string>{});
@@ -527,6 +531,71 @@ TEST_F(RenderCommand, AnOutputThatIsNotARegularFileIsRefusedAndALinkIsFollowed) 
         EXPECT_EQ(Listing(m_dir / "real"), std::vector<std::string>{"target" + suffix});
         fs::remove_all(m_dir / "real");
         fs::remove(m_dir / ("link" + suffix));
+    }
+}
+
+// An output that is a link to a file not made yet is written through the
+// link, as a link to an existing file is: the file it leads to is made and
+// the link stays (before, the link itself became the output and the file
+// it named was never made). A loop of links, or a link into a folder that
+// does not exist, is refused with a message naming it, and nothing is
+// written.
+TEST_F(RenderCommand, AnOutputThatIsALinkToNoFileIsWrittenThroughOrRefused) {
+    std::vector<std::string> types{"pdf", "png", "vt3", "abc", "xml"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    const fs::path input = kFixtures / "pipe-march-2-4.bww";
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        const std::string suffix = ext == "png" ? "-1." + ext : "." + ext;
+        const fs::path folder = m_dir / ext;
+        fs::create_directories(folder);
+        for (const auto& output : vantra::testing::MakeLinkOutputs(folder, suffix)) {
+            SCOPED_TRACE(output.what);
+            const std::string link = vantra::testing::NodeKind(output.path);
+            const std::vector<std::string> before = Listing(folder);
+            const std::string name = output.path.filename().string();
+            const Outcome run = Render(
+                {input.string(), (folder / (name.substr(0, name.find_first_of(".-")) + "." + ext)).string()});
+            EXPECT_EQ(vantra::testing::NodeKind(output.path), link);
+            if (output.reason.empty()) {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_GT(ReadAll(output.written).size(), 100u);
+            } else {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_NE(run.err.find("Cannot save \"" + output.path.string() + "\": " + output.reason),
+                          std::string::npos)
+                    << run.err;
+                EXPECT_EQ(Listing(folder), before) << "nothing written";
+            }
+        }
+        for (const auto& name : Listing(folder)) EXPECT_NE(name[0], '.') << "a temporary left: " << name;
+    }
+}
+
+// Under a file-size limit (ulimit -f) an output that would pass it is not
+// written: the command says why and fails, the file that was there keeps
+// its bytes and no temporary stays. Before, the system's signal for it
+// ended the renderer with status 153 and no word.
+TEST_F(RenderCommand, AnOutputPastTheFileSizeLimitFailsWithAMessageAndKeepsTheOldFile) {
+    std::vector<std::string> types{"pdf", "png", "vt3", "xml"};
+    if (Render({"--help"}).err.find(".wav") != std::string::npos) types.push_back("wav");
+    const fs::path input = kFixtures / "pipe-march-2-4.bww";
+    for (const std::string& ext : types) {
+        SCOPED_TRACE(ext);
+        const fs::path old = m_dir / (ext == "png" ? "out-1." + ext : "out." + ext);
+        WriteAll(old, "the old output");
+        // A block of 512 or 1024 bytes, as the shell counts it: less than
+        // any of the outputs.
+        const Outcome run = Render({input.string(), (m_dir / ("out." + ext)).string()}, "ulimit -f 1; ");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        // "Cannot write" or "Cannot save", as each type says it of a full disk.
+        const std::vector<std::string> said = RenderMessages(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_EQ(said[0].substr(said[0].find('"')), "\"" + old.string() + "\": " + kTooLarge);
+        EXPECT_EQ(said[0].rfind("vantra3-render: Cannot ", 0), 0u) << said[0];
+        EXPECT_EQ(ReadAll(old), "the old output");
+        EXPECT_EQ(Listing(m_dir), std::vector<std::string>{old.filename().string()});
+        fs::remove(old);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/ReadFile.h"
+#include "playback/GroupLead.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -42,12 +43,6 @@ using testing::AppHarness;
 using testing::Key;
 using testing::Settle;
 
-const CBar* BarAt(const CStaff& staff, size_t index) {
-    for (const auto& bar : staff.m_bars) {
-        if (index-- == 0) return bar.get();
-    }
-    return nullptr;
-}
 
 // A 2/4 hornpipe of two lines of four bars, four quavers a bar.
 fs::path WriteHornpipe(const fs::path& folder) {
@@ -102,7 +97,7 @@ protected:
             }
             testing::TypeKeys(view->viewport(), "Ctrl+6 R L");
             ASSERT_EQ(pipes.m_bars.GetCount(), 5u) << "an empty pipe bar over the drums' new bar";
-            for (size_t bar = 0; bar < 4; ++bar) {
+            for (int bar = 0; bar < 4; ++bar) {
                 testing::ClickInBar(*view, *BarAt(drums, bar + 1));
                 testing::TypeKeys(view->viewport(), kLineTaps[line][bar]);
             }

@@ -1273,6 +1273,15 @@ struct DrumMarkFaults {
     // its melody note, a flam's or drag's stem and flag before its stroke.
     int pipeGraces = 0, drumGraces = 0, pipeGraceContacts = 0, drumGraceContacts = 0;
     std::string graceContactsAt;
+    // The accents of the drums, and those whose ink comes within a fifth of
+    // a millimetre of a flam's or drag's gracenote, its stem, flag or beam.
+    int accents = 0, accentsOnGracenotes = 0;
+    std::string accentsAt;
+    // The staffs printed, and the notes, marks, ties and beams of a staff
+    // that stand on the lines of another: each staff's ink keeps off the
+    // lines of the staffs above and below it, so that both read.
+    int staffsPrinted = 0, inkOnOtherStaffs = 0;
+    std::string otherStaffsAt;
     static void Note(std::string& where, const std::string& what) {
         if (std::count(where.begin(), where.end(), '\n') < 12) where += what + "\n";
     }
@@ -1636,6 +1645,84 @@ void CheckTiesClearOfAccents(const DrumStaffInk& ink, const std::string& at, Dru
     }
 }
 
+// Every accent's ink keeps a fifth of a millimetre from the ink of the
+// drums' gracenotes: a flam's gracenote with its stem and flag, a drag's
+// heads, stems and beam. An accent stands over its stroke, the gracenotes
+// in front of it, their flags and stems reaching up as high.
+void CheckAccentsClearOfGracenotes(const DrumStaffInk& ink, const std::string& at, DrumMarkFaults& faults) {
+    for (const corpus::Glyph* accent : ink.glyphs) {
+        if (!corpus::IsDrumAccentGlyph(*accent)) continue;
+        ++faults.accents;
+        double gap = kNoteInkClearance;
+        std::string what;
+        for (const corpus::Glyph* g : ink.glyphs) {
+            if (g->kind != corpus::GlyphKind::GraceHead && g->kind != corpus::GlyphKind::GraceStem) continue;
+            const double d = corpus::InkGap(*accent, *g, kNoteInkClearance);
+            if (d < gap) {
+                gap = d;
+                what = corpus::GlyphName(*g) + " at " + corpus::Place(g->ink);
+            }
+        }
+        for (const corpus::Stroke* beam : ink.beams) {
+            const double d = corpus::StrokeGap(*beam, *accent, kNoteInkClearance);
+            if (d < gap) {
+                gap = d;
+                what = "beam at " + corpus::Place(beam->Bounds());
+            }
+        }
+        if (gap >= kNoteInkClearance) continue;
+        ++faults.accentsOnGracenotes;
+        DrumMarkFaults::Note(faults.accentsAt, at + corpus::Place(accent->ink) + ": an accent " +
+                                                   corpus::Millimetres(gap) + " from the " + what);
+    }
+}
+
+// The ink of each staff on a printed page against the lines of the other
+// staffs: a glyph, tie or beam belongs to the staff whose lines were drawn
+// last before it (a bar draws its stretch of its staff's lines before its
+// notes), and stands on another staff's lines where its ink reaches between
+// that staff's top and bottom lines over their stretch. Bar lines, which
+// join the staffs of a band line, and the texts are left out.
+void CheckInkOffOtherStaffs(const corpus::RecordedPage& page, const std::string& at, DrumMarkFaults& faults) {
+    const std::vector<corpus::InkBox> bands = page.StaffBands();
+    faults.staffsPrinted += static_cast<int>(bands.size());
+    struct Piece {
+        size_t order;
+        corpus::InkBox ink;
+        std::string what;
+        bool lines;
+    };
+    std::vector<Piece> pieces;
+    for (const corpus::Glyph& g : page.Glyphs()) {
+        if (g.kind == corpus::GlyphKind::BarLine) continue;
+        pieces.push_back({g.order, g.ink, corpus::GlyphName(g), g.kind == corpus::GlyphKind::StaffLines});
+    }
+    for (const corpus::Stroke& s : page.Strokes()) {
+        const corpus::InkBox b = s.Bounds();
+        // A vertical line is a bar line or a stem joining the staffs' bars.
+        if (b.Width() <= s.pen.width + 1.0) continue;
+        pieces.push_back({s.order, b, s.polyline ? "tie" : "beam", false});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.order < b.order; });
+    const corpus::InkBox* own = nullptr;
+    for (const Piece& p : pieces) {
+        if (p.lines) {
+            own = corpus::StaffBy(bands, p.ink);
+            continue;
+        }
+        if (own == nullptr) continue;
+        for (const corpus::InkBox& band : bands) {
+            if (&band == own || p.ink.right <= band.left || p.ink.left >= band.right) continue;
+            if (p.ink.top <= band.bottom || p.ink.bottom >= band.top) continue;
+            ++faults.inkOnOtherStaffs;
+            DrumMarkFaults::Note(faults.otherStaffsAt, at + ": a " + p.what + " at " + corpus::Place(p.ink) +
+                                                           " of the staff at " + corpus::Place(*own) +
+                                                           " on the lines of the staff at " + corpus::Place(band));
+            break;
+        }
+    }
+}
+
 void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& faults) {
     ForEachPrintedPage(doc, [&](int page, const corpus::RecordedPage& printed, int offset) {
         // The heights of the lines too full for their pipe and drum bars.
@@ -1675,8 +1762,10 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
             CheckHeadsApart(ink, at, holds, faults);
             CountTupletNotes(*staff, faults);
             CheckTiesClearOfAccents(ink, at, faults);
+            CheckAccentsClearOfGracenotes(ink, at, faults);
         }
         CountInkOnBarLines(corpus::InkOnBarLines(printed), tooFull, tune + ", page " + std::to_string(page), faults);
+        CheckInkOffOtherStaffs(printed, tune + ", page " + std::to_string(page), faults);
         CheckGraceContacts(printed, tune + ", page " + std::to_string(page), faults);
     });
 }
@@ -1737,19 +1826,24 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
 // that it cannot grow: ties carried in from the line before into an
 // accented stroke behind a flam or drag in a line's first bar (a line's
 // layout does not see the roll that ends the line before, and keeps no
-// room for its tie), and a few from an accented roll over a flam or drag
-// into an accented stroke, where no arc is found under both accents. Before,
+// room for its tie: the drag's stem stands under the release's accent),
+// and one from an accented roll over a flam into an accented stroke. Before,
 // 1877 ties came within a fifth of a millimetre of an accent's ink, most of
 // them touching it, while the ends were lifted over the accents, and 1626
 // once they ran from head to head without the room. The count was 9 until
 // full band columns kept the hair of white before every head a gracenote
-// leads into: the notes that moved brought one more tie carried in at a
-// line's start (Meeting of the Waters) and two more rolls over a flam or a
-// drag (Pumpkin, Scotland the Brave in Set 5) under their accents. It was
-// 12 until an overfull band line shared its part's bars among the part's
-// lines instead of sending its last bars on alone: lines now start at other
-// bars, and four more of them start on a roll's accented release.
-constexpr int kHeldTieAccentContacts = 16;
+// leads into and 12 after (Meeting of the Waters; Pumpkin and Scotland the
+// Brave in Set 5, where the flags of a flam or drag stood so close under
+// the accents that the arc's first shapes found no way between them): the
+// arc now looks for its way among freely placed control points there.
+constexpr int kHeldTieAccentContacts = 9;
+// An accent over a stroke stands at the height of the flags of the flam or
+// drag before it: the accents whose ink comes within a fifth of a
+// millimetre of a gracenote's (its stem, flag or beam), held so that their
+// count cannot grow. They stand where a full band column closes the
+// gracenotes up to the hair before their stroke's head, the flag's tip
+// under the accent's left end.
+constexpr int kHeldAccentsOnGracenotes = 17;
 
 TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
@@ -1760,6 +1854,10 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     std::cout << banded << " tunes: " << faults.ties << " drum ties, " << faults.throughAccents << " into accents\n";
     ASSERT_GT(faults.ties, 3000);
     EXPECT_LE(faults.throughAccents, kHeldTieAccentContacts) << faults.throughAt;
+    std::cout << faults.accents << " accents, " << faults.accentsOnGracenotes
+              << " within a fifth of a millimetre of a flam's or drag's gracenote\n";
+    ASSERT_GT(faults.accents, 5000);
+    EXPECT_LE(faults.accentsOnGracenotes, kHeldAccentsOnGracenotes) << faults.accentsAt;
     std::cout << faults.notHeadToHead << " not from head to head\n";
     EXPECT_EQ(faults.notHeadToHead, 0) << faults.headToHeadAt;
     std::cout << faults.triplets << " triplets, " << faults.bracketsNotOverTheFirstNote << " brackets elsewhere\n";
@@ -1777,7 +1875,9 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
 // its columns at their tightest (19 lines did not, squeezed within the
 // page, where 35 notes, dots and flags stood on bar lines and 13
 // gracenotes ran into the tap before them). No note, dot, flag or bracket
-// of either staff stands on a bar line.
+// of either staff stands on a bar line, and no staff's notes, marks, ties
+// or beams stand on the lines of the staff above or below it, also where
+// the pages close their staffs up to hold a tune's last lines.
 TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
     if (tunes.empty()) GTEST_SKIP() << "no corpora";
@@ -1797,6 +1897,10 @@ TEST(DrumScoreTest, DrumGracenotesOfEveryCorpusTunePrintClearOfTheNoteBefore) {
     EXPECT_EQ(faults.tooFullLines, 0);
     EXPECT_EQ(faults.onBarLines, 0) << faults.barLineAt;
     EXPECT_EQ(faults.onBarLinesInTooFullLine, 0) << faults.barLineAt;
+    std::cout << faults.staffsPrinted << " staffs printed, " << faults.inkOnOtherStaffs
+              << " notes, marks, ties or beams on another staff's lines\n";
+    ASSERT_GT(faults.staffsPrinted, 1000);
+    EXPECT_EQ(faults.inkOnOtherStaffs, 0) << faults.otherStaffsAt;
 }
 
 // The same drum parts, with a roll-in typed under every empty bar that
@@ -2667,6 +2771,7 @@ BandContacts MeasureBandContacts(ScoreViewWidget& view, const std::string& name)
         const std::string at = name + ", page " + std::to_string(page);
         CheckGraceContacts(printed, at, c.faults);
         for (const DrumStaffInk& staff : HeadsByStaff(printed)) CheckHeadsApart(staff, at + " at ", true, c.faults);
+        CheckInkOffOtherStaffs(printed, at, c.faults);
         for (const corpus::Glyph& g : printed.Glyphs()) c.heads += g.kind == corpus::GlyphKind::Head;
     });
     return c;
@@ -2741,6 +2846,8 @@ TEST(DrumScoreTest, DenseBandScoresLaidOutAfreshKeepEveryGracenoteAndHeadClear) 
         EXPECT_EQ(c.faults.pipeGraceContacts, 0) << c.faults.graceContactsAt;
         EXPECT_EQ(c.faults.drumGraceContacts, 0) << c.faults.graceContactsAt;
         EXPECT_EQ(c.faults.headsTouching, 0) << c.faults.headsAt;
+        EXPECT_GE(c.faults.staffsPrinted, 4);
+        EXPECT_EQ(c.faults.inkOnOtherStaffs, 0) << c.faults.otherStaffsAt;
         for (const Columns* columns : {&c.screen, &c.printed}) {
             EXPECT_GE(columns->together, 19);
             EXPECT_EQ(columns->apart, 0) << columns->farthest << " mm " << columns->worst;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -41,6 +42,10 @@ using testing::AppHarness;
 
 using testing::ReadAll;
 
+// What a write past the file-size limit (or a file system's largest file) says.
+const std::string kTooLarge =
+    "The file would be larger than the disk or the system's file-size limit allows.";
+
 class FileKindsWindowTest : public ::testing::Test {
 protected:
     bool Start(const std::vector<std::string>& args = {}) {
@@ -57,6 +62,10 @@ protected:
         fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
         return Start({score.string()}) ? h.App().ActiveDocument() : nullptr;
     }
+    // Plays a tune at once, so that Create Wave File and Stop record it whole.
+    void PlayWholeTunes() { h.engine = &m_engine; }
+
+    testing::SteppedEngine m_engine;  // outlives the program that uses it
     AppHarness h;
 };
 
@@ -261,7 +270,7 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
                 continue;
             }
             ASSERT_EQ(h.ui.Messages().size(), messages + 1);
-            EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": File too large.");
+            EXPECT_EQ(h.ui.LastText(), "Cannot write \"" + pdf.string() + "\": " + kTooLarge);
             EXPECT_EQ(ReadAll(pdf), "the old PDF");
             for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
                 EXPECT_EQ(entry.path().filename().string().rfind("." + pdf.filename().string(), 0),
@@ -270,6 +279,61 @@ TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
             }
         }
     }
+}
+
+// Save As, Save, Export and Create wave file past the file-size limit
+// (ulimit -f), the limit's signal left as the program sets it: each says
+// why as on a full disk, the file that was there keeps its
+// bytes and no temporary stays. Before, the system's signal for it ended
+// the program without a word.
+TEST_F(FileKindsWindowTest, SavesPastTheFileSizeLimitSayWhyAndKeepTheOldFile) {
+    PlayWholeTunes();
+    AppDocument* doc = StartWithTheMarch();
+    ASSERT_NE(doc, nullptr);
+    const fs::path native = h.folder / "Reel.vt3";
+    h.dialogs.saveAnswers.push_back({native.string(), testing::ScriptedFileDialogs::kProposedType});
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileSaveAs));
+    ASSERT_TRUE(fs::exists(native)) << h.ui.LastText();
+    // Each says it as it says a full disk: a save "Cannot save", the wave
+    // file, written as the tune plays, "Cannot write" after its own word
+    // that it was not written.
+    struct Case {
+        int command;
+        std::string name;
+        std::string said;
+    } cases[] = {{appcmd::kFileSaveAs, "Other.vt3", "Cannot save"},
+                 {appcmd::kFileSave, "Reel.vt3", "Cannot save"},
+                 {appcmd::kExport, "Reel.xml", "Cannot save"},
+                 {appcmd::kRecordWave, "Reel.wav", "Cannot write"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = h.folder / c.name;
+        if (!fs::exists(target)) std::ofstream(target) << "the old file";
+        const std::string old = ReadAll(target);
+        const size_t messages = h.ui.Messages().size();
+        doc->SetModified(true);
+        if (c.command != appcmd::kFileSave) {
+            h.dialogs.saveAnswers.push_back({target.string(), testing::ScriptedFileDialogs::kProposedType});
+        }
+        {
+            const testing::FileSizeLimit limit(1024, false);
+            ASSERT_TRUE(h.App().ExecuteCommand(c.command));
+            if (c.command == appcmd::kRecordWave) {
+                ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+            }
+            testing::Settle();
+        }
+        h.dialogs.saveAnswers.clear();
+        ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+        const std::string said = h.ui.LastText();
+        EXPECT_NE(said.find(c.said + " \"" + target.string() + "\": " + kTooLarge), std::string::npos)
+            << said;
+        EXPECT_EQ(ReadAll(target), old);
+        for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left: " << entry.path();
+        }
+    }
+    EXPECT_TRUE(doc->IsModified()) << "the failed saves left the score unsaved";
 }
 
 // What the program's own save dialog did with a name typed into it and
@@ -282,11 +346,13 @@ struct DialogRefusal {
     std::optional<std::string> chosen;
 };
 
-DialogRefusal TypeIntoTheSaveDialog(QWidget* parent, const fs::path& typed) {
+// yes: the warning's Yes button is clicked, where it has one; else Enter
+// takes its default.
+DialogRefusal TypeIntoTheSaveDialog(QWidget* parent, const fs::path& typed, bool yes = false) {
     QtFileDialogs dialogs(parent);
     DialogRefusal result;
     QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (name == nullptr) name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -295,11 +361,16 @@ DialogRefusal TypeIntoTheSaveDialog(QWidget* parent, const fs::path& typed) {
         QTimer::singleShot(50, [&, dialog] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 result.warning = box->text().toStdString();
-                QTest::keyClick(box, Qt::Key_Return);
+                if (yes && box->button(QMessageBox::Yes) != nullptr) {
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                } else {
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
             }
             QTimer::singleShot(50, [&, dialog] {
+                if (dialog == nullptr) return;
                 result.stayedOpen = dialog->isVisible();
-                QTest::keyClick(dialog, Qt::Key_Escape);
+                if (result.stayedOpen) QTest::keyClick(dialog, Qt::Key_Escape);
             });
         });
         name->selectAll();
@@ -391,6 +462,90 @@ TEST_F(FileKindsWindowTest, TheSaveDialogStaysOpenOnAFifoOrADeviceTypedIntoIt) {
         EXPECT_TRUE(refusal.stayedOpen);
         EXPECT_EQ(testing::NodeKind(node.path), before);
     }
+}
+
+// A link whose file is not there yet, a loop of links and a link into a
+// folder that does not exist, chosen as the file to save to: Save As,
+// Export and Create wave file write the file the link leads to and keep the
+// link, or refuse it with a message naming it and write nothing (the link
+// itself used to become the file, and the file it named was never made).
+TEST_F(FileKindsWindowTest, SavesToALinkToNoFileWriteThroughItOrAreRefused) {
+    PlayWholeTunes();
+    AppDocument* doc = StartWithTheMarch();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        int command;
+        std::string suffix;
+    } cases[] = {{appcmd::kFileSaveAs, ".vt3"}, {appcmd::kExport, ".xml"}, {appcmd::kRecordWave, ".wav"}};
+    for (const auto& c : cases) {
+        const fs::path folder = h.folder / ("links" + c.suffix);
+        for (const auto& output : testing::MakeLinkOutputs(folder, c.suffix)) {
+            SCOPED_TRACE(output.what + " as " + c.suffix);
+            const std::string link = testing::NodeKind(output.path);
+            std::vector<std::string> before;
+            for (const auto& entry : fs::directory_iterator(folder))
+                before.push_back(entry.path().filename().string());
+            const size_t messages = h.ui.Messages().size();
+            const int plays = h.playback.plays;
+            h.dialogs.saveAnswers.push_back(
+                {output.path.string(), testing::ScriptedFileDialogs::kProposedType});
+            h.dialogs.saveAnswers.push_back({std::nullopt, 0});  // Save As asks again: cancelled
+            doc->SetModified(true);
+            ASSERT_TRUE(h.App().ExecuteCommand(c.command));
+            if (c.command == appcmd::kRecordWave && output.reason.empty()) {
+                ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kStop));
+            }
+            testing::Settle();
+            h.dialogs.saveAnswers.clear();
+            EXPECT_EQ(testing::NodeKind(output.path), link);
+            if (output.reason.empty()) {
+                EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
+                EXPECT_GT(ReadAll(output.written).size(), 100u);
+                continue;
+            }
+            ASSERT_EQ(h.ui.Messages().size(), messages + 1);
+            EXPECT_EQ(h.ui.LastText(), "Cannot save \"" + output.path.string() + "\": " + output.reason);
+            std::vector<std::string> after;
+            for (const auto& entry : fs::directory_iterator(folder))
+                after.push_back(entry.path().filename().string());
+            EXPECT_EQ(after, before) << "nothing written";
+            EXPECT_EQ(h.playback.plays, plays) << "nothing played into a file that cannot be written";
+        }
+    }
+}
+
+// The program's own save dialog, with the name of a link whose file is not
+// there yet typed into it: the name is in the folder, so the dialog asks
+// whether to replace it as for an existing file (the toolkit's dialog took
+// it as a new name without a word). No keeps the dialog open; Yes chooses
+// the link, which a save then writes through. A loop of links is refused
+// with a message, as a FIFO is.
+TEST_F(FileKindsWindowTest, TheSaveDialogAsksBeforeALinkToNoFileAndRefusesALoop) {
+    ASSERT_TRUE(Start());
+    const fs::path dangling = h.folder / "Dangling.vt3";
+    const fs::path loop = h.folder / "Loop.vt3";
+    fs::create_symlink("Nothere.vt3", dangling);
+    fs::create_symlink("Loop.vt3", loop);
+    const std::string question = "Dangling.vt3 already exists.\nDo you want to replace it?";
+
+    const DialogRefusal no = TypeIntoTheSaveDialog(h.App().Frame(), dangling);
+    EXPECT_EQ(no.warning, question);
+    EXPECT_TRUE(no.stayedOpen);
+    EXPECT_FALSE(no.chosen.has_value());
+
+    const DialogRefusal yes = TypeIntoTheSaveDialog(h.App().Frame(), dangling, true);
+    EXPECT_EQ(yes.warning, question);
+    EXPECT_FALSE(yes.stayedOpen);
+    EXPECT_EQ(yes.chosen, std::optional<std::string>(dangling.string()));
+
+    const DialogRefusal refused = TypeIntoTheSaveDialog(h.App().Frame(), loop);
+    EXPECT_EQ(refused.warning, "Cannot save \"" + loop.string() +
+                                   "\": It is a link in a loop of links, which leads to no file.");
+    EXPECT_TRUE(refused.stayedOpen);
+    EXPECT_FALSE(refused.chosen.has_value());
+    EXPECT_EQ(testing::NodeKind(dangling), "link to Nothere.vt3");
+    EXPECT_EQ(testing::NodeKind(loop), "link to Loop.vt3");
+    EXPECT_FALSE(fs::exists(h.folder / "Nothere.vt3"));
 }
 
 }  // namespace

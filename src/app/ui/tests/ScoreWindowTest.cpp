@@ -677,10 +677,10 @@ TEST(ScoreWindowTest, GreyedPlayCommandsSayWhyInTheStatusBar) {
 // A native file (.vt3, .vtm) keeps its zoom, so a new zoom marks its tune
 // modified, typed into the zoom box and entered with Enter or chosen from
 // its list; a tune of another kind (.bww) keeps no zoom and stays
-// unmodified, and the same zoom again changes nothing. Enter stays with the
-// box (it went on to the score and laid out its staff, which marked a
-// bagpipe tune changed). A typed zoom beyond the list's 500 % shows "500%"
-// in the box at once.
+// unmodified, and the same zoom again changes nothing. Enter gives the
+// score the keys back without reaching it (an Enter that went on to the
+// score laid out its staff, which marked a bagpipe tune changed). A typed
+// zoom beyond the list's 500 % shows "500%" in the box at once.
 TEST(ScoreWindowTest, AZoomMarksANativeTuneModifiedAndOtherKindsNot) {
     const struct {
         fs::path file;
@@ -706,10 +706,7 @@ TEST(ScoreWindowTest, AZoomMarksANativeTuneModifiedAndOtherKindsNot) {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, testing::kPatienceMs));
         QLineEdit* edit = box->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        // The box takes the focus for its text line.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testing::kPatienceMs));
+        const QWidget* view = frame->ScoreView();
         const struct {
             const char* typed;
             int percent;
@@ -721,13 +718,17 @@ TEST(ScoreWindowTest, AZoomMarksANativeTuneModifiedAndOtherKindsNot) {
             if (doc->IsModified()) h.App().Router().Action(appcmd::kFileSave)->trigger();
             h.App().UpdateUi();
             ASSERT_FALSE(doc->IsModified());
+            // A click in the box gives its text line the keys.
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testing::kPatienceMs));
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClicks(edit, zoom.typed);
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_EQ(edit->text(), QString("%1%").arg(zoom.percent)) << "shown at once, the box still in use";
-            EXPECT_EQ(QApplication::focusWidget(), box);
             Settle();
+            EXPECT_EQ(QApplication::focusWidget(), view) << "the score has the keys again";
             h.App().UpdateUi();
             EXPECT_EQ(score.m_scaleWord & ~ScaleWord::kPageView, ScaleWord::WordOfShownPercent(zoom.percent));
             EXPECT_EQ(doc->IsModified(), c.keepsZoom && zoom.changes);

@@ -584,9 +584,11 @@ private:
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
         if (steps != m_done + 1 || (!changed && unchangedMakesNoStep)) {
+            const std::string& before = m_states[static_cast<size_t>(m_done)];
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
-                 (changed ? "" : ", which changed nothing") + (moved.empty() ? "" : " (" + moved + ")") +
-                 (redrawn.empty() ? "" : " (" + redrawn + ")"));
+                 (changed ? "" : ", which changed nothing") +
+                 (now == before ? "" : " (" + SavedBytesDifference(before, now) + ")") +
+                 (moved.empty() ? "" : " (" + moved + ")") + (redrawn.empty() ? "" : " (" + redrawn + ")"));
             if (changed) Dump(m_states[static_cast<size_t>(m_done)], now);
             return;
         }
@@ -685,6 +687,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
     frame->resize(1000, 700);
     unsigned seed = static_cast<unsigned>(seed0 > 0 ? seed0 : EnvCount("VANTRA_UNDO_SEED", 71));
     std::vector<std::string> failures;
+    int runs = 0;
     const char* only = std::getenv("VANTRA_UNDO_ONLY");
     for (const fs::path& tune : tunes) {
         const std::string name = tune.filename().string() + ", seed " + std::to_string(seed);
@@ -692,6 +695,7 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
             ++seed;  // the other tunes keep the seeds of the whole run
             continue;
         }
+        ++runs;
         const fs::path copy = h.folder / tune.filename();
         fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
@@ -705,9 +709,11 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
         if (run.Failed()) failures.push_back(name + ": " + run.Failure());
         h.App().CloseDocument(doc);
     }
+    // tools/undo-seeds.sh counts the tune runs from the test report.
+    ::testing::Test::RecordProperty("tune_runs", runs);
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << tunes.size() << " tunes fail:" << all;
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " tunes fail:" << all;
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
@@ -1098,6 +1104,47 @@ TEST(UndoFidelityTest, NotePropertiesOkOnATripletsNoteMakesNoStep) {
     testing::ClickNoteHead(*open.view, *second);
     ASSERT_EQ(open.view->View().CurrentNote(), second);
     ExpectSheetOkChangesNothing(open);
+}
+
+// A note written as an abbreviation (a piobaireachd darodo after its
+// melody note) is not timed with its bar: its play length stays as the
+// file gave it, and the sheet, shown on its note page, gives it the length
+// of its plain value. OK, nothing touched on the sheet, then changes the
+// score: one step, which Ctrl+Z takes back to the bytes read and Ctrl+Y
+// gives again.
+TEST(UndoFidelityTest, NotePropertiesOkThatGivesAnAbbreviatedNoteItsLengthIsOneStep) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Darodo.bww", "Darodo", {"& C_4 pdarodo B_4 LG_4 !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    open.view->viewport()->repaint();
+    const CNote* abbreviated = nullptr;
+    for (const auto& note : open.Music().front()->GetFirstBar()->m_notes) {
+        if (note->HasAbbreviation() && !note->m_hotSpots[0].Normalized().IsRectEmpty()) {
+            abbreviated = note.get();
+            break;
+        }
+    }
+    ASSERT_NE(abbreviated, nullptr);
+    // The caret walks to it with the arrow keys: a click on it would select
+    // the notes it stands for with it.
+    open.CaretOnFirstNote(*open.Music().front());
+    for (int i = 0; i < 12 && open.view->View().CurrentNote() != abbreviated; ++i) {
+        testing::Key(open.keys, Qt::Key_Right);
+    }
+    ASSERT_EQ(open.view->View().CurrentNote(), abbreviated);
+    ASSERT_FALSE(open.view->View().Selection().IsActive());
+    const std::string read = open.Saved();
+    const int steps = UndoSteps(*open.view);
+    testing::Properties(*open.view, [](QDialog&) {});
+    testing::Settle();
+    const std::string ok = open.Saved();
+    ASSERT_TRUE(ok != read) << "the sheet left the abbreviation's play length as it was read";
+    EXPECT_EQ(UndoSteps(*open.view), steps + 1) << "OK changed the score and made no step";
+    testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(open.Saved() == read) << "Undo: " << SavedBytesDifference(read, open.Saved());
+    testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(open.Saved() == ok) << "Redo: " << SavedBytesDifference(ok, open.Saved());
 }
 
 // The band score read back: the last drum bar of its second line holds no

@@ -222,6 +222,51 @@ TEST(DrumTieShape, BesideTheAccentsTheArcRunsUnderThemAndOverTheGracenotes) {
     }
 }
 
+// Where the flags of the flam or drag stand close under the accents, the
+// accented roll's and the release's, as full band columns set them: the
+// shapes of three printed ties of the corpus band scores (an accented roll
+// over a flam, and over a drag, into an accented release under the line;
+// a pitch step of 8.75). The arc rises steeply between the roll's accent
+// and the flags and comes down steeply between the flags and the release's
+// accent, over the gracenotes and a quarter step or more under the
+// accents. Before, no arc of the first shapes kept clear, and the first
+// choice was drawn through the release's accent.
+TEST(DrumTieShape, BetweenFlagsAndAccentsStandingCloseTheArcStillFindsItsWay) {
+    constexpr float kPrintG = 8.75f;
+    const struct {
+        const char* what;
+        int start, end, gracenotesLeft, gracenotesRight;
+    } cases[] = {
+        {"an accented roll, a flam and an accented release", 883, 995, 931, 957},
+        {"an accented roll, a drag and an accented release", 1462, 1594, 1513, 1556},
+        {"an accented roll, a wide drag and an accented release", 1039, 1169, 1089, 1132},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrumTieShape shape;
+        shape.startX = c.start;
+        shape.startY = 0;
+        shape.endX = c.end;
+        shape.endY = -35;
+        shape.headWidth = 23;
+        shape.startAccented = shape.endAccented = true;
+        shape.accentFootY = 13;
+        shape.gracenotesTop = 49;
+        shape.gracenotesLeft = c.gracenotesLeft;
+        shape.gracenotesRight = c.gracenotesRight;
+        shape.accents = {{c.start - 3, c.start + 26}, {c.end - 3, c.end + 26}};
+        const auto p = shape.Curve(kPrintG);
+        EXPECT_EQ(p[0].x, c.start + 23) << "leaves the roll's head at its right edge";
+        EXPECT_EQ(p[3].x, c.end) << "comes down on the release's left edge";
+        for (int x = shape.gracenotesLeft; x <= shape.gracenotesRight; x += 2) {
+            const std::optional<double> y = HeightOver(p, x);
+            ASSERT_TRUE(y.has_value());
+            EXPECT_GE(*y, *shape.gracenotesTop + 4 - 0.5) << "over the gracenotes at " << x;
+        }
+        EXPECT_TRUE(shape.ClearOfAccents(p, kPrintG, 0.25f));
+    }
+}
+
 // A tie carried on past the line's end stays at its start's height and
 // reaches the line's end.
 TEST(DrumTieShape, ATieToTheLinesEndRunsLevelToIt) {

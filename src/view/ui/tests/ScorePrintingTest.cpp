@@ -177,7 +177,9 @@ TEST_F(ScorePrintingTest, AnExistingPdfSurvivesAFailedPrint) {
         result = ScorePrinting::PrintToPdf(widget->View(), path, PrintInfo(), &error);
     }
     EXPECT_EQ(result, PrintJob::Result::Failed);
-    EXPECT_EQ(error, "Cannot write \"" + path.toStdString() + "\": File too large.");
+    EXPECT_EQ(error,
+              "Cannot write \"" + path.toStdString() +
+                  "\": The file would be larger than the disk or the system's file-size limit allows.");
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("the old file"));

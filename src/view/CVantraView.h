@@ -769,7 +769,10 @@ private:
 
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
-    void FinishEdit(CEditBlock* block, bool opened, bool changed);
+    // breaksLines: a line the edit overfilled then shares its bars out
+    // (an edit that adds nothing to any line's width, as a staff inserted
+    // does, leaves every line as it stands).
+    void FinishEdit(CEditBlock* block, bool opened, bool changed, bool breaksLines = true);
     // Sends the bars that overflow the current line on to new lines below
     // it, as the staff's layout settings allow. joinsEdit: the steps join
     // the edit recorded just before, so that one Undo takes back both.

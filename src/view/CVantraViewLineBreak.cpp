@@ -50,11 +50,14 @@ void MeasureLine(DocumentPainter& painter, CVantraDoc& doc, const std::vector<CS
 
 std::vector<const CStaff*> ConstLine(const std::vector<CStaff*>& line) { return {line.begin(), line.end()}; }
 
-// A new line's opening bar shows the clef and key the line's opening showed
+// A line's opening bar shows the clef and key the line's opening showed
 // (on a staff formatted by hand; one laid out by its content is marked as
 // it is drawn); a bar that opened a line and now stands within one shows no
-// clef, nor a key or time its bar before shows.
-void SettleOpenings(CStaff& line, const CBar& opening, const std::vector<CBar*>& openings,
+// clef, nor a key or time its bar before shows. Only the copies of bars that
+// came to stand where they stand change (originals and copies, one for one):
+// a bar that kept its place keeps what it shows. first: the bar that opens
+// the line once the bars before it have left.
+void SettleOpenings(CStaff& line, CBar* first, const CBar& opening, const std::vector<CBar*>& openings,
                     const std::vector<CBar*>& originals, const std::vector<CBar*>& copies) {
     const auto originalOf = [&](const CBar* copy) -> const CBar* {
         for (size_t i = 0; i < copies.size(); ++i) {
@@ -62,10 +65,15 @@ void SettleOpenings(CStaff& line, const CBar& opening, const std::vector<CBar*>&
         }
         return nullptr;
     };
-    CBar* first = line.GetFirstBar();
-    if (first != nullptr && originalOf(first) != &opening) LineBreak::ShowOpeningOf(line, opening);
+    if (first != nullptr && originalOf(first) != nullptr && originalOf(first) != &opening) {
+        LineBreak::ShowOpeningOf(line, *first, opening);
+    }
+    bool within = false;
     for (auto& bar : line.m_bars) {
-        if (bar.get() == first || std::find(openings.begin(), openings.end(), originalOf(bar.get())) == openings.end()) {
+        within = within || bar.get() == first;
+        const CBar* original = originalOf(bar.get());
+        if (!within || bar.get() == first || original == nullptr ||
+            std::find(openings.begin(), openings.end(), original) == openings.end()) {
             continue;
         }
         bar->SetShowClef(false);
@@ -197,13 +205,16 @@ std::vector<std::vector<CStaff*>> CVantraView::PartLinesOf(const std::vector<CSt
     return part;
 }
 
-// The part's lines from the first whose bars change on are set anew: that
-// line keeps its staffs, sending its last bars on or taking the bars after
-// it; the lines after it leave the score (kept in a step, so that Undo puts
-// these very staffs back) and copies of them holding copies of their bars
-// as shared out take their place, a line more continuing the last. Returns
-// whether the lines changed; overflowing: the first line set anew that
-// still overflows, or null.
+// The part's lines take the bars they hold as shared out, each line on its
+// own staffs: a line's bars that stay on it stay where they are, the bars
+// that come to it are copies of those that leave the line they stood on
+// (kept in a step, so that Undo puts these very bars back), and a bar that
+// comes to open the line, or that opened it and no longer does, is such a
+// copy too, so that it shows what its new place shows. Lines the part needs
+// more continue its last line, on staffs of their own put under it; the
+// lines it needs no more leave the score with their staffs, once their bars
+// stand on the lines before. Returns whether the lines changed;
+// overflowing: the first line set anew that still overflows, or null.
 bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, const std::vector<int>& starts,
                              bool joinsEdit, CStaff*& overflowing) {
     CStaffList& staffs = m_doc->m_staffs;
@@ -219,45 +230,12 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
             for (const auto& bar : line[s]->m_bars) columns[s].push_back(bar.get());
         }
     }
+    if (starts.empty() || starts == oldStarts) return false;
     const int total = static_cast<int>(columns.front().size());
     const auto endOf = [total](const std::vector<int>& at, size_t line) {
         return line + 1 < at.size() ? at[line + 1] : total;
     };
-    size_t first = 0;
-    while (first < part.size() && starts[first] == oldStarts[first] && endOf(starts, first) == endOf(oldStarts, first)) {
-        ++first;
-    }
-    if (first == part.size()) return false;
-    const std::vector<CStaff*>& kept = part[first];
-    const int oldEnd = endOf(oldStarts, first);
-    const int newEnd = endOf(starts, first);
 
-    // The lines after it, each a copy of the part's line at its place (or
-    // of the last, continued) with copies of the bars it holds now.
-    std::vector<std::unique_ptr<CStaff>> made;
-    std::vector<CBar*> leaving;
-    std::vector<CBar*> copies;
-    for (size_t line = first + 1; line < starts.size(); ++line) {
-        const bool own = line < part.size();
-        const std::vector<CStaff*>& from = part[own ? line : part.size() - 1];
-        for (size_t s = 0; s < height; ++s) {
-            auto copy = std::make_unique<CStaff>(*from[s]);
-            copy->m_bars.RemoveAll();
-            if (!own) LineBreak::MakeContinuation(*copy);
-            for (int column = starts[line]; column < endOf(starts, line); ++column) {
-                CBar* bar = columns[s][static_cast<size_t>(column)];
-                copy->m_bars.AddTail(std::make_unique<CBar>(*bar, copy.get()));
-                leaving.push_back(bar);
-                copies.push_back(copy->GetLastBar());
-            }
-            SettleOpenings(*copy, *from[s]->GetFirstBar(), openings, leaving, copies);
-            copy->m_markedNotes = MarkedNotesOf(*copy);
-            made.push_back(std::move(copy));
-        }
-    }
-
-    // What the view holds of the bars that leave follows them to their
-    // copies once the lines stand.
     CStaff* const currentStaff = m_pCurStaff;
     CBar* const currentBar = m_pCurBar;
     CNote* const currentNote = m_pCurNote;
@@ -270,48 +248,122 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
         stepped = true;
         return block;
     };
-    if (newEnd < oldEnd) {
-        // The kept line sends its last bars on.
+    // The bars that left their place and the copies that stand for them.
+    std::vector<CBar*> leaving;
+    std::vector<CBar*> copies;
+    const auto copyOf = [&](size_t s, int column, CStaff& into) {
+        CBar* bar = columns[s][static_cast<size_t>(column)];
+        auto copy = std::make_unique<CBar>(*bar, &into);
+        leaving.push_back(bar);
+        copies.push_back(copy.get());
+        return copy;
+    };
+    // Takes count bars from first out of the staff into a step of its own.
+    const auto takeOut = [&](CStaff& staff, CBar* first, int count) {
+        if (count <= 0) return;
         CEditBlock* moved = step(UndoActions::kMoveBar, nullptr);
+        m_pCurStaff = &staff;
+        DeleteItems(kKindBars, first, first->m_rect, count, moved, true);
+    };
+
+    std::vector<std::vector<CStaff*>> setAnew;
+    const size_t stay = std::min(part.size(), starts.size());
+    for (size_t line = 0; line < stay; ++line) {
+        const int oldFirst = oldStarts[line];
+        const int oldEnd = endOf(oldStarts, line);
+        const int newFirst = starts[line];
+        const int newEnd = endOf(starts, line);
+        if (oldFirst == newFirst && oldEnd == newEnd) continue;
+        setAnew.push_back(part[line]);
+        // The bars that keep their place: those the line holds before and
+        // after, but for one that comes to open it or no longer does.
+        const int keptFirst = std::max(oldFirst, newFirst) + (oldFirst != newFirst ? 1 : 0);
+        const int keptEnd = std::min(oldEnd, newEnd);
         for (size_t s = 0; s < height; ++s) {
-            for (int column = newEnd; column < oldEnd; ++column) {
-                CBar* bar = columns[s][static_cast<size_t>(column)];
-                moved->AddSaved(kept[s]->m_bars.RemoveAt(kept[s]->m_bars.Find(bar)));
+            CStaff& staff = *part[line][s];
+            CBar* const opening = staff.GetFirstBar();
+            // The copy that comes first to this staff of the line.
+            const size_t firstCopy = copies.size();
+            if (keptFirst < keptEnd) {
+                // The bars that come before the kept ones and after them.
+                CBar* const anchor = columns[s][static_cast<size_t>(keptFirst)];
+                if (newFirst < keptFirst) {
+                    CEditBlock* taken = step(UndoActions::kInsertBar, nullptr);
+                    for (int column = newFirst; column < keptFirst; ++column) {
+                        std::unique_ptr<CBar> copy = copyOf(s, column, staff);
+                        taken->AddTarget(copy.get());
+                        staff.m_bars.InsertBefore(staff.m_bars.Find(anchor), std::move(copy));
+                    }
+                }
+                if (newEnd > keptEnd) {
+                    CEditBlock* taken = step(UndoActions::kInsertBar, nullptr);
+                    for (int column = keptEnd; column < newEnd; ++column) {
+                        std::unique_ptr<CBar> copy = copyOf(s, column, staff);
+                        taken->AddTarget(copy.get());
+                        staff.m_bars.AddTail(std::move(copy));
+                    }
+                }
+                // What the bars that come show is settled before the bars
+                // that leave go, so that the steps keep it.
+                SettleOpenings(staff, newFirst == oldFirst ? opening : copies[firstCopy], *opening, openings,
+                               leaving, copies);
+                takeOut(staff, columns[s][static_cast<size_t>(oldFirst)], keptFirst - oldFirst);
+                if (keptEnd < oldEnd) takeOut(staff, columns[s][static_cast<size_t>(keptEnd)], oldEnd - keptEnd);
+            } else {
+                // None keeps its place: the line's new bars go in after its
+                // old ones, which then leave.
+                CEditBlock* taken = step(UndoActions::kInsertBar, nullptr);
+                for (int column = newFirst; column < newEnd; ++column) {
+                    std::unique_ptr<CBar> copy = copyOf(s, column, staff);
+                    taken->AddTarget(copy.get());
+                    staff.m_bars.AddTail(std::move(copy));
+                }
+                SettleOpenings(staff, copies[firstCopy], *opening, openings, leaving, copies);
+                takeOut(staff, columns[s][static_cast<size_t>(oldFirst)], oldEnd - oldFirst);
             }
-        }
-    } else if (newEnd > oldEnd) {
-        // It takes the first bars of the lines after it.
-        CEditBlock* taken = step(UndoActions::kInsertBar, nullptr);
-        for (size_t s = 0; s < height; ++s) {
-            for (int column = oldEnd; column < newEnd; ++column) {
-                CBar* bar = columns[s][static_cast<size_t>(column)];
-                kept[s]->m_bars.AddTail(std::make_unique<CBar>(*bar, kept[s]));
-                leaving.push_back(bar);
-                copies.push_back(kept[s]->GetLastBar());
-                taken->AddTarget(kept[s]->GetLastBar());
-            }
-            SettleOpenings(*kept[s], *kept[s]->GetFirstBar(), openings, leaving, copies);
+            staff.m_markedNotes = MarkedNotesOf(staff);
+            staff.InvalidateLayout();
         }
     }
-    for (CStaff* staff : kept) staff->m_markedNotes = MarkedNotesOf(*staff);
-    if (first + 1 < part.size()) {
-        CEditBlock* removal = step(UndoActions::kDeleteStaff, nullptr);
-        CStaff* firstLeaving = part[first + 1].front();
-        DeleteItems(kKindStaffs, firstLeaving, firstLeaving->m_rect,
-                    static_cast<int>((part.size() - first - 1) * height), removal, false);
+
+    // The lines the part needs more, each a continuation of its last line
+    // with copies of the bars it holds.
+    std::vector<std::unique_ptr<CStaff>> made;
+    for (size_t line = part.size(); line < starts.size(); ++line) {
+        const std::vector<CStaff*>& from = part.back();
+        std::vector<CStaff*> newLine;
+        for (size_t s = 0; s < height; ++s) {
+            auto continuation = std::make_unique<CStaff>(*from[s]);
+            continuation->m_bars.RemoveAll();
+            LineBreak::MakeContinuation(*continuation);
+            for (int column = starts[line]; column < endOf(starts, line); ++column) {
+                continuation->m_bars.AddTail(copyOf(s, column, *continuation));
+            }
+            SettleOpenings(*continuation, continuation->GetFirstBar(), *from[s]->GetFirstBar(), openings, leaving,
+                           copies);
+            continuation->m_markedNotes = MarkedNotesOf(*continuation);
+            newLine.push_back(continuation.get());
+            made.push_back(std::move(continuation));
+        }
+        setAnew.push_back(std::move(newLine));
     }
-    std::vector<CStaff*> setAnew(kept.begin(), kept.end());
     if (!made.empty()) {
         CEditBlock* insertion = step(UndoActions::kInsertStaff, next);
         for (auto& staff : made) {
             insertion->AddTarget(staff.get());
-            setAnew.push_back(staff.get());
             if (next != nullptr) {
                 staffs.InsertBefore(staffs.Find(next), std::move(staff));
             } else {
                 staffs.AddTail(std::move(staff));
             }
         }
+    }
+    // The lines the part needs no more leave, their bars shared out.
+    if (starts.size() < part.size()) {
+        CEditBlock* removal = step(UndoActions::kDeleteStaff, nullptr);
+        CStaff* firstLeaving = part[starts.size()].front();
+        DeleteItems(kKindStaffs, firstLeaving, firstLeaving->m_rect,
+                    static_cast<int>((part.size() - starts.size()) * height), removal, false);
     }
     PartGroups::Relink(staffs);
     m_redoStack.Clear();
@@ -320,8 +372,13 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
     m_pCurNote = currentNote;
     if (!staffs.Contains(m_pCurStaff) && std::find(leaving.begin(), leaving.end(), m_pCurBar) == leaving.end()) {
         // A caret at the start of a line that left stands at the start of
-        // the line in its place.
-        m_pCurStaff = setAnew.size() > height ? setAnew[height] : setAnew.front();
+        // the part's last line, which took its bars.
+        size_t s = 0;
+        for (const auto& line : part) {
+            const auto at = std::find(line.begin(), line.end(), currentStaff);
+            if (at != line.end()) s = static_cast<size_t>(at - line.begin());
+        }
+        m_pCurStaff = part[starts.size() - 1][s];
         m_pCurBar = nullptr;
         m_pCurNote = nullptr;
     }
@@ -333,17 +390,20 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
     LayoutStaffs(nullptr, m_doc->m_printRect, m_doc->m_printRect, static_cast<int>(staffs.GetCount()), false,
                  IsPageView());
     PageLayout layout(PageLayoutFields::Of(*m_doc));
-    for (CStaff* each : setAnew) m_painter->MeasureStaff(*m_doc, *each);
-    for (CStaff* each : setAnew) {
-        layout.SpreadBars(*each);
-        each->InvalidateLayout();
+    for (const auto& line : setAnew) {
+        for (CStaff* each : line) m_painter->MeasureStaff(*m_doc, *each);
+        for (CStaff* each : line) {
+            layout.SpreadBars(*each);
+            each->InvalidateLayout();
+        }
     }
     RenumberBars(*m_doc, m_numberingMemo);
     MarkModified(true);
-    for (size_t line = 0; line < setAnew.size() && overflowing == nullptr; line += height) {
-        const std::vector<CStaff*> run(setAnew.begin() + static_cast<long>(line),
-                                       setAnew.begin() + static_cast<long>(line + height));
-        if (LineBreak::FirstOverflowing(ConstLine(run), m_doc->m_scaleY) > 0) overflowing = run.front();
+    for (const auto& line : setAnew) {
+        if (LineBreak::FirstOverflowing(ConstLine(line), m_doc->m_scaleY) > 0) {
+            overflowing = line.front();
+            break;
+        }
     }
     return true;
 }

@@ -165,6 +165,10 @@ bool LineBreak::ContinuesPart(const CStaff& line, const CStaff& next) {
         line.m_rect.left != next.m_rect.left || line.m_rect.right != next.m_rect.right) {
         return false;
     }
+    // A file's empty bar closing the line stands as narrow as its bar lines,
+    // which read as the double bar line the file wrote there (a doubled bar
+    // line at a line's end leaves one).
+    if (last->HasNoNotes() && !LineSpacing::WaitsForNotes(*last) && line.m_bars.GetCount() > 1) return false;
     switch (last->GetBarLineType()) {
     case CBar::kBarLineThinThick:
     case CBar::kBarLineDouble:
@@ -185,9 +189,13 @@ void LineBreak::MakeContinuation(CStaff& copy) {
 
 void LineBreak::ShowOpeningOf(CStaff& continuation, const CBar& opening) {
     CBar* first = continuation.GetFirstBar();
-    if (continuation.IsAutoFormat() || first == nullptr) return;
-    first->SetShowClef(opening.ShowsClef() != 0);
-    first->SetShowKeySignature(opening.ShowsKeySignature() != 0);
+    if (first != nullptr) ShowOpeningOf(continuation, *first, opening);
+}
+
+void LineBreak::ShowOpeningOf(const CStaff& line, CBar& first, const CBar& opening) {
+    if (line.IsAutoFormat()) return;
+    first.SetShowClef(opening.ShowsClef() != 0);
+    first.SetShowKeySignature(opening.ShowsKeySignature() != 0);
 }
 
 }  // namespace vantra

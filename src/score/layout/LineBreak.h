@@ -49,7 +49,7 @@ public:
     // Whether next, the staff after a line's staff, goes on with the part
     // of the tune the line holds, so that their bars may be shared between
     // them: no part's end closes the line (a final, double or end-repeat
-    // bar line), no part's start opens next (a start repeat or a part's
+    // bar line, or a file's empty bar), no part's start opens next (a start repeat or a part's
     // opening bar line), next is no first line of a tune and starts no
     // page, and both are laid out by their content, alike in kind, key,
     // time and width.
@@ -68,6 +68,8 @@ public:
     // that the line it continues shows at its own (opening, that line's
     // first bar); one laid out by its content is marked as it is drawn.
     static void ShowOpeningOf(CStaff& continuation, const CBar& opening);
+    // The same for the bar that comes to open a line of its staff.
+    static void ShowOpeningOf(const CStaff& line, CBar& first, const CBar& opening);
 
 private:
     // The room of the line on paper, from its first bar's left, with the

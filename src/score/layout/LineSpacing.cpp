@@ -79,6 +79,7 @@ std::vector<int> LineSpacing::Widths(const std::vector<const BarSpacing*>& bars,
 }
 
 bool LineSpacing::WaitsForNotes(const CBar& bar) {
+    if (!bar.m_waitsForNotes) return false;
     const int line = bar.GetBarLineType();
     return line == CBar::kBarLineNone || line == CBar::kBarLineDotted || line == CBar::kBarLineSingle;
 }

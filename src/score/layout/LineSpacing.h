@@ -46,12 +46,12 @@ public:
     // sends bars on as a bar typed full would; an empty bar opening a line,
     // which keeps no room of its own, gets the same when it waits for
     // notes (a bar put in where a line starts). waiting tells, bar by bar,
-    // which empty bars wait for notes (not one that closes a part, as a
-    // file's empty bar before a final or end-repeat bar line may); the
-    // others are as they are.
+    // which empty bars wait for notes (put in by an edit; not a file's
+    // empty bar, nor one that closes a part); the others are as they are.
     static std::vector<BarSpacing> WithRoomForEmptyBars(const std::vector<const BarSpacing*>& bars,
                                                         const std::vector<bool>& waiting);
-    // Whether an empty bar waits for notes: its bar line closes no part.
+    // Whether an empty bar waits for notes: an edit put it into its line,
+    // and its bar line closes no part.
     static bool WaitsForNotes(const CBar& bar);
     // Whether the measure is that of a bar without notes within a line.
     static bool IsEmptyBar(const BarSpacing& bar);

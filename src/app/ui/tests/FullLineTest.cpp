@@ -576,6 +576,16 @@ protected:
     // a window of its own; Insert > Drum Staffs under the Pipes puts a drum
     // staff under each line; the keys go to its window.
     void OpenBand(const char* pipeBar) {
+        ASSERT_NO_FATAL_FAILURE(OpenPipes(pipeBar));
+        h.App().UpdateUi();
+        h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+        Settle();
+        ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
+        keys->setFocus();
+    }
+
+    // The march's pipes alone, two lines of four bars.
+    void OpenPipes(const char* pipeBar) {
         const std::string line = std::string(pipeBar) + " ! " + pipeBar + " ! " + pipeBar + " ! " + pipeBar + " !t";
         const auto tune = testing::WriteBwwTune(h.folder.Path() / "Band March.bww", "Band March",
                                                 {"& sharpf sharpc 4_4 " + line, "& sharpf sharpc " + line});
@@ -587,11 +597,24 @@ protected:
         ASSERT_NE(view, nullptr);
         keys = view->viewport();
         ASSERT_EQ(Shape(Doc()), "4 4 ");
-        h.App().UpdateUi();
-        h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
-        Settle();
-        ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
-        keys->setFocus();
+    }
+
+    // A grip put on the B of the first bar (which has no gracenotes before
+    // it): its head clicked, Ctrl+E G.
+    void GripTheFirstB() {
+        const CBar& first = *Pipes().front()->GetFirstBar();
+        const CNote* b = nullptr;
+        const CNote* previous = nullptr;
+        for (const auto& note : first.m_notes) {
+            if (b == nullptr && note->m_pitch == 6 && previous != nullptr && !previous->IsGraceNote()) b = note.get();
+            previous = note.get();
+        }
+        ASSERT_NE(b, nullptr);
+        const size_t notes = first.m_notes.GetCount();
+        testing::ClickNoteHead(*view, *b);
+        TypeKeys(keys, "Ctrl+E G");
+        view->viewport()->repaint();
+        ASSERT_EQ(Pipes().front()->GetFirstBar()->m_notes.GetCount(), notes + 3) << "the grip went on";
     }
 
     // The bar at index of the staff.
@@ -719,24 +742,44 @@ TEST_F(BandScoreTest, AGripOnANoteOfAFullBandLineSharesTheBarsEvenly) {
     TypeDrumBars(kRollsAndDrags);
     ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the band's lines hold their bars";
     const std::string before = Saved();
-    // The B of the first bar, which has no gracenotes before it.
-    const CBar& first = *Pipes().front()->GetFirstBar();
-    const CNote* b = nullptr;
-    const CNote* previous = nullptr;
-    for (const auto& note : first.m_notes) {
-        if (b == nullptr && note->m_pitch == 6 && previous != nullptr && !previous->IsGraceNote()) b = note.get();
-        previous = note.get();
-    }
-    ASSERT_NE(b, nullptr);
-    const size_t notes = first.m_notes.GetCount();
-    testing::ClickNoteHead(*view, *b);
-    TypeKeys(keys, "Ctrl+E G");
-    view->viewport()->repaint();
-    ASSERT_EQ(Pipes().front()->GetFirstBar()->m_notes.GetCount(), notes + 3) << "the grip went on";
+    ASSERT_NO_FATAL_FAILURE(GripTheFirstB());
     EXPECT_GE(Pipes().size(), 3u) << "the line broke: " << Shape(Doc());
     EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
     ExpectLaidOutWell();
     ExpectOneStep(before);
+}
+
+// A march whose first line an earlier layout left too full (laid out by
+// hand while a grip went in, then by its content again), then Insert > Drum
+// Staffs under the Pipes: the drum staffs go under the pipes' lines as they
+// stand, the lines keep their bars, and one Undo gives back the score before
+// them, byte for byte. Only Enter after Select All shares the bars out
+// again. Before, putting the drum staffs in shared the pipes' bars out among
+// three lines.
+TEST_F(BandScoreTest, DrumStaffsPutUnderThePipesKeepThePipesLines) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kGrippedPipeBar));
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+    ASSERT_NO_FATAL_FAILURE(GripTheFirstB());
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    ASSERT_EQ(Shape(Doc()), "4 4 ") << "the lines kept whole";
+    const std::string before = Saved();
+
+    h.App().UpdateUi();
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    view->viewport()->repaint();
+    EXPECT_EQ(Shape(Doc()), "4 4 4 4 ") << "the drum staffs went under the pipes' lines";
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Saved() == before) << "one Undo takes the drum staffs out";
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
+
+    keys->setFocus();
+    Key(keys, Qt::Key_A, Qt::ControlModifier);
+    Key(keys, Qt::Key_Return);
+    view->viewport()->repaint();
+    EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
 }
 
 // Insert > Bar (Ctrl+Shift+B, OK) with the caret in a pipe bar of a full

@@ -127,6 +127,7 @@ int LineBreak::FirstOverflowing(const std::vector<const CStaff*>& line, double z
 std::vector<int> LineBreak::SharePart(const std::vector<std::vector<const CStaff*>>& lines, double zoom) {
     std::vector<int> minimums;
     std::vector<int> starts;
+    std::vector<bool> tiedInto;
     int headerExtra = 0;
     int room = 0;
     for (size_t line = 0; line < lines.size(); ++line) {
@@ -141,8 +142,26 @@ std::vector<int> LineBreak::SharePart(const std::vector<std::vector<const CStaff
         for (size_t column = 0; column < columns.size(); ++column) {
             minimums.push_back(std::max(0, columns[column] - (line > 0 && column == 0 ? opening : 0)));
         }
+        // Whether a tie of any of the line's staffs runs into each column
+        // from the one before (a drum roll into the stroke it releases into).
+        std::vector<bool> tied(columns.size(), false);
+        for (const CStaff* staff : lines[line]) {
+            size_t column = 0;
+            for (const auto& bar : staff->m_bars) {
+                if (bar->m_endsWithTie != 0 && column + 1 < tied.size()) tied[column + 1] = true;
+                ++column;
+            }
+        }
+        if (!tiedInto.empty() && !tied.empty()) {
+            // The line's first column: from the last bar of the line before.
+            for (const CStaff* staff : lines[line - 1]) {
+                const CBar* last = staff->GetLastBar();
+                if (last != nullptr && last->m_endsWithTie != 0) tied.front() = true;
+            }
+        }
+        tiedInto.insert(tiedInto.end(), tied.begin(), tied.end());
     }
-    std::vector<int> shared = LineFitter(headerExtra).ShareLines(minimums, starts, room);
+    std::vector<int> shared = LineFitter(headerExtra).ShareLines(minimums, starts, room, tiedInto);
     if (shared == starts) return {};
     return shared;
 }

@@ -184,10 +184,6 @@ bool LineBreak::ContinuesPart(const CStaff& line, const CStaff& next) {
         line.m_rect.left != next.m_rect.left || line.m_rect.right != next.m_rect.right) {
         return false;
     }
-    // A file's empty bar closing the line stands as narrow as its bar lines,
-    // which read as the double bar line the file wrote there (a doubled bar
-    // line at a line's end leaves one).
-    if (last->HasNoNotes() && !LineSpacing::WaitsForNotes(*last) && line.m_bars.GetCount() > 1) return false;
     switch (last->GetBarLineType()) {
     case CBar::kBarLineThinThick:
     case CBar::kBarLineDouble:

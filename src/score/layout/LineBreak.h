@@ -49,7 +49,7 @@ public:
     // Whether next, the staff after a line's staff, goes on with the part
     // of the tune the line holds, so that their bars may be shared between
     // them: no part's end closes the line (a final, double or end-repeat
-    // bar line, or a file's empty bar), no part's start opens next (a start repeat or a part's
+    // bar line), no part's start opens next (a start repeat or a part's
     // opening bar line), next is no first line of a tune and starts no
     // page, and both are laid out by their content, alike in kind, key,
     // time and width.

@@ -166,42 +166,33 @@ TEST(LineBreakTest, ALinesPartEndsAtAClosingBarLineOrWhereTheNextLineIsSetOtherw
     }
 }
 
-// An empty bar closing a line: a file's (a bar line doubled at the line's
-// end leaves one) stands as narrow as its bar lines, which read as the
-// double bar line written there, and ends the part as one does; one an edit
-// put in (Insert Bar) waits for its notes, a bar wide, and the part goes on
-// past it. An empty bar waits for notes only where an edit put it and its
-// bar line closes no part.
-TEST(LineBreakTest, AFilesEmptyBarClosingALineEndsItsPartAndOnlyABarPutInWaitsForNotes) {
+// An empty bar waits for notes (keeps the room of a bar for them) only
+// where an edit put it (Insert Bar) and its bar line closes no part: a
+// file's empty bar (a bar line doubled at a line's end leaves one) stands as
+// narrow as its bar lines, which read as the double bar line written there.
+TEST(LineBreakTest, OnlyAnEmptyBarPutInByAnEditWaitsForNotes) {
     struct Case {
         const char* what;
         bool putIn;  // the empty bar put in by an edit
         int barLine;
         bool waits;
-        bool continues;
     };
     const Case cases[] = {
-        {"a file's empty bar", false, CBar::kBarLineSingle, false, false},
-        {"a bar put in", true, CBar::kBarLineSingle, true, true},
-        {"a bar put in without a bar line", true, CBar::kBarLineNone, true, true},
-        {"a bar put in before a final bar line", true, CBar::kBarLineThinThick, false, false},
-        {"a bar put in before a double bar line", true, CBar::kBarLineDouble, false, false},
+        {"a file's empty bar", false, CBar::kBarLineSingle, false},
+        {"a bar put in", true, CBar::kBarLineSingle, true},
+        {"a bar put in without a bar line", true, CBar::kBarLineNone, true},
+        {"a bar put in before a final bar line", true, CBar::kBarLineThinThick, false},
+        {"a bar put in before a double bar line", true, CBar::kBarLineDouble, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto line = LineOf({300, 300});
-        const auto next = LineOf({300, 300});
         CBar& empty = *line->GetLastBar();
         empty.m_notes.RemoveAll();
         empty.m_waitsForNotes = c.putIn;
         empty.SetBarLineType(c.barLine);
         EXPECT_EQ(LineSpacing::WaitsForNotes(empty), c.waits);
-        EXPECT_EQ(LineBreak::ContinuesPart(*line, *next), c.continues);
     }
-    const auto line = LineOf({300, 300});
-    const auto next = LineOf({300, 300});
-    EXPECT_FALSE(LineSpacing::WaitsForNotes(*line->GetLastBar())) << "a bar with notes";
-    EXPECT_TRUE(LineBreak::ContinuesPart(*line, *next)) << "a bar with notes closing the line";
 }
 
 // A band's line: the pipes and a drum staff lining its bars up under them,

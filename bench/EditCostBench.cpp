@@ -55,6 +55,9 @@ using bench::Median;
 // What the keys of one score cost over the rounds.
 struct Cost {
     std::vector<double> typed, deleted;  // the CPU of each key, ms
+    // The median of each round's keys, to show how far a busy machine moved
+    // them; the figures judged are the medians of all the rounds' keys.
+    std::vector<double> roundTyped, roundDeleted;
     double bytesPerKey = 0.0;            // the memory held after the 600 keys, a key
 };
 
@@ -99,10 +102,15 @@ void MeasureScore(const fs::path& score, int keystrokes, bool memory, Cost& cost
     EXPECT_EQ(NoteCount(view->View().GetDocument()), before + 1) << "the key typed no note";
     TimedKey(*view, Qt::Key_Backspace);
     EXPECT_EQ(NoteCount(view->View().GetDocument()), before) << "Backspace deleted no note";
+    std::vector<double> typed, deleted;
     for (int i = 0; i < keystrokes; ++i) {
-        cost.typed.push_back(TimedKey(*view, Qt::Key_A));
-        cost.deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
+        typed.push_back(TimedKey(*view, Qt::Key_A));
+        deleted.push_back(TimedKey(*view, Qt::Key_Backspace));
     }
+    cost.roundTyped.push_back(Median(typed));
+    cost.roundDeleted.push_back(Median(deleted));
+    cost.typed.insert(cost.typed.end(), typed.begin(), typed.end());
+    cost.deleted.insert(cost.deleted.end(), deleted.begin(), deleted.end());
     if (!memory) return;
     const double heldBefore = HeapBytes();
     for (int i = 0; i < kMemoryKeys; ++i) Key(view->viewport(), i % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
@@ -136,6 +144,11 @@ TEST(EditCost, AKeystrokeCostsItsLinesNotTheScore) {
             "%3d pages: a note typed %.2f ms CPU, a note deleted %.2f ms CPU; %d keys kept %.0f bytes a "
             "key\n",
             pages[i], typed[i], deleted[i], kMemoryKeys, costs[i].bytesPerKey);
+        std::printf("           each round's median, typed/deleted:");
+        for (size_t r = 0; r < costs[i].roundTyped.size(); ++r) {
+            std::printf(" %.2f/%.2f", costs[i].roundTyped[r], costs[i].roundDeleted[r]);
+        }
+        std::printf(" ms\n");
     }
     if (pages.size() == 3) {
         const double typedRatio = typed[2] / typed[0];

@@ -8,6 +8,13 @@
 //  - print: the score printed to a PDF file, as File > Print does;
 //  - a key: a note typed into the huge bar and deleted again, each key
 //    from its press to the window repainted.
+// Two figures have a target a user accepts, and the benchmark fails when
+// the largest bar misses one: the window opened and first painted within
+// 3 s, and a paint of the window's screenful (the window repainted whole,
+// as a scroll or an uncovered window has it) within 100 ms. A window shows
+// a hundred notes of the bar, so a paint draws those and passes over the
+// rest; the opening lays the bar out once for the window's size.
+//
 // Opening is also given a note, above the floor (the same tune at its
 // smallest). It must cost the bar's notes, not their square: the
 // benchmark fails when a note opened at the largest size costs more than
@@ -19,7 +26,8 @@
 // the keys are reported: an edit lays out its bar again, so a key in a bar
 // of 100,000 notes costs what the bar costs, as typing in any one bar does.
 //
-//   vantra_bench_huge_bar_window (VANTRA_BENCH_ROUNDS, VANTRA_BENCH_LARGEST)
+//   vantra_bench_huge_bar_window (VANTRA_BENCH_ROUNDS, VANTRA_BENCH_LARGEST,
+//   VANTRA_BENCH_FORMAT=bww|abc|xml for one format alone)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +68,10 @@ using testing::Key;
 using testing::Settle;
 
 constexpr double kMostRatio = 3.0;
+// What a user waits for the largest bar, in CPU milliseconds.
+constexpr double kMostOpenMs = 3000.0;
+constexpr double kMostPaintMs = 100.0;
+constexpr int kPaints = 5;
 
 size_t NoteCount(const CVantraDoc& doc) {
     size_t count = 0;
@@ -69,7 +82,7 @@ size_t NoteCount(const CVantraDoc& doc) {
 }
 
 struct Cost {
-    std::vector<double> open, printed, typed, deleted;
+    std::vector<double> open, painted, printed, typed, deleted;
     size_t notes = 0;
 };
 
@@ -108,6 +121,14 @@ void MeasureScore(const fs::path& score, Cost& cost) {
     cost.open.push_back(bench::OwnCpuMs() - start);
     const CVantraDoc& doc = view->View().GetDocument();
     cost.notes = NoteCount(doc);
+    // A screenful: the window painted whole, the median of a few paints.
+    std::vector<double> paints;
+    for (int i = 0; i < kPaints; ++i) {
+        const double from = bench::OwnCpuMs();
+        view->viewport()->repaint();
+        paints.push_back(bench::OwnCpuMs() - from);
+    }
+    cost.painted.push_back(Median(paints));
     const QString pdf = QString::fromStdString((score.parent_path() / "printed.pdf").string());
     const double printStart = bench::OwnCpuMs();
     ASSERT_EQ(ScorePrinting::PrintToPdf(view->View(), pdf), PrintJob::Result::Printed);
@@ -138,7 +159,9 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
         if (notes <= largest) sizes.push_back(notes);
     }
     const double loadAtStart = bench::Load();
+    const char* only = std::getenv("VANTRA_BENCH_FORMAT");
     for (const bench::HugeBarFormat& kind : bench::HugeBarFormats()) {
+        if (only != nullptr && std::string(only) != kind.extension) continue;
         // The floor: the same tune with one note.
         std::vector<fs::path> scores{folder / (std::string("floor.") + kind.extension)};
         std::ofstream(scores[0], std::ios::binary) << kind.make(1);
@@ -155,14 +178,15 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
         }
         const double floor = Median(costs[0].open);
         std::printf("\n%s; the smallest tune (the floor): open %.0f ms CPU\n", kind.name, floor);
-        std::printf("%10s %10s %12s %14s %12s %12s %12s\n", "notes", "read", "open ms", "open us/note",
-                    "print ms", "typed ms", "deleted ms");
+        std::printf("%10s %10s %12s %14s %12s %12s %12s %12s\n", "notes", "read", "open ms", "open us/note",
+                    "paint ms", "print ms", "typed ms", "deleted ms");
         std::vector<double> perNote;
         for (size_t i = 1; i < scores.size(); ++i) {
             const double open = Median(costs[i].open);
             perNote.push_back(1000.0 * (open - floor) / static_cast<double>(costs[i].notes - costs[0].notes));
-            std::printf("%10d %10zu %12.0f %14.2f %12.0f %12.1f %12.1f\n", sizes[i - 1], costs[i].notes, open,
-                        perNote.back(), Median(costs[i].printed), Median(costs[i].typed), Median(costs[i].deleted));
+            std::printf("%10d %10zu %12.0f %14.2f %12.1f %12.0f %12.1f %12.1f\n", sizes[i - 1], costs[i].notes,
+                        open, perNote.back(), Median(costs[i].painted), Median(costs[i].printed),
+                        Median(costs[i].typed), Median(costs[i].deleted));
             EXPECT_GE(costs[i].notes, static_cast<size_t>(sizes[i - 1])) << "the bar was not read whole";
         }
         // The smallest bar whose cost above the floor is at least twice the
@@ -175,6 +199,15 @@ TEST(HugeBarWindow, OpeningABarCostsItsNotes) {
                     sizes[smallest], ratio, kMostRatio);
         EXPECT_LE(ratio, kMostRatio) << kind.name << ": a note of the largest bar costs more than "
                                      << kMostRatio << " times one of the smallest to open";
+        const double open = Median(costs.back().open);
+        const double paint = Median(costs.back().painted);
+        std::printf("  the bar of %d notes: open %.0f ms (target: within %.0f ms), a screenful's paint %.1f ms "
+                    "(target: within %.0f ms)\n",
+                    sizes.back(), open, kMostOpenMs, paint, kMostPaintMs);
+        EXPECT_LE(open, kMostOpenMs) << kind.name << ": the window opened on " << sizes.back()
+                                     << " notes later than a user waits";
+        EXPECT_LE(paint, kMostPaintMs) << kind.name << ": a screenful of a bar of " << sizes.back()
+                                       << " notes painted slower than a user scrolls";
     }
     bench::ReportLoad(loadAtStart);
     fs::remove_all(folder);

@@ -108,8 +108,10 @@ Rect Surface::GetClipBox() const {
     return box;
 }
 
-bool Surface::RectVisible(const Rect& logical) const {
-    Rect box = GetClipBox().Normalized();
+bool Surface::RectVisible(const Rect& logical) const { return RectVisibleIn(GetClipBox(), logical); }
+
+bool Surface::RectVisibleIn(const Rect& clipBox, const Rect& logical) {
+    const Rect box = clipBox.Normalized();
     Rect r = logical.Normalized();
     // A line-thin rectangle still counts when it lies across the box.
     if (r.right == r.left) ++r.right;

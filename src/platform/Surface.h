@@ -93,6 +93,9 @@ public:
     void IntersectClip(const Rect& logical);
     Rect GetClipBox() const;
     bool RectVisible(const Rect& logical) const;
+    // The same against a clip box GetClipBox gave: a drawing that asks for
+    // many rectangles under one clip takes the box once.
+    static bool RectVisibleIn(const Rect& clipBox, const Rect& logical);
 
     // Measuring in the selected font.
     virtual Size GetTextExtent(std::string_view text) = 0;

@@ -16,21 +16,7 @@ CStaff* LeadStaffOf(CStaffList& staffs, CStaff& staff) {
 
 int BarOrdinal(const CBar& bar) {
     const CStaff* staff = bar.GetStaff();
-    if (!staff) return -1;
-    int ordinal = 0;
-    for (const auto& each : staff->m_bars) {
-        if (each.get() == &bar) return ordinal;
-        ++ordinal;
-    }
-    return -1;
-}
-
-CBar* BarAt(const CStaff& staff, int ordinal) {
-    int at = 0;
-    for (const auto& bar : staff.m_bars) {
-        if (at++ == ordinal) return bar.get();
-    }
-    return nullptr;
+    return staff != nullptr ? staff->GetBarIndex(&bar) : -1;
 }
 
 }  // namespace vantra

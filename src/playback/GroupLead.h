@@ -10,7 +10,5 @@ namespace vantra {
 CStaff* LeadStaffOf(CStaffList& staffs, CStaff& staff);
 // A bar's place among its staff's bars (0 the first), -1 when it has none.
 int BarOrdinal(const CBar& bar);
-// The staff's bar at that place, or null.
-CBar* BarAt(const CStaff& staff, int ordinal);
 
 }  // namespace vantra

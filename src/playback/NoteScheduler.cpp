@@ -154,7 +154,7 @@ void NoteScheduler::StartWithLead() {
     CStaff* staff = bar ? bar->GetStaff() : m_request.startStaff;
     if (!staff || !staff->ContinuesPartGroup() || m_request.scores.empty()) return;
     CStaff* lead = LeadStaffOf(m_request.scores.front()->Staffs(), *staff);
-    CBar* leadBar = lead ? BarAt(*lead, bar ? BarOrdinal(*bar) : 0) : nullptr;
+    CBar* leadBar = lead ? lead->GetBarAt(bar ? BarOrdinal(*bar) : 0) : nullptr;
     if (!leadBar) return;
     int ticks = 0;
     if (bar && m_request.startNote) {

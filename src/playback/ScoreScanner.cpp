@@ -105,7 +105,7 @@ const CBar* ScoreScanner::MarksBar() const {
     m_marks = m_pos.bar;
     if (!m_pos.bar || !m_pos.staff || !m_pos.staff->ContinuesPartGroup()) return m_marks;
     const CStaff* lead = LeadStaffOf(m_staffs, *m_pos.staff);
-    const CBar* leadBar = lead ? BarAt(*lead, BarOrdinal(*m_pos.bar)) : nullptr;
+    const CBar* leadBar = lead ? lead->GetBarAt(BarOrdinal(*m_pos.bar)) : nullptr;
     if (leadBar) m_marks = leadBar;
     return m_marks;
 }

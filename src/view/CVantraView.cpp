@@ -22,6 +22,15 @@ namespace {
 
 constexpr uint16_t kFitBits = ScaleWord::kFitWidth | ScaleWord::kFitHeight;
 
+// Whether a fit mode, for the window as the input gives it, asks for
+// another zoom than the one the score was laid out at. (A window without
+// width keeps the zoom it had.)
+bool FitIsStale(const GeometryInput& in, ZoomFactors laidOut) {
+    if ((in.scaleWord & kFitBits) == 0 || in.client.Width() == 0) return false;
+    const ZoomFactors fitted = ViewGeometry::Compute(in).zoom;
+    return fitted.x != laidOut.x || fitted.y != laidOut.y;
+}
+
 // Sets a flag while it lives and clears it on every way out.
 class FlagGuard {
 public:
@@ -48,6 +57,7 @@ int CVantraView::EffectiveBorder() const { return m_doc->m_isEmbedded ? 0 : m_do
 
 int CVantraView::LayoutStaffs(CStaff* first, const Rect& oldRect, const Rect& newRect, int count, bool rescale,
                               bool paginate, float fromZoom) {
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     if (fromZoom > 0.0f) layout.RescaleByZoom(fromZoom);
     const int visited = layout.LayoutStaffs(first, oldRect, newRect, count, rescale, false, paginate);
@@ -147,6 +157,8 @@ void CVantraView::OnUpdate(int hint) {
         m_host->Invalidate(nullptr);
         return;
     }
+    // The staffs are laid out, measured and fitted again, all of them.
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     m_nNoteNameBase = m_app->m_nNoteNameBase;
     m_doc->m_colourBouncingNote = m_app->m_crBouncingNote;
     m_doc->m_colourHighlightBeat = m_app->m_crHighlightBeat & 0xFFFFFF;
@@ -248,10 +260,13 @@ int CVantraView::RoomAboveFirstStaff() {
     return reach > 0 ? std::max(0, reach + kClearOfTheTop - EffectiveBorder()) : 0;
 }
 
+// A fit mode lays the score out again when the window as it is now asks
+// for another zoom than the one the layout was made at, and only then: the
+// focus coming back, or a layout just made for the window's size, leave it
+// as it is.
 void CVantraView::UpdateScrollSizes() {
     const Rect client = m_viewPort.ClientLogicalRect();
-    const bool fits = (m_doc->m_scaleWord & kFitBits) != 0;
-    if (fits && !m_inFitUpdate && client.Width() != 0 && client.Width() != m_doc->m_pageRect.Width()) {
+    if (!m_inFitUpdate && FitIsStale(MakeGeometryInput(), ZoomFactors{m_fZoomX, m_fZoomY})) {
         FlagGuard guard(m_inFitUpdate);
         OnUpdate(0);
     }
@@ -345,6 +360,7 @@ void CVantraView::RefreshStaffFlags() {
 // The bars keep the natural widths they were last measured with (a score
 // just read keeps the widths it was saved with).
 void CVantraView::ReformatEveryMusicStaff() {
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     CStaff* saved = m_pCurStaff;
     for (const auto& owned : m_doc->m_staffs) {
         if (owned->IsTitleStaff()) continue;
@@ -367,6 +383,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     if (m_pCurStaff == nullptr) return;
     PageLayout layout(PageLayoutFields::Of(*m_doc));
     const std::vector<CStaff*> run = AlignedRunOf(*m_pCurStaff);
+    m_doc->m_layoutReach.Report(std::vector<const CStaff*>(run.begin(), run.end()), m_doc->ChangeCount());
     for (CStaff* staff : run) {
         // The bars are spread by what their notes need now, measured on
         // paper: a bar just inserted or filled gets its share at once, and
@@ -378,7 +395,7 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        RenumberBars(*m_doc, m_numberingMemo);
+        RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
     }
 }
 
@@ -435,8 +452,13 @@ void CVantraView::OnDraw(Surface& surface) {
     HideEditCaret(false);
     m_bDrawDone = false;
     if (m_doc->m_needsLayout) {
-        m_host->UpdateWindow();
-        OnUpdate(0);
+        // A score just read is laid out by its first drawing, unless the
+        // window was laid out for its size already (as it is shown).
+        const bool laidOut = !m_doc->m_previousPrintRect.IsRectNull();
+        if (!laidOut || FitIsStale(MakeGeometryInput(), ZoomFactors{m_fZoomX, m_fZoomY})) {
+            m_host->UpdateWindow();
+            OnUpdate(0);
+        }
         PlaceCaretAtPoint(m_doc->GetRememberedCursor());
         m_doc->SetRememberedCursor(Point());
         m_doc->m_needsLayout = false;

@@ -604,6 +604,7 @@ public:
     bool m_bStructureChanged = false;
     // What the last numbering of the bars left for the next one.
     BarNumbering::Memo m_numberingMemo;
+    uint64_t m_numberingReadAt = 0;  // the generation of the score's reach the numbering last read
     bool m_bPasted = false;
 
     int m_nNoteNameBase = 0;
@@ -873,7 +874,8 @@ private:
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
     std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data);
     std::vector<CEditBlock::Place> ScoreLayout() const;
-    std::vector<CEditBlock::Place> SettledLayout();
+    std::vector<CEditBlock::Place> SettledLayout(CEditBlock* replayed = nullptr);
+    void SettlePlaces(CEditBlock* replayed);
     void SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Place> now);
     CEditBlock::ScoreSettings ScoreSettingsNow() const;
     void KeepDefaults(CEditBlock& block, CEditBlock::ScoreSettings settings) const;
@@ -891,7 +893,8 @@ private:
     void OnInsertBar(int command = 32850, int lineType = -1);
     Point InsertionPoint() const;
     void ReplayJoined(int direction);
-    std::vector<CStaff*> PipeLinesWithoutDrums() const;
+    // most: the lines wanted at most (the command's state needs one).
+    std::vector<CStaff*> PipeLinesWithoutDrums(size_t most = SIZE_MAX) const;
     void ShowStaffProperties();
     void ShowTitleProperties(CStaff& title);
     void ShowBarProperties();
@@ -902,7 +905,7 @@ private:
     bool RefusedWhilePlaying();
     // replayed: the edit was an Undo or Redo.
     void AfterEdit(bool replayed = false);
-    bool RespreadLinesThatNowOpenATune();
+    bool RespreadLinesThatNowOpenATune(bool noteStep);
     void MarkBarsForEntry(bool replayed);
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();

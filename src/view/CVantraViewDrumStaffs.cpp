@@ -34,8 +34,9 @@ bool StartsTune(const CStaff& staff) { return staff.IsTitleStaff() && !staff.m_t
 
 // The last staff of each line of the tune at the caret (a staff on its own,
 // or the parts played together) that holds pipes and no drums. Without a
-// caret the first tune counts.
-std::vector<CStaff*> CVantraView::PipeLinesWithoutDrums() const {
+// caret the first tune counts. The walk stops at the most-th line found:
+// the command's state, asked after every key, needs one, not the tune.
+std::vector<CStaff*> CVantraView::PipeLinesWithoutDrums(size_t most) const {
     const auto& staffs = m_doc->m_staffs;
     auto pos = m_pCurStaff != nullptr ? staffs.Find(m_pCurStaff) : staffs.GetHeadPosition();
     // Back to the title that opens the tune, or the score's start.
@@ -60,13 +61,14 @@ std::vector<CStaff*> CVantraView::PipeLinesWithoutDrums() const {
         drums = drums || staff->IsDrumStaff();
         if (!staff->EndsPartGroup()) continue;
         if (pipes && !drums) lines.push_back(staff);
+        if (lines.size() >= most) break;
         pipes = drums = false;
     }
     return lines;
 }
 
 bool CVantraView::CanInsertDrumStaffs() const {
-    return m_app->m_bPlaying == 0 && m_doc->m_printState == 0 && !PipeLinesWithoutDrums().empty();
+    return m_app->m_bPlaying == 0 && m_doc->m_printState == 0 && !PipeLinesWithoutDrums(1).empty();
 }
 
 int CVantraView::InsertDrumStaffs(int instrument) {

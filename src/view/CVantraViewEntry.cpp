@@ -355,6 +355,9 @@ void CVantraView::OnCommand(int id) {
 // else a new one.
 CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opened) {
     NoteEditReach();
+    // What the edit did before it asked for its step (a bar put in) stands
+    // in the staffs it reaches so far: the step begins after it.
+    m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
     opened = m_pPanelEditBlock == nullptr;
     if (!opened) {
         m_pPanelEditBlock->SetCommandOnce(command);
@@ -404,6 +407,17 @@ void CVantraView::EndCompoundEdit() {
 // lays the score out again.
 void CVantraView::AfterEdit(bool replayed) {
     ClearHover();
+    // A note typed or deleted reaches the staffs it started in and
+    // selected besides the current staff's run, which its layout reports;
+    // any other step is taken to reach the whole score.
+    const CEditBlock* step = m_undoStack.GetTop();
+    const bool noteStep = !replayed && step != nullptr &&
+                          (step->m_nCommand == UndoActions::kInsertNote || step->m_nCommand == UndoActions::kDeleteNote);
+    if (noteStep) {
+        m_doc->m_layoutReach.Report(m_editReach, m_doc->ChangeCount());
+    } else {
+        m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
+    }
     // Bars that gain or lose their notes, or fill past half, change the
     // numbering: it is done again from the first staff the edit changed.
     m_bStructureChanged = true;
@@ -421,10 +435,16 @@ void CVantraView::AfterEdit(bool replayed) {
         ReformatStaffs();
     } else {
         m_doc->SetModifiedFlag(true);
+        // The reach reported stands for this change of the score too.
+        if (noteStep) {
+            m_doc->m_layoutReach.Report(std::vector<const CStaff*>(), m_doc->ChangeCount());
+        } else {
+            m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
+        }
         InvalidateEditedStaffs();
         m_host->UpdateAllViews();
     }
-    if (RespreadLinesThatNowOpenATune()) m_host->Invalidate(nullptr);
+    if (RespreadLinesThatNowOpenATune(noteStep)) m_host->Invalidate(nullptr);
     m_editReach.clear();
     HideEditCaret(false);
     ShowEditCaret();
@@ -436,7 +456,10 @@ void CVantraView::AfterEdit(bool replayed) {
 // whose mark the edit turned over is measured and spread again with the
 // edit, as drawing it would measure it, so that the edit leaves the bars
 // where any later layout puts them. True when a line was spread again.
-bool CVantraView::RespreadLinesThatNowOpenATune() {
+bool CVantraView::RespreadLinesThatNowOpenATune(bool noteStep) {
+    // A note typed or deleted changes no staff's title, time or place in
+    // the list, which alone decide the marks: the walk is left out.
+    if (noteStep) return false;
     std::vector<CStaff*> turned;
     const CStaff* previous = nullptr;
     TuneOpening opening;
@@ -1239,7 +1262,7 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     CEditBlock* block = EditBlock(title ? UndoActions::kInsertTitle : UndoActions::kInsertStaff,
                                   NeighbourStaff(staff, true), opened);
     if (opened) {
-        block->m_layout = std::move(layoutBefore);
+        block->TakeWholeLayout(std::move(layoutBefore));
         KeepDefaults(*block, std::move(settingsBefore));
     }
     block->AddTarget(staff);
@@ -1285,15 +1308,6 @@ std::unique_ptr<CBar> OpeningCopy(CStaff& staff) {
     copy->AssignFrom(opening);
     copy->SetStaff(&staff);
     return copy;
-}
-
-size_t IndexOf(const CStaff& staff, const CBar& bar) {
-    size_t index = 0;
-    for (const auto& each : staff.m_bars) {
-        if (each.get() == &bar) break;
-        ++index;
-    }
-    return index;
 }
 
 // Puts an empty bar matching from (its edges, time and bar line) into the
@@ -1372,7 +1386,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertBar, previous, opened);
-    if (opened) block->m_layout = std::move(layoutBefore);
+    if (opened) block->TakeWholeLayout(std::move(layoutBefore));
     block->AddTarget(inserted);
     m_bStructureChanged = true;
     if (opensStaff && lineType >= 0) {
@@ -1398,7 +1412,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     // under a new pipe bar the drums rest, and over a bar put at the head
     // of the drums (a roll-in before the pipes start) the pipes' clef, key
     // and time stand alone.
-    const size_t index = IndexOf(*staff, *inserted);
+    const size_t index = static_cast<size_t>(std::max(staff->GetBarIndex(inserted), 0));
     for (CStaff* other : run) {
         if (!band || other == staff) continue;
         CBar* otherOpening = other->GetFirstBar();

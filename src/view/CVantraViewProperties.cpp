@@ -89,7 +89,7 @@ void CVantraView::ShowStaffProperties() {
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyStaff, staffs.front(), opened);
     if (opened) {
-        block->m_layout = std::move(layoutBefore);
+        block->TakeWholeLayout(std::move(layoutBefore));
         KeepDefaults(*block, settingsBefore);
     }
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -130,7 +130,7 @@ void CVantraView::ShowTitleProperties(CStaff& title) {
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyTitle, &title, opened);
-    if (opened) block->m_layout = std::move(layoutBefore);
+    if (opened) block->TakeWholeLayout(std::move(layoutBefore));
     block->AddSaved(std::move(snapshot));
     block->AddTarget(&title);
     LayoutStaffs(&title, title.m_rect, title.m_rect, 1, false, IsPageView());
@@ -182,7 +182,7 @@ void CVantraView::ShowBarProperties() {
     }
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kModifyBar, first, opened);
-    if (opened) block->m_layout = std::move(layoutBefore);
+    if (opened) block->TakeWholeLayout(std::move(layoutBefore));
     std::vector<const CBar*> before;
     for (size_t i = 0; i < bars.size(); ++i) {
         before.push_back(snapshots[i].get());

@@ -141,7 +141,7 @@ void CVantraView::KeepMelodyAttributes(const CNote& kept, bool keepValue) {
     note->m_colourWord = kept.m_colourWord;
     // A tuplet plays its notes shorter than written: the bar's count
     // follows.
-    if (note->IsTuplet()) bar->m_filledTicks = static_cast<uint16_t>(BarNoteLayout::FilledTicks(*bar));
+    if (note->IsTuplet()) bar->m_filledTicks = BarNoteLayout::FilledTicks(*bar);
 }
 
 // The first note of a replaced group (an ending opens on it, a text may

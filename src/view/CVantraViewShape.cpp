@@ -643,7 +643,7 @@ bool CVantraView::ApplyNoteShape(int id, CEditBlock* block) {
     *note = work;
     // A triplet plays its notes shorter than written: the bar's count
     // follows at once, so that notes typed before the next layout fit.
-    bar->m_filledTicks = static_cast<uint16_t>(BarNoteLayout::FilledTicks(*bar));
+    bar->m_filledTicks = BarNoteLayout::FilledTicks(*bar);
     if (CStaff* staff = bar->GetStaff()) staff->InvalidateLayout();
     if (block != nullptr && block->m_nCommand != UndoActions::kInsertNote && block->m_nCommand != UndoActions::kPasteNote) {
         block->m_nCommand = UndoActions::kModifyNote;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/EditHistory.h"
+#include "score/model/LayoutReach.h"
 #include "score/model/PartGroups.h"
 #include "score/model/PlaceIndex.h"
 #include "view/CVantraView.h"
@@ -97,45 +101,156 @@ CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
     return block;
 }
 
-// A new step keeps where the staffs and bars stand before its edit.
+// A new step keeps where the staffs and bars stand before its edit: where
+// they were settled for the histories, which it takes over without a copy.
 std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) {
     auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
-    block->m_layout = SettledLayout();
+    SettlePlaces(nullptr);
     block->m_bWholeLayout = true;
+    block->m_bOverSettled = true;
     block->m_fLayoutZoom = m_fZoomY;
     KeepDefaults(*block, ScoreSettingsNow());
     return block;
 }
+
+namespace {
+
+void AddPlacesOf(const CStaff& staff, std::vector<CEditBlock::Place>& layout) {
+    layout.push_back({&staff, staff.m_rect, staff.m_lineSpace, staff.m_textClearance,
+                      static_cast<uint16_t>(staff.m_flags & CStaff::kMaskPartGroup), staff.GetJoinedBarLines()});
+    for (const auto& bar : staff.m_bars) layout.push_back({bar.get(), bar->m_rect});
+}
+
+using SettledByStaff = std::unordered_map<const CStaff*, std::vector<CEditBlock::Place>>;
+
+// The places of a whole layout in score order, by staff.
+SettledByStaff ByStaff(const std::vector<CEditBlock::Place>& layout) {
+    SettledByStaff byStaff;
+    std::vector<CEditBlock::Place>* places = nullptr;
+    for (const CEditBlock::Place& place : layout) {
+        if (const auto* staff = dynamic_cast<const CStaff*>(place.object)) places = &byStaff[staff];
+        if (places != nullptr) places->push_back(place);
+    }
+    return byStaff;
+}
+
+// The whole layout of a step kept over the settled places: its own places,
+// then every settled place it has none of.
+std::vector<CEditBlock::Place> OverSettled(const std::vector<CEditBlock::Place>& own, const SettledByStaff& settled) {
+    std::unordered_set<const ArchiveObject*> owned;
+    for (const CEditBlock::Place& place : own) owned.insert(place.object);
+    std::vector<CEditBlock::Place> whole = own;
+    for (const auto& [staff, places] : settled) {
+        for (const CEditBlock::Place& place : places) {
+            if (owned.count(place.object) == 0) whole.push_back(place);
+        }
+    }
+    return whole;
+}
+
+bool SameSettled(const SettledByStaff& a, const SettledByStaff& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [staff, places] : a) {
+        const auto other = b.find(staff);
+        if (other == b.end() || other->second.size() != places.size()) return false;
+        for (size_t i = 0; i < places.size(); ++i) {
+            if (places[i].object != other->second[i].object || !CEditBlock::SamePlace(places[i], other->second[i])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
     std::vector<CEditBlock::Place> layout;
     size_t count = 0;
     for (const auto& staff : m_doc->m_staffs) count += 1 + staff->m_bars.GetCount();
     layout.reserve(count);
-    for (const auto& staff : m_doc->m_staffs) {
-        layout.push_back({staff.get(), staff->m_rect, staff->m_lineSpace, staff->m_textClearance,
-                          static_cast<uint16_t>(staff->m_flags & CStaff::kMaskPartGroup),
-                          staff->GetJoinedBarLines()});
-        for (const auto& bar : staff->m_bars) layout.push_back({bar.get(), bar->m_rect});
-    }
+    for (const auto& staff : m_doc->m_staffs) AddPlacesOf(*staff, layout);
     return layout;
 }
 
-// The layout now. It is where the latest step on either history left the
-// staffs and bars, so that step keeps from here on only the places its
-// edit changed: the history grows by what each step moved, not by the
-// size of the score.
-std::vector<CEditBlock::Place> CVantraView::SettledLayout() {
-    std::vector<CEditBlock::Place> now = ScoreLayout();
+// The layout now, whole. It is where the latest step on either history left
+// the staffs and bars, so that step keeps from here on only the places its
+// edit changed: the history grows by what each step moved, not by the size
+// of the score.
+std::vector<CEditBlock::Place> CVantraView::SettledLayout(CEditBlock* replayed) {
+    SettlePlaces(replayed);
+    return ScoreLayout();
+}
+
+// Cuts the steps that keep a whole layout (the tops of the histories, and
+// the step being replayed) down to the places their edits changed, and
+// settles the places for the histories where the staffs and bars stand
+// now. When the score's reach names the staffs edited since the last
+// settling, only those are read: a key typed on a long score reads its
+// line, not the score.
+void CVantraView::SettlePlaces(CEditBlock* replayed) {
+    EditHistory::SettledPlaces& settled = m_history->settled;
+    std::vector<CEditBlock*> whole;
+    bool walk = false;
+    const auto take = [&](CEditBlock* block) {
+        // A list taken at another zoom cannot be compared: it stays whole,
+        // as the places it was settled over were.
+        if (block->m_fLayoutZoom != m_fZoomY) {
+            if (block->m_bOverSettled) block->m_layout = OverSettled(block->m_layout, settled.byStaff);
+            block->m_bOverSettled = false;
+            return false;
+        }
+        whole.push_back(block);
+        walk = walk || !block->m_bOverSettled || !block->m_layout.empty();
+        return true;
+    };
     for (size_t i = 0; i < 2; ++i) {
         CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
         if (top != m_settledBlocks[i]) m_settledBlocks[i] = nullptr;
-        // A list taken at another zoom cannot be compared: it stays whole.
-        if (top == nullptr || !top->m_bWholeLayout || top->m_fLayoutZoom != m_fZoomY) continue;
-        top->KeepMovedPlaces(now);
-        m_settledBlocks[i] = top;
+        if (top == nullptr || !top->m_bWholeLayout) continue;
+        if (take(top)) m_settledBlocks[i] = top;
     }
-    return now;
+    if (replayed != nullptr && replayed->m_bWholeLayout && replayed->m_bOverSettled) take(replayed);
+
+    const LayoutReach::Changes changes = m_doc->m_layoutReach.Since(settled.readAt, m_doc->ChangeCount());
+    settled.readAt = m_doc->m_layoutReach.Generation();
+    // Staffs that came or went unreported (a score put back whole) are a
+    // change of the whole score too.
+    if (walk || changes.whole || settled.byStaff.size() != m_doc->m_staffs.GetCount()) {
+        const std::vector<CEditBlock::Place> now = ScoreLayout();
+        for (CEditBlock* block : whole) {
+            if (block->m_bOverSettled) block->m_layout = OverSettled(block->m_layout, settled.byStaff);
+            block->m_bOverSettled = false;
+            block->KeepMovedPlaces(now);
+        }
+        settled.byStaff = ByStaff(now);
+        return;
+    }
+    // Only the staffs reached moved: where they stood and where they stand.
+    std::vector<CEditBlock::Place> before;
+    std::vector<CEditBlock::Place> now;
+    for (const CStaff* staff : changes.staffs) {
+        const auto found = settled.byStaff.find(staff);
+        if (found != settled.byStaff.end()) before.insert(before.end(), found->second.begin(), found->second.end());
+        if (m_doc->m_staffs.Contains(staff)) AddPlacesOf(*staff, now);
+    }
+    for (CEditBlock* block : whole) {
+        block->m_layout = before;
+        block->m_bOverSettled = false;
+        block->KeepMovedPlaces(now);
+    }
+    for (const CStaff* staff : changes.staffs) {
+        if (!m_doc->m_staffs.Contains(staff)) {
+            settled.byStaff.erase(staff);
+            continue;
+        }
+        std::vector<CEditBlock::Place>& places = settled.byStaff[staff];
+        places.clear();
+        AddPlacesOf(*staff, places);
+    }
+    if (LayoutReach::Checked() && !SameSettled(settled.byStaff, ByStaff(ScoreLayout()))) {
+        LayoutReach::Mismatch("a staff or bar moved outside the reach reported");
+    }
 }
 
 // The staffs and bars a replayed step finds in the score stand where they
@@ -176,6 +291,7 @@ void CVantraView::SwapScoreLayout(CEditBlock& block, std::vector<CEditBlock::Pla
     }
     block.m_layout = std::move(before);
     block.m_bWholeLayout = true;
+    block.m_bOverSettled = false;
     block.m_fLayoutZoom = m_fZoomY;
 }
 
@@ -215,7 +331,14 @@ void CVantraView::DiscardUndoBlock(CEditBlock* block) {
     for (size_t i = 0; i < 2; ++i) {
         CEditBlock* top = (i == 0 ? m_undoStack : m_redoStack).GetTop();
         if (top != nullptr && top == m_settledBlocks[i] && top->m_fLayoutZoom == dropped->m_fLayoutZoom) {
-            top->WidenLayout(dropped->m_layout);
+            if (dropped->m_bOverSettled) {
+                // The dropped step's whole layout is the places settled
+                // since: the top's own places stand over them again.
+                top->m_bWholeLayout = true;
+                top->m_bOverSettled = true;
+            } else {
+                top->WidenLayout(dropped->m_layout);
+            }
         }
         m_settledBlocks[i] = nullptr;
     }
@@ -296,7 +419,7 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
-    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout(block.get());
     SwapDefaults(*block);
 
     // The case: the action's index, plus 20 on the redo side; the cases name
@@ -329,6 +452,8 @@ void CVantraView::Replay(int direction) {
     m_bWholeScoreChanged = true;
     AfterEdit(true);
     SwapScoreLayout(*block, std::move(layoutBefore));
+    // The step put staffs and bars back anywhere in the score.
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     // What the status bar said about the score before the replay (that a
     // note overfilled its bar) speaks of a score that is no more.
     if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));

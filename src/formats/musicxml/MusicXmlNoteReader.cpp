@@ -266,7 +266,7 @@ CNote* MusicXmlNoteReader::Make(const Fields& f, CBar& bar, int staffKind) {
     if (f.fermata) note.m_flags |= CNote::kFlagFermata;
     AttachEnding(note);
     bar.m_totalTicks = static_cast<uint16_t>(bar.m_totalTicks + length);
-    if (length > 1) bar.m_filledTicks = static_cast<uint16_t>(bar.m_filledTicks + length);
+    if (length > 1) bar.m_filledTicks += length;
     CNote* raw = made.get();
     bar.AddNote(std::move(made));
     if (raw->m_markWord != 0) raw->AdjustMarkedNoteCounts(0, raw->m_markWord);

@@ -460,10 +460,10 @@ std::vector<const CStaff*> MusicXmlPartWriter::GroupOf(const CStaff& staff) cons
 long long MusicXmlPartWriter::TimeBeside(const CBar& bar) const {
     const CStaff* staff = bar.GetStaff();
     if (staff == nullptr) return 0;
-    const size_t index = IndexOf(bar);
+    const int index = staff->GetBarIndex(&bar);
     long long longest = 0;
     for (const CStaff* other : GroupOf(*staff)) {
-        const CBar* beside = other == staff ? nullptr : BarAt(*other, index);
+        const CBar* beside = other == staff ? nullptr : other->GetBarAt(index);
         if (beside == nullptr) continue;
         std::vector<const CNote*> notes;
         for (const auto& n : beside->m_notes) notes.push_back(n.get());
@@ -723,23 +723,7 @@ const CBar* MusicXmlPartWriter::LeaderOf(const CBar& bar) const {
         if (other.get() == staff) break;
         if (!other->IsTitleStaff() && !other->ContinuesPartGroup()) leader = other.get();
     }
-    return leader != nullptr ? BarAt(*leader, IndexOf(bar)) : nullptr;
-}
-
-size_t MusicXmlPartWriter::IndexOf(const CBar& bar) {
-    size_t index = 0;
-    for (const auto& b : bar.GetStaff()->m_bars) {
-        if (b.get() == &bar) break;
-        ++index;
-    }
-    return index;
-}
-
-const CBar* MusicXmlPartWriter::BarAt(const CStaff& staff, size_t index) {
-    for (const auto& b : staff.m_bars) {
-        if (index-- == 0) return b.get();
-    }
-    return nullptr;
+    return leader != nullptr ? leader->GetBarAt(staff->GetBarIndex(&bar)) : nullptr;
 }
 
 // Whether the bar may be split into measures: in a score of one part, or
@@ -752,7 +736,7 @@ bool MusicXmlPartWriter::MaySplit(const CBar& bar) const {
     const CStaff* staff = bar.GetStaff();
     if (staff == nullptr || staff->ContinuesPartGroup() || &bar == staff->GetFirstBar()) return false;
     if (std::any_of(bar.m_notes.begin(), bar.m_notes.end(), [](const auto& n) { return n->IsTuplet(); })) return false;
-    const size_t index = IndexOf(bar);
+    const int index = staff->GetBarIndex(&bar);
     size_t beside = 0;
     bool after = false;
     for (const auto& other : m_doc.m_staffs) {
@@ -761,7 +745,7 @@ bool MusicXmlPartWriter::MaySplit(const CBar& bar) const {
             continue;
         }
         if (!other->ContinuesPartGroup()) break;
-        const CBar* under = BarAt(*other, index);
+        const CBar* under = other->GetBarAt(index);
         if (under == nullptr || !under->HasNoNotes()) return false;
         ++beside;
     }

@@ -96,8 +96,6 @@ private:
     std::vector<size_t> InsideBarStarts(const CBar& bar, const std::vector<const CNote*>& notes) const;
     bool MaySplit(const CBar& bar) const;
     const CBar* LeaderOf(const CBar& bar) const;
-    static size_t IndexOf(const CBar& bar);
-    static const CBar* BarAt(const CStaff& staff, size_t index);
     static long long Ticks(const std::vector<const CNote*>& notes, size_t from, size_t to);
     void WriteInsideBarRight(pugi::xml_node measure, Part& part, bool repeatBack);
     static void ShareWidth(const std::vector<pugi::xml_node>& measures, const std::vector<long long>& ticks);

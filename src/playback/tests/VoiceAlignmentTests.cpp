@@ -3,7 +3,6 @@
 #include "platform/ScriptedUiServices.h"
 #include "playback/CAudioStream.h"
 #include "playback/CBeatBlock.h"
-#include "playback/GroupLead.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/tests/TestLibrary.h"
 #include "playback/tests/TestScore.h"
@@ -459,7 +458,7 @@ TEST_F(VoiceAlignmentTest, ARollInIsPlayedFromTheTunesStartAndOnce) {
             auto pos = request.scores.front()->Staffs().GetHeadPosition();
             CStaff* staff = request.scores.front()->Staffs().GetNext(pos);
             if (c.staff == 1) staff = request.scores.front()->Staffs().GetNext(pos);
-            CBar* bar = BarAt(*staff, c.bar);
+            CBar* bar = staff->GetBarAt(c.bar);
             request.startStaff = staff;
             request.startBar = bar;
             request.startNote = c.firstNote ? bar->m_notes.GetHead() : nullptr;

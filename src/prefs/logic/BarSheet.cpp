@@ -20,23 +20,6 @@ constexpr int kSymbolShift = 16;
 // Segno, coda, fine and coda section stand alone; the other four combine.
 constexpr unsigned kLoneSymbols = 0x0F;
 
-int IndexOf(const CStaff& staff, const CBar* bar) {
-    int index = 0;
-    for (const auto& item : staff.m_bars) {
-        if (item.get() == bar) return index;
-        ++index;
-    }
-    return -1;
-}
-
-CBar* BarAt(CStaff& staff, int index) {
-    int i = 0;
-    for (auto& item : staff.m_bars) {
-        if (i++ == index) return item.get();
-    }
-    return nullptr;
-}
-
 // The sound values of a bar or staff as the Sound page shows them.
 SoundPageValues SoundOf(int instrument, int32_t gracing, int32_t pointing, int32_t beating, uint16_t tempo) {
     SoundPageValues sound;
@@ -79,7 +62,7 @@ BarSheet::BarSheet(const CBar& live) {
     const CStaff* owner = live.GetStaff();
     if (owner != nullptr) {
         m_staff = std::make_unique<CStaff>(*owner);
-        m_bar = BarAt(*m_staff, IndexOf(*owner, &live));
+        m_bar = m_staff->GetBarAt(owner->GetBarIndex(&live));
     } else {
         m_staff = std::make_unique<CStaff>();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "score/model/BarNumbering.h"
 
 namespace vantra {
@@ -11,5 +13,10 @@ class CVantraDoc;
 // that came or went) since the numbering that left the memo, and on only
 // as far as the numbers change.
 int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo);
+
+// The same after an edit that reported its reach: only the staffs reported
+// since the reach's generation readAt (which it moves on) are looked at,
+// unless the whole score may have changed.
+void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt);
 
 }  // namespace vantra

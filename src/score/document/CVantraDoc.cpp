@@ -299,6 +299,16 @@ int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo) {
     return BarNumbering::NumberBars(StaffsToNumber(doc.m_staffs), doc.m_noBarNumbers, memo);
 }
 
+void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
+    // Every staff's fingerprint is read against the memo and the walk starts
+    // at the first that changed. Numbering only the staffs an edit reported
+    // missed a bar whose numbers a replayed step put back (a paste over drum
+    // bars that runs into the next line, undone and redone), so the reach is
+    // not trusted here.
+    readAt = doc.m_layoutReach.Generation();
+    RenumberBars(doc, memo);
+}
+
 bool CVantraDoc::HasNonPipeStaff() const {
     for (const auto& s : m_staffs) {
         if (!s->IsTitleStaff() && !s->IsPipeStaff()) return true;
@@ -450,8 +460,12 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
 
 void CVantraDoc::TakeLoadedDocument(CVantraDoc&& fresh) {
     DocumentServices services = m_services;
+    // The readers of the reach go on reading this score's: all of it is new.
+    LayoutReach reach = std::move(m_layoutReach);
     *this = std::move(fresh);
     m_services = std::move(services);
+    m_layoutReach = std::move(reach);
+    m_layoutReach.ReportWhole(m_changeCount);
     m_modified = false;
     m_lastError.clear();
 }

@@ -19,6 +19,7 @@
 #include "score/model/CStaff.h"
 #include "score/model/DefaultStaffFormat.h"
 #include "score/model/FontRecord.h"
+#include "score/model/LayoutReach.h"
 #include "score/model/ObjectList.h"
 
 namespace vantra {
@@ -187,6 +188,8 @@ public:
         if (modified) ++m_changeCount;
     }
     uint64_t ChangeCount() const { return m_changeCount; }
+    // The staffs the edits reached, for what is redone after each of them.
+    LayoutReach m_layoutReach;
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(std::string path);
     const std::string& GetTitle() const { return m_title; }

@@ -4,6 +4,7 @@
 
 #include "score/document/CVantraDoc.h"
 #include "score/layout/AlignedNoteSpacing.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/model/CBar.h"
 #include "score/model/CStaff.h"
 
@@ -32,23 +33,37 @@ const CBar* AlignedStaffs::PartnerAbove(const CVantraDoc& doc, const CBar& bar) 
 void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y,
                             const TuneOpening& opening) {
     if (first.IsTitleStaff()) return;
-    std::vector<CStaff*> run{&first};
     auto pos = doc.m_staffs.Find(&first);
     if (!pos) return;
     doc.m_staffs.GetNext(pos);
-    while (pos) {
-        CStaff* staff = doc.m_staffs.GetNext(pos);
-        if (staff == nullptr || !Follows(*staff, run.back())) break;
-        run.push_back(staff);
+    Prepare(doc, surface, first, pos, x, y, opening);
+}
+
+void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, CStaffList::Position pos, int x, int y,
+                            const TuneOpening& opening) {
+    if (first.IsTitleStaff()) return;
+    // Every drawing of the score asks for each line: a line that stands
+    // alone, or whose run holds no staff to measure, is left at once.
+    bool measure = first.m_remeasure != 0;
+    size_t length = 1;
+    const CStaff* last = &first;
+    for (auto at = pos; at;) {
+        const CStaff* staff = doc.m_staffs.GetNext(at);
+        if (staff == nullptr || !Follows(*staff, last)) break;
+        measure = measure || staff->m_remeasure != 0;
+        last = staff;
+        ++length;
     }
-    if (run.size() < 2) return;
-    bool measure = false;
-    for (const CStaff* staff : run) measure = measure || staff->m_remeasure != 0;
-    if (!measure) return;
+    if (length < 2 || !measure) return;
+    std::vector<CStaff*> run{&first};
+    while (run.size() < length) run.push_back(doc.m_staffs.GetNext(pos));
     // The drawing marks the staffs after the first as it reaches them; the
     // same marks go on them now, before they are laid out.
     TuneOpening marks = opening;
-    for (size_t i = 1; i < run.size(); ++i) marks.MarkFirstLine(*run[i], run[i - 1]);
+    for (size_t i = 1; i < run.size(); ++i) {
+        marks.MarkFirstLine(*run[i], run[i - 1]);
+        BarNoteLayout::MarkRollTiedIn(doc.m_staffs, *run[i]);
+    }
     // Every staff of the run is laid out afresh, so that each column starts
     // from the bars' own spacing.
     for (CStaff* staff : run) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "score/model/ObjectList.h"
+
 namespace vantra {
 
 class CBar;
 class CStaff;
+using CStaffList = ObjectList<CStaff>;
 class CVantraDoc;
 class Surface;
 class TuneOpening;
@@ -30,6 +33,10 @@ public:
     // first: a staff that follows no other, already marked by opening; x
     // and y as for drawing it.
     static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y, const TuneOpening& opening);
+    // The same where the walk holds next, the position of the staff after
+    // first: the drawing asks at every line, and need not look first up.
+    static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, CStaffList::Position next, int x, int y,
+                        const TuneOpening& opening);
 };
 
 }  // namespace vantra

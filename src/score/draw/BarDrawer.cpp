@@ -11,6 +11,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/draw/AlignedStaffs.h"
 #include "score/draw/DrawSettings.h"
+#include "score/draw/ShownColumns.h"
 #include "score/draw/SpanningMarks.h"
 #include "score/model/CBar.h"
 #include "score/model/CColorValue.h"
@@ -23,9 +24,10 @@ namespace vantra {
 namespace {
 
 constexpr ColorRef kEntryMarkerColour = MakeRgb(38, 226, 38);
-// Staff-line glyphs drawn in one bar at most: far more than the widest page
-// holds, so only a damaged file's bar is cut short, instead of being drawn
-// glyph by glyph for ever.
+// Staff-line glyphs drawn in one bar at most, from the first the page or
+// the window shows: far more than the widest page or window holds, so only
+// a damaged file's bar is cut short, instead of being drawn glyph by glyph
+// for ever.
 constexpr long long kMaxStaffLineGlyphs = 4096;
 // Joins of a part group's bar lines drawn up or down from a bar, at most:
 // more than any gap between two staffs of a page needs.
@@ -245,7 +247,13 @@ void BarDrawer::MeasureHeader() {
 void BarDrawer::Layout() {
     if (m_staff.m_remeasure == 0) return;
     const auto& grace = DrawSettings::Current().graceTable;
+    const uint16_t filled = m_bar.m_filledTicks;
     m_bar.LayoutNotes(m_surface, m_geo.bottomY - m_geo.rect.top, m_geo.height, grace);
+    // The bar's time counted otherwise than it stood (as read from a file)
+    // may change the bar numbers: the score's reach names the staff.
+    if (m_bar.m_filledTicks != filled && m_doc != nullptr && m_doc->m_staffs.Contains(&m_staff)) {
+        m_doc->m_layoutReach.ReportRecounted(&m_staff);
+    }
     m_geo.rect = m_bar.m_rect;
     m_geo.rect.OffsetRect(m_x, m_y);
 }
@@ -323,10 +331,18 @@ void BarDrawer::DrawStaffLines() {
     int start = m_linesStart;
     if (IsEmptyFirstDrumBar()) start = m_bar.GetBarLineType() < 3 ? m_linesEnd : m_barX;
     if (m_bar.IsLineEnd()) m_clip.right -= Width(")") / 2;
-    const long long end = std::min<long long>(m_linesEnd, start + kMaxStaffLineGlyphs * m_staffStep);
+    // A bar wider than the window has its lines drawn across the columns
+    // the window shows, at the places of the glyphs of the whole run: a bar
+    // of thousands of notes has lines all along it, wherever it is scrolled.
+    const ShownColumns shown(m_surface, 2 * Width(m_staffGlyph));
+    const long long step = m_staffStep;
+    long long from = start;
+    if (!shown.All() && shown.Left() > start) from = start + (shown.Left() - from) / step * step;
+    long long end = std::min<long long>(m_linesEnd, from + kMaxStaffLineGlyphs * step);
+    if (!shown.All()) end = std::min<long long>(end, shown.Right() + step);
     // The lines across the bar are one run of staff glyphs.
     std::vector<TextPiece> run;
-    for (long long x = start; x < end; x += m_staffStep) run.push_back({{static_cast<int>(x), m_geo.bottomY}, m_staffGlyph});
+    for (long long x = from; x < end; x += step) run.push_back({{static_cast<int>(x), m_geo.bottomY}, m_staffGlyph});
     if (!run.empty()) m_surface.TextRun(run, &m_clip);
 }
 
@@ -475,8 +491,27 @@ void BarDrawer::DrawSymbolTexts() {
 
 // ---------------------------------------------------------------- notes
 
+// The columns a note's ink stands over, but for what its glyphs reach
+// beside them: its head, the end of its stem and the far ends of its beams.
+BarDrawer::Columns BarDrawer::NoteColumns(const CNote& note) const {
+    const auto across = [&](Point p) { return m_geo.rect.left + m_geo.factor * p.x; };
+    Columns columns{across(note.m_layoutPoints[0]), across(note.m_layoutPoints[0])};
+    for (size_t i = 1; i < note.m_layoutPoints.size(); ++i) {
+        if (note.m_layoutPoints[i] == Point{}) continue;
+        columns.left = std::min(columns.left, across(note.m_layoutPoints[i]));
+        columns.right = std::max(columns.right, across(note.m_layoutPoints[i]));
+    }
+    return columns;
+}
+
+// Every note keeps its hot spots and its part in the marks that span
+// notes; only the notes whose ink can reach the surface's shown columns
+// are drawn.
 void BarDrawer::DrawNotes() {
     SpanningMarks marks(m_bar, m_doc, m_surface, m_x, m_y, m_geo);
+    const ShownColumns shown = ShownColumns::OfBar(m_surface, m_geo);
+    // A head's hot spot is as wide as a head in the staff's font.
+    const int headSpot = m_surface.IsPrinting() ? 0 : Width("A");
     const bool showInvisible = m_staff.ShowsInvisibleNotes() != 0;
     const bool manualColour = m_doc != nullptr && !m_doc->m_isEmbedded && !showInvisible;
     const int glyphBase = m_staff.m_fonts[CStaff::kFontStaff].alignment << 6;
@@ -509,10 +544,12 @@ void BarDrawer::DrawNotes() {
         const bool overflow = reportOverflow && (elapsed > m_bar.m_capacity ||
                                                  (elapsed == m_bar.m_capacity && note->IsGraceNote()));
         m_surface.SetTextColor(m_entryColour);
-        note->Draw(m_doc, m_surface, m_geo.rect, m_geo.g, m_geo.bottomY, m_geo.factor, manualColour, false, glyphBase,
-                   m_bar.m_previewMark != 0, overflow ? 1 : 0);
+        if (const Columns ink = NoteColumns(*note); shown.Reaches(ink.left, ink.right)) {
+            note->Draw(m_doc, m_surface, m_geo.rect, m_geo.g, m_geo.bottomY, m_geo.factor, manualColour, false,
+                       glyphBase, m_bar.m_previewMark != 0, overflow ? 1 : 0);
+        }
         note->m_cursorDrawn = 0;
-        DrawHotSpots(*note);
+        DrawHotSpots(*note, headSpot);
         marks.AfterNote(*note, note == last);
         if (note->m_markWord != 0 && m_doc != nullptr && m_staff.m_draw.stack != nullptr) {
             m_staff.m_draw.stack->AddHead(note);
@@ -568,13 +605,12 @@ Rect BarDrawer::WithMinimumHeight(const Rect& logical) const {
     return m_surface.DeviceToLogical(square);
 }
 
-void BarDrawer::DrawHotSpots(CNote& note) {
+void BarDrawer::DrawHotSpots(CNote& note, int w) {
     note.m_hotSpots.fill(Rect());
     if (m_surface.IsPrinting()) return;
     const Rect& bar = m_bar.m_rect;
     const Point head = note.m_layoutPoints[0];
     if (!note.IsNonNote()) {
-        const int w = Width("A");
         const int left = bar.left + head.x;
         const int y0 = bar.top + head.y;
         note.m_hotSpots[kHeadSpot] = Rect(left, y0 + w / 2 - w / 4, left + w, y0 - w + w / 2 + w / 4);

@@ -63,8 +63,14 @@ private:
     void DrawLineStart();
     void DrawSymbols();
     void DrawSymbolTexts();
+    struct Columns {
+        int left = 0;
+        int right = 0;
+    };
+    Columns NoteColumns(const CNote& note) const;
     void DrawNotes();
-    void DrawHotSpots(CNote& note);
+    // w: the width of a head's hot spot.
+    void DrawHotSpots(CNote& note, int w);
     Rect WithMinimumHeight(const Rect& logical) const;
     void DrawEntryMarker();
     void SetHandleRect();

@@ -11,6 +11,8 @@
 #include "score/draw/AlignedStaffs.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HeadingImages.h"
+#include "score/draw/StaffDrawer.h"
+#include "score/layout/BarNoteLayout.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
 
@@ -82,6 +84,7 @@ void PageDrawing::PrepareStaff(CStaff& staff, int& staffCount, const CStaff* pre
     staff.NumberStaff(staffCount);
     staff.CountPartAfter(previous);
     staff.SetPageFlag(m_doc.m_printState);
+    BarNoteLayout::MarkRollTiedIn(m_doc.m_staffs, staff);
 }
 
 // Ties and slurs carry from a line to the next line of the same part: the
@@ -140,6 +143,9 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     int staffCount = 0;
     const CStaff* previous = nullptr;
     m_opening = TuneOpening();
+    // Every staff asks whether the window shows it; drawing a staff leaves
+    // the clip as it found it, so the box is taken once.
+    const Rect clipBox = surface.GetClipBox();
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
@@ -159,8 +165,11 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
             headerPending = false;
         }
         m_opening.MarkFirstLine(*staff, previous);
-        if (!AlignedStaffs::Follows(*staff, previous)) AlignedStaffs::Prepare(m_doc, surface, *staff, 0, 0, m_opening);
-        const bool shown = surface.RectVisible(staff->m_rect) || staff->m_remeasure != 0;
+        if (!AlignedStaffs::Follows(*staff, previous)) {
+            AlignedStaffs::Prepare(m_doc, surface, *staff, pos, 0, 0, m_opening);
+        }
+        const bool shown =
+            Surface::RectVisibleIn(clipBox, StaffDrawer::InkBand(staff->m_rect)) || staff->m_remeasure != 0;
         if (shown && (!only || only(*staff))) {
             if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
             SetUpCarries(*staff);

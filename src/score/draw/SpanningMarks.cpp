@@ -58,7 +58,8 @@ Point CurvePoint(Point p1, Point p2, Point p3, Point p4, double t) {
 }  // namespace
 
 SpanningMarks::SpanningMarks(CBar& bar, CVantraDoc* doc, Surface& surface, int x, int y, const BarGeometry& geo)
-    : m_bar(bar), m_staff(*bar.GetStaff()), m_doc(doc), m_surface(surface), m_x(x), m_y(y), m_geo(geo) {}
+    : m_bar(bar), m_staff(*bar.GetStaff()), m_doc(doc), m_surface(surface), m_x(x), m_y(y), m_geo(geo),
+      m_shown(ShownColumns::OfBar(surface, geo)) {}
 
 bool SpanningMarks::EndsLine(bool lastOfBar) const {
     return lastOfBar && m_bar.IsLineEnd();
@@ -139,9 +140,9 @@ void SpanningMarks::Tuplet(CNote& note) {
 // notes as pipe music prints it, clear of the gracenotes and ties above the
 // staff, with the number in a gap at its middle; otherwise (a drum staff,
 // mixed stems or none) it lies over the heads, above the gracenotes among
-// them, with the number over its middle.
+// them, with the number over its middle. Its hot spot is set wherever it
+// stands; it is drawn where the surface shows it.
 void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level) {
-    const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
     const FontSpec& annotation = m_staff.m_fonts[CStaff::kFontAnnotation];
     LogFont font;
     font.faceName = "Arial";
@@ -153,10 +154,6 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     font.height = m_geo.device ? annotation.logFont.height
                                : Trunc(static_cast<float>((annotation.logFont.height + 1) * 254 / 72) *
                                        m_staff.m_drawScale);
-    const LogFont oldFont = m_surface.SelectFont(font);
-    const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, m_surface.GetTextColor()});
-    const BackgroundMode oldMode = m_surface.SetBkMode(BackgroundMode::Transparent);
-    const unsigned oldAlign = m_surface.SetTextAlign(kTextBaseline | kTextCenter);
     int p = 0, q = 0, rr = 0;
     first.GetTuplet(p, q, rr);
     const std::string number = std::to_string(p);
@@ -167,6 +164,25 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     const int half = Trunc(0.36f * static_cast<float>(std::abs(font.height)));
     TupletLine line = atStems ? *atStems : LineOverHeads(first, last, level);
     if (atStems) KeepOffTheStaff(line, half);
+    if (m_shown.Reaches(line.x1, line.x2)) DrawTupletLine(line, number, font, atStems.has_value(), half);
+
+    const int x2 = line.x2, y2 = line.y2;
+    Rect spot(Trunc(static_cast<float>(x2) - 3 * m_geo.g), atStems ? y2 + line.hook : y2 - 3, x2,
+              atStems ? y2 : y2 + line.hook);
+    last.m_hotSpots[kTupletSpot] = WithMinimum(spot, true, false);
+    const int selected = last.m_hotSpotWords[kTupletSelected] != 0 ? last.m_hotSpotWords[kTupletSelected]
+                                                                  : first.m_hotSpotWords[kTupletSelected];
+    Invert(last.m_hotSpots[kTupletSpot], selected != 0);
+}
+
+// The bracket's number and its two halves, in the staff's colour.
+void SpanningMarks::DrawTupletLine(const TupletLine& line, const std::string& number, const LogFont& font,
+                                   bool atStems, int half) {
+    const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
+    const LogFont oldFont = m_surface.SelectFont(font);
+    const Pen oldPen = m_surface.SelectPen({PenStyle::Solid, m_geo.device ? 1 : 2, m_surface.GetTextColor()});
+    const BackgroundMode oldMode = m_surface.SetBkMode(BackgroundMode::Transparent);
+    const unsigned oldAlign = m_surface.SetTextAlign(kTextBaseline | kTextCenter);
     const int xm = (line.x1 + line.x2) / 2, ym = (line.y1 + line.y2) / 2;
     const int w = m_surface.GetTextExtent(number).cx;
     auto at = [&](int x) {
@@ -182,15 +198,6 @@ void SpanningMarks::DrawTupletBracket(const CNote& first, CNote& last, int level
     }
     m_surface.Polyline(std::vector<Point>{{line.x1, line.y1 + line.hook}, {line.x1, line.y1}, at(xm - gap)});
     m_surface.Polyline(std::vector<Point>{at(xm + gap), {line.x2, line.y2}, {line.x2, line.y2 + line.hook}});
-
-    const int x2 = line.x2, y2 = line.y2;
-    Rect spot(Trunc(static_cast<float>(x2) - 3 * m_geo.g), atStems ? y2 + line.hook : y2 - 3, x2,
-              atStems ? y2 : y2 + line.hook);
-    last.m_hotSpots[kTupletSpot] = WithMinimum(spot, true, false);
-    const int selected = last.m_hotSpotWords[kTupletSelected] != 0 ? last.m_hotSpotWords[kTupletSelected]
-                                                                  : first.m_hotSpotWords[kTupletSelected];
-    Invert(last.m_hotSpots[kTupletSpot], selected != 0);
-
     m_surface.SetTextAlign(oldAlign);
     m_surface.SetBkMode(oldMode);
     m_surface.SelectPen(oldPen);
@@ -336,26 +343,29 @@ void SpanningMarks::DrawDynamics(CNote& start, CNote& last, int level) {
     const ColorRef colour = m_surface.SetTextColor(m_staff.m_draw.staffColour);
     int x1 = Trunc(3 * g) + NoteRect(start).left;
     int x2 = NoteRect(last).right;
+    // The hot spots are set wherever the marks stand; the glyphs and the
+    // hairpin are drawn where the surface shows them.
+    const bool shown = m_shown.Reaches(x1, x2);
     const int symbolY = Trunc(static_cast<float>(level) - 6 * g);
     const int kind = start.GetDynamicsKind();
     if (const int b = start.GetDynamicsBeginSymbol(); b != 0) {
         const std::string glyph = SymbolText::FromCode(b + 144);
         const int w = m_surface.GetTextExtent(glyph).cx;
-        m_surface.TextOut({x1 - 3 * w / 4, symbolY}, glyph);
+        if (shown) m_surface.TextOut({x1 - 3 * w / 4, symbolY}, glyph);
         x1 += w / 4;
     }
     if (const int e = start.GetDynamicsEndSymbol(); e != 0) {
         const std::string glyph = SymbolText::FromCode(e + 144);
         const int w = m_surface.GetTextExtent(glyph).cx;
         if (kind == 1) {
-            m_surface.TextOut({x2, symbolY}, glyph);
+            if (shown) m_surface.TextOut({x2, symbolY}, glyph);
         } else {
-            m_surface.TextOut({x2 - w / 4, symbolY}, glyph);
+            if (shown) m_surface.TextOut({x2 - w / 4, symbolY}, glyph);
             x2 -= w / 2;
         }
     }
     const int y0 = Trunc(static_cast<float>(level) - 5 * g);
-    if (start.GetDynamicsSpan() != 0) DrawHairpin(x1, x2, y0, kind, start.IsDynamicsReflected() != 0);
+    if (shown && start.GetDynamicsSpan() != 0) DrawHairpin(x1, x2, y0, kind, start.IsDynamicsReflected() != 0);
 
     Rect end(Trunc(static_cast<float>(x2) - 3 * g), Trunc(static_cast<float>(y0) + 1.5f * g), x2,
              Trunc(static_cast<float>(y0) - 1.5f * g));
@@ -453,6 +463,25 @@ void SpanningMarks::DrawChipLine(CNote& start, CNote& last, uint32_t chipWord) {
     const bool openEnd = (chipWord & 0x10000) != 0;
     if (openStart) x1 = startBar.left;
     if (openEnd) x2 = m_staff.m_rect.right + m_x;
+    // The hot spots are set wherever the line stands; it is drawn where the
+    // surface shows it.
+    if (m_shown.Reaches(x1, x2)) DrawChipStroke(x1, x2, y, hook, chipWord, colour);
+    last.m_hotSpots[kChipEndSpot] = WithMinimum(Rect(Trunc(static_cast<float>(x2) - 3 * g), y, x2, y - hook), true, true);
+    start.m_hotSpots[kChipStartSpot] = WithMinimum(Rect(x1, y, x1 + hook, y - hook), true, true);
+    const int selected = last.m_hotSpotWords[kChipSelected] != 0 ? last.m_hotSpotWords[kChipSelected]
+                                                                 : start.m_hotSpotWords[kChipSelected];
+    if (selected != 0) {
+        Invert(selected == 1 ? start.m_hotSpots[kChipStartSpot] : last.m_hotSpots[kChipEndSpot], true);
+    }
+    m_surface.SelectPen(oldPen);
+}
+
+// The chip line from x1 to x2 at y, with its hooks where it is not open and
+// its symbol in a gap at its middle.
+void SpanningMarks::DrawChipStroke(int x1, int x2, int y, int hook, uint32_t chipWord, ColorRef colour) {
+    const int span = static_cast<int>(chipWord & 0xFFF);
+    const bool openStart = (chipWord & 0x20000) != 0;
+    const bool openEnd = (chipWord & 0x10000) != 0;
     std::vector<Point> line;
     if (!openStart) line.push_back({x1, y - hook});
     line.push_back({x1, y});
@@ -466,21 +495,12 @@ void SpanningMarks::DrawChipLine(CNote& start, CNote& last, uint32_t chipWord) {
         line.clear();
         line.push_back({xm + 3 * w / 4, y});
         const ColorRef text = m_surface.SetTextColor(colour);
-        m_surface.TextOut({xm - w / 2, y - Trunc(1.2f * g)}, glyph);
+        m_surface.TextOut({xm - w / 2, y - Trunc(1.2f * m_geo.g)}, glyph);
         m_surface.SetTextColor(text);
     }
     line.push_back({x2, y});
     if (!openEnd) line.push_back({x2, y - hook});
     m_surface.Polyline(line);
-
-    last.m_hotSpots[kChipEndSpot] = WithMinimum(Rect(Trunc(static_cast<float>(x2) - 3 * g), y, x2, y - hook), true, true);
-    start.m_hotSpots[kChipStartSpot] = WithMinimum(Rect(x1, y, x1 + hook, y - hook), true, true);
-    const int selected = last.m_hotSpotWords[kChipSelected] != 0 ? last.m_hotSpotWords[kChipSelected]
-                                                                 : start.m_hotSpotWords[kChipSelected];
-    if (selected != 0) {
-        Invert(selected == 1 ? start.m_hotSpots[kChipStartSpot] : last.m_hotSpots[kChipEndSpot], true);
-    }
-    m_surface.SelectPen(oldPen);
 }
 
 // ---------------------------------------------------------------- ties
@@ -628,6 +648,7 @@ CNoteList::Position SpanningMarks::OwnNoteAt(const CBar& bar, Point head) const 
     if (m_ownNotes.bar != &bar) {
         m_ownNotes.bar = &bar;
         m_ownNotes.atHead.clear();
+        m_ownNotes.atHead.reserve(bar.m_notes.GetCount());
         for (auto pos = bar.m_notes.GetHeadPosition(); pos;) {
             const auto at = pos;
             const CNote* own = bar.m_notes.GetNext(pos);
@@ -642,6 +663,8 @@ CNoteList::Position SpanningMarks::OwnNoteAt(const CBar& bar, Point head) const 
 // an arc from over the one head to over the other, under the accents over
 // the strokes it passes and clear of the flam or drag before the release.
 void SpanningMarks::DrawDrumTieBetween(const CNote& start, const CNote* end) const {
+    const int endX = end != nullptr ? HeadX(*end) : m_geo.rect.right;
+    if (!m_shown.Reaches(HeadX(start), endX)) return;
     DrumTieShape shape;
     shape.startX = HeadX(start);
     shape.startY = HeadTop(start);
@@ -710,6 +733,7 @@ const GracenoteReach& SpanningMarks::GracenoteReachOfStaff() const {
 // (a note, or a copy of one at the line's end).
 void SpanningMarks::DrawTie(const CNote& end, bool endsAtHead) {
     const CNote& start = m_staff.m_tieNote;
+    if (!m_shown.Reaches(HeadX(start), HeadX(end))) return;
     TieShape shape;
     shape.startX = HeadX(start);
     shape.startY = HeadY(start);
@@ -751,15 +775,21 @@ void SpanningMarks::OpenSlur(CNote& note, bool lastOfLine) {
         peak.m_layoutPoints[1] = peak.m_layoutPoints[0];
         peak.m_layoutPoints[1].y += Trunc(2 * m_geo.g);
     }
+    // A slur is drawn where the surface shows it.
+    const CNote& start = m_staff.m_slurStartNote;
     if (note.IsSlurEnd()) {
-        DrawSlur(m_surface, m_x, m_y, m_staff.m_slurStartNote, m_staff.m_draw.staffColour, note, peak, m_geo.g,
-                 m_geo.factor, m_staff.m_slurDirection);
+        if (m_shown.Reaches(HeadX(start), HeadX(note))) {
+            DrawSlur(m_surface, m_x, m_y, start, m_staff.m_draw.staffColour, note, peak, m_geo.g, m_geo.factor,
+                     m_staff.m_slurDirection);
+        }
     } else if (lastOfLine) {
         CNote end(note, &m_bar);
         end.m_layoutPoints[0].x = end.m_layoutPoints[1].x = LineEndX();
         end.m_layoutPoints[0].y = peak.m_layoutPoints[0].y;
-        DrawSlur(m_surface, m_x, m_y, m_staff.m_slurStartNote, m_staff.m_draw.staffColour, end, peak, m_geo.g,
-                 m_geo.factor, m_staff.m_slurDirection);
+        if (m_shown.Reaches(HeadX(start), HeadX(end))) {
+            DrawSlur(m_surface, m_x, m_y, start, m_staff.m_draw.staffColour, end, peak, m_geo.g, m_geo.factor,
+                     m_staff.m_slurDirection);
+        }
         m_staff.m_slurOut = 1;
     }
 }
@@ -855,7 +885,7 @@ void SpanningMarks::DrawCurve(Surface& surface, Point p1, Point p2, Point p3, Po
 // ---------------------------------------------------------------- texts and marker
 
 void SpanningMarks::HighlightMarker(const CNote& note) {
-    if (!note.IsHighlighted()) return;
+    if (!note.IsHighlighted() || !m_shown.Reaches(NoteRect(note).left, NoteRect(note).right)) return;
     const std::string marker = "\\";
     const ColorRef old =
         m_surface.SetTextColor(note.GetHighlightColor() != 0 ? kHighlightOwn : kHighlightPlain);

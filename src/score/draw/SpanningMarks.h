@@ -13,6 +13,7 @@
 #include "platform/SurfaceTypes.h"
 #include "score/draw/BarGeometry.h"
 #include "score/draw/GracenoteReach.h"
+#include "score/draw/ShownColumns.h"
 #include "score/model/CNoteList.h"
 #include "score/model/FontRecord.h"
 
@@ -65,6 +66,8 @@ private:
         int hook = 0;
     };
     void DrawTupletBracket(const CNote& first, CNote& last, int level);
+    void DrawTupletLine(const TupletLine& line, const std::string& number, const LogFont& font, bool atStems,
+                        int half);
     TupletLine LineOverHeads(const CNote& first, const CNote& last, int level) const;
     std::optional<TupletLine> LineBeyondStems(const CNote& first, const CNote& last) const;
     void KeepOffTheStaff(TupletLine& line, int numberHalf) const;
@@ -74,6 +77,7 @@ private:
     void DrawHairpin(int x1, int x2, int y0, int kind, bool reflected);
     void Chip(CNote& note, bool lastOfLine);
     void DrawChipLine(CNote& start, CNote& last, uint32_t chipWord);
+    void DrawChipStroke(int x1, int x2, int y, int hook, uint32_t chipWord, ColorRef colour);
     void TieIn(CNote& note);
     void TieEnd(CNote& note, bool lastOfLine);
     void TieStart(CNote& note, bool lastOfBar, bool lastOfLine);
@@ -123,6 +127,8 @@ private:
     int m_x;
     int m_y;
     BarGeometry m_geo;
+    // The columns the surface shows: marks beside them are not drawn.
+    ShownColumns m_shown;
     OpenTuplet m_tuplet;
     // The first melody note at each head place of one bar, made when a tie
     // first asks for it: a bar of many ties finds each tie's note at once

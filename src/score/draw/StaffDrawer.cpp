@@ -196,8 +196,14 @@ void StaffDrawer::ApplyAutoFormat(CBar& bar, bool first) {
     bar.SetShowKeySignature(m_staff.ShowsKeySignature() != 0);
 }
 
+Rect StaffDrawer::InkBand(const Rect& box) {
+    Rect band = box.Normalized();
+    band.InflateRect(0, band.Height());
+    return band;
+}
+
 bool StaffDrawer::IsBarVisible(const CBar& bar) const {
-    Rect r = bar.m_rect;
+    Rect r = InkBand(bar.m_rect);
     r.OffsetRect(m_x, m_y);
     if (m_staff.IsInPartGroup() && m_staff.m_draw.firstDrawnBar == nullptr) r.left = 0;
     return m_surface.RectVisible(r);

@@ -55,6 +55,14 @@ public:
     static std::string FormatTempo(const std::string& templ, int beatUnit, int tempo);
     static std::string FormatBarNumber(const std::string& templ, int number);
 
+    // The band a staff's or bar's ink may take on a screen: its box grown
+    // by the box's height above and below it, where the marks over and
+    // under the lines stand (high gracenotes, ties, tuplet brackets,
+    // fermatas, texts, the marks under a drum line). A window that shows
+    // any of that band draws the staff, though its box lies beside the
+    // window; the ones farther away are left out.
+    static Rect InkBand(const Rect& box);
+
 private:
     void PrepareScale();
     void SelectStaffFont();

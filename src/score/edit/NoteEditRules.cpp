@@ -1,6 +1,7 @@
 #include "score/edit/NoteEditRules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "score/layout/BarNoteLayout.h"
@@ -64,11 +65,13 @@ int NoteEditRules::UnchosenValue(const CBar& bar) {
 }
 
 void NoteEditRules::CountNote(CBar& bar, int duration, int sign) {
-    const auto step = [&](uint16_t& total) {
-        total = static_cast<uint16_t>(std::clamp(total + sign * duration, 0, 0xFFFF));
-    };
-    step(bar.m_totalTicks);
-    if (duration > CNote::kGraceDuration) step(bar.m_filledTicks);
+    // The total is stored in a word; the filled ticks are not, and count
+    // past it.
+    bar.m_totalTicks = static_cast<uint16_t>(std::clamp(bar.m_totalTicks + sign * duration, 0, 0xFFFF));
+    if (duration > CNote::kGraceDuration) {
+        const int64_t filled = static_cast<int64_t>(bar.m_filledTicks) + static_cast<int64_t>(sign) * duration;
+        bar.m_filledTicks = static_cast<int32_t>(std::clamp<int64_t>(filled, 0, INT32_MAX));
+    }
 }
 
 std::unique_ptr<CNote> NoteEditRules::MakeNote(CBar& bar, int pitch, int duration) {

@@ -29,19 +29,25 @@ constexpr float kLeastSqueeze = -0.2f;
 // before each head a gracenote leads into is kept whole as long as the
 // heads keep clear, and a column too full for both narrows its gracenotes
 // with its other notes rather than let its notes stand off each other's.
+// A flam or drag before an accented stroke keeps the room that holds its
+// flag and stems clear of the accent while the column can give it, and
+// closes up to the hair before the head before any hair gives way.
 struct Closing {
+    bool holdsAccentRoom;
     bool holdsGraceEnds;
     float headClear;  // the share of a head's width kept clear; below 0, none
 };
-constexpr Closing kClosings[] = {{true, 0.2f},  {true, 0.1f},  {true, 0.05f}, {false, 0.2f},
-                                 {false, 0.1f}, {false, 0.05f}, {false, -1.0f}};
+constexpr Closing kClosings[] = {{true, true, 0.2f},   {true, true, 0.1f},   {true, true, 0.05f},
+                                 {false, true, 0.2f},  {false, true, 0.1f},  {false, true, 0.05f},
+                                 {false, false, 0.2f}, {false, false, 0.1f}, {false, false, 0.05f},
+                                 {false, false, -1.0f}};
 
 // One bar's needs, from its own layout: the main notes' times, the fixed
 // room between each and the next, the least position of the first, the
 // fixed room after the last, and where the notes must end.
 struct BarNeeds {
     CBar* bar = nullptr;
-    bool holdsGraceEnds = false;  // see LaidOutNotes
+    Closing closing{};  // see LaidOutNotes
     std::vector<BarNoteLayout::Onset> mains;
     std::vector<int> between;       // between[i]: fixed room from main i to main i + 1
     std::vector<int> tightBetween;  // the least that room may shrink to
@@ -73,40 +79,54 @@ bool KeepsOwnLayout(const CBar& bar) {
     return false;
 }
 
-// The laid-out notes of the bar, each with whether it holds its tight
+// A laid-out note of a bar, and whether it holds its least advance however
+// full the column (see LaidOutNotes).
+struct LaidOut {
+    CNote* note = nullptr;
+    bool holds = false;
+    int least = 0;  // the advance it holds
+};
+
+// The laid-out notes of the bar, each with whether it holds its least
 // advance however full the column: a drum's note or rest before a flam or
 // drag keeps the gracenotes clear of its head and dot, a dotted note its
 // dot clear of the next stroke's stem (BarNoteLayout::KeepsDrumClearance),
-// and, with graceEnds, the last gracenote before a note, on either staff,
-// keeps the hair of white before the head it leads into, as a bar a little
-// too full keeps it on its own (BarNoteLayout::KeepsHairBefore).
-std::vector<std::pair<CNote*, bool>> LaidOutNotes(CBar& bar, bool graceEnds) {
+// and, as the closing allows, the last gracenote before a note, on either
+// staff, keeps the hair of white before the head it leads into, as a bar a
+// little too full keeps it on its own (BarNoteLayout::KeepsHairBefore),
+// and a flam or drag before an accented stroke the room that keeps it
+// clear of the accent (BarNoteLayout::KeepsClearOfAccent).
+std::vector<LaidOut> LaidOutNotes(CBar& bar, const Closing& closing) {
     const CStaff* staff = bar.GetStaff();
     const bool drums = staff != nullptr && staff->IsDrumStaff();
-    std::vector<std::pair<CNote*, bool>> notes;
+    std::vector<LaidOut> notes;
     for (auto& item : bar.m_notes) {
         CNote& note = *item;
         if (!BarNoteLayout::IsLaidOut(note, staff)) continue;
         if (!note.IsNonNote()) {
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->first->IsNonNote()) continue;
-                it->second = BarNoteLayout::KeepsDrumClearance(drums, *it->first, note) ||
-                             (graceEnds && BarNoteLayout::KeepsHairBefore(*it->first, note));
+                if (it->note->IsNonNote()) continue;
+                const CNote& before = *it->note;
+                it->holds = BarNoteLayout::KeepsDrumClearance(drums, before, note) ||
+                            (closing.holdsGraceEnds && BarNoteLayout::KeepsHairBefore(before, note));
+                it->least = closing.holdsAccentRoom && BarNoteLayout::KeepsClearOfAccent(drums, before, note)
+                                ? BarNoteLayout::AccentClearAdvance(before)
+                                : before.m_tightAdvance;
                 break;
             }
         }
-        notes.emplace_back(&note, false);
+        notes.push_back({&note, false, note.m_tightAdvance});
     }
     return notes;
 }
 
-int FixedAdvance(const CNote& note, float squeeze, bool holds) {
-    const int fixed = static_cast<int>(static_cast<float>(note.m_advance) * squeeze);
-    return holds ? std::max(fixed, note.m_tightAdvance) : fixed;
+int FixedAdvance(const LaidOut& laid, float squeeze) {
+    const int fixed = static_cast<int>(static_cast<float>(laid.note->m_advance) * squeeze);
+    return laid.holds ? std::max(fixed, laid.least) : fixed;
 }
 
-int TightAdvance(const CNote& note, float squeeze, bool holds) {
-    return holds ? note.m_tightAdvance : std::min(note.m_tightAdvance, FixedAdvance(note, squeeze, false));
+int TightAdvance(const LaidOut& laid, float squeeze) {
+    return laid.holds ? laid.least : std::min(laid.note->m_tightAdvance, FixedAdvance(laid, squeeze));
 }
 
 bool Proportional(const CBar& bar) {
@@ -114,10 +134,10 @@ bool Proportional(const CBar& bar) {
     return staff != nullptr && (staff->ShowsInvisibleNotes() || staff->HasProportionalSpacing());
 }
 
-BarNeeds MeasureNeeds(CBar& bar, bool holdsGraceEnds) {
+BarNeeds MeasureNeeds(CBar& bar, const Closing& closing) {
     BarNeeds needs;
     needs.bar = &bar;
-    needs.holdsGraceEnds = holdsGraceEnds;
+    needs.closing = closing;
     needs.mains = BarNoteLayout::MainNoteOnsets(bar);
     if (needs.mains.empty()) return needs;
     size_t next = 0;  // the main note the walk reaches next
@@ -126,8 +146,8 @@ BarNeeds MeasureNeeds(CBar& bar, bool holdsGraceEnds) {
     int hardRoom = 0;
     int leading = 0;
     int tightLeading = 0;
-    for (const auto& [item, holds] : LaidOutNotes(bar, holdsGraceEnds)) {
-        const CNote& note = *item;
+    for (const LaidOut& laid : LaidOutNotes(bar, closing)) {
+        const CNote& note = *laid.note;
         if (next < needs.mains.size() && &note == needs.mains[next].note) {
             if (next == 0) {
                 leading = room;
@@ -143,9 +163,9 @@ BarNeeds MeasureNeeds(CBar& bar, bool holdsGraceEnds) {
             hardRoom = 0;
             ++next;
         }
-        room += FixedAdvance(note, bar.m_noteSqueeze, holds);
-        tightRoom += TightAdvance(note, bar.m_noteSqueeze, holds);
-        if (holds) hardRoom += note.m_tightAdvance;
+        room += FixedAdvance(laid, bar.m_noteSqueeze);
+        tightRoom += TightAdvance(laid, bar.m_noteSqueeze);
+        if (laid.holds) hardRoom += laid.least;
     }
     needs.lead = bar.m_notesStart + leading;
     const int headerGive = std::clamp(bar.m_leadSlack, 0, std::max(0, bar.m_firstNoteX));
@@ -343,13 +363,12 @@ private:
 // than their own widths, every note closes up in proportion to what it may
 // give, from its width toward its tight width.
 bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector<float>& x) {
+    const std::vector<LaidOut> laidOut = LaidOutNotes(*b.bar, b.closing);
     std::vector<CNote*> notes;
-    std::vector<bool> holding;
     std::vector<size_t> mainAt;  // where each main note stands in notes
-    for (const auto& [note, holds] : LaidOutNotes(*b.bar, b.holdsGraceEnds)) {
-        if (mainAt.size() < b.mains.size() && note == b.mains[mainAt.size()].note) mainAt.push_back(notes.size());
-        notes.push_back(note);
-        holding.push_back(holds);
+    for (const LaidOut& laid : laidOut) {
+        if (mainAt.size() < b.mains.size() && laid.note == b.mains[mainAt.size()].note) mainAt.push_back(notes.size());
+        notes.push_back(laid.note);
     }
     std::vector<int> to;
     for (const auto& onset : b.mains)
@@ -367,8 +386,8 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
     const float keep = column.Keep();
     if (keep < 1.0f) {
         const auto width = [&](size_t i) {
-            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze, holding[i]));
-            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze, holding[i]));
+            const float tight = static_cast<float>(TightAdvance(laidOut[i], b.bar->m_noteSqueeze));
+            const float own = static_cast<float>(FixedAdvance(laidOut[i], b.bar->m_noteSqueeze));
             return static_cast<int>(std::lround(tight + keep * std::max(0.0f, own - tight)));
         };
         for (size_t i = mainAt.front(); i-- > 0;) placed[i] = std::max(placed[i], placed[i + 1] - width(i));
@@ -389,9 +408,9 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
                                 ? std::max(0.0f, static_cast<float>(room - hardRoom) / (tightRoom - hardRoom))
                                 : 1.0f;
         for (size_t i = mainAt[k - 1]; i + 1 < mainAt[k]; ++i) {
-            const bool holds = holding[i];
-            const float tight = static_cast<float>(TightAdvance(*notes[i], b.bar->m_noteSqueeze, holds));
-            const float own = static_cast<float>(FixedAdvance(*notes[i], b.bar->m_noteSqueeze, holds));
+            const bool holds = laidOut[i].holds;
+            const float tight = static_cast<float>(TightAdvance(laidOut[i], b.bar->m_noteSqueeze));
+            const float own = static_cast<float>(FixedAdvance(laidOut[i], b.bar->m_noteSqueeze));
             const float width = tight + share * (own - tight);
             placed[i + 1] = placed[i] + static_cast<int>(std::lround(holds ? width : width * under));
         }
@@ -428,7 +447,7 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     for (const Closing& closing : kClosings) {
         std::vector<BarNeeds> needs;
         for (CBar* bar : aligned) {
-            BarNeeds b = MeasureNeeds(*bar, closing.holdsGraceEnds);
+            BarNeeds b = MeasureNeeds(*bar, closing);
             if (!b.mains.empty()) needs.push_back(std::move(b));
         }
         if (needs.size() < 2) return false;

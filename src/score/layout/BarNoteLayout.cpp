@@ -79,7 +79,7 @@ int BarNoteLayout::FilledTicks(const CBar& bar) {
     }
     // A bar of hidden rests only is as full as its rests.
     if (shown == 0 && hiddenRests > 0) filled = hiddenRests;
-    return std::clamp(filled, 0, 0xFFFF);
+    return std::max(filled, 0);
 }
 
 std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
@@ -193,6 +193,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         }
         if (KeepsHairBefore(before, next)) m_graceEnds.push_back(&before);
         if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) m_unsqueezed.insert(&before);
+        if (KeepsClearOfAccent(m_kind == CStaff::kKindDrum, before, next)) m_clearOfAccent.insert(&before);
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of
         // them, as does a drum's stroke struck above the flam before it.
@@ -248,6 +249,16 @@ bool BarNoteLayout::KeepsHairBefore(const CNote& before, const CNote& next) {
     return before.IsGraceNote() && !before.IsNonNote() && !next.IsGraceNote() && !next.IsNonNote() && !next.IsRest();
 }
 
+bool BarNoteLayout::KeepsClearOfAccent(bool drum, const CNote& before, const CNote& next) {
+    return drum && KeepsHairBefore(before, next) && LeadsIntoAccent(next) && !ReleasesRollTie(next);
+}
+
+int BarNoteLayout::AccentClearAdvance(const CNote& grace) { return std::max(grace.m_tightAdvance, grace.m_advance); }
+
+int BarNoteLayout::LeastAdvance(const CNote& note) const {
+    return m_clearOfAccent.contains(&note) ? AccentClearAdvance(note) : note.m_tightAdvance;
+}
+
 int BarNoteLayout::GapAfter(const CNote& note) const {
     const auto found = m_gapAfter.find(&note);
     return found != m_gapAfter.end() ? found->second : Gap();
@@ -286,8 +297,9 @@ void BarNoteLayout::MeasureSpacing() {
     for (const auto& item : m_bar.m_notes) {
         const CNote& note = *item;
         if (!IsLaidOut(note, m_staff)) continue;
-        spacing.fixed += note.m_tightAdvance;
-        spacing.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        const int least = LeastAdvance(note);
+        spacing.fixed += least;
+        spacing.slack += std::max(0, note.m_advance - least);
         if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(note))});
         if (!note.IsGraceNote()) lastMain = &note;
         if (spacing.stretches.empty()) continue;
@@ -296,8 +308,8 @@ void BarNoteLayout::MeasureSpacing() {
             spacing.stretches.push_back({});
         }
         BarSpacing::Stretch& stretch = spacing.stretches.back();
-        stretch.fixed += note.m_tightAdvance;
-        stretch.slack += std::max(0, note.m_advance - note.m_tightAdvance);
+        stretch.fixed += least;
+        stretch.slack += std::max(0, note.m_advance - least);
         stretch.spacedEnd = spacing.spaced.size();
     }
     if (!spacing.stretches.empty()) {
@@ -452,36 +464,66 @@ void BarNoteLayout::CloseGraceGroup(const CNote& next) {
     AddToGap(difference, m_lastMain != nullptr);
 }
 
-// Whether a roll's tie comes down on the accented drum stroke note: the
-// main note before it (and before its gracenotes), in its bar or closing
-// the bar before, is rolled or tied.
-bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
+bool BarNoteLayout::LeadsIntoAccent(const CNote& note) {
     const CBar* bar = note.GetBar();
     const CStaff* staff = bar != nullptr ? bar->GetStaff() : nullptr;
-    if (staff == nullptr || !staff->IsDrumStaff() || note.GetAccent() == 0 || note.IsRest() || note.IsNonNote())
-        return false;
-    // The last stroke laid out before `before` (or in the whole bar, when
-    // it is null or not one of the bar's), looked for backwards from it: a
-    // bar of many accented strokes looks at each one's neighbours only.
-    const auto lastStroke = [&](const CBar& in, const CNote* before) -> const CNote* {
-        auto pos = before != nullptr ? in.m_notes.Find(before) : CNoteList::Position();
-        if (pos) {
-            in.m_notes.GetPrev(pos);
-        } else {
-            pos = in.m_notes.GetTailPosition();
-        }
-        while (pos) {
-            const CNote* item = in.m_notes.GetPrev(pos);
-            if (!item->IsGraceNote() && !item->IsNonNote() && IsLaidOut(*item, staff)) return item;
-        }
-        return nullptr;
-    };
-    const CNote* stroke = lastStroke(*bar, &note);
-    if (stroke == nullptr) {
-        const CBar* previous = staff->GetPrevBar(bar);
-        if (previous != nullptr) stroke = lastStroke(*previous, nullptr);
+    return staff != nullptr && staff->IsDrumStaff() && note.GetAccent() != 0 && !note.IsRest() &&
+           !note.IsNonNote() && !note.IsGraceNote();
+}
+
+namespace {
+
+// The last main note laid out in the bar before the given note (in the
+// whole bar, when it is null or not one of the bar's), looked for
+// backwards from it: a bar of many accented strokes looks at each one's
+// neighbours only.
+const CNote* LastStroke(const CBar& in, const CNote* before, const CStaff* staff) {
+    auto pos = before != nullptr ? in.m_notes.Find(before) : CNoteList::Position();
+    if (pos) {
+        in.m_notes.GetPrev(pos);
+    } else {
+        pos = in.m_notes.GetTailPosition();
     }
+    while (pos) {
+        const CNote* item = in.m_notes.GetPrev(pos);
+        if (!item->IsGraceNote() && !item->IsNonNote() && BarNoteLayout::IsLaidOut(*item, staff)) return item;
+    }
+    return nullptr;
+}
+
+bool TiesOn(const CNote* stroke) {
     return stroke != nullptr && !stroke->IsRest() && (stroke->HasDrumRoll() || stroke->IsTied());
+}
+
+}  // namespace
+
+// Whether a roll's tie comes down on the accented drum stroke note: the
+// main note before it (and before its gracenotes), in its bar, closing
+// the bar before or, in a line's first bar, ending the line before of the
+// part, is rolled or tied.
+bool BarNoteLayout::ReleasesRollTie(const CNote& note) {
+    if (!LeadsIntoAccent(note)) return false;
+    const CBar* bar = note.GetBar();
+    const CStaff* staff = bar->GetStaff();
+    if (const CNote* stroke = LastStroke(*bar, &note, staff)) return TiesOn(stroke);
+    const CBar* previous = staff->GetPrevBar(bar);
+    if (previous == nullptr) return staff->m_rollTiedIn != 0;
+    return TiesOn(LastStroke(*previous, nullptr, staff));
+}
+
+void BarNoteLayout::MarkRollTiedIn(const ObjectList<CStaff>& staffs, CStaff& staff) {
+    staff.m_rollTiedIn = 0;
+    if (!staff.IsDrumStaff()) return;
+    auto pos = staffs.Find(&staff);
+    if (pos) staffs.GetPrev(pos);
+    while (pos) {
+        const CStaff* before = staffs.GetPrev(pos);
+        if (before == nullptr || before->IsTitleStaff()) return;
+        if (!before->IsDrumStaff() || before->GetPartIndex() != staff.GetPartIndex()) continue;
+        const CBar* last = before->GetLastBar();
+        staff.m_rollTiedIn = last != nullptr && TiesOn(LastStroke(*last, nullptr, before)) ? 1 : 0;
+        return;
+    }
 }
 
 int BarNoteLayout::MainAdvance(CNote& note) {
@@ -501,9 +543,9 @@ int BarNoteLayout::MainAdvance(CNote& note) {
     if (note.IsTuplet()) m_tuplet.Start(note);
     if (m_tuplet.toGo > 0) {
         bool ended = false;
-        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + m_tuplet.Add(note, ended));
+        m_bar.m_filledTicks += m_tuplet.Add(note, ended);
     } else {
-        m_bar.m_filledTicks = static_cast<uint16_t>(m_bar.m_filledTicks + note.m_duration);
+        m_bar.m_filledTicks += note.m_duration;
     }
     if (m_durationSpacing) {
         advance += DurationSpacingSteps(note.m_duration) * m_glyphs.space / 2;
@@ -609,15 +651,25 @@ void BarNoteLayout::SetSpacing() {
     m_squeeze = std::max(kMinSqueeze, static_cast<float>(room) / static_cast<float>(notes));
     // A bar only a little too full (a screen's rounding at its zoom makes a
     // line set at its tightest on paper so) keeps the hair of white before
-    // each note that a gracenote leads into: its other notes close up the
-    // further. One too full for that narrows all its notes alike.
-    int kept = 0;
-    for (const CNote* grace : m_graceEnds) kept += grace->m_tightAdvance;
-    if (kept >= notes || kept > room) return;
-    const float others = static_cast<float>(room - kept) / static_cast<float>(notes - kept);
-    if (others < kMinSqueeze) return;
-    m_squeeze = others;
-    m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
+    // each note that a gracenote leads into, and before an accented drum
+    // stroke the room that keeps the flam or drag clear of the accent: its
+    // other notes close up the further. One too full for the accents' room
+    // keeps the hairs alone, one too full for those narrows all its notes
+    // alike.
+    int accentRoom = 0;
+    for (const CNote* grace : m_clearOfAccent) accentRoom += LeastAdvance(*grace) - grace->m_tightAdvance;
+    for (const bool accents : {true, false}) {
+        const int laidOut = accents ? notes : notes - accentRoom;
+        int kept = 0;
+        for (const CNote* grace : m_graceEnds) kept += accents ? LeastAdvance(*grace) : grace->m_tightAdvance;
+        if (kept >= laidOut || kept > room) continue;
+        const float others = static_cast<float>(room - kept) / static_cast<float>(laidOut - kept);
+        if (others < kMinSqueeze) continue;
+        if (!accents) m_clearOfAccent.clear();
+        m_squeeze = others;
+        m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- placing
@@ -625,10 +677,10 @@ void BarNoteLayout::SetSpacing() {
 // The room a note takes before the next: its advance, as much of it as the
 // bar's spacing keeps, and after a main note the room of its duration.
 int BarNoteLayout::PlacedAdvance(const CNote& note) const {
-    const float own = static_cast<float>(note.m_tightAdvance) +
-                      m_keep * static_cast<float>(std::max(0, note.m_advance - note.m_tightAdvance));
+    const int least = LeastAdvance(note);
+    const float own = static_cast<float>(least) + m_keep * static_cast<float>(std::max(0, note.m_advance - least));
     int advance = static_cast<int>(own * m_squeeze);
-    if (m_unsqueezed.contains(&note)) advance = std::max(advance, note.m_tightAdvance);
+    if (m_unsqueezed.contains(&note)) advance = std::max(advance, least);
     if (note.IsGraceNote()) return advance;
     // A damaged file's bar can ask for any spacing: no advance reaches
     // beyond the positions a file may hold.

@@ -10,6 +10,7 @@
 
 #include "score/layout/BarSpacing.h"
 #include "score/layout/BarTiming.h"
+#include "score/model/ObjectList.h"
 
 namespace vantra {
 
@@ -76,8 +77,23 @@ public:
     // a bar (or a column of bars) a little too full keeps its tight advance,
     // the hair of white before that head, and closes its other notes up.
     static bool KeepsHairBefore(const CNote& before, const CNote& next);
+    // Whether the note is an accented drum stroke.
+    static bool LeadsIntoAccent(const CNote& note);
+    // Whether the note is the last gracenote of a flam or drag before an
+    // accented stroke: the accent stands at the height of the flam's flag
+    // or the drag's stems and reaches a little left of the head, so the
+    // gracenote closes up no further than its own advance, its flag's tip
+    // and stems clear of the accent (AccentClearAdvance). A bar or column
+    // too full for that keeps the hair before the head (its tight
+    // advance) first.
+    static bool KeepsClearOfAccent(bool drum, const CNote& before, const CNote& next);
+    static int AccentClearAdvance(const CNote& grace);
     // Whether a roll's tie ends on the accented drum stroke note.
     static bool ReleasesRollTie(const CNote& note);
+    // Marks a drum staff whose line before of the same part (the nearest
+    // drum staff before it with its part index) ends with a stroke rolled
+    // or tied on: its tie goes on into this line's first stroke.
+    static void MarkRollTiedIn(const ObjectList<CStaff>& staffs, CStaff& staff);
     // Whether the bar's key sharpens the pitch's note name.
     static bool KeySharpens(int key, int pitch);
 
@@ -150,6 +166,12 @@ private:
     // The gracenotes that lead into a note (the last of each group): a bar
     // a little too full keeps their tight advances whole (SetSpacing).
     std::vector<const CNote*> m_graceEnds;
+    // The gracenotes that keep clear of the accent over the stroke after
+    // them (KeepsClearOfAccent): the bar closes them up no further.
+    std::unordered_set<const CNote*> m_clearOfAccent;
+    // The least advance the note closes up to: its tight advance, or
+    // before an accent, the advance that keeps it clear of the accent.
+    int LeastAdvance(const CNote& note) const;
     // The bar's spacing (see BarSpacing) and the share of the advances
     // and margins that give way that it keeps.
     double m_spacing = 0.0;

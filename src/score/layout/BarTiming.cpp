@@ -57,7 +57,7 @@ void BarTiming::TimeStaff(CStaff& staff, std::span<const int> graceLengths) {
 }
 
 void BarTiming::Run() {
-    m_bar.m_filledTicks = static_cast<uint16_t>(BarNoteLayout::FilledTicks(m_bar));
+    m_bar.m_filledTicks = BarNoteLayout::FilledTicks(m_bar);
     MarkVariationsRunningOn();
     m_tuplet = Tuplet();
     CNote* lastSounding = nullptr;

@@ -6,6 +6,7 @@
 #include "score/document/ScaleWord.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -63,6 +64,7 @@ struct PageLayout::Run {
 int PageLayout::LayoutStaffs(CStaff* first, const Rect& oldArea, const Rect& newArea, int count, bool rescale,
                              bool applyFormat, bool paginate) {
     if (count == 0) return 0;
+    if (m_doc.reach != nullptr) m_doc.reach->ReportWhole();
     Run run = StartRun(oldArea, newArea, count);
     run.rescale = rescale;
     run.applyFormat = applyFormat;

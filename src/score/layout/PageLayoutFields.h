@@ -14,6 +14,7 @@ namespace vantra {
 
 class CStaff;
 class CVantraDoc;
+class LayoutReach;
 
 // The fields of a score document that the page layout reads and writes, by
 // reference. The document owns them; Of() binds them to a CVantraDoc, tests
@@ -37,6 +38,8 @@ struct PageLayoutFields {
     const uint32_t& formatFlags;
     const std::array<FontSpec, 3>& staffFonts;
     const std::string& notationsText;
+    // Told of every layout of staffs, which may move any staff after them.
+    LayoutReach* reach = nullptr;
 
     static PageLayoutFields Of(CVantraDoc& doc);
 };

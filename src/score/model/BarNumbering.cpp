@@ -27,14 +27,23 @@ void Mix(uint64_t& key, uint64_t word) {
 
 uint64_t BarNumbering::StaffKey(const CStaff& staff) {
     uint64_t key = 0;
-    Mix(key, staff.m_flags);
+    // Only what the numbering reads: the drawing sets other marks on the
+    // bars (a variation running on, the line's end) that change no number.
+    Mix(key, staff.m_flags & (CStaff::kMaskPartGroup | CStaff::kFlagTitle));
     Mix(key, staff.IsTitleStaff() ? (staff.m_titleText.empty() ? 1 : 2) : 0);
     Mix(key, staff.m_bars.GetCount());
+    Mix(key, static_cast<uint32_t>(staff.GetFirstBarNumber()));
     for (const auto& bar : staff.m_bars) {
         Mix(key, reinterpret_cast<uintptr_t>(bar.get()));
-        Mix(key, bar->m_flags);
+        Mix(key, static_cast<uint64_t>(bar->GetBarLineType()));
         Mix(key, bar->HasNoNotes());
-        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 16) | bar->m_filledTicks);
+        Mix(key, (static_cast<uint64_t>(bar->m_capacity) << 32) | static_cast<uint32_t>(bar->m_filledTicks));
+        // The numbers it carries: a bar whose numbers were given by no
+        // numbering (a copy of a bar assigned in its place starts at 0) is
+        // numbered again, though nothing the numbering reads changed.
+        Mix(key, (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetBarNumber())) << 32) ^
+                     (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetPartNumber())) << 1) ^
+                     static_cast<uint64_t>(bar->GetPartStart() != 0));
     }
     return key;
 }
@@ -51,6 +60,9 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Me
         memo.Clear();
         return 0;
     }
+    // Staffs may have come, gone or changed places: the index is made again
+    // when next asked.
+    memo.m_index.clear();
     std::vector<CStaff*> present;
     present.reserve(staffs.size());
     for (CStaff* staff : staffs) {
@@ -91,14 +103,66 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Me
         if (sameStaffs && i > last && numbering.SameState(memo.m_staffs[i].entered)) break;
         const BarNumbering entered = numbering;
         numbering.NumberStaff(*present[i]);
+        // The fingerprint of the staff as numbered now, with its numbers.
+        const uint64_t key = StaffKey(*present[i]);
         if (i < memo.m_staffs.size()) {
-            memo.m_staffs[i] = {present[i], keys[i], entered};
+            memo.m_staffs[i] = {present[i], key, entered};
         } else {
-            memo.m_staffs.push_back({present[i], keys[i], entered});
+            memo.m_staffs.push_back({present[i], key, entered});
         }
     }
     if (i == count) memo.m_after = numbering;
     return maxPartIndex;
+}
+
+const std::unordered_map<const CStaff*, size_t>& BarNumbering::Memo::Index() {
+    if (m_index.size() != m_staffs.size()) {
+        m_index.clear();
+        m_index.reserve(m_staffs.size());
+        for (size_t i = 0; i < m_staffs.size(); ++i) m_index.emplace(m_staffs[i].staff, i);
+    }
+    return m_index;
+}
+
+bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo) {
+    const size_t count = memo.m_staffs.size();
+    if (count != staffCount || count == 0) return false;
+    const auto& index = memo.Index();
+    // The first and the last touched staff whose fingerprint changed.
+    size_t first = count;
+    size_t last = 0;
+    for (CStaff* staff : touched) {
+        const auto found = index.find(staff);
+        if (found == index.end()) return false;
+        const size_t i = found->second;
+        const uint64_t key = StaffKey(*staff);
+        if (key == memo.m_staffs[i].key) continue;
+        first = std::min(first, i);
+        last = std::max(last, i);
+    }
+    if (first == count) return true;
+    BarNumbering numbering = memo.m_staffs[first].entered;
+    size_t i = first;
+    for (; i < count; ++i) {
+        Memo::Staff& kept = memo.m_staffs[i];
+        if (i > last && numbering.SameState(kept.entered)) break;
+        const BarNumbering entered = numbering;
+        numbering.NumberStaff(*kept.staff);
+        // The fingerprint of the staff as numbered now, with its numbers, as
+        // a whole numbering keeps it.
+        kept.key = StaffKey(*kept.staff);
+        kept.entered = entered;
+    }
+    if (i == count) memo.m_after = numbering;
+    return true;
+}
+
+bool BarNumbering::MemoMatches(std::span<CStaff* const> staffs, const Memo& memo) {
+    if (staffs.size() != memo.m_staffs.size()) return false;
+    for (size_t i = 0; i < staffs.size(); ++i) {
+        if (staffs[i] != memo.m_staffs[i].staff || StaffKey(*staffs[i]) != memo.m_staffs[i].key) return false;
+    }
+    return true;
 }
 
 void BarNumbering::NumberStaff(CStaff& staff) {

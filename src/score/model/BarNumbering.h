@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace vantra {
@@ -26,11 +27,23 @@ public:
     // fingerprint of what it read there and the state it entered it with.
     class Memo;
     // Numbers the bars as NumberBars does, from the first staff that came,
-    // went or changed what the numbering reads since the numbering that
-    // left the memo: the staffs before it keep their numbers, and the walk
+    // went, changed what the numbering reads or lost the numbers it was
+    // given since the numbering that left the memo: the staffs before it keep their numbers, and the walk
     // stops at a staff after the last changed one that it enters as it did
     // before, since from there on it would number every bar as it stands.
     static int NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo);
+    // Numbers the bars as the memo's numbering would after an edit that
+    // reached only the staffs touched, none coming or going (staffCount
+    // staffs in all): only their fingerprints are taken again, and the walk
+    // goes from the first of them that changed on until the numbers settle.
+    // False, with nothing numbered, when the memo does not hold every staff
+    // touched or holds another count of staffs: the caller then numbers with
+    // the whole list.
+    static bool NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo);
+    // Whether every staff of the list has the fingerprint the memo keeps of
+    // it, in the memo's order: what an edit left out of its reach would
+    // show here.
+    static bool MemoMatches(std::span<CStaff* const> staffs, const Memo& memo);
 
 private:
     struct StaffRole {
@@ -40,8 +53,10 @@ private:
 
     // A fingerprint of everything the numbering reads of a staff: its bars
     // themselves, its group flags and title, each bar's line and how full
-    // it is. Entered in the same state, a staff of the same fingerprint
-    // numbers its bars the same.
+    // it is; and of the numbers it carries. Entered in the same state, a
+    // staff of the same fingerprint numbers its bars the same, and carries
+    // the numbers it was given: numbers changed by anything but the
+    // numbering (a bar assigned a copy in its place) count as a change.
     static uint64_t StaffKey(const CStaff& staff);
     // The same numbering state, leaving aside the largest part index met.
     bool SameState(const BarNumbering& other) const;
@@ -70,17 +85,22 @@ public:
     void Clear() {
         m_staffs.clear();
         m_after = BarNumbering();
+        m_index.clear();
     }
 
 private:
     friend class BarNumbering;
     struct Staff {
-        const CStaff* staff = nullptr;
+        CStaff* staff = nullptr;
         uint64_t key = 0;
         BarNumbering entered;
     };
+    // Where each staff stands in m_staffs; made when first asked after the
+    // list changed.
+    const std::unordered_map<const CStaff*, size_t>& Index();
     std::vector<Staff> m_staffs;
     BarNumbering m_after;  // the state the walk left the last staff with
+    std::unordered_map<const CStaff*, size_t> m_index;
 };
 
 }  // namespace vantra

@@ -245,7 +245,9 @@ public:
     uint16_t m_ticksPerBeat = 0;
     uint16_t m_totalTicks = 0;
     uint16_t m_capacity = 0;
-    uint16_t m_filledTicks = 0;
+    // Not stored (counted from the notes): wider than the stored counts, so
+    // that a bar of tens of thousands of notes counts every tick of them.
+    int32_t m_filledTicks = 0;
     int32_t m_fixedWidth = 0;
     uint8_t m_key = 0;
     float m_noteSpacing = 0.0f;

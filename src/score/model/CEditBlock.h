@@ -76,7 +76,18 @@ public:
     std::vector<Place> m_layout;
     float m_fLayoutZoom = 0.0f;
     bool m_bWholeLayout = false;
+    // A whole layout the view keeps for the step: the places where it last
+    // settled the staffs and bars, with m_layout's places standing over
+    // them. The view cuts it down as it settles them again, reading only
+    // the staffs the edits reached.
+    bool m_bOverSettled = false;
 
+    // The step keeps this whole layout, taken before its edit.
+    void TakeWholeLayout(std::vector<Place> layout) {
+        m_layout = std::move(layout);
+        m_bWholeLayout = true;
+        m_bOverSettled = false;
+    }
     static bool SamePlace(const Place& a, const Place& b) {
         return a.rect == b.rect && a.lineSpace == b.lineSpace && a.textClearance == b.textClearance &&
                a.groupFlags == b.groupFlags && a.joinedBarLines == b.joinedBarLines;

@@ -329,6 +329,20 @@ CBar* CStaff::GetNextBar(const CBar* bar) const {
     return m_bars.GetAt(pos);
 }
 
+CBar* CStaff::GetBarAt(int index) const {
+    if (index < 0) return nullptr;
+    return m_bars.GetAt(m_bars.FindIndex(static_cast<size_t>(index)));
+}
+
+int CStaff::GetBarIndex(const CBar* bar) const {
+    int index = 0;
+    for (const auto& each : m_bars) {
+        if (each.get() == bar) return index;
+        ++index;
+    }
+    return -1;
+}
+
 CBarList::Position CStaff::AddBar(std::unique_ptr<CBar> bar) {
     bar->SetStaff(this);
     return m_bars.AddTail(std::move(bar));

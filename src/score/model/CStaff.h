@@ -203,6 +203,13 @@ public:
     CBar* GetNextBar(const CBar* bar) const;
     CBar* GetFirstBar() const { return m_bars.GetHead(); }
     CBar* GetLastBar() const { return m_bars.GetTail(); }
+    // The bar at a place among the staff's bars (0 the first), or null when
+    // the staff has no bar there: the bar of a further part of a group that
+    // stands under a bar of the lead, which sits at the same place.
+    CBar* GetBarAt(int index) const;
+    // The place of a bar among the staff's bars (0 the first), or -1 when it
+    // is not one of them.
+    int GetBarIndex(const CBar* bar) const;
     // Replaces the bars by one bar for each bar of source, with its edges,
     // time signature and bar line, so that the two staffs are written bar
     // for bar (a drum part under the pipes). The first bar shows the clef,
@@ -314,6 +321,10 @@ public:
     OpenSpan m_openChip;
     uint8_t m_tieOut = 0;
     uint8_t m_tieIn = 0;
+    // Whether the line before of the same part ends with a drum roll or tie
+    // that goes on into this line, whose first stroke releases it: set
+    // before the staff is laid out (BarNoteLayout::MarkRollTiedIn).
+    uint8_t m_rollTiedIn = 0;
     uint8_t m_slurOut = 0;
     uint8_t m_slurIn = 0;
 

@@ -180,6 +180,44 @@ TEST(ViewUpdateHintTest, NoScreenLayoutWhilePrinting) {
     EXPECT_EQ(score.Staff(1)->m_rect, staff);
 }
 
+// Counts the layouts of the view: each measures the page's header and
+// footer first.
+class LayoutCountingPainter : public DocumentPainter {
+public:
+    void DrawPages(CVantraDoc&, Surface&) override {}
+    void PrintPage(CVantraDoc&, Surface&, int) override {}
+    void MeasureHeaderFooter(CVantraDoc&) override { ++layouts; }
+    int layouts = 0;
+};
+
+// A window fitted to its width lays the score out once for each width it
+// takes: not again at once for the same width, nor when the focus comes
+// back, nor at the first drawing of the score just read; a new width does.
+TEST(ViewUpdateTest, AFittedWindowLaysTheScoreOutOnceForEachWidth) {
+    for (const int view : {int{ScaleWord::kFitWidth}, ScaleWord::kPageView | ScaleWord::kFitWidth}) {
+        SCOPED_TRACE(view);
+        ViewTestScore score(static_cast<uint16_t>(view | 100), Size(900, 600));
+        score.AddTitleStaff("Tune");
+        score.AddMusicStaffs(2);
+        LayoutCountingPainter painter;
+        score.view->SetPainter(&painter);
+        score.doc.NumberBars();
+        score.view->OnInitialUpdate();
+        EXPECT_EQ(painter.layouts, 1) << "shown";
+        score.view->OnSize(Size(900, 600));
+        score.view->OnSetFocus();
+        EXPECT_EQ(painter.layouts, 1) << "the same width again, and the focus";
+        RecordingSurface screen;
+        score.view->OnPaint(screen);
+        EXPECT_FALSE(score.doc.m_needsLayout);
+        EXPECT_EQ(painter.layouts, 1) << "drawn first";
+        const float zoom = score.view->m_fZoomY;
+        score.view->OnSize(Size(1200, 600));
+        EXPECT_EQ(painter.layouts, 2) << "a wider window";
+        EXPECT_NEAR(score.view->m_fZoomY / zoom, 1200.0f / 900.0f, 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace vantra
 

@@ -352,6 +352,12 @@ void ScoreViewWidget::RestoreToolCursor() {
 void ScoreViewWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     TakeScreenResolution();
+    // Before the window is first shown its size is only taken: showing it
+    // lays the score out for that size once.
+    if (!m_initialised) {
+        m_view.Port().SetClientSize(Size(viewport()->width(), viewport()->height()));
+        return;
+    }
     m_view.OnSize(Size(viewport()->width(), viewport()->height()));
 }
 

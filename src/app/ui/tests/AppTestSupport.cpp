@@ -268,6 +268,19 @@ QImage ShownPage(ScoreViewWidget& view) {
     return page;
 }
 
+QImage PaintedWithMargin(ScoreViewWidget& view, int across, int down) {
+    const QSize size = view.viewport()->size();
+    QImage large(size.width() + 2 * across, size.height() + 2 * down, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::white);
+    {
+        QPainter painter(&large);
+        painter.translate(across, down);
+        QtSurface surface(painter, view.View().Port().Mapping(), false);
+        view.View().OnPaint(surface);
+    }
+    return large.copy(across, down, size.width(), size.height());
+}
+
 void LookAtShownDrawing(ScoreViewWidget& view, const std::function<void(MeasuredRecording&)>& look, bool wholeScore) {
     QImage probe(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&probe);

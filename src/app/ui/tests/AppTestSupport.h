@@ -203,6 +203,10 @@ bool ChooseFromContextMenu(ScoreViewWidget& view, QPoint at, const QStringList& 
 void ClickNoteHead(ScoreViewWidget& view, const CNote& note);
 // The score view's window as drawn now, without the edit caret.
 QImage ShownPage(ScoreViewWidget& view);
+// The view painted on a picture wider by across and taller by down pixels
+// on each side, cut back to the window: what a window that much larger
+// shows there.
+QImage PaintedWithMargin(ScoreViewWidget& view, int across, int down);
 // The view's drawing as it paints now, recorded with the screen's fonts
 // measuring its texts, given to look. With wholeScore every staff is drawn,
 // wherever the view is scrolled, as the window shows it scrolled to it.

@@ -27,7 +27,6 @@
 #include "app/ui/tests/AppTestSupport.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "platform/ReadFile.h"
-#include "playback/GroupLead.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -98,7 +97,7 @@ protected:
             testing::TypeKeys(view->viewport(), "Ctrl+6 R L");
             ASSERT_EQ(pipes.m_bars.GetCount(), 5u) << "an empty pipe bar over the drums' new bar";
             for (int bar = 0; bar < 4; ++bar) {
-                testing::ClickInBar(*view, *BarAt(drums, bar + 1));
+                testing::ClickInBar(*view, *drums.GetBarAt(bar + 1));
                 testing::TypeKeys(view->viewport(), kLineTaps[line][bar]);
             }
             ASSERT_EQ(drums.GetFirstBar()->m_notes.GetCount(), 2u) << "the roll-in";

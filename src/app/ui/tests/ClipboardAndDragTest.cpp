@@ -45,8 +45,7 @@ QPoint Centre(ScoreViewWidget& view, const Rect& logical) {
 CStaff* FirstStaff(ScoreViewWidget& view) { return view.View().GetDocument().m_staffs.GetHead(); }
 
 CBar* BarAt(ScoreViewWidget& view, int index) {
-    const CStaff* staff = FirstStaff(view);
-    return staff->m_bars.GetAt(staff->m_bars.FindIndex(static_cast<size_t>(index)));
+    return FirstStaff(view)->GetBarAt(index);
 }
 
 // A new score with one staff, focused.

@@ -17,6 +17,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/KeptBarNumbers.h"
 #include "app/ui/tests/SavedBytesDifference.h"
 #include "app/ui/tests/TuneWindow.h"
 #include "score/archive/ClipboardPayload.h"
@@ -656,6 +657,135 @@ TEST(DrumTapRetyping, AKeyRefusedOverAClickedTapLeavesTheTap) {
         }
     }
 }
+
+
+// The numbers the score keeps for its bars (bar, part, a staff's first bar)
+// are what numbering the whole score afresh gives, and the window shows
+// them, after each edit of a band score made with the keys and menus, and
+// after its Undo and its Redo: pastes over one drum bar and over two and
+// more (running on into the next line), over pipe bars, cuts, deletions,
+// inserted bars and Insert > Drum Staffs. Every staff prints its bar
+// numbers, so that a number kept wrong at a line's start is drawn wrong.
+class BandScoreNumbering : public DrumLineEditing,
+                           public ::testing::WithParamInterface<std::pair<const char*, void (BandScoreNumbering::*)()>> {
+protected:
+    // Both drum lines filled: the pickup's tap, a roll, quavers.
+    void TypeBothDrumLines() {
+        testing::TypeKeys(keys, "R  R L R L Ctrl+R  R L R L  R L R L  R L B L");
+        ASSERT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4}));
+        ASSERT_EQ(NotesPerBar(*staffs[3]), (std::vector<size_t>{4, 4}));
+    }
+    CBar* BarOf(int staff, int index) {
+        return staffs[static_cast<size_t>(staff)]->GetBarAt(index);
+    }
+    // Bars first..last of a staff selected with Ctrl+click and Shift+click.
+    void SelectBars(int staff, int first, int last) {
+        ClickBar(BarOf(staff, first), Qt::ControlModifier);
+        if (last != first) ClickBar(BarOf(staff, last), Qt::ShiftModifier);
+        ASSERT_EQ(view->View().Selection().count, last - first + 1);
+    }
+    // Bars copied, then pasted over the bars selected.
+    void PasteOver(int from, int first, int last, int to, int toFirst, int toLast) {
+        SelectBars(from, first, last);
+        Key(keys, Qt::Key_C, Qt::ControlModifier);
+        SelectAndPress(to, toFirst, toLast, Qt::Key_V, Qt::ControlModifier);
+    }
+    void SelectAndPress(int staff, int first, int last, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        SelectBars(staff, first, last);
+        Key(keys, key, modifiers);
+    }
+    void Menu(int command) {
+        h.App().UpdateUi();
+        h.App().Router().Action(command)->trigger();
+        Settle();
+        view->setFocus();
+    }
+
+public:
+    // The edits, one a case.
+    void PasteOverOneDrumBar() { PasteOver(1, 1, 1, 3, 1, 1); }
+    void PasteOverTwoDrumBars() { PasteOver(1, 1, 1, 3, 0, 1); }
+    void PasteOverThreeDrumBars() { PasteOver(3, 0, 0, 1, 0, 2); }
+    // Three bars over the last two of the first drum line: the third runs
+    // on into the next line's first drum bar.
+    void PasteOverDrumBarsIntoTheNextLine() { PasteOver(1, 0, 2, 1, 1, 2); }
+    // Two bars at the caret in the last drum bar of the first line.
+    void PasteAtTheCaretIntoTheNextLine() {
+        SelectBars(3, 0, 1);
+        Key(keys, Qt::Key_C, Qt::ControlModifier);
+        ClickBar(BarOf(1, 2), Qt::NoModifier);
+        Key(keys, Qt::Key_V, Qt::ControlModifier);
+    }
+    void PasteOverPipeBars() { PasteOver(0, 1, 1, 2, 0, 1); }
+    void CutDrumBars() { SelectAndPress(1, 0, 1, Qt::Key_X, Qt::ControlModifier); }
+    void CutPipeBar() { SelectAndPress(0, 1, 1, Qt::Key_X, Qt::ControlModifier); }
+    void DeletePipeBars() { SelectAndPress(0, 0, 1, Qt::Key_Delete); }
+    void DeleteDrumBars() { SelectAndPress(3, 0, 1, Qt::Key_Delete); }
+    void InsertBarFromTheMenu() {
+        ClickBar(BarOf(0, 1), Qt::NoModifier);
+        testing::WhenNextDialogShows();
+        Menu(appcmd::kInsertBar);
+    }
+    void InsertBarInTheDrumsWithItsKey() {
+        ClickBar(BarOf(3, 0), Qt::NoModifier);
+        testing::WhenNextDialogShows();
+        testing::TypeInWindow(view, "Ctrl+Shift+B");
+        view->setFocus();
+    }
+    // The drums taken off again, then put back from the menu.
+    void InsertDrumStaffs() {
+        while (MusicStaffs(Doc()).size() > 2) Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(MusicStaffs(Doc()).size(), 2u);
+        Menu(appcmd::kInsertDrumStaffs);
+        staffs = MusicStaffs(Doc());
+        ASSERT_EQ(staffs.size(), 4u);
+    }
+
+protected:
+    // Kept numbers against numbers made afresh, then the window's.
+    void ExpectNumbersAgree(const std::string& when) {
+        view->viewport()->repaint();
+        Settle();
+        EXPECT_EQ(testing::KeptNumbersDifference(Doc()), "") << when;
+        EXPECT_EQ(testing::ShownNumbersDifference(*view, h.App().Frame()->StatusPane(1)->text().toStdString()), "")
+            << when;
+    }
+};
+
+TEST_P(BandScoreNumbering, KeptNumbersAreAWholeRenumberingsAfterEachEditItsUndoAndRedo) {
+    const auto [name, edit] = GetParam();
+    TypeBothDrumLines();
+    for (const auto& owned : Doc().m_staffs) owned->m_options |= CStaff::kOptionPrintBarNumbers;
+    ASSERT_EQ(testing::DrawnBarNumbers(*view), std::vector<int>{3}) << "the second line of pipes starts at bar 3";
+    ExpectNumbersAgree("before the edit");
+    (this->*edit)();
+    Settle();
+    ExpectNumbersAgree(std::string("after ") + name);
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    ExpectNumbersAgree(std::string("after ") + name + " and Undo");
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ExpectNumbersAgree(std::string("after ") + name + ", Undo and Redo");
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    ExpectNumbersAgree(std::string("after ") + name + ", Undo, Redo and Undo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, BandScoreNumbering,
+    ::testing::Values(std::make_pair("a paste over one drum bar", &BandScoreNumbering::PasteOverOneDrumBar),
+                      std::make_pair("a paste over two drum bars", &BandScoreNumbering::PasteOverTwoDrumBars),
+                      std::make_pair("a paste over three drum bars", &BandScoreNumbering::PasteOverThreeDrumBars),
+                      std::make_pair("a paste over drum bars into the next line",
+                                     &BandScoreNumbering::PasteOverDrumBarsIntoTheNextLine),
+                      std::make_pair("a paste at the caret into the next line",
+                                     &BandScoreNumbering::PasteAtTheCaretIntoTheNextLine),
+                      std::make_pair("a paste over pipe bars", &BandScoreNumbering::PasteOverPipeBars),
+                      std::make_pair("a cut of drum bars", &BandScoreNumbering::CutDrumBars),
+                      std::make_pair("a cut of a pipe bar", &BandScoreNumbering::CutPipeBar),
+                      std::make_pair("a deletion of pipe bars", &BandScoreNumbering::DeletePipeBars),
+                      std::make_pair("a deletion of drum bars", &BandScoreNumbering::DeleteDrumBars),
+                      std::make_pair("Insert > Bar", &BandScoreNumbering::InsertBarFromTheMenu),
+                      std::make_pair("Ctrl+Shift+B in the drums", &BandScoreNumbering::InsertBarInTheDrumsWithItsKey),
+                      std::make_pair("Insert > Drum Staffs", &BandScoreNumbering::InsertDrumStaffs)));
 
 }  // namespace
 }  // namespace vantra

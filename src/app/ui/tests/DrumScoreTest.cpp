@@ -1822,28 +1822,18 @@ DrumMarkFaults PrintedDrumMarks(const std::vector<std::filesystem::path>& tunes,
 // a fifth of a millimetre from the accents' ink, measured on the outlines
 // of both, also between semiquavers too close for a tie under them and
 // over a flam or drag before an accented release (the layout keeps room
-// for the tie there). A few ties still touch, and their count is held so
-// that it cannot grow: ties carried in from the line before into an
-// accented stroke behind a flam or drag in a line's first bar (a line's
-// layout does not see the roll that ends the line before, and keeps no
-// room for its tie: the drag's stem stands under the release's accent),
-// and one from an accented roll over a flam into an accented stroke. Before,
-// 1877 ties came within a fifth of a millimetre of an accent's ink, most of
-// them touching it, while the ends were lifted over the accents, and 1626
-// once they ran from head to head without the room. The count was 9 until
-// full band columns kept the hair of white before every head a gracenote
-// leads into and 12 after (Meeting of the Waters; Pumpkin and Scotland the
-// Brave in Set 5, where the flags of a flam or drag stood so close under
-// the accents that the arc's first shapes found no way between them): the
-// arc now looks for its way among freely placed control points there.
-constexpr int kHeldTieAccentContacts = 9;
-// An accent over a stroke stands at the height of the flags of the flam or
-// drag before it: the accents whose ink comes within a fifth of a
-// millimetre of a gracenote's (its stem, flag or beam), held so that their
-// count cannot grow. They stand where a full band column closes the
-// gracenotes up to the hair before their stroke's head, the flag's tip
-// under the accent's left end.
-constexpr int kHeldAccentsOnGracenotes = 17;
+// for the tie there, also where the roll ends the line before and its tie
+// is carried into the line's first bar). One tie still touches, in
+// Pumpkin, and the count is held so that it cannot grow. Before, 1877 ties
+// came within a fifth of a millimetre of an accent's ink, most of them
+// touching it, while the ends were lifted over the accents, and 1626 once
+// they ran from head to head without the room. The count was 9 while a
+// line's layout did not see the roll ending the line before (8 ties
+// carried into a line's first bar, the drag's stem under the release's
+// accent, in Meeting of the Waters, Scotland the Brave, Cabar Feidh and
+// others), and 10 once the flams and drags before accented strokes kept
+// their flags clear of the accents.
+constexpr int kHeldTieAccentContacts = 1;
 
 TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     const std::vector<std::filesystem::path> tunes = testing::CorpusBwwTunes();
@@ -1857,7 +1847,14 @@ TEST(DrumScoreTest, DrumTiesOfEveryCorpusTunePrintClearOfTheAccents) {
     std::cout << faults.accents << " accents, " << faults.accentsOnGracenotes
               << " within a fifth of a millimetre of a flam's or drag's gracenote\n";
     ASSERT_GT(faults.accents, 5000);
-    EXPECT_LE(faults.accentsOnGracenotes, kHeldAccentsOnGracenotes) << faults.accentsAt;
+    // An accent over a stroke stands at the height of the flags of the flam
+    // or drag before it: no accent's ink comes within a fifth of a
+    // millimetre of a gracenote's (its stem, flag or beam). 17 did while a
+    // full band column closed the gracenotes up to the hair before their
+    // stroke's head, the flag's tip under the accent's left end; a column
+    // now gives the flam's or drag's room up only where it cannot keep it
+    // together with the hair before every head.
+    EXPECT_EQ(faults.accentsOnGracenotes, 0) << faults.accentsAt;
     std::cout << faults.notHeadToHead << " not from head to head\n";
     EXPECT_EQ(faults.notHeadToHead, 0) << faults.headToHeadAt;
     std::cout << faults.triplets << " triplets, " << faults.bracketsNotOverTheFirstNote << " brackets elsewhere\n";

@@ -33,14 +33,6 @@ using testing::Settle;
 
 constexpr ColorRef kEndingColour = MakeRgb(1, 2, 3);
 
-// The bar of the staff at index (0 the first).
-CBar* BarAt(CStaff& staff, int index) {
-    auto pos = staff.m_bars.GetHeadPosition();
-    CBar* bar = nullptr;
-    for (int i = 0; i <= index && pos; ++i) bar = staff.m_bars.GetNext(pos);
-    return bar;
-}
-
 // A new score with a staff in the time given, its window holding the keys.
 ScoreViewWidget* NewTuneInTime(AppHarness& h, const char* time) {
     ScoreViewWidget* view = testing::NewScoreView(h);
@@ -72,7 +64,7 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     const auto tick = [&](int bar, QCheckBox* box) {
         CVantraView& v = view->View();
         v.m_pCurStaff = &staff;
-        v.m_pCurBar = BarAt(staff, bar);
+        v.m_pCurBar = staff.GetBarAt(bar);
         v.m_pCurNote = v.m_pCurBar->m_notes.GetHead();
         h.App().UpdateUi();
         Settle();
@@ -83,20 +75,20 @@ TEST(NotePanelEndingTest, TheOBoxOnTheFirstNoteOfTwoBarsMakesOneEnding) {
     tick(2, first);
     tick(3, first);
     tick(4, second);
-    ASSERT_EQ(BarAt(staff, 4)->GetBarLineType(), CBar::kBarLineRightRepeat);
+    ASSERT_EQ(staff.GetBarAt(4)->GetBarLineType(), CBar::kBarLineRightRepeat);
     const RepeatStructure structure = RepeatStructure::Of(doc.m_staffs);
     ASSERT_EQ(structure.Endings().size(), 2u);
-    EXPECT_EQ(structure.FirstBar(structure.Endings()[0]), BarAt(staff, 2));
-    EXPECT_EQ(structure.LastBar(structure.Endings()[0]), BarAt(staff, 3));
-    EXPECT_EQ(structure.FirstBar(structure.Endings()[1]), BarAt(staff, 4));
+    EXPECT_EQ(structure.FirstBar(structure.Endings()[0]), staff.GetBarAt(2));
+    EXPECT_EQ(structure.LastBar(structure.Endings()[0]), staff.GetBarAt(3));
+    EXPECT_EQ(structure.FirstBar(structure.Endings()[1]), staff.GetBarAt(4));
     // Both times the bar before the endings, the first time the first
     // ending's two bars, the second time the second ending.
     std::vector<const CBar*> played;
     for (const CNote* note : PlayingOrder::Of(structure).Notes()) {
         if (played.empty() || played.back() != note->GetBar()) played.push_back(note->GetBar());
     }
-    EXPECT_EQ(played, (std::vector<const CBar*>{BarAt(staff, 1), BarAt(staff, 2), BarAt(staff, 3), BarAt(staff, 1),
-                                                 BarAt(staff, 4)}));
+    EXPECT_EQ(played, (std::vector<const CBar*>{staff.GetBarAt(1), staff.GetBarAt(2), staff.GetBarAt(3), staff.GetBarAt(1),
+                                                 staff.GetBarAt(4)}));
 
     view->View().OnUpdate(0);
     view->viewport()->repaint();
@@ -240,13 +232,13 @@ TEST(KeyedEndingCarryTest, TheBarTypedOnCarriesTheEndingAndItsKeyTakesTheBarOut)
         }
         return bars;
     };
-    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 2)})) << "the ending goes on over the third bar";
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{staff.GetBarAt(2)})) << "the ending goes on over the third bar";
     testing::TypeKeys(view->viewport(), "Ctrl+Z");
-    EXPECT_TRUE(BarAt(staff, 2)->m_notes.IsEmpty());
-    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 1)}));
+    EXPECT_TRUE(staff.GetBarAt(2)->m_notes.IsEmpty());
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{staff.GetBarAt(1)}));
     testing::TypeKeys(view->viewport(), "B Ctrl+B Shift+! C");
-    EXPECT_EQ(BarAt(staff, 2)->m_notes.GetCount(), 2u);
-    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{BarAt(staff, 1)})) << "the key took the third bar out";
+    EXPECT_EQ(staff.GetBarAt(2)->m_notes.GetCount(), 2u);
+    EXPECT_EQ(firstEnding(), (std::vector<const CBar*>{staff.GetBarAt(1)})) << "the key took the third bar out";
 }
 
 }  // namespace

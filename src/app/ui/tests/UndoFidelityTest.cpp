@@ -14,7 +14,8 @@
 // through the drums), after every Redo to the bytes, the places and the
 // bar lines after it, and undoing everything gives back the file that was
 // opened, byte for byte; an edit that changes the score or what is drawn
-// makes exactly one step. Every tune that fails is named, not only the first.
+// makes exactly one step; after every edit, Undo and Redo the bar numbers
+// the score keeps are those a numbering of the whole score gives. Every tune that fails is named, not only the first.
 // The runs are seeded and reproducible; VANTRA_UNDO_TUNES and
 // VANTRA_UNDO_STEPS widen them, VANTRA_UNDO_SEED gives the first tune's
 // seed (each next tune the next), VANTRA_UNDO_ONLY runs only the tunes whose
@@ -47,6 +48,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/KeptBarNumbers.h"
 #include "app/ui/tests/SavedBytesDifference.h"
 #include "controls/EditSpin.h"
 #include "prefs/TitlePage.h"
@@ -599,6 +601,7 @@ private:
         m_drawn.resize(static_cast<size_t>(m_done) + 1);
         m_drawn.push_back(drawn);
         ++m_done;
+        ExpectNumbersKept();
     }
 
     void Undo() {
@@ -628,7 +631,18 @@ private:
         } else if (const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], Drawn());
                    !redrawn.empty()) {
             Fail(redrawn);
-        } else if (Steps() != m_done) Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
+        } else if (Steps() != m_done) {
+            Fail(std::to_string(Steps()) + " steps left to undo, " + std::to_string(m_done) + " expected");
+        }
+        ExpectNumbersKept();
+    }
+
+    // The bar numbers the score keeps after an edit, an Undo or a Redo are
+    // those a numbering of the whole score gives.
+    void ExpectNumbersKept() {
+        if (const std::string numbers = testing::KeptNumbersDifference(m_doc); !numbers.empty()) {
+            Fail("the bar numbers kept are not a whole renumbering's: " + numbers);
+        }
     }
 
     // With VANTRA_UNDO_DUMP naming a folder, the two scores of a failed

@@ -65,7 +65,7 @@ inline CVantraDoc LoadDocument(std::string bytes) {
 }
 
 inline CStaff& StaffAt(CVantraDoc& doc, size_t index) { return *doc.m_staffs.GetAt(doc.m_staffs.FindIndex(index)); }
-inline CBar& BarAt(CStaff& staff, size_t index) { return *staff.m_bars.GetAt(staff.m_bars.FindIndex(index)); }
+inline CBar& BarAt(CStaff& staff, size_t index) { return *staff.GetBarAt(static_cast<int>(index)); }
 inline CNote& NoteAt(CBar& bar, size_t index) { return *bar.m_notes.GetAt(bar.m_notes.FindIndex(index)); }
 
 }  // namespace vantra::testing

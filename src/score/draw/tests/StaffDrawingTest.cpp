@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "score/draw/StaffDrawer.h"
 #include "score/draw/VariationLines.h"
 #include "score/draw/tests/DrawTestScore.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 namespace {
@@ -187,6 +189,46 @@ TEST(StaffTexts, MarksOverAFiveLineStaffStandAboveItsTopLine) {
             EXPECT_GT(t.at.y, topLine) << t.text;  // the metric mode's y runs up
         }
         EXPECT_EQ(marks, 1);
+    }
+}
+
+// A staff of a score laid out again as it is drawn counts the time of its
+// bars anew: a bar whose count comes out otherwise than it stood (as a file
+// gives it, or as the paper counts notes the screen shows) is named in the
+// score's reach, so that the next key reads its bar numbers again; a bar
+// that counts as it stood, or a copy of the staff measured apart from the
+// score, names nothing.
+TEST(StaffDrawing, ABarCountedAnewNamesItsStaffInTheScoresReach) {
+    struct Case {
+        const char* name;
+        int standing;  // the bar's count before the drawing
+        bool inScore;
+        bool named;
+    };
+    const Case cases[] = {
+        {"a count as read, with a crotchet left out", 16, true, true},
+        {"a count that stands", 32, true, false},
+        {"a copy measured apart from the score", 16, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawTestScore score;
+        score.Add(5, 16, {100, -150}, {100, -200});
+        score.Add(6, 16, {300, -150}, {300, -200});
+        CVantraDoc doc;
+        CStaff* staff = doc.AddStaff(std::make_unique<CStaff>(score.staff));
+        CStaff copy(*staff);
+        CStaff& drawn = c.inScore ? *staff : copy;
+        drawn.GetFirstBar()->m_filledTicks = static_cast<uint16_t>(c.standing);
+        drawn.InvalidateLayout();
+        const uint64_t since = doc.m_layoutReach.Generation();
+        drawn.Draw(&doc, score.surface, 0, 0, true);
+        EXPECT_EQ(drawn.GetFirstBar()->m_filledTicks, 32);
+        const LayoutReach::Changes changes = doc.m_layoutReach.Since(since, doc.ChangeCount());
+        ASSERT_FALSE(changes.whole);
+        const std::vector<const CStaff*> expected =
+            c.named ? std::vector<const CStaff*>{staff} : std::vector<const CStaff*>{};
+        EXPECT_EQ(changes.staffs, expected);
     }
 }
 

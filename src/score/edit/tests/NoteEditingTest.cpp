@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,29 @@ TEST_F(NoteEditingTest, DeletingTheCurrentNoteTakesItsTicks) {
     EXPECT_EQ(bar->m_filledTicks, 16);
     EXPECT_EQ(view.m_note, nullptr);
     EXPECT_EQ(bar->m_notes.GetCount(), 1u);
+}
+
+// A bar's filled ticks count on past a 16-bit word (a bar of thousands of
+// notes) and never below 0; the total of every note's ticks, which the
+// file keeps in a word, stops at the word's largest value.
+TEST_F(NoteEditingTest, FilledTicksCountPastASixteenBitWord) {
+    struct Case {
+        int filled;
+        int duration;
+        int sign;
+        int expected;
+    };
+    const Case cases[] = {
+        {65500, 64, +1, 65564}, {70400, 64, -1, 70336}, {70400, 64, +1, 70464}, {10, 64, -1, 0},
+        {70400, CNote::kGraceDuration, +1, 70400},
+    };
+    for (const Case& c : cases) {
+        bar->m_filledTicks = c.filled;
+        bar->m_totalTicks = 65530;
+        NoteEditRules::CountNote(*bar, c.duration, c.sign);
+        EXPECT_EQ(bar->m_filledTicks, c.expected) << c.filled << " and " << c.sign * c.duration;
+        EXPECT_EQ(bar->m_totalTicks, std::min(65535, 65530 + c.sign * c.duration)) << c.filled;
+    }
 }
 
 // ---------------------------------------------------------------- embellishments

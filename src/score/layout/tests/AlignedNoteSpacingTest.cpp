@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/RecordingSurface.h"
@@ -78,6 +79,22 @@ protected:
         return AlignedNoteSpacing::Align(column);
     }
     static int X(const CNote* note) { return note->m_layoutPoints[0].x; }
+    // Each pipe quaver stands above the tap it sounds with.
+    static void ExpectOneAboveTheOther(const std::vector<CNote*>& melody, const std::vector<CNote*>& taps) {
+        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+    }
+    // Each gracenote of the bar that leads into a head, with that head.
+    static std::vector<std::pair<const CNote*, const CNote*>> GraceEnds(const CBar* bar) {
+        std::vector<std::pair<const CNote*, const CNote*>> ends;
+        const CNote* previous = nullptr;
+        for (const auto& note : bar->m_notes) {
+            if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
+                ends.emplace_back(previous, note.get());
+            }
+            previous = note.get();
+        }
+        return ends;
+    }
 
     // Both bars width wide, emptied and filled with four quavers: the
     // pipes' first and third after a doubling's three gracenotes, the
@@ -244,21 +261,56 @@ TEST_F(AlignedNoteSpacingTest, AFullColumnClosesItsHeaderBeforeTheHairBeforeAHea
         }
         LayOut();
         ASSERT_TRUE(Align());
-        for (size_t i = 0; i < melody.size(); ++i) EXPECT_EQ(X(taps[i]), X(melody[i])) << "quaver " << i;
+        ExpectOneAboveTheOther(melody, taps);
         int hairs = 0;
         for (CBar* bar : {pipeBar, drumBar}) {
-            const CNote* previous = nullptr;
-            for (const auto& note : bar->m_notes) {
-                if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
-                    ++hairs;
-                    EXPECT_GE(X(note.get()) - X(previous), previous->m_tightAdvance)
-                        << "the gracenote before the head at " << X(note.get());
-                }
-                previous = note.get();
+            for (const auto& [grace, head] : GraceEnds(bar)) {
+                ++hairs;
+                EXPECT_GE(X(head) - X(grace), grace->m_tightAdvance) << "the gracenote before the head at " << X(head);
             }
             EXPECT_LT(bar->m_leadKeep, 1.0f) << "the header closes up";
         }
         EXPECT_EQ(hairs, 4);
+    }
+}
+
+// The same full column, the drums' taps accented: the accent over a tap
+// stands at the height of the drag's stems and reaches a little left of
+// the head. While the column can give it, the drag before an accented tap
+// closes up no further than its own advance, its stems clear of the
+// accent, the other notes closing up the further; a column too full for
+// that keeps the hair before every head first. A drag before a plain tap
+// gives its room up with the other notes. Every note still stands above
+// or under the one it sounds with.
+TEST_F(AlignedNoteSpacingTest, ADragBeforeAnAccentedTapKeepsClearOfTheAccentWhileTheColumnCanGiveIt) {
+    struct Case {
+        int width;
+        bool accented;
+        bool clearOfAccent;  // the drag stands its own advance before the tap
+    };
+    for (const Case c : {Case{1500, true, true}, Case{1400, true, true}, Case{1350, true, true},
+                         Case{1300, true, false}, Case{1400, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << (c.accented ? " accented" : " plain"));
+        std::vector<CNote*> melody;
+        std::vector<CNote*> taps;
+        FillCrowdedColumn(c.width, melody, taps);
+        for (CNote* tap : taps) tap->SetAccentBits(c.accented ? 2 : 0);
+        LayOut();
+        ASSERT_TRUE(Align());
+        ExpectOneAboveTheOther(melody, taps);
+        int drags = 0;
+        for (CBar* bar : {pipeBar, drumBar}) {
+            for (const auto& [grace, head] : GraceEnds(bar)) {
+                const int gap = X(head) - X(grace);
+                EXPECT_GE(gap, grace->m_tightAdvance) << "the hair before the head at " << X(head);
+                if (bar != drumBar) continue;
+                ++drags;
+                ASSERT_LT(grace->m_tightAdvance, grace->m_advance);
+                EXPECT_EQ(gap >= grace->m_advance, c.clearOfAccent)
+                    << "the drag before the tap at " << X(head) << ": " << gap << " of its advance " << grace->m_advance;
+            }
+        }
+        EXPECT_EQ(drags, 2);
     }
 }
 

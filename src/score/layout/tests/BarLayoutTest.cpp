@@ -256,6 +256,58 @@ TEST_F(BarLayoutTest, TightGracenotesLeadCloseIntoTheirNoteAndStandOverADotWellB
     }
 }
 
+// A drum bar of quavers, each after a flam or a drag: the accent over a
+// tap stands at the height of the flam's flag and the drag's stems and
+// reaches a little left of the head. Before an accented tap the flam or
+// drag closes up no further than its own advance, at the bar's tightest
+// and in a bar too full that closes its other notes up instead; a bar too
+// full for that keeps the hair before each head (the gracenote's tight
+// advance). Before a plain tap it closes up to that hair.
+TEST_F(BarLayoutTest, AFlamOrDragBeforeAnAccentedTapKeepsItsFlagClearOfTheAccent) {
+    staff.m_kind = CStaff::kKindDrum;
+    std::vector<CNote*> taps;
+    for (int beat = 0; beat < 4; ++beat) {
+        Grace(7);
+        if (beat % 2 == 1) Grace(7);
+        taps.push_back(Add(7, 8));
+    }
+    struct Case {
+        const char* name;
+        bool accented;
+        int narrower;        // than the bar's tightest
+        bool clearOfAccent;  // the gracenote stands its own advance before the tap
+    };
+    const Case cases[] = {
+        {"accented, at its tightest", true, 0, true},
+        {"accented, a little too full", true, 100, true},
+        {"accented, too full for the accents' room", true, 425, false},
+        {"plain, at its tightest", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CNote* tap : taps) tap->SetAccentBits(c.accented ? 2 : 0);
+        bar->m_rect.right = 0;
+        LayOut();
+        bar->m_rect.right = bar->m_spacing.Minimum() - c.narrower;
+        LayOut();
+        int graces = 0;
+        const CNote* previous = nullptr;
+        for (const auto& note : bar->m_notes) {
+            if (previous != nullptr && previous->IsGraceNote() && !note->IsGraceNote()) {
+                ++graces;
+                const int gap = Head(note.get()).x - Head(previous).x;
+                EXPECT_GE(gap, previous->m_tightAdvance) << "the hair before the tap at " << Head(note.get()).x;
+                ASSERT_LT(previous->m_tightAdvance, previous->m_advance);
+                EXPECT_EQ(gap >= previous->m_advance, c.clearOfAccent)
+                    << "the gracenote before the tap at " << Head(note.get()).x << ": " << gap << " of its advance "
+                    << previous->m_advance;
+            }
+            previous = note.get();
+        }
+        EXPECT_EQ(graces, 4);
+    }
+}
+
 TEST_F(BarLayoutTest, VariationFlagsComeFromMarksAndThePreviousBar) {
     CNote* note = Add(6, 16);
     note->m_markWord = 0x1 | CNote::kMarkOpenEnd;

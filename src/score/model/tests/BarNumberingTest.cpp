@@ -178,10 +178,25 @@ TEST(BarNumbering, EmptyScore) {
     EXPECT_EQ(score.Number(), 0);
 }
 
+// Three tunes: pickups and repeats over three lines, a repeated part
+// played by a group of two staffs, and a line closed by a double bar line.
+void ThreeTunes(Score& score) {
+    score.Title("One");
+    score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+    score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+    score.Music({{kSingle}, {kSingle}, {kFinal}});
+    score.Title("Two");
+    score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+    score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+    score.Title("Three");
+    score.Music({{kSingle}, {kSingle}, {kDouble}});
+}
+
 // Renumbering after an edit starts at the staff the edit changed and stops
 // where the numbers stand as they did: a bar before the edit, and one far
-// enough after it, keep what they carry (here a mark no numbering gives),
-// and every other bar ends up as a numbering of the whole score numbers it.
+// enough after it, are not walked (they keep a play count, which every bar
+// walked has set to 0), and every other bar ends up as a numbering of the
+// whole score numbers it.
 TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
     struct Edit {
         const char* name;
@@ -198,15 +213,7 @@ TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
     };
     for (const Edit& edit : edits) {
         Score score;
-        score.Title("One");
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
-        score.Music({{kSingle}, {kSingle}, {kFinal}});
-        score.Title("Two");
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
-        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
-        score.Title("Three");
-        score.Music({{kSingle}, {kSingle}, {kDouble}});
+        ThreeTunes(score);
         BarNumbering::Memo memo;
         score.Renumber(memo);
         const std::vector<Numbered> before = score.All();
@@ -216,19 +223,122 @@ TEST(BarNumbering, RenumberingAfterAnEditWalksOnlyTheStaffsItChanges) {
         edit.apply(score, *score.Staffs()[edit.staff]);
         CBar* earlier = score.Staffs()[1]->GetFirstBar();
         CBar* later = score.Staffs()[edit.untouchedAfter]->GetFirstBar();
-        const int earlierNumber = earlier->GetBarNumber();
-        const int laterNumber = later->GetBarNumber();
-        earlier->SetBarNumber(99);
-        later->SetBarNumber(98);
+        earlier->m_playCount = 99;
+        later->m_playCount = 98;
         score.Renumber(memo);
-        EXPECT_EQ(earlier->GetBarNumber(), 99) << edit.name << ": a staff before the edit is walked again";
-        EXPECT_EQ(later->GetBarNumber(), 98) << edit.name << ": the walk went past where the numbers settle";
-        earlier->SetBarNumber(earlierNumber);
-        later->SetBarNumber(laterNumber);
+        EXPECT_EQ(earlier->m_playCount, 99) << edit.name << ": a staff before the edit is walked again";
+        EXPECT_EQ(later->m_playCount, 98) << edit.name << ": the walk went past where the numbers settle";
         const std::vector<Numbered> renumbered = score.All();
         score.Number();
         EXPECT_EQ(renumbered, score.All()) << edit.name;
     }
+}
+
+// A bar or staff given a copy in its place (as Undo and Redo swap back
+// what a bar or staff held) carries the numbers of no numbering, though
+// nothing the numbering reads changed: the renumbering after the edit
+// numbers it again, and every bar ends up as a numbering of the whole
+// score numbers it.
+TEST(BarNumbering, RenumberingNumbersAgainWhatACopyInItsPlaceLeftUnnumbered) {
+    struct Edit {
+        const char* name;
+        size_t staff;
+        std::function<void(CStaff&)> apply;
+    };
+    const Edit edits[] = {
+        {"a bar assigned a copy of itself", 2,
+         [](CStaff& s) {
+             CBar* bar = s.GetNextBar(s.GetFirstBar());
+             const CBar copy(*bar, &s);
+             bar->AssignFrom(&copy);
+         }},
+        {"a drum bar of a group assigned a copy of itself", 5,
+         [](CStaff& s) {
+             CBar* bar = s.GetLastBar();
+             const CBar copy(*bar, &s);
+             bar->AssignFrom(&copy);
+         }},
+        {"a staff given a copy of itself", 3,
+         [](CStaff& s) {
+             const CStaff copy(s);
+             s.CopyFrom(&copy);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        Score score;
+        score.Title("One");
+        score.Music({{kSingle, kPickup}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle}, {kSingle}, {kRightRepeat}});
+        score.Music({{kSingle}, {kSingle}, {kFinal}});
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuedByNext, 0);
+        score.Music({{kLeftRepeat}, {kSingle}, {kRightRepeat}}, CStaff::kFlagContinuesGroup, 1);
+        BarNumbering::Memo memo;
+        score.Renumber(memo);
+        const std::vector<Numbered> numbered = score.All();
+        const int firstBar = score.Staffs()[edit.staff]->GetFirstBarNumber();
+        edit.apply(*score.Staffs()[edit.staff]);
+        ASSERT_NE(score.All(), numbered) << edit.name << ": the copy carries no numbers";
+        score.Renumber(memo);
+        EXPECT_EQ(score.All(), numbered) << edit.name;
+        EXPECT_EQ(score.Staffs()[edit.staff]->GetFirstBarNumber(), firstBar) << edit.name;
+    }
+}
+
+// After an edit that reports the staffs it reached, only those staffs'
+// bars are read again: the numbers come out as a whole numbering gives
+// them, and a staff the edit did not report is not read, even where it
+// changed.
+TEST(BarNumbering, RenumberingTheStaffsAnEditReachedReadsNoOtherStaff) {
+    struct Edit {
+        const char* name;
+        size_t staff;
+        std::function<void(CStaff&)> apply;
+    };
+    const Edit edits[] = {
+        {"a pickup filled", 2, [](CStaff& s) { s.GetFirstBar()->m_filledTicks = 32; }},
+        {"a repeat made single", 2, [](CStaff& s) { s.GetLastBar()->SetBarLineType(CBar::kBarLineSingle); }},
+        {"a bar taken out", 3, [](CStaff& s) { s.m_bars.RemoveAt(s.m_bars.GetHeadPosition()); }},
+        {"a bar emptied", 6, [](CStaff& s) { s.GetFirstBar()->m_notes.RemoveAll(); }},
+        {"nothing the numbering reads", 8, [](CStaff&) {}},
+    };
+    for (const Edit& edit : edits) {
+        Score score;
+        ThreeTunes(score);
+        BarNumbering::Memo memo;
+        score.Renumber(memo);
+        std::vector<CStaff*>& staffs = score.Staffs();
+        CStaff& edited = *staffs[edit.staff];
+        edit.apply(edited);
+        const std::vector<CStaff*> reached{&edited};
+        ASSERT_TRUE(BarNumbering::NumberTouched(reached, staffs.size(), memo)) << edit.name;
+        const std::vector<Numbered> renumbered = score.All();
+        score.Number();
+        EXPECT_EQ(renumbered, score.All()) << edit.name;
+        EXPECT_TRUE(BarNumbering::MemoMatches(staffs, memo)) << edit.name;
+
+        // An edit of the first line left out of the report: its pickup, now
+        // full, would take a number of its own, but the line is not read.
+        staffs[1]->GetFirstBar()->m_filledTicks = 32;
+        const std::vector<Numbered> firstLine = score.Numbers(*staffs[1]);
+        ASSERT_TRUE(BarNumbering::NumberTouched(reached, staffs.size(), memo)) << edit.name;
+        EXPECT_EQ(score.Numbers(*staffs[1]), firstLine) << edit.name << ": a staff not reported was read";
+        EXPECT_FALSE(BarNumbering::MemoMatches(staffs, memo)) << edit.name;
+    }
+}
+
+// The memo cannot stand for a score whose staffs came or went, nor number
+// a staff it never numbered: the caller numbers with the whole list.
+TEST(BarNumbering, RenumberingTheStaffsReachedNeedsTheStaffsTheMemoNumbered) {
+    Score score;
+    score.Music({{kSingle}, {kSingle}, {kFinal}});
+    CStaff& second = score.Music({{kSingle}, {kDouble}});
+    BarNumbering::Memo memo;
+    EXPECT_FALSE(BarNumbering::NumberTouched(std::vector<CStaff*>{&second}, 2, memo)) << "an empty memo";
+    score.Renumber(memo);
+    CStaff& added = score.Music({{kSingle}});
+    EXPECT_FALSE(BarNumbering::NumberTouched(std::vector<CStaff*>{&added}, 2, memo)) << "a staff the memo never had";
+    EXPECT_FALSE(BarNumbering::NumberTouched(std::vector<CStaff*>{&second}, 3, memo)) << "another count of staffs";
+    EXPECT_TRUE(BarNumbering::NumberTouched(std::vector<CStaff*>{&second}, 2, memo));
 }
 
 // Staffs that come or go are numbered from there to the end; a staff

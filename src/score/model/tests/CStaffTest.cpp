@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "score/model/CStaff.h"
@@ -286,6 +287,30 @@ TEST_F(StaffHitTest, NeighboursAndEmptyStaff) {
     EXPECT_EQ(empty.HitTestBar(m_mapper, m_bars[0], 150, 150, count), nullptr);
     EXPECT_EQ(empty.GetFirstBar(), nullptr);
     EXPECT_EQ(empty.GetLastBar(), nullptr);
+}
+
+// A bar by its place and a place by its bar, each the other's inverse;
+// places off either end and bars of no staff or of another give none. The
+// staff is long enough (past 32 bars) that its bars are found by an index.
+TEST_F(StaffHitTest, BarsByTheirPlaceAndPlacesByTheirBar) {
+    while (m_bars.size() < 40) {
+        auto bar = std::make_unique<CBar>();
+        m_bars.push_back(bar.get());
+        m_staff.AddBar(std::move(bar));
+    }
+    const int count = static_cast<int>(m_bars.size());
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(m_staff.GetBarAt(i), m_bars[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(m_staff.GetBarIndex(m_bars[static_cast<size_t>(i)]), i) << i;
+    }
+    for (const int off : {-1, count, count + 1}) EXPECT_EQ(m_staff.GetBarAt(off), nullptr) << off;
+    CStaff other;
+    auto theirs = std::make_unique<CBar>();
+    const CBar* stranger = theirs.get();
+    other.AddBar(std::move(theirs));
+    EXPECT_EQ(m_staff.GetBarIndex(stranger), -1) << "a bar of another staff";
+    EXPECT_EQ(m_staff.GetBarIndex(nullptr), -1);
+    EXPECT_EQ(CStaff().GetBarAt(0), nullptr) << "a staff without bars";
 }
 
 TEST(StaffCentre, ClampedBelowTheSpaceAbove) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vantra {
+
+class CStaff;
+
+// What the edits of a score reached: the staffs whose places, heights or
+// what the bar numbering reads may have changed, in the order reported,
+// each report a generation. The work done again after each key (where the
+// staffs and bars stand for the undo history, the bar numbers) reads only
+// what changed since the generation it last read, instead of walking every
+// staff and bar. Whatever cannot say what it reached (a zoom, a layout of
+// the whole score, a replayed step) reports the whole score, as does every
+// change of the score no report accounts for: a reader that finds the
+// score modified since the last report takes the whole score.
+class LayoutReach {
+public:
+    // The staffs an edit reached; changeCount is the score's count of
+    // changes once the edit has marked it changed.
+    void Report(const std::vector<const CStaff*>& staffs, uint64_t changeCount);
+    void Report(const CStaff* staff, uint64_t changeCount);
+    // A staff whose bars the drawing counted again and found otherwise
+    // filled than they were (a bar read from a file counts its notes in
+    // full until it is laid out): what the numbering reads there changed
+    // without an edit, so the score's count of changes stays as reported.
+    void ReportRecounted(const CStaff* staff);
+    // Everything may have moved.
+    void ReportWhole(uint64_t changeCount);
+    // The same where the score's count of changes is not known: the next
+    // report of an edit gives it.
+    void ReportWhole();
+
+    uint64_t Generation() const { return m_generation; }
+
+    struct Changes {
+        bool whole = false;
+        std::vector<const CStaff*> staffs;  // each once, in the order first reported
+    };
+    // What changed after the reader's generation since; changeCount is the
+    // score's count now: a change after the last report reaches the whole
+    // score. A reader that never read (since 0) takes the whole score.
+    Changes Since(uint64_t since, uint64_t changeCount) const;
+
+    // Tests set this: every reader then also does the whole walk and
+    // reports, through Mismatch, any difference from what the reports gave.
+    static bool& Checked();
+    using MismatchHandler = void (*)(const char* what);
+    static void SetMismatchHandler(MismatchHandler handler);
+    static void Mismatch(const char* what);
+
+private:
+    // Past this many staffs reported, the log starts again from a report of
+    // the whole score: a reader that far behind walks the score anyway.
+    static constexpr size_t kMostKept = 4096;
+
+    struct Entry {
+        uint64_t generation;
+        const CStaff* staff;  // compared, never read: it may be gone
+    };
+    std::vector<Entry> m_log;
+    uint64_t m_generation = 1;
+    uint64_t m_wholeAt = 1;  // the generation of the last report of the whole score
+    uint64_t m_reportedCount = 0;
+};
+
+}  // namespace vantra

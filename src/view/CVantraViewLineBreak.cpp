@@ -240,8 +240,14 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
     CBar* const currentBar = m_pCurBar;
     CNote* const currentNote = m_pCurNote;
     CStaff* next = StaffAfter(staffs, *part.back().back());
+    // The staffs the sharing reaches: the part's lines and those it puts
+    // in. Each step reports them before it settles where the staffs and bars
+    // stand, as the bars the step before moved between them stand there now.
+    std::vector<const CStaff*> reached;
+    for (const auto& line : part) reached.insert(reached.end(), line.begin(), line.end());
     bool stepped = false;
     const auto step = [&](int command, ArchiveObject* data) {
+        m_doc->m_layoutReach.Report(reached, m_doc->ChangeCount());
         bool opened = false;
         CEditBlock* block = EditBlock(command, data, opened);
         block->m_bJoinsPrevious = stepped || joinsEdit;
@@ -351,6 +357,7 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
         CEditBlock* insertion = step(UndoActions::kInsertStaff, next);
         for (auto& staff : made) {
             insertion->AddTarget(staff.get());
+            reached.push_back(staff.get());
             if (next != nullptr) {
                 staffs.InsertBefore(staffs.Find(next), std::move(staff));
             } else {

@@ -299,7 +299,7 @@ int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo) {
     return BarNumbering::NumberBars(StaffsToNumber(doc.m_staffs), doc.m_noBarNumbers, memo);
 }
 
-void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
+bool RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
     // Every staff's fingerprint is read against the memo and the walk starts
     // at the first that changed. Numbering only the staffs an edit reported
     // missed a bar whose numbers a replayed step put back (a paste over drum
@@ -307,6 +307,7 @@ void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& re
     // not trusted here.
     readAt = doc.m_layoutReach.Generation();
     RenumberBars(doc, memo);
+    return memo.NumbersChanged();
 }
 
 bool CVantraDoc::HasNonPipeStaff() const {

@@ -770,7 +770,10 @@ private:
 
     // Editing steps.
     CEditBlock* EditBlock(int command, ArchiveObject* data, bool& opened);
-    void FinishEdit(CEditBlock* block, bool opened, bool changed);
+    // breaksLines: a line the edit overfilled then shares its bars out
+    // (an edit that adds nothing to any line's width, as a staff inserted
+    // does, leaves every line as it stands).
+    void FinishEdit(CEditBlock* block, bool opened, bool changed, bool breaksLines = true);
     // Sends the bars that overflow the current line on to new lines below
     // it, as the staff's layout settings allow. joinsEdit: the steps join
     // the edit recorded just before, so that one Undo takes back both.
@@ -778,7 +781,11 @@ private:
     void AskLineBreak(bool joinsEdit);
     const CEditBlock* HoldLineBreaks();
     void ReleaseLineBreaks(const CEditBlock* top);
-    CStaff* BreakLine(CStaff& staff, bool joinsEdit);
+    bool BreakLine(CStaff& staff, bool joinsEdit, CStaff*& overflowing);
+    CStaff* FirstOverflowingLine(const std::vector<const CStaff*>& tried);
+    std::vector<std::vector<CStaff*>> PartLinesOf(const std::vector<CStaff*>& run) const;
+    bool ShareLines(const std::vector<std::vector<CStaff*>>& part, const std::vector<int>& starts, bool joinsEdit,
+                    CStaff*& overflowing);
     void FollowMovedBars(const std::vector<CBar*>& moved, const std::vector<CBar*>& copies);
     void OnNoteCommand(int id);
     void OnKeyCommand(int id);
@@ -1046,6 +1053,7 @@ private:
     int m_lineBreakHolds = 0;       // actions under way that hold line breaks back
     bool m_lineBreakAsked = false;  // an edit asked for one while they did
     bool m_lineBreakJoinsAsked = false;  // a break asked while held joins the step that asked
+    bool m_lineBreakEverywhere = false;  // the break asked looks at every line of the score (Enter)
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

@@ -370,8 +370,9 @@ CEditBlock* CVantraView::EditBlock(int command, ArchiveObject* data, bool& opene
 
 // A block opened for an edit that recorded nothing is dropped again; one
 // that holds the edit ends the redo history. A line the edit overfilled
-// then sends its last bars on to a new line, in steps joined to the edit.
-void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
+// then shares its bars out with the lines of its part, in steps joined to
+// the edit.
+void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed, bool breaksLines) {
     const bool empty = block != nullptr && block->m_targets.empty() && block->m_saved.empty();
     bool kept = false;
     if (opened && block != nullptr && m_undoStack.GetTop() == block) {
@@ -384,7 +385,7 @@ void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed) {
     }
     if (!changed) return;
     AfterEdit();
-    if (opened) AskLineBreak(kept);
+    if (opened && breaksLines) AskLineBreak(kept);
 }
 
 void CVantraView::BeginCompoundEdit() {
@@ -1287,7 +1288,10 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;
     m_doc->NumberBars();
-    FinishEdit(block, opened, true);
+    // A new staff brings no notes: the lines above and below it stay as the
+    // user has them (drum staffs put under the pipes go under the pipes'
+    // lines, whatever an earlier layout left in them).
+    FinishEdit(block, opened, true, false);
     ResetEntryState();
 }
 
@@ -1383,6 +1387,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
     }
     CBar* inserted = m_pCurBar;
     if (lineType >= 0) inserted->SetBarLineType(lineType);
+    inserted->m_waitsForNotes = true;
     const bool opensStaff = openingBefore != nullptr && staff->GetFirstBar() == inserted;
     if (opensStaff) staff->SettleSignatures(*inserted);
     bool opened = false;
@@ -1419,6 +1424,7 @@ void CVantraView::OnInsertBar(int command, int lineType) {
         CBar* otherOpening = other->GetFirstBar();
         std::unique_ptr<CBar> otherBefore = index == 0 ? OpeningCopy(*other) : nullptr;
         CBar* matching = PutMatchingBar(*other, *inserted, index);
+        matching->m_waitsForNotes = true;
         if (otherBefore != nullptr) other->SettleSignatures(*matching);
         m_bStructureChanged = true;
         bool openedOther = false;

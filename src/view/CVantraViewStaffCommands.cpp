@@ -196,6 +196,9 @@ void CVantraView::RelayoutAsStep() {
     CEditBlock* block = KeepStaffsForModes(run, opened);
     m_bWholeScoreChanged = true;
     AfterEdit();
+    // Every line of the score laid out afresh that no longer fits shares
+    // its part's bars out again, not only the current one.
+    m_lineBreakEverywhere = true;
     FinishLaidOutStep(block, opened, Moved(before, ScoreLayout()));
 }
 

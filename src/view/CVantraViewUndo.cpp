@@ -22,6 +22,7 @@
 #include "score/model/PartGroups.h"
 #include "score/model/PlaceIndex.h"
 #include "view/CVantraView.h"
+#include "score/document/BarRenumbering.h"
 #include "view/UndoActions.h"
 
 namespace vantra {
@@ -458,6 +459,10 @@ void CVantraView::Replay(int direction) {
     SwapScoreLayout(*block, std::move(layoutBefore));
     // The step put staffs and bars back anywhere in the score.
     m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
+    // The staffs of a band line took back their group links after the
+    // layout numbered the bars: a drum staff that follows its pipes again
+    // counts its bars from the pipes' first bar.
+    RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
     // What the status bar said about the score before the replay (that a
     // note overfilled its bar) speaks of a score that is no more.
     if (!m_explanation.empty()) m_host->WithdrawStatusMessage(std::exchange(m_explanation, std::string()));

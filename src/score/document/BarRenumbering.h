@@ -16,7 +16,8 @@ int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo);
 
 // The same after an edit that reported its reach: only the staffs reported
 // since the reach's generation readAt (which it moves on) are looked at,
-// unless the whole score may have changed.
-void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt);
+// unless the whole score may have changed. Returns whether any bar or staff
+// took other numbers than it carried.
+bool RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt);
 
 }  // namespace vantra

@@ -334,7 +334,7 @@ void CheckReachedNumbering(CVantraDoc& doc, const BarNumbering::Memo& memo) {
 
 }  // namespace
 
-void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
+bool RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
     const LayoutReach::Changes changes = doc.m_layoutReach.Since(readAt, doc.ChangeCount());
     readAt = doc.m_layoutReach.Generation();
     bool numbered = false;
@@ -351,6 +351,7 @@ void RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& re
         if (numbered && LayoutReach::Checked()) CheckReachedNumbering(doc, memo);
     }
     if (!numbered) RenumberBars(doc, memo);
+    return memo.NumbersChanged();
 }
 
 bool CVantraDoc::HasNonPipeStaff() const {

@@ -137,14 +137,30 @@ void BarDistributor::MeasureRun() {
 void BarDistributor::ShareBySpacing() {
     std::vector<const BarSpacing*> own;
     std::vector<const BarSpacing*> spacings;
+    std::vector<bool> waiting;
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
         if (!IsMeasured(bar)) return;
         own.push_back(&bar.m_spacing);
         spacings.push_back(&ColumnSpacing(bar));
+        waiting.push_back(LineSpacing::WaitsForNotes(bar));
     }
     if (spacings.empty()) return;
+    // A column of empty bars holds the room of a bar.
+    const std::vector<BarSpacing> roomyColumns = LineSpacing::WithRoomForEmptyBars(spacings, waiting);
+    std::vector<BarSpacing> roomyOwn;
+    for (size_t i = 0; i < own.size(); ++i) {
+        roomyOwn.push_back(*own[i]);
+        if (LineSpacing::IsEmptyBar(roomyColumns[i]) && LineSpacing::IsEmptyBar(roomyOwn[i]) &&
+            !roomyColumns[i].spaced.empty()) {
+            roomyOwn[i].spaced = {roomyColumns[i].spaced.front()};
+        }
+    }
+    for (size_t i = 0; i < own.size(); ++i) {
+        own[i] = &roomyOwn[i];
+        spacings[i] = &roomyColumns[i];
+    }
     // A line whose columns do not fit even at their tightest gives each of
     // the run's own bars its tightest width and shares what is left by
     // what the columns need beyond that: the bars alongside close their

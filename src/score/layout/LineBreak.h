@@ -22,6 +22,9 @@ public:
     // of its own or no part of one; next, the staff after the line, not
     // lined up with it.
     static bool MayBreak(const std::vector<const CStaff*>& line, const CStaff* next);
+    // The same but for the line's length: a line of one bar may take bars
+    // of the lines of its part when they share them.
+    static bool MayShare(const std::vector<const CStaff*>& line, const CStaff* next);
 
     // The index of the first column of bars that does not fit the line at
     // the bars' tightest widths, a column as wide as its widest bar needs
@@ -29,6 +32,19 @@ public:
     // fit, or when a bar with notes was never measured and gives nothing
     // to go by. The first column always stays.
     static int FirstOverflowing(const std::vector<const CStaff*>& line, double zoom);
+
+    // The tightest width of each column of the line's bars on paper, as
+    // FirstOverflowing weighs them; empty when a bar with notes was never
+    // measured, or the staffs do not hold as many bars each.
+    static std::vector<int> ColumnWidths(const std::vector<const CStaff*>& line, double zoom);
+
+    // The lines of a part of a tune (runs of lines that ContinuesPart
+    // joins), when one of them overflows: the column of its bars, counted
+    // over the part, that opens each line the part's bars are shared among
+    // (as LineFitter::ShareLines shares them, measured on paper). Empty
+    // when the part keeps its lines: they all fit, or their bars were never
+    // measured.
+    static std::vector<int> SharePart(const std::vector<std::vector<const CStaff*>>& lines, double zoom);
 
     // Whether next, the staff after a line's staff, goes on with the part
     // of the tune the line holds, so that their bars may be shared between
@@ -38,6 +54,10 @@ public:
     // page, and both are laid out by their content, alike in kind, key,
     // time and width.
     static bool ContinuesPart(const CStaff& line, const CStaff& next);
+    // The same for two lines of staffs (a band's pipes with their drums):
+    // their first staffs go on with one part, and the lines hold alike
+    // staffs one for one.
+    static bool ContinuesPart(const std::vector<const CStaff*>& line, const std::vector<const CStaff*>& next);
 
     // Turns a copy of a staff into the line that continues it: what only
     // a tune's first line shows (its time signature, a page break before
@@ -48,6 +68,17 @@ public:
     // that the line it continues shows at its own (opening, that line's
     // first bar); one laid out by its content is marked as it is drawn.
     static void ShowOpeningOf(CStaff& continuation, const CBar& opening);
+    // The same for the bar that comes to open a line of its staff.
+    static void ShowOpeningOf(const CStaff& line, CBar& first, const CBar& opening);
+
+private:
+    // The room of the line on paper, from its first bar's left, with the
+    // few units a window's rounding may take from it.
+    static int Room(const std::vector<const CStaff*>& line, double zoom);
+    // What the line's start (clef and key) adds to its opening column on
+    // paper: the most that any of its staffs' opening bars leads by more
+    // than the bar after it.
+    static int OpeningExtra(const std::vector<const CStaff*>& line, double zoom);
 };
 
 }  // namespace vantra

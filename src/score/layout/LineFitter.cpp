@@ -14,6 +14,11 @@ namespace {
 // break or two.
 constexpr double kLineBreakGivenUp = 0.25;
 
+// What opening a line at a bar a tie runs into costs: a tie carried over a
+// line's start is drawn from the line's edge, with no room kept for it
+// before the note it runs into (a drum roll's accented release).
+constexpr double kTiedLineStart = 1.0;
+
 // Sharing weighs every way to set each number of lines of the part: a part
 // so long (a whole tune of hundreds of bars written without a part's end)
 // that this would take long splits its lines one by one instead.
@@ -70,7 +75,7 @@ long long LineFitter::Load(const std::vector<long long>& sums, int first, int en
 }
 
 std::vector<int> LineFitter::ShareLines(const std::vector<int>& minimums, const std::vector<int>& lines,
-                                        int width) const {
+                                        int width, const std::vector<bool>& tiedInto) const {
     const int bars = static_cast<int>(minimums.size());
     if (lines.size() <= 1 || bars == 0) return BreakLines(minimums, width);
     // Each line as it stands, and whether it fits.
@@ -81,7 +86,9 @@ std::vector<int> LineFitter::ShareLines(const std::vector<int>& minimums, const 
         const int first = lines[line];
         const int end = line + 1 < lines.size() ? lines[line + 1] : bars;
         kept[static_cast<size_t>(first)] = true;
-        const std::vector<int> its(minimums.begin() + first, minimums.begin() + end);
+        // A line after the part's first carries its own clef and key.
+        std::vector<int> its(minimums.begin() + first, minimums.begin() + end);
+        if (line > 0) its.front() += m_headerExtra;
         std::vector<int> pieces = BreakLines(its, width);
         split += static_cast<int>(pieces.size()) - 1;
         for (const int piece : pieces) own.push_back(first + piece);
@@ -90,11 +97,11 @@ std::vector<int> LineFitter::ShareLines(const std::vector<int>& minimums, const 
     const int count = std::max(static_cast<int>(lines.size()), Pack(minimums, width, nullptr));
     const long long reach = std::max<long long>(1, bars);
     if (static_cast<long long>(count) * reach * reach > kMostSteps) return own;
-    return Share(minimums, kept, count, width);
+    return Share(minimums, kept, count, width, tiedInto);
 }
 
 std::vector<int> LineFitter::Share(const std::vector<int>& minimums, const std::vector<bool>& kept, int count,
-                                   int width) const {
+                                   int width, const std::vector<bool>& tiedInto) const {
     const int bars = static_cast<int>(minimums.size());
     std::vector<long long> sums(static_cast<size_t>(bars) + 1, 0);
     for (int i = 0; i < bars; ++i) sums[static_cast<size_t>(i) + 1] = sums[static_cast<size_t>(i)] + std::max(0, minimums[static_cast<size_t>(i)]);
@@ -117,6 +124,9 @@ std::vector<int> LineFitter::Share(const std::vector<int>& minimums, const std::
                 if (before == kNone) continue;
                 double total = before + Sparseness(static_cast<double>(load) / room);
                 if (first > 0 && !kept[static_cast<size_t>(first)]) total += kLineBreakGivenUp;
+                if (first > 0 && static_cast<size_t>(first) < tiedInto.size() && tiedInto[static_cast<size_t>(first)]) {
+                    total += kTiedLineStart;
+                }
                 // Of lines alike, the shorter last: a part ends as a
                 // paragraph does.
                 if (total < best - 1e-9) {

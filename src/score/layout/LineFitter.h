@@ -32,7 +32,11 @@ public:
     // part has, or as few more as its bars need, as evenly filled as can
     // be, a line of the part kept where giving it up evens the lines out by
     // little. A line alone is split as BreakLines splits it.
-    std::vector<int> ShareLines(const std::vector<int>& minimums, const std::vector<int>& lines, int width) const;
+    // tiedInto, when given, tells bar by bar whether a tie runs into it
+    // from the bar before: a line is opened there only where that evens
+    // the lines out by much.
+    std::vector<int> ShareLines(const std::vector<int>& minimums, const std::vector<int>& lines, int width,
+                                const std::vector<bool>& tiedInto = {}) const;
 
     // How a line set at fill (its bars' tightest widths over its room)
     // reads beside a full one: 0 at its tightest, growing with the white
@@ -49,7 +53,8 @@ private:
     // The first bar of each of count lines the bars are shared among, the
     // lines as even as can be, the line starts that are marked kept unless
     // giving them up evens the lines out by more than they are worth.
-    std::vector<int> Share(const std::vector<int>& minimums, const std::vector<bool>& kept, int count, int width) const;
+    std::vector<int> Share(const std::vector<int>& minimums, const std::vector<bool>& kept, int count, int width,
+                           const std::vector<bool>& tiedInto) const;
 
     int m_headerExtra;
 };

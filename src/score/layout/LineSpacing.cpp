@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "score/model/CBar.h"
+
 namespace vantra {
 
 namespace {
@@ -74,6 +76,60 @@ std::vector<int> LineSpacing::Widths(const std::vector<const BarSpacing*>& bars,
     if (fits && !stretched) return ShareBeyondNatural(bars, width);
     for (const BarSpacing* bar : bars) weights.push_back(fits ? bar->WidthAt(u) : static_cast<double>(bar->Minimum()));
     return Proportional(weights, width);
+}
+
+bool LineSpacing::WaitsForNotes(const CBar& bar) {
+    if (!bar.m_waitsForNotes) return false;
+    const int line = bar.GetBarLineType();
+    return line == CBar::kBarLineNone || line == CBar::kBarLineDotted || line == CBar::kBarLineSingle;
+}
+
+bool LineSpacing::IsEmptyBar(const BarSpacing& bar) {
+    // Without notes: room kept for a bar's worth of them, or none (a bar
+    // opening a line holds its clef, key and time alone).
+    const auto empty = [](const BarSpacing& measure) {
+        return measure.times.empty() && measure.stretches.empty() && measure.trailing == 0 &&
+               (measure.spaced.empty() || (measure.spaced.size() == 1 && measure.spaced.front().duration > 0));
+    };
+    return empty(bar) && std::all_of(bar.alongside.begin(), bar.alongside.end(), empty);
+}
+
+std::vector<BarSpacing> LineSpacing::WithRoomForEmptyBars(const std::vector<const BarSpacing*>& bars,
+                                                          const std::vector<bool>& waiting) {
+    std::vector<BarSpacing> measures;
+    for (const BarSpacing* bar : bars) measures.push_back(*bar);
+    // The time a bar with notes spans, in ticks.
+    const auto ticksOf = [](const BarSpacing& bar) {
+        int ticks = std::max(0, bar.trailing);
+        for (const BarSpacing::Spaced& note : bar.spaced) ticks += note.duration;
+        return ticks;
+    };
+    const auto hasNotes = [](const BarSpacing& bar) { return !bar.stretches.empty(); };
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (!IsEmptyBar(*bars[i]) || i >= waiting.size() || !waiting[i]) continue;
+        const auto before = std::find_if(bars.rbegin() + static_cast<long>(bars.size() - i), bars.rend(),
+                                         [&](const BarSpacing* bar) { return hasNotes(*bar); });
+        const auto after = std::find_if(bars.begin() + static_cast<long>(i) + 1, bars.end(),
+                                        [&](const BarSpacing* bar) { return hasNotes(*bar); });
+        BarSpacing& empty = measures[i];
+        // The nearest full bar of its length, before it first: its notes'
+        // room, without what leads to its first note (a line start's clef,
+        // key and time). A bar opening a line that waits for notes (one put
+        // in there, a line's bars shared anew) gets the room of the nearest
+        // full bar, whose length it takes.
+        const bool opening = empty.spaced.empty();
+        const auto fits = [&](const BarSpacing& bar) {
+            return opening ? ticksOf(bar) > 0 : ticksOf(bar) == empty.spaced.front().duration;
+        };
+        const BarSpacing* beside = nullptr;
+        if (before != bars.rend() && fits(**before)) beside = *before;
+        if (beside == nullptr && after != bars.end() && fits(**after)) beside = *after;
+        if (beside == nullptr) continue;
+        if (opening) empty.spaced.push_back({static_cast<uint16_t>(std::min(ticksOf(*beside), 65535)), 0});
+        const int notes = beside->Minimum() - beside->stretches.front().fixed;
+        empty.spaced.front().gap = static_cast<uint16_t>(std::clamp(notes, 0, 65535));
+    }
+    return measures;
 }
 
 int LineSpacing::PaperWidth(int room, double zoom) {

@@ -6,6 +6,8 @@
 
 namespace vantra {
 
+class CBar;
+
 // Sets the bars of one staff line: the spacing at which they fill a
 // width, and the bar widths that come of it.
 class LineSpacing {
@@ -35,6 +37,25 @@ public:
     static std::vector<int> WidthsOfFullColumnsAtZoom(const std::vector<const BarSpacing*>& own,
                                                       const std::vector<const BarSpacing*>& columns, int room,
                                                       double zoom);
+    // The bars' measures with room for the notes of their empty bars: a bar
+    // without notes within a line keeps room for a bar's worth of notes to
+    // be typed in (BarNoteLayout), and that room is at least what the notes
+    // of the nearest bar of the line with notes need at their tightest when
+    // that bar is full and of its length; so that a bar put into a full
+    // line is a bar wide, never squeezed to its two bar lines, and the line
+    // sends bars on as a bar typed full would; an empty bar opening a line,
+    // which keeps no room of its own, gets the same when it waits for
+    // notes (a bar put in where a line starts). waiting tells, bar by bar,
+    // which empty bars wait for notes (put in by an edit; not a file's
+    // empty bar, nor one that closes a part); the others are as they are.
+    static std::vector<BarSpacing> WithRoomForEmptyBars(const std::vector<const BarSpacing*>& bars,
+                                                        const std::vector<bool>& waiting);
+    // Whether an empty bar waits for notes: an edit put it into its line,
+    // and its bar line closes no part.
+    static bool WaitsForNotes(const CBar& bar);
+    // Whether the measure is that of a bar without notes within a line.
+    static bool IsEmptyBar(const BarSpacing& bar);
+
     // The paper width a room in the staff's units at the zoom stands for.
     static int PaperWidth(int room, double zoom);
     // The sum of the bars' tightest widths.

@@ -48,6 +48,18 @@ uint64_t BarNumbering::StaffKey(const CStaff& staff) {
     return key;
 }
 
+uint64_t BarNumbering::NumbersKey(const CStaff& staff) {
+    uint64_t key = 0;
+    Mix(key, static_cast<uint32_t>(staff.GetFirstBarNumber()));
+    Mix(key, staff.m_bars.GetCount());
+    for (const auto& bar : staff.m_bars) {
+        Mix(key, (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetBarNumber())) << 32) ^
+                     (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetPartNumber())) << 1) ^
+                     static_cast<uint64_t>(bar->GetPartStart() != 0));
+    }
+    return key;
+}
+
 bool BarNumbering::SameState(const BarNumbering& other) const {
     return m_part == other.m_part && m_barNumber == other.m_barNumber && m_groupBar == other.m_groupBar &&
            m_groupPart == other.m_groupPart && m_barsInPart == other.m_barsInPart &&
@@ -56,6 +68,7 @@ bool BarNumbering::SameState(const BarNumbering& other) const {
 }
 
 int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo) {
+    memo.m_numbersChanged = false;
     if (suspended) {
         memo.Clear();
         return 0;
@@ -102,7 +115,9 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Me
     for (; i < count; ++i) {
         if (sameStaffs && i > last && numbering.SameState(memo.m_staffs[i].entered)) break;
         const BarNumbering entered = numbering;
+        const uint64_t numbersBefore = NumbersKey(*present[i]);
         numbering.NumberStaff(*present[i]);
+        memo.m_numbersChanged = memo.m_numbersChanged || NumbersKey(*present[i]) != numbersBefore;
         // The fingerprint of the staff as numbered now, with its numbers.
         const uint64_t key = StaffKey(*present[i]);
         if (i < memo.m_staffs.size()) {
@@ -125,6 +140,7 @@ const std::unordered_map<const CStaff*, size_t>& BarNumbering::Memo::Index() {
 }
 
 bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo) {
+    memo.m_numbersChanged = false;
     const size_t count = memo.m_staffs.size();
     if (count != staffCount || count == 0) return false;
     const auto& index = memo.Index();
@@ -147,7 +163,9 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
         Memo::Staff& kept = memo.m_staffs[i];
         if (i > last && numbering.SameState(kept.entered)) break;
         const BarNumbering entered = numbering;
+        const uint64_t numbersBefore = NumbersKey(*kept.staff);
         numbering.NumberStaff(*kept.staff);
+        memo.m_numbersChanged = memo.m_numbersChanged || NumbersKey(*kept.staff) != numbersBefore;
         // The fingerprint of the staff as numbered now, with its numbers, as
         // a whole numbering keeps it.
         kept.key = StaffKey(*kept.staff);

@@ -58,6 +58,8 @@ private:
     // the numbers it was given: numbers changed by anything but the
     // numbering (a bar assigned a copy in its place) count as a change.
     static uint64_t StaffKey(const CStaff& staff);
+    // The numbers a staff and its bars carry, and nothing else.
+    static uint64_t NumbersKey(const CStaff& staff);
     // The same numbering state, leaving aside the largest part index met.
     bool SameState(const BarNumbering& other) const;
     void NumberStaff(CStaff& staff);
@@ -87,6 +89,9 @@ public:
         m_after = BarNumbering();
         m_index.clear();
     }
+    // Whether the last numbering through this memo gave any bar or staff
+    // other numbers than it carried.
+    bool NumbersChanged() const { return m_numbersChanged; }
 
 private:
     friend class BarNumbering;
@@ -101,6 +106,7 @@ private:
     std::vector<Staff> m_staffs;
     BarNumbering m_after;  // the state the walk left the last staff with
     std::unordered_map<const CStaff*, size_t> m_index;
+    bool m_numbersChanged = false;
 };
 
 }  // namespace vantra

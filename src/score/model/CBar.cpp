@@ -78,6 +78,7 @@ void CBar::CopyOwnFields(const CBar& source) {
     m_key = source.m_key;
     m_noteSpacing = source.m_noteSpacing;
     m_readFromOldFile = source.m_readFromOldFile;
+    m_waitsForNotes = source.m_waitsForNotes;
     m_instrument = source.m_instrument;
     m_gracing = source.m_gracing;
     m_pointing = source.m_pointing;

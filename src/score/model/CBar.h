@@ -266,6 +266,10 @@ public:
     float m_tickSpacing = 0.0f;
     int32_t m_spacedTicks = 0;
     int32_t m_readFromOldFile = 0;
+    // An empty bar an edit put into a line (Insert Bar, the drums' bar
+    // under it): it keeps the room of a bar for the notes to be typed in.
+    // Copied, not stored: a file's empty bar stands as narrow as it is.
+    bool m_waitsForNotes = false;
     int32_t m_previewMark = 0;  // cleared on copy
     int32_t m_clefEndX = 0;
     Rect m_layoutRect;  // cleared on copy

@@ -28,12 +28,12 @@ void LayoutReach::Report(const CStaff* staff, uint64_t changeCount) {
 }
 
 void LayoutReach::ReportRecounted(const CStaff* staff) {
-    ++m_generation;
     if (m_log.size() + 1 > kMostKept) {
         ReportWhole();
-        return;
+    } else {
+        m_log.push_back({++m_generation, staff});
     }
-    m_log.push_back({m_generation, staff});
+    m_recountedAt = m_generation;
 }
 
 void LayoutReach::ReportWhole(uint64_t changeCount) {

@@ -28,6 +28,8 @@ public:
     // full until it is laid out): what the numbering reads there changed
     // without an edit, so the score's count of changes stays as reported.
     void ReportRecounted(const CStaff* staff);
+    // Whether the drawing counted a bar anew after the generation given.
+    bool RecountedSince(uint64_t generation) const { return m_recountedAt > generation; }
     // Everything may have moved.
     void ReportWhole(uint64_t changeCount);
     // The same where the score's count of changes is not known: the next
@@ -65,6 +67,7 @@ private:
     uint64_t m_generation = 1;
     uint64_t m_wholeAt = 1;  // the generation of the last report of the whole score
     uint64_t m_reportedCount = 0;
+    uint64_t m_recountedAt = 0;  // the generation of the last recount reported
 };
 
 }  // namespace vantra

@@ -732,6 +732,11 @@ public:
         testing::TypeInWindow(view, "Ctrl+Shift+B");
         view->setFocus();
     }
+    // A staff put in over the first drum line, between it and its pipes.
+    void InsertDirectStaffOverTheDrums() {
+        ClickBar(BarOf(1, 1), Qt::NoModifier);
+        Menu(appcmd::kDirectStaff);
+    }
     // The drums taken off again, then put back from the menu.
     void InsertDrumStaffs() {
         while (MusicStaffs(Doc()).size() > 2) Key(keys, Qt::Key_Z, Qt::ControlModifier);
@@ -785,7 +790,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("a deletion of drum bars", &BandScoreNumbering::DeleteDrumBars),
                       std::make_pair("Insert > Bar", &BandScoreNumbering::InsertBarFromTheMenu),
                       std::make_pair("Ctrl+Shift+B in the drums", &BandScoreNumbering::InsertBarInTheDrumsWithItsKey),
-                      std::make_pair("Insert > Drum Staffs", &BandScoreNumbering::InsertDrumStaffs)));
+                      std::make_pair("Insert > Drum Staffs", &BandScoreNumbering::InsertDrumStaffs),
+                      std::make_pair("Insert > Direct Staff over the drums",
+                                     &BandScoreNumbering::InsertDirectStaffOverTheDrums)));
 
 }  // namespace
 }  // namespace vantra

@@ -1771,16 +1771,21 @@ void CheckDrumMarks(CVantraDoc& doc, const std::string& tune, DrumMarkFaults& fa
 }
 
 // The drum part written into the model at once, the lines it overfills
-// send their last bars of pipes and drums on to new lines, as a typed edit
-// that overfills a line does: Enter (lay the score out again) with the
-// caret on each drum line.
+// share their part's bars of pipes and drums with the lines around them, as
+// a typed edit that overfills a line does: Enter (lay the score out again)
+// with the caret on each drum line.
 void SendOnOverfullBandLines(ScoreViewWidget& view) {
     CVantraView& v = view.View();
-    std::vector<CStaff*> drums;
-    for (const CStaff* staff : MusicStaffs(v.GetDocument())) {
-        if (staff->IsDrumStaff()) drums.push_back(const_cast<CStaff*>(staff));
-    }
-    for (CStaff* staff : drums) {
+    // The lines sent on take the place of those after them: the drum lines
+    // are looked up again for each.
+    const auto drumLine = [&](size_t index) -> CStaff* {
+        size_t seen = 0;
+        for (const CStaff* staff : MusicStaffs(v.GetDocument())) {
+            if (staff->IsDrumStaff() && seen++ == index) return const_cast<CStaff*>(staff);
+        }
+        return nullptr;
+    };
+    for (size_t index = 0; CStaff* staff = drumLine(index); ++index) {
         v.SetCurrentStaff(staff);
         v.SetCurrentBar(staff->GetFirstBar());
         v.SetCurrentNote(nullptr);
@@ -2325,23 +2330,36 @@ TEST(DrumScoreTest, EveryDrumNoteOfDenseBarsStandsUnderItsPipeNote) {
             SCOPED_TRACE(std::string(dense.what) + " under " + pipes.what);
             AppHarness h;
             ScoreViewWidget* view = nullptr;
-            const std::vector<const CStaff*> staffs =
-                OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path(), pipes), view);
-            ASSERT_EQ(staffs.size(), 4u);
-            const auto drumBar = [&](size_t line, int index) {
-                return staffs[2 * line + 1]->m_bars.GetAt(staffs[2 * line + 1]->m_bars.FindIndex(index));
-            };
-            // Typed under the second bar of both lines, pasted into the bars
-            // beside them.
-            for (size_t line = 0; line < 2; ++line) TypeDenseBar(*view, *drumBar(line, 1), dense);
-            ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(0, 1)), 64) << "the keys typed a full bar";
-            PasteDrumBar(*view, *drumBar(0, 1), *drumBar(0, 2));
-            PasteDrumBar(*view, *drumBar(1, 1), *drumBar(1, 0));
-            ASSERT_EQ(MainNotes(*drumBar(0, 2)).size(), MainNotes(*drumBar(0, 1)).size()) << "the bar pasted";
-            ASSERT_EQ(MainNotes(*drumBar(1, 0)).size(), MainNotes(*drumBar(1, 1)).size()) << "the bar pasted";
+            ASSERT_EQ(OpenWithDrumStaffs(h, WriteDenseBandTune(h.folder.Path(), pipes), view).size(), 4u);
             CVantraDoc& doc = view->View().GetDocument();
+            // The drum bar at a column of the band's bars, counted over its
+            // lines: a line the dense bars overfill shares its bars out with
+            // the band's other lines, and the bars move between them.
+            const auto drumBar = [&](size_t column) -> CBar* {
+                size_t seen = 0;
+                for (const CStaff* staff : MusicStaffs(doc)) {
+                    if (!staff->IsDrumStaff()) continue;
+                    for (const auto& bar : staff->m_bars) {
+                        if (seen++ == column) return bar.get();
+                    }
+                }
+                return nullptr;
+            };
+            // Typed under the second bar of both lines as the file has them
+            // (the second and sixth of the band), pasted into the bars beside
+            // them.
+            for (const size_t column : {1u, 5u}) {
+                ASSERT_NE(drumBar(column), nullptr);
+                TypeDenseBar(*view, *drumBar(column), dense);
+            }
+            ASSERT_EQ(BarNoteLayout::FilledTicks(*drumBar(1)), 64) << "the keys typed a full bar";
+            PasteDrumBar(*view, *drumBar(1), *drumBar(2));
+            PasteDrumBar(*view, *drumBar(5), *drumBar(4));
+            ASSERT_EQ(MainNotes(*drumBar(2)).size(), MainNotes(*drumBar(1)).size()) << "the bar pasted";
+            ASSERT_EQ(MainNotes(*drumBar(4)).size(), MainNotes(*drumBar(5)).size()) << "the bar pasted";
             view->viewport()->repaint();
             Settle();
+            const std::vector<const CStaff*> staffs = MusicStaffs(doc);
             // Apart: more than 0.3 mm, within a point (0.35 mm).
             Columns screen = MeasureColumns(staffs, doc.m_scaleY, "on the screen");
             int pastEnd = 0;

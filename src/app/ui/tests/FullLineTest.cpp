@@ -1,20 +1,25 @@
 // Bars added at the end of a full line and filled, with real keys on the
 // score window: the line never runs past the page, on the screen or on the
 // paper. Bars that no longer fit the line at their tightest go on to a new
-// line below it when the staff is laid out by its content; a staff whose
-// layout keeps its line whole narrows its bars to the page instead; a
-// band's line sends its drum bars on with the pipe bars above them. Undo
-// gives back the score byte for byte.
+// line below it when the staff is laid out by its content, the bars of the
+// part shared among its lines as evenly as they go; a staff whose layout
+// keeps its line whole narrows its bars to the page instead; a band's line
+// sends its drum bars on with the pipe bars above them. Undo gives back the
+// score byte for byte.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "app/ui/AppCommands.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
+#include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "score/document/CVantraDoc.h"
@@ -108,6 +113,24 @@ std::string Shape(const CVantraDoc& doc) {
     return shape;
 }
 
+// Lines whose bars are alike share them evenly: where a line holds more
+// than a bar more than the line beside it (three bars and one before a line
+// of four), what is uneven; empty when none does. Only the pipes of a
+// band's lines are counted.
+std::string Uneven(const CVantraDoc& doc) {
+    std::vector<size_t> counts;
+    for (const CStaff* staff : Lines(doc)) {
+        if (!staff->IsDrumStaff()) counts.push_back(staff->m_bars.GetCount());
+    }
+    std::string faults;
+    for (size_t i = 1; i < counts.size(); ++i) {
+        if (counts[i - 1] > counts[i] + 1 || counts[i] > counts[i - 1] + 1) {
+            faults += " a line of " + std::to_string(counts[i - 1]) + " bars beside one of " + std::to_string(counts[i]);
+        }
+    }
+    return faults;
+}
+
 struct Case {
     const char* what;
     bool pageView;
@@ -170,13 +193,14 @@ protected:
     }
 
     // Undo a step at a time gives back the score before each step, down to
-    // the first state kept, on one line; Redo gives back every step.
-    void UndoAndRedoEveryStep() {
+    // the first state kept, on its lines (one unless said); Redo gives back
+    // every step.
+    void UndoAndRedoEveryStep(size_t linesAtFirst = 1) {
         for (size_t step = states.size() - 1; step > 0; --step) {
             Key(keys, Qt::Key_Z, Qt::ControlModifier);
             ASSERT_TRUE(Saved() == states[step - 1]) << "Undo of step " << step;
         }
-        EXPECT_EQ(Lines(Doc()).size(), 1u);
+        EXPECT_EQ(Lines(Doc()).size(), linesAtFirst);
         for (size_t step = 1; step < states.size(); ++step) {
             Key(keys, Qt::Key_Y, Qt::ControlModifier);
             ASSERT_TRUE(Saved() == states[step]) << "Redo of step " << step;
@@ -249,10 +273,10 @@ TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
     if (c.wholeLine) {
         EXPECT_EQ(lines.size(), 1u) << "a line kept whole keeps its bars";
     } else {
-        // Each bar that overflowed went on to a line of its own under the
-        // full one, which keeps its bars.
+        // The bars that overflowed went on to a new line under the full
+        // one, the two sharing the bars evenly.
         EXPECT_GE(lines.size(), 2u) << "the bars that no longer fit go on to a new line: " << Shape(doc);
-        EXPECT_EQ(lines[0]->m_bars.GetCount(), full) << Shape(doc);
+        EXPECT_EQ(Uneven(doc), "") << Shape(doc);
     }
     EXPECT_EQ(LayoutFaults(doc, !c.wholeLine), "") << "on the screen";
     {
@@ -389,14 +413,16 @@ TEST_F(BandFullLineTest, ADrumBarTypedUnderAFullLineSendsTheBandsLastBarsOnToget
 // Pipes), a bar of taps typed under its first bar. A click on a pipe bar in
 // the middle of the line, Insert > Bar (Ctrl+Shift+B, OK): the drums get an
 // empty bar under the new pipe bar, every drum bar stays under its pipe bar
-// and inside the page, on the screen and on the paper; a bar of quavers
-// typed into the new pipe bar overfills the line, whose last bars of pipes
-// and drums go on together to a new line under it. The same again with
-// Insert > Direct Bar, clicked in the menu, on a pipe bar of the first
-// line. Undo a step at a time gives back the score before each key, byte
-// for byte, and Redo all of it. Before, the pipes took a ninth bar and the drums none:
-// the line never broke and its drum bars slid out from under their pipe
-// bars, cramped, past the page's right edge.
+// and inside the page, on the screen and on the paper; the new pipe bar
+// takes the room of a bar, so the line no longer fits and its last bars of
+// pipes and drums go on together to a new line under it, where a bar of
+// quavers is typed into the new bar. The same again with Insert > Direct
+// Bar, clicked in the menu, on a pipe bar of the first line, which has
+// room for it now, the lines sharing the bars evenly. Undo a step at a
+// time gives back the score before each key, byte for byte, and Redo all
+// of it. Before, the pipes took a ninth bar and the drums none: the line
+// never broke and its drum bars slid out from under their pipe bars,
+// cramped, past the page's right edge.
 TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksTheLineWhole) {
     CVantraDoc& doc = Doc();
     CStaff* pipes = const_cast<CStaff*>(Lines(doc).front());
@@ -427,10 +453,11 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
     ASSERT_EQ(AllBars(doc).size(), 2 * (full + 1)) << "a drum bar under the new pipe bar: " << Shape(doc);
     const CBar* added = view->View().CurrentBar();
     ASSERT_NE(added, nullptr);
-    ASSERT_EQ(added->GetStaff(), pipes) << "the caret waits in the new pipe bar";
+    ASSERT_TRUE(added->GetStaff()->IsPipeStaff() && added->HasNoNotes()) << "the caret waits in the new pipe bar";
+    ASSERT_EQ(Lines(doc).size(), 4u) << "the band's line broke: " << Shape(doc);
     laidOutWell("Insert > Bar");
     TypeKept(QuaverBar("CDEF"));
-    ASSERT_EQ(Lines(doc).size(), 4u) << "the band's line broke: " << Shape(doc);
+    ASSERT_EQ(Lines(doc).size(), 4u) << Shape(doc);
     EXPECT_TRUE(Lines(doc)[2]->IsPipeStaff() && Lines(doc)[3]->IsDrumStaff());
     EXPECT_EQ(Lines(doc)[0]->m_bars.GetCount() + Lines(doc)[2]->m_bars.GetCount(), full + 1) << Shape(doc);
     laidOutWell("Insert > Bar, then a bar of quavers");
@@ -448,7 +475,8 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
     keys->setFocus();
     TypeKept(QuaverBar("EFED"));
     EXPECT_GE(Lines(doc).size(), 4u) << Shape(doc);
-    EXPECT_LE(Lines(doc)[0]->m_bars.GetCount(), firstLine) << "the first line sent its last bars on: " << Shape(doc);
+    EXPECT_GE(Lines(doc)[0]->m_bars.GetCount(), firstLine) << "the first line took the new bar: " << Shape(doc);
+    EXPECT_EQ(Uneven(doc), "") << "the lines share the bars evenly: " << Shape(doc);
     laidOutWell("Direct Bar, then a bar of quavers");
 
     ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
@@ -527,6 +555,317 @@ TEST_F(BandFullLineTest, ARollInTypedAtTheHeadOfAFullBandLineStaysUnderItsPipeBa
         ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep());
         laidOut();
     }
+}
+
+// ---------------------------------------------------------------- a band's score
+
+// Pipe bars of a 4/4 march: a band's line holds four of them over dense drum
+// bars, full; the second with a grip on E, fuller still.
+const char* const kPipeBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
+const char* const kGrippedPipeBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c grp El_16 gg Fr_16 El_8 'e thrd D_4";
+// Drum bars typed with the drummer's keys: rolls and drags, and a denser
+// bar of triplets with flams and drags.
+const char* const kRollsAndDrags =
+    "Ctrl+8 R Ctrl+R . Ctrl+6 L Ctrl+E D R Ctrl+8 L . Ctrl+E D R Ctrl+R . Ctrl+6 L Ctrl+4 R";
+const char* const kTriplets =
+    "Ctrl+6 Ctrl+E F R Ctrl+T L R Ctrl+E D L Ctrl+T R L Ctrl+8 Ctrl+E F R Ctrl+T L R R L Ctrl+4 R";
+
+class BandScoreTest : public BandFullLineTest {
+protected:
+    // A march of two lines, four pipe bars a line, opened from its file in
+    // a window of its own; Insert > Drum Staffs under the Pipes puts a drum
+    // staff under each line; the keys go to its window.
+    void OpenBand(const char* pipeBar) {
+        ASSERT_NO_FATAL_FAILURE(OpenPipes(pipeBar));
+        h.App().UpdateUi();
+        h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+        Settle();
+        ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
+        keys->setFocus();
+    }
+
+    // The march's pipes alone, two lines of four bars.
+    void OpenPipes(const char* pipeBar) {
+        const std::string line = std::string(pipeBar) + " ! " + pipeBar + " ! " + pipeBar + " ! " + pipeBar + " !t";
+        const auto tune = testing::WriteBwwTune(h.folder.Path() / "Band March.bww", "Band March",
+                                                {"& sharpf sharpc 4_4 " + line, "& sharpf sharpc " + line});
+        ASSERT_NE(h.App().OpenDocumentFile(tune.string()), nullptr);
+        Settle();
+        ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+        ASSERT_NE(frame, nullptr);
+        view = frame->ScoreView();
+        ASSERT_NE(view, nullptr);
+        keys = view->viewport();
+        ASSERT_EQ(Shape(Doc()), "4 4 ");
+    }
+
+    // A grip put on the B of the first bar (which has no gracenotes before
+    // it): its head clicked, Ctrl+E G.
+    void GripTheFirstB() {
+        const CBar& first = *Pipes().front()->GetFirstBar();
+        const CNote* b = nullptr;
+        const CNote* previous = nullptr;
+        for (const auto& note : first.m_notes) {
+            if (b == nullptr && note->m_pitch == 6 && previous != nullptr && !previous->IsGraceNote()) b = note.get();
+            previous = note.get();
+        }
+        ASSERT_NE(b, nullptr);
+        const size_t notes = first.m_notes.GetCount();
+        testing::ClickNoteHead(*view, *b);
+        TypeKeys(keys, "Ctrl+E G");
+        view->viewport()->repaint();
+        ASSERT_EQ(Pipes().front()->GetFirstBar()->m_notes.GetCount(), notes + 3) << "the grip went on";
+    }
+
+    // The bar at index of the staff.
+    static CBar* BarAt(const CStaff& staff, size_t index) {
+        const auto at = staff.m_bars.FindIndex(index);
+        return at ? staff.m_bars.GetAt(at) : nullptr;
+    }
+
+    // A click on the bar, across it by the share given (a half: its middle).
+    void ClickInBar(const CBar& bar, double across = 0.5) {
+        view->viewport()->repaint();
+        const Rect box = view->View().LogicalToDevice(bar.m_rect).Normalized();
+        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(box.left + static_cast<int>(across * (box.right - box.left)), (box.top + box.bottom) / 2));
+        Settle();
+    }
+
+    // The same drum bar typed into every drum bar of the score, in order.
+    void TypeDrumBars(const char* drumKeys) {
+        std::vector<CBar*> drumBars;
+        for (const CStaff* staff : Lines(Doc())) {
+            if (!staff->IsDrumStaff()) continue;
+            for (const auto& bar : staff->m_bars) drumBars.push_back(bar.get());
+        }
+        for (size_t i = 0; i < drumBars.size(); ++i) {
+            // Bars may have moved between lines: the i-th drum bar again.
+            size_t seen = 0;
+            for (const CStaff* staff : Lines(Doc())) {
+                if (!staff->IsDrumStaff()) continue;
+                for (const auto& bar : staff->m_bars) {
+                    if (seen++ == i) ClickInBar(*bar);
+                }
+            }
+            TypeKeys(keys, drumKeys);
+        }
+    }
+
+    // The pipe staffs, in order.
+    std::vector<const CStaff*> Pipes() {
+        std::vector<const CStaff*> pipes;
+        for (const CStaff* staff : Lines(Doc())) {
+            if (!staff->IsDrumStaff()) pipes.push_back(staff);
+        }
+        return pipes;
+    }
+
+    // The score before a step and after it: one Undo gives back the first,
+    // byte for byte, and Redo the second.
+    void ExpectOneStep(const std::string& before) {
+        const std::string after = Saved();
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Saved() == before) << "Undo";
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(Saved() == after) << "Redo";
+    }
+
+    // The pipe bar and the drum bar under it at least two thirds as wide
+    // as the narrowest bar with notes of their line, in the layout in force
+    // (the window's, or the paper's while printing): an empty bar holds
+    // the room of a bar.
+    std::string Narrow(const CBar& pipeBar) {
+        const CStaff& pipes = *pipeBar.GetStaff();
+        const std::vector<const CStaff*> lines = Lines(Doc());
+        const auto at = std::find(lines.begin(), lines.end(), &pipes);
+        if (at == lines.end() || at + 1 == lines.end() || !(*(at + 1))->IsDrumStaff()) return " no drums under the bar";
+        size_t index = 0;
+        while (BarAt(pipes, index) != &pipeBar) ++index;
+        int narrowest = INT_MAX;
+        for (const auto& bar : pipes.m_bars) {
+            if (!bar->HasNoNotes()) narrowest = std::min(narrowest, bar->m_rect.Width());
+        }
+        std::string faults;
+        for (const CBar* bar : {&pipeBar, static_cast<const CBar*>(BarAt(**(at + 1), index))}) {
+            if (3 * bar->m_rect.Width() < 2 * narrowest) {
+                faults += " a bar " + std::to_string(bar->m_rect.Width()) + " wide beside bars of " +
+                          std::to_string(narrowest);
+            }
+        }
+        return faults;
+    }
+
+    void ExpectABarWide(const CBar& pipeBar) {
+        view->viewport()->repaint();
+        EXPECT_EQ(Narrow(pipeBar), "") << "on the screen";
+        const Size paper = Doc().m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        EXPECT_EQ(Narrow(pipeBar), "") << "on the paper";
+        view->View().OnEndPrinting();
+    }
+};
+
+// A band's score whose lines an earlier layout left too full (the pipes
+// kept their lines whole while dense drum bars went in under them), then
+// laid out afresh with Select All and Enter: the band's eight bars are
+// shared evenly among its lines, never three bars and a lone bar before a
+// line of four; every drum bar stays under its pipe bar, inside the page
+// and as wide as its notes need, on the screen and on the paper. One Undo
+// gives back the score before Enter, byte for byte.
+TEST_F(BandScoreTest, ABandScoreLaidOutAfreshSharesItsBarsEvenlyAmongItsLines) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+    TypeDrumBars(kTriplets);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the lines kept whole";
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    const std::string before = Saved();
+
+    Key(keys, Qt::Key_A, Qt::ControlModifier);
+    Key(keys, Qt::Key_Return);
+    view->viewport()->repaint();
+    EXPECT_GE(Pipes().size(), 3u) << "the lines broke: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ExpectLaidOutWell();
+    ExpectOneStep(before);
+}
+
+// A grip put on a note of a full band line (Ctrl+E G with the note
+// clicked) overfills the line: the band's bars are shared evenly among its
+// lines, no bar left alone on a line before a line of four, every drum bar
+// under its pipe bar, inside the page and as wide as its notes need, on
+// the screen and on the paper. One Undo gives back the score before the
+// grip, byte for byte.
+TEST_F(BandScoreTest, AGripOnANoteOfAFullBandLineSharesTheBarsEvenly) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kGrippedPipeBar));
+    TypeDrumBars(kRollsAndDrags);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the band's lines hold their bars";
+    const std::string before = Saved();
+    ASSERT_NO_FATAL_FAILURE(GripTheFirstB());
+    EXPECT_GE(Pipes().size(), 3u) << "the line broke: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ExpectLaidOutWell();
+    ExpectOneStep(before);
+}
+
+// A march whose first line an earlier layout left too full (laid out by
+// hand while a grip went in, then by its content again), then Insert > Drum
+// Staffs under the Pipes: the drum staffs go under the pipes' lines as they
+// stand, the lines keep their bars, and one Undo gives back the score before
+// them, byte for byte. Only Enter after Select All shares the bars out
+// again. Before, putting the drum staffs in shared the pipes' bars out among
+// three lines.
+TEST_F(BandScoreTest, DrumStaffsPutUnderThePipesKeepThePipesLines) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kGrippedPipeBar));
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+    ASSERT_NO_FATAL_FAILURE(GripTheFirstB());
+    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    ASSERT_EQ(Shape(Doc()), "4 4 ") << "the lines kept whole";
+    const std::string before = Saved();
+
+    h.App().UpdateUi();
+    h.App().Router().Action(appcmd::kInsertDrumStaffs)->trigger();
+    Settle();
+    view->viewport()->repaint();
+    EXPECT_EQ(Shape(Doc()), "4 4 4 4 ") << "the drum staffs went under the pipes' lines";
+    Key(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Saved() == before) << "one Undo takes the drum staffs out";
+    Key(keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
+
+    keys->setFocus();
+    Key(keys, Qt::Key_A, Qt::ControlModifier);
+    Key(keys, Qt::Key_Return);
+    view->viewport()->repaint();
+    EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+}
+
+// Insert > Bar (Ctrl+Shift+B, OK) with the caret in a pipe bar of a full
+// band line, and Insert > Direct Bar from the menu in the next line: the
+// new pipe bar and the drum bar under it are a bar wide, on the screen and
+// on the paper (before, they stood 14 pixels apart, like a double bar
+// line), and the line sends bars on at once, the band's bars shared evenly
+// among its lines; typed full, the new bar keeps them so. Undo a step at a
+// time gives back the score before each, byte for byte; Redo all of them.
+TEST_F(BandScoreTest, ABarInsertedIntoAFullBandLineIsABarWideAndSendsBarsOn) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    TypeDrumBars(kRollsAndDrags);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the band's lines hold their bars";
+    states.push_back(Saved());
+
+    ASSERT_NE(BarAt(*Pipes().front(), 1), nullptr);
+    ClickInBar(*BarAt(*Pipes().front(), 1));
+    TypeKept("Ctrl+Shift+B");
+    const CBar* added = view->View().CurrentBar();
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->HasNoNotes());
+    EXPECT_EQ(AllBars(Doc()).size(), 18u) << "a drum bar under the new pipe bar: " << Shape(Doc());
+    EXPECT_GE(Pipes().size(), 3u) << "the line sent bars on: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    {
+        SCOPED_TRACE("Insert > Bar");
+        ExpectABarWide(*added);
+        ExpectLaidOutWell();
+    }
+    TypeKept("Ctrl+4 A B C D");
+    EXPECT_EQ(Melody(*added), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    {
+        SCOPED_TRACE("Insert > Bar, typed full");
+        ExpectLaidOutWell();
+    }
+
+    ASSERT_GE(Pipes().size(), 2u) << Shape(Doc());
+    ASSERT_NE(BarAt(*Pipes()[1], 1), nullptr) << "a bar to insert before on the second line: " << Shape(Doc());
+    ClickInBar(*BarAt(*Pipes()[1], 1));
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct Ba&r"));
+    Settle();
+    if (Saved() != states.back()) states.push_back(Saved());
+    const CBar* direct = view->View().CurrentBar();
+    ASSERT_NE(direct, nullptr);
+    ASSERT_TRUE(direct->HasNoNotes());
+    EXPECT_EQ(AllBars(Doc()).size(), 20u) << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    {
+        SCOPED_TRACE("Direct Bar");
+        ExpectABarWide(*direct);
+        ExpectLaidOutWell();
+    }
+    keys->setFocus();
+    TypeKept("Ctrl+4 E F E D");
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    {
+        SCOPED_TRACE("Direct Bar, typed full");
+        ExpectLaidOutWell();
+    }
+    ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep(4));
+}
+
+// A dense band score typed with the drummer's keys (its lines shared out as
+// the drum bars filled them), Insert > Bar on the second bar of its second
+// line: the lines share the nine bars again and the new bar opens a line,
+// where it stands a bar wide, pipes and drums, on the screen and on the
+// paper, not just its clef and key (before, an empty bar opening a line
+// took only what it held, as clef, key and time before a start repeat do).
+TEST_F(BandScoreTest, ABarInsertedWhereABandLineStartsIsABarWide) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    TypeDrumBars(kTriplets);
+    ASSERT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ASSERT_GE(Pipes().size(), 3u) << "the dense drum bars sent bars on: " << Shape(Doc());
+    ASSERT_NE(BarAt(*Pipes()[1], 1), nullptr) << Shape(Doc());
+    states.push_back(Saved());
+    // In its left quarter: the new bar goes before it.
+    ClickInBar(*BarAt(*Pipes()[1], 1), 0.25);
+    TypeKept("Ctrl+Shift+B");
+    const CBar* added = view->View().CurrentBar();
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->HasNoNotes());
+    EXPECT_EQ(added->GetStaff()->GetFirstBar(), added) << "the new bar opens a line: " << Shape(Doc());
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    ExpectABarWide(*added);
+    ExpectLaidOutWell();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1379,6 +1379,16 @@ std::vector<std::vector<BarWriting>> ScoreWriting(const CVantraDoc& doc) {
     return score;
 }
 
+// The bars of the staffs of the staff's kind above it.
+std::size_t BarsBefore(const CVantraDoc& doc, const CStaff& staff) {
+    std::size_t bars = 0;
+    for (const CStaff* each : MusicStaffs(doc)) {
+        if (each == &staff) break;
+        if (each->m_kind == staff.m_kind) bars += each->m_bars.GetCount();
+    }
+    return bars;
+}
+
 CBar* BarOf(const CStaff& staff, std::size_t index) {
     auto pos = staff.m_bars.FindIndex(index);
     return pos ? staff.m_bars.GetAt(pos) : nullptr;
@@ -1468,39 +1478,63 @@ TEST_F(BandPlaybackTest, DrumBarsCopiedAndPastedUnderThePipesPlayAndStandUnderTh
     ASSERT_EQ(m_view->View().Selection().count, 2);
     Key(keys, Qt::Key_C, Qt::ControlModifier);
 
+    // The bar at a column of the band's bars, counted over its lines, of
+    // the pipes or of the drums: a line a paste overfills shares its bars
+    // out with the lines of its part, and the bars move between them.
+    const auto barAt = [&](bool drums, std::size_t column) -> CBar* {
+        std::size_t seen = 0;
+        for (const CStaff* staff : MusicStaffs(doc)) {
+            if (staff->IsDrumStaff() != drums) continue;
+            for (const auto& bar : staff->m_bars) {
+                if (seen++ == column) return bar.get();
+            }
+        }
+        return nullptr;
+    };
+    // A drum bar opening its line shows the clef the drums' first line
+    // opens with; one within a line none.
+    const bool openingClef = BarOf(firstDrums, 0)->ShowsClef() != 0;
+    const auto clefOfItsPlace = [&](const CBar& bar) { return bar.GetStaff()->GetFirstBar() == &bar && openingClef; };
+    // The last line's first drum bar: after the pickup and the bars of the
+    // three lines above it.
+    const std::size_t lastLine = BarsBefore(doc, lastDrums);
     struct Paste {
         const char* what;
-        std::vector<std::pair<const CStaff*, std::size_t>> select;  // the bars Ctrl+clicked and Shift+clicked
-        std::pair<const CStaff*, std::size_t> caret;               // else the bar clicked into
-        std::vector<std::pair<const CStaff*, std::size_t>> filled;  // the bars that take the two copied
+        std::vector<std::size_t> select;  // the drum bars Ctrl+clicked and Shift+clicked, by column
+        std::size_t caret;                // else the drum bar clicked into
+        std::vector<std::size_t> filled;  // the drum bars that take the two copied
     };
     const Paste pastes[] = {
-        {"over two empty drum bars of the last line", {{&lastDrums, 0}, {&lastDrums, 1}}, {}, {{&lastDrums, 0}, {&lastDrums, 1}}},
-        {"at the caret in the first line's last drum bar", {}, {&firstDrums, 4}, {{&firstDrums, 4}, {staffs[3], 0}}},
+        {"over two empty drum bars of the last line", {lastLine, lastLine + 1}, 0, {lastLine, lastLine + 1}},
+        {"at the caret in the first line's last drum bar", {}, 4, {4, 5}},
     };
+    ASSERT_EQ(barAt(true, 5)->GetStaff(), staffs[3]) << "the first line's last drum bar runs on into the next line";
     for (const Paste& paste : pastes) {
         SCOPED_TRACE(paste.what);
         const auto before = ScoreWriting(doc);
-        std::vector<std::pair<bool, int>> frames;  // each filled bar's clef and bar line
-        for (const auto& [drums, index] : paste.filled) {
-            frames.emplace_back(BarOf(*drums, index)->ShowsClef() != 0, BarOf(*drums, index)->GetBarLineType());
+        std::vector<int> lines;  // each filled bar's bar line
+        for (const std::size_t column : paste.filled) {
+            ASSERT_NE(barAt(true, column), nullptr);
+            EXPECT_EQ(barAt(true, column)->ShowsClef() != 0, clefOfItsPlace(*barAt(true, column)));
+            lines.push_back(barAt(true, column)->GetBarLineType());
         }
         if (paste.select.empty()) {
-            clickBar(*BarOf(*paste.caret.first, paste.caret.second), Qt::NoModifier);
+            clickBar(*barAt(true, paste.caret), Qt::NoModifier);
         } else {
-            clickBar(*BarOf(*paste.select[0].first, paste.select[0].second), Qt::ControlModifier);
-            clickBar(*BarOf(*paste.select[1].first, paste.select[1].second), Qt::ShiftModifier);
+            clickBar(*barAt(true, paste.select[0]), Qt::ControlModifier);
+            clickBar(*barAt(true, paste.select[1]), Qt::ShiftModifier);
             ASSERT_EQ(m_view->View().Selection().count, 2);
         }
         Key(keys, Qt::Key_V, Qt::ControlModifier);
         m_view->repaint();
         ASSERT_NO_FATAL_FAILURE(ExpectDrumBarsOneForOne(doc, paste.what));
-        EXPECT_EQ(WritingOf(*BarOf(*paste.filled[0].first, paste.filled[0].second)), bar1);
-        EXPECT_EQ(WritingOf(*BarOf(*paste.filled[1].first, paste.filled[1].second)), bar2);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const CBar& filled = *BarOf(*paste.filled[i].first, paste.filled[i].second);
-            EXPECT_EQ(std::make_pair(filled.ShowsClef() != 0, filled.GetBarLineType()), frames[i])
-                << "pasted bar " << i + 1 << " keeps its clef and bar line";
+        EXPECT_EQ(WritingOf(*barAt(true, paste.filled[0])), bar1);
+        EXPECT_EQ(WritingOf(*barAt(true, paste.filled[1])), bar2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const CBar& filled = *barAt(true, paste.filled[i]);
+            EXPECT_EQ(std::make_pair(filled.ShowsClef() != 0, filled.GetBarLineType()),
+                      std::make_pair(clefOfItsPlace(filled), lines[i]))
+                << "pasted bar " << i + 1 << " keeps its bar line and shows the clef of its place";
         }
         // The pasted taps and the typed ones stand under the pipe notes,
         // as pasted and once the paste is undone and redone.
@@ -1508,12 +1542,11 @@ TEST_F(BandPlaybackTest, DrumBarsCopiedAndPastedUnderThePipesPlayAndStandUnderTh
             m_view->repaint();
             Settle();
             int together = 0;
-            for (const auto& [drums, index] : paste.filled) {
-                const auto at = std::find(staffs.begin(), staffs.end(), drums);
-                together += ExpectTapsUnderTheirPipeNotes(*BarOf(**(at - 1), index), *BarOf(*drums, index), "pasted, " + when);
+            for (const std::size_t column : paste.filled) {
+                together += ExpectTapsUnderTheirPipeNotes(*barAt(false, column), *barAt(true, column), "pasted, " + when);
             }
-            for (std::size_t index : {1u, 2u}) {
-                together += ExpectTapsUnderTheirPipeNotes(*BarOf(*staffs[0], index), *BarOf(firstDrums, index), "typed, " + when);
+            for (std::size_t column : {1u, 2u}) {
+                together += ExpectTapsUnderTheirPipeNotes(*barAt(false, column), *barAt(true, column), "typed, " + when);
             }
             EXPECT_GE(together, 20) << when << ": most taps sound with a pipe note";
         };

@@ -451,8 +451,11 @@ TEST_F(CorpusReadersConformance, EveryTuneWithEndingsLastsThePipersOrderInMuseSc
 // Every corpus tune converted to MusicXML by vantra3-render (the program's
 // Export) and read back has the tune's bars, on every line where the lines
 // come back as they were: an empty bar that opens a line (holding only the
-// clef and key, as bagpipe files often have it) comes back with it. (Lines
-// the import sets otherwise are the layout's matter, not the bars'.)
+// clef and key, as bagpipe files often have it) comes back with it. The
+// lines are those the renderer set and exported (a line too wide for the
+// paper shares its part's bars with the part's other lines), as its native
+// file of the tune keeps them. (Lines the import sets otherwise are the
+// layout's matter, not the bars'.)
 class MusicXmlReadBack : public PlayingOrderTest {};
 
 TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLine) {
@@ -467,9 +470,15 @@ TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLin
         copies.emplace_back(tune, copy);
         inputs += " '" + copy.string() + "'";
     }
-    const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to xml --out-dir '" +
-                                folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
-    std::system(command.c_str());
+    // The MusicXML export, and the native file of the same layout: a line
+    // too wide for the paper has its part's bars shared among the part's
+    // lines there, so the lines exported are the ones the renderer set, not
+    // always the file's.
+    for (const char* to : {"xml", "vt3"}) {
+        const std::string command = std::string("'") + VANTRA_RENDER_BIN + "' --to " + to + " --out-dir '" +
+                                    folder.Path().string() + "'" + inputs + " > /dev/null 2>&1";
+        std::system(command.c_str());
+    }
     const auto barsPerLine = [](const CVantraDoc& doc) {
         std::vector<size_t> bars;
         for (const auto& staff : doc.m_staffs) {
@@ -481,13 +490,13 @@ TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLin
     std::string offenders;
     for (const auto& [tune, copy] : copies) {
         auto source = Open(copy);
+        auto laidOut = Open(copy.parent_path() / (copy.stem().string() + ".vt3"));
         auto read = Open(copy.parent_path() / (copy.stem().string() + ".xml"));
-        if (!source || !read) continue;
+        if (!source || !laidOut || !read) continue;
         ++compared;
-        const std::vector<size_t> got = barsPerLine(*read), want = barsPerLine(*source);
-        const bool sameLines = got.size() == want.size();
-        if ((sameLines && got != want) ||
-            std::accumulate(got.begin(), got.end(), size_t{0}) != std::accumulate(want.begin(), want.end(), size_t{0})) {
+        const std::vector<size_t> got = barsPerLine(*read), want = barsPerLine(*laidOut);
+        const auto total = [](const std::vector<size_t>& bars) { return std::accumulate(bars.begin(), bars.end(), size_t{0}); };
+        if ((got.size() == want.size() && got != want) || total(got) != total(barsPerLine(*source))) {
             offenders += fs::relative(tune, VANTRA_CORPORA_DIR).string() + ": " + ::testing::PrintToString(got) +
                          " for " + ::testing::PrintToString(want) + "\n";
         }

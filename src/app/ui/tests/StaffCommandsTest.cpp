@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/KeptBarNumbers.h"
 #include "app/ui/tests/OneStaffTune.h"
 #include "input/CommandIds.h"
 #include "score/document/CVantraDoc.h"
@@ -175,6 +177,28 @@ TEST_F(StaffCommandsTest, CtrlIShowsTheStaffsInvisibleNotesAndHidesThemAgain) {
     EXPECT_TRUE(ShowsInvisible());
     for (const CNote* note : NotesOf(bar)) EXPECT_TRUE(BarNoteLayout::IsLaidOut(*note, staff));
     EXPECT_NE(testing::ShownPage(*view), hidden) << "the notes are drawn again";
+}
+
+// A note typed while the staff shows its invisible notes is one of them:
+// the bar's time counts it on the screen and not on paper, where the edit
+// lays the line out. The drawing that counts the bar anew numbers the bars
+// again, so the numbers the score keeps, and the status bar's, are those of
+// the bar as the window shows it.
+TEST_F(StaffCommandsTest, ANoteShownOnlyOnTheScreenNumbersTheBarsAsTheWindowCountsThem) {
+    TypeKeys(keys, "Ctrl+4 A");  // a crotchet: half of the 2/4 bar, a pickup alone
+    Key(keys, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(ShowsInvisible());
+    TypeKeys(keys, "Ctrl+8 B");  // an invisible quaver: the bar is more than half full on the screen
+    const CBar& first = *staff->GetFirstBar();
+    ASSERT_EQ(first.m_notes.GetCount(), 2u);
+    ASSERT_TRUE(first.m_notes.GetTail()->IsInvisible());
+    view->viewport()->repaint();
+    Settle();
+    EXPECT_GT(first.m_filledTicks, first.m_capacity / 2) << "the screen counts the invisible quaver";
+    EXPECT_EQ(testing::KeptNumbersDifference(Doc()), "");
+    TypeKeys(keys, "Right");
+    EXPECT_EQ(testing::ShownNumbersDifference(*view, h.App().Frame()->StatusPane(1)->text().toStdString()), "");
+    EXPECT_EQ(staff->GetBarAt(1)->GetBarNumber(), 2) << "the bar after a bar more than half full is bar 2";
 }
 
 // Bar > Equal width bars in the score's context menu gives every bar of the

@@ -239,5 +239,57 @@ TEST(LineSpacingTest, ALineTooFullForItsColumnsGivesEachBarItsTightestFirst) {
     }
 }
 
+// A bar without notes within a line keeps room for a bar's worth of notes:
+// at its tightest, what the notes of the nearest full bar of its length
+// need (without what leads to them: a line start's clef, key and time), so
+// that a bar put into a full line stands a bar wide and the line sends
+// bars on as a typed bar would; a file's empty bar that closes a part waits
+// for no notes. Before, it shrank to its two bar lines.
+TEST(LineSpacingTest, AnEmptyBarWithinALineHoldsTheRoomOfTheFullBarBesideIt) {
+    // Full bars of 32 ticks: 280 at their tightest, 260 of it their notes';
+    // the opening one 100 more for its clef, key and time.
+    const BarSpacing full = Stretched({0, 16}, {20, 200, 50}, 16);
+    const BarSpacing opening = Stretched({0, 16}, {120, 200, 50}, 16);
+    const BarSpacing half = Stretched({0}, {20, 100}, 16);  // 16 ticks
+    const BarSpacing empty{40, 30, {{32, 0}}, 0};
+    const BarSpacing lineStart{150, 0, {}, 0};  // clef, key and time before a start repeat
+    const BarSpacing emptyDrums{30, 0, {{32, 0}}, 0};
+    const BarSpacing emptyColumn = empty.InColumnWith({&emptyDrums});
+    const BarSpacing overTaps = empty.InColumnWith({&full});
+    ASSERT_EQ(full.Minimum(), 280);
+    ASSERT_EQ(half.Minimum(), 120);
+    struct Case {
+        const char* what;
+        std::vector<const BarSpacing*> line;
+        std::vector<int> minimums;
+        std::vector<bool> waiting = {true, true, true};
+    };
+    const Case cases[] = {
+        {"between full bars, as the notes of the bar before", {&opening, &empty, &full}, {380, 300, 280}},
+        {"an empty bar before a final bar line waits for no notes", {&full, &full, &empty}, {280, 280, 40},
+         {true, true, false}},
+        {"at the line's end", {&full, &full, &empty}, {280, 280, 300}},
+        {"after a bar half full, as the full bar after it", {&half, &empty, &full}, {120, 300, 280}},
+        {"no full bar of its length beside it", {&half, &empty}, {120, 40}},
+        {"alone on its line", {&empty}, {40}},
+        {"clef, key and time before a start repeat keep to what they hold", {&lineStart, &full}, {150, 280},
+         {false, true}},
+        {"an empty bar put at the line's start is a bar wide", {&lineStart, &full}, {410, 280}},
+        {"a column of empty pipe and drum bars", {&full, &emptyColumn, &full}, {280, 300, 280}},
+        {"an empty pipe bar over taps is as wide as its column", {&full, &overTaps, &full}, {280, 280, 280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> minimums;
+        for (const BarSpacing& bar : LineSpacing::WithRoomForEmptyBars(c.line, c.waiting)) {
+            minimums.push_back(bar.Minimum());
+        }
+        EXPECT_EQ(minimums, c.minimums);
+    }
+    // Spread wider, it takes the room of its time as before.
+    const std::vector<BarSpacing> roomy = LineSpacing::WithRoomForEmptyBars({&full, &empty}, {true, true});
+    EXPECT_DOUBLE_EQ(roomy[1].WidthAt(20.0), 40 + 30 + 32 * 20.0);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "score/layout/LineBreak.h"
+#include "score/layout/LineSpacing.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -165,6 +166,35 @@ TEST(LineBreakTest, ALinesPartEndsAtAClosingBarLineOrWhereTheNextLineIsSetOtherw
     }
 }
 
+// An empty bar waits for notes (keeps the room of a bar for them) only
+// where an edit put it (Insert Bar) and its bar line closes no part: a
+// file's empty bar (a bar line doubled at a line's end leaves one) stands as
+// narrow as its bar lines, which read as the double bar line written there.
+TEST(LineBreakTest, OnlyAnEmptyBarPutInByAnEditWaitsForNotes) {
+    struct Case {
+        const char* what;
+        bool putIn;  // the empty bar put in by an edit
+        int barLine;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a file's empty bar", false, CBar::kBarLineSingle, false},
+        {"a bar put in", true, CBar::kBarLineSingle, true},
+        {"a bar put in without a bar line", true, CBar::kBarLineNone, true},
+        {"a bar put in before a final bar line", true, CBar::kBarLineThinThick, false},
+        {"a bar put in before a double bar line", true, CBar::kBarLineDouble, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto line = LineOf({300, 300});
+        CBar& empty = *line->GetLastBar();
+        empty.m_notes.RemoveAll();
+        empty.m_waitsForNotes = c.putIn;
+        empty.SetBarLineType(c.barLine);
+        EXPECT_EQ(LineSpacing::WaitsForNotes(empty), c.waits);
+    }
+}
+
 // A band's line: the pipes and a drum staff lining its bars up under them,
 // bar for bar. Each column of bars is as wide as the wider of its two bars
 // needs, and the line overflows where the columns no longer fit.
@@ -242,6 +272,32 @@ TEST(LineBreakTest, AContinuationShowsNothingOnlyATunesFirstLineShows) {
     LineBreak::MakeContinuation(*staff);
     EXPECT_EQ(staff->m_flags, CStaff::kFlagEqualWidthBars);
     EXPECT_EQ(staff->m_options, CStaff::kOptionPrintBarNumbers);
+}
+
+// The lines of a band's part (the pipes with a drum staff under them) when
+// one of them overflows: the part's columns of bars are shared among its
+// lines as evenly as they go, never three and one before a line of four.
+// Lines that fit, and bars never measured, keep their lines.
+TEST(LineBreakTest, ABandsPartSharesItsColumnsAmongItsLines) {
+    const auto band = [](const std::vector<int>& pipes, const std::vector<int>& drums) {
+        std::vector<std::unique_ptr<CStaff>> line;
+        line.push_back(LineOf(pipes));
+        line.push_back(LineOf(drums, CStaff::kFlagAlignBars | CStaff::kFlagManualFormat));
+        return line;
+    };
+    const auto share = [](const std::vector<std::vector<std::unique_ptr<CStaff>>*>& lines) {
+        std::vector<std::vector<const CStaff*>> part;
+        for (const auto* line : lines) part.push_back({(*line)[0].get(), (*line)[1].get()});
+        return LineBreak::SharePart(part, 1.0);
+    };
+    auto full = band({240, 240, 240, 240}, {200, 200, 200, 200});
+    auto gripped = band({240, 240, 240, 240}, {200, 200, 200, 320});  // a drum bar widens the last column
+    EXPECT_EQ(share({&full, &full}), std::vector<int>{}) << "both lines fit";
+    EXPECT_EQ(share({&gripped, &full}), (std::vector<int>{0, 3, 5}));
+    EXPECT_EQ(share({&full, &gripped}), (std::vector<int>{0, 3, 6}));
+    auto unmeasured = band({240, 240, 240, 240}, {200, 200, 200, 320});
+    unmeasured[1]->GetLastBar()->m_spacing = BarSpacing{};
+    EXPECT_EQ(share({&unmeasured, &gripped}), std::vector<int>{}) << "a bar never measured";
 }
 
 }  // namespace

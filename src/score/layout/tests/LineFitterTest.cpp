@@ -49,6 +49,25 @@ TEST(LineFitterTest, AVeryLongLineBreaksIntoFullLines) {
 // longer fits: then among as many lines as the part has, or as few more as
 // its bars need, as evenly filled as the bar boundaries allow, its own line
 // breaks kept where giving them up would even the lines out by little.
+// A drum roll tied into the stroke of the next bar: a line opened at that
+// bar draws the tie from the line's edge with no room kept for it before the
+// accented stroke, so the part's bars are shared so that no line opens
+// there where another way reads nearly as well; one that evens the lines
+// out by much still does.
+TEST(LineFitterTest, APartSharedOutOpensNoLineAtABarATieRunsInto) {
+    // The first line too full by a grip: shared over three lines, the second
+    // opening at the third bar, or as nearly well at the fourth.
+    const std::vector<int> minimums{240, 260, 300, 220, 220, 200, 300, 200};
+    const LineFitter fitter(0);
+    ASSERT_EQ(fitter.ShareLines(minimums, {0, 4}, 1000), (std::vector<int>{0, 2, 5}));
+    std::vector<bool> tied(8, false);
+    tied[2] = true;  // a tie runs from the second bar into the third
+    EXPECT_EQ(fitter.ShareLines(minimums, {0, 4}, 1000, tied), (std::vector<int>{0, 3, 6}));
+    // Lines that fit are kept, ties into their first bars or not.
+    EXPECT_EQ(fitter.ShareLines(std::vector<int>(8, 240), {0, 4}, 1000, std::vector<bool>(8, true)),
+              (std::vector<int>{0, 4}));
+}
+
 TEST(LineFitterTest, APartSharesItsBarsAmongItsLinesWhenOneOverflows) {
     struct Case {
         const char* what;

@@ -910,6 +910,7 @@ private:
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();
     std::vector<const CStaff*> EditedRun() const;
+    std::vector<const CStaff*> EditedRunOf(const CStaff* edited) const;
     CNote* PreviousMelodyNote() const;
     int PreviousMelodyPitch() const;
     std::optional<EmbellishmentExpansion::Sequence> EmbellishmentFor(int index, uint32_t noteCommand, bool& pipe);

@@ -528,10 +528,12 @@ void CVantraView::InvalidateEditedStaffs() {
 
 // The staffs an edit of the current staff changes: the run of staffs
 // aligned with it, above and below (their bars are spread together).
-std::vector<const CStaff*> CVantraView::EditedRun() const {
+std::vector<const CStaff*> CVantraView::EditedRun() const { return EditedRunOf(m_pCurStaff); }
+
+std::vector<const CStaff*> CVantraView::EditedRunOf(const CStaff* edited) const {
     std::vector<const CStaff*> run;
     const auto& staffs = m_doc->m_staffs;
-    auto start = staffs.Find(m_pCurStaff);
+    auto start = staffs.Find(edited);
     while (start) {
         auto before = start;
         staffs.GetPrev(before);
@@ -1196,6 +1198,10 @@ bool CVantraView::TakeOutNotesOfBars(const std::vector<CBar*>& bars, CBar* caret
         CEditBlock* block = EditBlock(UndoActions::kDeleteNote, nullptr, opened);
         if (opened) block->m_bJoinsPrevious = joins;
         joins = true;
+        // The bar may stand on another line than the caret (a paste into a
+        // part runs on into the part's bars on the next line): its staffs
+        // are among those the step reaches.
+        for (const CStaff* staff : EditedRunOf(bar->GetStaff())) m_editReach.push_back(staff);
         PrepareRemoval();
         RemoveNotes(bar->m_notes.GetHead(), static_cast<int>(bar->m_notes.GetCount()), block);
         m_bStructureChanged = true;

@@ -421,6 +421,10 @@ void CVantraView::Replay(int direction) {
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout(block.get());
+    // The step puts staffs, bars and notes back wherever they stood, with
+    // copies that carry no numbers (a bar swapped back): whatever lays out
+    // or numbers the score while it runs reads the whole score.
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     SwapDefaults(*block);
 
     // The case: the action's index, plus 20 on the redo side; the cases name

@@ -665,7 +665,9 @@ void QtSurface::TextOutClipped(Point p, const Rect& clip, std::string_view text)
 Rect QtSurface::DeviceBounds() const {
     const QPaintDevice* device = m_painter.device();
     if (!device) return {};
-    QRectF bounds = m_base.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    QRectF area(0, 0, device->width(), device->height());
+    if (m_deviceArea) area = area.intersected(QRectF(*m_deviceArea));
+    QRectF bounds = m_base.inverted().mapRect(area);
     QRect r = bounds.toAlignedRect();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }

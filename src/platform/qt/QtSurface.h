@@ -96,6 +96,11 @@ public:
     // face names and the metric-compatible stand-ins).
     static QString FamilyFor(const std::string& faceName);
 
+    // Only this part of the device, in its pixels, is painted (a window
+    // repaints what an edit damaged): the clip box ends there, so what lies
+    // wholly outside it is not drawn, as what lies outside the device is not.
+    void LimitToDeviceArea(const QRect& area) { m_deviceArea = area; }
+
 protected:
     void StateChanged(Change what) override;
     void DrawLine(Point from, Point to) override;
@@ -166,6 +171,7 @@ private:
 
     QPainter& m_painter;
     QTransform m_base;
+    std::optional<QRect> m_deviceArea;
     std::unordered_map<std::string, std::unique_ptr<MeasuredFont>> m_fonts;
     MeasuredFont* m_current = nullptr;
     // The font last handed to the painter; setting a font dirties the

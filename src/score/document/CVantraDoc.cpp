@@ -299,14 +299,58 @@ int RenumberBars(CVantraDoc& doc, BarNumbering::Memo& memo) {
     return BarNumbering::NumberBars(StaffsToNumber(doc.m_staffs), doc.m_noBarNumbers, memo);
 }
 
+namespace {
+
+// What the numbering and the part counting left on every staff and bar.
+std::vector<int> NumberingOf(const CStaffList& staffs) {
+    std::vector<int> numbers;
+    for (const auto& staff : staffs) {
+        numbers.push_back(staff->GetPartIndex());
+        numbers.push_back(staff->GetFirstBarNumber());
+        for (const auto& bar : staff->m_bars) {
+            numbers.push_back(bar->GetBarNumber());
+            numbers.push_back(bar->GetPartNumber());
+            numbers.push_back(static_cast<int>(bar->m_flags));
+        }
+    }
+    return numbers;
+}
+
+// The numbering done again as it was before edits reported their reach
+// (every staff's fingerprint compared with the memo's): the numbers the
+// reach gave must be those.
+void CheckReachedNumbering(CVantraDoc& doc, const BarNumbering::Memo& memo) {
+    const std::vector<int> reached = NumberingOf(doc.m_staffs);
+    const std::vector<CStaff*> staffs = StaffsToNumber(doc.m_staffs);
+    if (!BarNumbering::MemoMatches(staffs, memo)) {
+        LayoutReach::Mismatch("a staff the numbering reads changed outside the reach reported");
+    }
+    BarNumbering::Memo walked = memo;
+    BarNumbering::NumberBars(staffs, doc.m_noBarNumbers, walked);
+    if (NumberingOf(doc.m_staffs) != reached) {
+        LayoutReach::Mismatch("the bars numbered over the reach differ from a numbering that reads every staff");
+    }
+}
+
+}  // namespace
+
 bool RenumberReachedBars(CVantraDoc& doc, BarNumbering::Memo& memo, uint64_t& readAt) {
-    // Every staff's fingerprint is read against the memo and the walk starts
-    // at the first that changed. Numbering only the staffs an edit reported
-    // missed a bar whose numbers a replayed step put back (a paste over drum
-    // bars that runs into the next line, undone and redone), so the reach is
-    // not trusted here.
+    const LayoutReach::Changes changes = doc.m_layoutReach.Since(readAt, doc.ChangeCount());
     readAt = doc.m_layoutReach.Generation();
-    RenumberBars(doc, memo);
+    bool numbered = false;
+    if (!changes.whole && !doc.m_noBarNumbers) {
+        std::vector<CStaff*> touched;
+        touched.reserve(changes.staffs.size());
+        // A staff reported and gone since was an edit of the staffs themselves.
+        bool present = true;
+        for (const CStaff* staff : changes.staffs) {
+            present = present && doc.m_staffs.Contains(staff);
+            touched.push_back(const_cast<CStaff*>(staff));
+        }
+        numbered = present && BarNumbering::NumberTouched(touched, doc.m_staffs.GetCount(), memo);
+        if (numbered && LayoutReach::Checked()) CheckReachedNumbering(doc, memo);
+    }
+    if (!numbered) RenumberBars(doc, memo);
     return memo.NumbersChanged();
 }
 

@@ -140,6 +140,7 @@ const std::unordered_map<const CStaff*, size_t>& BarNumbering::Memo::Index() {
 }
 
 bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo) {
+    memo.m_numbersChanged = false;
     const size_t count = memo.m_staffs.size();
     if (count != staffCount || count == 0) return false;
     const auto& index = memo.Index();
@@ -162,7 +163,9 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
         Memo::Staff& kept = memo.m_staffs[i];
         if (i > last && numbering.SameState(kept.entered)) break;
         const BarNumbering entered = numbering;
+        const uint64_t numbersBefore = NumbersKey(*kept.staff);
         numbering.NumberStaff(*kept.staff);
+        memo.m_numbersChanged = memo.m_numbersChanged || NumbersKey(*kept.staff) != numbersBefore;
         // The fingerprint of the staff as numbered now, with its numbers, as
         // a whole numbering keeps it.
         kept.key = StaffKey(*kept.staff);

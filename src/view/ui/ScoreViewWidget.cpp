@@ -106,17 +106,21 @@ void ScoreViewWidget::paintEvent(QPaintEvent* event) {
     m_caretBackdrop = QImage();
     const QRect caretBefore = ShownCaret();
     QPainter painter(viewport());
-    DrawView(painter);
+    const QRect damaged = event->region().boundingRect();
+    DrawView(painter, &damaged);
     CaretMoved(caretBefore, event->region());
     PaintCaret(painter);
 }
 
 // The pages with the play highlight and the selection over them; the
-// painter's clip and transform say which part.
-void ScoreViewWidget::DrawView(QPainter& painter) {
+// painter's transform and the damaged part of the window, when given, say
+// which part: the staffs and bars wholly outside it are not drawn, so a key
+// that damages its line draws that line, however many lines the window shows.
+void ScoreViewWidget::DrawView(QPainter& painter, const QRect* damaged) {
     m_painting = true;
     {
         QtSurface surface(painter, m_view.Port().Mapping(), false);
+        if (damaged != nullptr) surface.LimitToDeviceArea(*damaged);
         m_view.OnEraseBackground(surface, surface.GetClipBox());
         m_view.OnPaint(surface);
     }

@@ -164,7 +164,7 @@ private:
     std::array<QString, 3> m_statusPanes;
     void UpdateScrollBars(Size line);
     void PaintCaret(class QPainter& painter) const;
-    void DrawView(class QPainter& painter);
+    void DrawView(class QPainter& painter, const QRect* damaged = nullptr);
     bool PaintBlink(const QRegion& damaged);
     void CaretMoved(const QRect& before, const QRegion& painted = QRegion());
     void StartBlink();

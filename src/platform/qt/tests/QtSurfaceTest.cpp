@@ -430,6 +430,22 @@ TEST_F(QtSurfaceImageTest, ClipRegionAndStateRestore) {
     EXPECT_TRUE(IsDark(image, 305, 305));
 }
 
+// A window repainting a damaged part: the clip box ends at it, in the
+// mapping's orientation, and a rectangle wholly outside it is not visible,
+// while a clip the drawing sets still narrows it.
+TEST_F(QtSurfaceImageTest, DeviceAreaEndsTheClipBox) {
+    surface->LimitToDeviceArea(QRect(0, 300, 400, 50));  // device rows 300 to 349
+    EXPECT_EQ(surface->GetClipBox(), Rect(0, 100, 400, 50));
+    EXPECT_TRUE(surface->RectVisible(Rect(10, 80, 20, 60)));
+    EXPECT_FALSE(surface->RectVisible(Rect(10, 300, 20, 200)));  // far above the area
+    surface->SaveState();
+    surface->IntersectClip(Rect(0, 400, 200, 0));
+    EXPECT_EQ(surface->GetClipBox(), Rect(0, 100, 200, 50));
+    surface->RestoreState();
+    surface->SetMapping(QtSurface::DeviceMapping(image));
+    EXPECT_EQ(surface->GetClipBox(), Rect(0, 300, 400, 350));
+}
+
 TEST_F(QtSurfaceImageTest, RectanglePolygonAndInversion) {
     surface->SelectBrush({BrushStyle::Null, 0});
     surface->Rectangle(Rect(10, 390, 110, 290));  // outline only

@@ -1054,6 +1054,10 @@ private:
     bool m_lineBreakAsked = false;  // an edit asked for one while they did
     bool m_lineBreakJoinsAsked = false;  // a break asked while held joins the step that asked
     bool m_lineBreakEverywhere = false;  // the break asked looks at every line of the score (Enter)
+    // The bar counts each part's lines had before a sharing of the break
+    // under way changed them (by the part's first staff): a part is never
+    // shared back to them, which would go round and round.
+    std::vector<std::pair<const CStaff*, std::vector<int>>> m_linesLeft;
     ViewPort m_viewPort;
     NoteWalker Walker() const { return NoteWalker(m_app->m_bGroupStepping); }
     bool m_inFitUpdate = false;

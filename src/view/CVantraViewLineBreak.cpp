@@ -117,6 +117,7 @@ void CVantraView::BreakOverfullLines(bool joinsEdit) {
     // shared again until it fits; after Enter, every line of the score.
     bool broken = false;
     std::vector<const CStaff*> tried;
+    m_linesLeft.clear();
     for (size_t lines = 2 * m_doc->m_staffs.GetCount() + staff->m_bars.GetCount(); lines > 0; --lines) {
         if (staff == nullptr && everywhere) staff = FirstOverflowingLine(tried);
         if (staff == nullptr) break;
@@ -231,6 +232,15 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
         }
     }
     if (starts.empty() || starts == oldStarts) return false;
+    // Measured again once shared, a line may overflow still where the
+    // lines it left overflowed too: the part is not shared back to what it
+    // held before, which would undo the sharing step by step and leave a
+    // step that changes nothing.
+    const CStaff* head = part.front().front();
+    for (const auto& [left, counts] : m_linesLeft) {
+        if (left == head && counts == starts) return false;
+    }
+    m_linesLeft.emplace_back(head, oldStarts);
     const int total = static_cast<int>(columns.front().size());
     const auto endOf = [total](const std::vector<int>& at, size_t line) {
         return line + 1 < at.size() ? at[line + 1] : total;

@@ -1210,6 +1210,28 @@ TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
 
+// Runs of the corpus that once failed, each at its seed and length: a
+// no-op Note Properties OK after which the line breaking shared a tune's
+// part back and forth, ending where it began in a step that changed
+// nothing.
+TEST(UndoFidelityTest, CorpusRunsThatOnceFailedUndoToTheSameBytes) {
+    struct Case {
+        const char* tune;
+        int seed;
+        int steps;
+    };
+    const Case cases[] = {{"Set 5 Scotland the brave-wings-rowan tree.bww", 2718304, 60}};
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tune);
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&](const fs::path& p) { return p.filename() == c.tune; });
+        ASSERT_NE(found, all.end());
+        RunOver({*found}, c.steps, Vocabulary::Everything, c.seed);
+    }
+}
+
 TEST(UndoFidelityTest, BarsAddedAtLineEndsOfCorpusTunesUndoToTheSameBytes) {
     const std::vector<fs::path> tunes = CorpusSample(EnvCount("VANTRA_UNDO_TUNES", 4));
     if (tunes.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;

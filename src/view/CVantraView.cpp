@@ -465,9 +465,10 @@ void CVantraView::OnDraw(Surface& surface) {
     }
     m_doc->m_refreshStaffFlags = false;
     if (m_rectDropFeedback.IsRectNull() && m_painter != nullptr) m_painter->DrawPages(*m_doc, surface);
-    // A bar the drawing counted anew (its notes' time as laid out differs
-    // from what the edit counted: a note of a tuplet retyped, a bar read
-    // from a file) may carry other numbers: the bars are numbered again,
+    // A bar the drawing counted anew (its notes' time as the screen lays
+    // them out differs from what the edit counted on paper: an invisible
+    // note of a staff that shows them; a bar read from a file) may carry
+    // other numbers: the bars are numbered again,
     // and drawn again when a number changed.
     if (m_doc->m_layoutReach.RecountedSince(m_numberingReadAt) &&
         RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt)) {

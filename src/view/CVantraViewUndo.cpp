@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "score/document/BarRenumbering.h"
 #include "score/document/CVantraDoc.h"
 #include "score/edit/NoteEditRules.h"
 #include "score/layout/PageLayout.h"
@@ -22,7 +23,6 @@
 #include "score/model/PartGroups.h"
 #include "score/model/PlaceIndex.h"
 #include "view/CVantraView.h"
-#include "score/document/BarRenumbering.h"
 #include "view/UndoActions.h"
 
 namespace vantra {

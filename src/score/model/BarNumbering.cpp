@@ -23,6 +23,13 @@ void Mix(uint64_t& key, uint64_t word) {
     key ^= key >> 29;
 }
 
+// The numbers a bar carries, in one word.
+uint64_t NumbersWord(const CBar& bar) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(bar.GetBarNumber())) << 32) ^
+           (static_cast<uint64_t>(static_cast<uint32_t>(bar.GetPartNumber())) << 1) ^
+           static_cast<uint64_t>(bar.GetPartStart() != 0);
+}
+
 }  // namespace
 
 uint64_t BarNumbering::StaffKey(const CStaff& staff) {
@@ -41,9 +48,7 @@ uint64_t BarNumbering::StaffKey(const CStaff& staff) {
         // The numbers it carries: a bar whose numbers were given by no
         // numbering (a copy of a bar assigned in its place starts at 0) is
         // numbered again, though nothing the numbering reads changed.
-        Mix(key, (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetBarNumber())) << 32) ^
-                     (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetPartNumber())) << 1) ^
-                     static_cast<uint64_t>(bar->GetPartStart() != 0));
+        Mix(key, NumbersWord(*bar));
     }
     return key;
 }
@@ -52,11 +57,7 @@ uint64_t BarNumbering::NumbersKey(const CStaff& staff) {
     uint64_t key = 0;
     Mix(key, static_cast<uint32_t>(staff.GetFirstBarNumber()));
     Mix(key, staff.m_bars.GetCount());
-    for (const auto& bar : staff.m_bars) {
-        Mix(key, (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetBarNumber())) << 32) ^
-                     (static_cast<uint64_t>(static_cast<uint32_t>(bar->GetPartNumber())) << 1) ^
-                     static_cast<uint64_t>(bar->GetPartStart() != 0));
-    }
+    for (const auto& bar : staff.m_bars) Mix(key, NumbersWord(*bar));
     return key;
 }
 

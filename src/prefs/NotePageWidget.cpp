@@ -38,6 +38,7 @@ NotePageWidget::NotePageWidget(int helpId, const QString& caption, NoteSheetData
                                 data.previewHeight > 0 ? data.previewHeight : 250);
     m_preview->SetPreviewLineHeight(data.previewScale > 0 ? data.previewScale : 250.0f, false);
     m_preview->AttachPreviewObjects(data.doc, data.staffCopy.get(), data.bar, 0);
+    m_preview->SetEditedNote(data.note);
     m_layout->addWidget(m_preview);
     connect(this, &NotePageWidget::edited, m_preview, [this] { m_preview->update(); });
 }

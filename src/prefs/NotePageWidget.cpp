@@ -24,7 +24,9 @@ constexpr int kPreviewId = 1635;
 
 NotePageWidget::NotePageWidget(int helpId, const QString& caption, NoteSheetData& data, QWidget* parent)
     : PropertyPage(helpId, caption, parent), m_layout(new QVBoxLayout(this)), m_preview(new PreviewControl(kPreviewId, this)) {
-    m_preview->setMinimumHeight(100);
+    // Tall enough to show the bar's notes a little larger than the window at
+    // 100 % does (a preview 100 pixels high drew them smaller).
+    m_preview->setMinimumHeight(140);
     m_preview->SetTooltipText("Bar Display\nThis window displays the effects of changes made within this property dialog",
                               true);
     CStaff& staff = *data.staffCopy;

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -401,12 +402,17 @@ QImage KeymapScoreAndFunctionButtons(AppHarness& h) {
 }
 
 // Play > Record Keyboard, G A B typed, Stop: the Keyboard page with the
-// macro. The keyboard map is a copy of the program's, kept where the page
-// shows the same end of its path on every run.
+// macro. The keyboard map is a copy of the program's at the same path on
+// every run: the page shows the end of the path, and where that end stands
+// to the pixel depends on the width of the whole path. The copy is written
+// beside and renamed into place, so that test runs at the same time each
+// find it whole; the sheet is cancelled and never writes to it.
 QImage MacroOnKeyboardPage(AppHarness& h) {
-    const fs::path map = h.folder / "pipes" / "my keyboard maps" / "Keyboard.map";
+    const fs::path map = fs::temp_directory_path() / "vantra-guide-pictures" / "pipes" / "my keyboard maps" / "Keyboard.map";
     fs::create_directories(map.parent_path());
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    const fs::path copy = h.folder / "Keyboard.map";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", copy);
+    fs::rename(copy, map);
     h.store.SetString("Settings", "MapFile", map.string());
     StartOnTune(h);
     ScoreViewWidget* view = ActiveView(h);
@@ -440,6 +446,12 @@ QImage BarsPasted(AppHarness& h) {
     testing::Key(fresh->viewport(), Qt::Key_V, Qt::ControlModifier);
     window->ShortcutPane()->hide();
     ZoomTo(window);
+    // The score back in the keys' hands after the zoom box, so that its
+    // caret shows on every run.
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, testing::kPatienceMs);
+    fresh->setFocus();
+    Settle();
     return WithWindowsOver(window, {});
 }
 
@@ -495,9 +507,12 @@ QImage BarDragged(AppHarness& h, bool dropped) {
 QImage BarBeingDragged(AppHarness& h) { return BarDragged(h, false); }
 QImage BarMovedByShiftDrag(AppHarness& h) { return BarDragged(h, true); }
 
-// A right click on a note that was clicked.
+// A right click on a note that was clicked, the shortcut pane closed so
+// that the whole menu stands inside the window.
 QImage ContextMenuOnNote(AppHarness& h) {
     MainFrame* window = StartOnTune(h);
+    window->ShortcutPane()->hide();
+    Settle();
     ScoreViewWidget* view = ActiveView(h);
     const CNote& note = MelodyNote(*BarOf(*Line(*view, 0), 1));
     testing::ClickNoteHead(*view, note);
@@ -784,6 +799,16 @@ TEST_P(GuideScreenshot, IsTheProgramsWindowAloneAndTheGuidesCopy) {
     // Each picture's tabs take the colours a program started for it gives
     // them, whichever pictures were made before in this process.
     TabColor::ResetSequence();
+    // The carets stand shown, not blinking, so that a picture does not
+    // depend on when in a blink it was taken.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flash = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    struct Restore {
+        QStyleHints* hints;
+        int flash;
+        ~Restore() { hints->setCursorFlashTime(flash); }
+    } restore{hints, flash};
     AppHarness h;
     LastCaptured() = {};
     const QImage image = shot.make(h);

@@ -12,7 +12,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   zlib1g-dev libpugixml-dev libzip-dev libasound2-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libx11-dev
-  fonts-liberation2 fontconfig libcairo2-dev libfontconfig-dev libfreetype-dev libdeflate-dev
+  fonts-liberation2 fonts-dejavu-core fontconfig libcairo2-dev libfontconfig-dev libfreetype-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils abcmidi abcm2ps poppler-utils strace
   locales

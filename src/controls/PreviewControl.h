@@ -41,6 +41,8 @@ public:
     void SetCaption(const QString& text, bool repaint);
     QString Caption() const { return QString::fromStdString(m_painter.Text()); }
     void AttachPreviewObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value);
+    // The note a note sheet edits (see PreviewPainter::SetEditedNote).
+    void SetEditedNote(CNote* note) { m_painter.SetEditedNote(note); }
     // Draws the preview on a surface of the control's size, as it paints.
     void PaintOn(Surface& surface);
     void SetTooltipText(const QString& text, bool activate);

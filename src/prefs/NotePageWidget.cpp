@@ -24,7 +24,9 @@ constexpr int kPreviewId = 1635;
 
 NotePageWidget::NotePageWidget(int helpId, const QString& caption, NoteSheetData& data, QWidget* parent)
     : PropertyPage(helpId, caption, parent), m_layout(new QVBoxLayout(this)), m_preview(new PreviewControl(kPreviewId, this)) {
-    m_preview->setMinimumHeight(100);
+    // Tall enough to show the bar's notes a little larger than the window at
+    // 100 % does (a preview 100 pixels high drew them smaller).
+    m_preview->setMinimumHeight(140);
     m_preview->SetTooltipText("Bar Display\nThis window displays the effects of changes made within this property dialog",
                               true);
     CStaff& staff = *data.staffCopy;
@@ -38,6 +40,7 @@ NotePageWidget::NotePageWidget(int helpId, const QString& caption, NoteSheetData
                                 data.previewHeight > 0 ? data.previewHeight : 250);
     m_preview->SetPreviewLineHeight(data.previewScale > 0 ? data.previewScale : 250.0f, false);
     m_preview->AttachPreviewObjects(data.doc, data.staffCopy.get(), data.bar, 0);
+    m_preview->SetEditedNote(data.note);
     m_layout->addWidget(m_preview);
     connect(this, &NotePageWidget::edited, m_preview, [this] { m_preview->update(); });
 }

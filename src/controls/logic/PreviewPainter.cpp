@@ -8,8 +8,10 @@
 #include "platform/Surface.h"
 #include "score/draw/HeaderFooter.h"
 #include "score/draw/HtmlHeading.h"
+#include "score/draw/StaffDrawer.h"
 #include "score/model/CBar.h"
 #include "score/model/CColorValue.h"
+#include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "score/model/CVarStack.h"
 
@@ -73,6 +75,7 @@ void PreviewPainter::AttachObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, in
     m_doc = doc;
     m_staff = staff;
     m_bar = bar;
+    m_edited = nullptr;
     m_value = value;
     m_nextBarKind = -1;
 }
@@ -191,11 +194,16 @@ void PreviewPainter::DrawTexts(Surface& surface, const Rect& r, const Geometry& 
     if (m_fonts[0] == nullptr) return;
     const std::array<std::string, 3> sections = SplitSections(m_text);
     Rect area(r.left + g.left, r.top + g.top, r.right - g.right, r.bottom - g.bottom);
+    // The title, tune type and composer where the page puts them: each at
+    // its alignment, moved clear of the others where two would meet.
     if (m_kind == PreviewKind::Title) {
         area.bottom = area.top + g.line;
+        std::array<FontSpec, 3> fonts;
+        for (size_t i = 0; i < fonts.size(); ++i) fonts[i] = m_fonts[i] != nullptr ? *m_fonts[i] : *m_fonts[0];
+        const std::array<Rect, 3> places =
+            StaffDrawer::PlaceTitleBlock(surface, sections, fonts, area, static_cast<float>(g.scale));
         for (size_t i = 0; i < sections.size(); ++i) {
-            const FontSpec* font = m_fonts[i] != nullptr ? m_fonts[i] : m_fonts[0];
-            HtmlHeading::DrawHeading(surface, true, sections[i], *font, g.scale, area, true);
+            if (places[i].Width() > 0) HtmlHeading::DrawHeading(surface, true, sections[i], fonts[i], g.scale, places[i], false);
         }
         return;
     }
@@ -271,10 +279,15 @@ void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, d
     surface.SelectFont(BarFont());
     surface.SetBkMode(BackgroundMode::Transparent);
     surface.SetTextAlign(kTextBaseline);
+    // The notes in the staff's colour, as they print: the beat and
+    // hand-placed colours are the window's. The note the sheet edits is
+    // pale among them, unless it has a colour of its own (which shows).
     CStaff::DrawState& state = m_staff->m_draw;
     state.staffColour = record.colour & 0xFFFFFF;
-    state.beatColour = state.modifiedColour = Pale(state.staffColour);
+    state.beatColour = state.modifiedColour = state.staffColour;
     surface.SetTextColor(state.staffColour);
+    const bool markEdited = m_edited != nullptr && !m_edited->HasNoteColour();
+    if (markEdited) m_edited->SetNoteColour(Pale(state.staffColour));
     m_staff->m_textHeight = surface.GetTextMetrics().height;
     // The staff borrows a working stack for this paint only, so no pointer
     // to it outlives the paint, whichever of staff and preview goes first.
@@ -284,6 +297,7 @@ void PreviewPainter::DrawBar(Surface& surface, const Rect& band, double scale, d
     state.firstDrawnBar = state.lastDrawnBar = m_bar;
     m_bar->Draw(m_doc, surface, 0, 0, true, Point{width, m_nextBarKind});
     m_staff->DrawVariationLines(m_doc, surface, 0, 0);
+    if (markEdited) m_edited->ClearNoteColour();
     state.stack = nullptr;
     m_staff->m_varStack = nullptr;
     m_staff->m_remeasure = 0;

@@ -10,6 +10,7 @@
 namespace vantra {
 
 class CBar;
+class CNote;
 class CStaff;
 class CVantraDoc;
 class Surface;
@@ -57,6 +58,9 @@ public:
     // pointing at the preview when either goes away.
     void AttachObjects(CVantraDoc* doc, CStaff* staff, CBar* bar, int value);
     CStaff* Staff() const { return m_staff; }
+    // The note a note sheet edits, one of the bar's: drawn pale among the
+    // others, unless it has a colour of its own. Null for none.
+    void SetEditedNote(CNote* note) { m_edited = note; }
 
     // The scale, line height and margins of a paint in a control of
     // width x height pixels on a screen of dpiX x dpiY.
@@ -90,6 +94,7 @@ private:
     CVantraDoc* m_doc = nullptr;
     CStaff* m_staff = nullptr;
     CBar* m_bar = nullptr;
+    CNote* m_edited = nullptr;
     int m_value = 0;
     int m_nextBarKind = -1;
 };

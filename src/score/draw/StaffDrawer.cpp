@@ -364,10 +364,10 @@ float TitleScale(const CVantraDoc* doc, const Surface& surface) {
     return surface.IsPrinting() ? 1.0f : (doc != nullptr ? doc->m_scaleY : 1.0f);
 }
 
-// Measures the texts at scale and places them clear of each other in inner.
-CStaff::HeadingPlan ComputeTitlePlan(const CStaff& staff, Surface& surface, const TitleTexts& t, const Rect& inner,
-                                     float scale) {
-    const int clearance = static_cast<int>(static_cast<float>(staff.m_textClearance) * scale);
+// Measures the texts at scale and places them clear of each other in inner,
+// keeping clearance (the surface's units) free below them.
+CStaff::HeadingPlan PlanTitleTexts(Surface& surface, const TitleTexts& t, const Rect& inner, float scale,
+                                   int clearance) {
     const int height = std::max(0, std::abs(inner.Height()) - clearance);
     CStaff::HeadingPlan plan;
     std::array<TitleBlock::Text, 3> measured{};
@@ -389,6 +389,11 @@ CStaff::HeadingPlan ComputeTitlePlan(const CStaff& staff, Surface& surface, cons
     }
     plan.height = block.Height() + clearance;
     return plan;
+}
+
+CStaff::HeadingPlan ComputeTitlePlan(const CStaff& staff, Surface& surface, const TitleTexts& t, const Rect& inner,
+                                     float scale) {
+    return PlanTitleTexts(surface, t, inner, scale, static_cast<int>(static_cast<float>(staff.m_textClearance) * scale));
 }
 
 // Places the texts once for what they are and where they go; the plan is
@@ -447,6 +452,16 @@ void StaffDrawer::DrawTitleStaff() {
     Rect handle = m_staff.m_rect;
     handle.right = m_surface.DeviceToLogical(Point{device.left + 8, device.top}).x;
     m_staff.m_hotRect = handle;
+}
+
+std::array<Rect, 3> StaffDrawer::PlaceTitleBlock(Surface& surface, const std::array<std::string, 3>& texts,
+                                                  const std::array<FontSpec, 3>& fonts, const Rect& inner, float scale) {
+    const CStaff::HeadingPlan plan = PlanTitleTexts(surface, TitleTexts{texts, fonts}, inner, scale, 0);
+    std::array<Rect, 3> places{};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (plan.boxes[i].Width() > 0) places[i] = PlaceOfBox(inner, plan.boxes[i], surface.Mapping().DownSign());
+    }
+    return places;
 }
 
 StaffDrawer::TitlePlaces StaffDrawer::PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface,

@@ -41,6 +41,12 @@ public:
         int height = 0;
     };
     static TitlePlaces PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface, const Rect& rect);
+    // Where a title block's texts (title, tune type, composer) are drawn
+    // into inner (the surface's units) at scale, placed as a title staff
+    // places them: each at its font's alignment, moved clear of the others
+    // where two would meet. Empty for a text that is not there.
+    static std::array<Rect, 3> PlaceTitleBlock(Surface& surface, const std::array<std::string, 3>& texts,
+                                               const std::array<FontSpec, 3>& fonts, const Rect& inner, float scale);
     Rect AboveTheLines(const std::string& text, Rect rect);
     Rect ClearOfTheNotes(const std::string& text, Rect rect);
     void MarkOverfull();

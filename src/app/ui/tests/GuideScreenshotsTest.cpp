@@ -3,7 +3,11 @@
 // help window shows whole, with a score and state set up by real keys and
 // clicks. Every run writes them to the build's test artefacts and checks
 // that each is the window alone (its size, no black screen around it, not
-// blank) and that the guide's copy is still the same picture; with
+// blank), that it is the window its caption names (its title, and for a
+// sheet the page shown and the pages it has or lacks) and that the guide's
+// copy is still the same picture. The tests draw with the fonts the project
+// fixes (cmake/TestFonts.cmake), so the same pixels come out on any
+// machine and the pictures are compared pixel for pixel; with
 // VANTRA_WRITE_GUIDE_SCREENSHOTS set (`cmake --build build --target
 // guide-screenshots`) it writes the guide's copies first. The guide shows
 // no other picture of the program.
@@ -22,11 +26,15 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QLabel>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,9 +42,11 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "app/TabColor.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandRouter.h"
@@ -128,6 +138,30 @@ ScoreViewWidget* ActiveView(AppHarness& h) {
     return frame != nullptr ? frame->ScoreView() : nullptr;
 }
 
+// The window a picture was last taken of: its title, and for a sheet the
+// pages its tree lists and the page it shows.
+struct Captured {
+    QString title;
+    QStringList pages;
+    QString page;
+};
+
+Captured& LastCaptured() {
+    static Captured captured;
+    return captured;
+}
+
+void Capture(QWidget* window, bool sheet) {
+    Captured captured;
+    captured.title = window->windowTitle();
+    QTreeWidget* tree = sheet ? window->findChild<QTreeWidget*>() : nullptr;
+    if (tree != nullptr) {
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) captured.pages << (*it)->text(0);
+        if (tree->currentItem() != nullptr) captured.page = tree->currentItem()->text(0);
+    }
+    LastCaptured() = captured;
+}
+
 // The modal sheet that open shows, set up by prepare, grabbed and closed.
 QImage SheetShown(const std::function<void()>& open, const std::function<void(QDialog&)>& prepare = {}) {
     QImage image;
@@ -140,6 +174,7 @@ QImage SheetShown(const std::function<void()>& open, const std::function<void(QD
                            if (sheet->width() > kMostWidth) sheet->resize(kWindowWidth, sheet->height());
                            if (prepare) prepare(*sheet);
                            Settle();
+                           Capture(sheet, true);
                            image = sheet->grab().toImage();
                            // One that will not be made narrower is drawn a little smaller.
                            if (image.width() > kMostWidth) {
@@ -175,10 +210,31 @@ QPoint Centre(ScoreViewWidget& view, const Rect& logical) {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-// A point in a bar's top margin, where a click with Ctrl takes the bar.
+// A point in a bar's top margin, where a click with Ctrl takes the bar:
+// the middle of the widest stretch there that no note stands over (a click
+// on a gracenote's head or flag would take the note).
 QPoint InBar(ScoreViewWidget& view, const CBar& bar) {
     const Rect r = view.View().LogicalToDevice(bar.m_rect).Normalized();
-    return QPoint((r.left + r.right) / 2, r.top + 3);
+    std::vector<std::pair<int, int>> taken;
+    for (const auto& note : bar.m_notes) {
+        for (const Rect& spot : note->m_hotSpots) {
+            const Rect d = view.View().LogicalToDevice(spot).Normalized();
+            if (d.right > d.left) taken.emplace_back(d.left - 3, d.right + 3);
+        }
+    }
+    int best = (r.left + r.right) / 2;
+    int widest = -1;
+    int from = r.left + 2;
+    std::sort(taken.begin(), taken.end());
+    taken.emplace_back(r.right - 2, r.right - 2);
+    for (const auto& [left, right] : taken) {
+        if (left - from > widest) {
+            widest = left - from;
+            best = (from + left) / 2;
+        }
+        from = std::max(from, right);
+    }
+    return QPoint(best, r.top + 3);
 }
 
 void SelectBars(ScoreViewWidget& view, const CBar& first, const CBar& last) {
@@ -223,6 +279,7 @@ void OpenPanelGroups(MainFrame* window, const QStringList& open) {
 QImage WithWindowsOver(QWidget* window, const std::vector<QWidget*>& over) {
     window->repaint();
     Settle();
+    Capture(window, false);
     QImage image = window->grab().toImage();
     QPainter painter(&image);
     for (QWidget* other : over) {
@@ -345,12 +402,17 @@ QImage KeymapScoreAndFunctionButtons(AppHarness& h) {
 }
 
 // Play > Record Keyboard, G A B typed, Stop: the Keyboard page with the
-// macro. The keyboard map is a copy of the program's, kept where the page
-// shows the same end of its path on every run.
+// macro. The keyboard map is a copy of the program's at the same path on
+// every run: the page shows the end of the path, and where that end stands
+// to the pixel depends on the width of the whole path. The copy is written
+// beside and renamed into place, so that test runs at the same time each
+// find it whole; the sheet is cancelled and never writes to it.
 QImage MacroOnKeyboardPage(AppHarness& h) {
-    const fs::path map = h.folder / "pipes" / "my keyboard maps" / "Keyboard.map";
+    const fs::path map = fs::temp_directory_path() / "vantra-guide-pictures" / "pipes" / "my keyboard maps" / "Keyboard.map";
     fs::create_directories(map.parent_path());
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    const fs::path copy = h.folder / "Keyboard.map";
+    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", copy);
+    fs::rename(copy, map);
     h.store.SetString("Settings", "MapFile", map.string());
     StartOnTune(h);
     ScoreViewWidget* view = ActiveView(h);
@@ -384,6 +446,12 @@ QImage BarsPasted(AppHarness& h) {
     testing::Key(fresh->viewport(), Qt::Key_V, Qt::ControlModifier);
     window->ShortcutPane()->hide();
     ZoomTo(window);
+    // The score back in the keys' hands after the zoom box, so that its
+    // caret shows on every run.
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, testing::kPatienceMs);
+    fresh->setFocus();
+    Settle();
     return WithWindowsOver(window, {});
 }
 
@@ -439,9 +507,12 @@ QImage BarDragged(AppHarness& h, bool dropped) {
 QImage BarBeingDragged(AppHarness& h) { return BarDragged(h, false); }
 QImage BarMovedByShiftDrag(AppHarness& h) { return BarDragged(h, true); }
 
-// A right click on a note that was clicked.
+// A right click on a note that was clicked, the shortcut pane closed so
+// that the whole menu stands inside the window.
 QImage ContextMenuOnNote(AppHarness& h) {
     MainFrame* window = StartOnTune(h);
+    window->ShortcutPane()->hide();
+    Settle();
     ScoreViewWidget* view = ActiveView(h);
     const CNote& note = MelodyNote(*BarOf(*Line(*view, 0), 1));
     testing::ClickNoteHead(*view, note);
@@ -526,7 +597,20 @@ QImage NoteSheet(AppHarness& h, bool gracenote, const QString& page) {
         before = n.get();
     }
     if (note == nullptr) return {};
-    testing::ClickNoteHead(*view, *note);
+    // A click on the note's head where no other note's head takes it (a
+    // doubling's gracenotes stand close together).
+    view->viewport()->repaint();
+    const Rect head = view->View().LogicalToDevice(note->m_hotSpots[0]).Normalized();
+    QPoint at((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+    for (int y = head.top - 4; y <= head.bottom + 4; ++y) {
+        for (int x = head.left - 4; x <= head.right + 4; ++x) {
+            if (view->View().HeadAt(bar, Point(x, y)) == note) at = QPoint(x, y);
+        }
+    }
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    if (view->View().CurrentNote() != note) ADD_FAILURE() << "the click did not take the note";
     return SheetOf(*view, [&](QDialog& sheet) {
         if (!page.isEmpty()) ClickTreeEntry(sheet.findChild<QTreeWidget*>(), page);
     });
@@ -600,32 +684,39 @@ QImage CollectionWindow(AppHarness& h) {
 struct Shot {
     const char* path;  // below docs/
     QImage (*make)(AppHarness&);
+    const char* window;             // the title of the window pictured
+    const char* page = nullptr;     // a sheet's page shown
+    const char* without = nullptr;  // a page the sheet must not have
 };
 
+constexpr const char* kMainWindow = "Vantra3 - The Practice Chanter.bww";
+constexpr const char* kMainWindowEdited = "Vantra3 - * The Practice Chanter.bww";
+constexpr const char* kNewScore = "Vantra3 - * Vantra1";
+
 const Shot kShots[] = {
-    {"screenshots/keyboard-tools/panels-right-repeat.png", PanelsRightRepeat},
-    {"screenshots/keyboard-tools/note-panel-first-ending.png", NotePanelFirstEnding},
-    {"screenshots/keyboard-tools/function-button-menu.png", FunctionButtonMenu},
-    {"screenshots/keyboard-tools/keymap-score-and-function-buttons.png", KeymapScoreAndFunctionButtons},
-    {"screenshots/keyboard-tools/macro-on-keyboard-page.png", MacroOnKeyboardPage},
-    {"screenshots/clipboard/bars-pasted.png", BarsPasted},
-    {"screenshots/clipboard/bar-being-dragged.png", BarBeingDragged},
-    {"screenshots/clipboard/bar-moved-by-shift-drag.png", BarMovedByShiftDrag},
-    {"screenshots/clipboard/context-menu-on-note.png", ContextMenuOnNote},
-    {"screenshots/playback-play-menu.png", PlayMenu},
-    {"screenshots/playback-sound-panel.png", SoundPanelShown},
-    {"screenshots/property-sheets/title-sheet.png", TitleSheet},
-    {"screenshots/property-sheets/staff-sheet.png", StaffSheet},
-    {"screenshots/property-sheets/bar-sheet.png", BarSheet},
-    {"screenshots/property-sheets/bar-symbols.png", BarSymbols},
-    {"screenshots/note-properties/properties-page.png", NoteProperties},
-    {"screenshots/note-properties/variation-page.png", NoteVariation},
-    {"screenshots/note-properties/settings-page.png", NoteSettings},
-    {"screenshots/note-properties/gracenote-without-variation.png", GracenoteSheet},
-    {"screenshots/note-properties/annotation-font-page.png", NoteAnnotationFont},
-    {"screenshots/preferences/format-page.png", PreferencesFormat},
-    {"screenshots/preferences/header-footer.png", HeaderFooter},
-    {"screenshots/collection-window.png", CollectionWindow},
+    {"screenshots/keyboard-tools/panels-right-repeat.png", PanelsRightRepeat, kMainWindowEdited},
+    {"screenshots/keyboard-tools/note-panel-first-ending.png", NotePanelFirstEnding, kMainWindowEdited},
+    {"screenshots/keyboard-tools/function-button-menu.png", FunctionButtonMenu, kMainWindow},
+    {"screenshots/keyboard-tools/keymap-score-and-function-buttons.png", KeymapScoreAndFunctionButtons, kNewScore},
+    {"screenshots/keyboard-tools/macro-on-keyboard-page.png", MacroOnKeyboardPage, "Keyboard"},
+    {"screenshots/clipboard/bars-pasted.png", BarsPasted, kNewScore},
+    {"screenshots/clipboard/bar-being-dragged.png", BarBeingDragged, kMainWindow},
+    {"screenshots/clipboard/bar-moved-by-shift-drag.png", BarMovedByShiftDrag, kMainWindow},
+    {"screenshots/clipboard/context-menu-on-note.png", ContextMenuOnNote, kMainWindow},
+    {"screenshots/playback-play-menu.png", PlayMenu, kMainWindow},
+    {"screenshots/playback-sound-panel.png", SoundPanelShown, kMainWindow},
+    {"screenshots/property-sheets/title-sheet.png", TitleSheet, "Title Properties", "Properties"},
+    {"screenshots/property-sheets/staff-sheet.png", StaffSheet, "Staff Properties", "Properties"},
+    {"screenshots/property-sheets/bar-sheet.png", BarSheet, "Bar Properties", "Properties"},
+    {"screenshots/property-sheets/bar-symbols.png", BarSymbols, "Bar Properties", "Symbols"},
+    {"screenshots/note-properties/properties-page.png", NoteProperties, "Note Properties", "Properties"},
+    {"screenshots/note-properties/variation-page.png", NoteVariation, "Note Properties", "Variation"},
+    {"screenshots/note-properties/settings-page.png", NoteSettings, "Note Properties", "Settings"},
+    {"screenshots/note-properties/gracenote-without-variation.png", GracenoteSheet, "Note Properties", "Properties", "Variation"},
+    {"screenshots/note-properties/annotation-font-page.png", NoteAnnotationFont, "Note Properties", "Annotation"},
+    {"screenshots/preferences/format-page.png", PreferencesFormat, "Preferences", "Format"},
+    {"screenshots/preferences/header-footer.png", HeaderFooter, "Header & Footer Properties", "Headings"},
+    {"screenshots/collection-window.png", CollectionWindow, "Vantra3 - * Band Tunes.col"},
 };
 
 // ---------------------------------------------------------------------------
@@ -669,18 +760,72 @@ std::string WhatIsWrongWith(const QImage& image) {
     return {};
 }
 
+// Where the guide's copy and the picture made now differ: empty when they
+// are the same picture. Both are drawn with the same fonts, so they match
+// to the pixel but for the odd smoothed edge; a change of any text, control
+// or place shows as a square of 4 x 4 pixels whose grey differs by more
+// than 12 levels on average.
+std::string HowPicturesDiffer(const QImage& copy, const QImage& made) {
+    if (copy.size() != made.size()) {
+        return std::to_string(copy.width()) + " x " + std::to_string(copy.height()) + " pixels, made now " +
+               std::to_string(made.width()) + " x " + std::to_string(made.height());
+    }
+    const QImage a = copy.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = made.convertToFormat(QImage::Format_Grayscale8);
+    constexpr int kSquare = 4;
+    for (int top = 0; top + kSquare <= a.height(); top += kSquare) {
+        for (int left = 0; left + kSquare <= a.width(); left += kSquare) {
+            int sum = 0;
+            for (int y = top; y < top + kSquare; ++y) {
+                for (int x = left; x < left + kSquare; ++x) {
+                    sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+                }
+            }
+            if (sum > 12 * kSquare * kSquare) {
+                return "differs at " + std::to_string(left) + "," + std::to_string(top) + " by " +
+                       std::to_string(sum / (kSquare * kSquare)) + " grey levels";
+            }
+        }
+    }
+    return {};
+}
+
 fs::path GuideFolder() { return fs::path(VANTRA_SOURCE_DIR) / "docs"; }
 
 class GuideScreenshot : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(GuideScreenshot, IsTheProgramsWindowAloneAndTheGuidesCopy) {
     const Shot& shot = GetParam();
+    // Each picture's tabs take the colours a program started for it gives
+    // them, whichever pictures were made before in this process.
+    TabColor::ResetSequence();
+    // The carets stand shown, not blinking, so that a picture does not
+    // depend on when in a blink it was taken.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flash = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    struct Restore {
+        QStyleHints* hints;
+        int flash;
+        ~Restore() { hints->setCursorFlashTime(flash); }
+    } restore{hints, flash};
     AppHarness h;
+    LastCaptured() = {};
     const QImage image = shot.make(h);
+    const Captured captured = LastCaptured();
     const fs::path made = testing::ArtefactFolder() / "guide" / shot.path;
     fs::create_directories(made.parent_path());
     if (!image.isNull()) image.save(QString::fromStdString(made.string()));
     ASSERT_EQ(WhatIsWrongWith(image), "") << made;
+    // The window the caption names.
+    EXPECT_EQ(captured.title.toStdString(), shot.window) << made;
+    if (shot.page != nullptr) {
+        EXPECT_EQ(captured.page.toStdString(), shot.page) << made;
+    }
+    if (shot.without != nullptr) {
+        EXPECT_FALSE(captured.pages.contains(shot.without))
+            << made << " shows a sheet with the page " << shot.without << ": " << captured.pages.join(", ").toStdString();
+    }
     const fs::path guide = GuideFolder() / shot.path;
     if (std::getenv("VANTRA_WRITE_GUIDE_SCREENSHOTS") != nullptr) {
         fs::create_directories(guide.parent_path());
@@ -689,14 +834,7 @@ TEST_P(GuideScreenshot, IsTheProgramsWindowAloneAndTheGuidesCopy) {
     const QImage copy(QString::fromStdString(guide.string()));
     ASSERT_FALSE(copy.isNull()) << guide << " is missing: build the target guide-screenshots";
     EXPECT_EQ(WhatIsWrongWith(copy), "") << guide;
-    ASSERT_EQ(copy.size(), image.size()) << guide << " is not the picture made now (" << made
-                                         << "): build the target guide-screenshots";
-    // One machine makes the same picture to the pixel; two grey levels on
-    // average leave room for another machine's fonts and still catch a
-    // window or sheet that has changed.
-    // The two made a quarter of their size, so that a text drawn a pixel
-    // aside counts as the same text.
-    EXPECT_LE(testing::GreyDifference(copy, image, 4), 2.0)
+    EXPECT_EQ(HowPicturesDiffer(copy, image), "")
         << guide << " is not the picture made now (" << made << "): build the target guide-screenshots";
 }
 
@@ -734,6 +872,53 @@ TEST(GuideScreenshots, APictureIsTheWindowAloneOnlyWhenNoScreenShowsAroundIt) {
     EXPECT_EQ(WhatIsWrongWith(blank), "blank: 1 shades");
     EXPECT_EQ(WhatIsWrongWith(window.scaledToWidth(kMostWidth + 1)), "wider than the help window shows whole");
     EXPECT_EQ(WhatIsWrongWith(QImage()), "no picture was made");
+}
+
+// The comparison of a guide's picture with the one made now finds a sheet
+// changed in the least way a change of the program makes: one letter of a
+// label, one control two pixels lower, the sheet a pixel wider; the same
+// sheet grabbed again is the same picture.
+TEST(GuideScreenshots, TheComparisonFindsASheetThatChanged) {
+    AppHarness h;
+    StartOnTune(h);
+    ScoreViewWidget* view = ActiveView(h);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Centre(*view, view->View().GetDocument().m_staffs.GetHead()->m_rect));
+    Settle();
+    bool checked = false;
+    SheetOf(*view, [&](QDialog& sheet) {
+        const QImage before = sheet.grab().toImage();
+        EXPECT_EQ(HowPicturesDiffer(before, sheet.grab().toImage()), "");
+        QLabel* label = nullptr;
+        for (QLabel* l : sheet.findChildren<QLabel*>()) {
+            if (l->isVisible() && l->text().remove('&').trimmed() == "Composer") label = l;
+        }
+        ASSERT_NE(label, nullptr);
+        const QString text = label->text();
+        label->setText(QString(text).replace("ser", "sor"));  // " C&omposer"
+        ASSERT_NE(label->text(), text);
+        Settle();
+        EXPECT_NE(HowPicturesDiffer(before, sheet.grab().toImage()), "") << "a label one letter different";
+        label->setText(text);
+        Settle();
+        EXPECT_EQ(HowPicturesDiffer(before, sheet.grab().toImage()), "");
+        QCheckBox* box = nullptr;
+        for (QCheckBox* b : sheet.findChildren<QCheckBox*>()) {
+            if (b->isVisible()) box = b;
+        }
+        ASSERT_NE(box, nullptr);
+        box->move(box->pos() + QPoint(0, 2));
+        Settle();
+        EXPECT_NE(HowPicturesDiffer(before, sheet.grab().toImage()), "") << "a control two pixels lower";
+        box->move(box->pos() - QPoint(0, 2));
+        Settle();
+        EXPECT_EQ(HowPicturesDiffer(before, sheet.grab().toImage()), "");
+        sheet.resize(sheet.width() + 1, sheet.height());
+        Settle();
+        EXPECT_NE(HowPicturesDiffer(before, sheet.grab().toImage()), "") << "the sheet a pixel wider";
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
 }
 
 // The guide's pictures of the program are the ones made above, each shown

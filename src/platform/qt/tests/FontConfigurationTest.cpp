@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/qt/FontConfiguration.h"
@@ -52,6 +54,58 @@ int CompareWithFontconfigsOwnLoad() {
 
 TEST(FontConfigurationTest, LoadsTheDesktopsConfigurationWithItsFontsAndSubstitutions) {
     EXPECT_EXIT(std::exit(CompareWithFontconfigsOwnLoad()), ::testing::ExitedWithCode(0), "");
+}
+
+// Every test program draws with the fonts the project fixes (the build's
+// test-fonts/fonts.conf), not with the machine's: fontconfig knows the
+// Liberation 2 and DejaVu core faces and nothing else, whatever else is
+// installed, and every family a score or the toolkit names comes to one of
+// them.
+TEST(FontConfigurationTest, TheTestsSeeOnlyTheFontsTheProjectFixes) {
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    ASSERT_NE(file, nullptr);
+    const std::filesystem::path conf(file);
+    ASSERT_EQ(conf.filename(), "fonts.conf");
+    ASSERT_EQ(conf.parent_path().filename(), "test-fonts");
+    ASSERT_TRUE(std::filesystem::is_regular_file(conf)) << conf;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
+    const std::string folder = (conf.parent_path() / "fonts").string() + "/";
+    std::set<std::string> faces;
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    ASSERT_NE(fonts, nullptr);
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* path = nullptr;
+        ASSERT_EQ(FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path), FcResultMatch);
+        const std::string name = reinterpret_cast<const char*>(path);
+        EXPECT_EQ(name.rfind(folder, 0), 0u) << name << " is not one of the tests' fonts";
+        faces.insert(std::filesystem::path(name).filename().string());
+    }
+    std::set<std::string> fixed;
+    for (const char* family : {"Sans", "Serif", "Mono"}) {
+        for (const char* face : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+            fixed.insert(std::string("Liberation") + family + "-" + face + ".ttf");
+        }
+    }
+    for (const char* face : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSerif", "DejaVuSerif-Bold", "DejaVuSansMono",
+                             "DejaVuSansMono-Bold"}) {
+        fixed.insert(std::string(face) + ".ttf");
+    }
+    EXPECT_EQ(faces, fixed);
+    const struct {
+        const char* family;
+        const char* face;
+    } names[] = {
+        {"Arial", "LiberationSans-Regular.ttf"},           {"Times New Roman:bold", "LiberationSerif-Bold.ttf"},
+        {"Courier New", "LiberationMono-Regular.ttf"},     {"Helvetica", "LiberationSans-Regular.ttf"},
+        {"Sans Serif", "DejaVuSans.ttf"},                  {"sans-serif", "DejaVuSans.ttf"},
+        {"serif", "DejaVuSerif.ttf"},                      {"monospace", "DejaVuSansMono.ttf"},
+        {"URW Bookman", "DejaVuSans.ttf"},                 {"No Such Family", "DejaVuSans.ttf"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(std::filesystem::path(MatchedFile(config, n.family)).filename(), n.face) << n.family;
+    }
+    FcConfigDestroy(config);
 }
 
 }  // namespace

@@ -47,6 +47,53 @@ protected:
     }
 };
 
+// A message as the box shows it: however long the text (a file's bytes
+// quoted whole, a list of every problem found), the box fits the screen.
+// A run of characters without a blank longer than a line can hold is given
+// places to break (zero-width spaces); a text longer than kMaxLines lines
+// of kLineChars characters is cut at a line's end and marked, the whole of
+// it then under "Show Details...", where it scrolls.
+struct FittedMessage {
+    QString shown;
+    QString whole;  // empty when nothing was cut
+};
+
+FittedMessage FitForScreen(const QString& text) {
+    constexpr int kLineChars = 70;
+    constexpr int kRunChars = 50;
+    constexpr int kMaxLines = 20;
+    constexpr QChar kBreak(0x200B);
+    FittedMessage fitted;
+    int lines = 0;
+    int run = 0;
+    int lineChars = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || lineChars >= kLineChars) {
+            ++lines;
+            lineChars = 0;
+        }
+        if (lines >= kMaxLines) {
+            fitted.shown += QStringLiteral("\u2026");
+            fitted.whole = text;
+            return fitted;
+        }
+        if (c == u'\n') {
+            run = 0;
+            fitted.shown += c;
+            continue;
+        }
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kRunChars) {
+            fitted.shown += kBreak;
+            run = 1;
+        }
+        fitted.shown += c;
+        ++lineChars;
+    }
+    return fitted;
+}
+
 }  // namespace
 
 int QtUiServices::MessageBox(std::string_view text, int type) {
@@ -54,9 +101,10 @@ int QtUiServices::MessageBox(std::string_view text, int type) {
     // sheet), which stays in front of the main window; else the main window.
     QWidget* over = QApplication::activeWindow();
     if (over == nullptr || !over->isVisible()) over = m_parent;
-    CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName),
-                           QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+    const FittedMessage message = FitForScreen(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName), message.shown,
                            QMessageBox::NoButton, over);
+    if (!message.whole.isEmpty()) box.setDetailedText(message.whole);
     box.setTextInteractionFlags(CopyableMessageBox::kFlags);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));

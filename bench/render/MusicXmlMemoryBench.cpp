@@ -101,10 +101,11 @@ bool Report(const std::string& what, double scoreBytes, const bench::Timing& t, 
     const double scoreMib = scoreBytes / kMiB;
     const double times = t.peakMb / scoreMib;
     const bool met = t.status == 0 && times <= kMostTimesTheScore;
-    std::printf("%s: score %.1f MiB, peak %.1f MiB (%.1f MiB above the floor), %.2f times the score "
-                "(%.2f above the floor); %.1f s wall; target at most %.0f times: %s\n",
-                what.c_str(), scoreMib, t.peakMb, t.peakMb - floor.peakMb, times, (t.peakMb - floor.peakMb) / scoreMib,
-                t.wallMs / 1000, kMostTimesTheScore, met ? "met" : "MISSED");
+    std::printf(
+        "%s: score %.1f MiB, peak %.1f MiB (%.1f MiB above the floor), %.2f times the score "
+        "(%.2f above the floor); %.1f s wall; target at most %.0f times: %s\n",
+        what.c_str(), scoreMib, t.peakMb, t.peakMb - floor.peakMb, times,
+        (t.peakMb - floor.peakMb) / scoreMib, t.wallMs / 1000, kMostTimesTheScore, met ? "met" : "MISSED");
     return met;
 }
 
@@ -113,7 +114,8 @@ bool Report(const std::string& what, double scoreBytes, const bench::Timing& t, 
 int main(int argc, char** argv) {
     const double plainMib = argc > 1 ? std::atof(argv[1]) : 32;
     const double mxlMib = argc > 2 ? std::atof(argv[2]) : 62;
-    const fs::path dir = fs::temp_directory_path() / ("vantra-bench-musicxml-memory-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vantra-bench-musicxml-memory-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::printf("load %.1f\n", bench::Load());
 
@@ -123,10 +125,11 @@ int main(int argc, char** argv) {
 
     bool met = true;
     {
-        const std::string score = vantra::testing::MusicXmlOfBars(static_cast<std::size_t>(plainMib * kMiB), 4);
+        const std::string score =
+            vantra::testing::MusicXmlOfBars(static_cast<std::size_t>(plainMib * kMiB), 4);
         std::ofstream(dir / "plain.xml", std::ios::binary) << score;
-        met &= Report("plain .xml", static_cast<double>(score.size()), Render(dir / "plain.xml", dir / "plain.pdf"),
-                      floor);
+        met &= Report("plain .xml", static_cast<double>(score.size()),
+                      Render(dir / "plain.xml", dir / "plain.pdf"), floor);
     }
     {
         const std::string score = vantra::testing::MusicXmlOfBars(static_cast<std::size_t>(mxlMib * kMiB), 1);

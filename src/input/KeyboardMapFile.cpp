@@ -8,7 +8,6 @@
 #include "platform/FileError.h"
 #include "platform/ReadFile.h"
 #include "platform/Text.h"
-#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -338,11 +338,12 @@ const Archive::LoadedClass& Archive::ReadNewClass() {
     uint16_t schema = ReadWord();
     std::string name = ReadBytes(ReadWord());
     std::optional<ClassFactory::ClassInfo> info = m_factory->Find(name);
-    if (!info) throw ArchiveError(ArchiveError::Cause::BadClass, "unknown class " + text::QuotedExcerpt(name));
+    if (!info)
+        throw ArchiveError(ArchiveError::Cause::BadClass, "unknown class " + text::QuotedExcerpt(name));
     if (info->schema != schema) {
-        throw ArchiveError(ArchiveError::Cause::BadSchema, "class " + text::QuotedExcerpt(name) + " stored with schema " +
-                                                               std::to_string(schema) + ", expected " +
-                                                               std::to_string(info->schema));
+        throw ArchiveError(ArchiveError::Cause::BadSchema,
+                           "class " + text::QuotedExcerpt(name) + " stored with schema " +
+                               std::to_string(schema) + ", expected " + std::to_string(info->schema));
     }
     m_indexToClass.push_back(static_cast<int>(m_loadedClasses.size()));
     m_loadedClasses.push_back({std::move(name), std::move(info->creator)});

@@ -154,7 +154,8 @@ void AbcFieldReader::ReadTempo(std::string_view text) {
     }
     // The score keeps the beats a minute in the low byte of its tempo word.
     if (tempo < 1) {
-        m_state.Notice(kValueColumn, "The tempo Q:" + text::Excerpt(text::Trim(text)) + " is not above 0", "ignored");
+        m_state.Notice(kValueColumn, "The tempo Q:" + text::Excerpt(text::Trim(text)) + " is not above 0",
+                       "ignored");
         return;
     }
     if (tempo > kMaxTempo) {
@@ -195,7 +196,8 @@ void AbcFieldReader::ReadUnitLength(std::string_view text) {
         m_state.unitLength = 2;
     } else {
         const int kept = m_state.unitLength > 0 ? m_state.unitLength : 8;
-        m_state.Notice(kValueColumn, "The unit length L:" + text::Excerpt(value) + " is not 1/4, 1/8, 1/16 or 1/32",
+        m_state.Notice(kValueColumn,
+                       "The unit length L:" + text::Excerpt(value) + " is not 1/4, 1/8, 1/16 or 1/32",
                        "kept 1/" + std::to_string(64 / kept));
     }
     m_state.nextLength = m_state.unitLength;
@@ -211,7 +213,8 @@ void AbcFieldReader::ReadMeter(std::string_view text) {
     const std::string value = text::Trim(text);
     const size_t slash = value.find('/');
     if (slash != std::string::npos && slash > 0 &&
-        (text::Atoi(value.substr(0, slash)) != parsed.beats || text::Atoi(value.substr(slash + 1)) != parsed.unit)) {
+        (text::Atoi(value.substr(0, slash)) != parsed.beats ||
+         text::Atoi(value.substr(slash + 1)) != parsed.unit)) {
         m_state.Notice(kValueColumn, "The metre M:" + text::Excerpt(value) + " is out of range",
                        "read it as " + std::to_string(parsed.beats) + "/" + std::to_string(parsed.unit));
     }

@@ -45,7 +45,9 @@ constexpr JumpDecoration kJumps[] = {
 };
 
 constexpr long long kMaxLength = 0xFFFF;  // in 64ths
-long long ClampLength(long long length) { return std::clamp(length, 0LL, kMaxLength); }
+long long ClampLength(long long length) {
+    return std::clamp(length, 0LL, kMaxLength);
+}
 
 }  // namespace
 
@@ -240,7 +242,8 @@ void AbcMusicReader::Text(const AbcToken& token) {
 // fewer than 2 notes is no tuplet.
 void AbcMusicReader::Tuplet(const AbcToken& token) {
     if (token.p < 2) {
-        m_state.Notice(token.column, "The tuplet " + text::QuotedExcerpt(token.text) + " is of fewer than 2 notes",
+        m_state.Notice(token.column,
+                       "The tuplet " + text::QuotedExcerpt(token.text) + " is of fewer than 2 notes",
                        "ignored");
         return;
     }
@@ -253,8 +256,10 @@ void AbcMusicReader::Tuplet(const AbcToken& token) {
     if (q == 0) {
         if (p == 3 || p == 6) q = 2;
         if (p == 2 || p == 4 || p == 8) q = 3;
-        // 5, 7, 9 and the longer ones ABC leaves to the metre.
-        if (p == 5 || p == 7 || p >= 9) q = m_state.time.unit == 8 ? 3 : 2;
+        if (p == 5 || p == 7 || p == 9) q = m_state.time.unit == 8 ? 3 : 2;
+        // ABC gives the longer ones no default: the score's own, as a note
+        // set to one takes it (never 0, which would make the notes last nothing).
+        if (p > 9) q = 3;
     }
     const int r = token.r != 0 ? std::min(token.r, 15) : p;
     m_state.tupletWord = static_cast<uint16_t>(r | q << 4 | p << 8 | 0x1000);
@@ -337,8 +342,9 @@ bool AbcMusicReader::ApplySuffixes(const AbcToken& token, long long& length, int
                 }
                 length *= suffix.value;
                 if (length > kMaxLength && !toldTooLong) {
-                    m_state.Notice(token.column, "A note longer than the longest a score keeps",
-                                   "kept " + std::to_string(kMaxLength / std::max(unit, 1)) + " unit lengths");
+                    m_state.Notice(
+                        token.column, "A note longer than the longest a score keeps",
+                        "kept " + std::to_string(kMaxLength / std::max(unit, 1)) + " unit lengths");
                     toldTooLong = true;
                 }
                 if (suffix.value % 3 == 0) m_state.noteFlags |= kDot;

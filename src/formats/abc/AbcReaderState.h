@@ -111,7 +111,8 @@ struct AbcReaderState {
     static constexpr size_t kMaxNotices = 1000;
     std::vector<ImportProblem> notices;
     void Notice(int column, std::string what, std::string action) {
-        if (notices.size() < kMaxNotices) notices.push_back({line, column + 1, std::move(what), std::move(action)});
+        if (notices.size() < kMaxNotices)
+            notices.push_back({line, column + 1, std::move(what), std::move(action)});
     }
 };
 

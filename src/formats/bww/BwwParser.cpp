@@ -104,7 +104,9 @@ JoinedLine JoinOpenQuote(const std::vector<std::string>& lines, size_t first) {
 }
 
 // A text as a notice quotes it: its first words.
-std::string Excerpt(std::string_view whole) { return text::QuotedExcerpt(text::Trim(whole)); }
+std::string Excerpt(std::string_view whole) {
+    return text::QuotedExcerpt(text::Trim(whole));
+}
 
 bool HoldsMappings(const std::string& token) {
     const size_t pos = token.find("Mappings");

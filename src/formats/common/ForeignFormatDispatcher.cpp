@@ -17,8 +17,8 @@
 
 namespace vantra {
 
-bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
-                                     std::string& content, std::string& error) {
+bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path,
+                                     std::string_view extension, std::string& content, std::string& error) {
     m_warnings.clear();
     const std::string ext = text::ToLower(extension);
     ImportResult result = ImportResult::Failure("The file extension ." + ext + " is not supported.");

@@ -16,7 +16,8 @@ ImportResult MusicXmlFormat::Import(CVantraDoc& doc, std::string_view bytes, con
     }
 }
 
-ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes, const MusicXmlImportOptions& options) {
+ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes,
+                                        const MusicXmlImportOptions& options) {
     try {
         ImportResult result = MusicXmlImporter::ReadText(doc, std::move(bytes), options);
         // The reader's bar widths are first guesses: the bars are measured

@@ -20,7 +20,8 @@ public:
     static ImportResult Import(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
     // The same with the file's bytes handed over: they are parsed where
     // they lie and freed with the tree once the score is built.
-    static ImportResult ImportText(CVantraDoc& doc, std::string&& bytes, const MusicXmlImportOptions& options);
+    static ImportResult ImportText(CVantraDoc& doc, std::string&& bytes,
+                                   const MusicXmlImportOptions& options);
     // The score as a MusicXML 2.0 file, or nullopt with the reason.
     static std::optional<std::string> Export(const CVantraDoc& doc, const MusicXmlExportOptions& options,
                                              std::string& error);

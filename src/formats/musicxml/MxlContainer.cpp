@@ -152,7 +152,8 @@ bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, s
         }
         index = zip->zip_name_locate(archive.get(), name.c_str(), 0);
         if (index < 0) {
-            error = "The compressed MusicXML file does not hold the score it names (" + text::Excerpt(name, 80) + ").";
+            error = "The compressed MusicXML file does not hold the score it names (" +
+                    text::Excerpt(name, 80) + ").";
             return false;
         }
     } else {

@@ -192,9 +192,9 @@ TEST(Text, ExcerptKeepsAShortPrintableLine) {
         {std::string("\0\x01\x1B[2J", 6), 40, "???[2J"},
         {"\xC3\xA9t\xC3\xA9", 40, "\xC3\xA9t\xC3\xA9"},             // é kept whole
         {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\u2026"},  // cut between characters
-        {"\xFF\xFE\xC3", 40, "???"},                                 // not UTF-8
-        {"a\xE2\x80\xAE" "cba", 40, "a?cba"},                        // a direction override
-        {"\xC2\x85x", 40, "?x"},                                     // a C1 control
+        {"\xFF\xFE\xC3", 40, "???"},                                // not UTF-8
+        {"a\u202Ecba", 40, "a?cba"},                               // a direction override
+        {"\xC2\x85x", 40, "?x"},                                   // a C1 control
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

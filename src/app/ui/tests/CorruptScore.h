@@ -16,7 +16,8 @@ inline std::string WithLongClassName(std::string native) {
     for (size_t i = 0; i + 7 < native.size(); ++i) {
         const auto byte = [&](size_t at) { return static_cast<unsigned char>(native[at]); };
         const unsigned length = byte(i + 4) | byte(i + 5) << 8;
-        if (byte(i) != 0xFF || byte(i + 1) != 0xFF || length < 2 || length > 32 || native[i + 6] != 'C') continue;
+        if (byte(i) != 0xFF || byte(i + 1) != 0xFF || length < 2 || length > 32 || native[i + 6] != 'C')
+            continue;
         native[i + 4] = '\x00';
         native[i + 5] = '\x80';
         for (int k = 0; k < 40000; ++k) native += static_cast<char>((k * 131 + 7) % 256);

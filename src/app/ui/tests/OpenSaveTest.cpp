@@ -17,7 +17,6 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
-#include "view/ui/ScoreViewWidget.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/CorruptScore.h"
 #include "formats/common/BagpipeDocumentImport.h"
@@ -26,6 +25,7 @@
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -436,8 +436,11 @@ TEST_F(ForeignOpenTest, WhatAReaderSkippedIsToldOnceWithItsLineAndColumn) {
         const char* what;
         std::vector<int> pitches;  // of the notes read around the spot
     } const cases[] = {
-        {"gap.bww", "\"Gap Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n& sharpf sharpc 6_0 LA_4 B_4 !I\n",
-         "Line 3, column 17", "6_0", {5, 6}},
+        {"gap.bww",
+         "\"Gap Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n& sharpf sharpc 6_0 LA_4 B_4 !I\n",
+         "Line 3, column 17",
+         "6_0",
+         {5, 6}},
         {"gap.bgp", "Gap Tune - March\n{$24 3A4B4}\n", "Line 2, column 6", "triplet without a note", {5, 6}},
         {"gap.abc", "X:1\nT:Gap Tune\nK:HP\nA B/0 |\n", "Line 4, column 3", "divided by 0", {5, 6}},
     };
@@ -490,7 +493,8 @@ TEST_F(ForeignOpenTest, AScoreWithALongBinaryClassNameIsRefusedInAShortPrintable
     EXPECT_NE(text.find(file.string()), std::string::npos) << text;
     EXPECT_NE(text.find("unknown class \""), std::string::npos) << text.substr(0, 300);
     EXPECT_LT(text.size(), file.string().size() + 200) << text.substr(0, 300);
-    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }), 0)
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }),
+              0)
         << "no control byte in the message";
 }
 

@@ -518,7 +518,8 @@ TEST(MessageBoxTest, ALongMessageFitsTheScreenAndKeepsItsWholeTextInTheDetails) 
     std::string binary;
     for (int i = 0; i < 33000; ++i) binary += static_cast<char>(0x21 + (i * 37) % 90);
     std::string manyLines;
-    for (int i = 0; i < 600; ++i) manyLines += "Line " + std::to_string(i + 1) + ", column 3: Unknown token \"x\" (ignored)\n";
+    for (int i = 0; i < 600; ++i)
+        manyLines += "Line " + std::to_string(i + 1) + ", column 3: Unknown token \"x\" (ignored)\n";
     struct Case {
         const char* what;
         std::string text;
@@ -550,8 +551,8 @@ TEST(MessageBoxTest, ALongMessageFitsTheScreenAndKeepsItsWholeTextInTheDetails) 
         EXPECT_LE(box.height(), screen.height());
         EXPECT_TRUE(screen.contains(ok)) << "the OK button stands on the screen";
         EXPECT_EQ(details.isEmpty(), !c.cut);
-        if (c.cut) EXPECT_EQ(details, QString::fromStdString(c.text));
-        if (!c.cut) EXPECT_EQ(shown, QString::fromStdString(c.text));
+        if (c.cut) EXPECT_EQ(details.toStdString(), c.text);
+        if (!c.cut) EXPECT_EQ(shown.toStdString(), c.text);
     }
 }
 

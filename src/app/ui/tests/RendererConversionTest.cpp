@@ -674,7 +674,9 @@ TEST(RendererRefusal, AScoreWithALongBinaryClassNameIsRefusedInOneShortLine) {
     const std::string printed = StartRender(folder / "damaged.vt3", {folder / "damaged.pdf"})->Finish();
     EXPECT_NE(printed.find("unknown class \""), std::string::npos) << printed.substr(0, 300);
     EXPECT_LT(printed.size(), 400u) << printed.substr(0, 600);
-    EXPECT_EQ(std::count_if(printed.begin(), printed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }), 0)
+    EXPECT_EQ(
+        std::count_if(printed.begin(), printed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }),
+        0)
         << "no control byte in what is printed";
     EXPECT_FALSE(fs::exists(folder / "damaged.pdf"));
 }

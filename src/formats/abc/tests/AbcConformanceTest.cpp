@@ -527,7 +527,8 @@ TEST_P(AbcConformanceTest, ValuesOutOfRangeAreToldAndTheExportIsStandard) {
         "X:1\nT:Out of range\nM:99999999999/0\nL:1/0\nQ:1/4=-99999999999\nK:HP\n"
         "A999999999999 B/0 =C/8 (999:0:0abc | (12abc d2 |\n";
     CVantraDoc read;
-    const ImportResult result = AbcDocumentBuilder::ReadInto(read, file, AbcReadOptions(), ImportBuildSettings());
+    const ImportResult result =
+        AbcDocumentBuilder::ReadInto(read, file, AbcReadOptions(), ImportBuildSettings());
     ASSERT_TRUE(result.Ok()) << result.Message();
     std::vector<int> lines;
     for (const ImportProblem& problem : result.Problems()) lines.push_back(problem.line);
@@ -552,7 +553,8 @@ TEST_P(AbcConformanceTest, ValuesOutOfRangeAreToldAndTheExportIsStandard) {
         int tuplets = 0;
         for (const auto& staff : again.m_staffs) {
             for (const auto& bar : staff->m_bars) {
-                for (const auto& note : bar->m_notes) tuplets += note->IsTuplet() && (note->m_tupletWord >> 8 & 0xF) > 9;
+                for (const auto& note : bar->m_notes)
+                    tuplets += note->IsTuplet() && (note->m_tupletWord >> 8 & 0xF) > 9;
             }
         }
         EXPECT_EQ(tuplets, 2) << text;

@@ -403,9 +403,11 @@ TEST_F(AbcParserTest, ValuesOutOfRangeAreToldWithTheirLineAndColumn) {
         {"L:1/0", true, 3, "The unit length L:1/0 is not 1/4, 1/8, 1/16 or 1/32", "kept 1/8"},
         {"Q:1/4=-99999999999", true, 3, "The tempo Q:1/4=-99999999999 is not above 0", "ignored"},
         {"Q:1/4=300", true, 3, "The tempo Q:1/4=300 is out of range", "kept within 1 to 255"},
-        {"B A999999999999 |", false, 3, "A note longer than the longest a score keeps", "kept 8191 unit lengths"},
+        {"B A999999999999 |", false, 3, "A note longer than the longest a score keeps",
+         "kept 8191 unit lengths"},
         {"A B/0 |", false, 3, "A length divided by 0", "ignored"},
-        {"A (999:0:0abc |", false, 3, "The tuplet \"(999:0:0\" counts more than 15", "kept its numbers to 15"},
+        {"A (999:0:0abc |", false, 3, "The tuplet \"(999:0:0\" counts more than 15",
+         "kept its numbers to 15"},
         {"(1abc |", false, 1, "The tuplet \"(1\" is of fewer than 2 notes", "ignored"},
         {"(3:99:3abc |", false, 1, "The tuplet \"(3:99:3\" counts more than 15", "kept its numbers to 15"},
     };

@@ -6,13 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "score/archive/ScoreClasses.h"
+#include "score/document/CVantraDoc.h"
+
 namespace vantra::testing {
 
-// The bytes of a saved score with its first class announcement (0xFFFF,
-// schema word, length word, a name beginning "C") given a name length of
-// 0x8000 and 40,000 bytes of every value after it; empty when the score
-// holds no class announcement.
-inline std::string WithLongClassName(std::string native) {
+// The score saved (its classes registered here, as the program registers
+// them at its start) with its first class announcement (0xFFFF, schema
+// word, length word, a name beginning "C") given a name length of 0x8000
+// and 40,000 bytes of every value after it; empty when the score holds no
+// class announcement.
+inline std::string WithLongClassName(const CVantraDoc& score) {
+    RegisterScoreClasses();
+    std::string native = score.SaveNativeBytes(SaveType::Current);
     for (size_t i = 0; i + 7 < native.size(); ++i) {
         const auto byte = [&](size_t at) { return static_cast<unsigned char>(native[at]); };
         const unsigned length = byte(i + 4) | byte(i + 5) << 8;

@@ -479,7 +479,7 @@ TEST_F(ForeignOpenTest, AScoreWithALongBinaryClassNameIsRefusedInAShortPrintable
     CVantraDoc tune;
     const std::array<std::uint16_t, 10> grace{};
     ASSERT_TRUE(BagpipeDocumentImport::Import(tune, "bww", "& sharpf sharpc 2_4 LA_4 B_4 !I\n", grace).Ok());
-    const std::string damaged = testing::WithLongClassName(tune.SaveNativeBytes(SaveType::Current));
+    const std::string damaged = testing::WithLongClassName(tune);
     ASSERT_FALSE(damaged.empty());
     const std::filesystem::path file = h.folder / "damaged.vt3";
     std::ofstream(file, std::ios::binary) << damaged;

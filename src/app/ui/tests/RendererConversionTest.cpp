@@ -668,7 +668,7 @@ TEST(RendererRefusal, AScoreWithALongBinaryClassNameIsRefusedInOneShortLine) {
     CVantraDoc tune;
     const std::array<std::uint16_t, 10> grace{};
     ASSERT_TRUE(BagpipeDocumentImport::Import(tune, "bww", "& sharpf sharpc 2_4 LA_4 B_4 !I\n", grace).Ok());
-    const std::string damaged = testing::WithLongClassName(tune.SaveNativeBytes(SaveType::Current));
+    const std::string damaged = testing::WithLongClassName(tune);
     ASSERT_FALSE(damaged.empty());
     std::ofstream(folder / "damaged.vt3", std::ios::binary) << damaged;
     const std::string printed = StartRender(folder / "damaged.vt3", {folder / "damaged.pdf"})->Finish();

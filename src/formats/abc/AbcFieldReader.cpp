@@ -152,6 +152,12 @@ void AbcFieldReader::ReadTempo(std::string_view text) {
     } else {
         return;
     }
+    // A tempo of words alone ("Q:\"Allegro\"") gives no number: no tempo.
+    const std::string_view number = equals != std::string_view::npos ? text.substr(equals + 1) : text;
+    if (number.find_first_of("0123456789") == std::string_view::npos) {
+        m_state.tempo = 0;
+        return;
+    }
     // The score keeps the beats a minute in the low byte of its tempo word.
     if (tempo < 1) {
         m_state.Notice(kValueColumn, "The tempo Q:" + text::Excerpt(text::Trim(text)) + " is not above 0",

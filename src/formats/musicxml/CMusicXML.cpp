@@ -97,12 +97,9 @@ bool CMusicXML::LoadText(std::string&& bytes, std::string& error) {
     } else {
         m_text = std::move(bytes);
     }
-    if (m_text.size() > kMaxInputBytes) {
-        error = "The file is larger than 64 MiB.";
-        return false;
-    }
-    if (m_text.size() < 3) {
-        error = "The file is empty.";
+    if (m_text.size() > kMaxInputBytes || m_text.size() < 3) {
+        error = m_text.size() < 3 ? "The file is empty." : "The file is larger than 64 MiB.";
+        Unload();
         return false;
     }
     IndexLines(m_text);

@@ -425,8 +425,10 @@ TEST_F(AbcParserTest, ValuesOutOfRangeAreToldWithTheirLineAndColumn) {
         EXPECT_EQ(notice.what, c.what);
         EXPECT_EQ(notice.action, c.action);
     }
-    // What a tune of ordinary values reads gives no notice.
+    // What a tune of ordinary values reads gives no notice, a tempo of words
+    // alone neither.
     EXPECT_TRUE(Read({"X:1", "M:6/8", "L:1/8", "Q:1/4=90", "K:HP", "A3 B/ c2 (3abc A128 |"}).notices.empty());
+    EXPECT_TRUE(Read({"X:1", "Q:\"Allegro\"", "K:HP", "A B |"}).notices.empty());
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ bench:
 	build-bench/bench/render/vantra_bench_render
 	build-bench/bench/render/vantra_bench_scale
 	build-bench/bench/render/vantra_bench_wav_memory
+	build-bench/bench/render/vantra_bench_musicxml_memory
 	build-bench/bench/render/vantra_bench_corpus_pdf 3
 	build-bench/bench/render/vantra_bench_window 3
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_edit_cost

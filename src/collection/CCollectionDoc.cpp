@@ -187,7 +187,8 @@ std::optional<std::filesystem::path> CCollectionDoc::ScorePathOf(const CCollecti
 }
 
 std::string CCollectionDoc::MissingTuneText(const CCollectionRecord& record) const {
-    const std::string tune = record.m_title.empty() ? std::string("The row") : "\"" + record.m_title + "\"";
+    const std::string tune =
+        record.m_title.empty() ? std::string("The row") : text::QuotedExcerpt(record.m_title, 80);
     if (record.m_musicFile.empty()) return tune + " names no music file.";
     const std::optional<std::filesystem::path> path = ScorePathOf(record);
     if (!path) {

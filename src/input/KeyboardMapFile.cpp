@@ -72,11 +72,11 @@ std::optional<std::string> ParseCommand(std::string_view field, std::string& err
         std::string_view name = field.substr(1, field.size() - 2);
         if (const CommandInfo* info = FindCommandByName(name))
             return FormatCommandId(info->id);
-        error = "unknown command name \"" + std::string(name) + "\"";
+        error = "unknown command name " + text::QuotedExcerpt(name);
         return std::nullopt;
     }
     if (IsCommandIdText(field) && !IsAllHexId(field)) {
-        error = "\"" + std::string(field) + "\" is not a command id";
+        error = text::QuotedExcerpt(field) + " is not a command id";
         return std::nullopt;
     }
     // A line break inside a line (a lone carriage return) is no part of a
@@ -99,14 +99,14 @@ std::optional<KeyBinding> ParseBindingLine(std::string_view line, std::string& e
     KeyBinding binding;
     std::optional<std::string> name = ParseName(line.substr(0, tab1));
     if (!name) {
-        error = "\"" + std::string(line.substr(0, tab1)) + "\" is not a binding name";
+        error = text::QuotedExcerpt(line.substr(0, tab1)) + " is not a binding name";
         return std::nullopt;
     }
     binding.name = *name;
     std::string_view keyField = line.substr(tab1 + 1, tab2 - tab1 - 1);
     std::optional<uint32_t> code = keyField == "-" ? std::optional<uint32_t>(0) : ParseKeyCode(keyField);
     if (!code) {
-        error = "unknown key \"" + std::string(keyField) + "\"";
+        error = "unknown key " + text::QuotedExcerpt(keyField);
         return std::nullopt;
     }
     binding.code = *code;

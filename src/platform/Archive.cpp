@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "platform/Text.h"
 #include "platform/Windows1252.h"
 
 namespace vantra {
@@ -30,15 +31,6 @@ constexpr uint16_t kBigCount = 0xFFFF;
 
 // Deeper nesting than any score has means a corrupt or hostile archive.
 constexpr int kMaxNesting = 200;
-
-// A class name from the archive, fit for a message.
-std::string Printable(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c < 0x20 || c > 0x7E) c = '?';
-    }
-    return out;
-}
 
 bool IsHighSurrogate(char32_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -290,7 +282,7 @@ void Archive::WriteNewClass(std::string_view name) {
     std::optional<uint16_t> schema = m_factory->SchemaOf(name);
     if (!schema) {
         throw ArchiveError(ArchiveError::Cause::BadClass,
-                           "class \"" + Printable(name) + "\" is not registered for archives");
+                           "class " + text::QuotedExcerpt(name) + " is not registered for archives");
     }
     WriteWord(kNewClassTag);
     WriteWord(*schema);
@@ -346,11 +338,12 @@ const Archive::LoadedClass& Archive::ReadNewClass() {
     uint16_t schema = ReadWord();
     std::string name = ReadBytes(ReadWord());
     std::optional<ClassFactory::ClassInfo> info = m_factory->Find(name);
-    if (!info) throw ArchiveError(ArchiveError::Cause::BadClass, "unknown class \"" + Printable(name) + "\"");
+    if (!info)
+        throw ArchiveError(ArchiveError::Cause::BadClass, "unknown class " + text::QuotedExcerpt(name));
     if (info->schema != schema) {
-        throw ArchiveError(ArchiveError::Cause::BadSchema, "class " + name + " stored with schema " +
-                                                               std::to_string(schema) + ", expected " +
-                                                               std::to_string(info->schema));
+        throw ArchiveError(ArchiveError::Cause::BadSchema,
+                           "class " + text::QuotedExcerpt(name) + " stored with schema " +
+                               std::to_string(schema) + ", expected " + std::to_string(info->schema));
     }
     m_indexToClass.push_back(static_cast<int>(m_loadedClasses.size()));
     m_loadedClasses.push_back({std::move(name), std::move(info->creator)});

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/Utf8.h"
+
 namespace vantra::text {
 namespace {
 
@@ -210,6 +212,46 @@ double Atof(std::string_view s) {
         value = 0.0;
     }
     return negative ? -value : value;
+}
+
+namespace {
+
+// Characters a message shows as they are: not C0 or C1 controls, not a
+// replacement for bytes that were not UTF-8, not the marks that turn or
+// hide text (direction overrides, zero-width joiners, byte order mark).
+bool ShowsAsItself(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c == Utf8::kReplacement || c == 0xFEFF || c == 0x00AD) return false;
+    if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+std::string Excerpt(std::string_view s, std::size_t maxChars) {
+    // Four bytes a character at most: a longer text is decoded only as far
+    // as the excerpt can reach, plus one character to know it was cut.
+    const std::size_t reach = (maxChars + 1) * 4;
+    const std::u32string chars = Utf8::Decode(s.substr(0, std::min(s.size(), reach)));
+    std::string out;
+    std::size_t taken = 0;
+    for (; taken < chars.size() && taken < maxChars; ++taken) {
+        const char32_t c = chars[taken];
+        if (c == '\t' || c == '\n' || c == '\r') {
+            out += ' ';
+        } else if (ShowsAsItself(c)) {
+            Utf8::Append(out, c);
+        } else {
+            out += '?';
+        }
+    }
+    if (taken < chars.size()) out += "\u2026";
+    return out;
+}
+
+std::string QuotedExcerpt(std::string_view s, std::size_t maxChars) {
+    return "\"" + Excerpt(s, maxChars) + "\"";
 }
 
 std::string XmlEscape(std::string_view s) {

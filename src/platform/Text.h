@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,17 @@ int Atoi(std::string_view s);
 // and hexadecimal forms are not accepted (they give 0), so a result is always
 // finite: a value too large saturates at +-DBL_MAX, one too small gives 0.
 double Atof(std::string_view s);
+
+// What a message quotes of text read from a file: at most maxChars
+// characters of it, each control character, byte that is not UTF-8 and
+// character that only formats text shown as '?', tabs and line breaks as
+// spaces, and "\u2026" (an ellipsis) where the rest was cut off. A class
+// name read with its length word, a token of binary bytes or a whole line
+// then fits in one line of a message, whatever the file held.
+inline constexpr std::size_t kExcerptChars = 40;
+std::string Excerpt(std::string_view s, std::size_t maxChars = kExcerptChars);
+// The excerpt between double quotes.
+std::string QuotedExcerpt(std::string_view s, std::size_t maxChars = kExcerptChars);
 
 // The text with &, <, > and " written as XML and HTML entities.
 std::string XmlEscape(std::string_view s);

@@ -78,12 +78,12 @@ std::optional<std::string> ParseLine(std::string_view line, int lineNumber, Conf
     fields[count] = line;
     const auto number = ParseNumber(fields[0]);
     if (!number) {
-        return Problem(lineNumber, "\"" + std::string(fields[0]) + "\" is not a setting number from 1 to " +
+        return Problem(lineNumber, text::QuotedExcerpt(fields[0]) + " is not a setting number from 1 to " +
                                        std::to_string(ConfigSettingsTable::kMaxNumber));
     }
     const auto flags = ParseFlags(fields[2]);
     if (!flags) {
-        return Problem(lineNumber, "\"" + std::string(fields[2]) + "\" is not a flag word");
+        return Problem(lineNumber, text::QuotedExcerpt(fields[2]) + " is not a flag word");
     }
     table.SetEntry(*number, ConfigFile::Unescape(fields[1]), *flags, ConfigFile::Unescape(fields[3]));
     return std::nullopt;

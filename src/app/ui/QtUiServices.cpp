@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "app/ui/MainFrame.h"
 #include <QPushButton>
@@ -47,6 +48,52 @@ protected:
     }
 };
 
+// A message as the box shows it: however long the text (a file's bytes
+// quoted whole, a list of every problem found), the box fits the screen.
+// A run of characters without a blank longer than a line can hold is given
+// places to break (zero-width spaces); a text longer than maxLines lines
+// of kLineChars characters is cut at a line's end and marked, the whole of
+// it then under "Show Details...", where it scrolls.
+struct FittedMessage {
+    QString shown;
+    QString whole;  // empty when nothing was cut
+};
+
+FittedMessage FitForScreen(const QString& text, int maxLines) {
+    constexpr int kLineChars = 70;
+    constexpr int kRunChars = 50;
+    constexpr QChar kBreak(0x200B);
+    FittedMessage fitted;
+    int lines = 0;
+    int run = 0;
+    int lineChars = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || lineChars >= kLineChars) {
+            ++lines;
+            lineChars = 0;
+        }
+        if (lines >= maxLines) {
+            fitted.shown += c == u'\n' ? QStringLiteral("\n\u2026") : QStringLiteral("\u2026");
+            fitted.whole = text;
+            return fitted;
+        }
+        if (c == u'\n') {
+            run = 0;
+            fitted.shown += c;
+            continue;
+        }
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kRunChars) {
+            fitted.shown += kBreak;
+            run = 1;
+        }
+        fitted.shown += c;
+        ++lineChars;
+    }
+    return fitted;
+}
+
 }  // namespace
 
 int QtUiServices::MessageBox(std::string_view text, int type) {
@@ -54,13 +101,23 @@ int QtUiServices::MessageBox(std::string_view text, int type) {
     // sheet), which stays in front of the main window; else the main window.
     QWidget* over = QApplication::activeWindow();
     if (over == nullptr || !over->isVisible()) over = m_parent;
-    CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName),
-                           QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                           QMessageBox::NoButton, over);
+    const QString whole = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    CopyableMessageBox box(IconOf(type), QString::fromUtf8(MainFrame::kAppName), QString(), QMessageBox::NoButton,
+                           over);
     box.setTextInteractionFlags(CopyableMessageBox::kFlags);
     const std::vector<int> answers = Buttons(type);
     for (int answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(DefaultAnswer(type)));
+    // Twenty lines fit any screen in the usual fonts; a large font or a
+    // small screen takes fewer.
+    const QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().height() * 9 / 10 : 600;
+    for (int lines = 20;; lines /= 2) {
+        const FittedMessage message = FitForScreen(whole, lines);
+        box.setText(message.shown);
+        box.setDetailedText(message.whole);
+        if (lines <= 2 || box.sizeHint().height() <= room) break;
+    }
     // A message that comes later (a helper program's answer, say) stands in
     // front of the window it belongs to and takes the keys, however long
     // ago the user last touched the program; while the user works in

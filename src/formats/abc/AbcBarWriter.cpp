@@ -959,7 +959,15 @@ int AbcBarWriter::TupletNotes(size_t index) const {
 
 void AbcBarWriter::WriteMainNote(size_t index) {
     const CNote& note = *m_notes[index];
-    if (note.m_flags & CNote::kFlagTuplet) m_state.out += note.FormatTupletText(TupletNotes(index));
+    // ABC has tuplets of 2 to 9 notes: a longer one (a score stores up to
+    // 15) goes in a remark, as other programs refuse the line that holds it.
+    int p = 0, q = 0, r = 0;
+    note.GetTuplet(p, q, r);
+    if ((note.m_flags & CNote::kFlagTuplet) && p >= 2 && p <= 9) {
+        m_state.out += note.FormatTupletText(TupletNotes(index));
+    } else if ((note.m_flags & CNote::kFlagTuplet) && p > 9 && m_options.extensions) {
+        WriteRemark(AbcNotation::Remark(AbcNotation::kRemarkTuplet, p << 8 | q << 4 | TupletNotes(index)));
+    }
     m_state.out += AccidentalOf(note, m_staff) + LetterOf(note);
     if (m_state.skipNextLength) {
         m_state.skipNextLength = false;

@@ -32,6 +32,11 @@ std::string_view FirstWord(std::string_view text) {
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// Where the value of a field line ("M:6/8") begins.
+constexpr int kValueColumn = 2;
+// The fastest tempo a score keeps, in beats a minute.
+constexpr long long kMaxTempo = 255;
+
 void SetFlag(uint16_t& flags, uint16_t bit, std::optional<bool> on) {
     if (!on) return;
     flags = static_cast<uint16_t>(*on ? (flags | bit) : (flags & ~bit));
@@ -147,7 +152,23 @@ void AbcFieldReader::ReadTempo(std::string_view text) {
     } else {
         return;
     }
-    m_state.tempo = static_cast<int>(std::clamp(tempo, 0LL, 0xFFFFLL));
+    // A tempo of words alone ("Q:\"Allegro\"") gives no number: no tempo.
+    const std::string_view number = equals != std::string_view::npos ? text.substr(equals + 1) : text;
+    if (number.find_first_of("0123456789") == std::string_view::npos) {
+        m_state.tempo = 0;
+        return;
+    }
+    // The score keeps the beats a minute in the low byte of its tempo word.
+    if (tempo < 1) {
+        m_state.Notice(kValueColumn, "The tempo Q:" + text::Excerpt(text::Trim(text)) + " is not above 0",
+                       "ignored");
+        return;
+    }
+    if (tempo > kMaxTempo) {
+        m_state.Notice(kValueColumn, "The tempo Q:" + text::Excerpt(text::Trim(text)) + " is out of range",
+                       "kept within 1 to " + std::to_string(kMaxTempo));
+    }
+    m_state.tempo = static_cast<int>(std::min(tempo, kMaxTempo));
 }
 
 // A free metre ("M:none") says nothing of its beat; the tempo's note does
@@ -171,10 +192,20 @@ void AbcFieldReader::CountFreeMetreIn(std::string_view beat) {
 
 void AbcFieldReader::ReadUnitLength(std::string_view text) {
     const std::string value = text::Trim(text);
-    if (value == "1/4") m_state.unitLength = 16;
-    if (value == "1/8") m_state.unitLength = 8;
-    if (value == "1/16") m_state.unitLength = 4;
-    if (value == "1/32") m_state.unitLength = 2;
+    if (value == "1/4") {
+        m_state.unitLength = 16;
+    } else if (value == "1/8") {
+        m_state.unitLength = 8;
+    } else if (value == "1/16") {
+        m_state.unitLength = 4;
+    } else if (value == "1/32") {
+        m_state.unitLength = 2;
+    } else {
+        const int kept = m_state.unitLength > 0 ? m_state.unitLength : 8;
+        m_state.Notice(kValueColumn,
+                       "The unit length L:" + text::Excerpt(value) + " is not 1/4, 1/8, 1/16 or 1/32",
+                       "kept 1/" + std::to_string(64 / kept));
+    }
     m_state.nextLength = m_state.unitLength;
     if (!m_state.titleOpen) m_state.staffFlags |= kFlagManualFormat;
     m_state.newBarFlags |= 0x8000;
@@ -185,6 +216,14 @@ void AbcFieldReader::ReadUnitLength(std::string_view text) {
 // counted and played in them.
 void AbcFieldReader::ReadMeter(std::string_view text) {
     const TimeSignature parsed = ChooseTimeSignature(text, m_state.time.beats, m_state.time.unit);
+    const std::string value = text::Trim(text);
+    const size_t slash = value.find('/');
+    if (slash != std::string::npos && slash > 0 &&
+        (text::Atoi(value.substr(0, slash)) != parsed.beats ||
+         text::Atoi(value.substr(slash + 1)) != parsed.unit)) {
+        m_state.Notice(kValueColumn, "The metre M:" + text::Excerpt(value) + " is out of range",
+                       "read it as " + std::to_string(parsed.beats) + "/" + std::to_string(parsed.unit));
+    }
     m_state.time.kind = parsed.kind;
     m_state.time.beats = parsed.beats;
     m_state.time.unit = parsed.unit;

@@ -47,6 +47,8 @@ struct AbcImport {
     // The document's defaults as the file left them.
     AbcStaffSettings finalSettings;
     uint16_t finalStaffFlags = 0;
+    // What the reader clamped or skipped, with its line and column.
+    std::vector<ImportProblem> notices;
 };
 
 // What the reader takes from the application.

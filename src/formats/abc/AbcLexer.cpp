@@ -158,9 +158,11 @@ std::string AbcLexer::QuotedTextAt(size_t at) {
     return text;
 }
 
-// "(p", "(p:q" or "(p:q:r"; each number may have two digits ("(15:4").
+// "(p", "(p:q" or "(p:q:r"; the text is kept for a notice of numbers out
+// of range ("(15:4", "(999:0:0").
 void AbcLexer::ScanTuplet() {
     AbcToken token = Make(AbcToken::Kind::Tuplet);
+    const size_t start = m_pos;
     ++m_pos;
     token.p = ScanTupletNumber();
     if (At(m_pos) == ':') {
@@ -171,12 +173,13 @@ void AbcLexer::ScanTuplet() {
             if (IsDigit(At(m_pos))) token.r = ScanTupletNumber();
         }
     }
+    token.text = m_line.substr(start, m_pos - start);
     Emit(std::move(token));
 }
 
 int AbcLexer::ScanTupletNumber() {
-    int value = At(m_pos++) - '0';
-    if (IsDigit(At(m_pos))) value = value * 10 + (At(m_pos++) - '0');
+    int value = 0;
+    ReadDigits(std::string_view::npos, value);
     return value;
 }
 
@@ -202,12 +205,13 @@ void AbcLexer::ScanNote(char letter) {
     Emit(std::move(token));
 }
 
-// Reads up to maxDigits digits into value; returns how many were read.
+// Reads up to maxDigits digits into value, which stops growing at
+// kMaxNumber; returns how many were read.
 int AbcLexer::ReadDigits(size_t maxDigits, int& value) {
     value = 0;
     int count = 0;
     while (static_cast<size_t>(count) < maxDigits && IsDigit(At(m_pos))) {
-        value = value * 10 + (At(m_pos) - '0');
+        value = std::min(value * 10 + (At(m_pos) - '0'), kMaxNumber);
         ++m_pos;
         ++count;
     }
@@ -222,13 +226,12 @@ void AbcLexer::ScanSuffixes(AbcToken& note) {
         if (c == '/') {
             ++m_pos;
             int divisor = 0;
-            if (ReadDigits(2, divisor) == 0) divisor = 2;
-            if (divisor == 0) continue;  // "/0" divides by nothing
-            suffix.kind = S::Divide;
+            if (ReadDigits(std::string_view::npos, divisor) == 0) divisor = 2;
+            suffix.kind = S::Divide;  // "/0" too, which the reader tells of and skips
             suffix.value = divisor;
         } else if (c >= '1' && c <= '9') {
             suffix.kind = S::Multiply;
-            ReadDigits(2, suffix.value);
+            ReadDigits(std::string_view::npos, suffix.value);
         } else if (c == '>' || c == '<') {
             suffix.kind = S::Broken;
             suffix.broken = std::string(At(m_pos + 1) == c ? 2 : 1, c);
@@ -328,6 +331,7 @@ bool AbcLexer::ScanRemark() {
         {AbcNotation::kRemarkMark, K::Mark},
         {AbcNotation::kRemarkShape, K::GraceShape},
         {AbcNotation::kRemarkPlay, K::PlayLength},
+        {AbcNotation::kRemarkTuplet, K::Tuplet},
     };
     for (const Numbered& n : kNumbered) {
         if (!starts(n.name, ' ')) continue;
@@ -339,6 +343,12 @@ bool AbcLexer::ScanRemark() {
         AbcToken token = Make(n.kind);
         token.value = static_cast<int>(n.kind == K::Mark ? static_cast<uint32_t>(number) : std::min(number, 0xFFFFLL));
         if (n.kind == K::Mark) token.mark = static_cast<uint32_t>(number);
+        if (n.kind == K::Tuplet) {
+            token.p = static_cast<int>(number >> 8) & 0xF;
+            token.q = static_cast<int>(number >> 4) & 0xF;
+            token.r = static_cast<int>(number) & 0xF;
+            token.text = m_line.substr(m_pos, end + 1 - m_pos);
+        }
         m_pos = end + 1;
         Emit(std::move(token));
         return true;

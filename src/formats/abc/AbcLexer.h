@@ -25,6 +25,9 @@ public:
     static constexpr size_t kMaxExpandedLength = 1 << 18;
     // and once this many characters have been moved for them in one line.
     static constexpr long long kExpansionBudget = 1 << 24;
+    // A number in the music (a length, a tuplet's count) stops growing
+    // here: the reader tells of anything beyond what a note keeps.
+    static constexpr int kMaxNumber = 1 << 20;
 
     AbcLexer(const std::vector<AbcUserSymbol>& symbols, bool partLettersAllowed);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/abc/AbcNotation.h"
+#include "platform/Text.h"
 
 namespace vantra {
 namespace {
@@ -43,7 +44,10 @@ constexpr JumpDecoration kJumps[] = {
     {"!D.C.f", 0x600000, false}, {"!D.S.c", 0x900000, false}, {"!D.C.c", 0xA00000, false},
 };
 
-long long ClampLength(long long length) { return std::clamp(length, 0LL, 0xFFFFLL); }
+constexpr long long kMaxLength = 0xFFFF;  // in 64ths
+long long ClampLength(long long length) {
+    return std::clamp(length, 0LL, kMaxLength);
+}
 
 }  // namespace
 
@@ -234,15 +238,28 @@ void AbcMusicReader::Text(const AbcToken& token) {
     }
 }
 
-// A tuplet's numbers are kept to 15, the largest a note stores.
+// A tuplet's numbers are kept to 15, the largest a note stores; one of
+// fewer than 2 notes is no tuplet.
 void AbcMusicReader::Tuplet(const AbcToken& token) {
+    if (token.p < 2) {
+        m_state.Notice(token.column,
+                       "The tuplet " + text::QuotedExcerpt(token.text) + " is of fewer than 2 notes",
+                       "ignored");
+        return;
+    }
+    if (token.p > 15 || token.q > 15 || token.r > 15) {
+        m_state.Notice(token.column, "The tuplet " + text::QuotedExcerpt(token.text) + " counts more than 15",
+                       "kept its numbers to 15");
+    }
     const int p = std::min(token.p, 15);
-    if (p == 0) return;
     int q = std::min(token.q, 15);
     if (q == 0) {
         if (p == 3 || p == 6) q = 2;
         if (p == 2 || p == 4 || p == 8) q = 3;
         if (p == 5 || p == 7 || p == 9) q = m_state.time.unit == 8 ? 3 : 2;
+        // ABC gives the longer ones no default: the score's own, as a note
+        // set to one takes it (never 0, which would make the notes last nothing).
+        if (p > 9) q = 3;
     }
     const int r = token.r != 0 ? std::min(token.r, 15) : p;
     m_state.tupletWord = static_cast<uint16_t>(r | q << 4 | p << 8 | 0x1000);
@@ -307,16 +324,29 @@ int AbcMusicReader::StartLength(const AbcToken& token) {
 
 bool AbcMusicReader::ApplySuffixes(const AbcToken& token, long long& length, int& playLength) {
     bool given = false;
+    bool toldTooLong = false;
     const int unit = m_state.unitLength > 0 ? m_state.unitLength : 8;
     for (const AbcLengthSuffix& suffix : token.suffixes) {
         switch (suffix.kind) {
-            case AbcLengthSuffix::Kind::Divide: length /= suffix.value; break;
+            case AbcLengthSuffix::Kind::Divide:
+                if (suffix.value == 0) {
+                    m_state.Notice(token.column, "A length divided by 0", "ignored");
+                    break;
+                }
+                length /= suffix.value;
+                break;
             case AbcLengthSuffix::Kind::Multiply:
                 if (m_state.graceMode) {
                     m_state.graceShape = suffix.value;
                     break;
                 }
                 length *= suffix.value;
+                if (length > kMaxLength && !toldTooLong) {
+                    m_state.Notice(
+                        token.column, "A note longer than the longest a score keeps",
+                        "kept " + std::to_string(kMaxLength / std::max(unit, 1)) + " unit lengths");
+                    toldTooLong = true;
+                }
                 if (suffix.value % 3 == 0) m_state.noteFlags |= kDot;
                 if (suffix.value % 7 == 0) m_state.noteFlags |= kDoubleDot;
                 break;

@@ -52,6 +52,9 @@ public:
     static constexpr std::string_view kRemarkHidden = "hide";
     static constexpr std::string_view kRemarkShape = "shape";
     static constexpr std::string_view kRemarkPlay = "play";
+    // A tuplet of 10 to 15 notes, which other programs refuse: its word
+    // (p, q and r in the low three nibbles) before its first note.
+    static constexpr std::string_view kRemarkTuplet = "tuplet";
     static constexpr std::string_view kRemarkNoBarLine = "nobar";
     // Before a bar line written otherwise for other programs (a repeat
     // sign moved to where they read it): the program's own bar line.

@@ -46,6 +46,7 @@ AbcImport AbcParser::Finish() {
     result.score.importUnitLength = m_state.unitLength;
     result.score.defaultTempoWord = m_state.tempo;
     result.score.defaultTimeSignature = m_state.time;
+    result.notices = std::move(m_state.notices);
     return std::move(result);
 }
 

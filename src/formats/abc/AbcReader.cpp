@@ -22,7 +22,10 @@ ImportResult AbcReader::Read(std::string_view bytes, const AbcReadOptions& optio
         return ImportResult::Failure("Not enough memory to read the file (line " +
                                      std::to_string(parser.LineNumber()) + ").");
     }
-    return ImportResult::Success();
+    ImportResult status = ImportResult::Success();
+    for (ImportProblem& notice : result.notices) status.AddProblem(std::move(notice));
+    result.notices.clear();
+    return status;
 }
 
 ImportResult AbcReader::ReadScore(std::string_view bytes, const ImportDefaults& defaults, ImportedScore& score) {

@@ -105,6 +105,15 @@ struct AbcReaderState {
         return static_cast<int>(result.score.staffs.size()) - 1;
     }
     ImportedNote* Resolve(const NoteRef& ref) { return assembler.Resolve(ref); }
+
+    // What the reader clamped or skipped, at column (0-based) of the line
+    // being read; a file full of them keeps the first kMaxNotices.
+    static constexpr size_t kMaxNotices = 1000;
+    std::vector<ImportProblem> notices;
+    void Notice(int column, std::string what, std::string action) {
+        if (notices.size() < kMaxNotices)
+            notices.push_back({line, column + 1, std::move(what), std::move(action)});
+    }
 };
 
 }  // namespace vantra

@@ -277,7 +277,7 @@ void BgpParser::TimeSignature() {
     const int beats = digits.size() >= 2 ? text::Atoi(digits.substr(0, digits.size() - 1)) : 0;
     const int unit = digits.empty() ? 0 : digits.back() - '0';
     if (!ImportedTimeSignature::IsAllowedSize(beats, unit)) {
-        Report(dollar, "Bad time signature \"$" + digits + "\"", "skipped");
+        Report(dollar, "Bad time signature " + text::QuotedExcerpt("$" + digits), "skipped");
         return;
     }
     SetTimeSignature(ImportedTimeSignature{6, beats, unit});
@@ -308,7 +308,7 @@ void BgpParser::Tempo() {
     const std::string digits = ReadDigits();
     const long long tempo = digits.empty() ? 0 : text::Atoi(digits);
     if (tempo != ClampTempoByte(tempo)) {
-        Report(at, "Tempo " + digits + " out of range", "kept within 0 to 255");
+        Report(at, "Tempo " + text::Excerpt(digits) + " out of range", "kept within 0 to 255");
     }
     m_defaultTempoWord = ClampTempoByte(tempo);
     m_score.defaultTempoWord = m_defaultTempoWord;

@@ -105,13 +105,7 @@ JoinedLine JoinOpenQuote(const std::vector<std::string>& lines, size_t first) {
 
 // A text as a notice quotes it: its first words.
 std::string Excerpt(std::string_view whole) {
-    std::string text = text::Trim(whole);
-    if (text.size() > 40) {
-        size_t cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-        text = text.substr(0, cut) + "...";
-    }
-    return "\"" + text + "\"";
+    return text::QuotedExcerpt(text::Trim(whole));
 }
 
 bool HoldsMappings(const std::string& token) {
@@ -382,8 +376,8 @@ void BwwParser::ReadHeadingText(char type, const std::string& quoted, char align
         default:
             if (!text::Trim(textOfLine).empty()) {
                 Report(lineNumber, column,
-                       "Heading text " + Excerpt(textOfLine) + " of the unknown type \"" +
-                           std::string(1, type) + "\"",
+                       "Heading text " + Excerpt(textOfLine) + " of the unknown type " +
+                           Excerpt(std::string(1, type)),
                        "skipped");
             }
             break;
@@ -782,7 +776,7 @@ void BwwParser::Apostrophe(const BwwToken& token) {
     } else if (IsDotToken(word)) {
         DotLastNote(token);
     } else {
-        Report(token, "Unknown ending or dot \"" + word + "\"", "ignored");
+        Report(token, "Unknown ending or dot " + Excerpt(word), "ignored");
     }
 }
 
@@ -980,7 +974,7 @@ void BwwParser::TieOrTriplet(const BwwToken& token) {
         }
         return;
     }
-    Report(token, "Unknown tie or tuplet mark \"" + word + "\"", "ignored");
+    Report(token, "Unknown tie or tuplet mark " + Excerpt(word), "ignored");
 }
 
 // The last note and the two real notes before it in its bar take its length;
@@ -1029,7 +1023,7 @@ void BwwParser::NoteLetterToken(const BwwToken& token) {
         // when its quote comes.
         return;
     }
-    Report(token, "Unknown token \"" + word + "\"", "ignored");
+    Report(token, "Unknown token " + Excerpt(word), "ignored");
 }
 
 bool BwwParser::NoteToken(const BwwToken& token) {
@@ -1039,7 +1033,7 @@ bool BwwParser::NoteToken(const BwwToken& token) {
         return false;
     }
     if (value < 1 || value > 64) {
-        Report(token, "Note value \"" + token.text + "\" out of range", "note skipped");
+        Report(token, "Note value " + Excerpt(token.text) + " out of range", "note skipped");
         return true;
     }
     EnsureStaff(token);
@@ -1053,7 +1047,7 @@ bool BwwParser::RestToken(const BwwToken& token) {
     }
     const int value = ValueAfterUnderscore(token.text);
     if (value < 1 || value > 64) {
-        Report(token, "Rest value \"" + token.text + "\" out of range", "rest skipped");
+        Report(token, "Rest value " + Excerpt(token.text) + " out of range", "rest skipped");
         return true;
     }
     EnsureStaff(token);
@@ -1164,7 +1158,7 @@ void BwwParser::TimeSignature(const BwwToken& token) {
     const int beats = text::Atoi(token.text);
     const int unit = ValueAfterUnderscore(token.text);
     if (!ImportedTimeSignature::IsAllowedSize(beats, unit)) {
-        Report(token, "Bad time signature \"" + token.text + "\"", "skipped");
+        Report(token, "Bad time signature " + Excerpt(token.text), "skipped");
         return;
     }
     SetTimeSignature(ImportedTimeSignature{6, beats, unit});
@@ -1223,7 +1217,7 @@ void BwwParser::NamedToken(const BwwToken& token) {
     } else if (const auto* steps = BwwEmbellishmentTable::Steps(word)) {
         Expand(token, *steps);
     } else if (!RestToken(token)) {
-        Report(token, "Unknown token \"" + word + "\"", "ignored");
+        Report(token, "Unknown token " + Excerpt(word), "ignored");
     }
 }
 
@@ -1365,7 +1359,7 @@ void BwwParser::RepeatMelodyNote(const BwwToken& token) {
     ReturnHeldNote();
     std::optional<ImportedNote> taken = m_assembler.TakeLastNote();
     if (!taken) {
-        Report(token, "Movement \"" + token.text + "\" without a note before it in its bar",
+        Report(token, "Movement " + Excerpt(token.text) + " without a note before it in its bar",
                "written without it");
         return;
     }

@@ -17,16 +17,19 @@
 
 namespace vantra {
 
-bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
-                                     std::string_view content, std::string& error) {
+bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::path& path,
+                                     std::string_view extension, std::string& content, std::string& error) {
     m_warnings.clear();
     const std::string ext = text::ToLower(extension);
     ImportResult result = ImportResult::Failure("The file extension ." + ext + " is not supported.");
     if (ext == "xml" || ext == "musicxml" || ext == "mxl") {
-        std::string unpacked;
-        if (ext == "mxl" && !MxlContainer::ExtractScore(content, unpacked, error)) return false;
+        if (ext == "mxl") {
+            std::string unpacked;
+            if (!MxlContainer::ExtractScore(content, unpacked, error)) return false;
+            content = std::move(unpacked);  // the container's bytes are freed
+        }
         const MusicXmlImportOptions options = MusicXmlImportOptions::ForDocument(doc, path.string());
-        result = MusicXmlFormat::Import(doc, ext == "mxl" ? std::string_view(unpacked) : content, options);
+        result = MusicXmlFormat::ImportText(doc, std::move(content), options);
     } else if (ext == "abc") {
         AbcReadOptions options;
         options.gracenoteLengths = m_gracenoteLengths;

@@ -22,7 +22,7 @@ public:
         : m_gracenoteLengths(gracenoteLengths) {}
 
     bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
-                std::string_view content, std::string& error) override;
+                std::string& content, std::string& error) override;
     std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
     std::uintmax_t MaxInputBytes(std::string_view extension) const override;
 

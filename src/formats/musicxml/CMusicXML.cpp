@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "platform/InflationGuard.h"
+#include "platform/Text.h"
 
 namespace vantra {
 
@@ -75,47 +76,86 @@ bool CMusicXML::Gunzip(std::string_view bytes, std::size_t limit, std::string& o
 }
 
 bool CMusicXML::LoadBytes(std::string_view bytes, std::string& error) {
-    m_doc.reset();
-    m_inflated.clear();
-    m_strVersion = "2.0";
-    const bool gzip = IsGzip(bytes);
-    if (gzip) {
-        if (!Gunzip(bytes, kMaxInputBytes, m_inflated, error)) return false;
-        bytes = m_inflated;
-    }
-    if (bytes.size() > kMaxInputBytes) {
+    if (!IsGzip(bytes) && bytes.size() > kMaxInputBytes) {
+        Unload();
         error = "The file is larger than 64 MiB.";
         return false;
     }
-    if (bytes.size() < 3) {
-        error = "The file is empty.";
+    return LoadText(std::string(bytes), error);
+}
+
+bool CMusicXML::LoadText(std::string&& bytes, std::string& error) {
+    Unload();
+    m_entities = {};
+    m_strVersion = "2.0";
+    if (IsGzip(bytes)) {
+        std::string inflated;
+        const bool ok = Gunzip(bytes, kMaxInputBytes, inflated, error);
+        std::string().swap(bytes);  // the compressed bytes are no longer needed
+        if (!ok) return false;
+        m_text = std::move(inflated);
+    } else {
+        m_text = std::move(bytes);
+    }
+    if (m_text.size() > kMaxInputBytes || m_text.size() < 3) {
+        error = m_text.size() < 3 ? "The file is empty." : "The file is larger than 64 MiB.";
+        Unload();
         return false;
     }
-    IndexLines(bytes);
+    IndexLines(m_text);
+    FindEntityDeclarations(m_text);
     // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
     // nothing it names is fetched and no entity it declares is expanded.
-    const unsigned options = pugi::parse_default | pugi::parse_comments;
-    // Inflated text is the document's own and is parsed where it lies, not
-    // copied once more.
-    pugi::xml_parse_result result = gzip ? m_doc.load_buffer_inplace(m_inflated.data(), m_inflated.size(), options)
-                                         : m_doc.load_buffer(bytes.data(), bytes.size(), options);
+    // The text of an element that holds only text is kept in the element
+    // itself rather than in a node of its own, which halves the nodes of a
+    // score's notes. The text is parsed where it lies, not copied once more.
+    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_embed_pcdata;
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace(m_text.data(), m_text.size(), options);
     if (!result) {
         const Position at = PositionAt(result.offset);
         error = std::string(result.description()) + " at line " + std::to_string(at.line) + ", column " +
                 std::to_string(at.column) + ".";
-        m_doc.reset();
+        Unload();
         return false;
     }
     pugi::xml_node root = m_doc.document_element();
     if (std::string_view(root.name()) != "score-partwise") {
-        error = root ? "The root element is <" + std::string(root.name()) + ">, not <score-partwise>."
+        error = root ? "The root element is <" + text::Excerpt(root.name()) + ">, not <score-partwise>."
                      : "The file holds no element.";
-        m_doc.reset();
+        Unload();
         return false;
     }
     pugi::xml_attribute version = root.attribute("version");
     if (version) m_strVersion = version.value();
     return true;
+}
+
+void CMusicXML::Unload() {
+    m_doc.reset();
+    std::string().swap(m_text);
+    std::vector<uint32_t>().swap(m_lineStarts);
+}
+
+// The entities an internal subset of the DOCTYPE declares, before the root
+// element: the parser neither expands nor fetches them, and the reader says
+// so rather than leave them out without a word.
+void CMusicXML::FindEntityDeclarations(std::string_view text) {
+    constexpr std::string_view kDeclaration = "<!ENTITY";
+    const size_t doctype = text.find("<!DOCTYPE");
+    if (doctype == std::string_view::npos) return;
+    const size_t open = text.find('[', doctype);
+    const size_t firstClose = text.find('>', doctype);
+    if (open == std::string_view::npos || firstClose < open) return;  // no internal subset
+    const size_t close = std::min(text.find("]>", open), text.size());
+    for (size_t at = open; (at = text.find(kDeclaration, at)) < close; at += kDeclaration.size()) {
+        const std::string_view declaration = text.substr(at, std::min(text.find('>', at), close) - at);
+        if (m_entities.count == 0) m_entities.first = PositionAt(static_cast<std::ptrdiff_t>(at));
+        ++m_entities.count;
+        if (declaration.find(" SYSTEM") != std::string_view::npos ||
+            declaration.find(" PUBLIC") != std::string_view::npos) {
+            ++m_entities.external;
+        }
+    }
 }
 
 void CMusicXML::IndexLines(std::string_view text) {

@@ -56,6 +56,12 @@ public:
     // Parses a whole file given as bytes (plain or gzip-compressed). On
     // failure returns false with the reason in error; the tree is then empty.
     bool LoadBytes(std::string_view bytes, std::string& error);
+    // The same with the file's bytes handed over: the tree is parsed in
+    // them where they lie (or in their inflated text, the compressed bytes
+    // freed at once), so that a score is held once as text beside its tree.
+    bool LoadText(std::string&& bytes, std::string& error);
+    // Frees the tree and the text it was parsed in.
+    void Unload();
 
     // The tree as a file: the prologue followed by the root element,
     // indented, without a second declaration.
@@ -71,6 +77,15 @@ public:
     Position PositionOf(pugi::xml_node node) const;
     // Where the byte at offset of the loaded text stands.
     Position PositionAt(std::ptrdiff_t offset) const;
+
+    // The entities the DOCTYPE's internal subset declares: none of them is
+    // expanded, and none that names a file or address is fetched.
+    struct EntityDeclarations {
+        int count = 0;
+        int external = 0;  // those with SYSTEM or PUBLIC
+        Position first;    // of the first declaration
+    };
+    const EntityDeclarations& Entities() const { return m_entities; }
 
     pugi::xml_node Root() const { return m_doc.child("score-partwise"); }
     pugi::xml_document& Document() { return m_doc; }
@@ -97,13 +112,15 @@ public:
 
 private:
     void IndexLines(std::string_view text);
+    void FindEntityDeclarations(std::string_view text);
 
-    std::string m_inflated;  // the text of a gzip file, which m_doc was parsed in (so it outlives m_doc)
+    std::string m_text;  // the file's text, which m_doc was parsed in (so it outlives m_doc)
     // Where each line of the loaded text begins, taken before the parser
     // changes the text it parses in place.
     std::vector<uint32_t> m_lineStarts;
     pugi::xml_document m_doc;
     std::string m_strVersion = "2.0";
+    EntityDeclarations m_entities;
 };
 
 }  // namespace vantra

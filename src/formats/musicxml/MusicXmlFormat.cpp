@@ -10,7 +10,16 @@ namespace vantra {
 
 ImportResult MusicXmlFormat::Import(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
     try {
-        ImportResult result = MusicXmlImporter::Read(doc, bytes, options);
+        return ImportText(doc, std::string(bytes), options);
+    } catch (const std::bad_alloc&) {
+        return ImportResult::Failure("There is not enough memory to read the file.");
+    }
+}
+
+ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes,
+                                        const MusicXmlImportOptions& options) {
+    try {
+        ImportResult result = MusicXmlImporter::ReadText(doc, std::move(bytes), options);
         // The reader's bar widths are first guesses: the bars are measured
         // and shared over their lines once, as for every foreign format.
         if (result.Ok()) doc.m_imported = 1;

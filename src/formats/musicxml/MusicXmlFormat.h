@@ -18,6 +18,10 @@ public:
     // Reads a whole file (plain or gzip-compressed) into doc, a fresh
     // document. A failure leaves doc as it was and names the reason.
     static ImportResult Import(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
+    // The same with the file's bytes handed over: they are parsed where
+    // they lie and freed with the tree once the score is built.
+    static ImportResult ImportText(CVantraDoc& doc, std::string&& bytes,
+                                   const MusicXmlImportOptions& options);
     // The score as a MusicXML 2.0 file, or nullopt with the reason.
     static std::optional<std::string> Export(const CVantraDoc& doc, const MusicXmlExportOptions& options,
                                              std::string& error);

@@ -40,16 +40,40 @@ std::string ErrorText(const MusicXmlImportOptions& options, std::string_view rea
 }  // namespace
 
 ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options) {
+    return ReadText(doc, std::string(bytes), options);
+}
+
+ImportResult MusicXmlImporter::ReadText(CVantraDoc& doc, std::string&& bytes,
+                                        const MusicXmlImportOptions& options) {
     CMusicXML xml;
     std::string error;
     // A file that is no MusicXML at all says why in one line; the document
     // puts the file's name before it.
-    if (!xml.LoadBytes(bytes, error)) return ImportResult::Failure(error);
+    if (!xml.LoadText(std::move(bytes), error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
+    TellEntities(xml.Entities(), result);
     MusicXmlImporter importer(doc, result, options);
     importer.m_s.xml = &xml;
     importer.Run(xml.Root());
     return result;
+}
+
+// The parser expands no entity and fetches none: a file that declares them
+// is told that where it names one the score keeps the name as written.
+void MusicXmlImporter::TellEntities(const CMusicXML::EntityDeclarations& entities, ImportResult& result) {
+    if (entities.count == 0) return;
+    std::string what = "The DOCTYPE declares " + std::to_string(entities.count) +
+                       (entities.count == 1 ? " entity" : " entities");
+    if (entities.external > 0) {
+        what += entities.external == entities.count
+                    ? (entities.count == 1 ? ", which names a file or address"
+                                           : ", which name files or addresses")
+                    : ", " + std::to_string(entities.external) + " of which name files or addresses";
+    }
+    result.AddProblem(entities.first.line, entities.first.column, std::move(what),
+                      entities.external > 0
+                          ? "none is expanded and nothing is fetched: a text keeps their names as written"
+                          : "none is expanded: a text keeps their names as written");
 }
 
 MusicXmlImporter::MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options)
@@ -114,8 +138,10 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
     for (const char* name : {"millimeters", "tenths"}) {
         const pugi::xml_node value = scaling.child(name);
         if (!value || DecimalNumber(value.child_value()).value_or(0.0) > 0.0) continue;
-        m_s.Notice(value, "The scaling's " + std::string(name) + " \"" + text::Trim(value.child_value()) +
-                              "\" is not a positive number", "used 1 tenth = 1 mm");
+        m_s.Notice(value,
+                   "The scaling's " + std::string(name) + " " +
+                       text::QuotedExcerpt(text::Trim(value.child_value())) + " is not a positive number",
+                   "used 1 tenth = 1 mm");
         m_s.tenths = m_s.millimeters = 1.0;
     }
     ReadLineWidth(defaults);
@@ -202,7 +228,15 @@ void MusicXmlImporter::ReadPart(pugi::xml_node part) {
     m_measureIndex = 0;
     m_bandLine = -1;
     if (m_bandPart) TakePartKind(part);
-    for (pugi::xml_node measure : part.children("measure")) ReadMeasure(measure);
+    // Each measure read is taken out of the tree: its nodes are freed as the
+    // score's notes are made, and a large score is not held as a whole tree
+    // and a whole score at once.
+    for (pugi::xml_node measure = part.child("measure"); measure;) {
+        const pugi::xml_node next = measure.next_sibling("measure");
+        ReadMeasure(measure);
+        part.remove_child(measure);
+        measure = next;
+    }
     EndPart();
 }
 
@@ -488,7 +522,8 @@ void MusicXmlImporter::ReadAttributes(pugi::xml_node attributes) {
             m_s.divisions = value;
         } else {
             m_s.Notice(divisions,
-                       "The divisions \"" + text::Trim(divisions.child_value()) + "\" are not a whole number above 0",
+                       "The divisions " + text::QuotedExcerpt(text::Trim(divisions.child_value())) +
+                           " are not a whole number above 0",
                        "kept " + std::to_string(m_s.divisions) + " to a quarter note");
         }
     }
@@ -504,8 +539,10 @@ void MusicXmlImporter::ReadKey(pugi::xml_node key) {
     const pugi::xml_node fifths = key.child("fifths");
     const std::optional<long long> read = WholeNumber(fifths.child_value());
     if (fifths && !read) {
-        m_s.Notice(fifths, "The fifths \"" + text::Trim(fifths.child_value()) + "\" are not a whole number",
-                   "read them as 0");
+        m_s.Notice(
+            fifths,
+            "The fifths " + text::QuotedExcerpt(text::Trim(fifths.child_value())) + " are not a whole number",
+            "read them as 0");
     }
     m_s.fifths = fifths ? static_cast<int>(std::clamp(read.value_or(0), -100LL, 100LL)) : 2;
     m_s.keyShown = m_s.fifths >= 1 && std::strcmp(key.attribute("print-object").value(), "no") != 0;
@@ -562,7 +599,8 @@ void MusicXmlImporter::ReadBarline(pugi::xml_node barline, int measureNumber) {
     std::string style = text::Trim(barline.child_value("bar-style"));
     int code = style.empty() ? -1 : CMusicXML::BarStyleToType(style);
     if (!style.empty() && code < 0) {
-        m_s.Notice(barline.child("bar-style"), "The bar style \"" + style + "\" is not one of MusicXML",
+        m_s.Notice(barline.child("bar-style"),
+                   "The bar style " + text::QuotedExcerpt(style) + " is not one of MusicXML",
                    "kept the bar line there is");
     }
     if (pugi::xml_node ending = barline.child("ending")) ReadEnding(ending, measureNumber);

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "formats/common/ImportResult.h"
+#include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlBandLines.h"
 #include "formats/musicxml/MusicXmlBeams.h"
 #include "formats/musicxml/MusicXmlImportState.h"
@@ -36,6 +37,8 @@ public:
     // that breaks while its parts are read keeps what was built, and the
     // result is a success whose message says what happened.
     static ImportResult Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
+    // The same with the file's bytes handed over, parsed where they lie.
+    static ImportResult ReadText(CVantraDoc& doc, std::string&& bytes, const MusicXmlImportOptions& options);
 
     // The version number a file's software text gives: the text before its
     // first "-" without the product name (this program's, or the one its
@@ -47,6 +50,7 @@ public:
 private:
     MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options);
 
+    static void TellEntities(const CMusicXML::EntityDeclarations& entities, ImportResult& result);
     void Run(pugi::xml_node root);
     void PrepareDocument();
     void ReadIdentification(pugi::xml_node root);

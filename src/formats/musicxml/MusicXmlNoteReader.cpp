@@ -93,14 +93,17 @@ void MusicXmlNoteReader::ReadPitch(pugi::xml_node pitch, const char* stepName, c
     std::optional<int> index = PitchIndex(step, 4);
     if (!index) {
         m_s.Notice(stepNode ? stepNode : pitch,
-                   stepNode ? "The step \"" + step + "\" names no note (A to G)" : "A pitch has no step", "read it as C");
+                   stepNode ? "The step " + text::QuotedExcerpt(step) + " names no note (A to G)"
+                            : "A pitch has no step",
+                   "read it as C");
         index = 0;
     }
     const std::string octaveText = text::Trim(octaveNode.child_value());
     std::optional<long long> octave = WholeNumber(octaveText);
     if (!octave) {
         m_s.Notice(octaveNode ? octaveNode : pitch,
-                   octaveNode ? "The octave \"" + octaveText + "\" is not a number" : "A pitch has no octave",
+                   octaveNode ? "The octave " + text::QuotedExcerpt(octaveText) + " is not a number"
+                              : "A pitch has no octave",
                    "read it in octave 4");
         octave = 4;
     }
@@ -206,15 +209,16 @@ void MusicXmlNoteReader::NoticeLength(pugi::xml_node note, int mask, bool timed)
     const char* kept = "kept the note with length 0";
     bool told = false;
     if (duration && !(DecimalNumber(durationText).value_or(-1.0) >= 0.0)) {
-        m_s.Notice(duration, "The duration \"" + durationText + "\" is not a number of divisions",
+        m_s.Notice(duration,
+                   "The duration " + text::QuotedExcerpt(durationText) + " is not a number of divisions",
                    mask != 0 ? "took the length from the note's type" : kept);
         told = true;
     }
     if (type && mask == 0) {
         const bool other = std::find(std::begin(kOtherTypes), std::end(kOtherTypes), typeWord) != std::end(kOtherTypes);
         m_s.Notice(type,
-                   other ? "A staff holds no note of the type \"" + typeWord + "\""
-                         : "The note type \"" + typeWord + "\" is not one of MusicXML",
+                   other ? "A staff holds no note of the type " + text::QuotedExcerpt(typeWord)
+                         : "The note type " + text::QuotedExcerpt(typeWord) + " is not one of MusicXML",
                    timed ? "took the length from the note's duration" : kept);
         told = true;
     }

@@ -1,5 +1,6 @@
 #include "formats/musicxml/MxlContainer.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -94,7 +95,7 @@ std::string RootFileName(const std::string& containerXml) {
 }
 
 // Without a container description: the first MusicXML file at any place
-// but META-INF.
+// but META-INF that holds anything (an empty entry is no score).
 zip_int64_t FirstScoreEntry(const ZipLibrary& zip, zip_t* archive) {
     const zip_int64_t count = zip.zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -104,9 +105,19 @@ zip_int64_t FirstScoreEntry(const ZipLibrary& zip, zip_t* archive) {
         if (lower.rfind("meta-inf/", 0) == 0) continue;
         const size_t dot = lower.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : lower.substr(dot);
-        if (ext == ".xml" || ext == ".musicxml") return i;
+        if (ext != ".xml" && ext != ".musicxml") continue;
+        zip_uint64_t compressed = 0;
+        if (DeclaredSize(zip, archive, i, compressed).value_or(1) != 0) return i;
     }
     return -1;
+}
+
+// What a container without a score is missing, its entries counted.
+std::string NoScoreText(const ZipLibrary& zip, zip_t* archive) {
+    const zip_int64_t count = std::max<zip_int64_t>(zip.zip_get_num_entries(archive, 0), 0);
+    return "The compressed MusicXML file holds no score: it has no " + std::string(kContainerEntry) +
+           " to name one, and none of its " + std::to_string(count) + (count == 1 ? " entry" : " entries") +
+           " is a MusicXML file (.xml or .musicxml) with anything in it.";
 }
 
 Archive OpenFromMemory(const ZipLibrary& zip, std::string_view bytes, std::string& error) {
@@ -141,17 +152,25 @@ bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, s
         }
         index = zip->zip_name_locate(archive.get(), name.c_str(), 0);
         if (index < 0) {
-            error = "The compressed MusicXML file does not hold the score it names (" + name + ").";
+            error = "The compressed MusicXML file does not hold the score it names (" +
+                    text::Excerpt(name, 80) + ").";
             return false;
         }
     } else {
         index = FirstScoreEntry(*zip, archive.get());
         if (index < 0) {
-            error = "The compressed MusicXML file holds no score.";
+            error = NoScoreText(*zip, archive.get());
             return false;
         }
     }
-    return ReadEntry(*zip, archive.get(), index, kMaxScoreBytes, score, error);
+    if (!ReadEntry(*zip, archive.get(), index, kMaxScoreBytes, score, error)) return false;
+    if (score.empty()) {
+        const char* name = zip->zip_get_name(archive.get(), static_cast<zip_uint64_t>(index), 0);
+        error = "The score " + text::QuotedExcerpt(name ? name : "", 80) +
+                " that the compressed MusicXML file holds is empty.";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vantra

@@ -615,6 +615,40 @@ TEST(ArchiveObjects, BrokenReferencesThrowTheirCause) {
     }
 }
 
+// A corrupt file whose class name is read with its length word can hand the
+// reader tens of kilobytes of binary as a name: the refusal quotes a short,
+// printable excerpt of it, whatever it held.
+TEST(ArchiveObjects, AnUnknownClassIsQuotedAsAShortPrintableExcerpt) {
+    std::string binary;
+    for (int i = 0; i < 33000; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string quoted;  // what the message quotes
+    };
+    const Case cases[] = {
+        {"33 KB of binary", binary, ""},
+        {"a long name of letters", std::string(60000, 'C'), "\"" + std::string(40, 'C') + "\u2026\""},
+        {"controls and a line break", "CN\x01o\nte\x7F", "\"CN?o te?\""},
+        {"bytes that are not UTF-8", "C\xFF\xFENote", "\"C??Note\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Archive in = Loading(ByteString().Word(1).NewClass(c.name).Str());
+        std::string message;
+        try {
+            in.ReadObjectList<CNote>();
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.GetCause(), Cause::BadClass);
+            message = e.what();
+        }
+        ASSERT_FALSE(message.empty());
+        EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
+        for (unsigned char ch : message) EXPECT_GE(ch, 0x20) << "a control byte in the message";
+        if (!c.quoted.empty()) EXPECT_NE(message.find(c.quoted), std::string::npos) << message;
+    }
+}
+
 TEST(ArchiveObjects, WrongClassIsRefusedBeforeItsRecordIsRead) {
     // The bar's record would read as a note record too; ReadObjectAs must not try.
     ByteString b;

@@ -177,5 +177,33 @@ TEST(Text, NumbersIgnoreTheGlobalLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+TEST(Text, ExcerptKeepsAShortPrintableLine) {
+    struct Case {
+        std::string in;
+        size_t max;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"CNote", 40, "CNote"},
+        {"", 40, ""},
+        {std::string(41, 'x'), 40, std::string(40, 'x') + "\u2026"},
+        {std::string(40, 'x'), 40, std::string(40, 'x')},
+        {"a\tb\r\nc", 40, "a b  c"},
+        {std::string("\0\x01\x1B[2J", 6), 40, "???[2J"},
+        {"\xC3\xA9t\xC3\xA9", 40, "\xC3\xA9t\xC3\xA9"},             // é kept whole
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\u2026"},  // cut between characters
+        {"\xFF\xFE\xC3", 40, "???"},                                // not UTF-8
+        {"a\u202Ecba", 40, "a?cba"},                               // a direction override
+        {"\xC2\x85x", 40, "?x"},                                   // a C1 control
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Excerpt(c.in, c.max), c.out);
+    }
+    EXPECT_EQ(QuotedExcerpt("It"), "\"It\"");
+    // A megabyte is read only as far as the excerpt reaches.
+    EXPECT_EQ(Excerpt(std::string(1 << 20, '\x01')), std::string(40, '?') + "\u2026");
+}
+
 }  // namespace
 }  // namespace vantra::text

@@ -21,10 +21,12 @@ public:
     virtual ~ForeignFormats() = default;
 
     // Reads the file (its whole content is given) into doc, an empty
-    // document. extension is the lower-case extension without its dot. On
+    // document. extension is the lower-case extension without its dot. The
+    // reader may take the content over (a MusicXML file is parsed where it
+    // lies and freed once its score is built): it is left unspecified. On
     // failure returns false and says why in error.
     virtual bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
-                        std::string_view content, std::string& error) = 0;
+                        std::string& content, std::string& error) = 0;
 
     // The most that is read of a file with this extension (lower case,
     // without its dot): a larger file is refused before it is read.

@@ -17,13 +17,15 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
-#include "view/ui/ScoreViewWidget.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/CorruptScore.h"
+#include "formats/common/BagpipeDocumentImport.h"
 #include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "platform/GzipFile.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
+#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -434,9 +436,13 @@ TEST_F(ForeignOpenTest, WhatAReaderSkippedIsToldOnceWithItsLineAndColumn) {
         const char* what;
         std::vector<int> pitches;  // of the notes read around the spot
     } const cases[] = {
-        {"gap.bww", "\"Gap Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n& sharpf sharpc 6_0 LA_4 B_4 !I\n",
-         "Line 3, column 17", "6_0", {5, 6}},
+        {"gap.bww",
+         "\"Gap Tune\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\n\n& sharpf sharpc 6_0 LA_4 B_4 !I\n",
+         "Line 3, column 17",
+         "6_0",
+         {5, 6}},
         {"gap.bgp", "Gap Tune - March\n{$24 3A4B4}\n", "Line 2, column 6", "triplet without a note", {5, 6}},
+        {"gap.abc", "X:1\nT:Gap Tune\nK:HP\nA B/0 |\n", "Line 4, column 3", "divided by 0", {5, 6}},
     };
     ASSERT_TRUE(h.Start({}));
     h.App().Frame()->show();
@@ -464,6 +470,32 @@ TEST_F(ForeignOpenTest, WhatAReaderSkippedIsToldOnceWithItsLineAndColumn) {
         }
         EXPECT_EQ(pitches, c.pitches);
     }
+}
+
+// A damaged score whose class name is read with its length word hands the
+// reader 33 KB of binary as the name: it is refused in one short message
+// that quotes a printable excerpt of the name, and nothing opens.
+TEST_F(ForeignOpenTest, AScoreWithALongBinaryClassNameIsRefusedInAShortPrintableMessage) {
+    CVantraDoc tune;
+    const std::array<std::uint16_t, 10> grace{};
+    ASSERT_TRUE(BagpipeDocumentImport::Import(tune, "bww", "& sharpf sharpc 2_4 LA_4 B_4 !I\n", grace).Ok());
+    const std::string damaged = testing::WithLongClassName(tune);
+    ASSERT_FALSE(damaged.empty());
+    const std::filesystem::path file = h.folder / "damaged.vt3";
+    std::ofstream(file, std::ios::binary) << damaged;
+    ASSERT_TRUE(h.Start({}));
+    h.App().Frame()->show();
+    h.dialogs.openAnswers.push_back({file.string()});
+    QTest::keyClick(h.App().Frame(), Qt::Key_O, Qt::ControlModifier);
+    testing::Settle();
+    EXPECT_EQ(h.App().GetDocumentCount(), 0);
+    const std::string text = h.ui.LastText();
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("unknown class \""), std::string::npos) << text.substr(0, 300);
+    EXPECT_LT(text.size(), file.string().size() + 200) << text.substr(0, 300);
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }),
+              0)
+        << "no control byte in the message";
 }
 
 TEST_F(ForeignOpenTest, BrokenFileIsReportedAndNothingOpens) {

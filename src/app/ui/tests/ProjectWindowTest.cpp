@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -508,6 +509,51 @@ TEST(MessageBoxTest, TheTextOfAMessageCanBeSelectedAndCopied) {
         IDOK);
     EXPECT_TRUE(shown.endsWith("Vantrel.htm"));
     EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+}
+
+// However long a message (a file's bytes quoted whole, hundreds of
+// problems), its box fits the screen with its OK button on it; the whole
+// text stays under the box's details.
+TEST(MessageBoxTest, ALongMessageFitsTheScreenAndKeepsItsWholeTextInTheDetails) {
+    std::string binary;
+    for (int i = 0; i < 33000; ++i) binary += static_cast<char>(0x21 + (i * 37) % 90);
+    std::string manyLines;
+    for (int i = 0; i < 600; ++i)
+        manyLines += "Line " + std::to_string(i + 1) + ", column 3: Unknown token \"x\" (ignored)\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"33 KB without a blank", "Cannot open \"tune.vt3\": unknown class \"" + binary + "\"", true},
+        {"600 lines", "Some of the file was skipped:\n" + manyLines, true},
+        {"a short message", "Cannot open \"tune.vt3\": the file is damaged.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QtUiServices ui;
+        QRect box, screen, ok;
+        QString details, shown;
+        testing::WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                           [&](QWidget* widget) {
+                               auto* message = static_cast<QMessageBox*>(widget);
+                               box = message->frameGeometry();
+                               screen = message->screen()->availableGeometry();
+                               QAbstractButton* button = message->button(QMessageBox::Ok);
+                               ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                               details = message->detailedText();
+                               shown = message->text();
+                               QTest::mouseClick(button, Qt::LeftButton);
+                           });
+        EXPECT_EQ(ui.MessageBox(c.text, MB_OK | MB_ICONERROR), IDOK) << "the OK button was clicked";
+        EXPECT_LE(box.width(), screen.width());
+        EXPECT_LE(box.height(), screen.height());
+        EXPECT_TRUE(screen.contains(ok)) << "the OK button stands on the screen";
+        EXPECT_EQ(details.isEmpty(), !c.cut);
+        if (c.cut) EXPECT_EQ(details.toStdString(), c.text);
+        if (!c.cut) EXPECT_EQ(shown.toStdString(), c.text);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,9 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/CorruptScore.h"
 #include "app/ui/tests/RenderedPrint.h"
+#include "formats/common/BagpipeDocumentImport.h"
 #include "playback/SteppedPlayback.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
@@ -657,6 +659,28 @@ TEST_F(RendererPlayback, EveryCorpusTuneSavedAndMadeABandScoreIsRecordedAsTheRen
 // the pages are measured in, the piobaireachd movements shown as symbols
 // (a hiharin, a taorluath) included. A file that makes no MusicXML (one
 // without music) is left out.
+// A damaged score whose class name is read with its length word hands the
+// renderer 33 KB of binary as the name: it refuses the file in one short
+// line that quotes a printable excerpt of the name, and writes nothing.
+TEST(RendererRefusal, AScoreWithALongBinaryClassNameIsRefusedInOneShortLine) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    CVantraDoc tune;
+    const std::array<std::uint16_t, 10> grace{};
+    ASSERT_TRUE(BagpipeDocumentImport::Import(tune, "bww", "& sharpf sharpc 2_4 LA_4 B_4 !I\n", grace).Ok());
+    const std::string damaged = testing::WithLongClassName(tune);
+    ASSERT_FALSE(damaged.empty());
+    std::ofstream(folder / "damaged.vt3", std::ios::binary) << damaged;
+    const std::string printed = StartRender(folder / "damaged.vt3", {folder / "damaged.pdf"})->Finish();
+    EXPECT_NE(printed.find("unknown class \""), std::string::npos) << printed.substr(0, 300);
+    EXPECT_LT(printed.size(), 400u) << printed.substr(0, 600);
+    EXPECT_EQ(
+        std::count_if(printed.begin(), printed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\n'; }),
+        0)
+        << "no control byte in what is printed";
+    EXPECT_FALSE(fs::exists(folder / "damaged.pdf"));
+}
+
 TEST(RendererMusicXmlRoundTrip, EveryCorpusScoreConvertedToMusicXmlTwiceGivesTheSameFile) {
     std::vector<fs::path> sources;
     if (fs::is_directory(VANTRA_CORPORA_DIR)) {

@@ -520,6 +520,47 @@ TEST_P(AbcConformanceTest, EndingsOfFiveBarsAreBracketedToTheirLastBar) {
     }
 }
 
+// A file of values out of range opens with a notice for each, and its
+// export is one the other programs read without an error.
+TEST_P(AbcConformanceTest, ValuesOutOfRangeAreToldAndTheExportIsStandard) {
+    const std::string file =
+        "X:1\nT:Out of range\nM:99999999999/0\nL:1/0\nQ:1/4=-99999999999\nK:HP\n"
+        "A999999999999 B/0 =C/8 (999:0:0abc | (12abc d2 |\n";
+    CVantraDoc read;
+    const ImportResult result =
+        AbcDocumentBuilder::ReadInto(read, file, AbcReadOptions(), ImportBuildSettings());
+    ASSERT_TRUE(result.Ok()) << result.Message();
+    std::vector<int> lines;
+    for (const ImportProblem& problem : result.Problems()) lines.push_back(problem.line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 7, 7, 7})) << result.UserText();
+    const fs::path path = m_folder / "out-of-range.abc";
+    const std::string text = AbcWriter::WriteDocument(read, AbcWriterOptions::ForDocument(read, GetParam()));
+    std::ofstream(path, std::ios::binary) << text;
+    // Its bars are overfull as the file wrote them (a warning), but nothing
+    // in it is an error: the tuplets of more than 9 notes are remarks.
+    const ToolRun midi = RunTool("cd '" + m_folder.string() + "' && abc2midi '" + path.string() + "'",
+                                 m_folder / "abc2midi.log");
+    EXPECT_EQ(midi.status, 0) << midi.output;
+    EXPECT_EQ(midi.output.find("Error"), std::string::npos) << midi.output << text;
+    EXPECT_NE(midi.output.find("writing MIDI file"), std::string::npos) << midi.output;
+    EXPECT_EQ(text.find("(15"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(12"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[r:tuplet ") != std::string::npos, GetParam()) << text;
+    if (GetParam()) {
+        // The program reads its own export back with both long tuplets.
+        CVantraDoc again;
+        ASSERT_TRUE(AbcDocumentBuilder::ReadInto(again, text, AbcReadOptions(), ImportBuildSettings()).Ok());
+        int tuplets = 0;
+        for (const auto& staff : again.m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                for (const auto& note : bar->m_notes)
+                    tuplets += note->IsTuplet() && (note->m_tupletWord >> 8 & 0xF) > 9;
+            }
+        }
+        EXPECT_EQ(tuplets, 2) << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Extensions, AbcConformanceTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 

@@ -44,8 +44,10 @@ TEST(AbcLexerTest, LengthSuffixes) {
     const SuffixCase cases[] = {
         {"A", {}, {}},
         {"A/", {S::Divide}, {2}},
-        {"A/0", {}, {}},
-        {"A/00B", {}, {}},
+        {"A/0", {S::Divide}, {0}},  // which the reader tells of and skips
+        {"A/00B", {S::Divide}, {0}},
+        {"A128", {S::Multiply}, {128}},  // every digit is the number's
+        {"A999999999999", {S::Multiply}, {AbcLexer::kMaxNumber}},
         {"A3//", {S::Multiply, S::Divide, S::Divide}, {3, 2, 2}},
         {"A12", {S::Multiply}, {12}},
         {"A7/4", {S::Multiply, S::Divide}, {7, 4}},

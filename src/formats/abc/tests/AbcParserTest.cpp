@@ -384,3 +384,52 @@ TEST_F(AbcParserTest, MusicBeforeAnyLengthCountsInEighths) {
 
 }  // namespace
 }  // namespace vantra
+
+namespace vantra {
+namespace {
+
+// Values out of range are clamped or skipped as before, and each is told
+// with its line and column, as the other readers tell what they skipped.
+TEST_F(AbcParserTest, ValuesOutOfRangeAreToldWithTheirLineAndColumn) {
+    struct Case {
+        std::string line;  // the fourth line, after "X:1", "T:t" and "K:HP" (or in the header)
+        bool header;
+        int column;
+        std::string what;
+        std::string action;
+    };
+    const Case cases[] = {
+        {"M:99999999999/0", true, 3, "The metre M:99999999999/0 is out of range", "read it as 2/4"},
+        {"L:1/0", true, 3, "The unit length L:1/0 is not 1/4, 1/8, 1/16 or 1/32", "kept 1/8"},
+        {"Q:1/4=-99999999999", true, 3, "The tempo Q:1/4=-99999999999 is not above 0", "ignored"},
+        {"Q:1/4=300", true, 3, "The tempo Q:1/4=300 is out of range", "kept within 1 to 255"},
+        {"B A999999999999 |", false, 3, "A note longer than the longest a score keeps",
+         "kept 8191 unit lengths"},
+        {"A B/0 |", false, 3, "A length divided by 0", "ignored"},
+        {"A (999:0:0abc |", false, 3, "The tuplet \"(999:0:0\" counts more than 15",
+         "kept its numbers to 15"},
+        {"(1abc |", false, 1, "The tuplet \"(1\" is of fewer than 2 notes", "ignored"},
+        {"(3:99:3abc |", false, 1, "The tuplet \"(3:99:3\" counts more than 15", "kept its numbers to 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> lines = {"X:1", "T:t"};
+        if (c.header) lines.push_back(c.line);
+        lines.push_back("K:HP");
+        lines.push_back(c.header ? "A B |" : c.line);
+        const AbcImport result = Read(lines);
+        ASSERT_EQ(result.notices.size(), 1u);
+        const ImportProblem& notice = result.notices.front();
+        EXPECT_EQ(notice.line, c.header ? 3 : 4);
+        EXPECT_EQ(notice.column, c.column);
+        EXPECT_EQ(notice.what, c.what);
+        EXPECT_EQ(notice.action, c.action);
+    }
+    // What a tune of ordinary values reads gives no notice, a tempo of words
+    // alone neither.
+    EXPECT_TRUE(Read({"X:1", "M:6/8", "L:1/8", "Q:1/4=90", "K:HP", "A3 B/ c2 (3abc A128 |"}).notices.empty());
+    EXPECT_TRUE(Read({"X:1", "Q:\"Allegro\"", "K:HP", "A B |"}).notices.empty());
+}
+
+}  // namespace
+}  // namespace vantra

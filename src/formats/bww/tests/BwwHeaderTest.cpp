@@ -256,11 +256,14 @@ TEST(BwwHeader, AHeaderLineThatCannotBeReadIsToldWithItsPlace) {
         const char* what;
     };
     const Case cases[] = {
-        {"\"Brown, Mary -\n\"Line 1\",(F,R,0,0)\n", 2, 1, "Quoted text \"Brown, Mary -\" without its closing quote"},
+        {"\"Brown, Mary -\n\"Line 1\",(F,R,0,0)\n", 2, 1,
+         "Quoted text \"Brown, Mary -\" without its closing quote"},
         {"\"Footer\",(F,R)\n  ,0,0,Times New Roman,14,400,0,0,18,0,0,0)\n", 3, 3,
-         "Header line \",0,0,Times New Roman,14,400,0,0,18,0,0,0...\" is no quoted text and no setting"},
-        {"\ngiven to us by the band\n", 3, 1, "Header line \"given to us by the band\" is no quoted text and no setting"},
-        {" (F,R,Footer without its quotes)\n", 2, 2, "Heading line \"(F,R,Footer without its quotes)\" without a quoted text"},
+         "Header line \",0,0,Times New Roman,14,400,0,0,18,0,0,0\u2026\" is no quoted text and no setting"},
+        {"\ngiven to us by the band\n", 3, 1,
+         "Header line \"given to us by the band\" is no quoted text and no setting"},
+        {" (F,R,Footer without its quotes)\n", 2, 2,
+         "Heading line \"(F,R,Footer without its quotes)\" without a quoted text"},
         {"\"Copyright\",(Z,R)\n", 2, 1, "Heading text \"Copyright\" of the unknown type \"Z\""},
         {"\t\"A text that never ends\nand goes on\nand on\nand on\n", 2, 2,
          "Quoted text \"A text that never ends\" without its closing quote"},

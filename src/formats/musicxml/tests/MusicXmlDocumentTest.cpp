@@ -17,7 +17,7 @@ namespace {
 // writer only, as the application's dispatcher serves it for .xml files.
 class MusicXmlOnly : public ForeignFormats {
 public:
-    bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view, std::string_view content,
+    bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view, std::string& content,
                 std::string& error) override {
         MusicXmlImportOptions options;
         options.path = path.string();

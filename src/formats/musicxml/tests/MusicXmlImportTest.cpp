@@ -712,39 +712,145 @@ TEST_P(MusicXmlNotice, NamesTheLineColumnAndCause) {
 INSTANTIATE_TEST_SUITE_P(
     BadInput, MusicXmlNotice,
     ::testing::Values(
-        NoticeCase{"BadStep", "  <note><pitch><step>Q</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+        NoticeCase{"BadStep",
+                   "  "
+                   "<note><pitch><step>Q</step><octave>5</octave></pitch><duration>1</"
+                   "duration><type>quarter</type></note>",
                    "<step>", "The step \"Q\" names no note (A to G)", "read it as C"},
-        NoticeCase{"NoStep", "  <note><pitch><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
-                   "<pitch>", "A pitch has no step", "read it as C"},
-        NoticeCase{"BadOctave", "  <note><pitch><step>B</step><octave>x</octave></pitch><duration>1</duration><type>quarter</type></note>",
+        NoticeCase{"LongStepOfControlBytes",
+                   "  <note><pitch><step>" + std::string(5000, '\x01') +
+                       "</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+                   "<step>",
+                   "The step \"????????????????????????????????????????\u2026\" names no note (A to G)",
+                   "read it as C"},
+        NoticeCase{
+            "NoStep",
+            "  <note><pitch><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
+            "<pitch>", "A pitch has no step", "read it as C"},
+        NoticeCase{"BadOctave",
+                   "  "
+                   "<note><pitch><step>B</step><octave>x</octave></pitch><duration>1</"
+                   "duration><type>quarter</type></note>",
                    "<octave>", "The octave \"x\" is not a number", "read it in octave 4"},
-        NoticeCase{"NoOctave", "  <note><pitch><step>B</step></pitch><duration>1</duration><type>quarter</type></note>",
+        NoticeCase{"NoOctave",
+                   "  <note><pitch><step>B</step></pitch><duration>1</duration><type>quarter</type></note>",
                    "<pitch>", "A pitch has no octave", "read it in octave 4"},
-        NoticeCase{"BelowTheStaff", "  <note><pitch><step>E</step><alter>-1</alter><octave>3</octave></pitch><duration>1</duration><type>quarter</type></note>",
-                   "<pitch>", "The note Eb3 lies outside the staff's range (C4 to B6)", "moved it by octaves into the range"},
-        NoticeCase{"BadDuration", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>abc</duration><type>quarter</type></note>",
-                   "<duration>", "The duration \"abc\" is not a number of divisions", "took the length from the note's type"},
-        NoticeCase{"BadDurationWithoutType", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>-2</duration></note>",
-                   "<duration>", "The duration \"-2\" is not a number of divisions", "kept the note with length 0"},
-        NoticeCase{"BadType", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quaver</type></note>",
-                   "<type>", "The note type \"quaver\" is not one of MusicXML", "took the length from the note's duration"},
-        NoticeCase{"TypeAStaffDoesNotHold", "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>8</duration><type>breve</type></note>",
-                   "<type>", "A staff holds no note of the type \"breve\"", "took the length from the note's duration"},
+        NoticeCase{"BelowTheStaff",
+                   "  "
+                   "<note><pitch><step>E</step><alter>-1</alter><octave>3</octave></pitch><duration>1</"
+                   "duration><type>quarter</type></note>",
+                   "<pitch>", "The note Eb3 lies outside the staff's range (C4 to B6)",
+                   "moved it by octaves into the range"},
+        NoticeCase{"BadDuration",
+                   "  "
+                   "<note><pitch><step>A</step><octave>4</octave></pitch><duration>abc</"
+                   "duration><type>quarter</type></note>",
+                   "<duration>", "The duration \"abc\" is not a number of divisions",
+                   "took the length from the note's type"},
+        NoticeCase{"BadDurationWithoutType",
+                   "  <note><pitch><step>A</step><octave>4</octave></pitch><duration>-2</duration></note>",
+                   "<duration>", "The duration \"-2\" is not a number of divisions",
+                   "kept the note with length 0"},
+        NoticeCase{"BadType",
+                   "  "
+                   "<note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quaver</"
+                   "type></note>",
+                   "<type>", "The note type \"quaver\" is not one of MusicXML",
+                   "took the length from the note's duration"},
+        NoticeCase{"TypeAStaffDoesNotHold",
+                   "  "
+                   "<note><pitch><step>A</step><octave>4</octave></pitch><duration>8</duration><type>breve</"
+                   "type></note>",
+                   "<type>", "A staff holds no note of the type \"breve\"",
+                   "took the length from the note's duration"},
         NoticeCase{"NoTypeNorDuration", "  <note><pitch><step>A</step><octave>4</octave></pitch></note>",
                    "<note>", "A note has neither a type nor a duration", "kept the note with length 0"},
-        NoticeCase{"ChordNote", "  <note><chord/><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>",
-                   "<note>", "A staff holds one note at a time, not this note of a chord", "kept the chord's first note"},
+        NoticeCase{"ChordNote",
+                   "  "
+                   "<note><chord/><pitch><step>C</step><octave>5</octave></pitch><duration>1</"
+                   "duration><type>quarter</type></note>",
+                   "<note>", "A staff holds one note at a time, not this note of a chord",
+                   "kept the chord's first note"},
         NoticeCase{"BadDivisions", "  <attributes><divisions>0</divisions></attributes>", "<divisions>",
                    "The divisions \"0\" are not a whole number above 0", "kept 1 to a quarter note"},
         NoticeCase{"BadFifths", "  <attributes><key><fifths>two</fifths></key></attributes>", "<fifths>",
                    "The fifths \"two\" are not a whole number", "read them as 0"},
-        NoticeCase{"KeyBeyondTheStaff", "  <attributes><key><fifths>-3</fifths></key></attributes>", "<fifths>",
-                   "A key signature of -3 fifths cannot be shown", "the notes keep their pitches"},
-        NoticeCase{"BadBarStyle", "  <barline location=\"right\"><bar-style>thick</bar-style></barline>", "<bar-style>",
-                   "The bar style \"thick\" is not one of MusicXML", "kept the bar line there is"},
-        NoticeCase{"BadScaling", "<scaling><millimeters>7</millimeters><tenths>0</tenths></scaling>", "<tenths>",
-                   "The scaling's tenths \"0\" is not a positive number", "used 1 tenth = 1 mm", true}),
+        NoticeCase{"KeyBeyondTheStaff", "  <attributes><key><fifths>-3</fifths></key></attributes>",
+                   "<fifths>", "A key signature of -3 fifths cannot be shown",
+                   "the notes keep their pitches"},
+        NoticeCase{"BadBarStyle", "  <barline location=\"right\"><bar-style>thick</bar-style></barline>",
+                   "<bar-style>", "The bar style \"thick\" is not one of MusicXML",
+                   "kept the bar line there is"},
+        NoticeCase{"BadScaling", "<scaling><millimeters>7</millimeters><tenths>0</tenths></scaling>",
+                   "<tenths>", "The scaling's tenths \"0\" is not a positive number", "used 1 tenth = 1 mm",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantra::musicxmltest
+
+namespace vantra::musicxmltest {
+namespace {
+
+// The parser expands no entity and fetches none: a file that declares them
+// opens without what they stand for (the title keeps their names), and its
+// notices say so, at the first declaration.
+TEST(MusicXmlEntities, DeclaredEntitiesAreToldAsLeftOut) {
+    const std::string body =
+        "<score-partwise version=\"3.1\"><movement-title>&lol3;&xxe;</movement-title><part-list>"
+        "<score-part id=\"P1\"/></part-list><part id=\"P1\"><measure number=\"1\"><note><pitch><step>A</step>"
+        "<octave>4</octave></pitch><duration>1</duration><type>quarter</type></note></measure></part></"
+        "score-partwise>";
+    struct Case {
+        const char* what;
+        std::string doctype;
+        std::string told;  // empty: nothing told
+        int column;
+    };
+    const Case cases[] = {
+        {"billion laughs",
+         "<!DOCTYPE score-partwise [\n  <!ENTITY lol \"lol\">\n  <!ENTITY lol1 "
+         "\"&lol;&lol;&lol;&lol;&lol;\">\n"
+         "  <!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;\">\n  <!ENTITY lol3 \"&lol2;&lol2;&lol2;\">\n]>\n",
+         "The DOCTYPE declares 4 entities (none is expanded: a text keeps their names as written)", 3},
+        {"an external entity",
+         "<!DOCTYPE score-partwise [\n<!ENTITY xxe SYSTEM \"file:///etc/passwd\">\n]>\n",
+         "The DOCTYPE declares 1 entity, which names a file or address (none is expanded and nothing is "
+         "fetched: a text keeps their names as written)",
+         1},
+        {"one of each",
+         "<!DOCTYPE score-partwise [\n <!ENTITY lol3 \"x\"><!ENTITY xxe PUBLIC \"-//x\" "
+         "\"http://example.org/x\">\n]>\n",
+         "The DOCTYPE declares 2 entities, 1 of which name files or addresses (none is expanded and nothing "
+         "is fetched: a text keeps their names as written)",
+         2},
+        {"the MusicXML DTD only",
+         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\"\n"
+         "  \"http://www.musicxml.org/dtds/partwise.dtd\">\n",
+         "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = "<?xml version=\"1.0\"?>\n" + c.doctype + body;
+        Imported in(xml);
+        ASSERT_TRUE(in.result.Ok()) << in.result.Message();
+        EXPECT_EQ(in.MusicStaffs().size(), 1u);
+        std::vector<std::string> told;
+        for (const ImportProblem& problem : in.result.Problems()) {
+            if (problem.what.rfind("The DOCTYPE", 0) == 0)
+                told.push_back(problem.what + " (" + problem.action + ")");
+        }
+        if (c.told.empty()) {
+            EXPECT_TRUE(told.empty()) << in.result.UserText();
+            continue;
+        }
+        ASSERT_EQ(told, std::vector<std::string>{c.told}) << in.result.UserText();
+        EXPECT_EQ(in.result.Problems().front().line, 3);
+        EXPECT_EQ(in.result.Problems().front().column, c.column);
+        // Nothing the entities stand for reached the score.
+        EXPECT_EQ(in.doc->m_staffs.GetHead()->m_titleText, "&lol3;&xxe;");
+    }
+}
 
 }  // namespace
 }  // namespace vantra::musicxmltest

@@ -100,6 +100,14 @@ TEST(MxlContainerTest, PeerExportsOpenAsMusicXmlAndAsCompressedMusicXml) {
     }
 }
 
+// Entries named as scores that hold nothing, and no container.
+std::vector<std::pair<std::string, std::string>> ManyEmptyEntries(int count) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.emplace_back("e" + std::to_string(i) + (i % 2 ? ".xml" : ".bin"), "");
+    return entries;
+}
+
 TEST(MxlContainerTest, FindsTheScoreOrSaysWhyNot) {
     TempDir dir;
     const std::string score = "<score-partwise version=\"3.1\"/>";
@@ -109,11 +117,30 @@ TEST(MxlContainerTest, FindsTheScoreOrSaysWhyNot) {
         bool ok;
         const char* says;
     } cases[] = {
-        {"container names the score", {{"META-INF/container.xml", kContainer}, {"score/tune.xml", score}, {"other.xml", "<x/>"}}, true, ""},
-        {"no container: the first score outside META-INF", {{"META-INF/x.xml", "<x/>"}, {"tune.musicxml", score}}, true, ""},
-        {"container names a missing file", {{"META-INF/container.xml", kContainer}, {"tune.xml", score}}, false, "score/tune.xml"},
-        {"container names nothing", {{"META-INF/container.xml", "<container/>"}, {"tune.xml", score}}, false, "names no score"},
+        {"container names the score",
+         {{"META-INF/container.xml", kContainer}, {"score/tune.xml", score}, {"other.xml", "<x/>"}},
+         true,
+         ""},
+        {"no container: the first score outside META-INF",
+         {{"META-INF/x.xml", "<x/>"}, {"tune.musicxml", score}},
+         true,
+         ""},
+        {"container names a missing file",
+         {{"META-INF/container.xml", kContainer}, {"tune.xml", score}},
+         false,
+         "score/tune.xml"},
+        {"container names nothing",
+         {{"META-INF/container.xml", "<container/>"}, {"tune.xml", score}},
+         false,
+         "names no score"},
         {"no score at all", {{"readme.txt", "hello"}}, false, "holds no score"},
+        {"an empty score before the real one", {{"a.xml", ""}, {"tune.xml", score}}, true, ""},
+        {"the container names an empty score",
+         {{"META-INF/container.xml", kContainer}, {"score/tune.xml", ""}},
+         false,
+         "\"score/tune.xml\" that the compressed MusicXML file holds is empty"},
+        {"many empty entries and no container", ManyEmptyEntries(2000), false,
+         "no META-INF/container.xml to name one, and none of its 2000 entries is a MusicXML file"},
     };
     for (const auto& c : cases) {
         const std::string bytes = MakeZip(dir / "case.mxl", c.entries);

@@ -34,7 +34,7 @@ using testing::FixturePath;
 // Records what the document asks of the foreign formats.
 class FakeForeignFormats : public ForeignFormats {
 public:
-    bool Import(CVantraDoc& doc, const fs::path&, std::string_view extension, std::string_view content,
+    bool Import(CVantraDoc& doc, const fs::path&, std::string_view extension, std::string& content,
                 std::string& error) override {
         importedExtension = std::string(extension);
         importedContent = std::string(content);

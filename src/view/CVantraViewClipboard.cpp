@@ -347,6 +347,7 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
     }
     GivenObjectSheets sheets;
     CStaff* first = nullptr;
+    bool aboveBandLine = false;
     for (auto& staff : staffs) {
         const bool title = staff->IsTitleStaff();
         block->m_nCommand = moved ? (title ? UndoActions::kMoveTitle : UndoActions::kMoveStaff)
@@ -354,7 +355,10 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
         StaffInsertion insertion(*m_doc, *this, sheets);
         if (!insertion.InsertStaff(StaffInsertion::kInsertGiven, point, std::move(staff)) || m_pCurStaff == nullptr) break;
         block->AddTarget(m_pCurStaff);
-        if (first == nullptr) first = m_pCurStaff;
+        if (first == nullptr) {
+            first = m_pCurStaff;
+            aboveBandLine = insertion.WentAboveBandLine();
+        }
     }
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;
@@ -370,6 +374,7 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
     m_bScrolled = false;
     ScrollCurrentIntoView();
     outcome.done = first != nullptr;
+    if (aboveBandLine) SayAboveBandLine(first->IsTitleStaff());
     return outcome;
 }
 

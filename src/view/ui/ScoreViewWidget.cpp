@@ -337,8 +337,9 @@ void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
 // Notes about to go may still be named by the play highlight: it is let go
 // without reading them.
 void ScoreViewWidget::ScoreObjectsRemoved() {
-    if (m_playHighlight.SlotCount() == 0) return;
+    if (m_playHighlight.SlotCount() == 0 && m_highlightPainted.empty()) return;
     m_playHighlight.Clear();
+    m_highlightPainted.clear();
     viewport()->update();
 }
 

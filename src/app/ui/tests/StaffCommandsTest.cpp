@@ -566,6 +566,15 @@ TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedO
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(c.index));
         EXPECT_EQ(kept, before) << "the other bars keep their order";
         EXPECT_EQ(view->View().CurrentBar(), added);
+        // The caret shows in the new bar, ready for its notes. Before, none
+        // showed in a bar put after the one clicked.
+        view->viewport()->repaint();
+        Settle();
+        const Rect box = view->View().LogicalToDevice(added->m_rect).Normalized();
+        const QRect caret = view->ShownCaret();
+        EXPECT_FALSE(caret.isEmpty()) << "no caret shows";
+        EXPECT_TRUE(caret.left() >= box.left && caret.left() < box.right)
+            << "the caret at x " << caret.left() << ", the new bar from " << box.left << " to " << box.right;
         TypeKeys(keys, "Escape Ctrl+Z");
         EXPECT_EQ(Bars(), before);
     }

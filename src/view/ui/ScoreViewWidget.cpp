@@ -746,11 +746,19 @@ void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
         action->setEnabled(item.enabled && (!m_commands.enabled || m_commands.enabled(item.id)));
     }
     if (const KeyBindingTable* keys = m_commands.keys ? m_commands.keys() : nullptr) AddKeymapMenus(menu, *keys);
+    const bool hadFocus = hasFocus();
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen != nullptr && m_commands.run) {
         m_view.SetInsertAtContextPoint(true);
         m_commands.run(chosen->data().toInt());
         m_view.SetInsertAtContextPoint(false);
+        // A sheet the command opened (Insert Bar's, say) took the focus and
+        // left it nowhere when it closed: it comes back here, so that the
+        // caret shows where the command put it (in the new bar).
+        if (hadFocus && QApplication::focusWidget() == nullptr) {
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
+        }
     }
     viewport()->update();
 }

@@ -206,7 +206,7 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         ASSERT_TRUE(w.insert());
         Settle();
         const std::vector<const CStaff*> now = All();
-        ASSERT_EQ(now.size(), staffs.size() + 1);
+        ASSERT_EQ(now.size(), staffs.size() + 1) << Status().toStdString();
         const auto at = std::find(now.begin(), now.end(), head);
         ASSERT_NE(at, now.begin());
         const CStaff* inserted = *(at - 1);

@@ -16,6 +16,7 @@
 #include "score/edit/NoteEditRules.h"
 #include "score/edit/PropertySheets.h"
 #include "score/edit/StaffInsertion.h"
+#include "score/model/PartGroups.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
@@ -360,6 +361,10 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
             aboveBandLine = insertion.WentAboveBandLine();
         }
     }
+    // A staff pasted keeps its marks of playing with the staffs beside it
+    // only where its partners came in with it: a band line's pipes pasted
+    // alone play alone, and Redo puts them back alone.
+    PartGroups::Relink(m_doc->m_staffs);
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;
     m_doc->NumberBars();

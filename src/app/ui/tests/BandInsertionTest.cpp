@@ -166,11 +166,10 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         if (sheet) testing::WhenNextDialogShows();
         return testing::ChooseFromContextMenu(*view, inDrums(), {item});
     };
-    // A staff copied with Ctrl and a click on its handle (the second line's
-    // pipes), pasted with the caret on the first line's pipes: a paste goes
-    // under the caret's staff, here onto the drums.
-    const auto paste = [&] {
-        const CStaff& source = Pipes(1);
+    // A staff copied with Ctrl and a click on its handle, pasted with the
+    // caret on the first line's pipes: a paste goes under the caret's
+    // staff, here onto the drums.
+    const auto paste = [&](const CStaff& source) {
         view->viewport()->repaint();
         const Rect handle = view->View().LogicalToDevice(source.m_hotRect).Normalized();
         const QPoint at((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
@@ -182,6 +181,7 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         const QMimeData* offered = QApplication::clipboard()->mimeData();
         if (offered == nullptr || !offered->hasFormat(TransferMime::kStaff)) return false;
         testing::ClickInBar(*view, *Pipes(0).GetBarAt(2));
+        Key(keys, Qt::Key_Escape);  // the caret stays, nothing selected
         Key(keys, Qt::Key_V, Qt::ControlModifier);
         return true;
     };
@@ -189,14 +189,16 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         const char* way;
         std::function<bool()> insert;
         bool title;
+        bool music;  // the staff put in brings notes of its own
     } ways[] = {
-        {"Insert > Title", [&] { return menu("&Title", true); }, true},
-        {"Insert > Direct Staff", [&] { return menu("Direct St&aff", false); }, false},
-        {"Insert > Staff", [&] { return menu("&Staff", true); }, false},
-        {"right click, Insert Title", [&] { return context("Insert Title", true); }, true},
-        {"right click, Direct Staff", [&] { return context("Direct Staff", false); }, false},
-        {"right click, Insert Staff", [&] { return context("Insert Staff", true); }, false},
-        {"a staff pasted", paste, false},
+        {"Insert > Title", [&] { return menu("&Title", true); }, true, false},
+        {"Insert > Direct Staff", [&] { return menu("Direct St&aff", false); }, false, false},
+        {"Insert > Staff", [&] { return menu("&Staff", true); }, false, false},
+        {"right click, Insert Title", [&] { return context("Insert Title", true); }, true, false},
+        {"right click, Direct Staff", [&] { return context("Direct Staff", false); }, false, false},
+        {"right click, Insert Staff", [&] { return context("Insert Staff", true); }, false, false},
+        {"the title pasted", [&] { return paste(*Doc().m_staffs.GetHead()); }, true, false},
+        {"the second line's pipes pasted", [&] { return paste(Pipes(1)); }, false, true},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
@@ -217,9 +219,12 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         const std::string after = Bytes();
 
         const Heard heard = Hear(w.way);
-        EXPECT_EQ(heard.parts, band.parts) << "the pipes' part and the drum part keep their notes";
-        EXPECT_DOUBLE_EQ(heard.seconds, band.seconds);
-        EXPECT_EQ(heard.stretches, band.stretches);
+        EXPECT_EQ(heard.parts.back(), band.parts.back()) << "the drum part keeps its taps";
+        if (!w.music) {
+            EXPECT_EQ(heard.parts, band.parts) << "the pipes' part and the drum part keep their notes";
+            EXPECT_DOUBLE_EQ(heard.seconds, band.seconds);
+            EXPECT_EQ(heard.stretches, band.stretches);
+        }
 
         view->setFocus();
         TypeKeys(keys, "Escape Ctrl+Z");

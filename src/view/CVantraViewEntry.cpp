@@ -1302,10 +1302,11 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
 }
 
 // A staff or title pointed inside a band line goes in above it: the status
-// bar says so, for the user looked for it where the caret was.
+// bar says so (until an Undo takes the step back), for the user looked for
+// it where the caret was.
 void CVantraView::SayAboveBandLine(bool title) {
-    m_host->SetStatusPane(0, std::string(title ? "The title" : "The staff") +
-                                 " went in above the band line: the drums stay with their pipes.");
+    Explain(std::string(title ? "The title" : "The staff") +
+            " went in above the band line: the drums stay with their pipes.");
 }
 
 namespace {

@@ -229,6 +229,7 @@ TEST_F(BandInsertionTest, StaffsAndTitlesPointedAtTheDrumsGoInAboveTheBandLine) 
         view->setFocus();
         TypeKeys(keys, "Escape Ctrl+Z");
         EXPECT_EQ(All(), staffs);
+        EXPECT_FALSE(Status().contains("above the band line")) << "Undo took the step and its word back";
         EXPECT_TRUE(Bytes() == before) << SavedBytesDifference(before, Bytes());
         TypeKeys(keys, "Ctrl+Y");
         EXPECT_TRUE(Bytes() == after) << SavedBytesDifference(after, Bytes());

@@ -159,7 +159,7 @@ TEST(AppSettingsPaths, TheUsersCopyOfTheProgramsLibraryAndDefaultsIsRead) {
         std::filesystem::remove(user / "Vantra3.mpl");
         std::filesystem::remove(user / "default-settings.cfg");
         MemorySettingsStore store;
-        if (named) store.SetString(AppSettings::kRegistrySection, "SampleFile", (program / "VANTRA3.MPL").string());
+        if (named) store.SetString(AppSettings::kRegistrySection, "SampleFile", (program / "." / "Vantra3.mpl").string());
         const auto start = [&] {
             AppSettings app;
             ScriptedUiServices ui;
@@ -169,7 +169,7 @@ TEST(AppSettingsPaths, TheUsersCopyOfTheProgramsLibraryAndDefaultsIsRead) {
             return std::make_pair(app.m_strSampleFile, app.Defaults().GetSettingString(88));
         };
         const auto [shipped, shippedScale] = start();
-        EXPECT_EQ(shipped, named ? program / "VANTRA3.MPL" : program / "Vantra3.mpl");
+        EXPECT_EQ(shipped, named ? program / "." / "Vantra3.mpl" : program / "Vantra3.mpl");
         EXPECT_EQ(shippedScale, "100%");
         testing::WriteBytes(user / "Vantra3.mpl", MakeLibrary({"Pipes\tMine"}));
         testing::WriteBytes(user / "default-settings.cfg", "88\tDisplayScale\t0\t75%\n");

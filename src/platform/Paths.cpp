@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <cctype>
+
 #include <pwd.h>
 #include <unistd.h>
 #include <cerrno>
@@ -73,6 +75,25 @@ std::optional<std::filesystem::path> Paths::SourceTreeResources(const std::files
         if (dir == dir.parent_path()) break;
     }
     return std::nullopt;
+}
+
+bool Paths::IsIn(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    if (folder.empty() || path.empty()) return false;
+    const auto lower = [](std::filesystem::path p) {
+        std::string text = p.lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return lower(path.parent_path()) == lower(folder);
+}
+
+std::filesystem::path Paths::PreferUserCopy(const std::filesystem::path& path,
+                                            const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& userFolder) {
+    if (userFolder.empty() || !IsIn(path, programFolder)) return path;
+    const std::filesystem::path copy = userFolder / path.filename();
+    return IsFile(copy) ? copy : path;
 }
 
 std::filesystem::path Paths::UserDataFolder() {

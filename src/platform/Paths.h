@@ -47,6 +47,17 @@ public:
     // is /tmp/vantra3-<uid>, so nothing is ever written to the root.
     static std::filesystem::path HomeFolder(const Environment& env);
 
+    // Whether path names a file right in folder (letter case aside, as a
+    // file chosen by name may spell it otherwise).
+    static bool IsIn(const std::filesystem::path& path, const std::filesystem::path& folder);
+    // The file to read for a file of the program's resources: the user's
+    // copy of it (same name, in userFolder) where one exists, which is
+    // where the user's changes to it were saved; else path itself. A file
+    // outside the program's resources is read where it is.
+    static std::filesystem::path PreferUserCopy(const std::filesystem::path& path,
+                                                const std::filesystem::path& programFolder,
+                                                const std::filesystem::path& userFolder);
+
     // Creates path and its missing parents; throws FileError when that fails
     // or when path exists but is not a folder.
     static void EnsureFolderExists(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/FileError.h"
+#include "platform/Paths.h"
 #include "platform/Windows1252.h"
 #include "playback/SampleLibraryFile.h"
 #include "playback/SampleLibraryLayout.h"
@@ -13,16 +14,9 @@
 namespace vantra {
 namespace {
 
-constexpr const char* kDefaultLibraryName = "Vantra3.mpl";
-
 bool Fail(std::string* error, const std::string& text) {
     if (error) *error = text;
     return false;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // One record of the library: its description and its 41 blocks.
@@ -147,9 +141,7 @@ bool SampleLibraryEdit::SaveAs(const std::filesystem::path& path, std::string* e
 }
 
 bool SampleLibraryEdit::IsProgramDefault(const std::filesystem::path& path) const {
-    if (m_programFolder.empty()) return false;
-    return Lower((m_programFolder / kDefaultLibraryName).lexically_normal().string()) ==
-           Lower(path.lexically_normal().string());
+    return Paths::IsIn(path, m_programFolder);
 }
 
 bool SampleLibraryEdit::MoveUp(int index) {

@@ -59,7 +59,9 @@ public:
     std::string FormatLine() const;
     // The descriptions as the application keeps them: type, tab, text.
     std::vector<std::string> Descriptions() const;
-    // Whether path is the program's own default library (any letter case).
+    // Whether path is one of the program's own libraries, in its resources
+    // folder (any letter case): never written, a save goes to the user's
+    // copy.
     bool IsProgramDefault(const std::filesystem::path& path) const;
 
     // The type word of a description's kind: 0 Pipes, 1 Drums, 2 Other.

@@ -64,7 +64,7 @@ AppSettings::AppSettings() : m_defaults(ConfigSettingsTable::WithoutDefaults()) 
 void AppSettings::InitPaths(const std::filesystem::path& installFolder,
                             const std::filesystem::path& userDataFolder) {
     std::string problem;
-    SetDefaults(LoadDefaultSettings(installFolder, &problem));
+    SetDefaults(LoadDefaultSettings(installFolder, &problem, userDataFolder));
     if (!problem.empty()) {
         TellOnce(problem + "\nThe built-in default settings are used instead.");
     }
@@ -79,6 +79,9 @@ void AppSettings::InitPaths(const std::filesystem::path& installFolder,
             m_strSampleFile = *path;
         }
     }
+    // The program's library stays as shipped: the user's changes to it are
+    // saved as a copy in the user's folder, which is read where it exists.
+    m_strSampleFile = Paths::PreferUserCopy(m_strSampleFile, installFolder, userDataFolder);
 }
 
 void AppSettings::InitPathsFromSystem() { InitPaths(Paths::InstallFolder(), Paths::UserDataFolder()); }

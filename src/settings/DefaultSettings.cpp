@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "settings/ConfigFile.h"
+#include "platform/Paths.h"
 #include "platform/ReadFile.h"
 
 namespace vantra {
@@ -30,8 +31,9 @@ const ConfigSettingsTable& BuiltInDefaultSettings() {
     return table;
 }
 
-ConfigSettingsTable LoadDefaultSettings(const std::filesystem::path& installFolder, std::string* problem) {
-    const auto path = installFolder / kDefaultSettingsFileName;
+ConfigSettingsTable LoadDefaultSettings(const std::filesystem::path& installFolder, std::string* problem,
+                                        const std::filesystem::path& userFolder) {
+    const auto path = Paths::PreferUserCopy(installFolder / kDefaultSettingsFileName, installFolder, userFolder);
     std::string why;
     try {
         const std::string text = ReadWholeFile(path);

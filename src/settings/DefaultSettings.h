@@ -23,11 +23,13 @@ std::string_view BuiltInDefaultSettingsText();
 // The compiled-in defaults, parsed once.
 const ConfigSettingsTable& BuiltInDefaultSettings();
 
-// The defaults from the resource file in installFolder; settings the file
-// lacks keep their built-in default. When the file is missing, unreadable or
-// holds lines that had to be ignored, the built-in defaults are returned and
+// The defaults from the resource file in installFolder, or from the user's
+// copy of it in userFolder where one exists; settings the file lacks keep
+// their built-in default. When the file is missing, unreadable or holds
+// lines that had to be ignored, the built-in defaults are returned and
 // problem (when given) says why.
 ConfigSettingsTable LoadDefaultSettings(const std::filesystem::path& installFolder,
-                                        std::string* problem = nullptr);
+                                        std::string* problem = nullptr,
+                                        const std::filesystem::path& userFolder = {});
 
 }  // namespace vantra

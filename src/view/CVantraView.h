@@ -888,6 +888,7 @@ private:
     // after: the staff the new one goes right after, instead of where the
     // command points.
     void OnInsertStaff(int command, const CStaff* after = nullptr);
+    void SayAboveBandLine(bool title);
     Point PointUnderStaff(const CStaff& staff) const;
     // lineType: the new bar's bar line (-1: as a new bar has it).
     void OnInsertBar(int command = 32850, int lineType = -1);

@@ -16,6 +16,7 @@
 #include "score/edit/NoteEditRules.h"
 #include "score/edit/PropertySheets.h"
 #include "score/edit/StaffInsertion.h"
+#include "score/model/PartGroups.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
@@ -347,6 +348,7 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
     }
     GivenObjectSheets sheets;
     CStaff* first = nullptr;
+    bool aboveBandLine = false;
     for (auto& staff : staffs) {
         const bool title = staff->IsTitleStaff();
         block->m_nCommand = moved ? (title ? UndoActions::kMoveTitle : UndoActions::kMoveStaff)
@@ -354,8 +356,15 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
         StaffInsertion insertion(*m_doc, *this, sheets);
         if (!insertion.InsertStaff(StaffInsertion::kInsertGiven, point, std::move(staff)) || m_pCurStaff == nullptr) break;
         block->AddTarget(m_pCurStaff);
-        if (first == nullptr) first = m_pCurStaff;
+        if (first == nullptr) {
+            first = m_pCurStaff;
+            aboveBandLine = insertion.WentAboveBandLine();
+        }
     }
+    // A staff pasted keeps its marks of playing with the staffs beside it
+    // only where its partners came in with it: a band line's pipes pasted
+    // alone play alone, and Redo puts them back alone.
+    PartGroups::Relink(m_doc->m_staffs);
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;
     m_doc->NumberBars();
@@ -370,6 +379,7 @@ PasteOutcome CVantraView::PasteStaffs(const std::string& bytes, int effect, Poin
     m_bScrolled = false;
     ScrollCurrentIntoView();
     outcome.done = first != nullptr;
+    if (aboveBandLine) SayAboveBandLine(first->IsTitleStaff());
     return outcome;
 }
 

@@ -635,9 +635,14 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     if (bar->ShowsClef() && bar->HasNoNotes()) bar->SetAutoSize(true);
     const uint32_t accidental = (word & kSharpBit) ? 0x4000u : 0u;
     const int pitch = PipePitchOf(word & 0xFF);
+    // A bar with room that the note overfills (a longer note typed over a
+    // selected one, or into less room than it takes) says so as a full bar
+    // does; a full bar has said it already, or passed the note on.
+    const bool hadRoom = bar->m_filledTicks < FullAt(*bar);
     if (!bar->ApplyNoteCommand(*this, NoteEditRules::kInsertOrReplace, grace ? 1 : 0, accidental, pitch)) return false;
     CNote* note = m_pCurNote;
     if (note == nullptr) return false;
+    if (hadRoom && !grace && note->GetBar() == bar && bar->m_filledTicks > FullAt(*bar)) NoteOutgrewBar(*bar);
     note->m_shape = static_cast<uint8_t>((word >> 16) & 0xFF);
     if (m_pCurStaff != nullptr && m_pCurStaff->ShowsInvisibleNotes()) note->SetInvisible(true);
     if (block != nullptr) {
@@ -1293,6 +1298,15 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     // lines, whatever an earlier layout left in them).
     FinishEdit(block, opened, true, false);
     ResetEntryState();
+    if (insertion.WentAboveBandLine()) SayAboveBandLine(title);
+}
+
+// A staff or title pointed inside a band line goes in above it: the status
+// bar says so (until an Undo takes the step back), for the user looked for
+// it where the caret was.
+void CVantraView::SayAboveBandLine(bool title) {
+    Explain(std::string(title ? "The title" : "The staff") +
+            " went in above the band line: the drums stay with their pipes.");
 }
 
 namespace {

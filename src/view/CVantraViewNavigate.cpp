@@ -306,6 +306,20 @@ void CVantraView::NavigateRight(bool deleting, int flags) {
             m_pCurBar = following;
             return;
         }
+        // A part played with others goes on in the same part of the next
+        // line, as a single line goes on into the next line; the band's
+        // last line leaves the caret where it was. The staff below (the
+        // drums under the pipes) is never reached by Right: at its head
+        // the taps would open a roll-in in mid-tune.
+        if (m_pCurStaff->IsInPartGroup()) {
+            if (CBar* next = BarAfterStaff(*m_pCurStaff)) {
+                m_pCurStaff = next->GetStaff();
+                m_pCurBar = next;
+            } else {
+                m_pCurNote = before;
+            }
+            return;
+        }
         m_pCurBar = nullptr;
     }
     if (deleting) return;

@@ -310,8 +310,19 @@ void CVantraView::OnDuplicateStaff() {
     if (source->ShowsFirstTimeSignature() != 0 || (opening != nullptr && opening->DrawsTimeSignature())) {
         copy->m_options |= CStaff::kOptionRestatesTime;
     }
-    const Rect device = LogicalToDevice(source->m_rect).Normalized();
-    Point point(device.left + 1, device.bottom + 1);
+    // The copy of a staff of a band line goes in under the whole band line,
+    // leaving the drums with their pipes.
+    const CStaff* last = source;
+    for (auto pos = m_doc->m_staffs.Find(source); pos && last->IsContinuedByNext();) {
+        m_doc->m_staffs.GetNext(pos);
+        const CStaff* next = m_doc->m_staffs.GetAt(pos);
+        if (next == nullptr || !next->ContinuesPartGroup()) break;
+        last = next;
+    }
+    Point point = PointUnderStaff(*last);
+    // The copy moves the staffs below it: Undo puts them back where they
+    // stood.
+    std::vector<CEditBlock::Place> layoutBefore = SettledLayout();
     GivenStaffSheets sheets;
     StaffInsertion insertion(*m_doc, *this, sheets);
     if (!insertion.InsertStaff(StaffInsertion::kInsertGiven, point, std::move(copy)) || m_pCurStaff == nullptr) {
@@ -321,6 +332,7 @@ void CVantraView::OnDuplicateStaff() {
     CStaff* made = m_pCurStaff;
     bool opened = false;
     CEditBlock* block = EditBlock(UndoActions::kInsertStaff, NeighbourStaff(made, true), opened);
+    if (opened) block->TakeWholeLayout(std::move(layoutBefore));
     block->AddTarget(made);
     m_bStructureChanged = true;
     m_bWholeScoreChanged = true;

@@ -289,7 +289,8 @@ void VantraApp::TakeProjectCompanions(const ProjectLayout& layout) {
     const ProjectRules::Companions next = ProjectRules::DecideCompanions(layout, current, m_options.installFolder);
     if (next.reapplyConfiguration) {
         m_settings.m_strConfigFile = next.configFile;
-        m_settings.m_strSampleFile = next.sampleFile;
+        m_settings.m_strSampleFile =
+            Paths::PreferUserCopy(next.sampleFile, m_options.installFolder, m_options.userDataFolder);
         m_store->SetString(kSettingsSection, "ConfigFile", next.configFile);
         m_store->SetString(kSettingsSection, "SampleFile", next.sampleFile);
         m_settings.ApplyConfiguration();

@@ -30,10 +30,14 @@ struct ScaleWord {
     // The percent of its true size a zoom factor shows the score at.
     static int ShownPercent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f / kTrueSize)); }
     // The zoom word's percent for a percent of the true size (truncated, in
-    // single precision, held below the view bits).
+    // single precision, held below the view bits). Where the truncated word
+    // shows a percent less (120 % is 160.8 units, and 160 of them show as
+    // 119 %) the next word up is taken, which shows the percent asked for.
     static uint16_t WordOfShownPercent(int percent) {
         const float units = static_cast<float>(percent) * kTrueSize;
-        return static_cast<uint16_t>(std::clamp(static_cast<int>(units), 0, static_cast<int>(kPercentMask)));
+        int word = std::clamp(static_cast<int>(units), 0, static_cast<int>(kPercentMask));
+        if (word < kPercentMask && ShownPercent(Factor(static_cast<uint16_t>(word))) < percent) ++word;
+        return static_cast<uint16_t>(word);
     }
 };
 

@@ -22,6 +22,7 @@ constexpr uint16_t kReferenceFlags = 0x80 | 0x1000 | 0x2000;
 bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CStaff> staff) {
     m_view.HideEditCaret(true);
     const Place place = FindPlace(point);
+    m_aboveBandLine = place.aboveBandLine;
     CStaff* inserted = nullptr;
     NewStaffPart part;
     const CStaff* above = StaffAbove(place);
@@ -56,8 +57,52 @@ bool StaffInsertion::InsertStaff(int command, Point& point, std::unique_ptr<CSta
 }
 
 // The staff under the point (the new staff goes before it), else the last
-// staff above the point (the new staff goes after it, at its bottom).
+// staff above the point (the new staff goes after it, at its bottom). A
+// point inside a band line (on the drums under the pipes, or between them)
+// places the new staff above the band line: a staff in between would part
+// the drums from the pipes they are played with.
 StaffInsertion::Place StaffInsertion::FindPlace(Point point) const {
+    Place place = WalkTo(point);
+    const auto& staffs = m_doc.m_staffs;
+    // The staffs above and below the place: a band line when both are
+    // marked as played together (a staff just pasted in keeps its marks
+    // before its partner follows it in, and parts nothing).
+    auto below = place.hit ? place.hit : place.after;
+    if (!below) return place;
+    auto above = below;
+    if (place.hit) {
+        staffs.GetPrev(above);
+    } else {
+        staffs.GetNext(below);
+    }
+    const CStaff* upper = staffs.GetAt(above);
+    const CStaff* lower = staffs.GetAt(below);
+    if (upper == nullptr || lower == nullptr || !upper->IsContinuedByNext() || !lower->ContinuesPartGroup()) {
+        return place;
+    }
+    const CStaff* inside = upper;
+    const CStaff* head = BandLineHead(*inside);
+    const Rect device = m_view.LogicalToDevice(head->m_rect).Normalized();
+    place = WalkTo(Point((device.left + device.right) / 2, (device.top + device.bottom) / 2));
+    place.aboveBandLine = place.hit && staffs.GetAt(place.hit) == head;
+    return place;
+}
+
+// The first staff of the group the staff plays in.
+const CStaff* StaffInsertion::BandLineHead(const CStaff& staff) const {
+    const auto& staffs = m_doc.m_staffs;
+    auto pos = staffs.Find(&staff);
+    const CStaff* head = &staff;
+    while (pos && head->ContinuesPartGroup()) {
+        staffs.GetPrev(pos);
+        const CStaff* above = staffs.GetAt(pos);
+        if (above == nullptr || !above->IsContinuedByNext()) break;
+        head = above;
+    }
+    return head;
+}
+
+StaffInsertion::Place StaffInsertion::WalkTo(Point point) const {
     Place place;
     const auto& staffs = m_doc.m_staffs;
     if (point == Point(0, 0)) {

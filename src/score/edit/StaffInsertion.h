@@ -33,6 +33,9 @@ public:
     // staff it returns the new cursor point. False when a sheet was cancelled
     // (or no staff was given for kInsertGiven).
     bool InsertStaff(int command, Point& point, std::unique_ptr<CStaff> staff = nullptr);
+    // Whether the last insertion was pointed inside a band line and went in
+    // above it instead.
+    bool WentAboveBandLine() const { return m_aboveBandLine; }
 
 private:
     struct Place {
@@ -40,9 +43,12 @@ private:
         ObjectList<CStaff>::Position after;
         CStaff* reference = nullptr;
         int newTop = 0;
+        bool aboveBandLine = false;
     };
 
     Place FindPlace(Point point) const;
+    Place WalkTo(Point point) const;
+    const CStaff* BandLineHead(const CStaff& staff) const;
     CStaff* Insert(const Place& place, ObjectList<CStaff>::Position afterNew, std::unique_ptr<CStaff> staff);
     const CStaff* StaffAbove(const Place& place) const;
     CStaff* InsertMusicStaffs(const Place& place, NewStaffPart part);
@@ -57,6 +63,7 @@ private:
     CVantraDoc& m_doc;
     ScoreEditView& m_view;
     PropertySheets& m_sheets;
+    bool m_aboveBandLine = false;
 };
 
 }  // namespace vantra

@@ -143,6 +143,42 @@ TEST_F(AppSettingsTest, ADamagedOrVanishedConfigurationFileIsStillReported) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "user2" / "Vantra3.cfg"));
 }
 
+// The program's library and default settings stay as shipped; the user's
+// copies in the user's folder, where they exist, are the ones read: with no
+// library named in the store, and with the program's own named there.
+TEST(AppSettingsPaths, TheUsersCopyOfTheProgramsLibraryAndDefaultsIsRead) {
+    testing::TempFolder folder;
+    const std::filesystem::path program = folder / "program";
+    const std::filesystem::path user = folder / "user";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+    testing::WriteBytes(program / "Vantra3.mpl", MakeLibrary({"Pipes\tShipped"}));
+    testing::WriteBytes(program / "default-settings.cfg", "88\tDisplayScale\t0\t100%\n");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "the program's library named in the store" : "no library named");
+        std::filesystem::remove(user / "Vantra3.mpl");
+        std::filesystem::remove(user / "default-settings.cfg");
+        MemorySettingsStore store;
+        if (named) store.SetString(AppSettings::kRegistrySection, "SampleFile", (program / "." / "Vantra3.mpl").string());
+        const auto start = [&] {
+            AppSettings app;
+            ScriptedUiServices ui;
+            app.SetUiServices(&ui);
+            app.SetSettingsStore(&store);
+            app.InitPaths(program, user);
+            return std::make_pair(app.m_strSampleFile, app.Defaults().GetSettingString(88));
+        };
+        const auto [shipped, shippedScale] = start();
+        EXPECT_EQ(shipped, named ? program / "." / "Vantra3.mpl" : program / "Vantra3.mpl");
+        EXPECT_EQ(shippedScale, "100%");
+        testing::WriteBytes(user / "Vantra3.mpl", MakeLibrary({"Pipes\tMine"}));
+        testing::WriteBytes(user / "default-settings.cfg", "88\tDisplayScale\t0\t75%\n");
+        const auto [mine, myScale] = start();
+        EXPECT_EQ(mine, user / "Vantra3.mpl");
+        EXPECT_EQ(myScale, "75%");
+    }
+}
+
 struct FieldCase {
     const char* name;
     std::vector<std::pair<int, std::string>> settings;

@@ -21,6 +21,10 @@ bool HoldsNote(const CVantraDoc& doc, const CNote* note) {
     return bar->m_notes.Contains(note);
 }
 
+// Pixels around a highlight repainted with it: what the window's scaling
+// or smoothing spreads past its edges.
+constexpr int kHighlightMargin = 2;
+
 QColor FromColourRef(uint32_t colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>((colour >> 16) & 0xFF));
@@ -30,6 +34,8 @@ QColor FromColourRef(uint32_t colour) {
 
 void ScoreViewWidget::ClearPlayHighlight() {
     for (const CNote* note : m_playHighlight.Shown()) InvalidateNote(note);
+    for (const auto& [note, painted] : m_highlightPainted) viewport()->update(painted);
+    m_highlightPainted.clear();
     m_playHighlight.Clear();
 }
 
@@ -40,7 +46,7 @@ void ScoreViewWidget::ShowPlayPosition(const CNote* note, bool final, bool follo
     if (canDraw && follow && note && !final) scrolled = FollowNote(*note);
     const int part = note ? note->GetStaff()->GetPartIndex() : -1;
     const PlayHighlight::Change change = m_playHighlight.Show(note, part, final, canDraw, scrolled);
-    if (change.takenDown && HoldsNote(m_view.GetDocument(), change.takenDown)) InvalidateNote(change.takenDown);
+    if (change.takenDown) TakeDown(change.takenDown);
     if (change.putUp) InvalidateNote(change.putUp);
     emit playPositionShown(change.putUp);
 }
@@ -88,7 +94,18 @@ QRect ScoreViewWidget::NoteHighlightRect(const CNote& note) const {
 void ScoreViewWidget::InvalidateNote(const CNote* note) {
     if (!note) return;
     const QRect rect = NoteHighlightRect(*note);
-    if (!rect.isEmpty()) viewport()->update(rect);
+    if (!rect.isEmpty()) viewport()->update(rect.adjusted(-kHighlightMargin, -kHighlightMargin, kHighlightMargin, kHighlightMargin));
+}
+
+// A highlight taken down: the area it was painted in is repainted (the
+// note may stand elsewhere by now, or be gone), and where the note stands.
+void ScoreViewWidget::TakeDown(const CNote* note) {
+    const auto painted = m_highlightPainted.find(note);
+    if (painted != m_highlightPainted.end()) {
+        viewport()->update(painted->second);
+        m_highlightPainted.erase(painted);
+    }
+    if (HoldsNote(m_view.GetDocument(), note)) InvalidateNote(note);
 }
 
 void ScoreViewWidget::PaintPlayHighlight(QPainter& painter) const {
@@ -100,6 +117,7 @@ void ScoreViewWidget::PaintPlayHighlight(QPainter& painter) const {
         QColor fill = colour;
         fill.setAlpha(80);
         painter.fillRect(rect, fill);
+        m_highlightPainted[note] = rect.adjusted(-kHighlightMargin, -kHighlightMargin, kHighlightMargin, kHighlightMargin);
         if (PlayHighlight::DrawsLine(*note, note->GetStaff())) {
             // The line through the bar at the note's head.
             const int x = m_view.LogicalToDevice(Point(note->GetBar()->m_rect.left + note->m_layoutPoints[0].x, 0)).x;

@@ -337,8 +337,9 @@ void ScoreViewWidget::wheelEvent(QWheelEvent* event) {
 // Notes about to go may still be named by the play highlight: it is let go
 // without reading them.
 void ScoreViewWidget::ScoreObjectsRemoved() {
-    if (m_playHighlight.SlotCount() == 0) return;
+    if (m_playHighlight.SlotCount() == 0 && m_highlightPainted.empty()) return;
     m_playHighlight.Clear();
+    m_highlightPainted.clear();
     viewport()->update();
 }
 
@@ -745,11 +746,19 @@ void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
         action->setEnabled(item.enabled && (!m_commands.enabled || m_commands.enabled(item.id)));
     }
     if (const KeyBindingTable* keys = m_commands.keys ? m_commands.keys() : nullptr) AddKeymapMenus(menu, *keys);
+    const bool hadFocus = hasFocus();
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen != nullptr && m_commands.run) {
         m_view.SetInsertAtContextPoint(true);
         m_commands.run(chosen->data().toInt());
         m_view.SetInsertAtContextPoint(false);
+        // A sheet the command opened (Insert Bar's, say) took the focus and
+        // left it nowhere when it closed: it comes back here, so that the
+        // caret shows where the command put it (in the new bar).
+        if (hadFocus && QApplication::focusWidget() == nullptr) {
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
+        }
     }
     viewport()->update();
 }

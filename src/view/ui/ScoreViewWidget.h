@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <functional>
 #include <tuple>
 
@@ -174,6 +175,7 @@ private:
     bool FollowNote(const CNote& note);
     QRect NoteHighlightRect(const CNote& note) const;
     void InvalidateNote(const CNote* note);
+    void TakeDown(const CNote* note);
     void PaintSelection(class QPainter& painter) const;
     static int MouseFlags(Qt::KeyboardModifiers modifiers);
     void ShowToolCursor(Point device);
@@ -195,6 +197,9 @@ private:
     CVantraView m_view;
     QLabel* m_valueTag = nullptr;
     PlayHighlight m_playHighlight;
+    // Where each highlight shown was last painted, in the window: taken
+    // down, that area is repainted, wherever the note stands by then.
+    mutable std::map<const CNote*, QRect> m_highlightPainted;
     QRect m_caret;
     bool m_caretCreated = false;
     bool m_caretShown = false;

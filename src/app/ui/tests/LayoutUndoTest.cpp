@@ -517,7 +517,7 @@ protected:
     }
 };
 
-// How a staff or title is put between the pipes and their drums.
+// How a staff or title is pointed at the drums under the pipes.
 struct PutBetween {
     const char* name;
     bool contextMenu;  // from the context menu opened in the drums' first bar, else the menu bar
@@ -527,14 +527,14 @@ struct PutBetween {
 
 void PrintTo(const PutBetween& c, std::ostream* out) { *out << c.name; }
 
-class StaffPutBetweenPipesAndDrums : public BandLayoutUndoTest, public ::testing::WithParamInterface<PutBetween> {};
+class StaffPointedAtTheDrums : public BandLayoutUndoTest, public ::testing::WithParamInterface<PutBetween> {};
 
 // With the caret on the first drum line, or the context menu opened on it,
-// a new staff or title goes in between the pipes and their drums. Ctrl+Z
-// draws the band line as before, the pipes' bar lines running down through
-// the drums; Ctrl+Y draws it as the edit left it, and Ctrl+Z again as
-// before.
-TEST_P(StaffPutBetweenPipesAndDrums, IsUndoneAndRedoneAsItWasDrawn) {
+// a new staff or title goes in above the band line, never between the
+// pipes and their drums: the band line is drawn as one, the pipes' bar
+// lines running down through the drums. Ctrl+Z draws it as before; Ctrl+Y
+// draws it as the edit left it, and Ctrl+Z again as before.
+TEST_P(StaffPointedAtTheDrums, IsUndoneAndRedoneAsItWasDrawn) {
     const PutBetween& c = GetParam();
     CStaff* pipes = Music()[0];
     CStaff* drums = Music()[1];
@@ -551,13 +551,20 @@ TEST_P(StaffPutBetweenPipesAndDrums, IsUndoneAndRedoneAsItWasDrawn) {
         Settle();
         view->setFocus();
         ASSERT_EQ(score->m_staffs.GetCount(), staffs + 1);
-        ASSERT_NE(StaffAfter(*pipes), drums) << "the new staff stands between the pipes and the drums";
+        ASSERT_EQ(StaffAfter(*pipes), drums) << "the drums stay under their pipes";
+        auto pos = score->m_staffs.Find(pipes);
+        score->m_staffs.GetPrev(pos);
+        const CStaff* above = score->m_staffs.GetAt(pos);
+        ASSERT_TRUE(above != nullptr && StaffAfter(*above) == pipes);
+        EXPECT_EQ(above->IsTitleStaff(), std::string(c.item).find("Title") != std::string::npos)
+            << "the new staff or title heads the band line";
+        EXPECT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is still drawn as one";
     });
     EXPECT_EQ(score->m_staffs.GetCount(), staffs);
     EXPECT_TRUE(BarLinesRunThrough(Now(), *pipes, *drums)) << "the band line is drawn as one again";
 }
 
-INSTANTIATE_TEST_SUITE_P(MenusAndContextMenu, StaffPutBetweenPipesAndDrums,
+INSTANTIATE_TEST_SUITE_P(MenusAndContextMenu, StaffPointedAtTheDrums,
                          ::testing::Values(PutBetween{"InsertDirectStaff", false, "Direct St&aff", false},
                                            PutBetween{"InsertStaff", false, "&Staff", true},
                                            PutBetween{"InsertTitle", false, "&Title", true},

@@ -218,5 +218,34 @@ TEST_F(SamplesPageTest, ANewSampleIsDescribedThenGivenItsWaveFile) {
     EXPECT_EQ(list->CurrentRow(), 3);
 }
 
+// Any library of the program's own folder, not only its default one, stays
+// as shipped: the edited list is saved as the user's copy, which the page
+// then works on. Before, a second library there was written over in place.
+TEST_F(SamplesPageTest, AnEditedLibraryOfTheProgramsFolderIsSavedAsTheUsersCopy) {
+    const fs::path shipped = folder / "program" / "Band.mpl";
+    fs::copy_file(folder / "program" / "Vantra3.mpl", shipped);
+    const std::string bytes = testing::ReadAll(shipped);
+    const std::string defaultBytes = testing::ReadAll(folder / "program" / "Vantra3.mpl");
+    SamplesPage::Context context;
+    context.libraryPath = shipped;
+    context.programFolder = folder / "program";
+    context.userFolder = folder / "user";
+    SamplesPage band(context);
+    band.show();
+    ListBoxEx* rows = band.List();
+    ASSERT_EQ(rows->Model().Count(), 3);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->RowRect(0).center());
+    QTest::mouseClick(band.Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+    const std::vector<std::string> moved = {original[1], original[0], original[2]};
+    ASSERT_EQ(Descriptions(band.Library()), moved);
+    ASSERT_TRUE(band.Save());
+    EXPECT_EQ(testing::ReadAll(shipped), bytes) << "the program's library is untouched";
+    EXPECT_EQ(testing::ReadAll(folder / "program" / "Vantra3.mpl"), defaultBytes);
+    EXPECT_EQ(band.Library().Path(), folder / "user" / "Band.mpl");
+    SampleLibraryEdit saved(folder / "program", folder / "user");
+    ASSERT_TRUE(saved.Load(folder / "user" / "Band.mpl", nullptr));
+    EXPECT_EQ(Descriptions(saved), moved);
+}
+
 }  // namespace
 }  // namespace vantra

@@ -547,6 +547,9 @@ TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedO
         {"Direct Bar", false, 1},
         {"Direct Bar", true, 2},
     };
+    ASSERT_NE(testing::ShowActiveMainWindow(h), nullptr);
+    view->setFocus();
+    Settle();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + (c.rightOfMiddle ? " right of the middle" : " left of the middle"));
         const std::vector<const CBar*> before = Bars();
@@ -554,6 +557,7 @@ TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedO
         view->viewport()->repaint();
         const Rect second = view->View().LogicalToDevice(before[1]->m_rect).Normalized();
         const int quarter = second.Width() / 4;
+        ASSERT_FALSE(view->ShownCaret().isEmpty()) << "the caret shows before the click";
         const QPoint at(c.rightOfMiddle ? second.right - quarter : second.left + quarter, (second.top + second.bottom) / 2);
         if (std::string(c.item) == "Insert Bar") testing::WhenNextDialogShows();  // the Bar Properties sheet: OK
         ASSERT_TRUE(testing::ChooseFromContextMenu(*view, at, {c.item}));
@@ -566,6 +570,15 @@ TEST_F(StaffCommandsTest, TheContextMenuInsertsABarOnTheSideOfTheBarItWasOpenedO
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(c.index));
         EXPECT_EQ(kept, before) << "the other bars keep their order";
         EXPECT_EQ(view->View().CurrentBar(), added);
+        // The caret shows in the new bar, ready for its notes. Before, none
+        // showed in a bar put after the one clicked.
+        view->viewport()->repaint();
+        Settle();
+        const Rect box = view->View().LogicalToDevice(added->m_rect).Normalized();
+        const QRect caret = view->ShownCaret();
+        EXPECT_FALSE(caret.isEmpty()) << "no caret shows";
+        EXPECT_TRUE(caret.left() >= box.left && caret.left() < box.right)
+            << "the caret at x " << caret.left() << ", the new bar from " << box.left << " to " << box.right;
         TypeKeys(keys, "Escape Ctrl+Z");
         EXPECT_EQ(Bars(), before);
     }

@@ -41,7 +41,9 @@ public:
         int height = 0;
     };
     static TitlePlaces PlaceTitleTexts(const CStaff& staff, const CVantraDoc* doc, Surface& surface, const Rect& rect);
-    Rect AboveTheLines(const std::string& text, Rect rect);
+    // The mark's rectangle moved up, where needed, so that its foot stands
+    // gap pitch steps over the top staff line.
+    Rect AboveTheLines(const std::string& text, Rect rect, float gap);
     Rect ClearOfTheNotes(const std::string& text, Rect rect);
     void MarkOverfull();
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -261,45 +262,58 @@ TEST_F(BarNumbersOnScreen, ABandScoreNumbersItsLinesAsItsPipesAlone) {
 // filled with three crotchets moves the numbers of every later line. The
 // window shows them anew at once, with no Enter: the pixels it shows are
 // those a paint made afresh draws, and the numbers drawn are the ones the
-// status bar names.
+// status bar names. So again when Delete takes a crotchet out (the bar,
+// half full, shares its number again) and when Undo puts it back.
 TEST_F(BarNumbersOnScreen, AnEditShowsTheNumbersItMovesAtOnce) {
     Open({4, 4, 4, 4, 2});
-    ASSERT_EQ(testing::DrawnBarNumbers(*view), (std::vector<int>{5, 9, 13, 17}));
+    const std::vector<int> printed{5, 9, 13, 17};
+    ASSERT_EQ(testing::DrawnBarNumbers(*view), printed);
     const CStaff& first = *MusicStaffs(Doc())[0];
     const CBar& second = *first.GetBarAt(first.GetFirstBar()->HasNoNotes() ? 2 : 1);
     ASSERT_FALSE(second.HasNoNotes());
     testing::ClickNoteHead(*view, *second.m_notes.GetTail());
-    const QImage before = OnScreen();
-    const std::vector<QRect> numbersBefore = NumberBoxes();
-    testing::WhenNextDialogShows();
-    testing::TypeInWindow(view, "Alt+I>B");
-    testing::TypeKeys(keys, "Ctrl+4 A B C");
-    Settle();
 
-    const QImage shown = OnScreen();
-    ASSERT_NE(shown, before) << "the edit shows";
-    const std::vector<QRect> wereThere = NumberBoxes();
-    keys->repaint();
-    const QImage fresh = OnScreen();
-    ASSERT_EQ(shown.size(), fresh.size());
-    // Where a number stood before the edit and where one stands now, the
-    // window shows what a paint made afresh draws.
-    std::vector<QRect> boxes = NumberBoxes();
-    boxes.insert(boxes.end(), numbersBefore.begin(), numbersBefore.end());
-    boxes.insert(boxes.end(), wereThere.begin(), wereThere.end());
-    for (const QRect& box : boxes) {
-        const QRect inside = box.intersected(shown.rect());
-        EXPECT_TRUE(shown.copy(inside) == fresh.copy(inside))
-            << "the window still shows another number from (" << box.left() << ", " << box.top() << ") to ("
-            << box.right() << ", " << box.bottom() << ") than a fresh paint draws there";
-    }
+    // Where a number stood before the edit and where one stands after it,
+    // the window shows what a paint made afresh draws.
+    const auto expectShownAnew = [&](const std::function<void()>& edit, const std::string& when) {
+        const std::vector<QRect> numbersBefore = NumberBoxes();
+        edit();
+        Settle();
+        const QImage shown = OnScreen();
+        std::vector<QRect> boxes = NumberBoxes();
+        keys->repaint();
+        const QImage fresh = OnScreen();
+        ASSERT_EQ(shown.size(), fresh.size());
+        boxes.insert(boxes.end(), numbersBefore.begin(), numbersBefore.end());
+        for (const QRect& box : boxes) {
+            const QRect inside = box.intersected(shown.rect());
+            EXPECT_TRUE(shown.copy(inside) == fresh.copy(inside))
+                << when << ": the window still shows another number from (" << box.left() << ", " << box.top()
+                << ") to (" << box.right() << ", " << box.bottom() << ") than a fresh paint draws there";
+        }
+        ExpectNumbersAgree(when);
+    };
+    expectShownAnew([&] {
+        testing::WhenNextDialogShows();
+        testing::TypeInWindow(view, "Alt+I>B");
+        testing::TypeKeys(keys, "Ctrl+4 A B C");
+    }, "a bar put in and filled");
     const std::vector<int> moved = testing::DrawnBarNumbers(*view);
-    EXPECT_NE(moved, (std::vector<int>{5, 9, 13, 17}));
-    ExpectNumbersAgree("after the bar put in");
+    EXPECT_EQ(moved, (std::vector<int>{6, 10, 14, 18}));
     const CStaff& third = *MusicStaffs(Doc())[2];
-    EXPECT_EQ(ClickBar(*third.GetBarAt(third.GetFirstBar()->HasNoNotes() ? 1 : 0)),
-              "Part 1, Bar " + std::to_string(third.GetFirstBarNumber()));
+    EXPECT_EQ(ClickBar(*third.GetBarAt(third.GetFirstBar()->HasNoNotes() ? 1 : 0)), "Part 1, Bar 10");
     ExpectNumbersAgree("line 3 clicked");
+
+    // The bar put in holds two crotchets (the third went on to the next
+    // bar); one taken out leaves it half full.
+    const CBar& added = *first.GetBarAt(first.GetFirstBar()->HasNoNotes() ? 3 : 2);
+    ASSERT_EQ(added.m_notes.GetCount(), 2u);
+    testing::ClickNoteHead(*view, *added.m_notes.GetTail());
+    expectShownAnew([&] { testing::TypeKeys(keys, "Delete"); }, "a crotchet taken out");
+    ASSERT_EQ(added.m_notes.GetCount(), 1u);
+    EXPECT_EQ(testing::DrawnBarNumbers(*view), printed);
+    expectShownAnew([&] { testing::TypeKeys(keys, "Ctrl+Z"); }, "the crotchet put back by Undo");
+    EXPECT_EQ(testing::DrawnBarNumbers(*view), moved);
 }
 
 // A bar number over a line's treble clef stands clear of the clef's curl,

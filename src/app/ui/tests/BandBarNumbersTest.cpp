@@ -129,7 +129,10 @@ std::string PartAndBar(const QString& pane) {
 class BarNumbersOnScreen : public ::testing::Test {
 protected:
     void Open(const std::vector<int>& barsPerLine, size_t partEnd = 99) {
-        ASSERT_TRUE(h.Start({WritePipeTune(h.folder / "Numbered Tune.bww", barsPerLine, partEnd).string()}));
+        OpenFile(WritePipeTune(h.folder / "Numbered Tune.bww", barsPerLine, partEnd));
+    }
+    void OpenFile(const fs::path& tune) {
+        ASSERT_TRUE(h.Start({tune.string()}));
         h.App().Frame()->resize(1100, 900);
         h.App().Frame()->show();
         SplashWnd::HideSplashScreen();
@@ -257,6 +260,47 @@ TEST_F(BarNumbersOnScreen, ABandScoreNumbersItsLinesAsItsPipesAlone) {
     EXPECT_EQ(RenderedBarNumbers(band), alone) << "vantra3-render";
 }
 
+// A march of the corpus (part B from its third line): each line's start
+// keeps its part and bar in the status bar, its printed number in the
+// window and on paper, once Insert > Drum Staffs under the Pipes has put
+// drums under every line ("Part 2, Bar 9" at line 3, not "Part 2, Bar 1").
+TEST_F(BarNumbersOnScreen, ACorpusMarchKeepsItsNumbersWithDrumsUnderIt) {
+    const fs::path march =
+        fs::path(VANTRA_CORPORA_DIR) / "bww/pipeband-music/to_process/REGIMENTAL TUNES/Battle of the Somme The.bww";
+    if (!fs::exists(march)) GTEST_SKIP() << "no corpus";
+    OpenFile(march);
+    const auto lineStarts = [&](size_t step) {
+        std::vector<std::string> starts;
+        const std::vector<const CStaff*> staffs = MusicStaffs(Doc());
+        for (size_t i = 0; i < staffs.size(); i += step) starts.push_back(ClickBar(*staffs[i]->GetFirstBar()));
+        return starts;
+    };
+    const std::vector<std::string> alone = lineStarts(1);
+    ASSERT_EQ(alone.size(), 4u);
+    EXPECT_EQ(alone[2], "Part 2, Bar 9");
+    // The numbers at lines 2 to 4, and the endings' 1 and 2 over lines 2
+    // and 4.
+    const std::vector<int> printed = testing::DrawnBarNumbers(*view);
+    ASSERT_GE(printed.size(), 3u);
+    // On paper the same, with the page's texts of digits alone.
+    const fs::path pipes = h.folder / "Pipes.vt3";
+    ASSERT_TRUE(Doc().OnSaveDocument(pipes));
+    const std::vector<int> onPaper = RenderedBarNumbers(pipes);
+
+    testing::TypeInWindow(view, "Alt+I>D");
+    ASSERT_EQ(MusicStaffs(Doc()).size(), 8u);
+    PrintBarNumbers();
+    EXPECT_EQ(lineStarts(2), alone) << "the pipes";
+    std::vector<std::string> drums;
+    for (size_t i = 1; i < 8; i += 2) drums.push_back(ClickBar(*MusicStaffs(Doc())[i]->GetFirstBar()));
+    EXPECT_EQ(drums, alone) << "the drums";
+    EXPECT_EQ(testing::KeptNumbersDifference(Doc()), "");
+    EXPECT_EQ(testing::DrawnBarNumbers(*view), printed);
+    const fs::path band = h.folder / "Band.vt3";
+    ASSERT_TRUE(Doc().OnSaveDocument(band));
+    EXPECT_EQ(RenderedBarNumbers(band), onPaper) << "vantra3-render";
+}
+
 // With the bar numbers printed (5, 9, 13 and 17 at the lines' starts), a
 // bar put in after the first line's second bar with Insert > Bar and
 // filled with three crotchets moves the numbers of every later line. The
@@ -330,6 +374,8 @@ TEST_F(BarNumbersOnScreen, BarNumbersStandClearOfTheTrebleClef) {
         testing::LookAtShownDrawing(*view, [&](MeasuredRecording& screen) {
             EXPECT_EQ(NumberOnAClef(screen), "") << score << " on screen";
         }, true);
+        testing::ShownPage(*view).save(QString::fromStdString(
+            (testing::ArtefactFolder() / ("bar-numbers-over-the-clef-" + std::string(score) + ".png")).string()));
         const fs::path saved = h.folder / (std::string(score) + ".vt3");
         ASSERT_TRUE(Doc().OnSaveDocument(saved));
         EXPECT_EQ(RenderedBarNumbers(saved, [&](MeasuredRecording& paper) {

@@ -206,10 +206,9 @@ protected:
 // Insert > Drum Staffs under the Pipes, chosen with the menu's keys: each
 // line of pipes gets a drum staff, and the lines keep the numbers the pipes
 // alone print (4, 7 and 11 at the starts of lines 2 to 4, part B from line
-// 3), the drums empty,
-// partly typed or full. The status bar names the same part and bar at each
-// line's start, in the pipes and in the drums under them; vantra3-render
-// prints what the window shows.
+// 3), the drums empty, partly typed or full. The status bar names the same
+// part and bar at each line's start, in the pipes and in the drums under
+// them; vantra3-render prints what the window shows.
 TEST_F(BarNumbersOnScreen, ABandScoreNumbersItsLinesAsItsPipesAlone) {
     Open({3, 3, 4, 2}, 1);
     const std::vector<int> alone = testing::DrawnBarNumbers(*view);
@@ -245,13 +244,22 @@ TEST_F(BarNumbersOnScreen, ABandScoreNumbersItsLinesAsItsPipesAlone) {
     ClickBar(*staffs[1]->GetFirstBar());
     testing::TypeKeys(keys, "Ctrl+8 R L R");
     expectLineStarts("the first drum bar partly typed");
-    // Every drum bar of the first three lines full.
-    for (size_t line = 0; line < 3; ++line) {
+    // Past that bar's three taps, its last one, the line's other bars, then
+    // every drum bar of the next two lines.
+    ClickBar(*staffs[1]->GetFirstBar());
+    testing::TypeKeys(keys, "Home Right Right Right L");
+    ASSERT_EQ(staffs[1]->GetFirstBar()->m_notes.GetCount(), 4u);
+    for (size_t bar = 1; bar < staffs[1]->m_bars.GetCount(); ++bar) testing::TypeKeys(keys, "R L R L");
+    for (size_t line = 1; line < 3; ++line) {
         const CStaff& drums = *staffs[2 * line + 1];
         ClickBar(*drums.GetFirstBar());
         Key(keys, Qt::Key_Home);
-        testing::TypeKeys(keys, "Ctrl+8");
         for (size_t bar = 0; bar < drums.m_bars.GetCount(); ++bar) testing::TypeKeys(keys, "R L R L");
+    }
+    for (size_t line = 0; line < 3; ++line) {
+        for (const auto& bar : staffs[2 * line + 1]->m_bars) {
+            ASSERT_GE(bar->m_filledTicks, bar->m_capacity) << "line " << line + 1 << "'s drums typed";
+        }
     }
     expectLineStarts("three drum lines typed");
 

@@ -395,7 +395,12 @@ void CVantraView::SpreadBarsFromCurrentStaff(bool measure) {
     }
     if (m_bStructureChanged) {
         m_bStructureChanged = false;
-        RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt);
+        // The lines whose numbers the edit changed (the bar numbers printed
+        // at the starts of the lines after it) are drawn anew with it.
+        if (RenumberReachedBars(*m_doc, m_numberingMemo, m_numberingReadAt)) {
+            const auto& renumbered = m_numberingMemo.Renumbered();
+            InvalidateStaffs(std::vector<const CStaff*>(renumbered.begin(), renumbered.end()));
+        }
     }
 }
 

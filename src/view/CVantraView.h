@@ -910,6 +910,7 @@ private:
     void MarkBarsForEntry(bool replayed);
     void MarkBarForEntry(CBar& bar, bool keepWhenFull);
     void InvalidateEditedStaffs();
+    void InvalidateStaffs(const std::vector<const CStaff*>& staffs);
     std::vector<const CStaff*> EditedRun() const;
     std::vector<const CStaff*> EditedRunOf(const CStaff* edited) const;
     CNote* PreviousMelodyNote() const;

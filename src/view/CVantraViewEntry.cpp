@@ -518,8 +518,12 @@ void CVantraView::MarkBarForEntry(CBar& bar, bool keepWhenFull) {
 // room above and below for what is drawn outside their lines: the notes of
 // the whole run are put one above the other again when it is drawn, so taps
 // typed under the pipes move the pipe notes too.
-void CVantraView::InvalidateEditedStaffs() {
-    for (const CStaff* staff : EditedRun()) {
+void CVantraView::InvalidateEditedStaffs() { InvalidateStaffs(EditedRun()); }
+
+// Each staff's window area with what stands over and under its lines (the
+// bar number over its clef, the notes' stems and gracenotes).
+void CVantraView::InvalidateStaffs(const std::vector<const CStaff*>& staffs) {
+    for (const CStaff* staff : staffs) {
         Rect device = LogicalToDevice(staff->m_rect).Normalized();
         device.InflateRect(4, device.Height() / 2 + 4);
         m_host->Invalidate(&device);

@@ -28,6 +28,15 @@ constexpr int kOverfullGap = 10;
 constexpr int kOverfullWidth = 15;
 constexpr ColorRef kOverfullColour = MakeRgb(220, 0, 0);
 constexpr int kTitleInsetY = 3;
+// How far the treble clef's curl reaches over the top staff line, in pitch
+// steps: the symbol font's clef glyph inks up to 1449 units over its
+// baseline, the bottom line, whose staff lines stand 1000 units tall at
+// 125 units a step.
+constexpr float kTrebleClefReach = (1449.0f - 1000.0f) / 125.0f;
+// The gap a mark over the lines keeps from the top line, and the bar
+// number at a line's start from the clef's curl under it, in pitch steps.
+constexpr float kMarkOverLines = 1.5f;
+constexpr float kMarkOverClef = 1.0f;
 
 int Trunc(float v) {
     return static_cast<int>(v);
@@ -239,10 +248,11 @@ Rect StaffDrawer::MarkRect(int recordedX, float above) const {
 }
 
 // A mark over a five-line staff (a tempo, a bar number) hangs down from the
-// top of its rectangle; its foot stands a step and a half above the top
-// staff line, however tall the annotation font is. A one-line drum staff
+// top of its rectangle; its foot stands gap steps above the top staff line
+// (a step and a half, or clear of a clef's curl), however tall the
+// annotation font is. A one-line drum staff
 // keeps the mark where the height above its centre puts it.
-Rect StaffDrawer::AboveTheLines(const std::string& text, Rect rect) {
+Rect StaffDrawer::AboveTheLines(const std::string& text, Rect rect, float gap) {
     if (text.empty() || (m_staff.IsDrumStaff() && !m_staff.HasFiveLineDrumStaff())) return rect;
     Rect staff = m_staff.m_rect;
     staff.OffsetRect(m_x, m_y);
@@ -250,7 +260,7 @@ Rect StaffDrawer::AboveTheLines(const std::string& text, Rect rect) {
     const Rect measured = HtmlHeading::DrawHeading(m_surface, false, text, m_staff.m_fonts[CStaff::kFontAnnotation],
                                                    m_staff.m_drawScale, rect, false);
     const int up = m_g < 0 ? -1 : 1;
-    const int lowest = topLine + Trunc(1.5f * m_g) + up * std::abs(measured.Height());
+    const int lowest = topLine + Trunc(gap * m_g) + up * std::abs(measured.Height());
     if (up * (lowest - rect.top) > 0) rect.top = lowest;
     return rect;
 }
@@ -281,7 +291,8 @@ void StaffDrawer::DrawStaffTexts() {
     const std::string tempoDefault = SafeFormat(kTempoTemplate, {annotationSize}, "d").value_or("");
     if (auto templ = TakeFieldTemplate(text, "Tempo", tempoDefault)) {
         const std::string tempo = FormatTempo(*templ, m_staff.m_beatUnit, m_staff.m_tempo);
-        DrawMark(tempo, ClearOfTheNotes(tempo, AboveTheLines(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f))));
+        DrawMark(tempo,
+                 ClearOfTheNotes(tempo, AboveTheLines(tempo, MarkRect(m_staff.m_draw.tempoX, 16.0f), kMarkOverLines)));
     }
     const int group = m_staff.m_flags & CStaff::kMaskPartGroup;
     const bool numbered = m_staff.PrintsBarNumbers() && (group == 0 || group == CStaff::kFlagContinuedByNext);
@@ -289,7 +300,11 @@ void StaffDrawer::DrawStaffTexts() {
     if (!barTemplate && numbered) barTemplate = m_staff.GetFirstBarNumber() < 2 ? "" : "%d";
     if (barTemplate) {
         const std::string number = FormatBarNumber(*barTemplate, m_staff.GetFirstBarNumber());
-        DrawMark(number, AboveTheLines(number, MarkRect(m_staff.m_draw.barNumberX, 12.0f)));
+        // Over a treble clef that opens the line the number stands clear of
+        // its curl, as engravers set it; a drum clef stays within the lines.
+        const bool overClef = m_staff.m_draw.barNumberX != 0 && !m_staff.IsDrumStaff();
+        const float gap = overClef ? kTrebleClefReach + kMarkOverClef : kMarkOverLines;
+        DrawMark(number, AboveTheLines(number, MarkRect(m_staff.m_draw.barNumberX, 12.0f), gap));
     }
     if (text.empty()) return;
     Rect rect = m_staff.m_rect;

@@ -47,7 +47,9 @@ public:
     // where two would meet. Empty for a text that is not there.
     static std::array<Rect, 3> PlaceTitleBlock(Surface& surface, const std::array<std::string, 3>& texts,
                                                const std::array<FontSpec, 3>& fonts, const Rect& inner, float scale);
-    Rect AboveTheLines(const std::string& text, Rect rect);
+    // The mark's rectangle moved up, where needed, so that its foot stands
+    // gap pitch steps over the top staff line.
+    Rect AboveTheLines(const std::string& text, Rect rect, float gap);
     Rect ClearOfTheNotes(const std::string& text, Rect rect);
     void MarkOverfull();
 

@@ -63,13 +63,12 @@ uint64_t BarNumbering::NumbersKey(const CStaff& staff) {
 
 bool BarNumbering::SameState(const BarNumbering& other) const {
     return m_part == other.m_part && m_barNumber == other.m_barNumber && m_groupBar == other.m_groupBar &&
-           m_groupPart == other.m_groupPart && m_barsInPart == other.m_barsInPart &&
-           m_pendingRepeat == other.m_pendingRepeat && m_lastPart == other.m_lastPart &&
-           m_previousType == other.m_previousType;
+           m_barsInPart == other.m_barsInPart && m_pendingRepeat == other.m_pendingRepeat &&
+           m_lastPart == other.m_lastPart && m_previousType == other.m_previousType && m_leadBars == other.m_leadBars;
 }
 
 int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Memo& memo) {
-    memo.m_numbersChanged = false;
+    memo.m_renumbered.clear();
     if (suspended) {
         memo.Clear();
         return 0;
@@ -118,7 +117,7 @@ int BarNumbering::NumberBars(std::span<CStaff* const> staffs, bool suspended, Me
         const BarNumbering entered = numbering;
         const uint64_t numbersBefore = NumbersKey(*present[i]);
         numbering.NumberStaff(*present[i]);
-        memo.m_numbersChanged = memo.m_numbersChanged || NumbersKey(*present[i]) != numbersBefore;
+        if (NumbersKey(*present[i]) != numbersBefore) memo.m_renumbered.push_back(present[i]);
         // The fingerprint of the staff as numbered now, with its numbers.
         const uint64_t key = StaffKey(*present[i]);
         if (i < memo.m_staffs.size()) {
@@ -141,7 +140,7 @@ const std::unordered_map<const CStaff*, size_t>& BarNumbering::Memo::Index() {
 }
 
 bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffCount, Memo& memo) {
-    memo.m_numbersChanged = false;
+    memo.m_renumbered.clear();
     const size_t count = memo.m_staffs.size();
     if (count != staffCount || count == 0) return false;
     const auto& index = memo.Index();
@@ -166,7 +165,7 @@ bool BarNumbering::NumberTouched(std::span<CStaff* const> touched, size_t staffC
         const BarNumbering entered = numbering;
         const uint64_t numbersBefore = NumbersKey(*kept.staff);
         numbering.NumberStaff(*kept.staff);
-        memo.m_numbersChanged = memo.m_numbersChanged || NumbersKey(*kept.staff) != numbersBefore;
+        if (NumbersKey(*kept.staff) != numbersBefore) memo.m_renumbered.push_back(kept.staff);
         // The fingerprint of the staff as numbered now, with its numbers, as
         // a whole numbering keeps it.
         kept.key = StaffKey(*kept.staff);
@@ -190,36 +189,52 @@ void BarNumbering::NumberStaff(CStaff& staff) {
         StartTune();
         return;
     }
-    const StaffRole role = EnterStaff(staff);
+    if (staff.ContinuesPartGroup() != 0) {
+        NumberFurtherStaff(staff);
+        return;
+    }
+    // A staff alone or leading a group of parts played together: a further
+    // staff under it takes its numbers, bar for bar.
+    m_groupBar = m_barNumber;
+    staff.SetFirstBarNumber(m_groupBar);
     CloseRepeatAtStaffStart(staff);
-    for (const auto& bar : staff.m_bars) NumberBar(*bar, role);
+    m_leadBars.clear();
+    m_leadBars.reserve(staff.m_bars.GetCount());
+    for (const auto& bar : staff.m_bars) {
+        NumberBar(*bar);
+        m_leadBars.push_back({bar->GetBarNumber(), bar->GetPartNumber()});
+    }
 }
 
 void BarNumbering::StartTune() {
     m_barsInPart = 0;
     m_part = 1;
     m_barNumber = 1;
-    m_groupPart = 1;
     m_groupBar = 1;
     m_pendingRepeat = 0;
+    m_leadBars.clear();
 }
 
-// A single staff or the first staff of a group records where the group
-// starts; a further staff goes back there to repeat its numbering.
-BarNumbering::StaffRole BarNumbering::EnterStaff(CStaff& staff) {
-    StaffRole role;
-    role.further = staff.ContinuesPartGroup() != 0;
-    role.groupFirst = staff.IsPartGroupFirst() != 0;
-    if (role.further) {
-        m_barNumber = m_groupBar;
-        m_part = m_groupPart;
-        m_pendingRepeat = 0;
-    } else {
-        m_groupPart = m_part + (m_pendingRepeat != 0 ? 1 : 0);
-        m_groupBar = m_barNumber;
-    }
+// A further staff of a group (the drums under the pipes) is played with the
+// group's first staff: each of its bars takes the numbers of the lead's bar
+// it stands under, at the same place in the line; a bar past the lead's
+// last takes the last one's. Whatever it holds (empty drum bars, bar lines
+// of its own, more or fewer bars), the count stays where the lead left it,
+// so the next line goes on from the lead's numbers.
+void BarNumbering::NumberFurtherStaff(CStaff& staff) {
     staff.SetFirstBarNumber(m_groupBar);
-    return role;
+    const int lastPart = m_lastPart;
+    size_t place = 0;
+    for (const auto& bar : staff.m_bars) {
+        const LeadBar lead = m_leadBars.empty() ? LeadBar{m_barNumber, m_part}
+                                                : m_leadBars[std::min(place, m_leadBars.size() - 1)];
+        bar->ResetPlayCount();
+        bar->SetBarNumber(lead.bar);
+        bar->SetPartNumber(lead.part, lead.part != m_lastPart);
+        m_lastPart = lead.part;
+        ++place;
+    }
+    m_lastPart = lastPart;
 }
 
 // A right repeat that ended the staff before closes at the start of this
@@ -234,7 +249,7 @@ void BarNumbering::CloseRepeatAtStaffStart(const CStaff& staff) {
     m_pendingRepeat = 0;
 }
 
-void BarNumbering::NumberBar(CBar& bar, const StaffRole& role) {
+void BarNumbering::NumberBar(CBar& bar) {
     const int type = bar.GetBarLineType();
     const int barsBefore = m_barsInPart;
     bar.ResetPlayCount();
@@ -248,11 +263,11 @@ void BarNumbering::NumberBar(CBar& bar, const StaffRole& role) {
         ++m_barNumber;
     }
     m_barsInPart = barsBefore + 1;
-    ApplyBarLine(bar, type, barsBefore, role);
+    ApplyBarLine(bar, type, barsBefore);
     m_previousType = type;
 }
 
-void BarNumbering::ApplyBarLine(CBar& bar, int type, int barsBefore, const StaffRole& role) {
+void BarNumbering::ApplyBarLine(CBar& bar, int type, int barsBefore) {
     switch (type) {
         case CBar::kBarLineNone:
             m_barsInPart = barsBefore;
@@ -269,35 +284,29 @@ void BarNumbering::ApplyBarLine(CBar& bar, int type, int barsBefore, const Staff
             }
             break;
         case CBar::kBarLineThinThick:
-            if (!role.groupFirst) {
-                m_barsInPart = 0;
-                m_pendingRepeat = 0;
-                ++m_part;
-            }
+            m_barsInPart = 0;
+            m_pendingRepeat = 0;
+            ++m_part;
             break;
         case CBar::kBarLineDouble:
-            if (!role.groupFirst) ApplyDoubleBar(bar, barsBefore);
+            ApplyDoubleBar(bar, barsBefore);
             break;
         case CBar::kBarLineThickThin:
         case CBar::kBarLineLeftRepeat:
-            if (!role.further) {
-                if (m_pendingRepeat != 0 && barsBefore == 0) {
-                    m_pendingRepeat = 0;
-                    ++m_part;
-                    GivePartStart(bar);
-                }
-                m_barsInPart = 0;
+            if (m_pendingRepeat != 0 && barsBefore == 0) {
+                m_pendingRepeat = 0;
+                ++m_part;
+                GivePartStart(bar);
             }
+            m_barsInPart = 0;
             break;
         case CBar::kBarLineRightRepeat:
-            if (!role.groupFirst) m_barsInPart = 0;
+            m_barsInPart = 0;
             m_pendingRepeat = CBar::kBarLineRightRepeat;
             break;
         case CBar::kBarLineRightLeftRepeat:
-            if (!role.groupFirst) {
-                m_barsInPart = 0;
-                ++m_part;
-            }
+            m_barsInPart = 0;
+            ++m_part;
             break;
         default:
             break;

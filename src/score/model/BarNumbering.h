@@ -14,8 +14,9 @@ class CStaff;
 // part-start mark, walking the staffs in document order once. Numbering
 // restarts at each title staff with a title; repeats, final and double bar
 // lines start new parts; pickup bars, empty bars and bars without a counting
-// line share their number with the next bar; the further staffs of a part
-// group repeat the numbering of the group's first staff.
+// line share their number with the next bar. The further staffs of a part
+// group (the drums under the pipes) take the numbers of the group's first
+// staff bar for bar and leave the count where that staff left it.
 class BarNumbering {
 public:
     // Numbers the bars and returns the largest index of a staff within its
@@ -46,9 +47,12 @@ public:
     static bool MemoMatches(std::span<CStaff* const> staffs, const Memo& memo);
 
 private:
-    struct StaffRole {
-        bool groupFirst = false;  // first staff of a part group
-        bool further = false;     // a further staff of a part group
+    // The numbers a bar of a group's first staff (or a staff alone) was
+    // given, for the further staffs under it.
+    struct LeadBar {
+        int bar = 0;
+        int part = 0;
+        bool operator==(const LeadBar&) const = default;
     };
 
     // A fingerprint of everything the numbering reads of a staff: its bars
@@ -64,22 +68,22 @@ private:
     bool SameState(const BarNumbering& other) const;
     void NumberStaff(CStaff& staff);
     void StartTune();
-    StaffRole EnterStaff(CStaff& staff);
+    void NumberFurtherStaff(CStaff& staff);
     void CloseRepeatAtStaffStart(const CStaff& staff);
-    void NumberBar(CBar& bar, const StaffRole& role);
-    void ApplyBarLine(CBar& bar, int type, int barsBefore, const StaffRole& role);
+    void NumberBar(CBar& bar);
+    void ApplyBarLine(CBar& bar, int type, int barsBefore);
     void ApplyDoubleBar(CBar& bar, int barsBefore);
     void GivePartStart(CBar& bar);
 
     int m_part = 1;           // P
     int m_barNumber = 1;      // B
     int m_groupBar = 1;       // G: bar number at the group's first staff
-    int m_groupPart = 1;      // Q: part at the group's first staff
     int m_barsInPart = 0;     // C
     int m_pendingRepeat = 0;  // R: the right repeat waiting to be closed, or 0
     int m_lastPart = 0;       // L: part given to the bar before
     int m_maxPartIndex = 0;   // M
     int m_previousType = 0;   // bar-line type of the bar numbered just before
+    std::vector<LeadBar> m_leadBars;  // the last staff alone or leading a group
 };
 
 class BarNumbering::Memo {
@@ -88,10 +92,14 @@ public:
         m_staffs.clear();
         m_after = BarNumbering();
         m_index.clear();
+        m_renumbered.clear();
     }
     // Whether the last numbering through this memo gave any bar or staff
     // other numbers than it carried.
-    bool NumbersChanged() const { return m_numbersChanged; }
+    bool NumbersChanged() const { return !m_renumbered.empty(); }
+    // The staffs it gave other numbers, in score order: the drawing shows
+    // them anew.
+    const std::vector<CStaff*>& Renumbered() const { return m_renumbered; }
 
 private:
     friend class BarNumbering;
@@ -106,7 +114,7 @@ private:
     std::vector<Staff> m_staffs;
     BarNumbering m_after;  // the state the walk left the last staff with
     std::unordered_map<const CStaff*, size_t> m_index;
-    bool m_numbersChanged = false;
+    std::vector<CStaff*> m_renumbered;
 };
 
 }  // namespace vantra

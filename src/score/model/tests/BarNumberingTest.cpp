@@ -375,5 +375,150 @@ TEST(BarNumbering, RenumberingFollowsStaffsThatComeAndGo) {
     check("then an edit of an earlier staff");
 }
 
+// A band tune: three lines of pipes (part A repeated over lines 1 and 2,
+// part B from line 3 on), each with drums under it, and a fourth line of
+// pipes alone. drums(line, bars) gives the drum
+// staff's bars under a line of that many pipe bars; without it the tune's
+// pipes stand alone.
+struct BandTune {
+    std::vector<CStaff*> pipes;
+    std::vector<CStaff*> drums;
+    CStaff* after = nullptr;
+};
+
+BandTune MakeBand(Score& score, const std::function<std::vector<BarEntry>(size_t line, size_t bars)>& drums) {
+    const std::vector<std::vector<BarEntry>> lines = {
+        {{kSingle, kPickup}, {kSingle}, {kSingle}, {kSingle}},
+        {{kSingle}, {kSingle}, {kSingle}, {kRightRepeat}},
+        {{kSingle}, {kSingle}, {kSingle}, {kSingle}},
+    };
+    BandTune band;
+    score.Title("Band");
+    for (size_t line = 0; line < lines.size(); ++line) {
+        band.pipes.push_back(&score.Music(lines[line], drums ? CStaff::kFlagContinuedByNext : 0, 0));
+        if (drums) band.drums.push_back(&score.Music(drums(line, lines[line].size()), CStaff::kFlagContinuesGroup, 1));
+    }
+    band.after = &score.Music({{kSingle}, {kSingle}});
+    return band;
+}
+
+// The numbers of the same tune with its pipes alone: what a band line's
+// bars must carry, whatever the drums under them hold.
+std::vector<std::vector<Numbered>> PipesAlone(size_t lineCount) {
+    Score alone;
+    const BandTune band = MakeBand(alone, nullptr);
+    alone.Number();
+    std::vector<std::vector<Numbered>> out;
+    for (size_t i = 0; i < lineCount; ++i) out.push_back(alone.Numbers(*band.pipes[i]));
+    out.push_back(alone.Numbers(*band.after));
+    return out;
+}
+
+// Drums under the pipes take the pipes' numbers bar for bar and leave the
+// count where the pipes left it: the pipes and the line after the band
+// number as the pipes alone would, with drums empty, partly typed, full,
+// short of the pipes' bars or past them, or with bar lines of their own.
+TEST(BarNumbering, DrumsUnderThePipesTakeThePipesNumbersAndLeaveTheCountAlone) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<BarEntry>(size_t line, size_t bars)> drums;
+    };
+    auto filled = [](Fill fill) {
+        return [fill](size_t line, size_t bars) {
+            std::vector<BarEntry> out(bars, BarEntry{kSingle, fill});
+            if (line == 1) out.back().type = kRightRepeat;
+            return out;
+        };
+    };
+    const Case cases[] = {
+        {"no drum bars", [](size_t, size_t) { return std::vector<BarEntry>{}; }},
+        {"empty drum bars", filled(kEmpty)},
+        {"full drum bars with the pipes' bar lines", filled(kFull)},
+        {"drum bars half typed", filled(kPickup)},
+        {"the first drum line typed, the rest empty",
+         [](size_t line, size_t bars) { return std::vector<BarEntry>(bars, {kSingle, line == 0 ? kFull : kEmpty}); }},
+        {"fewer drum bars than pipe bars",
+         [](size_t, size_t bars) { return std::vector<BarEntry>(bars - 2, {kSingle, kFull}); }},
+        {"more drum bars than pipe bars (a roll-in bar)",
+         [](size_t, size_t bars) { return std::vector<BarEntry>(bars + 2, {kSingle, kFull}); }},
+        {"drum bar lines of their own",
+         [](size_t, size_t bars) {
+             std::vector<BarEntry> out(bars, {kRightRepeat, kFull});
+             out.front().type = kDouble;
+             return out;
+         }},
+    };
+    const std::vector<std::vector<Numbered>> alone = PipesAlone(3);
+    // The pipes alone: 1 (pickup) 1 2 3 | 4 5 6 7 :| part B 8 9 10 11 | 12 13.
+    ASSERT_EQ(alone[1], (std::vector<Numbered>{{4, 1, 0}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}}));
+    ASSERT_EQ(alone[2], (std::vector<Numbered>{{8, 2, 1}, {9, 2, 0}, {10, 2, 0}, {11, 2, 0}}));
+    ASSERT_EQ(alone[3], (std::vector<Numbered>{{12, 2, 0}, {13, 2, 0}}));
+    for (const Case& c : cases) {
+        Score score;
+        BandTune band = MakeBand(score, c.drums);
+        EXPECT_EQ(score.Number(), 1) << c.name;
+        for (size_t line = 0; line < band.pipes.size(); ++line) {
+            const CStaff& pipes = *band.pipes[line];
+            const CStaff& drums = *band.drums[line];
+            EXPECT_EQ(score.Numbers(pipes), alone[line]) << c.name << ", line " << line + 1;
+            EXPECT_EQ(pipes.GetFirstBarNumber(), alone[line].front().bar) << c.name << ", line " << line + 1;
+            EXPECT_EQ(drums.GetFirstBarNumber(), pipes.GetFirstBarNumber()) << c.name << ", line " << line + 1;
+            // Each drum bar carries the numbers of the pipe bar above it, a
+            // bar past the pipes' last those of the last.
+            size_t place = 0;
+            for (const auto& bar : drums.m_bars) {
+                const Numbered& over = alone[line][std::min(place++, alone[line].size() - 1)];
+                EXPECT_EQ(bar->GetBarNumber(), over.bar) << c.name << ", line " << line + 1 << ", bar " << place;
+                EXPECT_EQ(bar->GetPartNumber(), over.part) << c.name << ", line " << line + 1 << ", bar " << place;
+                EXPECT_EQ(bar->m_playCount, 0) << c.name;
+            }
+        }
+        EXPECT_EQ(score.Numbers(*band.after), alone[3]) << c.name << ": the line after the band";
+    }
+}
+
+// Typing into the drums, or into the pipes above them, renumbers from the
+// staff typed into: the numbering of the staffs reached gives what a
+// numbering of the whole score gives, and a drum edit walks no staff past
+// its own (the count after it stands as it did).
+TEST(BarNumbering, RenumberingABandLineAfterAnEditOfItsPipesOrDrums) {
+    struct Edit {
+        const char* name;
+        size_t staff;  // 1 + 2 * line for the pipes, 2 + 2 * line for the drums
+        std::function<void(CStaff&)> apply;
+        bool walksOn;  // whether the staffs after the line are numbered again
+    };
+    const Edit edits[] = {
+        {"a drum bar filled", 2, [](CStaff& s) { s.GetFirstBar()->m_filledTicks = 32; }, false},
+        {"a drum bar's line made a repeat", 4,
+         [](CStaff& s) { s.GetFirstBar()->SetBarLineType(kRightRepeat); }, false},
+        {"a drum bar taken out", 4, [](CStaff& s) { s.m_bars.RemoveAt(s.m_bars.GetHeadPosition()); }, false},
+        {"the pipes' pickup filled", 1, [](CStaff& s) { s.GetFirstBar()->m_filledTicks = 32; }, true},
+        {"a pipe bar taken out", 3, [](CStaff& s) { s.m_bars.RemoveAt(s.m_bars.GetHeadPosition()); }, true},
+    };
+    for (const Edit& edit : edits) {
+        for (const bool reached : {false, true}) {
+            Score score;
+            BandTune band = MakeBand(score, [](size_t, size_t bars) { return std::vector<BarEntry>(bars, {kSingle, kEmpty}); });
+            BarNumbering::Memo memo;
+            score.Renumber(memo);
+            CStaff& edited = *score.Staffs()[edit.staff];
+            edit.apply(edited);
+            CBar* later = band.after->GetFirstBar();
+            later->m_playCount = 98;
+            if (reached) {
+                ASSERT_TRUE(BarNumbering::NumberTouched(std::vector<CStaff*>{&edited}, score.Staffs().size(), memo))
+                    << edit.name;
+            } else {
+                score.Renumber(memo);
+            }
+            EXPECT_EQ(later->m_playCount == 98, !edit.walksOn) << edit.name << (reached ? " (reached)" : "");
+            const std::vector<Numbered> renumbered = score.All();
+            score.Number();
+            EXPECT_EQ(renumbered, score.All()) << edit.name << (reached ? " (reached)" : "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantra

@@ -134,11 +134,18 @@ protected:
         if (event->type() != QEvent::LayoutRequest) return QStatusBar::event(event);
         // The layout has placed the panes by now (the toolkit lets it see
         // the request before the bar does).
+        // The bar's place, its panes' and the height its panes ask for (a
+        // pane needing another height changes the bar's).
         std::vector<QRect> places{geometry()};
+        int height = fontMetrics().height();
         for (const QObject* child : children()) {
             const auto* pane = qobject_cast<const QWidget*>(child);
-            if (pane != nullptr) places.push_back(pane->isVisible() ? pane->geometry() : QRect());
+            if (pane == nullptr) continue;
+            places.push_back(pane->isVisible() ? pane->geometry() : QRect());
+            const int least = std::max(pane->minimumHeight(), pane->minimumSizeHint().height());
+            height = std::max(height, std::min(least, pane->maximumHeight()));
         }
+        places.emplace_back(0, 0, 0, height);
         if (places == m_places) return QWidget::event(event);
         m_places = std::move(places);
         return QStatusBar::event(event);
@@ -157,7 +164,10 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     setCentralWidget(m_documents);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setAcceptDrops(true);
-    setStatusBar(new PaneBar(this));
+    // Made as the main window makes its own: its width follows the window's.
+    auto* bar = new PaneBar(this);
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setStatusBar(bar);
     BuildMenus();
     BuildToolbars();
     BuildStatusBar();
@@ -501,6 +511,11 @@ void MainFrame::BuildToolbars() {
         if (layout.visibleByDefault) {
             FillToolbar(bar, layout.commands);
         } else {
+            // Its commands are named now (the keyboard and the context
+            // menu reach them while the bar is hidden), its buttons later.
+            for (int id : layout.commands) {
+                if (IsPlainButton(id)) ButtonAction(id);
+            }
             m_hiddenBars[bar] = layout.commands;
         }
         bar->setVisible(layout.visibleByDefault);
@@ -542,11 +557,21 @@ void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) 
         } else if (ToolbarButtons::IsMenu(id)) {
             AddMenuButton(bar, id);
         } else {
-            QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-            if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
-            bar->addAction(action);
+            bar->addAction(ButtonAction(id));
         }
     }
+}
+
+bool MainFrame::IsPlainButton(int id) {
+    return id != ToolbarButtons::kSeparator && id != appcmd::kFileNew && id != appcmd::kIntegrityForm &&
+           id != appcmd::kZoomBox && id != appcmd::kUndo && id != appcmd::kRedo && !ToolbarButtons::IsMenu(id);
+}
+
+// A command's action as a toolbar button shows it: named, with its icon.
+QAction* MainFrame::ButtonAction(int id) {
+    QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+    if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
+    return action;
 }
 
 void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
@@ -557,6 +582,9 @@ void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
         if (bar == nullptr) continue;
         if (auto pending = m_hiddenBars.find(bar); pending != m_hiddenBars.end()) {
             pending->second = m_buttons.Buttons(caption);
+            for (int id : pending->second) {
+                if (IsPlainButton(id)) ButtonAction(id);
+            }
         } else {
             FillToolbar(bar, m_buttons.Buttons(caption));
         }

@@ -180,6 +180,10 @@ private:
     QToolBar* FindToolbar(const QString& caption) const;
     // Puts its buttons on a toolbar made hidden (nothing when it has them).
     void FillHiddenToolbar(QToolBar* bar);
+    // True for a button that is its command's action alone (no separator,
+    // split button, box or menu).
+    static bool IsPlainButton(int id);
+    QAction* ButtonAction(int id);
     QString CommandName(int id) const;
     void AddNewSplitButton(QToolBar* bar);
     void AddIntegritySplitButton(QToolBar* bar);

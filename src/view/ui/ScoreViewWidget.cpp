@@ -103,8 +103,8 @@ void ScoreViewWidget::showEvent(QShowEvent* event) {
 void ScoreViewWidget::paintEvent(QPaintEvent* event) {
     const bool blink = std::exchange(m_blinkDue, false);
     if (blink && PaintBlink(event->region())) return;
-    // Whatever else is painted may change what lies under the caret.
-    m_caretBackdrop = QImage();
+    // What is painted over the caret's strip may change what lies under it.
+    if (event->region().intersects(m_caretBackdropRect)) m_caretBackdrop = QImage();
     const QRect caretBefore = ShownCaret();
     QPainter painter(viewport());
     const QRect damaged = event->region().boundingRect();
@@ -117,10 +117,12 @@ void ScoreViewWidget::paintEvent(QPaintEvent* event) {
 // The pixels a paint has just drawn under the caret are what its blinks put
 // back: the first blink after a key then draws nothing of the score. Taken
 // where the window's pixels can be read (a picture in memory) and the paint
-// covered the whole caret.
+// covered the caret with a margin (a paint of the caret's strip alone leaves
+// out what lies beside it, whose soft edges reach into the strip).
 void ScoreViewWidget::KeepCaretBackdrop(QPainter& painter, const QRegion& painted) {
     const QRect caret = ShownCaret();
-    if (caret.isEmpty() || !(QRegion(caret) - painted).isEmpty()) return;
+    const QRect around = caret.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin);
+    if (caret.isEmpty() || !(QRegion(around) - painted).isEmpty()) return;
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* target = engine != nullptr ? engine->paintDevice() : nullptr;
     if (target == nullptr || target->devType() != QInternal::Image) return;

@@ -219,8 +219,13 @@ TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMen
     ASSERT_TRUE(compose->isHidden());
     ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&View", "&Toolbars"));
     testing::Settle();
-    auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(list, nullptr) << "the Toolbars list did not open";
+    QMenu* list = nullptr;
+    for (QAction* a : frame->TopMenu("&View")->actions()) {
+        if (a->text() == "&Toolbars") list = a->menu();
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs))
+        << "the Toolbars list did not open";
     QAction* entry = nullptr;
     for (QAction* a : list->actions()) {
         if (a->text() == "Compose") entry = a;

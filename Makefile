@@ -82,6 +82,7 @@ bench:
 	build-bench/bench/render/vantra_bench_corpus_pdf 3
 	build-bench/bench/render/vantra_bench_window 3
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_edit_cost
+	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_key_blink
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_idle_refresh
 	build-bench/bench/render/vantra_bench_huge_bar
 	QT_QPA_PLATFORM=offscreen build-bench/bench/vantra_bench_huge_bar_window

@@ -1,7 +1,9 @@
 // The toolkit's floor under the program's start and its idle window: a main
 // window with a menu bar and nothing else. Like the program, it writes
-// "painted" once its window is drawn, and quits then when
-// VANTRA_REPORT_FIRST_PAINT is "quit".
+// "painted" and the CPU it has used by then (ms) once its window is drawn,
+// and quits then when VANTRA_REPORT_FIRST_PAINT is "quit".
+#include <sys/resource.h>
+
 #include <cstdio>
 
 #include <QApplication>
@@ -18,7 +20,11 @@ protected:
         if (m_reported) return;
         m_reported = true;
         QTimer::singleShot(0, [] {
-            std::fputs("painted\n", stdout);
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            std::printf("painted %.1f\n",
+                        1e3 * static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
             std::fflush(stdout);
             if (qEnvironmentVariable("VANTRA_REPORT_FIRST_PAINT") == QLatin1String("quit"))
                 QApplication::quit();

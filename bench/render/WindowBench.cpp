@@ -5,6 +5,9 @@
 //  - start to first window: from starting vantra3 with a tune on the command
 //    line to its main window drawn with the tune in it, and the process's
 //    peak memory by then;
+//  - the CPU of that start: what the process (all its threads) has used by
+//    the time its main window is drawn, as it says itself. The goal is 1.3
+//    times the bare window's: past it the benchmark fails (exit status 1);
 //  - idle: the CPU the program uses over 3 s, as /proc counts it, while it
 //    shows a 28-page score with the caret in its first staff and nothing
 //    happens.
@@ -63,8 +66,9 @@ Program StartProgram(const char* program, const fs::path& home, const fs::path& 
     return p;
 }
 
-// Milliseconds from the start to the "painted" line, or -1.
-double WaitForPaint(const Program& p) {
+// Milliseconds from the start to the "painted" line, or -1; cpuMs gets the
+// CPU the line gives.
+double WaitForPaint(const Program& p, double* cpuMs = nullptr) {
     std::string seen;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kPaintTimeoutMs);
     while (Clock::now() < deadline) {
@@ -74,8 +78,11 @@ double WaitForPaint(const Program& p) {
         const ssize_t n = ::read(p.out, buffer, sizeof buffer);
         if (n <= 0) return -1;
         seen.append(buffer, static_cast<size_t>(n));
-        if (seen.find("painted\n") != std::string::npos)
+        const size_t line = seen.find("painted");
+        if (line != std::string::npos && seen.find('\n', line) != std::string::npos) {
+            if (cpuMs != nullptr) *cpuMs = std::atof(seen.c_str() + line + 7);
             return std::chrono::duration<double, std::milli>(Clock::now() - p.start).count();
+        }
     }
     return -1;
 }
@@ -109,8 +116,11 @@ bench::Timing Stop(Program& p) {
 }
 
 struct Figures {
-    std::vector<double> firstWindow, peakMb, idleMs;
+    std::vector<double> firstWindow, startCpuMs, peakMb, idleMs;
 };
+
+// The goal of the start's CPU against the bare window's.
+constexpr double kStartCpuGoal = 1.3;
 
 // One run of a program: started on a tune to its first window (then
 // stopped), and started on the long score, left alone 3 s while its CPU
@@ -118,10 +128,12 @@ struct Figures {
 bool Measure(const char* program, const fs::path& home, const fs::path& tune, const fs::path& longScore,
              Figures& f) {
     Program start = StartProgram(program, home / "start", tune, true);
-    const double ms = WaitForPaint(start);
+    double cpuMs = 0;
+    const double ms = WaitForPaint(start, &cpuMs);
     const bench::Timing started = Stop(start);
     if (ms < 0) return false;
     f.firstWindow.push_back(ms);
+    f.startCpuMs.push_back(cpuMs);
     f.peakMb.push_back(started.peakMb);
 
     Program shown = StartProgram(program, home / "idle", longScore, false);
@@ -173,11 +185,19 @@ int main(int argc, char** argv) {
                 Median(bare.firstWindow), Median(bare.peakMb),
                 Median(ours.firstWindow) / Median(bare.firstWindow),
                 Median(ours.peakMb) / Median(bare.peakMb));
+    const double cpuRatio = Median(ours.startCpuMs) / Median(bare.startCpuMs);
+    std::printf("CPU by the first window: median %.1f ms\n", Median(ours.startCpuMs));
+    std::printf("  bare toolkit window with a menu bar: %.1f ms; ratio %.2f (goal: within %.1f)\n",
+                Median(bare.startCpuMs), cpuRatio, kStartCpuGoal);
     std::printf(
         "idle, %d-page score, caret in the first staff: median %.0f ms of CPU over 3 s (%.2f %% of a core)\n",
         kIdlePages, Median(ours.idleMs), Median(ours.idleMs) / 30.0);
     std::printf("  bare toolkit window: %.0f ms (%.2f %% of a core)\n", Median(bare.idleMs),
                 Median(bare.idleMs) / 30.0);
     bench::ReportLoad(loadAtStart);
+    if (cpuRatio > kStartCpuGoal) {
+        std::printf("the start's CPU is more than %.1f times the bare window's\n", kStartCpuGoal);
+        return 1;
+    }
     return 0;
 }

@@ -6,8 +6,6 @@
 #include "app/ProjectRules.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/CustomizeDialog.h"
-#include "app/ui/FirstPaintWatch.h"
-#include "app/ui/SplashWnd.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,10 +14,10 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QColor>
-#include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QComboBox>
@@ -122,6 +120,41 @@ private:
     std::function<void()> m_onClose;
 };
 
+// The status bar repaints itself whole (and the window behind it) each time
+// a pane asks for a new layout, which a pane does whenever its text changes:
+// a key that writes the key pane would redraw every pane twice. Here the bar
+// is repainted only when the layout moved or resized a pane (or the bar);
+// a pane whose text changed and whose place did not repaints itself alone.
+class PaneBar : public QStatusBar {
+public:
+    explicit PaneBar(QWidget* parent) : QStatusBar(parent) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::LayoutRequest) return QStatusBar::event(event);
+        // The layout has placed the panes by now (the toolkit lets it see
+        // the request before the bar does).
+        // The bar's place, its panes' and the height its panes ask for (a
+        // pane needing another height changes the bar's).
+        std::vector<QRect> places{geometry()};
+        int height = fontMetrics().height();
+        for (const QObject* child : children()) {
+            const auto* pane = qobject_cast<const QWidget*>(child);
+            if (pane == nullptr) continue;
+            places.push_back(pane->isVisible() ? pane->geometry() : QRect());
+            const int least = std::max(pane->minimumHeight(), pane->minimumSizeHint().height());
+            height = std::max(height, std::min(least, pane->maximumHeight()));
+        }
+        places.emplace_back(0, 0, 0, height);
+        if (places == m_places) return QWidget::event(event);
+        m_places = std::move(places);
+        return QStatusBar::event(event);
+    }
+
+private:
+    std::vector<QRect> m_places;
+};
+
 }  // namespace
 
 MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent)
@@ -131,6 +164,10 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     setCentralWidget(m_documents);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setAcceptDrops(true);
+    // Made as the main window makes its own: its width follows the window's.
+    auto* bar = new PaneBar(this);
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setStatusBar(bar);
     BuildMenus();
     BuildToolbars();
     BuildStatusBar();
@@ -306,7 +343,17 @@ QString MainFrame::MessageText() const {
 }
 
 void MainFrame::SetMessageText(const QString& text) {
-    m_messageBackground.reset();
+    ShowMessage(text, std::nullopt);
+}
+
+void MainFrame::SetKeyStatusText(const QString& text, std::uint32_t background) {
+    ShowMessage(text, background);
+}
+
+// The text and its background together, so that the pane's colour is set
+// once, and only when it changes.
+void MainFrame::ShowMessage(const QString& text, std::optional<std::uint32_t> background) {
+    m_messageBackground = background;
     if (m_messageUnderPrompt) {
         m_messageUnderPrompt = text;
     } else if (QLabel* pane = StatusPane(0)) {
@@ -315,25 +362,26 @@ void MainFrame::SetMessageText(const QString& text) {
     PaintMessageBackground();
 }
 
-void MainFrame::SetKeyStatusText(const QString& text, std::uint32_t background) {
-    SetMessageText(text);
-    m_messageBackground = background;
-    PaintMessageBackground();
-}
-
+// The pane's own background is filled from its palette, which unlike a
+// style sheet restyles nothing when set; it is set only when the colour
+// changes, so keys of one colour after another leave it alone.
 void MainFrame::PaintMessageBackground() {
     QLabel* pane = StatusPane(0);
     if (pane == nullptr) return;
-    QString sheet;
-    if (m_messageBackground && !m_messageUnderPrompt) {
-        const std::uint32_t c = *m_messageBackground;
+    const std::optional<std::uint32_t> shown = m_messageUnderPrompt ? std::nullopt : m_messageBackground;
+    if (shown == m_paintedBackground) return;
+    m_paintedBackground = shown;
+    // Without a colour the pane takes the bar's palette again.
+    QPalette palette;
+    if (shown) {
+        const std::uint32_t c = *shown;
         // Colours come red in the low byte; the text keeps a dark colour on them.
-        sheet = QString("QLabel { background-color: %1; color: black; }")
-                    .arg(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                static_cast<int>((c >> 16) & 0xFF))
-                             .name());
+        palette.setColor(QPalette::Window, QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                                  static_cast<int>((c >> 16) & 0xFF)));
+        palette.setColor(QPalette::WindowText, Qt::black);
     }
-    if (pane->styleSheet() != sheet) pane->setStyleSheet(sheet);
+    pane->setAutoFillBackground(shown.has_value());
+    pane->setPalette(palette);
 }
 
 // The status bar's passing message (a menu item's or a button's prompt,
@@ -452,7 +500,8 @@ void MainFrame::AddDynamicEntries(QMenu* menu, QAction* marker,
 
 // The toolbars the first window shows get their buttons now; the hidden
 // ones (most of the note-entry bars) get theirs when they are first shown,
-// before they are drawn, or once the first window has been drawn.
+// before they are drawn, or asked for (Toolbar): a start builds nothing
+// that it does not show.
 void MainFrame::BuildToolbars() {
     std::vector<std::pair<std::string, ToolbarButtons::Bar>> defaults;
     for (const ToolbarLayout& layout : MenuLayout::Toolbars()) {
@@ -462,6 +511,11 @@ void MainFrame::BuildToolbars() {
         if (layout.visibleByDefault) {
             FillToolbar(bar, layout.commands);
         } else {
+            // Its commands are named now (the keyboard and the context
+            // menu reach them while the bar is hidden), its buttons later.
+            for (int id : layout.commands) {
+                if (IsPlainButton(id)) ButtonAction(id);
+            }
             m_hiddenBars[bar] = layout.commands;
         }
         bar->setVisible(layout.visibleByDefault);
@@ -479,26 +533,6 @@ void MainFrame::FillHiddenToolbar(QToolBar* bar) {
     const ToolbarButtons::Bar commands = std::move(pending->second);
     m_hiddenBars.erase(pending);
     FillToolbar(bar, commands);
-}
-
-void MainFrame::FillHiddenToolbars() {
-    while (!m_hiddenBars.empty()) FillHiddenToolbar(m_hiddenBars.begin()->first);
-}
-
-void MainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (m_hiddenBars.empty() || m_waitingForFirstPaint) return;
-    m_waitingForFirstPaint = true;
-    // They wait behind what else follows the first drawing (the splash
-    // screen is painted first): the window shows first, the work nobody
-    // sees comes last.
-    QPointer<MainFrame> self = this;
-    FirstPaintWatch::Install([self](QWidget* painted) { return self && painted->window() == self; },
-                             [self] {
-                                 SplashWnd::WhenPainted([self] {
-                                     if (self) self->FillHiddenToolbars();
-                                 });
-                             });
 }
 
 // The toolbar's buttons made afresh: the actions of the commands (shared
@@ -523,11 +557,21 @@ void MainFrame::FillToolbar(QToolBar* bar, const ToolbarButtons::Bar& commands) 
         } else if (ToolbarButtons::IsMenu(id)) {
             AddMenuButton(bar, id);
         } else {
-            QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-            if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
-            bar->addAction(action);
+            bar->addAction(ButtonAction(id));
         }
     }
+}
+
+bool MainFrame::IsPlainButton(int id) {
+    return id != ToolbarButtons::kSeparator && id != appcmd::kFileNew && id != appcmd::kIntegrityForm &&
+           id != appcmd::kZoomBox && id != appcmd::kUndo && id != appcmd::kRedo && !ToolbarButtons::IsMenu(id);
+}
+
+// A command's action as a toolbar button shows it: named, with its icon.
+QAction* MainFrame::ButtonAction(int id) {
+    QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
+    if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
+    return action;
 }
 
 void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
@@ -538,6 +582,9 @@ void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
         if (bar == nullptr) continue;
         if (auto pending = m_hiddenBars.find(bar); pending != m_hiddenBars.end()) {
             pending->second = m_buttons.Buttons(caption);
+            for (int id : pending->second) {
+                if (IsPlainButton(id)) ButtonAction(id);
+            }
         } else {
             FillToolbar(bar, m_buttons.Buttons(caption));
         }

@@ -164,7 +164,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // The toolbars' context menu, with Customize at its end.
     QMenu* createPopupMenu() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -181,7 +180,10 @@ private:
     QToolBar* FindToolbar(const QString& caption) const;
     // Puts its buttons on a toolbar made hidden (nothing when it has them).
     void FillHiddenToolbar(QToolBar* bar);
-    void FillHiddenToolbars();
+    // True for a button that is its command's action alone (no separator,
+    // split button, box or menu).
+    static bool IsPlainButton(int id);
+    QAction* ButtonAction(int id);
     QString CommandName(int id) const;
     void AddNewSplitButton(QToolBar* bar);
     void AddIntegritySplitButton(QToolBar* bar);
@@ -199,6 +201,7 @@ private:
     // The message pane on the own text's colour, or on the bar's while a
     // prompt shows or the own text has none.
     void PaintMessageBackground();
+    void ShowMessage(const QString& text, std::optional<std::uint32_t> background);
     void BuildShortcutPane();
     void AddFrameCommands();
     void ShowTabMenu(QPoint globalPos);
@@ -217,6 +220,8 @@ private:
     // The message line's own text while a command's prompt shows there.
     std::optional<QString> m_messageUnderPrompt;
     std::optional<std::uint32_t> m_messageBackground;
+    // The background the message pane was last given.
+    std::optional<std::uint32_t> m_paintedBackground;
     MenuTheme m_theme = MenuTheme::ForStyle(MenuTheme::kOffice2000);
     bool m_themed = false;
     QDockWidget* m_shortcutPane = nullptr;
@@ -224,7 +229,6 @@ private:
     ToolbarButtons m_buttons;
     // Toolbars made hidden that have no buttons yet, with the buttons due.
     std::map<QToolBar*, ToolbarButtons::Bar> m_hiddenBars;
-    bool m_waitingForFirstPaint = false;
     // Widgets of toolbar buttons; gone while Customize has them off.
     QPointer<QComboBox> m_zoomBox;
     int m_shownZoom = 0;  // the percent the box last showed as the zoom in use

@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 #include <utility>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -102,14 +103,41 @@ void ScoreViewWidget::showEvent(QShowEvent* event) {
 void ScoreViewWidget::paintEvent(QPaintEvent* event) {
     const bool blink = std::exchange(m_blinkDue, false);
     if (blink && PaintBlink(event->region())) return;
-    // Whatever else is painted may change what lies under the caret.
-    m_caretBackdrop = QImage();
+    // What is painted over the caret's strip may change what lies under it.
+    if (event->region().intersects(m_caretBackdropRect)) m_caretBackdrop = QImage();
     const QRect caretBefore = ShownCaret();
     QPainter painter(viewport());
     const QRect damaged = event->region().boundingRect();
     DrawView(painter, &damaged);
     CaretMoved(caretBefore, event->region());
+    KeepCaretBackdrop(painter, event->region());
     PaintCaret(painter);
+}
+
+// The pixels a paint has just drawn under the caret are what its blinks put
+// back: the first blink after a key then draws nothing of the score. Taken
+// where the window's pixels can be read (a picture in memory) and the paint
+// covered the caret with a margin (a paint of the caret's strip alone leaves
+// out what lies beside it, whose soft edges reach into the strip).
+void ScoreViewWidget::KeepCaretBackdrop(QPainter& painter, const QRegion& painted) {
+    const QRect caret = ShownCaret();
+    const QRect around = caret.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin);
+    if (caret.isEmpty() || !(QRegion(around) - painted).isEmpty()) return;
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* target = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (target == nullptr || target->devType() != QInternal::Image) return;
+    // Only at the window's own scale (a drawing of the window scaled into
+    // a picture of another size is no backdrop for its blinks).
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio || toDevice.m22() != ratio) return;
+    const QImage& window = *static_cast<const QImage*>(target);
+    const QRect source = toDevice.mapRect(QRectF(caret)).toAlignedRect();
+    if (!window.rect().contains(source)) return;
+    m_caretBackdrop = window.copy(source);
+    m_caretBackdrop.setDevicePixelRatio(ratio);
+    m_caretBackdropRect = caret;
+    m_caretBackdropInset = 0;
 }
 
 // The pages with the play highlight and the selection over them; the
@@ -117,6 +145,7 @@ void ScoreViewWidget::paintEvent(QPaintEvent* event) {
 // which part: the staffs and bars wholly outside it are not drawn, so a key
 // that damages its line draws that line, however many lines the window shows.
 void ScoreViewWidget::DrawView(QPainter& painter, const QRect* damaged) {
+    ++m_drawings;
     m_painting = true;
     {
         QtSurface surface(painter, m_view.Port().Mapping(), false);
@@ -154,9 +183,10 @@ bool ScoreViewWidget::PaintBlink(const QRegion& damaged) {
         }
         m_caretBackdrop = std::move(backdrop);
         m_caretBackdropRect = caret;
+        m_caretBackdropInset = kBackdropMargin;
     }
     QPainter painter(viewport());
-    const QPoint inside(kBackdropMargin, kBackdropMargin);
+    const QPoint inside(m_caretBackdropInset, m_caretBackdropInset);
     painter.drawImage(caret, m_caretBackdrop, QRect(inside * m_caretBackdrop.devicePixelRatio(),
                                                     caret.size() * m_caretBackdrop.devicePixelRatio()));
     PaintCaret(painter);

@@ -92,6 +92,8 @@ public:
     // after it last moved (the blink timeout), at the desktop's rate.
     bool CaretBlinks() const { return m_blink.isActive(); }
     void SetBlinkTimeout(int ms) { m_blinkTimeoutMs = ms; }
+    // How many times the score has been drawn (into the window or a picture).
+    int Drawings() const { return m_drawings; }
     void SetStatusPane(int pane, const std::string& text) override;
     void ShowEntryValue(const std::string& text) override;
     // The tag beside the caret that names the next note's value after a
@@ -167,6 +169,7 @@ private:
     void PaintCaret(class QPainter& painter) const;
     void DrawView(class QPainter& painter, const QRect* damaged = nullptr);
     bool PaintBlink(const QRegion& damaged);
+    void KeepCaretBackdrop(class QPainter& painter, const QRegion& painted);
     void CaretMoved(const QRect& before, const QRegion& painted = QRegion());
     void StartBlink();
     void ResumeBlink();
@@ -210,6 +213,9 @@ private:
     // The view under the caret as last drawn, while nothing else was painted.
     QImage m_caretBackdrop;
     QRect m_caretBackdropRect;
+    // Pixels of the picture beside the caret's own, on each side.
+    int m_caretBackdropInset = 0;
+    int m_drawings = 0;
     bool m_settingScroll = false;
     bool m_initialised = false;
     bool m_painting = false;

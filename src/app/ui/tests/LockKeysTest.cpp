@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
@@ -98,6 +101,57 @@ TEST_F(LockKeysTest, TheMessageLineAndThePanesShowTheLocksTheKeyboardHas) {
     keyboard = {true, false, false};
     h.App().UpdateUi();
     EXPECT_EQ(LitPanes(frame), (std::array<bool, 3>{true, false, false}));
+}
+
+// Counts the events of some kinds one widget receives.
+class EventCount : public QObject {
+public:
+    EventCount(QWidget* widget, std::vector<QEvent::Type> kinds) : m_widget(widget), m_kinds(std::move(kinds)) {
+        m_widget->installEventFilter(this);
+    }
+    ~EventCount() override { m_widget->removeEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (std::find(m_kinds.begin(), m_kinds.end(), event->type()) != m_kinds.end()) ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::vector<QEvent::Type> m_kinds;
+};
+
+// A key whose status shows on the colour already shown leaves the message
+// line's colour alone (no restyle of the pane) and repaints no other pane
+// of the status bar; a key of another colour changes it at once.
+TEST_F(LockKeysTest, AKeyOfTheColourShownRestylesNothingAndAnotherColourShows) {
+    h.lockKeys = [this] { return std::optional<LockKeys>(keyboard); };
+    ASSERT_TRUE(h.Start({}));
+    view = testing::NewScoreView(h);
+    ASSERT_NE(view, nullptr);
+    MainFrame& frame = *h.App().Frame();
+    testing::ShowActiveMainWindow(h);
+    Press(Qt::Key_CapsLock, {true, false, false});
+    ASSERT_EQ(MessageLineColour(frame), Shown(0xCCFFFF));
+    const std::vector<QEvent::Type> restyles{QEvent::StyleChange, QEvent::PaletteChange};
+    {
+        EventCount restyled(frame.StatusPane(0), restyles);
+        EventCount otherPaints(frame.StatusPane(2), {QEvent::Paint});
+        Press(Qt::Key_ScrollLock, {true, false, true});
+        EXPECT_EQ(frame.StatusPane(0)->text().toStdString(), "<Scroll Lock> is on");
+        EXPECT_EQ(MessageLineColour(frame), Shown(0xCCFFFF));
+        EXPECT_EQ(restyled.count, 0) << "the message line was restyled for the colour it had";
+        EXPECT_EQ(otherPaints.count, 0) << "a pane the key did not change was repainted";
+    }
+    {
+        EventCount restyled(frame.StatusPane(0), restyles);
+        Press(Qt::Key_CapsLock, {false, false, true});
+        EXPECT_EQ(frame.StatusPane(0)->text().toStdString(), "<Caps Lock> is off");
+        EXPECT_EQ(MessageLineColour(frame), Shown(0xFFEAEA)) << "the new colour does not show";
+        EXPECT_GE(restyled.count, 1);
+    }
+    frame.SetMessageText("Saved.");
+    EXPECT_NE(MessageLineColour(frame), Shown(0xFFEAEA)) << "a message that is no key's kept the key's colour";
 }
 
 // Where the system's state cannot be read (no X server), the window keeps

@@ -149,9 +149,6 @@ std::vector<int> EntriesOf(const ToolbarButtons::Bar& buttons) {
     return entries;
 }
 
-// The toolbars hidden at start get their buttons when they are first shown,
-// before they are drawn, and every toolbar has its buttons once the first
-// window has been drawn.
 // The two values kept beside the settings file's path: the grey border the
 // page view leaves around each page, and how many voices a playback sounds.
 TEST_F(MainWindowTest, TheBorderSizeAndMaxVoicesBesideTheSettingsReachTheScoreAndThePlayback) {
@@ -174,7 +171,11 @@ TEST_F(MainWindowTest, TheBorderSizeAndMaxVoicesBesideTheSettingsReachTheScoreAn
     }
 }
 
-TEST_F(MainWindowTest, HiddenToolbarsHaveTheirButtonsWhenShownAndAfterTheFirstDrawing) {
+// The toolbars hidden at start get their buttons when they are first shown,
+// before they are drawn, and not before: the first drawing leaves them
+// empty. One shown from View > Toolbars holds every button of its layout
+// and its buttons run their commands.
+TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMenuAndWork) {
     FirstPaintPass pass;
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();
@@ -202,10 +203,48 @@ TEST_F(MainWindowTest, HiddenToolbarsHaveTheirButtonsWhenShownAndAfterTheFirstDr
         QToolBar* bar = barOf(QString::fromStdString(caption));
         ASSERT_NE(bar, nullptr) << caption;
         ++bars;
-        EXPECT_EQ(Entries(bar), EntriesOf(frame->Buttons().Buttons(caption))) << caption;
-        EXPECT_FALSE(bar->actions().isEmpty()) << caption;
+        if (bar->isHidden()) {
+            EXPECT_TRUE(bar->actions().isEmpty()) << caption << ": built though nobody has shown it";
+        } else {
+            EXPECT_EQ(Entries(bar), EntriesOf(frame->Buttons().Buttons(caption))) << caption;
+        }
     }
     EXPECT_EQ(bars, 15);
+
+    // View > Toolbars > Compose, with the mouse, on a score with a staff.
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    QToolBar* compose = barOf("Compose");
+    ASSERT_NE(compose, nullptr);
+    ASSERT_TRUE(compose->isHidden());
+    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&View", "&Toolbars"));
+    testing::Settle();
+    QMenu* list = nullptr;
+    for (QAction* a : frame->TopMenu("&View")->actions()) {
+        if (a->text() == "&Toolbars") list = a->menu();
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs))
+        << "the Toolbars list did not open";
+    QAction* entry = nullptr;
+    for (QAction* a : list->actions()) {
+        if (a->text() == "Compose") entry = a;
+    }
+    ASSERT_NE(entry, nullptr) << "View > Toolbars does not list Compose";
+    EXPECT_FALSE(entry->isChecked());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(entry).center());
+    testing::Settle();
+    ASSERT_TRUE(compose->isVisible()) << "View > Toolbars > Compose did not show the bar";
+    EXPECT_EQ(Entries(compose), EntriesOf(frame->Buttons().Buttons("Compose")));
+    auto* insertStaff = qobject_cast<QToolButton*>(compose->widgetForAction(h.App().Router().Action(appcmd::kInsertStaff)));
+    ASSERT_NE(insertStaff, nullptr) << "no Insert Staff button";
+    EXPECT_TRUE(insertStaff->isVisible());
+    EXPECT_TRUE(insertStaff->isEnabled());
+    const size_t staffs = view->View().GetDocument().m_staffs.GetCount();
+    testing::WhenNextDialogShows();  // the new staff's Staff Properties sheet: OK
+    QTest::mouseClick(insertStaff, Qt::LeftButton);
+    testing::Settle();
+    EXPECT_EQ(view->View().GetDocument().m_staffs.GetCount(), staffs + 1) << "the bar's Insert Staff added no staff";
 }
 
 // At the program's own start the clipboard is asked for only once the

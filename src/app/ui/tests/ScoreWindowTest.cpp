@@ -187,6 +187,25 @@ private:
     QWidget* m_scope;
 };
 
+// Clicks the first note of the score's last staff, where the caret then
+// stands and blinks.
+void ClickFirstNoteOfLastStaff(ScoreViewWidget& view) {
+    const CNote* note = view.View().GetDocument().m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead();
+    const Rect r = view.View().LogicalToDevice(note->m_rect).Normalized();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// What the screen shows of the window over a rectangle of the score's
+// viewport.
+QImage OnScreen(MainFrame& window, QWidget& viewport, const QRect& r) {
+    const QPoint corner = viewport.mapTo(&window, r.topLeft());
+    return viewport.screen()
+        ->grabWindow(window.winId(), corner.x(), corner.y(), r.width(), r.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 // Left alone with the caret in a staff, the window rests: for a few seconds
 // each blink repaints the caret's strip and nothing else in the window, at
 // the desktop's rate or not at all when the desktop says so; a window in the
@@ -202,9 +221,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     const int flashTime = hints->cursorFlashTime();
     hints->setCursorFlashTime(200);
     view->SetBlinkTimeout(60000);
-    const CNote* note = view->View().GetDocument().m_staffs.GetTail()->GetFirstBar()->m_notes.GetHead();
-    const Rect r = view->View().LogicalToDevice(note->m_rect).Normalized();
-    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ClickFirstNoteOfLastStaff(*view);
     testing::Key(keys, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs))
         << "the caret is not shown in the staff";
@@ -278,13 +295,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     // caret inverting them or not.
     hints->setCursorFlashTime(1600);
     const QRect shown = view->ShownCaret();
-    const QPoint corner = keys->mapTo(window, shown.topLeft());
-    const auto onScreen = [&] {
-        return keys->screen()
-            ->grabWindow(window->winId(), corner.x(), corner.y(), shown.width(), shown.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
+    const auto onScreen = [&] { return OnScreen(*window, *keys, shown); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, testing::kPatienceMs));
     Settle();
     const QImage blinkedOff = onScreen();
@@ -297,6 +308,49 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     QImage inverted = painted;
     inverted.invertPixels();
     EXPECT_EQ(onScreen(), inverted) << "the caret does not invert what lies under it";
+    hints->setCursorFlashTime(flashTime);
+}
+
+// The caret's first blink after a paint of the view around it (what a typed
+// note repaints: its line) repaints the caret's strip only and draws
+// nothing of the score again: it puts back the pixels that paint left
+// under the caret, the same a full paint draws.
+TEST(ScoreWindowTest, TheFirstBlinkAfterAPaintAroundTheCaretRedrawsNothingOfTheScore) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = view->viewport();
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(200);
+    view->SetBlinkTimeout(60000);
+    ClickFirstNoteOfLastStaff(*view);
+    testing::Key(keys, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs))
+        << "the caret is not shown in the staff";
+    const QRect caret = view->ShownCaret();
+    // The whole view, and a band across it around the caret, as a line's
+    // repaint after a key.
+    const QRect band(0, caret.top() - 20, keys->width(), caret.height() + 40);
+    for (const QRect& painted : {keys->rect(), band}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, testing::kPatienceMs));
+        keys->update(painted);
+        Settle();
+        ASSERT_EQ(view->ShownCaret(), caret);
+        const int drawings = view->Drawings();
+        PaintCounter counter(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, testing::kPatienceMs)) << "no blink";
+        Settle();
+        EXPECT_EQ(view->Drawings(), drawings) << "the blink after the paint drew the score again";
+        EXPECT_TRUE(QRegion(QRect(keys->mapTo(window, caret.topLeft()), caret.size()))
+                        .contains(counter.painted.boundingRect()))
+            << "the blink painted more than the caret";
+        // Off, the strip shows what a paint of the window draws there.
+        const QImage blinkedOff = OnScreen(*window, *keys, caret);
+        keys->repaint();
+        EXPECT_EQ(blinkedOff, OnScreen(*window, *keys, caret)) << "the blink put back other pixels than a paint draws";
+    }
     hints->setCursorFlashTime(flashTime);
 }
 

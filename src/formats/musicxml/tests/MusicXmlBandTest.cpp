@@ -328,6 +328,62 @@ TEST(BandRollIn, GoesOutInAMeasureEveryPartHasSilentForThePipes) {
     }
 }
 
+// The parts are named as a band names them, each staff's instrument beside
+// its name, and the tempo goes out once: in the first part's opening
+// measure, as a direction whose metronome mark shows it and whose sound
+// plays it, which other programs take for one tempo (MuseScore printed the
+// band's tempo twice, once for each part's sound, and named no part). Read
+// back, every staff of the band has the tempo again.
+TEST(BandNamesAndTempo, ThePartsAreNamedAndTheTempoIsWrittenOnce) {
+    auto band = FixtureMarch();
+    MusicXmlExportOptions options;
+    options.instrumentName = [](int instrument) { return "Instrument " + std::to_string(instrument); };
+    const std::string xml = MusicXmlExporter::Write(*band, options);
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<std::string> names;
+    for (const pugi::xpath_node& part : tree.select_nodes("//score-part")) {
+        names.push_back(std::string(part.node().child_value("part-name")) + "/" +
+                        part.node().child("score-instrument").child_value("instrument-name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Pipes/Instrument 1", "Snare Drum/Instrument 2"}));
+    const pugi::xpath_node_set sounds = tree.select_nodes("//sound[@tempo]");
+    ASSERT_EQ(sounds.size(), 1u) << "one tempo for the score";
+    const pugi::xml_node direction = sounds.first().node().parent();
+    EXPECT_STREQ(direction.name(), "direction");
+    EXPECT_STREQ(direction.parent().parent().attribute("id").value(), "P1");
+    const pugi::xml_node metronome = direction.child("direction-type").child("metronome");
+    EXPECT_STREQ(metronome.child_value("beat-unit"), "quarter");
+    EXPECT_STREQ(metronome.child_value("per-minute"), sounds.first().node().attribute("tempo").value());
+    auto copy = ReadBack(xml);
+    std::vector<int> tempos;
+    for (const auto& staff : band->m_staffs) {
+        if (!staff->IsTitleStaff()) tempos.push_back(staff->m_tempo & 0xFF);
+    }
+    std::vector<int> read;
+    for (const auto& staff : copy->m_staffs) {
+        if (!staff->IsTitleStaff()) read.push_back(staff->m_tempo & 0xFF);
+    }
+    EXPECT_EQ(read, tempos);
+    if (DtdFolder() && HaveXmllint()) {
+        EXPECT_EQ(ValidateAgainstDtd(xml), "");
+    }
+}
+
+// A staff of another instrument is named by its instrument.
+TEST(BandNamesAndTempo, AStaffOfAnotherInstrumentIsNamedByIt) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    spec.kind = CStaff::kKindOther;
+    spec.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+    AddMusicStaff(*doc, spec);
+    MusicXmlExportOptions options;
+    options.instrumentName = [](int) { return std::string("Whistle"); };
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(MusicXmlExporter::Write(*doc, options).c_str()));
+    EXPECT_STREQ(tree.select_node("//score-part/part-name").node().child_value(), "Whistle");
+}
+
 // The MusicXML suite's percussion file: a timpani part and two percussion
 // parts of two measures. The percussion parts come back as drum staffs
 // showing their clef under the timpani, bar for bar, their first measure

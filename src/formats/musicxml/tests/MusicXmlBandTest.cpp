@@ -5,6 +5,7 @@
 // goes out in a measure every part has.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -382,6 +383,59 @@ TEST(BandNamesAndTempo, AStaffOfAnotherInstrumentIsNamedByIt) {
     pugi::xml_document tree;
     ASSERT_TRUE(tree.load_string(MusicXmlExporter::Write(*doc, options).c_str()));
     EXPECT_STREQ(tree.select_node("//score-part/part-name").node().child_value(), "Whistle");
+}
+
+// The distances of a band's staffs as a file gives them: the staff distance
+// (the drums under the pipes), then each later system's.
+std::vector<std::string> Distances(const std::string& xml) {
+    pugi::xml_document tree;
+    EXPECT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<std::string> distances{tree.select_node("//defaults/staff-layout/staff-distance").node().child_value()};
+    for (const pugi::xpath_node& d : tree.select_nodes(
+             "//part[@id='P1']//system-layout/system-distance")) {
+        distances.push_back(d.node().child_value());
+    }
+    return distances;
+}
+
+// The height of each music staff over the height of the first.
+std::vector<long> StaffHeights(const CVantraDoc& doc) {
+    std::vector<long> heights;
+    double first = 0.0;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        const double height = staff->m_rect.top - staff->m_rect.bottom;
+        if (first == 0.0) first = height;
+        heights.push_back(std::lround(100.0 * height / first));
+    }
+    return heights;
+}
+
+// A band score written out, read back and written again keeps the room
+// between its staffs: the drums as far under the pipes, each system as far
+// under the one before, the drum staffs as high beside the pipes' as they
+// were. Before, the file's distances were not read: the drums came back at
+// the pipes' height, 24 tenths closer under them (126.857 to 102.857).
+TEST(BandDistances, WrittenOutAndReadBackTheStaffsStandAsFarApart) {
+    auto band = FixtureMarch();
+    const std::string xml = MusicXmlExporter::Write(*band, MusicXmlExportOptions{});
+    // Read by a program whose staffs are as high as the band's pipes.
+    auto copy = NewDocument();
+    for (const auto& staff : band->m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        copy->m_defaultFormat.lineSpace = staff->m_lineSpace / band->m_scaleY;
+        break;
+    }
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{}).Ok());
+    const std::vector<std::string> written = Distances(xml);
+    ASSERT_GE(written.size(), 2u);
+    ASSERT_NE(written.front(), Distances(MusicXmlExporter::Write(*NewDocument(), MusicXmlExportOptions{})).front())
+        << "the band's drums stand further under the pipes than staffs of the default height";
+    EXPECT_EQ(Distances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{})), written);
+    const std::vector<long> heights = StaffHeights(*band);
+    const std::vector<long> read = StaffHeights(*copy);
+    ASSERT_EQ(read.size(), heights.size());
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], heights[i], 1) << "staff " << i;
 }
 
 // The MusicXML suite's percussion file: a timpani part and two percussion

@@ -417,7 +417,6 @@ void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
         m_s.staffColour = m_s.doc.m_staffFonts[CStaff::kFontStaff].colour;
         return;
     }
-    m_distances.ReadPrint(print, m_s);
     if (pugi::xml_node layout = print.child("system-layout")) {
         if (layout.child("top-system-distance")) m_texts.EndTitleStaff();
         ReadTitleHeights(layout);
@@ -825,7 +824,6 @@ void MusicXmlImporter::MakeStaff() {
     }
     m_s.staff = doc.AddStaff(std::move(made));
     m_partStaffs.push_back(m_s.staff);
-    m_distances.TakeSystemStaff(*m_s.staff);
     m_s.musicTop = m_s.staff->m_rect.bottom;
     if (m_s.words.empty()) m_texts.EndTitleStaff();
 }

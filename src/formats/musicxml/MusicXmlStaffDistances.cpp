@@ -47,24 +47,6 @@ void MusicXmlStaffDistances::ReadDefaults(pugi::xml_node defaults, const MusicXm
     m_staffDistance = Distance(defaults.child("staff-layout").child("staff-distance"), s);
 }
 
-void MusicXmlStaffDistances::ReadPrint(pugi::xml_node print, const MusicXmlImportState& s) {
-    m_pendingSystem.reset();
-    if (text::EqualsNoCase(print.attribute("new-page").value(), "yes")) return;
-    m_pendingSystem = Distance(print.child("system-layout").child("system-distance"), s);
-}
-
-void MusicXmlStaffDistances::TakeSystemStaff(const CStaff& staff) {
-    if (m_pendingSystem) m_systems[&staff] = *m_pendingSystem;
-    m_pendingSystem.reset();
-}
-
-std::optional<int> MusicXmlStaffDistances::DistanceAbove(const CStaff& staff) const {
-    if (m_bandStaffs.count(&staff) != 0) return m_staffDistance;
-    const auto found = m_systems.find(&staff);
-    if (found == m_systems.end()) return std::nullopt;
-    return found->second;
-}
-
 void MusicXmlStaffDistances::Apply(CVantraDoc& doc, int linesHeight) const {
     if (linesHeight <= 0) return;
     // The staffs are made at the document's zoom; the file's distances are
@@ -79,15 +61,20 @@ void MusicXmlStaffDistances::Apply(CVantraDoc& doc, int linesHeight) const {
             previous = nullptr;
             continue;
         }
-        const std::optional<int> distance = DistanceAbove(staff);
+        const std::optional<int> distance =
+            m_bandStaffs.count(&staff) != 0 ? m_staffDistance : std::optional<int>();
         if (previous != nullptr && distance) {
             const int height = staff.m_rect.top - staff.m_rect.bottom;
-            // Never lower than its lines, nor past what a page holds.
-            const double lines = linesHeight * zoom;
-            const double wanted = std::clamp(2.0 * (*distance * zoom + lines) - Height(*previous), lines,
-                                             20.0 * std::max<double>(height, lines));
-            SetHeight(staff, wanted);
-            shift += staff.m_rect.top - staff.m_rect.bottom - height;
+            // A staff made higher than it was made (the program's drum
+            // staffs are), never past what a page holds; one closer under
+            // the staff above keeps its height, its lines held down by the
+            // room it keeps above them.
+            const double wanted = std::min(2.0 * (*distance + linesHeight) * zoom - Height(*previous),
+                                           20.0 * std::max(height, linesHeight) * zoom);
+            if (wanted > height) {
+                SetHeight(staff, wanted);
+                shift += staff.m_rect.top - staff.m_rect.bottom - height;
+            }
         }
         previous = &staff;
     }

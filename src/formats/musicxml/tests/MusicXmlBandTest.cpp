@@ -431,7 +431,10 @@ TEST(BandDistances, WrittenOutAndReadBackTheStaffsStandAsFarApart) {
     ASSERT_GE(written.size(), 2u);
     ASSERT_NE(written.front(), Distances(MusicXmlExporter::Write(*NewDocument(), MusicXmlExportOptions{})).front())
         << "the band's drums stand further under the pipes than staffs of the default height";
-    EXPECT_EQ(Distances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{})), written);
+    // Within a unit (0.1 mm) of the paper, which the file's tenths round.
+    const std::vector<std::string> again = Distances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}));
+    ASSERT_EQ(again.size(), written.size());
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_NEAR(std::stod(again[i]), std::stod(written[i]), 0.6) << i;
     const std::vector<long> heights = StaffHeights(*band);
     const std::vector<long> read = StaffHeights(*copy);
     ASSERT_EQ(read.size(), heights.size());

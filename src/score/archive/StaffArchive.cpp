@@ -168,27 +168,6 @@ void ReadMusicFonts(Archive& ar, CStaff& s, uint16_t v) {
     if (v >= 3011) s.m_titleText = ar.ReadString();
 }
 
-// An empty bar an edit put into a line, saved before notes went in, was
-// stored as wide as the room it kept for them: a bar within the line (not
-// its opening bar, which holds the clef, key and time), sized by the
-// layout, at least two thirds as wide as the line's narrowest bar with
-// notes. It waits for notes again, so that the next layout of its line
-// keeps that room; an empty bar stored as narrow as its bar lines stays
-// so.
-void MarkBarsWaitingForNotes(CStaff& s) {
-    int narrowest = 0;
-    for (const auto& bar : s.m_bars) {
-        if (bar->HasNoNotes() || !bar->IsAutoSize()) continue;
-        const int width = bar->m_rect.Width();
-        if (width > 0 && (narrowest == 0 || width < narrowest)) narrowest = width;
-    }
-    if (narrowest == 0) return;
-    for (auto& bar : s.m_bars) {
-        if (bar.get() == s.m_bars.GetHead() || !bar->HasNoNotes() || !bar->IsAutoSize()) continue;
-        if (3LL * bar->m_rect.Width() >= 2LL * narrowest) bar->m_waitsForNotes = true;
-    }
-}
-
 // After the bars: a music staff without bars is a title staff; bars are
 // linked to the staff; old files give every bar the staff's key.
 void FinishRead(CStaff& s, uint16_t v) {
@@ -208,7 +187,6 @@ void FinishRead(CStaff& s, uint16_t v) {
         s.m_markedNotes += bar->m_markedNotes;
         first = false;
     }
-    if (!s.IsTitleStaff()) MarkBarsWaitingForNotes(s);
     s.m_savedLeft = s.m_rect.left;
     s.m_savedRight = s.m_rect.right;
 }

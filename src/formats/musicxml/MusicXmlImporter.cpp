@@ -87,6 +87,9 @@ void MusicXmlImporter::Run(pugi::xml_node root) {
         ApplyPageGeometry();
         m_texts.ReadHeadings(root);
         ReadParts(root);
+        // The staffs of a file the program wrote stand as far apart as
+        // they stood.
+        if (m_s.softwareNumber != 0 && !m_s.options.useDefaults) m_distances.Apply(m_s.doc, m_s.TenthsToUnits(40.0));
     } catch (const std::exception& e) {
         m_result.SetMessage(ErrorText(m_s.options, e.what()));
     }
@@ -146,6 +149,7 @@ void MusicXmlImporter::ReadDefaults(pugi::xml_node root) {
     }
     ReadLineWidth(defaults);
     if (m_s.options.useDefaults) return;
+    m_distances.ReadDefaults(defaults, m_s);
     CVantraDoc& doc = m_s.doc;
     const double points = std::min(m_s.millimeters * 720.0 / 254.0 + 0.5, 1000.0);
     doc.m_staffFonts[CStaff::kFontStaff].logFont.height = -static_cast<int>(points);
@@ -372,10 +376,15 @@ void MusicXmlImporter::AddBandStaff(std::unique_ptr<CStaff> made) {
     staff.SetAutoFormat(false);
     above->m_flags |= CStaff::kFlagContinuedByNext;
     if (staff.IsDrumStaff()) staff.GetFirstBar()->SetShowClef(true);
+    // A score's tempo is written once, in the first part: the staff plays
+    // at the tempo of the staff it is played with.
+    if ((above->m_tempo & 0xFF) != 0)
+        staff.m_tempo = static_cast<uint16_t>((staff.m_tempo & 0xFF00) | (above->m_tempo & 0xFF));
     const int height = staff.m_rect.top - staff.m_rect.bottom;
     auto pos = doc.m_staffs.InsertAfter(doc.m_staffs.Find(above), std::move(made));
     ShiftStaffsAfter(pos, -height);
     m_band.Add(m_bandLine, m_s.partIndex, &staff);
+    m_distances.TakeBandStaff(staff);
     m_partStaffs.push_back(&staff);
     m_s.staff = &staff;
 }
@@ -410,6 +419,7 @@ void MusicXmlImporter::FinishBandLine() {
         m_beams.Forget(*bar);
     }
     m_band.Remove(m_bandLine, staff);
+    m_distances.Forget(*staff);
     m_partStaffs.erase(std::remove(m_partStaffs.begin(), m_partStaffs.end(), staff), m_partStaffs.end());
     ShiftStaffsAfter(pos, staff->m_rect.top - staff->m_rect.bottom);
     if (m_s.endingNote != nullptr && m_s.endingNote->GetStaff() == staff) m_s.endingNote = nullptr;
@@ -987,6 +997,7 @@ void MusicXmlImporter::EndPart() {
 void MusicXmlImporter::RemoveStaffsOfPart() {
     for (CStaff* staff : m_partStaffs) {
         if (m_s.previousStaff == staff) m_s.previousStaff = nullptr;
+        m_distances.Forget(*staff);
         m_s.doc.m_staffs.Remove(staff);
     }
     m_partStaffs.clear();

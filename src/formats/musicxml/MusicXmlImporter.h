@@ -14,6 +14,7 @@
 #include "formats/musicxml/MusicXmlBeams.h"
 #include "formats/musicxml/MusicXmlImportState.h"
 #include "formats/musicxml/MusicXmlNoteReader.h"
+#include "formats/musicxml/MusicXmlStaffDistances.h"
 #include "formats/musicxml/MusicXmlTextReader.h"
 #include "score/model/ObjectList.h"
 
@@ -109,6 +110,7 @@ private:
     bool m_insideBar = false;
     MusicXmlBeams m_beams;                       // the part's beams as the file draws them
     MusicXmlBandLines m_band;                    // the first part's lines, which later parts follow
+    MusicXmlStaffDistances m_distances;          // the room the file gives between staffs
     bool m_bandPart = false;                     // the part read goes into the first part's lines
     int m_measureIndex = 0;                      // the measure's place in its part, from 0
     int m_bandLine = -1;                         // the line the part's measure goes to

@@ -198,12 +198,15 @@ MusicXmlPartWriter::Part& MusicXmlPartWriter::PartFor(const CStaff& staff, pugi:
     part->id = "P" + std::to_string(number);
     pugi::xml_node scorePart = partList.append_child("score-part");
     scorePart.append_attribute("id").set_value(part->id.c_str());
-    scorePart.append_child("part-name");
     const int instrument = staff.GetInstrument() > 0 ? staff.GetInstrument() : 1;
-    pugi::xml_node scoreInstrument = scorePart.append_child("score-instrument");
-    scoreInstrument.append_attribute("id").set_value((part->id + "-I" + std::to_string(instrument)).c_str());
     std::string name = m_options.instrumentName ? m_options.instrumentName(instrument) : std::string();
     if (name.empty()) name = staff.IsDrumStaff() ? "Drums" : (staff.IsPipeStaff() ? "Bagpipe" : "Instrument");
+    // The part is named as a band names its sections (other programs show
+    // the name before its staffs); a staff of another kind by its
+    // instrument.
+    AddText(scorePart, "part-name", staff.IsPipeStaff() ? "Pipes" : staff.IsDrumStaff() ? "Snare Drum" : name);
+    pugi::xml_node scoreInstrument = scorePart.append_child("score-instrument");
+    scoreInstrument.append_attribute("id").set_value((part->id + "-I" + std::to_string(instrument)).c_str());
     AddText(scoreInstrument, "instrument-name", name);
     part->element = root.append_child("part");
     part->element.append_attribute("id").set_value(part->id.c_str());
@@ -1202,19 +1205,47 @@ void MusicXmlPartWriter::WriteAttributes(pugi::xml_node measure, const CStaff& s
         AddText(details, "staff-size", "100.00");
     }
     if (!attributes.first_child()) measure.remove_child(attributes);
-    // The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
-    // minim in 2/2); MusicXML's counts crotchets. A later staff whose tempo
-    // differs from the last one written, in crotchets (the next tune of a
-    // set, or one in another time at the same beats) or in its beats (which
-    // a reader keeps for the staffs after a tempo), gives its own.
+    if (firstOfPart || firstOfStaff) WriteTempo(measure, staff, bar, part, firstOfPart);
+}
+
+// The staff's tempo counts its time's beats (a dotted crotchet in 6/8, a
+// minim in 2/2); MusicXML's sound counts crotchets. A later staff whose
+// tempo differs from the last one written, in crotchets (the next tune of a
+// set, or one in another time at the same beats) or in its beats (which a
+// reader keeps for the staffs after a tempo), gives its own. The tempo is
+// the score's: the first part alone writes it, as one direction whose
+// metronome mark shows it in the staff's beats and whose sound plays it
+// (other programs print a tempo each part or each sound gives).
+void MusicXmlPartWriter::WriteTempo(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
+                                    bool firstOfPart) {
     const int beats = staff.m_tempo & 0xFF;
-    if ((firstOfPart || firstOfStaff) && beats != 0) {
-        const double crotchets = beats * CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit) / 16.0;
-        if (firstOfPart || crotchets != part.lastTempo || beats != part.lastTempoBeats)
-            measure.append_child("sound").append_attribute("tempo").set_value(crotchets);
-        part.lastTempo = crotchets;
-        part.lastTempoBeats = beats;
+    if (beats == 0 || &part != m_parts.front().get()) return;
+    const int ticksPerBeat = CBar::TicksPerBeat(bar.m_beats, bar.m_beatUnit);
+    const double crotchets = beats * ticksPerBeat / 16.0;
+    const bool changed = crotchets != part.lastTempo || beats != part.lastTempoBeats;
+    part.lastTempo = crotchets;
+    part.lastTempoBeats = beats;
+    if (!firstOfPart && !changed) return;
+    pugi::xml_node direction = measure.append_child("direction");
+    direction.append_attribute("placement").set_value("above");
+    pugi::xml_node metronome = direction.append_child("direction-type").append_child("metronome");
+    // The beat as a note value: a crotchet's 16 ticks, dotted when the beat
+    // is half as long again; a beat no note value gives counts crotchets.
+    static constexpr std::pair<int, const char*> kUnits[] = {{64, "whole"}, {32, "half"}, {16, "quarter"},
+                                                             {8, "eighth"}, {4, "16th"}};
+    const char* unit = nullptr;
+    bool dotted = false;
+    for (const auto& [ticks, name] : kUnits) {
+        if (ticksPerBeat == ticks || ticksPerBeat * 2 == ticks * 3) {
+            unit = name;
+            dotted = ticksPerBeat != ticks;
+            break;
+        }
     }
+    AddText(metronome, "beat-unit", unit != nullptr ? unit : "quarter");
+    if (dotted) metronome.append_child("beat-unit-dot");
+    AddText(metronome, "per-minute", std::to_string(unit != nullptr ? beats : std::lround(crotchets)));
+    direction.append_child("sound").append_attribute("tempo").set_value(crotchets);
 }
 
 // ---------------------------------------------------------------- bar lines and endings

@@ -107,6 +107,7 @@ private:
     void WriteSystemLayout(pugi::xml_node print, int measureNumber, const CStaff& staff, const Part& part);
     void WriteAttributes(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part,
                          bool firstOfStaff = false);
+    void WriteTempo(pugi::xml_node measure, const CStaff& staff, const CBar& bar, Part& part, bool firstOfPart);
     void WriteLeftBarline(pugi::xml_node measure, Part& part, const CNote* endingNote, int gracenotesBefore,
                           bool continues = false);
     void WriteNoteText(pugi::xml_node measure, const char* mark, const std::string& text,

@@ -23,10 +23,17 @@ void WriteRect(Archive& ar, const Rect& r, Point origin) {
     ar.WriteInt32(CheckedMath::WrapAdd(r.bottom, origin.y));
 }
 
+// Bit 10 of the stored flag word, which no other bar setting uses: the
+// bar is an empty bar an edit put into its line, which keeps the room of a
+// bar for the notes to be typed in (CBar::m_waitsForNotes). Readers that
+// do not know it pass it over.
+constexpr uint32_t kStoredWaitsForNotes = 0x400;
+
 // At level 3 the first bar of a staff line does not keep its auto-size bit.
 uint32_t FlagsToWrite(const CBar& bar, int level) {
-    uint32_t flags = bar.m_flags;
+    uint32_t flags = bar.m_flags & ~kStoredWaitsForNotes;
     if (level == 3 && (flags & CBar::kFlagLineStart)) flags &= ~CBar::kFlagAutoSize;
+    if (bar.m_waitsForNotes && level <= 2) flags |= kStoredWaitsForNotes;
     return flags;
 }
 
@@ -80,6 +87,8 @@ void ReadFixedFields(Archive& ar, CBar& bar) {
     bar.m_rect.right = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     bar.m_rect.bottom = ar.ReadInt32Within(-StoredLimits::kCoordinate, StoredLimits::kCoordinate);
     bar.m_flags = ar.ReadDword();
+    bar.m_waitsForNotes = (bar.m_flags & kStoredWaitsForNotes) != 0;
+    bar.m_flags &= ~kStoredWaitsForNotes;
     bar.m_timeSigKind = ar.ReadByte();
     bar.m_beats = ar.ReadWord();
     bar.m_beatUnit = ar.ReadWord();

@@ -148,7 +148,7 @@ void BarDistributor::ShareBySpacing() {
     }
     if (spacings.empty()) return;
     // A column of empty bars holds the room of a bar.
-    const std::vector<BarSpacing> roomyColumns = LineSpacing::WithRoomForEmptyBars(spacings, waiting);
+    std::vector<BarSpacing> roomyColumns = LineSpacing::WithRoomForEmptyBars(spacings, waiting);
     std::vector<BarSpacing> roomyOwn;
     for (size_t i = 0; i < own.size(); ++i) {
         roomyOwn.push_back(*own[i]);
@@ -158,6 +158,12 @@ void BarDistributor::ShareBySpacing() {
         }
     }
     for (size_t i = 0; i < own.size(); ++i) {
+        // A roll-in (the drums' notes under the pipes' opening bar, which
+        // holds their clef, key and time alone) is as wide as its notes
+        // need: the music's spacing does not widen it.
+        if (LineSpacing::IsBareOpening(roomyOwn[i]) && !LineSpacing::IsEmptyBar(roomyColumns[i])) {
+            roomyColumns[i] = LineSpacing::AtNaturalWidth(roomyColumns[i]);
+        }
         own[i] = &roomyOwn[i];
         spacings[i] = &roomyColumns[i];
     }

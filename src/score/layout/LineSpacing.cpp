@@ -94,6 +94,17 @@ bool LineSpacing::IsEmptyBar(const BarSpacing& bar) {
     return empty(bar) && std::all_of(bar.alongside.begin(), bar.alongside.end(), empty);
 }
 
+bool LineSpacing::IsBareOpening(const BarSpacing& bar) {
+    return bar.spaced.empty() && bar.stretches.empty() && bar.trailing == 0 && bar.Natural() > 0;
+}
+
+BarSpacing LineSpacing::AtNaturalWidth(const BarSpacing& bar) {
+    BarSpacing rigid;
+    rigid.fixed = bar.Minimum();
+    rigid.slack = std::max(0, bar.Natural() - rigid.fixed);
+    return rigid;
+}
+
 std::vector<BarSpacing> LineSpacing::WithRoomForEmptyBars(const std::vector<const BarSpacing*>& bars,
                                                           const std::vector<bool>& waiting) {
     std::vector<BarSpacing> measures;

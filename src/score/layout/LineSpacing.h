@@ -55,6 +55,12 @@ public:
     static bool WaitsForNotes(const CBar& bar);
     // Whether the measure is that of a bar without notes within a line.
     static bool IsEmptyBar(const BarSpacing& bar);
+    // Whether the measure is that of an empty bar opening a line, which
+    // holds its clef, key and time alone and keeps no room for notes.
+    static bool IsBareOpening(const BarSpacing& bar);
+    // The measure set at its natural width whatever the line's spacing
+    // (and closing up to its tightest in a line too full for that).
+    static BarSpacing AtNaturalWidth(const BarSpacing& bar);
 
     // The paper width a room in the staff's units at the zoom stands for.
     static int PaperWidth(int room, double zoom);

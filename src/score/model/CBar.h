@@ -268,7 +268,9 @@ public:
     int32_t m_readFromOldFile = 0;
     // An empty bar an edit put into a line (Insert Bar, the drums' bar
     // under it): it keeps the room of a bar for the notes to be typed in.
-    // Copied, not stored: a file's empty bar stands as narrow as it is.
+    // Copied, and stored in a bit of the flag word no other setting uses
+    // (the bar's record): a file's empty bar without it stands as narrow
+    // as it is.
     bool m_waitsForNotes = false;
     int32_t m_previewMark = 0;  // cleared on copy
     int32_t m_clefEndX = 0;

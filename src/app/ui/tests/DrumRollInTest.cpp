@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/AppCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
@@ -21,6 +22,7 @@
 #include "score/model/CStaff.h"
 #include "score/model/RollIn.h"
 #include "view/CVantraView.h"
+#include "view/PrintJob.h"
 #include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
@@ -163,6 +165,83 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"HomeAndInsertBar", false, "Ctrl+6 R L", true},
                       Way{"HomeThenTheTapsUnderThePipesOpeningBar", true, "Home Ctrl+6 R L", false}),
     [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
+
+// The roll-in column's width in paper units (0.1 mm), on the screen (the
+// window's layout over its zoom) or on paper (the print's layout); and
+// what its notes need there at their natural setting.
+struct ColumnWidth {
+    double shown = 0.0;
+    int natural = 0;
+};
+
+ColumnWidth RollInColumn(CVantraView& view, bool onPaper) {
+    CVantraDoc& doc = view.GetDocument();
+    PrintInfo info;
+    const Size paper = doc.m_pageSettings.paperSize;
+    if (onPaper) view.OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+    const std::vector<const CStaff*> staffs = MusicStaffs(doc);
+    ColumnWidth width;
+    if (staffs.size() >= 2) {
+        const CBar& pipes = *staffs[0]->GetFirstBar();
+        const CBar& drums = *staffs[1]->GetFirstBar();
+        width.shown = pipes.m_rect.Width() / doc.m_scaleX;
+        width.natural = pipes.m_spacing.InColumnWith({&drums.m_spacing}).Natural();
+    }
+    if (onPaper) view.OnEndPrinting();
+    return width;
+}
+
+// A roll-in of one crotchet roll typed the guide's way (Home, Ctrl+4 R,
+// Ctrl+R for the roll, Tab, then bar 1's taps) stands in a column as wide
+// as its notes need, not widened as the music's crotchets are: the same on
+// the screen and on paper, and so again after Save and Open. Before, the
+// column took the line's spacing as the bars of music do (456 units for a
+// crotchet, where its notes need 347), squeezing the line after it.
+TEST(DrumRollInWidth, ARollInColumnIsAsWideAsItsNotesOnScreenAndOnPaper) {
+    const auto expectAsItsNotes = [](CVantraView& shown, const char* when) {
+        SCOPED_TRACE(when);
+        const ColumnWidth screen = RollInColumn(shown, false);
+        const ColumnWidth paper = RollInColumn(shown, true);
+        ASSERT_GT(paper.natural, 0);
+        EXPECT_NEAR(paper.shown, paper.natural, 1.0) << "on paper";
+        EXPECT_NEAR(screen.shown, paper.shown, 2.0) << "on the screen as on paper";
+    };
+    testing::TestFolder folder;
+    const std::filesystem::path saved = folder / "Roll-in.vt3";
+    {
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        ScoreViewWidget* view = testing::NewScoreView(h);
+        ASSERT_NE(view, nullptr);
+        testing::InsertStaffWithTime(h, "2/4");
+        testing::TypeInWindow(view, kTypedPipes, {});
+        ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "&Drum Staffs under the Pipes"));
+        Settle();
+        view->setFocus();
+        TypeKeys(view->viewport(), "Home Ctrl+4 R Ctrl+R Tab Ctrl+8 R L R L R L R L");
+        view->viewport()->repaint();
+        Settle();
+        const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
+        ASSERT_EQ(staffs.size(), 2u);
+        ASSERT_TRUE(RollIn::InColumn(*staffs[0], *staffs[1]->GetFirstBar()));
+        ASSERT_EQ(Taps(*staffs[1]).front(), "R16");
+        expectAsItsNotes(view->View(), "typed");
+        h.dialogs.saveAnswers.push_back({saved.string(), testing::ScriptedFileDialogs::kProposedType});
+        testing::Key(view->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(std::filesystem::exists(saved)) << h.ui.LastText();
+    }
+    AppHarness h;
+    ASSERT_TRUE(h.Start({saved.string()}));
+    h.App().Frame()->resize(1100, 800);
+    h.App().Frame()->show();
+    SplashWnd::HideSplashScreen();
+    Settle();
+    ScoreViewWidget* opened = testing::ActiveScoreView(h);
+    ASSERT_NE(opened, nullptr);
+    opened->viewport()->repaint();
+    Settle();
+    expectAsItsNotes(opened->View(), "saved and opened again");
+}
 
 // Drum taps typed on past the end of a line go on under the pipes' next
 // notes: a line that opens a part with the pipes' opening bar (a start

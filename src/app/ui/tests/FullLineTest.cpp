@@ -589,14 +589,19 @@ protected:
         const std::string line = std::string(pipeBar) + " ! " + pipeBar + " ! " + pipeBar + " ! " + pipeBar + " !t";
         const auto tune = testing::WriteBwwTune(h.folder.Path() / "Band March.bww", "Band March",
                                                 {"& sharpf sharpc 4_4 " + line, "& sharpf sharpc " + line});
-        ASSERT_NE(h.App().OpenDocumentFile(tune.string()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenInWindow(tune));
+        ASSERT_EQ(Shape(Doc()), "4 4 ");
+    }
+
+    // Opens a score file in a window of its own, which the keys go to.
+    void OpenInWindow(const std::filesystem::path& file) {
+        ASSERT_NE(h.App().OpenDocumentFile(file.string()), nullptr);
         Settle();
         ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
         ASSERT_NE(frame, nullptr);
         view = frame->ScoreView();
         ASSERT_NE(view, nullptr);
         keys = view->viewport();
-        ASSERT_EQ(Shape(Doc()), "4 4 ");
     }
 
     // A grip put on the B of the first bar (which has no gracenotes before
@@ -866,6 +871,46 @@ TEST_F(BandScoreTest, ABarInsertedWhereABandLineStartsIsABarWide) {
     EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
     ExpectABarWide(*added);
     ExpectLaidOutWell();
+}
+
+// A bar inserted into a full band line (Ctrl+Shift+B, OK), the score saved
+// (Ctrl+Shift+S), closed and opened again, then laid out afresh (Select All,
+// Enter): the new pipe bar and the drum bar under it are still a bar wide,
+// on the screen and on the paper. Before, the file kept no sign of the room
+// the empty bar waits in: laid out again it closed up to its two bar lines.
+TEST_F(BandScoreTest, ABarInsertedIntoAFullBandLineKeepsItsRoomAcrossSaveAndOpen) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    TypeDrumBars(kRollsAndDrags);
+    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
+    states.push_back(Saved());
+    ClickInBar(*BarAt(*Pipes().front(), 1));
+    TypeKept("Ctrl+Shift+B");
+    const CBar* added = view->View().CurrentBar();
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->HasNoNotes());
+    ExpectABarWide(*added);
+
+    const std::filesystem::path saved = h.folder / "Band March.vt3";
+    h.dialogs.saveAnswers.push_back({saved.string(), testing::ScriptedFileDialogs::kProposedType});
+    Key(keys, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << h.ui.LastText();
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(OpenInWindow(saved));
+    keys->setFocus();
+    Key(keys, Qt::Key_A, Qt::ControlModifier);
+    Key(keys, Qt::Key_Return);
+    view->viewport()->repaint();
+    // The empty bar, wherever the lines now hold it.
+    const CBar* reopened = nullptr;
+    for (const CStaff* pipes : Pipes()) {
+        for (const auto& bar : pipes->m_bars) {
+            if (bar->HasNoNotes() && bar.get() != pipes->GetFirstBar()) reopened = bar.get();
+        }
+    }
+    ASSERT_NE(reopened, nullptr) << Shape(Doc());
+    ExpectABarWide(*reopened);
+    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
 }
 
 INSTANTIATE_TEST_SUITE_P(

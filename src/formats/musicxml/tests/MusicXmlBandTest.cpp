@@ -5,6 +5,7 @@
 // goes out in a measure every part has.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -326,6 +327,118 @@ TEST(BandRollIn, GoesOutInAMeasureEveryPartHasSilentForThePipes) {
             EXPECT_EQ(ValidateAgainstDtd(xml), "");
         }
     }
+}
+
+// The parts are named as a band names them, each staff's instrument beside
+// its name, and the tempo goes out once: in the first part's opening
+// measure, as a direction whose metronome mark shows it and whose sound
+// plays it, which other programs take for one tempo (MuseScore printed the
+// band's tempo twice, once for each part's sound, and named no part). Read
+// back, every staff of the band has the tempo again.
+TEST(BandNamesAndTempo, ThePartsAreNamedAndTheTempoIsWrittenOnce) {
+    auto band = FixtureMarch();
+    MusicXmlExportOptions options;
+    options.instrumentName = [](int instrument) { return "Instrument " + std::to_string(instrument); };
+    const std::string xml = MusicXmlExporter::Write(*band, options);
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<std::string> names;
+    for (const pugi::xpath_node& part : tree.select_nodes("//score-part")) {
+        names.push_back(std::string(part.node().child_value("part-name")) + "/" +
+                        part.node().child("score-instrument").child_value("instrument-name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Pipes/Instrument 1", "Snare Drum/Instrument 2"}));
+    const pugi::xpath_node_set sounds = tree.select_nodes("//sound[@tempo]");
+    ASSERT_EQ(sounds.size(), 1u) << "one tempo for the score";
+    const pugi::xml_node direction = sounds.first().node().parent();
+    EXPECT_STREQ(direction.name(), "direction");
+    EXPECT_STREQ(direction.parent().parent().attribute("id").value(), "P1");
+    const pugi::xml_node metronome = direction.child("direction-type").child("metronome");
+    EXPECT_STREQ(metronome.child_value("beat-unit"), "quarter");
+    EXPECT_STREQ(metronome.child_value("per-minute"), sounds.first().node().attribute("tempo").value());
+    auto copy = ReadBack(xml);
+    std::vector<int> tempos;
+    for (const auto& staff : band->m_staffs) {
+        if (!staff->IsTitleStaff()) tempos.push_back(staff->m_tempo & 0xFF);
+    }
+    std::vector<int> read;
+    for (const auto& staff : copy->m_staffs) {
+        if (!staff->IsTitleStaff()) read.push_back(staff->m_tempo & 0xFF);
+    }
+    EXPECT_EQ(read, tempos);
+    if (DtdFolder() && HaveXmllint()) {
+        EXPECT_EQ(ValidateAgainstDtd(xml), "");
+    }
+}
+
+// A staff of another instrument is named by its instrument.
+TEST(BandNamesAndTempo, AStaffOfAnotherInstrumentIsNamedByIt) {
+    auto doc = NewDocument();
+    StaffSpec spec;
+    spec.kind = CStaff::kKindOther;
+    spec.bars = {BarSpec{{NoteSpec{}, NoteSpec{}}}};
+    AddMusicStaff(*doc, spec);
+    MusicXmlExportOptions options;
+    options.instrumentName = [](int) { return std::string("Whistle"); };
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(MusicXmlExporter::Write(*doc, options).c_str()));
+    EXPECT_STREQ(tree.select_node("//score-part/part-name").node().child_value(), "Whistle");
+}
+
+// The distances of a band's staffs as a file gives them: the staff distance
+// (the drums under the pipes), then each later system's.
+std::vector<std::string> Distances(const std::string& xml) {
+    pugi::xml_document tree;
+    EXPECT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<std::string> distances{tree.select_node("//defaults/staff-layout/staff-distance").node().child_value()};
+    for (const pugi::xpath_node& d : tree.select_nodes(
+             "//part[@id='P1']//system-layout/system-distance")) {
+        distances.push_back(d.node().child_value());
+    }
+    return distances;
+}
+
+// The height of each music staff over the height of the first.
+std::vector<long> StaffHeights(const CVantraDoc& doc) {
+    std::vector<long> heights;
+    double first = 0.0;
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        const double height = staff->m_rect.top - staff->m_rect.bottom;
+        if (first == 0.0) first = height;
+        heights.push_back(std::lround(100.0 * height / first));
+    }
+    return heights;
+}
+
+// A band score written out, read back and written again keeps the room
+// between its staffs: the drums as far under the pipes, each system as far
+// under the one before, the drum staffs as high beside the pipes' as they
+// were. Before, the file's distances were not read: the drums came back at
+// the pipes' height, 24 tenths closer under them (126.857 to 102.857).
+TEST(BandDistances, WrittenOutAndReadBackTheStaffsStandAsFarApart) {
+    auto band = FixtureMarch();
+    const std::string xml = MusicXmlExporter::Write(*band, MusicXmlExportOptions{});
+    // Read by a program whose staffs are as high as the band's pipes.
+    auto copy = NewDocument();
+    for (const auto& staff : band->m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        copy->m_defaultFormat.lineSpace = staff->m_lineSpace / band->m_scaleY;
+        break;
+    }
+    ASSERT_TRUE(MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{}).Ok());
+    const std::vector<std::string> written = Distances(xml);
+    ASSERT_GE(written.size(), 2u);
+    ASSERT_NE(written.front(), Distances(MusicXmlExporter::Write(*NewDocument(), MusicXmlExportOptions{})).front())
+        << "the band's drums stand further under the pipes than staffs of the default height";
+    // Within a unit (0.1 mm) of the paper, which the file's tenths round.
+    const std::vector<std::string> again = Distances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}));
+    ASSERT_EQ(again.size(), written.size());
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_NEAR(std::stod(again[i]), std::stod(written[i]), 0.6) << i;
+    const std::vector<long> heights = StaffHeights(*band);
+    const std::vector<long> read = StaffHeights(*copy);
+    ASSERT_EQ(read.size(), heights.size());
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], heights[i], 1) << "staff " << i;
 }
 
 // The MusicXML suite's percussion file: a timpani part and two percussion

@@ -301,11 +301,19 @@ TEST(RoundTripOfTheTempo, IsWrittenAgainWhereALaterStaffChangesIt) {
     const auto copy = ExportAndImport(*doc, &xml);
     std::vector<std::string> written;
     const pugi::xml_document file = Parse(xml);  // outlives the nodes walked below
-    for (const pugi::xpath_node& n : file.select_nodes("//measure[sound]")) {
+    for (const pugi::xpath_node& n : file.select_nodes("//measure[direction/sound]")) {
+        const pugi::xml_node direction = n.node().child("direction");
+        const pugi::xml_node metronome = direction.child("direction-type").child("metronome");
         written.push_back(std::string(n.node().attribute("number").value()) + ":" +
-                          n.node().child("sound").attribute("tempo").value());
+                          direction.child("sound").attribute("tempo").value() + " " +
+                          metronome.child_value("beat-unit") + (metronome.child("beat-unit-dot") ? "." : "") +
+                          "=" + metronome.child_value("per-minute"));
     }
-    EXPECT_EQ(written, (std::vector<std::string>{"1:90", "3:135", "4:120", "5:120"})) << xml;
+    // Each in crotchets for the sound, in the staff's beats for the mark
+    // shown: a 9/8 tune's dotted crotchets.
+    EXPECT_EQ(written, (std::vector<std::string>{"1:90 quarter=90", "3:135 quarter.=90", "4:120 quarter.=80",
+                                                 "5:120 quarter=120"}))
+        << xml;
     std::vector<int> read;
     for (const auto& s : copy->m_staffs) {
         if (!s->IsTitleStaff()) read.push_back(s->m_tempo & 0xFF);

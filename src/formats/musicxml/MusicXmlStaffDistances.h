@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <set>
+
+#include <pugixml.hpp>
+
+namespace vantra {
+
+class CStaff;
+class CVantraDoc;
+struct MusicXmlImportState;
+
+// The room between the staffs of a system that a file the program wrote
+// gives: the distance from the bottom line of one staff to the top line of
+// the next (the defaults' staff-distance: the drums under the pipes). A
+// staff's lines stand in its middle, so two staffs' lines stand half of
+// each one's height apart, less the height of the lines: each staff of a
+// part played with the first takes back the height that puts its lines as
+// far under the staff above as the file says, the staffs under it moving
+// with it, and the next system stands as far under it as it stood. (The
+// distances between systems hold the room the layout keeps above a staff
+// for its ending brackets, which it makes again: they are not read.)
+class MusicXmlStaffDistances {
+public:
+    void ReadDefaults(pugi::xml_node defaults, const MusicXmlImportState& s);
+    // A staff of a part played with the first stands under the staff above.
+    void TakeBandStaff(const CStaff& staff) { m_bandStaffs.insert(&staff); }
+    // A staff taken out again.
+    void Forget(const CStaff& staff) { m_bandStaffs.erase(&staff); }
+    // Gives the document's music staffs their heights; linesHeight: the
+    // height of five staff lines.
+    void Apply(CVantraDoc& doc, int linesHeight) const;
+
+private:
+    std::optional<int> m_staffDistance;
+    std::set<const CStaff*> m_bandStaffs;
+};
+
+}  // namespace vantra

@@ -190,6 +190,31 @@ TEST_F(PipeTunePrint, EveryGracenoteStandsClearOfTheMelodyHeadItLeadsInto) {
     std::cout << "gracenotes within a hair of their melody heads: " << contacts << "\n";
 }
 
+// Nothing of a line touches, however full it is: the heads of a gracenote
+// group keep a hair of white between them, as a group keeps before its
+// melody note, and a melody head with its dots keeps one before the next
+// note. A line that could not give that room shares its part's bars with
+// the part's other lines. Counted also at a tenth of a point (ink that
+// touches to the eye).
+TEST_F(PipeTunePrint, NothingTouchesInAnyLine) {
+    int groupHeads = 0, touchingGroupHeads = 0, heads = 0, touchingHeads = 0;
+    const double touch = 0.1 * kPoint;
+    ExpectNoOffenders("print notes touching", [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+        return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+            const std::vector<InkContact> group = GroupHeadsAgainstEachOther(page, kHair);
+            const std::vector<InkContact> next = HeadsAndDotsAgainstTheNextNote(page, kHair);
+            groupHeads += static_cast<int>(group.size());
+            heads += static_cast<int>(next.size());
+            for (const InkContact& c : group) touchingGroupHeads += c.gap <= touch ? 1 : 0;
+            for (const InkContact& c : next) touchingHeads += c.gap <= touch ? 1 : 0;
+            return ContactLines(group) + ContactLines(next);
+        });
+    });
+    std::cout << "gracenote heads of a group within a hair: " << groupHeads << " (touching: " << touchingGroupHeads
+              << "); heads and dots within a hair of the next note: " << heads << " (touching: " << touchingHeads
+              << ")\n";
+}
+
 // Every heading line of the file is on the paper: a second line of a kind
 // (an arranger's credit), a tune type or composer without a title, the
 // footer lines of every tune of a file.

@@ -187,9 +187,13 @@ private:
     // program sets a tune it opens, before it shows or saves it: every file
     // written from it is the one the program would save, and prints and
     // shows the pages the tune prints.
+    // A score laid out before (a native file) whose stored lines are too
+    // full for their notes prints with them shared out as Enter shares them.
     static void SetOnPaper(CVantraDoc& doc) {
-        vantra::QtSurface::MeasureWith(
-            [&](vantra::Surface& measuring) { vantra::PrintPreparation::SetImportedOnPaper(doc, measuring); });
+        vantra::QtSurface::MeasureWith([&](vantra::Surface& measuring) {
+            vantra::PrintPreparation::SetImportedOnPaper(doc, measuring);
+            vantra::PrintPreparation::ShareCrowdedLines(doc, measuring);
+        });
     }
 
     // Whether every file the outputs make can be written, each page of a

@@ -113,6 +113,15 @@ bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
     return true;
 }
 
+bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
+    PrintPreparation paper(doc);
+    paper.Prepare(measuring);
+    // Laid out on paper, the staffs stand at its scale.
+    const bool shared = ImportedBars::ShareCrowdedParts(doc, 1.0);
+    paper.Restore();
+    return shared;
+}
+
 void PrintPreparation::Restore() {
     if (!m_prepared) return;
     m_doc.m_scaleX = m_savedScaleX;

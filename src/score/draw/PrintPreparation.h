@@ -34,6 +34,14 @@ public:
     // program's view and vantra3-render both set a tune they open through
     // here. Returns false (and does nothing) for a score laid out before.
     static bool SetImportedOnPaper(CVantraDoc& doc, Surface& measuring);
+    // A score read from a file and printed without a window laying it out
+    // again (vantra3-render): laid out on paper as it prints (Prepare),
+    // every part with a line too full for its notes to stand a hair apart
+    // shares its bars among its lines as Enter shares them
+    // (ImportedBars::ShareCrowdedParts), a band's drum bars with the pipe
+    // bars over them. Returns whether bars moved; the print's layout then
+    // sets the lines anew.
+    static bool ShareCrowdedLines(CVantraDoc& doc, Surface& measuring);
     // Puts the document's zoom, view, border, print state and screen
     // rectangles back (the staffs stay where the print layout put them
     // until the score is laid out again).

@@ -609,6 +609,17 @@ protected:
         for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
     }
 
+    // Select All and Enter: the score laid out afresh shares the band's
+    // bars out among three lines or more, evenly.
+    void LayOutAfreshAndShare() {
+        keys->setFocus();
+        Key(keys, Qt::Key_A, Qt::ControlModifier);
+        Key(keys, Qt::Key_Return);
+        view->viewport()->repaint();
+        EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
+        EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    }
+
     // The march's pipes alone, two lines of four bars.
     void OpenPipes(const char* pipeBar) {
         const std::string line = std::string(pipeBar) + " ! " + pipeBar + " ! " + pipeBar + " ! " + pipeBar + " !t";
@@ -742,12 +753,7 @@ protected:
 TEST_F(BandScoreTest, ABandScoreLaidOutAfreshSharesItsBarsEvenlyAmongItsLines) {
     ASSERT_NO_FATAL_FAILURE(OpenBandLeftTooFull(kPipeBar));
     const std::string before = Saved();
-
-    Key(keys, Qt::Key_A, Qt::ControlModifier);
-    Key(keys, Qt::Key_Return);
-    view->viewport()->repaint();
-    EXPECT_GE(Pipes().size(), 3u) << "the lines broke: " << Shape(Doc());
-    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    LayOutAfreshAndShare();
     ExpectLaidOutWell();
     ExpectOneStep(before);
 }
@@ -795,12 +801,7 @@ TEST_F(BandScoreTest, DrumStaffsPutUnderThePipesKeepThePipesLines) {
     Key(keys, Qt::Key_Y, Qt::ControlModifier);
     ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
 
-    keys->setFocus();
-    Key(keys, Qt::Key_A, Qt::ControlModifier);
-    Key(keys, Qt::Key_Return);
-    view->viewport()->repaint();
-    EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
-    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    LayOutAfreshAndShare();
 }
 
 // Insert > Bar (Ctrl+Shift+B, OK) with the caret in a pipe bar of a full
@@ -988,12 +989,7 @@ TEST_F(BandScoreTest, ADenseBandScorePrintsWithNothingTouchingStoredAndLaidOutAf
     std::ofstream(stored, std::ios::binary) << before;
     EXPECT_EQ(TouchingAsRendered(stored), "") << "printed as stored";
 
-    keys->setFocus();
-    Key(keys, Qt::Key_A, Qt::ControlModifier);
-    Key(keys, Qt::Key_Return);
-    view->viewport()->repaint();
-    EXPECT_GE(Pipes().size(), 3u) << "the lines broke: " << Shape(Doc());
-    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    LayOutAfreshAndShare();
     ExpectLaidOutWell();
     EXPECT_EQ(TouchingInPrint(*view), "") << "laid out afresh";
     ExpectOneStep(before);

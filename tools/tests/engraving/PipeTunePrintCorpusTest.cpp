@@ -215,6 +215,29 @@ TEST_F(PipeTunePrint, NothingTouchesInAnyLine) {
               << ")\n";
 }
 
+// The band scores of the corpora (the scores with staffs lined up under
+// others: a MusicXML file's parts, an ABC tune's voices), printed as
+// vantra3-render prints them: nothing touches in their systems either,
+// a line too full sharing its part's bars as Enter shares them.
+TEST_F(PipeTunePrint, NothingTouchesInTheBandScoresOfTheCorpora) {
+    int bands = 0;
+    ExpectNoOffendersIn(AllScores(), "print notes touching in a band's systems",
+                        [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+                            bool band = false;
+                            for (const auto& staff : doc.m_staffs) band = band || staff->IsAlignBars();
+                            if (!band) return std::string();
+                            ++bands;
+                            PrintPreparation::SetImportedOnPaper(doc, real);
+                            PrintPreparation::ShareCrowdedLines(doc, real);
+                            return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+                                return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
+                                       ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
+                                       GracenotesTouchingTheirMelodyHeads(page, kHair);
+                            });
+                        });
+    std::cout << "band scores: " << bands << "\n";
+}
+
 // Every heading line of the file is on the paper: a second line of a kind
 // (an arranger's credit), a tune type or composer without a title, the
 // footer lines of every tune of a file.

@@ -186,10 +186,14 @@ private:
     // Sets a score just read from another program's format on paper as the
     // program sets a tune it opens, before it shows or saves it: every file
     // written from it is the one the program would save, and prints and
-    // shows the pages the tune prints.
+    // shows the pages the tune prints. A score laid out before (a native
+    // file) whose stored lines are too full for their notes to stand a hair
+    // apart has them shared out as Enter shares them.
     static void SetOnPaper(CVantraDoc& doc) {
-        vantra::QtSurface::MeasureWith(
-            [&](vantra::Surface& measuring) { vantra::PrintPreparation::SetImportedOnPaper(doc, measuring); });
+        vantra::QtSurface::MeasureWith([&](vantra::Surface& measuring) {
+            vantra::PrintPreparation::SetImportedOnPaper(doc, measuring);
+            vantra::PrintPreparation::ShareCrowdedLines(doc, measuring);
+        });
     }
 
     // Whether every file the outputs make can be written, each page of a

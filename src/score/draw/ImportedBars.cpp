@@ -24,6 +24,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/PartGroups.h"
 
 namespace vantra {
 
@@ -324,6 +325,67 @@ bool GrowTitle(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     return true;
 }
 
+// The staffs of the score from the one at index at on that line their bars
+// up with it (a band's drum staffs under its pipes); at moves past them.
+std::vector<CStaff*> RunFrom(const std::vector<CStaff*>& staffs, size_t& at) {
+    std::vector<CStaff*> run{staffs[at++]};
+    while (at < staffs.size() && staffs[at]->IsAlignBars() && !staffs[at]->IsTitleStaff()) run.push_back(staffs[at++]);
+    return run;
+}
+
+std::vector<const CStaff*> ConstLine(const std::vector<CStaff*>& line) { return {line.begin(), line.end()}; }
+
+// Lays the bars of a part's lines (each a staff with the staffs lined up
+// under it) on lines from each start (a column of bars over the part) on,
+// as Enter shares them in a window: the part's lines take the first lines,
+// in order; each line more continues the last on copies of its staffs put
+// under it, and the lines the part needs no more leave the score.
+void ShareRuns(CVantraDoc& doc, const std::vector<std::vector<CStaff*>>& part, const std::vector<int>& starts) {
+    const size_t height = part.front().size();
+    std::vector<std::vector<std::unique_ptr<CBar>>> columns(height);
+    std::vector<CBar*> openings;
+    for (const auto& line : part) {
+        for (size_t s = 0; s < height; ++s) {
+            openings.push_back(line[s]->GetFirstBar());
+            while (!line[s]->m_bars.IsEmpty()) columns[s].push_back(line[s]->m_bars.RemoveHead());
+        }
+    }
+    std::vector<const CBar*> opening;
+    for (size_t s = 0; s < height; ++s) opening.push_back(columns[s].front().get());
+    auto pos = doc.m_staffs.Find(part.back().back());
+    const size_t total = columns.front().size();
+    for (size_t line = 0; line < starts.size(); ++line) {
+        const size_t end = line + 1 < starts.size() ? static_cast<size_t>(starts[line + 1]) : total;
+        for (size_t s = 0; s < height; ++s) {
+            CStaff* target = nullptr;
+            if (line < part.size()) {
+                target = part[line][s];
+            } else {
+                auto copy = std::make_unique<CStaff>(*part.back()[s]);
+                copy->m_bars.RemoveAll();
+                LineBreak::MakeContinuation(*copy);
+                target = copy.get();
+                pos = doc.m_staffs.InsertAfter(pos, std::move(copy));
+            }
+            for (size_t i = static_cast<size_t>(starts[line]); i < end; ++i) {
+                columns[s][i]->SetStaff(target);
+                target->m_bars.AddTail(std::move(columns[s][i]));
+            }
+            if (line > 0) LineBreak::ShowOpeningOf(*target, *opening[s]);
+            target->InvalidateLayout();
+        }
+    }
+    for (size_t line = starts.size(); line < part.size(); ++line) {
+        for (CStaff* staff : part[line]) doc.m_staffs.Remove(staff);
+    }
+    // A bar that opened a line and now stands within one shows no key or
+    // time its bar before shows.
+    for (CBar* opened : openings) {
+        if (opened->GetStaff()->GetFirstBar() != opened) opened->GetStaff()->SettleSignatures(*opened);
+    }
+    PartGroups::Relink(doc.m_staffs);
+}
+
 }  // namespace
 
 void ImportedBars::MeasureAll(CVantraDoc& doc, Surface& measuring) {
@@ -396,6 +458,54 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::v
         changed = true;
     }
     return changed;
+}
+
+bool ImportedBars::ShareCrowdedParts(CVantraDoc& doc, double zoom) {
+    bool shared = false;
+    // A part shared out may leave a line still too full: it is shared
+    // again, as a window shares it after Enter, a bounded number of times.
+    for (size_t round = 0; round < 2 * doc.m_staffs.GetCount(); ++round) {
+        std::vector<CStaff*> staffs;
+        for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+        std::vector<std::vector<CStaff*>> part;
+        bool crowded = false;
+        bool changed = false;
+        const auto sharePart = [&] {
+            if (crowded) {
+                std::vector<std::vector<const CStaff*>> lines;
+                for (const auto& line : part) lines.push_back(ConstLine(line));
+                const std::vector<int> starts = LineBreak::SharePart(lines, zoom);
+                if (!starts.empty()) {
+                    ShareRuns(doc, part, starts);
+                    changed = true;
+                }
+            }
+            part.clear();
+            crowded = false;
+        };
+        for (size_t at = 0; at < staffs.size() && !changed;) {
+            CStaff* staff = staffs[at];
+            if (staff->IsTitleStaff() || staff->m_bars.IsEmpty() || staff->IsAlignBars()) {
+                sharePart();
+                ++at;
+                continue;
+            }
+            std::vector<CStaff*> run = RunFrom(staffs, at);
+            const CStaff* next = at < staffs.size() ? staffs[at] : nullptr;
+            if (!LineBreak::MayShare(ConstLine(run), next)) {
+                sharePart();
+                continue;
+            }
+            if (!part.empty() && !LineBreak::ContinuesPart(ConstLine(part.back()), ConstLine(run))) sharePart();
+            crowded = crowded || (LineBreak::MayBreak(ConstLine(run), next) &&
+                                  LineBreak::FirstOverflowing(ConstLine(run), zoom) > 0);
+            part.push_back(std::move(run));
+        }
+        if (!changed) sharePart();
+        if (!changed) break;
+        shared = true;
+    }
+    return shared;
 }
 
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {

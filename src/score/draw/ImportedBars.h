@@ -24,6 +24,13 @@ public:
     // Returns false (and does nothing) when the score is not freshly
     // imported. measuring: a surface whose fonts measure the notes.
     static bool FitOnce(CVantraDoc& doc, Surface& measuring);
+    // Every part of a tune (its lines, a band's with their drum staffs
+    // lined up under the pipes) with a line too full for its bars' notes
+    // to stand a hair apart shares its bars among its lines as Enter
+    // shares them in a window: as many lines as it has, or as few more as
+    // its bars need. The bars are measured on paper; zoom: the staffs'.
+    // Returns whether bars moved.
+    static bool ShareCrowdedParts(CVantraDoc& doc, double zoom);
     // Measures every music staff's bars on the surface (drawn without
     // output): their headers, notes and end margins and how wide each can
     // be set, which bars are spread by, left in the staffs' units.

@@ -1,5 +1,6 @@
 #include "score/draw/PrintPreparation.h"
 
+#include "platform/ArchiveError.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "score/draw/HeaderFooter.h"
@@ -99,8 +100,37 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
 
 bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
+    SetOnPaper(doc, measuring, false);
+    return true;
+}
+
+bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
+    // Looked for first on a copy laid out on paper (made through the native
+    // format), so that a score none of whose lines crowds keeps its layout
+    // as it was read.
+    DocumentServices services;
+    services.defaults = doc.Services().defaults;
+    CVantraDoc copy(services);
+    try {
+        copy.LoadNativeBytes(doc.SaveNativeBytes(SaveType::Current));
+    } catch (const ArchiveError&) {
+        return false;  // a score the native format cannot hold is printed as it stands
+    }
+    copy.UpdateHeaderFooterFields();
+    copy.NumberBars();
+    PrintPreparation probe(copy);
+    probe.Prepare(measuring);
+    const bool crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
+    probe.Restore();
+    if (crowded) SetOnPaper(doc, measuring, true);
+    return crowded;
+}
+
+void PrintPreparation::SetOnPaper(CVantraDoc& doc, Surface& measuring, bool shareCrowded) {
     PrintPreparation paper(doc);
     paper.Prepare(measuring);
+    // Laid out on paper, the staffs stand at its scale.
+    if (shareCrowded) ImportedBars::ShareCrowdedParts(doc, 1.0);
     paper.Restore();
     doc.m_scaleX = doc.m_scaleY = 1.0f;
     doc.m_barsMeasuredAt = 1.0f;
@@ -110,7 +140,6 @@ bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
     // widths a file gave (a MusicXML file's) served the first fit alone,
     // and the widths kept are the ones the pages show.
     PageLayout(PageLayoutFields::Of(doc)).SpreadMeasuredStaffs();
-    return true;
 }
 
 void PrintPreparation::Restore() {

@@ -34,6 +34,15 @@ public:
     // program's view and vantra3-render both set a tune they open through
     // here. Returns false (and does nothing) for a score laid out before.
     static bool SetImportedOnPaper(CVantraDoc& doc, Surface& measuring);
+    // A score read from a file and printed without a window laying it out
+    // again (vantra3-render): where a line is too full for its notes to
+    // stand a hair apart on paper, every part with such a line shares its
+    // bars among its lines as Enter shares them
+    // (ImportedBars::ShareCrowdedParts), a band's drum bars with the pipe
+    // bars over them, and the score is left at the paper's scale as
+    // SetImportedOnPaper leaves it. Returns whether bars moved; a score
+    // with no such line is left as it was.
+    static bool ShareCrowdedLines(CVantraDoc& doc, Surface& measuring);
     // Puts the document's zoom, view, border, print state and screen
     // rectangles back (the staffs stay where the print layout put them
     // until the score is laid out again).
@@ -45,6 +54,10 @@ public:
 
 private:
     void Save();
+    // Lays the score out on paper as it prints, with the crowded parts
+    // shared out when asked, and leaves it at the paper's scale with no
+    // view's layout behind it, its lines shared by what their notes need.
+    static void SetOnPaper(CVantraDoc& doc, Surface& measuring, bool shareCrowded);
 
     CVantraDoc& m_doc;
     float m_savedScaleX = 1.0f;

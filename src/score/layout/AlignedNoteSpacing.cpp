@@ -267,6 +267,10 @@ public:
         m_squeeze = low;
     }
 
+    // How far the fullest bar's notes run past their end at the tightest
+    // FindSpread tried (after it failed).
+    float Shortfall() const { return std::max(0.0f, Overrun(0.0f)); }
+
     std::vector<float> Positions(float spread) const {
         std::vector<float> x(m_times.size(), 0.0f);
         for (size_t i = 0; i < m_times.size(); ++i) {
@@ -439,11 +443,16 @@ bool MoveNotes(const BarNeeds& b, const ColumnSpacing& column, const std::vector
 bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
     std::vector<CBar*> aligned;
     for (CBar* bar : bars) {
-        if (bar != nullptr && !KeepsOwnLayout(*bar)) aligned.push_back(bar);
+        if (bar == nullptr) continue;
+        bar->m_alignedNeed = 1.0f;
+        if (!KeepsOwnLayout(*bar)) aligned.push_back(bar);
     }
     // A line too full to keep every head clear of the next still keeps its
     // notes in their bars, under each other, rather than each bar running
     // past its bar line on its own: the notes close up as far as they must.
+    // The least the notes ran past their ends while keeping the accents'
+    // room tells the bars how much wider the column needs to be to keep it.
+    float shortfall = -1.0f;
     for (const Closing& closing : kClosings) {
         std::vector<BarNeeds> needs;
         for (CBar* bar : aligned) {
@@ -454,7 +463,18 @@ bool AlignedNoteSpacing::Align(std::span<CBar* const> bars) {
         ColumnSpacing column(std::move(needs));
         column.KeepHeadsClear(closing.headClear);
         float spread = 0.0f;
-        if (!column.FindSpread(spread)) continue;
+        if (!column.FindSpread(spread)) {
+            if (closing.holdsAccentRoom) {
+                shortfall = shortfall < 0.0f ? column.Shortfall() : std::min(shortfall, column.Shortfall());
+            }
+            continue;
+        }
+        if (!closing.holdsAccentRoom && shortfall > 0.0f) {
+            for (CBar* bar : aligned) {
+                const int width = bar->m_rect.Width();
+                if (width > 0) bar->m_alignedNeed = 1.0f + shortfall / static_cast<float>(width);
+            }
+        }
         const std::vector<float> x = column.Positions(spread);
         bool moved = false;
         for (const BarNeeds& b : column.Bars()) {

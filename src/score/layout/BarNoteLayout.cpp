@@ -16,6 +16,8 @@ namespace vantra {
 namespace {
 
 constexpr uint32_t kFlagJoinedGrace = 0x8;
+// The ink of a joined gracenote's head: this share of its glyph's advance.
+constexpr float kGraceHeadShare = 0.675f;
 // The most one note may advance, and the furthest a note may stand, in a
 // bar: the range of positions a score file may hold.
 constexpr float kMaxAdvance = static_cast<float>(StoredLimits::kCoordinate);
@@ -34,8 +36,15 @@ NoteGlyphs NoteGlyphs::Measure(Surface& surface, int signedHeight) {
     glyphs.g = static_cast<float>(signedHeight) / 20.0f;
     glyphs.space = Width(surface, " ");
     glyphs.single = Width(surface, "J");
-    glyphs.joined = static_cast<int>(0.8f * static_cast<float>(Width(surface, "I")));
-    glyphs.tightJoined = static_cast<int>(0.72f * static_cast<float>(Width(surface, "I")));
+    const float joinedGlyph = static_cast<float>(Width(surface, "I"));
+    glyphs.joined = static_cast<int>(0.8f * joinedGlyph);
+    // Set tight, the heads of a group keep the hair of white a group keeps
+    // before its melody note (a tenth of a staff space, two pitch steps)
+    // between them: two heads a pitch step apart stand side by side.
+    const float hair = 0.2f * std::fabs(glyphs.g);
+    glyphs.tightJoined = std::max(static_cast<int>(0.72f * joinedGlyph),
+                                  static_cast<int>(std::ceil(kGraceHeadShare * joinedGlyph + hair)));
+    glyphs.joined = std::max(glyphs.joined, glyphs.tightJoined);
     glyphs.drumJoined = static_cast<int>(0.7f * static_cast<float>(glyphs.single));
     glyphs.sharp = Width(surface, "N");
     glyphs.natural = Width(surface, "O");

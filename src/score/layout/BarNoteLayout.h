@@ -26,8 +26,8 @@ struct NoteGlyphs {
     int space = 0;   // s, the width of a blank
     int single = 0;  // w("J"): a single gracenote
     int joined = 0;  // g1: a gracenote inside a joined group
-    // A joined gracenote set tight: its head and a hair, the next head
-    // just clear of its stem.
+    // A joined gracenote set tight: its head and a hair of white before
+    // the next head, which stands just clear of its stem.
     int tightJoined = 0;
     int drumJoined = 0;  // g0: a joined gracenote on a drum staff
     int sharp = 0;

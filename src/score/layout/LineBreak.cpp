@@ -1,6 +1,7 @@
 #include "score/layout/LineBreak.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "score/layout/LineFitter.h"
@@ -105,6 +106,28 @@ std::vector<int> LineBreak::ColumnWidths(const std::vector<const CStaff*>& line,
     for (const BarSpacing& column : columns) measures.push_back(&column);
     const std::vector<BarSpacing> roomy = LineSpacing::WithRoomForEmptyBars(measures, waiting);
     for (size_t i = 0; i < roomy.size(); ++i) tightest[at[i]] = std::max(tightest[at[i]], roomy[i].Minimum());
+    // A band line whose aligned bars could not keep the room of their
+    // accents and rolls' ties at the widths the line gave them (the bars'
+    // own measures, set side by side, leave out how the column's notes
+    // stand together) is too full: at the one spacing the line sets its
+    // columns at, that column needs its share more and the others what
+    // they have.
+    if (line.size() > 1) {
+        std::vector<double> need(tightest.size(), 0.0);
+        bool crowded = false;
+        for (const CStaff* staff : line) {
+            size_t column = 0;
+            for (const auto& bar : staff->m_bars) {
+                const double paper = LineSpacing::PaperWidth(bar->m_rect.Width(), zoom);
+                need[column] = std::max(need[column], static_cast<double>(bar->m_alignedNeed) * paper);
+                crowded = crowded || bar->m_alignedNeed > 1.0f;
+                ++column;
+            }
+        }
+        for (size_t column = 0; crowded && column < tightest.size(); ++column) {
+            tightest[column] = std::max(tightest[column], static_cast<int>(std::ceil(need[column])));
+        }
+    }
     // Bars of equal width are each as wide as the widest needs.
     if (line.front()->HasEqualWidthBars() && !tightest.empty()) {
         std::fill(tightest.begin(), tightest.end(), *std::max_element(tightest.begin(), tightest.end()));

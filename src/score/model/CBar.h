@@ -301,6 +301,12 @@ public:
     // the bar's natural width, 0 at its tightest. The header's glyphs close
     // up by it as its notes do; neither stored nor copied.
     float m_leadKeep = 1.0f;
+    // In a band's column of aligned bars: the share of the bar's width the
+    // column's notes need to keep the room of their accents and rolls' ties
+    // (1 where they keep it at the width the bar has, more where the
+    // spacing gave it up), so that a line counts as too full when it cannot
+    // keep that room; neither stored nor copied.
+    float m_alignedNeed = 1.0f;
     int32_t m_layoutBaseY = 0;
     int32_t m_layoutHeight = 0;
     int32_t m_partNumber = 0;

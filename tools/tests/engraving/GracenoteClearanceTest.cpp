@@ -88,6 +88,36 @@ TEST_F(GracenoteClearance, EveryEmbellishmentKeepsAHairBeforeEveryMelodyNoteInAL
     EXPECT_EQ(faults, "");
 }
 
+// Lines set at their tightest touch nowhere: the heads of a gracenote
+// group keep a hair between them (a doubling's neighbouring heads), and a
+// melody head with its dots keeps one before the next head (tied notes of
+// one pitch, a dotted note before a higher one) and before the gracenotes
+// after it. A line that needs more room than that is too full and shares
+// its bars (the line fitting's own tests).
+TEST_F(GracenoteClearance, ALineAtItsTightestTouchesNowhere) {
+    const char* const lines[] = {
+        "4_4 dbhg HG_4 dbf F_4 dbe E_4 dbd D_4 ! dbc C_4 dbb B_4 dbla LA_4 dblg LG_4",
+        "3_4 E_4 ^te E_4 E_4 ! LA_4 ^tla LA_4 LA_4 ! HA_4 ^tha HA_4 HA_4 ! F_4 ^tf F_4 F_4",
+        "3_4 E_4 'e B_8 F_4 ! E_4 'e dbf F_8 D_4 ! LA_4 'la strla B_8 C_4 ! HG_4 'hg gg HA_8 HA_4",
+        "2_4 hdbe E_8 'e grp F_16 thrd D_8 'd gg E_16 ! dbhg HG_8 'hg dbf F_16 tar LA_4",
+    };
+    std::string faults;
+    for (const char* music : lines) {
+        const std::string source = OneLineTune(music);
+        const int cut = TightestCut(services.services, real, source);
+        ASSERT_GT(cut, 0) << music;
+        CVantraDoc doc(services.services);
+        OpenNarrowed(doc, source, cut);
+        const std::string own = ForEachPrintedPage(doc, real, [](const RecordedPage& page) {
+            return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
+                   ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
+                   GracenotesTouchingTheirMelodyHeads(page, kHair);
+        });
+        if (!own.empty()) faults += std::string(music) + ":\n" + own;
+    }
+    EXPECT_EQ(faults, "");
+}
+
 // What the measure reads: where only the box around a single gracenote's
 // glyph reaches over the next head (a high G gracenote before an F in a
 // line at its tightest, its flags' box over the F's head), nothing.

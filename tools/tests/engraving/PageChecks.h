@@ -540,4 +540,119 @@ inline std::string GracenotesTouchingTheirMelodyHeads(const RecordedPage& page, 
     return faults;
 }
 
+
+// Two pieces of ink of one staff nearer than a hair: the ink drawn first,
+// the ink drawn after it and how near they come (0 where they touch).
+struct InkContact {
+    const Glyph* before = nullptr;
+    const Glyph* after = nullptr;
+    double gap = 0.0;
+};
+
+// Whether two boxes share some height: ink side by side at one height
+// can touch however their widths lie.
+inline bool SideBySide(const InkBox& a, const InkBox& b) {
+    return std::min(a.top, b.top) > std::max(a.bottom, b.bottom);
+}
+
+// The hair of white of a staff, hairSpaces of its staff spaces (see
+// GracenotesAgainstTheirMelodyHeads for a one-line staff's space).
+inline double HairOf(const RecordedPage& page, const InkBox& band, double hairSpaces) {
+    return hairSpaces * (IsOneLineStaff(page, band) ? band.Height() / 2.0 : band.Height() / 4.0);
+}
+
+// The heads, gracenotes and gracenote stems of a page in drawing order,
+// each with the staff it stands by.
+inline std::vector<std::pair<const Glyph*, const InkBox*>> NotesInDrawingOrder(const RecordedPage& page,
+                                                                              const std::vector<InkBox>& bands) {
+    std::vector<std::pair<const Glyph*, const InkBox*>> notes;
+    for (const Glyph& g : page.Glyphs()) {
+        if (g.kind != GlyphKind::Head && g.kind != GlyphKind::GraceHead) continue;
+        const InkBox* band = StaffBy(bands, g.kind == GlyphKind::GraceHead ? g.head : g.ink);
+        if (band != nullptr) notes.push_back({&g, band});
+    }
+    std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first->order < b.first->order; });
+    return notes;
+}
+
+// Whether a gracenote's glyph is a joined gracenote's head alone (its stem
+// and beam drawn apart), not a single gracenote's head with its flags.
+inline bool IsJoinedGraceHead(const Glyph& g) { return g.kind == GlyphKind::GraceHead && (g.code == 'I' || g.code == 'M'); }
+
+// The box of a gracenote's head: of a joined one, its outline's to a
+// fraction of a unit; of a single one, its head's ink.
+inline InkBox HeadBox(const Glyph& g) {
+    if (!IsJoinedGraceHead(g) || g.outline.isEmpty()) return g.head;
+    const QRectF r = g.outline.boundingRect();
+    return {r.left(), r.right(), std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom())};
+}
+
+// Every pair of gracenote heads of one group (drawn one after the other on
+// their staff, no melody note between) that stand side by side nearer than
+// hairSpaces staff spaces, measured on their heads' outlines.
+inline std::vector<InkContact> GroupHeadsAgainstEachOther(const RecordedPage& page, double hairSpaces) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    const auto notes = NotesInDrawingOrder(page, bands);
+    std::vector<InkContact> contacts;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const auto [grace, band] = notes[i];
+        if (grace->kind != GlyphKind::GraceHead) continue;
+        const Glyph* next = nullptr;
+        for (size_t j = i + 1; j < notes.size() && next == nullptr; ++j) {
+            if (notes[j].second == band) next = notes[j].first;
+        }
+        if (next == nullptr || next->kind != GlyphKind::GraceHead || !SideBySide(grace->head, next->head)) continue;
+        const double hair = HairOf(page, *band, hairSpaces);
+        // A single gracenote's glyph carries its flags: its head's box
+        // stands for it.
+        // Heads side by side keep the hair between the boxes of their ink,
+        // as a reader sees two heads apart (two heads at neighbouring
+        // pitches lean their outlines away from each other).
+        const double gap = std::min(hair, HeadBox(*grace).DistanceTo(HeadBox(*next)));
+        if (gap < hair) contacts.push_back({grace, next, gap});
+    }
+    return contacts;
+}
+
+// Every melody head (with its dots) that the next note drawn on its staff
+// (a melody head, or the first gracenote of the group after it) comes
+// nearer to than hairSpaces staff spaces, standing beside it. Heads of
+// one column (a chord's) are left alone.
+inline std::vector<InkContact> HeadsAndDotsAgainstTheNextNote(const RecordedPage& page, double hairSpaces) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    const auto notes = NotesInDrawingOrder(page, bands);
+    std::vector<InkContact> contacts;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const auto [head, band] = notes[i];
+        if (head->kind != GlyphKind::Head) continue;
+        const Glyph* next = nullptr;
+        for (size_t j = i + 1; j < notes.size() && next == nullptr; ++j) {
+            if (notes[j].second == band) next = notes[j].first;
+        }
+        if (next == nullptr) continue;
+        const InkBox& nextInk = next->kind == GlyphKind::GraceHead ? next->head : next->ink;
+        if (nextInk.left < head->ink.left + head->ink.Width() / 2) continue;  // a chord, or the next line
+        const double hair = HairOf(page, *band, hairSpaces);
+        double gap = hair;
+        if (SideBySide(head->ink, nextInk)) {
+            gap = next->kind == GlyphKind::GraceHead && !IsJoinedGraceHead(*next)
+                      ? std::min(hair, head->ink.DistanceTo(nextInk))
+                      : InkGap(*head, *next, hair);
+        }
+        if (!head->dots.IsEmpty() && SideBySide(head->dots, nextInk)) gap = std::min(gap, head->dots.DistanceTo(nextInk));
+        if (gap < hair) contacts.push_back({head, next, gap});
+    }
+    return contacts;
+}
+
+// The contacts, one a line.
+inline std::string ContactLines(const std::vector<InkContact>& contacts) {
+    std::string faults;
+    for (const InkContact& c : contacts) {
+        faults += "    " + GlyphName(*c.before) + " at " + Place(c.before->ink) + " " + Millimetres(c.gap) + " from the " +
+                  GlyphName(*c.after) + " at " + Place(c.after->ink) + "\n";
+    }
+    return faults;
+}
+
 }  // namespace vantra::corpus

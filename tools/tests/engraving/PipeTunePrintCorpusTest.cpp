@@ -190,6 +190,54 @@ TEST_F(PipeTunePrint, EveryGracenoteStandsClearOfTheMelodyHeadItLeadsInto) {
     std::cout << "gracenotes within a hair of their melody heads: " << contacts << "\n";
 }
 
+// Nothing of a line touches, however full it is: the heads of a gracenote
+// group keep a hair of white between them, as a group keeps before its
+// melody note, and a melody head with its dots keeps one before the next
+// note. A line that could not give that room shares its part's bars with
+// the part's other lines. Counted also at a tenth of a point (ink that
+// touches to the eye).
+TEST_F(PipeTunePrint, NothingTouchesInAnyLine) {
+    int groupHeads = 0, touchingGroupHeads = 0, heads = 0, touchingHeads = 0;
+    const double touch = 0.1 * kPoint;
+    ExpectNoOffenders("print notes touching", [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+        return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+            const std::vector<InkContact> group = GroupHeadsAgainstEachOther(page, kHair);
+            const std::vector<InkContact> next = HeadsAndDotsAgainstTheNextNote(page, kHair);
+            groupHeads += static_cast<int>(group.size());
+            heads += static_cast<int>(next.size());
+            for (const InkContact& c : group) touchingGroupHeads += c.gap <= touch ? 1 : 0;
+            for (const InkContact& c : next) touchingHeads += c.gap <= touch ? 1 : 0;
+            return ContactLines(group) + ContactLines(next);
+        });
+    });
+    std::cout << "gracenote heads of a group within a hair: " << groupHeads << " (touching: " << touchingGroupHeads
+              << "); heads and dots within a hair of the next note: " << heads << " (touching: " << touchingHeads
+              << ")\n";
+}
+
+// The band scores of the corpora (the scores with staffs lined up under
+// others: a MusicXML file's parts, an ABC tune's voices), printed as
+// vantra3-render prints them: nothing touches in their systems either,
+// a line too full sharing its part's bars as Enter shares them.
+TEST_F(PipeTunePrint, NothingTouchesInTheBandScoresOfTheCorpora) {
+    int bands = 0;
+    ExpectNoOffendersIn(AllScores(), "print notes touching in a band's systems",
+                        [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+                            bool band = false;
+                            for (const auto& staff : doc.m_staffs) band = band || staff->IsAlignBars();
+                            if (!band) return std::string();
+                            ++bands;
+                            PrintPreparation::SetImportedOnPaper(doc, real);
+                            PrintPreparation::ShareCrowdedLines(doc, real);
+                            return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+                                return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
+                                       ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
+                                       GracenotesTouchingTheirMelodyHeads(page, kHair);
+                            });
+                        });
+    std::cout << "band scores: " << bands << "\n";
+}
+
 // Every heading line of the file is on the paper: a second line of a kind
 // (an arranger's credit), a tune type or composer without a title, the
 // footer lines of every tune of a file.

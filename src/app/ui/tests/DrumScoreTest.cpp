@@ -1956,10 +1956,10 @@ TEST(DrumScoreTest, DrumRestsFlagsDotsAndRollTiesOfEveryCorpusTunePrintClear) {
 
 // A 4/4 pipe tune that opens with a quaver pickup (no gracenote before it)
 // after the clef, key and time, then a line of crowded bars, written as a
-// BWW file.
+// BWW file: as crowded as a line holds with its gracenote heads a hair apart.
 std::filesystem::path WriteFourFourPickupTune(const std::filesystem::path& folder) {
     return WriteBwwTune(folder, "Brave Pickup",
-                        "& sharpf sharpc 4_4 E_8 ! gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
+                        "& sharpf sharpc 4_4 E_8 ! gg LA_4 LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8 "
                         "! dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 "
                         "! thrd D_4 gg Fr_8 'f Dl_16 dbc Cr_8 El_8 dbc Cr_8 eg LAl_8 "
                         "! grp B_4 dbe E_4 strla Er_8 'e Fl_16 gg Er_16 'e Dl_32 gg Cr_16 'c Bl_32 !t\r\n");
@@ -2028,7 +2028,9 @@ TEST(DrumScoreTest, TheDrumPickupStandsUnderThePipesPickupAfterTheClefKeyAndTime
 
 // A part that opens on its own line with a pickup after the clef and key,
 // the line crowded with grips, doublings and throws (the fourth part of
-// Meeting of the Waters, the third of Cabar Feidh): the taps the drummer
+// Meeting of the Waters, the third of Cabar Feidh, each with an
+// embellishment or two fewer, so that the line holds its bars with their
+// gracenote heads a hair apart): the taps the drummer
 // types under the pickup stand right under its pipe notes on the screen
 // and in print. Before, the column found no room for both bars' notes and
 // kept each bar's own layout: a dotted pair with a doubling before it had
@@ -2042,11 +2044,11 @@ TEST(DrumScoreTest, TheDrumPickupOfALaterPartStandsUnderThePipesPickup) {
         size_t taps;
     } cases[] = {
         {"& sharpf sharpc dbha HAr_8 'ha HGl_16 ! tg F_4 dbha HAr_8 'ha HGl_16 tg Fr_8 HAl_8 hdbf Fr_8 abr LAl_8 "
-         "! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 strlg LA_4 thrd Dr_8 'd El_16 "
-         "! gg Fr_8 HAl_8 abr LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
+         "! gg Br_8 thrd Dl_8 dbhg HGr_8 tg Bl_8 LA_4 thrd Dr_8 'd El_16 "
+         "! gg Fr_8 HAl_8 LAr_8 HAl_8 gg HGr_8 Fl_8 dbe Er_8 Dl_8 "
          "! gg F_4 ^tf Fr_8 HGr_16 'hg Fl_32 dbe E_4 dbha HAr_8 'ha HGl_16 !t\r\n",
          "Ctrl+8 Ctrl+E F R . Ctrl+6 L", 2},
-        {"& sharpf sharpc E_8 ! ggrpc C_4 dbhg HGr_8 Cl_8 dbe Er_8 Cl_8 dbhg HGr_8 'hg El_16 "
+        {"& sharpf sharpc E_8 ! ggrpc C_4 dbhg HGr_8 Cl_8 dbe Er_8 Cl_8 HGr_8 'hg El_16 "
          "! gg C_4 grp Er_8 'e Fl_16 dbhg HGr_8 El_8 dbc Cr_8 El_8 "
          "! thrd D_4 dbha HAr_8 Dl_8 dbf Fr_8 Dl_8 dbha HAr_8 'ha Fl_16 "
          "! thrd Dr_8 'd El_16 gg Fr_8 'f HGl_16 dbha HAr_8 'ha HGl_16 hdbf Fr_8 HAl_8 !t\r\n",

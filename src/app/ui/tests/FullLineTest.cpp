@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,12 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/RenderedPrint.h"
+#include "engraving/PageChecks.h"
+#include "platform/qt/MeasuredRecording.h"
+#include "platform/qt/QtSurface.h"
+#include "score/draw/PageDrawing.h"
+#include "score/draw/PrintPreparation.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
 #include "score/model/CBar.h"
@@ -431,7 +442,9 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
     const size_t full = pipes->m_bars.GetCount();
     ASSERT_GE(full, 4u);
     ASSERT_NO_FATAL_FAILURE(AddDrumsUnderThePipes());
-    TypeKept("Ctrl+8 R L R L R L R L");
+    // A drum bar no wider than the pipe bar over it: the band's line stays full.
+    TypeKept("Ctrl+4 R L R L");
+    ASSERT_EQ(Lines(doc).size(), 2u) << Shape(doc);
     const auto laidOutWell = [&](const char* when) {
         SCOPED_TRACE(when);
         ExpectLaidOutWell();
@@ -465,6 +478,7 @@ TEST_F(BandFullLineTest, ABarInsertedIntoABandLineTakesADrumBarUnderItAndBreaksT
     // Insert > Direct Bar on a pipe bar of the first line, and quavers
     // typed into it.
     const size_t firstLine = Lines(doc)[0]->m_bars.GetCount();
+    ASSERT_GE(firstLine, 2u) << Shape(doc);
     const CBar& target = *barAt(*Lines(doc)[0], 1);
     clickInBar(target);
     ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct Ba&r"));
@@ -562,7 +576,7 @@ TEST_F(BandFullLineTest, ARollInTypedAtTheHeadOfAFullBandLineStaysUnderItsPipeBa
 // Pipe bars of a 4/4 march: a band's line holds four of them over dense drum
 // bars, full; the second with a grip on E, fuller still.
 const char* const kPipeBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
-const char* const kGrippedPipeBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c grp El_16 gg Fr_16 El_8 'e thrd D_4";
+const char* const kGrippedPipeBar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c grp El_16 Fr_16 El_8 'e thrd D_4";
 // Drum bars typed with the drummer's keys: rolls and drags, and a denser
 // bar of triplets with flams and drags.
 const char* const kRollsAndDrags =
@@ -582,6 +596,28 @@ protected:
         Settle();
         ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
         keys->setFocus();
+    }
+
+    // The band's score with the triplets typed into its drum bars while
+    // its pipes' lines were kept whole (" Auto format" off, then on
+    // again): an earlier layout left its lines too full.
+    void OpenBandLeftTooFull(const char* pipeBar) {
+        ASSERT_NO_FATAL_FAILURE(OpenBand(pipeBar));
+        for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+        TypeDrumBars(kTriplets);
+        ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the lines kept whole";
+        for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    }
+
+    // Select All and Enter: the score laid out afresh shares the band's
+    // bars out among three lines or more, evenly.
+    void LayOutAfreshAndShare() {
+        keys->setFocus();
+        Key(keys, Qt::Key_A, Qt::ControlModifier);
+        Key(keys, Qt::Key_Return);
+        view->viewport()->repaint();
+        EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
+        EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
     }
 
     // The march's pipes alone, two lines of four bars.
@@ -720,18 +756,9 @@ protected:
 // and as wide as its notes need, on the screen and on the paper. One Undo
 // gives back the score before Enter, byte for byte.
 TEST_F(BandScoreTest, ABandScoreLaidOutAfreshSharesItsBarsEvenlyAmongItsLines) {
-    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
-    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
-    TypeDrumBars(kTriplets);
-    ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the lines kept whole";
-    for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    ASSERT_NO_FATAL_FAILURE(OpenBandLeftTooFull(kPipeBar));
     const std::string before = Saved();
-
-    Key(keys, Qt::Key_A, Qt::ControlModifier);
-    Key(keys, Qt::Key_Return);
-    view->viewport()->repaint();
-    EXPECT_GE(Pipes().size(), 3u) << "the lines broke: " << Shape(Doc());
-    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    LayOutAfreshAndShare();
     ExpectLaidOutWell();
     ExpectOneStep(before);
 }
@@ -779,12 +806,7 @@ TEST_F(BandScoreTest, DrumStaffsPutUnderThePipesKeepThePipesLines) {
     Key(keys, Qt::Key_Y, Qt::ControlModifier);
     ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
 
-    keys->setFocus();
-    Key(keys, Qt::Key_A, Qt::ControlModifier);
-    Key(keys, Qt::Key_Return);
-    view->viewport()->repaint();
-    EXPECT_GE(Pipes().size(), 3u) << "Enter after Select All shares the bars out: " << Shape(Doc());
-    EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+    LayOutAfreshAndShare();
 }
 
 // Insert > Bar (Ctrl+Shift+B, OK) with the caret in a pipe bar of a full
@@ -911,6 +933,111 @@ TEST_F(BandScoreTest, ABarInsertedIntoAFullBandLineKeepsItsRoomAcrossSaveAndOpen
     ASSERT_NE(reopened, nullptr) << Shape(Doc());
     ExpectABarWide(*reopened);
     EXPECT_EQ(Uneven(Doc()), "") << Shape(Doc());
+}
+
+// What touches on the pages of a document as printed (at the screen's 96
+// dots an inch), laid out for the print by prepare and put back by restore:
+// heads of a gracenote group, a head with its dots and the next note, a
+// gracenote and the head it leads into, each within a hair (a tenth of a
+// staff space) of the other; one a line, "" when nothing does.
+std::string Touching(CVantraDoc& doc, const std::function<int(Surface&)>& prepare, const std::function<void()>& restore) {
+    constexpr double kHair = 0.1;
+    QImage probe(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    QtSurface real(painter, SurfaceMapping::Metric(96.0, 96.0), true);
+    const int pages = prepare(real);
+    std::string faults;
+    for (int page = 1; page <= pages; ++page) {
+        MeasuredRecording record(real, SurfaceMapping::Metric(96.0, 96.0), true);
+        PageDrawing(doc).PrintPage(record, page);
+        const corpus::RecordedPage recorded(record);
+        faults += corpus::ContactLines(corpus::GroupHeadsAgainstEachOther(recorded, kHair)) +
+                  corpus::ContactLines(corpus::HeadsAndDotsAgainstTheNextNote(recorded, kHair)) +
+                  corpus::GracenotesTouchingTheirMelodyHeads(recorded, kHair);
+    }
+    restore();
+    return faults;
+}
+
+// The same for the score of a window, printed as the window prints it.
+std::string TouchingInPrint(ScoreViewWidget& view) {
+    CVantraDoc& doc = view.View().GetDocument();
+    const Size paper = doc.m_pageSettings.paperSize;
+    return Touching(
+        doc,
+        [&](Surface&) {
+            PrintInfo info;
+            view.View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+            return PageDrawing(doc).NumberPages();
+        },
+        [&] { view.View().OnEndPrinting(); });
+}
+
+// A solo march of two lines of four bars, and seven times Insert > Direct
+// Bar from the menu in its first line with three crotchets typed into the
+// new bar: once the line's bars no longer fit it with their notes a hair
+// apart, it shares the part's bars with the lines after it, evenly, every
+// bar as wide as its notes need on the screen and on the paper and nothing
+// touching in print (before, the line took all eleven bars, its heads,
+// dots and gracenotes touching). Undo a step at a time gives back the
+// score before each, byte for byte; Redo all of them.
+TEST_F(BandScoreTest, ASoloLineGrownByDirectBarsPastItsRoomSharesItsBars) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kPipeBar));
+    states.push_back(Saved());
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(BarAt(*Pipes().front(), 1), nullptr) << Shape(Doc());
+        ClickInBar(*BarAt(*Pipes().front(), 1));
+        ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct Ba&r"));
+        Settle();
+        if (Saved() != states.back()) states.push_back(Saved());
+        keys->setFocus();
+        TypeKept("Ctrl+4 A B C");
+    }
+    EXPECT_EQ(AllBars(Doc()).size(), 15u) << Shape(Doc());
+    EXPECT_GE(Pipes().size(), 3u) << "the first line sent bars on: " << Shape(Doc());
+    ExpectLaidOutWell();
+    EXPECT_EQ(TouchingInPrint(*view), "");
+    ASSERT_NO_FATAL_FAILURE(UndoAndRedoEveryStep(2));
+    const std::string shared = Shape(Doc());
+    Key(keys, Qt::Key_A, Qt::ControlModifier);
+    Key(keys, Qt::Key_Return);
+    EXPECT_EQ(Shape(Doc()), shared) << "Enter keeps the lines shared";
+    EXPECT_EQ(TouchingInPrint(*view), "") << "after Enter";
+}
+
+// A strathspey's pipe bar: dotted notes and Scotch snaps, a gracenote and
+// a doubling.
+const char* const kStrathspeyBar = "gg LAr_8 'la Bl_16 Cr_16 El_8 'e dbf Fr_8 'f El_16 Dr_16 Bl_8 'b";
+
+// What touches as vantra3-render prints a saved file, read and laid out as
+// the renderer does it.
+std::string TouchingAsRendered(const std::filesystem::path& file) {
+    CVantraDoc doc(testing::RendererDocumentServices());
+    int pages = 0;
+    const std::string faults = Touching(
+        doc, [&](Surface&) { return pages = testing::OpenAsRendered(doc, file); }, [] {});
+    return pages > 0 ? faults : "the file did not open";
+}
+
+// A dense band score: a strathspey of two lines of four pipe bars with
+// dense drum bars typed under them while its lines were kept whole, saved
+// so, four bars a line. Printed as stored (vantra3-render, the file read
+// and not laid out again) and after Select All and Enter, nothing of its
+// pipes or drums touches: the lines too full for their bars share them
+// out, and in the band's systems no gracenote comes within a hair of the
+// melody head before or after it. One Undo gives back the score before
+// Enter.
+TEST_F(BandScoreTest, ADenseBandScorePrintsWithNothingTouchingStoredAndLaidOutAfresh) {
+    ASSERT_NO_FATAL_FAILURE(OpenBandLeftTooFull(kStrathspeyBar));
+    const std::string before = Saved();
+    const std::filesystem::path stored = h.folder.Path() / "Dense Band.vt3";
+    std::ofstream(stored, std::ios::binary) << before;
+    EXPECT_EQ(TouchingAsRendered(stored), "") << "printed as stored";
+
+    LayOutAfreshAndShare();
+    ExpectLaidOutWell();
+    EXPECT_EQ(TouchingInPrint(*view), "") << "laid out afresh";
+    ExpectOneStep(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

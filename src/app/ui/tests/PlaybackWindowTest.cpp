@@ -1450,12 +1450,14 @@ TEST_F(BandPlaybackTest, DrumBarsCopiedAndPastedUnderThePipesPlayAndStandUnderTh
     QWidget* keys = m_view->viewport();
     Key(keys, Qt::Key_Home, Qt::ControlModifier);
     const WavData pipes = Record("Pipes.wav");
+    const size_t pipeLines = MusicStaffs(Score()).size();
     InsertDrumStaffs();
     CVantraDoc& doc = Score();
     const std::vector<const CStaff*> staffs = MusicStaffs(doc);
-    ASSERT_EQ(staffs.size(), 8u) << "four lines of pipes, each with its drums";
+    ASSERT_GE(pipeLines, 4u);
+    ASSERT_EQ(staffs.size(), 2 * pipeLines) << "each line of pipes with its drums";
     const CStaff& firstDrums = *staffs[1];
-    const CStaff& lastDrums = *staffs[7];
+    const CStaff& lastDrums = *staffs.back();
     ASSERT_GE(firstDrums.m_bars.GetCount(), 5u) << "the pickup and four bars";
     TypeKeys(keys, "Ctrl+8 R  Ctrl+E F R L Ctrl+4 R Ctrl+R Ctrl+8 L Ctrl+E D R M L R"
                    "  Tab Ctrl+T R L R Ctrl+4 R Ctrl+R Ctrl+8 L Shift+M R L R");

@@ -73,6 +73,7 @@ int OpenAsRendered(CVantraDoc& doc, const fs::path& file) {
     int pages = 0;
     QtSurface::MeasureWith([&](Surface& measuring) {
         PrintPreparation::SetImportedOnPaper(doc, measuring);
+        PrintPreparation::ShareCrowdedLines(doc, measuring);
         pages = PrintPreparation(doc).Prepare(measuring);
     });
     return pages;

@@ -77,10 +77,20 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     ASSERT_NE(bar, nullptr);
     bar->SetTimeSignature(2, 4);
     QWidget* keys = view->viewport();
+    // The piper types into the window in front, the score view holding the
+    // focus, as a window the desktop has activated has it: the caret
+    // follows each note, and the value tag goes once the caret moves on.
+    // (A view never focused keeps its caret where it was, and with it the
+    // tag, until the desktop gets round to activating the window.)
+    ASSERT_NE(testing::FocusViewWindow(view), nullptr);
+    ASSERT_TRUE(view->hasFocus());
 
     // Quavers (Ctrl+8; a 2/4 bar would take semiquavers): a doubling on E,
     // C, a grip on A, B.
     Key(keys, Qt::Key_8, Qt::ControlModifier);
+    ASSERT_NE(view->EntryValueTag(), nullptr);
+    EXPECT_TRUE(view->EntryValueTag()->isVisible());
+    EXPECT_EQ(view->EntryValueTag()->text().toStdString(), "Quavers");
     Key(keys, Qt::Key_E, Qt::ControlModifier);
     Key(keys, Qt::Key_D);
     Key(keys, Qt::Key_E);
@@ -123,6 +133,7 @@ TEST(WritingMusicTest, APiperWritesABarEditsItSavesAndReopensIt) {
     ASSERT_EQ(FirstBar(doc), edited);
 
     Key(keys, Qt::Key_Escape);
+    EXPECT_FALSE(view->EntryValueTag()->isVisible()) << "the value tag stays after the caret moved on";
     const QImage before = ShownPage(*view);
     const fs::path saved = h.folder / "written.vt3";
     h.dialogs.saveAnswers.push_back({saved.string(), 0});

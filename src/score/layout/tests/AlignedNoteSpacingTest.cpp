@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -311,6 +312,22 @@ TEST_F(AlignedNoteSpacingTest, ADragBeforeAnAccentedTapKeepsClearOfTheAccentWhil
             }
         }
         EXPECT_EQ(drags, 2);
+        // A column that gave the accents' room up tells its bars how much
+        // more of their width it needed; laid out that much wider, it keeps
+        // the room.
+        for (const CBar* bar : {pipeBar, drumBar}) {
+            EXPECT_EQ(bar->m_alignedNeed > 1.0f, c.accented && !c.clearOfAccent) << bar->m_alignedNeed;
+        }
+        if (drumBar->m_alignedNeed <= 1.0f) continue;
+        const int wider = static_cast<int>(std::ceil(drumBar->m_alignedNeed * static_cast<float>(c.width)));
+        FillCrowdedColumn(wider, melody, taps);
+        for (CNote* tap : taps) tap->SetAccentBits(2);
+        LayOut();
+        ASSERT_TRUE(Align());
+        EXPECT_EQ(drumBar->m_alignedNeed, 1.0f) << "at " << wider;
+        for (const auto& [grace, head] : GraceEnds(drumBar)) {
+            EXPECT_GE(X(head) - X(grace), grace->m_advance) << "the drag before the tap at " << X(head) << " of " << wider;
+        }
     }
 }
 

@@ -89,6 +89,41 @@ TEST(LineBreakTest, ABandLineOverflowsWhereItsColumnsNeedBothStaffsBeatsSideBySi
     EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), 0);
 }
 
+// A band's line laid out across its room, three columns of pipes over
+// drums, each 300 at its tightest as measured bar by bar and set 333 wide:
+// where the aligned spacing of a column could not keep its accents' and
+// ties' room at that width (m_alignedNeed, the share of its width it
+// needed), the line is too full, the column needing its share more and the
+// others the widths they have; a need within the zoom's rounding keeps it.
+TEST(LineBreakTest, ABandLineIsTooFullWhereAColumnCannotKeepItsAccentsRoom) {
+    struct Case {
+        const char* what;
+        float need;  // the drums' second bar's
+        int first;
+    };
+    const Case cases[] = {
+        {"every column keeps the room", 1.0f, 0},
+        {"the second column needs a twentieth more", 1.05f, 2},
+        {"a need within the rounding", 1.002f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pipes = LineOf({300, 300, 300});
+        const auto drums = LineOf({300, 300, 300}, CStaff::kFlagAlignBars);
+        for (CStaff* staff : {pipes.get(), drums.get()}) {
+            int column = 0;
+            for (auto& bar : staff->m_bars) {
+                bar->m_rect.left = 333 * column;
+                bar->m_rect.right = column == 2 ? 1000 : 333 * (column + 1);
+                ++column;
+            }
+        }
+        drums->m_bars.GetAt(drums->m_bars.FindIndex(1))->m_alignedNeed = c.need;
+        EXPECT_EQ(LineBreak::FirstOverflowing({pipes.get(), drums.get()}, 1.0), c.first);
+        EXPECT_EQ(LineBreak::FirstOverflowing({drums.get()}, 1.0), 0) << "a staff alone sets no column";
+    }
+}
+
 // A bar with notes never measured gives nothing to go by: the line stays.
 TEST(LineBreakTest, ABarNeverMeasuredLeavesTheLineAlone) {
     const auto staff = LineOf({900, 900});

@@ -379,7 +379,7 @@ void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed, bool 
         if (!changed || empty) {
             DiscardUndoBlock(block);
         } else {
-            m_redoStack.Clear();
+            EndRedoHistory();
             kept = true;
         }
     }

@@ -609,7 +609,10 @@ public:
         std::vector<CEditBlock::Place> places;
         std::vector<const void*> notes;  // which notes stand where (compared, never read)
         CEditBlock::ScoreSettings settings;
-        bool operator==(const ScoreFingerprint& other) const;
+        // The same score, staffs and bars standing in the same places.
+        bool SameScore(const ScoreFingerprint& other) const;
+        // Made of the very same staffs, bars and notes.
+        bool SameObjects(const ScoreFingerprint& other) const;
     };
     // The user action in progress.
     struct UserAction {

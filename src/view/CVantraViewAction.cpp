@@ -23,15 +23,21 @@ uint64_t g_lastAction = 0;
 
 }  // namespace
 
-bool CVantraView::ScoreFingerprint::operator==(const ScoreFingerprint& other) const {
-    if (bytes != other.bytes || notes != other.notes || !(settings == other.settings) ||
+bool CVantraView::ScoreFingerprint::SameScore(const ScoreFingerprint& other) const {
+    if (bytes != other.bytes || notes.size() != other.notes.size() || !(settings == other.settings) ||
         places.size() != other.places.size()) {
         return false;
     }
     for (size_t i = 0; i < places.size(); ++i) {
-        if (places[i].object != other.places[i].object || !CEditBlock::SamePlace(places[i], other.places[i])) {
-            return false;
-        }
+        if (!CEditBlock::SamePlace(places[i], other.places[i])) return false;
+    }
+    return true;
+}
+
+bool CVantraView::ScoreFingerprint::SameObjects(const ScoreFingerprint& other) const {
+    if (notes != other.notes || places.size() != other.places.size()) return false;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i].object != other.places[i].object) return false;
     }
     return true;
 }
@@ -110,8 +116,18 @@ void CVantraView::EndUserAction() {
         restoreRedo();
         return;
     }
-    if (before && after && *before == *after) {
-        for (size_t i = 0; i < own.size(); ++i) DiscardUndoBlock(m_undoStack.GetTop());
+    if (before && after && before->SameScore(*after)) {
+        if (before->SameObjects(*after)) {
+            for (size_t i = 0; i < own.size(); ++i) DiscardUndoBlock(m_undoStack.GetTop());
+        } else if (!own.empty()) {
+            // Equal objects stand for the score's own (a note typed over
+            // with itself): the steps under it name those, so the action
+            // is taken back through its step, which then goes.
+            for (size_t i = 0; i < own.size(); ++i) own[i]->m_bJoinsPrevious = i + 1 < own.size();
+            ReplayJoined(kUndo);
+            for (size_t i = 0; i < own.size(); ++i) m_redoStack.Pop();
+            m_settledBlocks[1] = nullptr;
+        }
         restoreRedo();
         if (marked) {
             m_doc->SetModifiedFlag(false);

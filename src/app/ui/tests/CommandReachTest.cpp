@@ -226,6 +226,7 @@ enum class Place {
     TuneBeside,    // the collection open and the tune in front
     Lengthened,    // the second pipe note made longer and spaced wider, the caret after it
     MarchAsRead,   // a march whose bars stand where the file had them, not where this window lays them
+    Flourished,    // the second drum note given the first flourish, the caret after it
 };
 
 const char* PlaceName(Place place) {
@@ -236,8 +237,8 @@ const char* PlaceName(Place place) {
                                          "two groups", "windows",     "minimised",          "project",
                                          "note clicked", "context menu on a note", "first key",
                                          "collection", "editable collection", "tune beside collection",
-                                         "lengthened note", "march as read"};
-    static_assert(std::size(kNames) == static_cast<size_t>(Place::MarchAsRead) + 1);
+                                         "lengthened note", "march as read", "flourished drum note"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Place::Flourished) + 1);
     return kNames[static_cast<int>(place)];
 }
 
@@ -273,7 +274,9 @@ constexpr Row kNoteRows[] = {
     One(28696, P::Pipe, kDoc),            One(28697, P::Grace, kDoc | kMsg),   {28698, 28699, P::Pipe, kDoc},
     One(28701, P::Pipe, kDoc),            One(28702, P::Other, kDoc),          {28704, 28708, P::Pipe, kDoc},
     {28709, 28711, P::Drum, kDoc},        One(28714, P::Pipe, kDoc),           {28717, 28730, P::Pipe, kDoc},
-    {28731, 28744, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
+    {28731, 28738, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
+    // A flourish's marks, double and flicks go on a note that has a flourish.
+    {28739, 28744, P::Flourished, kDoc},
     {28948, 28950, P::Pipe, kEntry},      One(28952, P::Pipe, kEntry),         {29696, 29717, P::Pipe, kEntry},
     {29718, 29723, P::Pipe, kDoc},        {29724, 29728, P::Drum, kEntry},     {30208, 30209, P::Pipe, kDoc},
     {30211, 30212, P::Pipe, kDoc},        One(30210, P::Lengthened, kDoc),     One(30213, P::Lengthened, kDoc),
@@ -630,6 +633,9 @@ protected:
         case Place::TuneBeside:
             OpenCollection();
             return OpenTune(Tune());
+        case Place::Flourished:
+            OpenTune(Tune(), 1);
+            return Run(28733);
         case Place::Lengthened:
             OpenTune(Tune());
             Run(30208);

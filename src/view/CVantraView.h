@@ -196,6 +196,15 @@ public:
     // before makes no step and keeps the redo history. The calls nest.
     void BeginUserAction();
     void EndUserAction();
+    // What the score was before the action's first change is taken when
+    // that change is about to be made (every undo block begun does so, and
+    // the few edits that make no block): an action that changes nothing
+    // costs nothing.
+    void BeforeScoreChanges();
+    // For tests: each action also keeps the saved score as it began, and
+    // counts the actions whose score had changed by their first block.
+    static bool s_checkFirstChange;
+    static int s_changedBeforeFirstBlock;
     bool CanUndo() const { return !m_undoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     bool CanRedo() const { return !m_redoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     const std::shared_ptr<EditHistory>& History() const { return m_history; }
@@ -620,7 +629,8 @@ public:
         uint64_t serial = 0;
         bool replayed = false;       // an Undo or Redo ran in it
         bool modifiedBefore = false;
-        std::optional<ScoreFingerprint> before;
+        std::optional<ScoreFingerprint> before;  // taken before the first change
+        std::optional<std::string> startBytes;   // the check's copy of the score as the action began
         bool redoSetAside = false;
         std::vector<std::unique_ptr<CEditBlock>> redo;  // set aside, top first
     } m_action;

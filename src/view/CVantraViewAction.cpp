@@ -67,14 +67,25 @@ CVantraView::ScoreFingerprint CVantraView::SettledFingerprint() {
     return Fingerprint();
 }
 
+bool CVantraView::s_checkFirstChange = false;
+int CVantraView::s_changedBeforeFirstBlock = 0;
+
 void CVantraView::BeginUserAction() {
     if (m_action.depth++ > 0) return;
     m_action.serial = ++g_lastAction;
     m_action.replayed = false;
     m_action.modifiedBefore = m_doc->IsModified();
-    m_action.before = SettledFingerprint();
+    m_action.before.reset();
+    m_action.startBytes.reset();
+    if (s_checkFirstChange) m_action.startBytes = SettledFingerprint().bytes;
     m_action.redoSetAside = false;
     m_action.redo.clear();
+}
+
+void CVantraView::BeforeScoreChanges() {
+    if (m_action.depth == 0 || m_action.replayed || m_action.before) return;
+    m_action.before = SettledFingerprint();
+    if (m_action.startBytes && *m_action.startBytes != m_action.before->bytes) ++s_changedBeforeFirstBlock;
 }
 
 void CVantraView::EndRedoHistory() {
@@ -100,6 +111,7 @@ void CVantraView::EndUserAction() {
     m_action.redo.clear();
     m_action.redoSetAside = false;
     const std::optional<ScoreFingerprint> before = std::exchange(m_action.before, std::nullopt);
+    m_action.startBytes.reset();
     if (m_action.replayed) return;
     const auto restoreRedo = [&] {
         if (!m_redoStack.IsEmpty()) return;

@@ -105,6 +105,7 @@ CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
 // A new step keeps where the staffs and bars stand before its edit: where
 // they were settled for the histories, which it takes over without a copy.
 std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) {
+    BeforeScoreChanges();
     auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
     if (m_action.depth > 0) block->m_nAction = m_action.serial;
     SettlePlaces(nullptr);
@@ -179,7 +180,10 @@ std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
 // the staffs and bars, so that step keeps from here on only the places its
 // edit changed: the history grows by what each step moved, not by the size
 // of the score.
+// Taken before an edit whose sheet or dialog changes the score as it
+// closes, ahead of its block: the action's measure of change starts here.
 std::vector<CEditBlock::Place> CVantraView::SettledLayout(CEditBlock* replayed) {
+    if (replayed == nullptr) BeforeScoreChanges();
     SettlePlaces(replayed);
     return ScoreLayout();
 }

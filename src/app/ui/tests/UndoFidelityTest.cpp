@@ -985,7 +985,13 @@ TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameByte
     ASSERT_FALSE(band.empty()) << "the band score could not be typed";
     std::vector<fs::path> scores = Fixtures();
     scores.push_back(band);
+    // What an action changes is measured from its first block: no edit may
+    // change the score before it begins one.
+    CVantraView::s_checkFirstChange = true;
+    CVantraView::s_changedBeforeFirstBlock = 0;
     RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
+    CVantraView::s_checkFirstChange = false;
+    EXPECT_EQ(CVantraView::s_changedBeforeFirstBlock, 0) << "actions that changed the score before their first block";
 }
 
 // A score open in a window of 1000 by 700 pixels, as the random runs open
